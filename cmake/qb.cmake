@@ -1,0 +1,58 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Warnings on our own code.
+function(qb_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# qb_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A static library whose headers are included as "folder/file.h" from the repository root.
+function(qb_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+  target_compile_definitions(${name} PUBLIC QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(QB_CHEATS)
+    target_compile_definitions(${name} PUBLIC QB_CHEATS=1)
+  endif()
+  qb_warnings(${name})
+endfunction()
+
+# qb_test(<name> SOURCES ... DEPS ...)
+# One GoogleTest executable; each test case becomes a ctest test.
+function(qb_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qb_test_support GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  qb_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES LABELS ${name})
+endfunction()
+
+# qb_bench(<name> SOURCES ... DEPS ...): a Google Benchmark executable, not run by ctest.
+function(qb_bench name)
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  qb_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY QB_BENCHES ${name})
+endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(qb_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
