@@ -28,7 +28,7 @@ check-asan: build-asan
 	ctest --preset asan -j $(JOBS)
 
 bench: build-release
-	@for b in build/release/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.05 || exit 1; done
+	@for b in $$(find build/release/bench -type f -name '*_bench' -perm -u+x | sort); do echo "== $$b"; "$$b" --benchmark_min_time=0.05 || exit 1; done
 
 clean:
 	rm -rf build
