@@ -61,4 +61,28 @@ public:
     using Exception::Exception;
 };
 
+class OverflowException : public Exception {
+public:
+    explicit OverflowException(const std::string& message = "Arithmetic operation resulted in an overflow.")
+        : Exception(message) {}
+};
+
+class DivideByZeroException : public Exception {
+public:
+    explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.") : Exception(message) {}
+};
+
+class InvalidCastException : public Exception {
+public:
+    explicit InvalidCastException(const std::string& message = "Specified cast is not valid.") : Exception(message) {}
+};
+
+/// A value stored or read as a type the slot cannot hold.
+class ArrayTypeMismatchException : public Exception {
+public:
+    explicit ArrayTypeMismatchException(
+        const std::string& message = "Attempted to access an element as a type incompatible with the array.")
+        : Exception(message) {}
+};
+
 }  // namespace qb

@@ -23,12 +23,22 @@ std::int64_t SystemClock::UtcNowTicks() const {
     return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
 }
 
+std::int64_t SystemLocalOffsetTicks(std::int64_t utcTicks) {
+    // Floor division so that instants before 1970 map to the right second.
+    std::int64_t since = utcTicks - kUnixEpochTicks;
+    std::int64_t secs = since / 10000000LL;
+    if (since % 10000000LL < 0) --secs;
+    std::time_t seconds = static_cast<std::time_t>(secs);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return 0;
+    return static_cast<std::int64_t>(local.tm_gmtoff) * 10000000LL;
+}
+
+std::int64_t IClock::LocalOffsetTicks(std::int64_t utcTicks) const { return SystemLocalOffsetTicks(utcTicks); }
+
 std::int64_t SystemClock::LocalNowTicks() const {
     std::int64_t utc = UtcNowTicks();
-    std::time_t seconds = static_cast<std::time_t>((utc - kUnixEpochTicks) / 10000000LL);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return utc + static_cast<std::int64_t>(local.tm_gmtoff) * 10000000LL;
+    return utc + SystemLocalOffsetTicks(utc);
 }
 
 IClock& Clock() { return g_clock ? *g_clock : DefaultClock(); }

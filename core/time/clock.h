@@ -24,7 +24,13 @@ public:
     virtual float unscaledDeltaTime() const = 0;
     /// Factor from unscaled to scaled time.
     virtual float timeScale() const = 0;
+    /// Offset of local time from universal time at the universal instant utcTicks, in ticks.
+    /// The device's time zone through localtime_r unless a clock (a test's) says otherwise.
+    virtual std::int64_t LocalOffsetTicks(std::int64_t utcTicks) const;
 };
+
+/// The device's local-time offset at a universal instant (.NET ticks), through localtime_r.
+std::int64_t SystemLocalOffsetTicks(std::int64_t utcTicks);
 
 /// The operating system's clock; frame values stay at zero until an engine clock is installed.
 class SystemClock final : public IClock {

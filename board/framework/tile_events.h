@@ -1,0 +1,108 @@
+#pragma once
+// A tile's listener set and its event entry points, and the field's queue of deferred feature
+// actions. Every broadcast works on a snapshot, latest-added listener first.
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "board/framework/tile_feature_listener.h"
+
+namespace qb {
+
+/// The listeners of a tile, in insertion order.
+class ITileFeatureListeners {
+public:
+    virtual ~ITileFeatureListeners() = default;
+    virtual std::vector<ITileFeatureListener*> AsEnumerable() const = 0;
+    virtual void AddFeatureListener(ITileFeatureListener* listener) = 0;
+    virtual void RemoveFeatureListener(ITileFeatureListener* listener) = 0;
+};
+
+/// The entry points through which the field, the collector and the tile tell a tile's listeners.
+class ITileEvents {
+public:
+    using Action = std::function<void()>;
+    virtual ~ITileEvents() = default;
+    virtual void EnableEventsFor(ITileFeatureListener* listener) = 0;
+    virtual void DisableEventsFor(ITileFeatureListener* listener) = 0;
+    virtual void CallStartLevelAction(float delay) = 0;
+    /// Appends one deferred action that broadcasts EndTurnAction to today's audience.
+    virtual void PrepareEndTurnAction(std::vector<Action>& list) = 0;
+    virtual void CallResolveSoftlock() = 0;
+    virtual void CallEndLevelAction(float delay) = 0;
+    virtual void CallActivateAction(const ActivateReason* reason) = 0;
+    virtual void CallCollectedWith(ITileCollector* collector) = 0;
+    virtual void CallDroppedFromCollector(ITileCollector* collector) = 0;
+    virtual void CallMatchedInCollector(ITileCollector* collector, const std::vector<ITile*>& tiles) = 0;
+    virtual void CallOnRestructure(const TileSet* added, const TileSet* removed) = 0;
+    virtual void CallOnAvailability(bool available) = 0;
+};
+
+/// The field's first-in-first-out queue of deferred feature actions. Only the outermost
+/// Enqueue drains; actions enqueued from inside a running action run after it, in order.
+class TileFeatureActions {
+public:
+    using Action = std::function<void()>;
+    void Enqueue(std::vector<Action> actions);
+    void Enqueue(Action action);
+    /// Empties the queue (from inside an action too: the running action is not run twice).
+    void Clear() {
+        queue_.clear();
+        if (draining_) headGone_ = true;
+    }
+    int Count() const { return static_cast<int>(queue_.size()); }
+    bool IsDraining() const { return draining_; }
+
+private:
+    std::deque<Action> queue_;
+    // A drain is under way. Kept apart from "the queue holds something" so that an action
+    // that throws cannot leave the queue looking busy for good: its leftovers run with the
+    // next Enqueue.
+    bool draining_ = false;
+    bool headGone_ = false;  // the running action's head entry was cleared away
+};
+
+/// The listener set of one tile and its guarded broadcast.
+class TileFeatureListeners final : public ITileFeatureListeners, public ITileEvents {
+public:
+    explicit TileFeatureListeners(TileFeatureActions* actions) : actions_(actions) {}
+
+    ITileFeatureListeners& Listeners() { return *this; }
+    TileFeatureActions* actions() const { return actions_; }
+
+    std::vector<ITileFeatureListener*> AsEnumerable() const override { return features_; }
+    /// Adds a listener; the ones already present are told ListenersModified(listener, true),
+    /// oldest first (unguarded). Adding a present listener changes nothing.
+    void AddFeatureListener(ITileFeatureListener* listener) override;
+    /// Removes a listener; the remaining ones are told ListenersModified(listener, false).
+    void RemoveFeatureListener(ITileFeatureListener* listener) override;
+    bool Contains(ITileFeatureListener* listener) const { return IndexOf(listener) >= 0; }
+    int Count() const { return static_cast<int>(features_.size()); }
+
+    void EnableEventsFor(ITileFeatureListener* listener) override { AddFeatureListener(listener); }
+    void DisableEventsFor(ITileFeatureListener* listener) override { RemoveFeatureListener(listener); }
+    void CallStartLevelAction(float delay) override;
+    void PrepareEndTurnAction(std::vector<Action>& list) override;
+    void CallResolveSoftlock() override;
+    void CallEndLevelAction(float delay) override;
+    void CallActivateAction(const ActivateReason* reason) override;
+    void CallCollectedWith(ITileCollector* collector) override;
+    void CallDroppedFromCollector(ITileCollector* collector) override;
+    void CallMatchedInCollector(ITileCollector* collector, const std::vector<ITile*>& tiles) override;
+    void CallOnRestructure(const TileSet* added, const TileSet* removed) override;
+    void CallOnAvailability(bool available) override;
+
+private:
+    int IndexOf(ITileFeatureListener* listener) const;
+    std::vector<ITileFeatureListener*> ReverseSnapshot() const {
+        return std::vector<ITileFeatureListener*>(features_.rbegin(), features_.rend());
+    }
+    /// Serves the snapshot latest-added first; a wrong tap propagates, any other cancel ends
+    /// the broadcast quietly, other exceptions propagate.
+    void GuardedForEach(const std::function<void(ITileFeatureListener*)>& action);
+
+    TileFeatureActions* actions_;
+    std::vector<ITileFeatureListener*> features_;
+};
+
+}  // namespace qb

@@ -1,0 +1,158 @@
+#include "board/tile/tile_model.h"
+
+#include <algorithm>
+
+#include "board/framework/feature_algorithm.h"
+#include "board/framework/feature_kind.h"
+#include "board/framework/feature_queries.h"
+
+namespace qb {
+
+TileModel::TileModel(Vec3 position, Vec3 scale, ITileOwner* owner)
+    : owner_(owner), position_(position), scale_(scale) {}
+
+TileModel::~TileModel() = default;
+
+void TileModel::InitializeFeatures(TileFeatureActions* actions) {
+    listeners_ = std::make_unique<TileFeatureListeners>(actions);
+    for (ITileFeature* f : list_) listeners_->AddFeatureListener(f);
+    for (ITileFeature* f : list_) tags_.Ref(f, f->Kind().TileTags());
+}
+
+void TileModel::CallInit(IField* field) {
+    const std::vector<ITileFeature*> snapshot = list_;
+    for (ITileFeature* f : snapshot)
+        if (IFeatureAlgorithm* a = f->Algorithm()) a->Init(f, field, this);
+}
+
+ITileEvents& TileModel::Events() {
+    if (!listeners_) listeners_ = std::make_unique<TileFeatureListeners>(nullptr);
+    return *listeners_;
+}
+
+ITileFeatureListeners& TileModel::Listeners() {
+    if (!listeners_) listeners_ = std::make_unique<TileFeatureListeners>(nullptr);
+    return *listeners_;
+}
+
+ITileFeature* TileModel::AttachFeature(std::unique_ptr<ITileFeature> feature) {
+    // One feature per kind: the one already there leaves completely (listeners, tags), so none of
+    // its tags outlive it.
+    for (ITileFeature* existing : std::vector<ITileFeature*>(list_))
+        if (typeid(*existing) == typeid(*feature)) RemoveFeature(existing);
+    ITileFeature* f = feature.get();
+    owned_.push_back(std::move(feature));
+    tags_.Ref(f, f->Kind().TileTags());
+    RefreshList();
+    if (listeners_) listeners_->AddFeatureListener(f);
+    return f;
+}
+
+void TileModel::RemoveFeature(ITileFeature* feature) {
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == feature; });
+    if (it == owned_.end()) return;
+    if (listeners_) listeners_->RemoveFeatureListener(feature);
+    tags_.Deref(feature, feature->Kind().TileTags());
+    std::unique_ptr<ITileFeature> doomed = std::move(*it);
+    owned_.erase(it);
+    RefreshList();
+}
+
+void TileModel::RefreshList() {
+    list_.clear();
+    for (const auto& p : owned_) list_.push_back(p.get());
+    cache_.clear();
+}
+
+ITileFeature* TileModel::FindFeature(std::type_index kind, KindTest test, bool required) {
+    auto it = cache_.find(kind);
+    if (it != cache_.end()) {
+        if (!it->second && required) throw InvalidOperationException("Sequence contains no matching element");
+        return it->second;
+    }
+    ITileFeature* found = ITileFeatures::FindFeature(kind, test, required);
+    cache_.emplace(kind, found);
+    return found;
+}
+
+std::vector<ITileModel*> TileModel::Neighbours() { return owner_ ? owner_->GetNeighbours(this) : std::vector<ITileModel*>{}; }
+std::vector<ITileModel*> TileModel::Parents() { return owner_ ? owner_->GetParents(this) : std::vector<ITileModel*>{}; }
+std::vector<ITileModel*> TileModel::Childs() { return owner_ ? owner_->GetChilds(this) : std::vector<ITileModel*>{}; }
+
+bool TileModel::IsAvailable() const {
+    return darkColorTo_ > kDarkColorTile && owner_ && !owner_->IsRemoved(this);
+}
+
+void TileModel::IsAvailable(bool value) {
+    const bool before = IsAvailable();
+    darkColorTo_ = value ? 1.f : kDarkColorTile;
+    const bool after = IsAvailable();
+    if (before != after) Events().CallOnAvailability(after);
+}
+
+void TileModel::UpdateShade(float deltaSeconds) {
+    const float step = kChangeColorSpeed * deltaSeconds;
+    if (darkColor_ < darkColorTo_) darkColor_ = std::min(darkColorTo_, darkColor_ + step);
+    else if (darkColor_ > darkColorTo_) darkColor_ = std::max(darkColorTo_, darkColor_ - step);
+}
+
+void TileModel::RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) {
+    target_ = v;
+    hasTarget_ = true;
+    moveEnd_ = std::move(promise);
+    if (immediate) FinishMove();
+}
+
+void TileModel::FinishMove() {
+    if (!hasTarget_) return;
+    position_ = target_;
+    hasTarget_ = false;
+    PromisePtr end = std::move(moveEnd_);
+    moveEnd_.reset();
+    if (end && !end->IsUsed()) end->Use();
+}
+
+std::string TileModel::Color() { return SafeGetColor(*this); }
+
+void TileModel::Color(const std::string& color) {
+    nexttype_ = color;
+    SetColor(*this, color);
+}
+
+bool TileModel::IsReshuffling() const {
+    return reshufflePhase_ < 1.f || const_cast<TileModel*>(this)->Color() != nexttype_;
+}
+
+void TileModel::ShuffleWith(ITile* tileB, float phaseA, float phaseB) {
+    auto* other = dynamic_cast<TileModel*>(tileB);
+    if (!other) throw ArgumentException("ShuffleWith needs a field tile");
+    std::swap(nexttype_, other->nexttype_);
+    reshufflePhase_ = phaseA;
+    other->reshufflePhase_ = phaseB;
+}
+
+void TileModel::AdvanceReshuffle(float deltaPhase) {
+    const float before = reshufflePhase_;
+    reshufflePhase_ = std::min(1.f, reshufflePhase_ + deltaPhase);
+    if (before <= 0.15f && reshufflePhase_ > 0.15f && Color() != nexttype_) SetColor(*this, nexttype_);
+}
+
+std::string TileModel::ToString() const {
+    auto* self = const_cast<TileModel*>(this);
+    std::string text = "Tile #" + std::to_string(owner_ ? owner_->IndexOf(this) : -1) + ":";
+    std::string joined;
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (i) joined += ",";
+        ITileFeature* f = list_[i];
+        const bool enabled = listeners_ && listeners_->Contains(f);
+        joined += (enabled ? "+" : "") + f->ToString();
+    }
+    (void)self;
+    text += joined;
+    for (const std::string cut : {"Feature", "MOCK"}) {
+        for (std::size_t p; (p = text.find(cut)) != std::string::npos;) text.erase(p, cut.size());
+    }
+    return text;
+}
+
+}  // namespace qb

@@ -1,0 +1,134 @@
+#pragma once
+// The model side of a field tile: its features (owned), the per-kind feature cache (negative
+// answers included), its tags, its listener set, availability and shade, the colour it is to
+// show and the move to a new place. The engine's tile view wraps one of these.
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "board/tile/tile_interfaces.h"
+
+namespace qb {
+
+class IField;
+
+/// What a tile asks of the field that holds it.
+class ITileOwner {
+public:
+    virtual ~ITileOwner() = default;
+    /// The tile's index in the field's list, -1 when it is not there.
+    virtual int IndexOf(const ITileModel* tile) const = 0;
+    /// The field counts the tile as removed from the level structure.
+    virtual bool IsRemoved(const ITileModel* tile) const = 0;
+    virtual std::vector<ITileModel*> GetNeighbours(ITileModel* tile) = 0;
+    virtual std::vector<ITileModel*> GetParents(ITileModel* tile) = 0;
+    virtual std::vector<ITileModel*> GetChilds(ITileModel* tile) = 0;
+};
+
+class TileModel : public ITile, public ITileFeatures {
+public:
+    static constexpr float kDarkColorTile = 0.6f;
+    static constexpr float kChangeColorSpeed = 2.f;  // grey levels per second
+
+    explicit TileModel(Vec3 position = Vec3::Zero, Vec3 scale = Vec3::One, ITileOwner* owner = nullptr);
+    ~TileModel() override;
+    TileModel(const TileModel&) = delete;
+    TileModel& operator=(const TileModel&) = delete;
+
+    /// Creates the listener set on the field's queue, registers every feature as a listener (in
+    /// feature order) and builds the tags.
+    void InitializeFeatures(TileFeatureActions* actions);
+    /// Initialises every feature's algorithm with the field and this tile (features snapshot first).
+    void CallInit(IField* field);
+    void owner(ITileOwner* value) { owner_ = value; }
+    ITileOwner* owner() const { return owner_; }
+
+    // ITileBase
+    ITileModel* StaticModel() override { return this; }
+    Vec3 fieldPosition() const override { return position_; }
+    Vec3 fieldScale() const override { return scale_; }
+    void fieldPosition(Vec3 v) { position_ = v; }
+    void fieldScale(Vec3 v) { scale_ = v; }
+    std::string ToString() const override;
+
+    // ITile
+    ITileModel* Model() override { return this; }
+    ITileEvents& Events() override;
+
+    // ITileModel
+    ITileBase* Base() override { return this; }
+    ITileFeature* AttachFeature(std::unique_ptr<ITileFeature> feature) override;
+    void RemoveFeature(ITileFeature* feature) override;
+    ITileFeatures& Features() override { return *this; }
+    ITileFeatureListeners& Listeners() override;
+    std::vector<ITileModel*> Neighbours() override;
+    std::vector<ITileModel*> Parents() override;
+    std::vector<ITileModel*> Childs() override;
+    IFeatureTags& Tags() override { return tags_; }
+
+    // ITileFeatures
+    std::vector<ITileFeature*> AsEnumerable() override { return list_; }
+    ITileFeature* FindFeature(std::type_index kind, KindTest test, bool required) override;
+
+    // ITileView
+    bool activeSelf() const override { return active_; }
+    void SetActive(bool value) { active_ = value; }
+    bool IsAvailable() const override;
+    /// Sets the target shade; a change of availability tells the listeners.
+    void IsAvailable(bool value) override;
+    bool IsAppeared() const override { return appeared_; }
+    void IsAppeared(bool value) { appeared_ = value; }
+    bool IsMoving() const override { return hasTarget_; }
+    void React(Vec3, float) override {}
+    void RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) override;
+    /// Ends a running move: the tile stands at the target and the promise is used once.
+    void FinishMove();
+    void TapDownTile() override {}
+    void TapUpTile() override {}
+    void WrongTap(Vec3) override {}
+    bool IsReshuffling() const override;
+    void ShuffleWith(ITile* tileB, float phaseA, float phaseB) override;
+    /// Advances the reshuffle phase; passing 0.15 shows the pending colour.
+    void AdvanceReshuffle(float deltaPhase);
+
+    /// The current grey moves towards the target at kChangeColorSpeed per second.
+    void UpdateShade(float deltaSeconds);
+    /// Jumps to the target grey (the first frame).
+    void SnapShade() { darkColor_ = darkColorTo_; }
+    float darkColor() const { return darkColor_; }
+    float darkColorTo() const { return darkColorTo_; }
+
+    /// The model colour (SafeGetColor); setting stores it as the next type and sets the colour.
+    std::string Color();
+    void Color(const std::string& color);
+    const std::string& nexttype() const { return nexttype_; }
+
+    int LayerOrder() const { return layerOrder_; }
+    void LayerOrder(int value) { layerOrder_ = value; }
+
+private:
+    void RefreshList();
+
+    ITileOwner* owner_;
+    Vec3 position_;
+    Vec3 scale_;
+    bool active_ = true;
+    bool appeared_ = false;
+    std::vector<std::unique_ptr<ITileFeature>> owned_;
+    std::vector<ITileFeature*> list_;
+    std::unordered_map<std::type_index, ITileFeature*> cache_;  // null: none of that kind
+    FeatureTagsMutable tags_;
+    std::unique_ptr<TileFeatureListeners> listeners_;
+    float darkColorTo_ = 1.f;
+    float darkColor_ = 1.f;
+    int layerOrder_ = 0;
+    std::string nexttype_;
+    float reshufflePhase_ = 1.f;
+    bool hasTarget_ = false;
+    Vec3 target_;
+    PromisePtr moveEnd_;
+};
+
+}  // namespace qb

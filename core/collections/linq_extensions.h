@@ -1,0 +1,114 @@
+#pragma once
+// Sequence helpers over anything iterable. Stateless; safe on any thread over data it owns
+// (the solver's worker uses them).
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qb {
+
+struct LinqExtensions {
+    template <class Seq>
+    using ElementOf = std::remove_cvref_t<decltype(*std::begin(std::declval<Seq&>()))>;
+
+    /// Calls action(element) or action(element, position) in order; a throw stops the walk.
+    template <class Seq, class F>
+    static void ForEach(Seq&& enumeration, F&& action) {
+        int i = 0;
+        for (auto&& v : enumeration) {
+            if constexpr (std::is_invocable_v<F&, decltype(v), int>) action(v, i++);
+            else action(v);
+        }
+    }
+
+    /// (elements that pass, elements that fail), each in source order; pred once per element.
+    template <class Seq, class Pred>
+    static std::pair<std::vector<ElementOf<Seq>>, std::vector<ElementOf<Seq>>> Fork(const Seq& source, Pred&& pred) {
+        std::pair<std::vector<ElementOf<Seq>>, std::vector<ElementOf<Seq>>> out;
+        for (const auto& v : source) (pred(v) ? out.first : out.second).push_back(v);
+        return out;
+    }
+    /// Fork with every element mapped through resultSelector.
+    template <class Seq, class Pred, class Sel>
+    static auto Fork(const Seq& source, Pred&& pred, Sel&& resultSelector) {
+        using R = std::remove_cvref_t<std::invoke_result_t<Sel&, const ElementOf<Seq>&>>;
+        std::pair<std::vector<R>, std::vector<R>> out;
+        auto groups = Fork(source, pred);
+        for (const auto& v : groups.first) out.first.push_back(resultSelector(v));
+        for (const auto& v : groups.second) out.second.push_back(resultSelector(v));
+        return out;
+    }
+
+    /// Position of the first element equal to value, or -1.
+    template <class Seq, class T>
+    static int IndexOf(const Seq& obj, const T& value) {
+        return IndexOf(obj, value, [](const auto& a, const auto& b) { return a == b; });
+    }
+    /// The same under a comparer called as comparer(element, value).
+    template <class Seq, class T, class Eq>
+    static int IndexOf(const Seq& obj, const T& value, Eq&& comparer) {
+        int i = 0;
+        for (const auto& v : obj) {
+            if (comparer(v, value)) return i;
+            ++i;
+        }
+        return -1;
+    }
+
+    /// Calls f with every ordering of the source, in lexicographic order of positions, until f
+    /// returns false (f may also return void). Equal elements are not merged.
+    template <class Seq, class F>
+    static void ForEachPermutation(const Seq& source, F&& f) {
+        std::vector<ElementOf<Seq>> items(std::begin(source), std::end(source));
+        std::vector<std::size_t> order(items.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::vector<ElementOf<Seq>> current(items.size());
+        do {
+            for (std::size_t i = 0; i < order.size(); ++i) current[i] = items[order[i]];
+            if constexpr (std::is_same_v<std::invoke_result_t<F&, const std::vector<ElementOf<Seq>>&>, bool>) {
+                if (!f(static_cast<const std::vector<ElementOf<Seq>>&>(current))) return;
+            } else {
+                f(static_cast<const std::vector<ElementOf<Seq>>&>(current));
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    /// Every ordering as fresh arrays: n! of them, one empty array for an empty source.
+    template <class Seq>
+    static std::vector<std::vector<ElementOf<Seq>>> Permutate(const Seq& source) {
+        std::vector<std::vector<ElementOf<Seq>>> out;
+        ForEachPermutation(source, [&](const std::vector<ElementOf<Seq>>& p) { out.push_back(p); });
+        return out;
+    }
+
+    /// The elements for which the test is false, in order.
+    template <class Seq, class Pred>
+    static std::vector<ElementOf<Seq>> WhereNot(const Seq& enumeration, Pred&& action) {
+        std::vector<ElementOf<Seq>> out;
+        for (const auto& v : enumeration)
+            if (!action(v)) out.push_back(v);
+        return out;
+    }
+
+    /// Population standard deviation; 0 for fewer than two values.
+    template <class Seq>
+    static double StdDev(const Seq& values) {
+        std::size_t count = 0;
+        double sum = 0;
+        for (const auto& v : values) {
+            ++count;
+            sum += static_cast<double>(v);
+        }
+        if (count < 2) return 0;
+        double mean = sum / static_cast<double>(count);
+        double sq = 0;
+        for (const auto& v : values) sq += (static_cast<double>(v) - mean) * (static_cast<double>(v) - mean);
+        return std::sqrt(sq / static_cast<double>(count));
+    }
+};
+
+}  // namespace qb

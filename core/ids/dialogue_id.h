@@ -1,0 +1,11 @@
+#pragma once
+// A character dialogue of the meta map. FromString of an absent name gives no identifier.
+#include "core/ids/typed_id.h"
+
+namespace qb {
+
+QB_TYPED_ID_CLASS(DialogueID, QB_TYPED_ID_FROM_STRING_NULL_ON_ABSENT)
+
+}  // namespace qb
+
+QB_TYPED_ID_HASH(DialogueID)

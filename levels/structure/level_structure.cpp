@@ -1,0 +1,394 @@
+#include "levels/structure/level_structure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/base/errors.h"
+
+namespace qb {
+
+// ---- Neighbours ----------------------------------------------------------------------------
+
+Neighbours::Neighbours(int count, Geometry geometry, CheckIndex checkIndex)
+    : geometry_(std::move(geometry)), checkIndex_(std::move(checkIndex)), assoc_(count) {}
+
+Neighbours::Neighbours(const std::vector<IntSet>& sets) : assoc_(sets.size()) { CopyFrom(sets); }
+
+void Neighbours::CopyFrom(const std::vector<IntSet>& sets) {
+    for (std::size_t i = 0; i < sets.size() && i < assoc_.size(); ++i) assoc_[i] = sets[i];
+}
+
+const IntSet& Neighbours::operator[](int index) {
+    if (index < 0 || index >= Count()) throw ArgumentOutOfRangeException("index");
+    if (geometry_) CacheNeighboursFor(index);
+    return Entry(index);
+}
+
+void Neighbours::CacheNeighboursFor(int a) {
+    IntSet& setA = Entry(a);
+    if (!checkIndex_(a)) return;
+    const std::optional<TileGeometry> ga = geometry_(a);
+    const int n = Count();
+    for (int b = 0; b < n; ++b) {
+        if (b == a || !checkIndex_(b)) continue;
+        const std::optional<TileGeometry> gb = geometry_(b);
+        if (ga && gb && IsNeighbours(*ga, *gb)) {
+            setA.Add(b);
+            Entry(b).Add(a);
+        } else {
+            setA.Remove(b);
+            if (assoc_[b]) assoc_[b]->Remove(a);
+        }
+    }
+}
+
+void Neighbours::Discard(int index) {
+    if (index < 0 || index >= Count() || !assoc_[index]) return;
+    for (int other : assoc_[index]->Items())
+        if (other >= 0 && other < Count() && assoc_[other]) assoc_[other]->Remove(index);
+    assoc_[index].emplace(true);
+}
+
+std::vector<IntSet> Neighbours::Snapshot() {
+    if (geometry_) RefreshAll();
+    std::vector<IntSet> result;
+    result.reserve(assoc_.size());
+    for (int i = 0; i < Count(); ++i) result.push_back(Entry(i));
+    return result;
+}
+
+void Neighbours::RefreshAll() {
+    if (!geometry_) return;
+    const int n = Count();
+    std::vector<std::optional<TileGeometry>> geo(n);
+    std::vector<bool> live(n);
+    float reach = 0.f;  // the largest half extent (times the window) any pair can have
+    for (int i = 0; i < n; ++i) {
+        live[i] = checkIndex_(i);
+        if (!live[i]) continue;
+        geo[i] = geometry_(i);
+        if (geo[i]) reach = std::max({reach, std::fabs(geo[i]->scale.X), std::fabs(geo[i]->scale.Y)});
+    }
+    // Side neighbours lie within 1.025 mean extents on both axes; a uniform grid of that size
+    // finds every candidate. A pair outside it is not a neighbour and, the sets being symmetric,
+    // not in each other's set either, so skipping it skips a no-op: the result equals reading
+    // every entry in index order.
+    const float cell = std::max(reach * coverage::kNeighbourScaler * 1.05f, 1e-6f);
+    std::unordered_map<long long, std::vector<int>> grid;
+    auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+    auto cellOf = [&](float v) { return static_cast<long long>(std::floor(v / cell)); };
+    for (int i = 0; i < n; ++i)
+        if (geo[i]) grid[key(cellOf(geo[i]->position.X), cellOf(geo[i]->position.Y))].push_back(i);
+    std::vector<int> candidates;
+    for (int a = 0; a < n; ++a) {
+        IntSet& setA = Entry(a);
+        if (!live[a]) continue;
+        candidates = setA.Items();
+        if (geo[a]) {
+            const long long cx = cellOf(geo[a]->position.X), cy = cellOf(geo[a]->position.Y);
+            for (long long dx = -1; dx <= 1; ++dx)
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    auto it = grid.find(key(cx + dx, cy + dy));
+                    if (it != grid.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+                }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (int b : candidates) {
+            if (b == a || b < 0 || b >= n || !live[b]) continue;
+            if (geo[a] && geo[b] && IsNeighbours(*geo[a], *geo[b])) {
+                setA.Add(b);
+                Entry(b).Add(a);
+            } else {
+                setA.Remove(b);
+                if (assoc_[b]) assoc_[b]->Remove(a);
+            }
+        }
+    }
+}
+
+// ---- Covering graph ------------------------------------------------------------------------
+
+StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& tiles,
+                               std::vector<ITileBase::Coverity>& coverity) {
+    const int n = static_cast<int>(tiles.size());
+    StructureGraph graph(n + 2);
+    coverity.assign(n, ITileBase::Coverity::None);
+    // reach[s]: every vertex reachable from s over the edges added so far. Edges only leave the
+    // source being processed, so a lower vertex's row is final when a higher source reads it;
+    // the test below answers exactly what a depth-first walk from s would.
+    const int words = (n + graph::kBitsPerWord - 1) / graph::kBitsPerWord;
+    std::vector<graph::BitWord> reach(static_cast<std::size_t>(n) * words, 0);
+    for (int s = 1; s < n; ++s) {
+        if (!tiles[s]) continue;
+        graph::BitWord* rs = reach.data() + static_cast<std::size_t>(s) * words;
+        for (int i = s - 1; i >= 0; --i) {
+            if (!tiles[i]) continue;
+            if ((rs[i / graph::kBitsPerWord] >> (i % graph::kBitsPerWord)) & 1u) continue;
+            const ITileBase::Coverity c = CoverityWith(*tiles[s], *tiles[i]);
+            if (c == ITileBase::Coverity::None) continue;
+            graph.AddEdge(s, i);
+            coverity[i] = c;
+            const graph::BitWord* ri = reach.data() + static_cast<std::size_t>(i) * words;
+            for (int w = 0; w < words; ++w) rs[w] |= ri[w];
+            rs[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+        }
+    }
+    CreateRoot(graph, n);
+    return graph;
+}
+
+StructureGraph CreateBaseGraph(const std::vector<ITileBase*>& bases, std::vector<ITileBase::Coverity>& coverity) {
+    std::vector<std::optional<TileGeometry>> tiles(bases.size());
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        if (bases[i]) tiles[i] = GeometryOf(*bases[i]);
+    return CreateBaseGraph(tiles, coverity);
+}
+
+void CreateRoot(StructureGraph& graph, int rootIdx) {
+    for (int v = 0; v < rootIdx; ++v)
+        if (graph.IsInEdgesEmpty(v)) graph.AddEdge(rootIdx, v);
+}
+
+void BFS_Visit(const StructureGraph& graph, const std::function<void(int, int)>& proc) {
+    int start = -1;
+    for (int v = 0; v < graph.VertexCount(); ++v) {
+        if (!graph.IsInEdgesEmpty(v) || graph.IsOutEdgesEmpty(v)) continue;
+        if (start >= 0) throw InvalidOperationException("Sequence contains more than one matching element");
+        start = v;
+    }
+    if (start < 0) return;
+    GraphExtensions::VisitTowers(graph, start, [&](int v, int level) { proc(v, level - 1); });
+}
+
+std::vector<int> SplitByLayers(const StructureGraph& graph, int rootIdx) {
+    std::vector<int> layers(rootIdx, -1);
+    BFS_Visit(graph, [&](int v, int layer) {
+        if (v < rootIdx) layers[v] = layer;
+    });
+    return layers;
+}
+
+// ---- LevelStructureMutable -----------------------------------------------------------------
+
+LevelStructureMutable::LevelStructureMutable() = default;
+
+LevelStructureMutable::LevelStructureMutable(const std::vector<ITile*>& tiles) {
+    std::vector<ITileBase*> bases(tiles.size(), nullptr);
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i] && tiles[i]->activeSelf()) bases[i] = tiles[i]->Model()->Base();
+    ConstructFromBaseTiles(bases);
+}
+
+LevelStructureMutable::LevelStructureMutable(const std::vector<ITileBase*>& bases) { ConstructFromBaseTiles(bases); }
+
+void LevelStructureMutable::ConstructFromBaseTiles(const std::vector<ITileBase*>& bases) {
+    const int n = static_cast<int>(bases.size());
+    tiles_ = bases;
+    removed_.assign(n, false);
+    for (int i = 0; i < n; ++i) removed_[i] = bases[i] == nullptr;
+    graph_ = CreateBaseGraph(bases, coverity_);
+    layers_ = SplitByLayers(graph_, n);
+    for (int i = 0; i < n; ++i)
+        if (removed_[i]) layers_[i] = -1;
+    fieldPosAndScale_.assign(n, PosAndScale(Vec3::Zero, Vec3::One));
+    for (int i = 0; i < n; ++i)
+        if (bases[i]) fieldPosAndScale_[i] = PosAndScale(bases[i]->fieldPosition(), bases[i]->fieldScale());
+    neighbours_.reset();
+    features_.reset();
+}
+
+StructureGraph LevelStructureMutable::CreateGraph(const std::vector<ITile*>& tiles,
+                                                  std::vector<ITileBase::Coverity>& coverity) {
+    std::vector<ITileBase*> bases(tiles.size(), nullptr);
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i] && tiles[i]->activeSelf()) bases[i] = tiles[i]->Model()->Base();
+    return CreateBaseGraph(bases, coverity);
+}
+
+std::unique_ptr<LevelStructureMutable> LevelStructureMutable::Copy(IReadOnlyLevelStructure& source) {
+    auto copy = std::make_unique<LevelStructureMutable>();
+    copy->graph_ = source.graph();
+    copy->removed_ = source.removed();
+    copy->layers_ = source.layers();
+    copy->fieldPosAndScale_ = source.fieldPosAndScale();
+    copy->coverity_ = source.coverity();
+    INeighbours& n = source.neighbours();
+    std::vector<IntSet> sets;
+    if (auto* ours = dynamic_cast<Neighbours*>(&n)) {
+        sets = ours->Snapshot();
+    } else {
+        sets.reserve(n.Count());
+        for (int i = 0; i < n.Count(); ++i) sets.push_back(n[i]);
+    }
+    copy->neighbours_ = std::make_unique<Neighbours>(std::move(sets));
+    return copy;
+}
+
+std::optional<TileGeometry> LevelStructureMutable::GeometryAt(int i) const {
+    if (i >= 0 && i < static_cast<int>(tiles_.size()) && tiles_[i]) return GeometryOf(*tiles_[i]);
+    if (!tiles_.empty()) return std::nullopt;  // an absent entry of a live structure
+    if (i >= 0 && i < static_cast<int>(fieldPosAndScale_.size()))
+        return TileGeometry{fieldPosAndScale_[i].first, fieldPosAndScale_[i].second};
+    return std::nullopt;
+}
+
+int LevelStructureMutable::IndexOf(const ITileBase* tile) const {
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        if (tile && tiles_[i] == tile) return static_cast<int>(i);
+    return -1;
+}
+
+INeighbours& LevelStructureMutable::neighbours() {
+    if (!neighbours_) {
+        neighbours_ = std::make_unique<Neighbours>(
+            static_cast<int>(removed_.size()), [this](int i) { return GeometryAt(i); },
+            [this](int i) { return i >= 0 && i < static_cast<int>(removed_.size()) && !removed_[i]; });
+    }
+    return *neighbours_;
+}
+
+void LevelStructureMutable::neighbours(const std::vector<IntSet>& sets) {
+    neighbours_ = std::make_unique<Neighbours>(sets);
+}
+
+void LevelStructureMutable::tiles(std::vector<ITileBase*> value) {
+    tiles_ = std::move(value);
+    if (neighbours_ && !neighbours_->IsFrozen()) neighbours_.reset();
+}
+
+void LevelStructureMutable::BeginUpdate(const void* locker) {
+    const bool wasHeld = !lockers_.IsEmpty();
+    const bool isNew = lockers_.Acquire(locker);
+    if (isNew && wasHeld) {
+        lockers_.Release(locker);
+        throw InvalidOperationException("Структура уровня уже заблокирована");
+    }
+}
+
+void LevelStructureMutable::EndUpdate(const void* locker) {
+    if (lockers_.Release(locker) && lockers_.IsEmpty()) FinalizeGraphUpdate();
+}
+
+void LevelStructureMutable::FinalizeGraphUpdate() {
+    const int n = RootIdx();
+    BFS_Visit(graph_, [&](int v, int layer) {
+        if (v >= n) return;
+        layers_[v] = removed_[v] ? -1 : layer;
+    });
+}
+
+void LevelStructureMutable::RequireLocked() const {
+    if (lockers_.IsEmpty()) throw InvalidOperationException("Структура уровня не заблокирована перед изменением");
+}
+
+ITileBase::Coverity LevelStructureMutable::CoverityBetween(int a, int b) const {
+    auto ga = GeometryAt(a);
+    auto gb = GeometryAt(b);
+    if (!ga || !gb) return ITileBase::Coverity::None;
+    return CoverityWith(*ga, *gb);
+}
+
+void LevelStructureMutable::RemoveFromGraph(int index) {
+    RequireLocked();
+    const int n = RootIdx();
+    if (index >= n) throw Exception("Нельзя убрать из графа служебный узел");
+    if (index < 0) throw ArgumentOutOfRangeException("index");
+    const auto inBits = graph_.InBits(index);
+    const auto outBits = graph_.OutBits(index);
+    std::vector<int> sources(inBits.begin(), inBits.end());
+    std::vector<int> targets(outBits.begin(), outBits.end());
+    graph_.ClearEdges(index);
+    layers_[index] = -1;
+    for (int s : sources) ConnectNodesOnGraph(s, targets);
+    removed_[index] = true;
+    if (neighbours_) neighbours_->Discard(index);
+}
+
+void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& targets) {
+    const int n = RootIdx();
+    std::vector<int> connect, rest;
+    for (int t : targets) {
+        if (removed_[t] || (s < n && CoverityBetween(s, t) == ITileBase::Coverity::None))
+            rest.push_back(t);
+        else
+            connect.push_back(t);
+    }
+    std::stable_sort(connect.begin(), connect.end(), [&](int a, int b) { return layers_[a] < layers_[b]; });
+    for (int t : connect) {
+        if (GraphExtensions::IsReachable(graph_, s, t)) continue;
+        bool onlyRoot = true;
+        for (int src : graph_.InBits(t))
+            if (src != n) {
+                onlyRoot = false;
+                break;
+            }
+        if (onlyRoot) graph_.RemoveEdge(n, t);
+        graph_.AddEdge(s, t);
+    }
+    for (int t : rest)
+        if (graph_.IsInEdgesEmpty(t)) graph_.AddEdge(n, t);
+}
+
+void LevelStructureMutable::AddToGraph(int index, const std::vector<int>& below, const std::vector<int>& above) {
+    RequireLocked();
+    const int n = RootIdx();
+    if (index >= n) throw Exception("Нельзя добавить в граф служебный узел");
+    if (index < 0) throw ArgumentOutOfRangeException("index");
+    if (layers_[index] != -1) throw Exception("Вершина не была предварительно извлечена из графа");
+    if (!above.empty()) throw NotImplementedException("Не проверено");
+    for (int b : below)
+        if (b < 0 || b >= n) throw ArgumentOutOfRangeException("tilesBelow");
+    ConnectNodesOnGraph(index, below);
+    if (graph_.IsInEdgesEmpty(index)) {
+        graph_.AddEdge(n, index);
+        layers_[index] = 0;
+    }
+    removed_[index] = false;
+    if (neighbours_) neighbours_->Discard(index);
+}
+
+void LevelStructureMutable::AddToGraph(const ITileBase* tile, const std::vector<const ITileBase*>& below,
+                                       const std::vector<const ITileBase*>& above) {
+    auto toIndices = [&](const std::vector<const ITileBase*>& list) {
+        std::vector<int> out;
+        for (const ITileBase* b : list) out.push_back(IndexOf(b));
+        return out;
+    };
+    AddToGraph(IndexOf(tile), toIndices(below), toIndices(above));
+}
+
+void LevelStructureMutable::AddToGraph(int index) {
+    const int n = RootIdx();
+    std::vector<int> below;
+    const std::optional<TileGeometry> self = index >= 0 && index < n ? GeometryAt(index) : std::nullopt;
+    if (self) {
+        for (int j = 0; j < n; ++j) {
+            auto g = GeometryAt(j);
+            if (g && CoverityWith(*self, *g) != ITileBase::Coverity::None) below.push_back(j);
+        }
+    }
+    AddToGraph(index, below, {});
+}
+
+std::vector<bool> ComputeAvailability(const IReadOnlyLevelStructure& structure) {
+    const auto& g = structure.graph();
+    const auto& removed = structure.removed();
+    const int n = static_cast<int>(removed.size());
+    const int words = g.WordsPerRow();
+    std::vector<graph::BitWord> present(words, 0);
+    for (int i = 0; i < n; ++i)
+        if (!removed[i]) present[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+    std::vector<bool> available(n, false);
+    for (int v = 0; v < n; ++v) {
+        if (removed[v]) continue;
+        const graph::BitWord* in = g.InBits(v).words();
+        bool covered = false;
+        for (int w = 0; w < words && !covered; ++w) covered = (in[w] & present[w]) != 0;
+        available[v] = !covered;
+    }
+    return available;
+}
+
+}  // namespace qb

@@ -1,0 +1,28 @@
+#pragma once
+// The player's persistent data folder: an override (--data-dir), else $XDG_DATA_HOME/quillbay,
+// else ~/.local/share/quillbay. Made on first use.
+#include <string>
+
+namespace qb::engine {
+
+class DataFolder {
+public:
+    /// The folder in use (made when missing). Falls back to ./quillbay-data, with a warning,
+    /// when neither XDG_DATA_HOME nor HOME is set.
+    static const std::string& Path();
+    /// Sets the folder (empty: back to the default rule).
+    static void Override(const std::string& path);
+    /// The folder the default rule gives, without making it.
+    static std::string DefaultPath();
+    /// `name` inside the folder.
+    static std::string Join(const std::string& name);
+};
+
+/// Writes a file so that a crash leaves the old or the new content, never a mix: a temporary
+/// file beside it, flushed and synced, then renamed over it. False (logged) on failure.
+bool WriteFileAtomically(const std::string& path, const std::string& content);
+/// Moves an unreadable file aside (`path`.bad, or .bad1, .bad2 ... when taken) and returns the
+/// new name; empty when it could not.
+std::string MoveAside(const std::string& path);
+
+}  // namespace qb::engine

@@ -1,0 +1,216 @@
+#include "platform/engine/engine.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "core/base/log.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/data_folder.h"
+#include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/world.h"
+
+namespace qb::engine {
+namespace {
+
+Engine* g_engine = nullptr;
+
+std::int64_t NowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+EngineSettings EngineSettings::FromArgs(int argc, const char* const* argv, std::vector<std::string>* rest) {
+    EngineSettings s;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i] ? argv[i] : "";
+        if (a == "--headless") {
+            s.headless = true;
+        } else if (a == "--frames" || a == "--data-dir") {
+            if (i + 1 >= argc) {
+                Log::Error("engine", a + " needs a value");
+                continue;
+            }
+            std::string v = argv[++i];
+            if (a == "--data-dir") {
+                s.dataDir = v;
+                continue;
+            }
+            char* end = nullptr;
+            long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 0) Log::Error("engine", "--frames wants a whole number of frames, not '" + v + "'");
+            else s.maxFrames = n;
+        } else if (rest) {
+            rest->push_back(a);
+        }
+    }
+    return s;
+}
+
+Engine::Engine(EngineSettings settings, std::unique_ptr<IRenderBackend> backend)
+    : settings_(std::move(settings)), backend_(std::move(backend)), clock_(settings_.wallClock ? settings_.wallClock : &Clock()) {
+    if (!backend_) {
+        ScreenInfo screen{settings_.screenWidth, settings_.screenHeight, 160.f,
+                          Rect(0.f, 0.f, float(settings_.screenWidth), float(settings_.screenHeight))};
+        backend_ = std::make_unique<HeadlessBackend>(screen);
+    }
+    previousEngine_ = g_engine;
+    g_engine = this;
+    previousClock_ = SetClock(&clock_);
+    world_ = std::make_unique<World>();
+    previousWorld_ = World::SetCurrent(world_.get());
+    scenes_ = std::make_unique<SceneManager>(*world_);
+    scenes_->loadFrames(settings_.sceneLoadFrames);
+    clock_.fixedDeltaTime(settings_.fixedDeltaTime);
+
+    if (!settings_.dataDir.empty()) DataFolder::Override(settings_.dataDir);
+    dataPath_ = DataFolder::Path();
+    prefs_ = std::make_unique<PlayerPrefsStore>(DataFolder::Join("playerprefs.json"));
+    assets_ = std::make_unique<AssetStore>(AssetStore::FindRoot(settings_.assetsDir));
+    audio_ = std::make_unique<AudioSystem>();
+}
+
+Engine::~Engine() {
+    Shutdown();
+    scenes_.reset();
+    world_.reset();
+    World::SetCurrent(previousWorld_);
+    audio_.reset();
+    assets_.reset();
+    prefs_.reset();
+    SetClock(previousClock_);
+    if (g_engine == this) g_engine = previousEngine_;
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+bool Engine::Start() {
+    if (started_) return !startFailed_;
+    started_ = true;
+    if (!backend_->Init(*this)) {
+        Log::Error("engine", std::string("The ") + std::string(backend_->name()) + " back end could not start");
+        startFailed_ = true;
+        quitRequested_ = true;
+        exitCode_ = 1;
+        return false;
+    }
+    audio_->device(backend_->CreateAudioDevice());
+    lastFrameNanos_ = NowNanos();
+    return true;
+}
+
+void Engine::Quit(int exitCode) {
+    if (!quitRequested_) exitCode_ = exitCode;
+    quitRequested_ = true;
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    world_->BroadcastPause(paused);
+    if (paused) prefs_->Save();
+}
+
+NetworkReachability Engine::internetReachability() const {
+    return settings_.online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+void Engine::OpenURL(const std::string& url) {
+    openedUrls_.push_back(url);
+    if (!settings_.allowOpenUrl) {
+        Log::Info("engine", "Link not opened (links are off): " + url);
+        return;
+    }
+    bool ok = urlOpener_ ? urlOpener_(url) : backend_->OpenURL(url);
+    if (!ok) Log::Warning("engine", "Could not open link: " + url);
+}
+
+bool Engine::Step() {
+    if (shutDown_) return false;
+    if (!Start()) return false;
+    if (quitRequested_) return false;
+    RunFrame();
+    if (settings_.maxFrames >= 0 && clock_.frameCount() >= settings_.maxFrames) Quit(exitCode_);
+    return true;
+}
+
+void Engine::RunFrame() {
+    // Clock: a fixed step headless, measured time with a window.
+    float dt = settings_.frameStep;
+    if (backend_->realTime()) {
+        std::int64_t now = NowNanos();
+        dt = static_cast<float>(static_cast<double>(now - lastFrameNanos_) * 1e-9);
+        lastFrameNanos_ = now;
+        if (clock_.frameCount() == 0) dt = 1.f / 60.f;
+    }
+    clock_.BeginFrame(dt);
+
+    input_.BeginFrame();
+    backend_->PollEvents(*this);
+    assets_->Tick();
+    scenes_->Tick();
+
+    world_->RunStarts();
+    while (clock_.NextFixedStep()) {
+        world_->RunFixedUpdate();
+        world_->routines().AfterFixedStep();
+        clock_.EndFixedStep();
+    }
+    world_->RunStarts();
+    world_->RunUpdate();
+    world_->routines().AfterUpdate();
+    world_->RunDelayedCalls();
+    for (auto& hook : updateHooks_) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error("engine", std::string("Update hook failed: ") + e.what());
+        }
+    }
+    world_->RunLateUpdate();
+    audio_->Tick(clock_.unscaledDeltaTime());
+
+    backend_->BeginFrame(*this);
+    backend_->DrawScene(*this);
+    backend_->Present(*this);
+
+    world_->routines().AfterEndOfFrame();
+    world_->FlushDestroyed();
+    if (prefs_->dirty()) prefs_->Save();
+
+    // Pace the window loop without spinning: sleep the rest of the frame unless vsync waited.
+    if (backend_->realTime() && !backend_->vsync() && settings_.targetFrameRate > 0) {
+        auto frame = std::chrono::nanoseconds(1000000000LL / settings_.targetFrameRate);
+        auto elapsed = std::chrono::nanoseconds(NowNanos() - lastFrameNanos_);
+        if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
+    }
+}
+
+int Engine::Run() {
+    if (!Start()) {
+        Shutdown();
+        return exitCode_;
+    }
+    while (Step()) {
+    }
+    Shutdown();
+    return exitCode_;
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    quitRequested_ = true;
+    world_->BroadcastQuit();
+    prefs_->Save();
+    world_->Clear();
+    assets_->ReleaseAll();
+    audio_->device(nullptr);
+    if (started_ && !startFailed_) backend_->Shutdown(*this);
+}
+
+}  // namespace qb::engine

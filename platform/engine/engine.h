@@ -1,0 +1,146 @@
+#pragma once
+// The runner: owns the world, scenes, input, clock, preferences, assets and audio, and drives
+// the frame loop against a back end (headless when none is given).
+//
+// One frame:
+//   clock advance; input BeginFrame; back end PollEvents; scene loading (may build scenes);
+//   Start of pending behaviours; per fixed step: FixedUpdate, fixed-step routines;
+//   Start of behaviours made during the fixed steps; Update; routines; delayed calls;
+//   LateUpdate; audio; BeginFrame, DrawScene, Present; end-of-frame routines;
+//   end-of-frame destruction; preferences saved when changed; frame limit checked.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_clock.h"
+#include "platform/engine/input.h"
+#include "platform/engine/render_backend.h"
+
+namespace qb::engine {
+
+class AssetStore;
+class AudioSystem;
+class PlayerPrefsStore;
+class SceneManager;
+class World;
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+struct EngineSettings {
+    /// No window: the headless back end and the fixed-step clock.
+    bool headless = true;
+    /// Stop cleanly after this many frames (--frames N); negative: no limit.
+    std::int64_t maxFrames = -1;
+    /// Seconds per frame of the headless clock.
+    float frameStep = 1.f / 60.f;
+    float fixedDeltaTime = 0.02f;
+    /// Frames per second the window loop aims for; 0 or less: as fast as vsync allows.
+    int targetFrameRate = 60;
+    /// The persistent data folder (--data-dir); empty: $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay.
+    std::string dataDir;
+    /// The assets folder; empty: next to the executable, else the source tree's assets/.
+    std::string assetsDir;
+    /// Whether OpenURL may start the system browser (otherwise it logs the link).
+    bool allowOpenUrl = false;
+    /// What the reachability check reports.
+    bool online = true;
+    /// Screen of the headless back end.
+    int screenWidth = 540;
+    int screenHeight = 960;
+    /// Frames an asynchronous scene load takes.
+    int sceneLoadFrames = 3;
+    /// Wall-clock source for UtcNowTicks/LocalNowTicks (not owned); null: the clock installed
+    /// when the engine is made.
+    IClock* wallClock = nullptr;
+
+    /// Reads --headless, --frames N and --data-dir DIR; every other argument (the program's
+    /// own path excluded) is left in `rest`, in order. A bad --frames value logs an error and
+    /// is ignored.
+    static EngineSettings FromArgs(int argc, const char* const* argv, std::vector<std::string>* rest = nullptr);
+};
+
+class Engine {
+public:
+    /// Makes the engine current (world, clock seam, facades). Null backend: headless.
+    explicit Engine(EngineSettings settings = {}, std::unique_ptr<IRenderBackend> backend = nullptr);
+    /// Shuts down if still running: OnApplicationQuit, preferences saved, objects destroyed.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine alive now, or null.
+    static Engine* Current();
+
+    /// Initialises the back end (done by the first Step otherwise). False when it fails.
+    bool Start();
+    /// Runs frames until Quit or the frame limit; returns the exit code.
+    int Run();
+    /// Runs one frame. False once the engine is quitting (no frame is run then).
+    bool Step();
+    /// Ends the loop after the current frame; sends OnApplicationQuit then.
+    void Quit(int exitCode = 0);
+    bool quitting() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+    /// Sends OnApplicationPause(paused) when the state changes.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    /// Ends the engine's life now: quit messages, preferences, objects, back end.
+    void Shutdown();
+
+    const EngineSettings& settings() const { return settings_; }
+    World& world() { return *world_; }
+    SceneManager& scenes() { return *scenes_; }
+    Input& input() { return input_; }
+    EngineClock& clock() { return clock_; }
+    PlayerPrefsStore& prefs() { return *prefs_; }
+    AssetStore& assets() { return *assets_; }
+    AudioSystem& audio() { return *audio_; }
+    IRenderBackend& backend() { return *backend_; }
+    ScreenInfo screen() const { return backend_->screen(); }
+    const std::string& dataPath() const { return dataPath_; }
+
+    int targetFrameRate() const { return settings_.targetFrameRate; }
+    void targetFrameRate(int fps) { settings_.targetFrameRate = fps; }
+    NetworkReachability internetReachability() const;
+    void online(bool value) { settings_.online = value; }
+    /// Opens a link when allowed and the back end can; else logs it. Every link asked for is kept.
+    void OpenURL(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    /// Replaces how links are opened (part of the back end's job; tests record).
+    void urlOpener(std::function<bool(const std::string&)> opener) { urlOpener_ = std::move(opener); }
+
+    /// Runs after each frame's Update and routines, before LateUpdate (engine-side tickers).
+    void AddUpdateHook(std::function<void()> hook) { updateHooks_.push_back(std::move(hook)); }
+
+private:
+    void RunFrame();
+
+    EngineSettings settings_;
+    std::unique_ptr<IRenderBackend> backend_;
+    std::unique_ptr<World> world_;
+    World* previousWorld_ = nullptr;
+    std::unique_ptr<SceneManager> scenes_;
+    Input input_;
+    EngineClock clock_;
+    IClock* previousClock_ = nullptr;
+    std::unique_ptr<PlayerPrefsStore> prefs_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::string dataPath_;
+    std::vector<std::string> openedUrls_;
+    std::function<bool(const std::string&)> urlOpener_;
+    std::vector<std::function<void()>> updateHooks_;
+    Engine* previousEngine_ = nullptr;
+    bool started_ = false;
+    bool startFailed_ = false;
+    bool shutDown_ = false;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    int exitCode_ = 0;
+    std::int64_t lastFrameNanos_ = 0;
+};
+
+}  // namespace qb::engine

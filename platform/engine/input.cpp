@@ -1,0 +1,199 @@
+#include "platform/engine/input.h"
+
+#include <algorithm>
+
+#include "core/base/errors.h"
+#include "platform/engine/engine.h"
+
+namespace qb::engine {
+
+Input& Input::Current() {
+    if (Engine* e = Engine::Current()) return e->input();
+    static Input fallback;
+    return fallback;
+}
+
+namespace {
+bool ValidButton(int b) { return b >= 0 && b < Input::kMouseButtons; }
+int KeyIndex(KeyCode k) { return static_cast<int>(k); }
+}  // namespace
+
+bool Input::GetMouseButton(int b) const { return enabled_ && ValidButton(b) && (held_[b] || down_[b]); }
+bool Input::GetMouseButtonDown(int b) const { return enabled_ && ValidButton(b) && down_[b]; }
+bool Input::GetMouseButtonUp(int b) const { return enabled_ && ValidButton(b) && up_[b]; }
+
+bool Input::GetKey(KeyCode k) const { return enabled_ && (keyHeld_[KeyIndex(k)] || keyDown_[KeyIndex(k)]); }
+bool Input::GetKeyDown(KeyCode k) const { return enabled_ && keyDown_[KeyIndex(k)]; }
+bool Input::GetKeyUp(KeyCode k) const { return enabled_ && keyUp_[KeyIndex(k)]; }
+bool Input::anyKey() const {
+    if (!enabled_) return false;
+    for (int i = 1; i < kKeys; ++i)
+        if (keyHeld_[i] || keyDown_[i]) return true;
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (held_[b] || down_[b]) return true;
+    return false;
+}
+bool Input::anyKeyDown() const {
+    if (!enabled_) return false;
+    for (int i = 1; i < kKeys; ++i)
+        if (keyDown_[i]) return true;
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (down_[b]) return true;
+    return false;
+}
+
+Touch Input::GetTouch(int index) const {
+    if (!enabled_ || index < 0 || index >= touchCount()) throw ArgumentOutOfRangeException("Index out of bounds.");
+    return touches_[static_cast<std::size_t>(index)];
+}
+
+void Input::FeedMouseMove(Vector2 p) {
+    mouse_ = p;
+    RebuildTouches();
+}
+
+void Input::FeedMouseButton(int b, bool down, Vector2 p) {
+    mouse_ = p;
+    if (!ValidButton(b)) return;
+    if (down) {
+        if (held_[b] && !upPending_[b]) return;
+        down_[b] = true;
+        held_[b] = true;
+        upPending_[b] = false;
+        if (b == 0) mouseDownAt_ = p;
+    } else {
+        if (!held_[b]) return;
+        held_[b] = false;
+        // Pressed and released in one frame: the press shows now, the release next frame.
+        if (down_[b]) upPending_[b] = true;
+        else up_[b] = true;
+    }
+    RebuildTouches();
+}
+
+void Input::FeedScroll(Vector2 delta) { scroll_ += delta; }
+
+Input::Finger* Input::FindFinger(int id) {
+    for (auto& f : fingers_)
+        if (f.touch.fingerId == id && (f.down || f.endedPending)) return &f;
+    return nullptr;
+}
+
+void Input::FeedTouchDown(int id, Vector2 p) {
+    if (FindFinger(id)) FeedTouchUp(id, p, true);
+    Finger f;
+    f.touch.fingerId = id;
+    f.touch.position = p;
+    f.touch.rawPosition = p;
+    f.touch.phase = TouchPhase::Began;
+    f.down = true;
+    f.beganThisFrame = true;
+    f.lastFramePos = p;
+    fingers_.push_back(f);
+    RebuildTouches();
+}
+
+void Input::FeedTouchMove(int id, Vector2 p) {
+    if (Finger* f = FindFinger(id); f && f->down) {
+        f->touch.position = p;
+        f->moved = true;
+    }
+    RebuildTouches();
+}
+
+void Input::FeedTouchUp(int id, Vector2 p, bool canceled) {
+    Finger* f = FindFinger(id);
+    if (!f || !f->down) return;
+    f->touch.position = p;
+    f->down = false;
+    f->canceled = canceled;
+    if (f->beganThisFrame) f->endedPending = true;
+    else f->endedThisFrame = true;
+    RebuildTouches();
+}
+
+void Input::FeedKey(KeyCode k, bool down) {
+    int i = KeyIndex(k);
+    if (i <= 0 || i >= kKeys) return;
+    if (down) {
+        if (keyHeld_[i] && !keyUpPending_[i]) return;  // key repeat
+        keyDown_[i] = true;
+        keyHeld_[i] = true;
+        keyUpPending_[i] = false;
+    } else {
+        if (!keyHeld_[i]) return;
+        keyHeld_[i] = false;
+        if (keyDown_[i]) keyUpPending_[i] = true;
+        else keyUp_[i] = true;
+    }
+}
+
+void Input::ReleaseAll() {
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (held_[b]) FeedMouseButton(b, false, mouse_);
+    for (int i = 1; i < kKeys; ++i)
+        if (keyHeld_[i]) FeedKey(static_cast<KeyCode>(i), false);
+    for (auto& f : fingers_)
+        if (f.down) FeedTouchUp(f.touch.fingerId, f.touch.position, true);
+}
+
+void Input::BeginFrame() {
+    for (int b = 0; b < kMouseButtons; ++b) {
+        down_[b] = false;
+        up_[b] = upPending_[b];
+        upPending_[b] = false;
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        keyDown_[i] = false;
+        keyUp_[i] = keyUpPending_[i];
+        keyUpPending_[i] = false;
+    }
+    scroll_ = {};
+    mouseAtFrameStart_ = mouse_;
+    // Fingers that ended last frame go; those released in the frame they began end now.
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [](const Finger& f) { return !f.down && !f.endedPending; }),
+                   fingers_.end());
+    for (auto& f : fingers_) {
+        f.beganThisFrame = false;
+        f.moved = false;
+        f.lastFramePos = f.touch.position;
+        if (f.endedPending) {
+            f.endedPending = false;
+            f.endedThisFrame = true;
+        } else {
+            f.endedThisFrame = false;
+        }
+    }
+    RebuildTouches();
+}
+
+void Input::RebuildTouches() {
+    touches_.clear();
+    for (auto& f : fingers_) {
+        Touch t = f.touch;
+        t.deltaPosition = t.position - f.lastFramePos;
+        if (f.beganThisFrame) t.phase = TouchPhase::Began;
+        else if (f.endedThisFrame || f.endedPending) t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        else if (f.moved && t.deltaPosition.sqrMagnitude() > 0.f) t.phase = TouchPhase::Moved;
+        else t.phase = TouchPhase::Stationary;
+        if (!f.down && !f.endedThisFrame && !f.beganThisFrame) continue;
+        touches_.push_back(t);
+        if (!multiTouch_) break;
+    }
+    if (!touches_.empty()) return;
+    // No fingers: the left mouse button is touch 0.
+    if (held_[0] || down_[0] || up_[0]) {
+        Touch t;
+        t.fingerId = 0;
+        t.position = mouse_;
+        t.rawPosition = mouseDownAt_;
+        t.deltaPosition = mouse_ - mouseAtFrameStart_;
+        if (down_[0]) t.phase = TouchPhase::Began;
+        else if (up_[0]) t.phase = TouchPhase::Ended;
+        else t.phase = t.deltaPosition.sqrMagnitude() > 0.f ? TouchPhase::Moved : TouchPhase::Stationary;
+        touches_.push_back(t);
+    }
+}
+
+}  // namespace qb::engine

@@ -1,0 +1,114 @@
+#pragma once
+// The input state the game reads each frame: mouse (also seen as touch 0), touches, scroll and
+// keys (Escape is the back key). Back ends and tests feed it with events; the engine calls
+// BeginFrame before polling, which turns last frame's edges into held or released states.
+//
+// Screen positions are pixels with the origin at the bottom-left, y up.
+// A press and release within one frame are both seen: the press this frame, the release next.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace qb::engine {
+
+enum class KeyCode { None = 0, Escape, Back = Escape, Space, Return, Backspace, Tab, LeftArrow, RightArrow, UpArrow, DownArrow,
+                     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+                     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+                     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, LeftShift, RightShift, LeftControl, RightControl,
+                     Count };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 rawPosition;     ///< where it began
+    Vector2 deltaPosition;   ///< moved since last frame
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 1;
+};
+
+class Input {
+public:
+    /// The running engine's input (a default instance without an engine).
+    static Input& Current();
+
+    // ---- reading ----
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
+    Vector2 mousePosition() const { return mouse_; }
+    /// Scroll this frame (y: wheel up positive).
+    Vector2 mouseScrollDelta() const { return scroll_; }
+    bool mousePresent() const { return true; }
+
+    /// Touches this frame: real touches, or the mouse's left button as touch 0 when there are none.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// Throws ArgumentOutOfRangeException for a bad index.
+    Touch GetTouch(int index) const;
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool touchSupported() const { return true; }
+    bool multiTouchEnabled() const { return multiTouch_; }
+    void multiTouchEnabled(bool value) { multiTouch_ = value; }
+
+    bool GetKey(KeyCode key) const;
+    bool GetKeyDown(KeyCode key) const;
+    bool GetKeyUp(KeyCode key) const;
+    bool anyKey() const;
+    bool anyKeyDown() const;
+    /// Off: every read reports nothing (events are still taken in).
+    bool enabled() const { return enabled_; }
+    void enabled(bool value) { enabled_ = value; }
+
+    // ---- feeding (back ends, tests) ----
+    void FeedMouseMove(Vector2 position);
+    void FeedMouseButton(int button, bool down, Vector2 position);
+    void FeedScroll(Vector2 delta);
+    /// A finger event: down (Began), move, or up (Ended; Canceled when `canceled`).
+    void FeedTouchDown(int fingerId, Vector2 position);
+    void FeedTouchMove(int fingerId, Vector2 position);
+    void FeedTouchUp(int fingerId, Vector2 position, bool canceled = false);
+    void FeedKey(KeyCode key, bool down);
+    /// Drops every held button, key and touch (focus lost).
+    void ReleaseAll();
+
+    /// Called by the frame loop before polling.
+    void BeginFrame();
+
+    static constexpr int kMouseButtons = 3;
+
+private:
+    struct Finger {
+        Touch touch;
+        bool down = false;           // held now
+        bool beganThisFrame = false;
+        bool endedPending = false;   // released, reported next frame when it began this frame
+        bool endedThisFrame = false;
+        bool canceled = false;
+        bool moved = false;
+        Vector2 lastFramePos;
+    };
+    void RebuildTouches();
+    Finger* FindFinger(int id);
+
+    static constexpr int kKeys = static_cast<int>(KeyCode::Count);
+    bool held_[kMouseButtons] = {};
+    bool down_[kMouseButtons] = {};
+    bool up_[kMouseButtons] = {};
+    bool upPending_[kMouseButtons] = {};
+    bool keyHeld_[kKeys] = {};
+    bool keyDown_[kKeys] = {};
+    bool keyUp_[kKeys] = {};
+    bool keyUpPending_[kKeys] = {};
+    Vector2 mouse_;
+    Vector2 mouseAtFrameStart_;
+    Vector2 mouseDownAt_;
+    Vector2 scroll_;
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    bool multiTouch_ = true;
+    bool enabled_ = true;
+};
+
+}  // namespace qb::engine

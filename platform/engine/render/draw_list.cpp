@@ -1,0 +1,351 @@
+#include "platform/engine/render/draw_list.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/engine/render/surface_ops.h"
+
+namespace qb::engine {
+
+void DrawList::Clear() {
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    sequence_ = 0;
+}
+
+DrawCommand& DrawList::AddQuad(Texture* texture, const RenderVertex corners[4], const SortKey& key,
+                               const Material* material, BlendMode blend) {
+    DrawCommand c;
+    c.key = key;
+    c.texture = texture;
+    c.material = material && material->effect() != Material::Effect::None ? material : nullptr;
+    c.blend = blend;
+    c.firstVertex = std::uint32_t(vertices_.size());
+    c.vertexCount = 4;
+    vertices_.insert(vertices_.end(), corners, corners + 4);
+    commands_.push_back(c);
+    return commands_.back();
+}
+
+DrawCommand& DrawList::AddMesh(Texture* texture, const RenderVertex* v, int vertexCount, const int* indices,
+                               int indexCount, const SortKey& key, const Material* material, BlendMode blend) {
+    DrawCommand c;
+    c.key = key;
+    c.texture = texture;
+    c.material = material && material->effect() != Material::Effect::None ? material : nullptr;
+    c.blend = blend;
+    c.firstVertex = std::uint32_t(vertices_.size());
+    c.vertexCount = std::uint32_t(std::max(0, vertexCount));
+    c.firstIndex = std::uint32_t(indices_.size());
+    c.indexCount = std::uint32_t(std::max(0, indexCount));
+    vertices_.insert(vertices_.end(), v, v + c.vertexCount);
+    indices_.insert(indices_.end(), indices, indices + c.indexCount);
+    commands_.push_back(c);
+    return commands_.back();
+}
+
+void DrawList::Sort() {
+    std::stable_sort(commands_.begin(), commands_.end(),
+                     [](const DrawCommand& a, const DrawCommand& b) { return a.key < b.key; });
+}
+
+namespace {
+
+bool SameClip(const DrawCommand& a, const DrawCommand& b) {
+    return a.clipped == b.clipped && (!a.clipped || a.clip == b.clip);
+}
+
+void AppendQuadIndices(std::vector<int>& idx, int base) {
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+RenderVertex Bilerp(const RenderVertex q[4], float s, float t) {
+    // q: tl, tr, br, bl; s across, t down.
+    auto lerp = [](const RenderVertex& a, const RenderVertex& b, float k) {
+        RenderVertex r;
+        r.x = a.x + (b.x - a.x) * k;
+        r.y = a.y + (b.y - a.y) * k;
+        r.u = a.u + (b.u - a.u) * k;
+        r.v = a.v + (b.v - a.v) * k;
+        r.color = Color::Lerp(a.color, b.color, k);
+        return r;
+    };
+    return lerp(lerp(q[0], q[1], s), lerp(q[3], q[2], s), t);
+}
+
+// A grid of n x n cells over a quad; fn(vertex, s, t) adjusts each vertex.
+template <class Fn>
+void Grid(const RenderVertex q[4], int n, std::vector<RenderVertex>& out, std::vector<int>& idx, Fn&& fn) {
+    out.clear();
+    idx.clear();
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            float s = float(i) / float(n), t = float(j) / float(n);
+            RenderVertex v = Bilerp(q, s, t);
+            fn(v, s, t);
+            out.push_back(v);
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            int a = j * (n + 1) + i;
+            idx.insert(idx.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
+        }
+}
+
+}  // namespace
+
+void DrawList::Submit(IRenderer& renderer) const {
+    const DrawCommand* clipState = nullptr;
+    bool clipSet = false;
+    auto applyClip = [&](const DrawCommand& c) {
+        if (clipSet && clipState && SameClip(*clipState, c)) return;
+        renderer.SetClip(c.clipped ? &c.clip : nullptr);
+        clipState = &c;
+        clipSet = true;
+    };
+    std::size_t i = 0;
+    while (i < commands_.size()) {
+        const DrawCommand& c = commands_[i];
+        applyClip(c);
+        if (c.material) {
+            SubmitEffect(renderer, c);
+            ++i;
+            continue;
+        }
+        // Batch neighbours that share texture, blend and clip.
+        scratch_.clear();
+        scratchIndices_.clear();
+        std::size_t j = i;
+        while (j < commands_.size()) {
+            const DrawCommand& d = commands_[j];
+            if (j > i && (d.material || d.texture != c.texture || d.blend != c.blend || !SameClip(c, d))) break;
+            int base = int(scratch_.size());
+            scratch_.insert(scratch_.end(), vertices_.begin() + d.firstVertex,
+                            vertices_.begin() + d.firstVertex + d.vertexCount);
+            if (d.indexCount == 0) {
+                for (std::uint32_t q = 0; q + 3 < d.vertexCount; q += 4) AppendQuadIndices(scratchIndices_, base + int(q));
+            } else {
+                for (std::uint32_t k = 0; k < d.indexCount; ++k)
+                    scratchIndices_.push_back(base + indices_[d.firstIndex + k]);
+            }
+            ++j;
+        }
+        renderer.DrawTriangles(c.texture, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
+                               int(scratchIndices_.size()), c.blend);
+        i = j;
+    }
+    renderer.SetClip(nullptr);
+}
+
+void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
+    const Material& m = *c.material;
+    const RenderVertex* v = vertices_.data() + c.firstVertex;
+    const bool quad = c.indexCount == 0 && c.vertexCount == 4;
+    auto drawPlain = [&](Texture* tex, const RenderVertex* verts) {
+        scratchIndices_.clear();
+        if (c.indexCount == 0) {
+            for (std::uint32_t q = 0; q + 3 < c.vertexCount; q += 4) AppendQuadIndices(scratchIndices_, int(q));
+        } else {
+            scratchIndices_.assign(indices_.begin() + c.firstIndex, indices_.begin() + c.firstIndex + c.indexCount);
+        }
+        renderer.DrawTriangles(tex, verts, int(c.vertexCount), scratchIndices_.data(), int(scratchIndices_.size()),
+                               c.blend);
+    };
+    switch (m.effect()) {
+        case Material::Effect::Greyscale: {
+            Texture* t = c.texture ? EffectCache::Instance().Greyscale(*c.texture, m.GetFloat("_GrayscaleAmount")) : nullptr;
+            drawPlain(t ? t : c.texture, v);
+            return;
+        }
+        case Material::Effect::Outline: {
+            int w = std::max(0, int(std::lround(m.GetFloat("_OutlineWidth"))));
+            Texture* t = c.texture && quad && w > 0
+                             ? EffectCache::Instance().Outline(*c.texture, m.GetColor("_OutlineColor"), w)
+                             : nullptr;
+            if (!t) {
+                drawPlain(c.texture, v);
+                return;
+            }
+            const float W = float(c.texture->width()), H = float(c.texture->height());
+            RenderVertex q[4];
+            for (int k = 0; k < 4; ++k) {
+                q[k] = v[k];
+                q[k].u = (v[k].u * W + w) / (W + 2 * w);
+                q[k].v = (v[k].v * H + w) / (H + 2 * w);
+            }
+            float du = float(w) / (W + 2 * w), dv = float(w) / (H + 2 * w);
+            float spanU = q[1].u - q[0].u, spanV = q[3].v - q[0].v;
+            if (std::fabs(spanU) < 1e-6f || std::fabs(spanV) < 1e-6f) {
+                drawPlain(c.texture, v);
+                return;
+            }
+            // Pixel offsets per unit of u and v along the quad's edges.
+            float ex = (v[1].x - v[0].x) / spanU, ey = (v[1].y - v[0].y) / spanU;
+            float fx = (v[3].x - v[0].x) / spanV, fy = (v[3].y - v[0].y) / spanV;
+            float su = spanU > 0 ? 1.f : -1.f, sv = spanV > 0 ? 1.f : -1.f;
+            const float sgnU[4] = {-1, 1, 1, -1}, sgnV[4] = {-1, -1, 1, 1};
+            for (int k = 0; k < 4; ++k) {
+                float ou = sgnU[k] * su * du, ov = sgnV[k] * sv * dv;
+                q[k].u += ou;
+                q[k].v += ov;
+                q[k].x += ex * ou + fx * ov;
+                q[k].y += ey * ou + fy * ov;
+            }
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            renderer.DrawTriangles(t, q, 4, idx, 6, c.blend);
+            return;
+        }
+        case Material::Effect::Shine: {
+            drawPlain(c.texture, v);
+            Texture* sil = c.texture ? EffectCache::Instance().Silhouette(*c.texture) : nullptr;
+            if (!sil || !quad) return;
+            float loc = m.GetFloat("_ShineLocation"), width = std::max(1e-3f, m.GetFloat("_ShineWidth"));
+            float glow = m.GetFloat("_ShineGlow"), rot = m.GetFloat("_ShineRotate");
+            Color sc = m.GetColor("_ShineColor");
+            float cr = std::cos(rot), sr = std::sin(rot);
+            Grid(v, 16, scratch_, scratchIndices_, [&](RenderVertex& p, float s, float t) {
+                float d = (s - 0.5f) * cr + (0.5f - t) * sr + 0.5f;
+                float k = std::max(0.f, 1.f - std::fabs(d - loc) / (width * 0.5f)) * glow;
+                p.color = Color(sc.r * k, sc.g * k, sc.b * k, p.color.a * sc.a);
+            });
+            renderer.DrawTriangles(sil, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
+                                   int(scratchIndices_.size()), BlendMode::Additive);
+            return;
+        }
+        case Material::Effect::Blur: {
+            float size = m.GetFloat("_Size"), opacity = m.GetFloat("_Opacity");
+            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+            for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
+                minX = std::min(minX, v[k].x), maxX = std::max(maxX, v[k].x);
+                minY = std::min(minY, v[k].y), maxY = std::max(maxY, v[k].y);
+            }
+            Rect area(minX, minY, maxX - minX, maxY - minY);
+            if (c.clipped) {
+                float x0 = std::max(area.x, c.clip.x), y0 = std::max(area.y, c.clip.y);
+                float x1 = std::min(area.xMax(), c.clip.xMax()), y1 = std::min(area.yMax(), c.clip.yMax());
+                area = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+            }
+            float scale = renderer.size().y / 960.f;
+            if (size > 0.f) renderer.BackdropBlur(area, size * 2.f * scale);
+            if (opacity > 0.f) {
+                Color tint = m.GetColor("_Color");
+                scratch_.assign(v, v + c.vertexCount);
+                for (auto& p : scratch_) p.color = Color(tint.r, tint.g, tint.b, opacity * p.color.a);
+                drawPlain(c.texture, scratch_.data());
+            }
+            return;
+        }
+        case Material::Effect::Ripple: {
+            Vector4 drop = m.GetVector("_Drop1");
+            Vector4 p1 = m.GetVector("_Params1");
+            float aspect = p1.x != 0.f ? p1.x : 1.f;
+            float power = p1.z != 0.f ? p1.z : 0.02f, radius = p1.w != 0.f ? p1.w : 0.5f;
+            float time = std::clamp(drop.z, 0.f, 1.f);
+            if (!quad || time <= 0.f || time >= 1.f) {
+                drawPlain(c.texture, v);
+                return;
+            }
+            Grid(v, 24, scratch_, scratchIndices_, [&](RenderVertex& p, float s, float t) {
+                float dx = (s - drop.x) * aspect, dy = (1.f - t) - drop.y;
+                float dist = std::sqrt(dx * dx + dy * dy);
+                float front = time * radius * 2.f;
+                float wave = std::sin((dist - front) * 40.f) * std::exp(-std::fabs(dist - front) * 12.f);
+                float amp = power * (1.f - time) * wave;
+                if (dist > 1e-4f) {
+                    p.u += dx / dist * amp / aspect;
+                    p.v -= dy / dist * amp;
+                }
+            });
+            renderer.DrawTriangles(c.texture, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
+                                   int(scratchIndices_.size()), c.blend);
+            return;
+        }
+        case Material::Effect::None: break;
+    }
+    drawPlain(c.texture, v);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct EffectCache::Impl {
+    struct Entry {
+        TexturePtr texture;
+        std::uint32_t sourceVersion;
+    };
+    // (source id, kind, parameter)
+    std::map<std::tuple<std::uint64_t, int, std::uint64_t>, Entry> entries;
+};
+
+EffectCache& EffectCache::Instance() {
+    static EffectCache* cache = new EffectCache();  // outlives every texture holder
+    return *cache;
+}
+
+EffectCache::EffectCache() : impl_(new Impl) {
+    Texture::AddDestroyListener(this, [this](std::uint64_t id) {
+        auto& e = impl_->entries;
+        for (auto it = e.lower_bound({id, 0, 0}); it != e.end() && std::get<0>(it->first) == id;) it = e.erase(it);
+    });
+}
+
+EffectCache::~EffectCache() {
+    Texture::RemoveDestroyListener(this);
+    delete impl_;
+}
+
+std::size_t EffectCache::size() const { return impl_->entries.size(); }
+void EffectCache::Clear() { impl_->entries.clear(); }
+
+namespace {
+template <class Make>
+Texture* Cached(std::map<std::tuple<std::uint64_t, int, std::uint64_t>, EffectCache::Impl::Entry>& entries,
+                Texture& src, int kind, std::uint64_t param, Make&& make) {
+    if (!src.surface()) return nullptr;
+    auto key = std::make_tuple(src.id(), kind, param);
+    auto it = entries.find(key);
+    if (it != entries.end() && it->second.sourceVersion == src.version()) return it->second.texture.get();
+    SDL_Surface* s = make(src.surface());
+    if (!s) return nullptr;
+    TexturePtr t = Texture::FromSurface(s, src.name() + "+fx");
+    if (!t) return nullptr;
+    t->filterMode(src.filterMode());
+    entries[key] = {t, src.version()};
+    return t.get();
+}
+}  // namespace
+
+Texture* EffectCache::Greyscale(Texture& texture, float amount) {
+    int q = int(std::lround(std::clamp(amount, 0.f, 1.f) * 32.f));
+    if (q == 0) return &texture;
+    return Cached(impl_->entries, texture, 1, std::uint64_t(q), [&](SDL_Surface* src) {
+        SDL_Surface* s = pixels::CopyRgba(src);
+        pixels::Greyscale(s, float(q) / 32.f);
+        return s;
+    });
+}
+
+Texture* EffectCache::Outline(Texture& texture, Color color, int width) {
+    std::uint64_t key = (std::uint64_t(std::uint32_t(width)) << 32) | (std::uint64_t(color.r8()) << 24) |
+                        (std::uint64_t(color.g8()) << 16) | (std::uint64_t(color.b8()) << 8) | color.a8();
+    return Cached(impl_->entries, texture, 2, key,
+                  [&](SDL_Surface* src) { return pixels::Outline(src, color, width); });
+}
+
+Texture* EffectCache::Silhouette(Texture& texture) {
+    return Cached(impl_->entries, texture, 3, 0, [&](SDL_Surface* src) {
+        SDL_Surface* s = pixels::CopyRgba(src);
+        if (!s) return s;
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+        }
+        return s;
+    });
+}
+
+}  // namespace qb::engine

@@ -1,0 +1,117 @@
+#pragma once
+// The drawing back end: triangles with a texture, a blend mode and a clip, into the window or
+// a render texture. SdlRenderer serves both the window (SDL's accelerated renderer) and the
+// headless screenshots (SDL's software renderer into a surface), so they share all drawing code.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/render/color.h"
+#include "platform/engine/render/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace qb::engine {
+
+/// A vertex in target pixels (x right, y down) with texture coordinates (0..1, v down).
+struct RenderVertex {
+    float x = 0.f, y = 0.f;
+    Color color;
+    float u = 0.f, v = 0.f;
+};
+
+enum class BlendMode { Alpha, Additive, Multiply };
+
+class IRenderer {
+public:
+    virtual ~IRenderer() = default;
+    /// Pixels of the current target.
+    virtual Vector2 size() const = 0;
+    /// Draws into a render texture from now on (null: the output again).
+    virtual void SetTarget(Texture* target) = 0;
+    virtual void Clear(Color color) = 0;
+    /// Pixels of the current target, y down; null for none.
+    virtual void SetClip(const Rect* clip) = 0;
+    /// Triangles by index (indices may be null for a plain list). texture may be null (colour only).
+    virtual void DrawTriangles(Texture* texture, const RenderVertex* vertices, int vertexCount, const int* indices,
+                               int indexCount, BlendMode blend) = 0;
+    /// Blurs what is already drawn inside area (pixels) by about radius pixels.
+    virtual void BackdropBlur(const Rect& area, float radius) = 0;
+    /// Shows the frame (window) or finishes it (software).
+    virtual void Present() = 0;
+};
+
+/// A renderer that only counts what it is given: for tests and benchmarks of the drawing code.
+class NullRenderer final : public IRenderer {
+public:
+    explicit NullRenderer(Vector2 size = {540.f, 960.f}) : size_(size) {}
+    Vector2 size() const override { return size_; }
+    void SetTarget(Texture*) override {}
+    void Clear(Color) override {}
+    void SetClip(const Rect*) override {}
+    void DrawTriangles(Texture*, const RenderVertex*, int vertexCount, const int*, int indexCount, BlendMode) override {
+        ++calls;
+        triangles += (indexCount > 0 ? indexCount : vertexCount) / 3;
+    }
+    void BackdropBlur(const Rect&, float) override {}
+    void Present() override { ++frames; }
+    int calls = 0, triangles = 0, frames = 0;
+
+private:
+    Vector2 size_;
+};
+
+class SdlRenderer final : public IRenderer {
+public:
+    /// Wraps a renderer made for a window (not owned).
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    /// A software renderer drawing into an RGBA32 surface of width x height (owned). Null on failure.
+    static std::unique_ptr<SdlRenderer> CreateSoftware(int width, int height);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Vector2 size() const override;
+    void SetTarget(Texture* target) override;
+    void Clear(Color color) override;
+    void SetClip(const Rect* clip) override;
+    void DrawTriangles(Texture* texture, const RenderVertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    void BackdropBlur(const Rect& area, float radius) override;
+    void Present() override;
+
+    SDL_Renderer* native() const { return renderer_; }
+    /// Software renderers: the surface drawn into (RGBA32). Null for window renderers.
+    SDL_Surface* surface() const { return surface_; }
+    /// RGBA of one output pixel as 0xRRGGBBAA (software renderers read their surface).
+    std::uint32_t ReadPixel(int x, int y);
+    /// Writes the output as PNG. False (logged) on failure.
+    bool SavePng(const std::string& path);
+    /// Uploaded textures held now (for tests of the cache).
+    std::size_t cachedTextures() const { return cache_.size(); }
+
+private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t version = 0;
+        int width = 0, height = 0;
+    };
+    SDL_Texture* Upload(Texture& texture);
+    void Forget(std::uint64_t id);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool owned_ = false;
+    Texture* target_ = nullptr;
+    std::unordered_map<std::uint64_t, Entry> cache_;
+    std::vector<char> vertexBuffer_;
+    SDL_Texture* blurTexture_ = nullptr;
+    int blurW_ = 0, blurH_ = 0;
+};
+
+}  // namespace qb::engine

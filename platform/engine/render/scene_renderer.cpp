@@ -1,0 +1,143 @@
+#include "platform/engine/render/scene_renderer.h"
+
+#include <algorithm>
+
+#include "core/base/log.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/render_registry.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/world.h"
+
+namespace qb::engine {
+
+namespace {
+bool InWorld(const GameObject* go, const World& world) { return go && &go->world() == &world && go->activeInHierarchy(); }
+
+Vector2 TargetSize(const Camera& c, Vector2 screen) {
+    return c.targetTexture() ? Vector2(float(c.targetTexture()->width()), float(c.targetTexture()->height())) : screen;
+}
+}  // namespace
+
+void SceneRenderer::BuildCamera(World& world, Camera& camera, Vector2 target, DrawList& list, DrawStats* stats) {
+    DrawContext ctx;
+    ctx.list = &list;
+    ctx.camera = &camera;
+    ctx.targetSize = target;
+    ctx.anySortingGroups = RenderRegistry::sortingGroupCount() > 0;
+    camera.WorldToPixelAffine(target, ctx.affine);
+    const int mask = camera.cullingMask();
+    for (IWorldDrawable* d : RenderRegistry::drawables()) {
+        GameObject* go = d->drawableObject();
+        if (!InWorld(go, world) || !d->drawableEnabled()) continue;
+        if (!(mask & (1 << (go->layer() & 31)))) continue;
+        d->CollectDraw(ctx);
+    }
+    if (stats) stats->worldItems += int(list.size());
+    std::size_t before = list.size();
+    for (Canvas* c : Canvas::RootCanvases()) {
+        bool mine = (c->renderMode() == RenderMode::ScreenSpaceCamera && c->worldCamera() == &camera) ||
+                    (c->renderMode() == RenderMode::WorldSpace && (!c->worldCamera() || c->worldCamera() == &camera));
+        if (!mine || !(mask & (1 << (c->gameObject()->layer() & 31)))) continue;
+        float affine[6];
+        if (c->renderMode() == RenderMode::WorldSpace) camera.WorldToPixelAffine(target, affine);
+        else c->WorldToPixelAffine(target, affine);
+        c->CollectDraw(list, affine, 0);
+    }
+    if (stats) stats->uiItems += int(list.size() - before);
+    list.Sort();
+}
+
+void SceneRenderer::Build(World& world, Vector2 screen, DrawStats* stats) {
+    World* previous = World::SetCurrent(&world);
+    RenderRegistry::drawingScreen(screen);
+    // Layout first: canvases may follow cameras, and sprites do not depend on the UI.
+    for (Canvas* c : Canvas::RootCanvases()) c->UpdateCanvas(screen);
+
+    plan_.clear();
+    std::vector<Camera*> requested = RenderRegistry::TakeRenderRequests();
+    for (Camera* c : requested)
+        if (c->gameObject() && &c->gameObject()->world() == &world && c->targetTexture())
+            plan_.push_back({c, c->targetTexture().get()});
+    for (Camera* c : Camera::allCameras())
+        if (std::find(requested.begin(), requested.end(), c) == requested.end())
+            plan_.push_back({c, c->targetTexture() ? c->targetTexture().get() : nullptr});
+    // Cameras into textures first, so the screen's cameras can show them.
+    std::stable_partition(plan_.begin(), plan_.end(), [](const Pass& p) { return p.target != nullptr; });
+    plan_.push_back({nullptr, nullptr});
+
+    passes_.resize(plan_.size());
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        DrawList& list = passes_[i];
+        list.Clear();
+        if (Camera* cam = plan_[i].camera) {
+            if (stats) ++stats->cameras;
+            BuildCamera(world, *cam, TargetSize(*cam, screen), list, stats);
+        } else {
+            float affine[6];
+            std::int32_t bucket = 0;
+            std::size_t before = list.size();
+            for (Canvas* c : Canvas::RootCanvases()) {
+                bool overlay = c->renderMode() == RenderMode::ScreenSpaceOverlay ||
+                               (c->renderMode() == RenderMode::ScreenSpaceCamera && !c->worldCamera());
+                if (!overlay) continue;
+                c->WorldToPixelAffine(screen, affine);
+                c->CollectDraw(list, affine, bucket++);
+            }
+            list.Sort();
+            if (stats) stats->uiItems += int(list.size() - before);
+        }
+    }
+    RenderRegistry::drawingScreen({});
+    World::SetCurrent(previous);
+}
+
+void SceneRenderer::Draw(World& world, IRenderer& renderer, DrawStats* stats) {
+    Vector2 screen = renderer.size();
+    Build(world, screen, stats);
+    RenderRegistry::drawingScreen(screen);
+    bool cleared = false;
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        Camera* cam = plan_[i].camera;
+        renderer.SetTarget(plan_[i].target);
+        if (cam) {
+            if (cam->onPreRender) cam->onPreRender(*cam);
+            if (!plan_[i].target && !cleared && cam->clearFlags() != CameraClearFlags::SolidColor) {
+                renderer.Clear(emptyColor);
+            }
+            if (cam->clearFlags() == CameraClearFlags::SolidColor) {
+                // A camera covering part of the screen clears only its rectangle.
+                Rect pr = cam->pixelRect();
+                Vector2 size = renderer.size();
+                if (pr.x <= 0 && pr.y <= 0 && pr.width >= size.x && pr.height >= size.y) {
+                    renderer.Clear(cam->backgroundColor());
+                } else {
+                    Color bg = cam->backgroundColor();
+                    RenderVertex q[4] = {{pr.x, size.y - pr.yMax(), bg, 0, 0}, {pr.xMax(), size.y - pr.yMax(), bg, 0, 0},
+                                         {pr.xMax(), size.y - pr.y, bg, 0, 0}, {pr.x, size.y - pr.y, bg, 0, 0}};
+                    int idx[6] = {0, 1, 2, 0, 2, 3};
+                    renderer.DrawTriangles(nullptr, q, 4, idx, 6, BlendMode::Alpha);
+                }
+            }
+            if (!plan_[i].target) cleared = true;
+            passes_[i].Submit(renderer);
+            if (cam->onPostRender) cam->onPostRender(*cam);
+        } else {
+            if (!cleared) renderer.Clear(emptyColor);
+            passes_[i].Submit(renderer);
+        }
+    }
+    renderer.SetTarget(nullptr);
+    RenderRegistry::drawingScreen({});
+}
+
+bool SaveScreenshot(World& world, int width, int height, const std::string& path) {
+    auto r = SdlRenderer::CreateSoftware(width, height);
+    if (!r) return false;
+    SceneRenderer scene;
+    scene.Draw(world, *r);
+    r->Present();
+    return r->SavePng(path);
+}
+
+}  // namespace qb::engine

@@ -1,0 +1,237 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/log.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/surface_ops.h"
+
+namespace qb::engine {
+
+namespace {
+SDL_BlendMode ToSdl(BlendMode b) {
+    switch (b) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+        case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    Texture::AddDestroyListener(this, [this](std::uint64_t id) { Forget(id); });
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) {
+    SDL_Surface* surface = pixels::NewSurface(width, height);
+    if (!surface) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        Log::Error("Renderer", std::string("cannot create a software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto out = std::make_unique<SdlRenderer>(r);
+    out->surface_ = surface;
+    out->owned_ = true;
+    return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    Texture::RemoveDestroyListener(this);
+    for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
+    if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+    if (owned_) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+}
+
+void SdlRenderer::Forget(std::uint64_t id) {
+    auto it = cache_.find(id);
+    if (it == cache_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    cache_.erase(it);
+}
+
+Vector2 SdlRenderer::size() const {
+    if (target_) return {float(target_->width()), float(target_->height())};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {float(w), float(h)};
+}
+
+SDL_Texture* SdlRenderer::Upload(Texture& texture) {
+    auto it = cache_.find(texture.id());
+    if (it != cache_.end() && it->second.version == texture.version()) return it->second.texture;
+    if (texture.isRenderTarget()) {
+        if (it != cache_.end()) return it->second.texture;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                           texture.width(), texture.height());
+        if (!t) {
+            Log::Error("Renderer", std::string("cannot create a render texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        cache_[texture.id()] = {t, texture.version(), texture.width(), texture.height()};
+        return t;
+    }
+    SDL_Surface* s = texture.surface();
+    if (!s) return nullptr;
+    if (it != cache_.end() && it->second.width == s->w && it->second.height == s->h) {
+        SDL_UpdateTexture(it->second.texture, nullptr, s->pixels, s->pitch);
+        it->second.version = texture.version();
+        return it->second.texture;
+    }
+    if (it != cache_.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        cache_.erase(it);
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (!t) {
+        Log::Error("Renderer", std::string("cannot upload a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    cache_[texture.id()] = {t, texture.version(), s->w, s->h};
+    return t;
+}
+
+void SdlRenderer::SetTarget(Texture* target) {
+    SDL_Texture* t = nullptr;
+    if (target) {
+        if (!target->isRenderTarget()) {
+            Log::Error("Renderer", "texture \"" + target->name() + "\" is not a render target");
+            return;
+        }
+        t = Upload(*target);
+        if (!t) return;
+    }
+    if (SDL_SetRenderTarget(renderer_, t) != 0) {
+        Log::Error("Renderer", std::string("cannot set the render target: ") + SDL_GetError());
+        return;
+    }
+    target_ = target;
+}
+
+void SdlRenderer::Clear(Color c) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::SetClip(const Rect* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = int(std::floor(clip->x)), y0 = int(std::floor(clip->y));
+    int x1 = int(std::ceil(clip->xMax())), y1 = int(std::ceil(clip->yMax()));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // an empty clip draws nothing
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, const int* indices, int indexCount,
+                                BlendMode blend) {
+    if (n <= 0) return;
+    SDL_Texture* t = nullptr;
+    if (texture) {
+        t = Upload(*texture);
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, ToSdl(blend));
+        SDL_SetTextureScaleMode(t, texture->filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
+    }
+    vertexBuffer_.resize(sizeof(SDL_Vertex) * std::size_t(n));
+    auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
+    for (int i = 0; i < n; ++i) {
+        out[i].position = {v[i].x, v[i].y};
+        out[i].color = {v[i].color.r8(), v[i].color.g8(), v[i].color.b8(), v[i].color.a8()};
+        out[i].tex_coord = {v[i].u, v[i].v};
+    }
+    if (SDL_RenderGeometry(renderer_, t, out, n, indices, indices ? indexCount : 0) != 0) {
+        Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
+    }
+}
+
+void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
+    if (radius < 0.5f) return;
+    Vector2 sz = size();
+    int x0 = std::max(0, int(std::floor(area.x))), y0 = std::max(0, int(std::floor(area.y)));
+    int x1 = std::min(int(sz.x), int(std::ceil(area.xMax()))), y1 = std::min(int(sz.y), int(std::ceil(area.yMax())));
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_Surface* grab = pixels::NewSurface(r.w, r.h);
+    if (!grab) return;
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, grab->pixels, grab->pitch) != 0) {
+        SDL_FreeSurface(grab);
+        return;
+    }
+    // Work on a smaller copy: a blur of a few pixels survives a 2-4x reduction, and it is cheap.
+    int factor = std::clamp(int(radius / 2.f), 1, 4);
+    int sw = std::max(1, r.w / factor), sh = std::max(1, r.h / factor);
+    SDL_Surface* small = pixels::NewSurface(sw, sh);
+    if (small) {
+        SDL_Rect all{0, 0, r.w, r.h};
+        for (int y = 0; y < grab->h; ++y)  // opaque copy: the backdrop is what is visible
+            for (int x = 0; x < grab->w; ++x) static_cast<std::uint8_t*>(grab->pixels)[y * grab->pitch + x * 4 + 3] = 255;
+        pixels::BlitOver(grab, all, small, SDL_FRect{0, 0, float(sw), float(sh)});
+        pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
+        if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
+            if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+            blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+            blurW_ = sw, blurH_ = sh;
+        }
+        if (blurTexture_) {
+            SDL_UpdateTexture(blurTexture_, nullptr, small->pixels, small->pitch);
+            SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
+            SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
+        }
+        SDL_FreeSurface(small);
+    }
+    SDL_FreeSurface(grab);
+}
+
+void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
+
+std::uint32_t SdlRenderer::ReadPixel(int x, int y) {
+    std::uint8_t p[4] = {0, 0, 0, 0};
+    if (surface_ && !target_) {
+        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        std::copy(row + x * 4, row + x * 4 + 4, p);
+    } else {
+        SDL_Rect r{x, y, 1, 1};
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, p, 4) != 0) return 0;
+    }
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+bool SdlRenderer::SavePng(const std::string& path) {
+    SDL_Surface* shot = nullptr;
+    if (surface_ && !target_) {
+        shot = surface_;
+    } else {
+        Vector2 sz = size();
+        shot = pixels::NewSurface(int(sz.x), int(sz.y));
+        if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+            Log::Error("Renderer", std::string("cannot read the frame: ") + SDL_GetError());
+            if (shot) SDL_FreeSurface(shot);
+            return false;
+        }
+    }
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) Log::Error("Renderer", "cannot write " + path + ": " + IMG_GetError());
+    if (shot != surface_) SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace qb::engine

@@ -1,0 +1,229 @@
+#include "platform/engine/render/surface_ops.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/base/log.h"
+
+namespace qb::engine::pixels {
+
+namespace {
+
+inline std::uint8_t* At(SDL_Surface* s, int x, int y) {
+    return static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+}
+inline const std::uint8_t* At(const SDL_Surface* s, int x, int y) {
+    return static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+}
+
+// Premultiplied float pixel.
+struct P {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+inline P Load(const SDL_Surface* s, int x, int y) {
+    const std::uint8_t* p = At(s, x, y);
+    float a = p[3] / 255.f;
+    return {p[0] / 255.f * a, p[1] / 255.f * a, p[2] / 255.f * a, a};
+}
+
+inline void Over(SDL_Surface* d, int x, int y, P s) {
+    if (s.a <= 0.f) return;
+    std::uint8_t* p = At(d, x, y);
+    float da = p[3] / 255.f;
+    float keep = da * (1.f - s.a);
+    float oa = s.a + keep;
+    auto ch = [&](float sc, std::uint8_t dc) {
+        float v = (sc + dc / 255.f * keep) / oa;
+        return std::uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    };
+    p[0] = ch(s.r, p[0]);
+    p[1] = ch(s.g, p[1]);
+    p[2] = ch(s.b, p[2]);
+    p[3] = std::uint8_t(std::clamp(oa, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+bool IsRgba(const SDL_Surface* s) { return s && s->format->format == SDL_PIXELFORMAT_RGBA32; }
+
+}  // namespace
+
+SDL_Surface* NewSurface(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::Error("Pixels", std::string("cannot create surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(s, nullptr, 0);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    return s;
+}
+
+SDL_Surface* CopyRgba(const SDL_Surface* src) {
+    if (!src) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(src), SDL_PIXELFORMAT_RGBA32, 0);
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    return s;
+}
+
+void BlitOver(const SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_FRect& dstRect, Color tint) {
+    if (!IsRgba(src) || !IsRgba(dst) || srcRect.w <= 0 || srcRect.h <= 0 || dstRect.w <= 0 || dstRect.h <= 0) return;
+    const float sx = srcRect.w / dstRect.w, sy = srcRect.h / dstRect.h;
+    const int x0 = std::max(0, int(std::floor(dstRect.x))), y0 = std::max(0, int(std::floor(dstRect.y)));
+    const int x1 = std::min(dst->w, int(std::ceil(dstRect.x + dstRect.w)));
+    const int y1 = std::min(dst->h, int(std::ceil(dstRect.y + dstRect.h)));
+    const float tr = tint.r * tint.a, tg = tint.g * tint.a, tb = tint.b * tint.a, ta = tint.a;
+    for (int y = y0; y < y1; ++y) {
+        // Footprint of this destination row in source pixels.
+        float fy0 = (y - dstRect.y) * sy, fy1 = (y + 1 - dstRect.y) * sy;
+        fy0 = std::clamp(fy0, 0.f, float(srcRect.h));
+        fy1 = std::clamp(fy1, 0.f, float(srcRect.h));
+        if (fy1 <= fy0) continue;
+        for (int x = x0; x < x1; ++x) {
+            float fx0 = std::clamp((x - dstRect.x) * sx, 0.f, float(srcRect.w));
+            float fx1 = std::clamp((x + 1 - dstRect.x) * sx, 0.f, float(srcRect.w));
+            if (fx1 <= fx0) continue;
+            // Coverage of the destination pixel by the destination rectangle (soft edges).
+            float cover = (fx1 - fx0) / sx * (fy1 - fy0) / sy;
+            P acc;
+            float wsum = 0;
+            if (sx <= 1.f && sy <= 1.f) {
+                // Growing: bilinear sample at the footprint centre.
+                float cx = (fx0 + fx1) * 0.5f - 0.5f, cy = (fy0 + fy1) * 0.5f - 0.5f;
+                int ix = int(std::floor(cx)), iy = int(std::floor(cy));
+                float ax = cx - ix, ay = cy - iy;
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i) {
+                        int px = std::clamp(ix + i, 0, srcRect.w - 1), py = std::clamp(iy + j, 0, srcRect.h - 1);
+                        float w = (i ? ax : 1 - ax) * (j ? ay : 1 - ay);
+                        P p = Load(src, srcRect.x + px, srcRect.y + py);
+                        acc.r += p.r * w, acc.g += p.g * w, acc.b += p.b * w, acc.a += p.a * w;
+                    }
+                wsum = 1.f;
+            } else {
+                // Shrinking: average the covered source pixels, weighted by overlap.
+                for (int py = int(fy0); py < int(std::ceil(fy1)) && py < srcRect.h; ++py) {
+                    float wy = std::min(fy1, float(py + 1)) - std::max(fy0, float(py));
+                    for (int px = int(fx0); px < int(std::ceil(fx1)) && px < srcRect.w; ++px) {
+                        float w = wy * (std::min(fx1, float(px + 1)) - std::max(fx0, float(px)));
+                        P p = Load(src, srcRect.x + px, srcRect.y + py);
+                        acc.r += p.r * w, acc.g += p.g * w, acc.b += p.b * w, acc.a += p.a * w;
+                        wsum += w;
+                    }
+                }
+            }
+            if (wsum <= 0) continue;
+            float k = cover / wsum;
+            Over(dst, x, y, {acc.r * k * tr, acc.g * k * tg, acc.b * k * tb, acc.a * k * ta});
+        }
+    }
+}
+
+void Greyscale(SDL_Surface* s, float amount) {
+    if (!IsRgba(s)) return;
+    amount = std::clamp(amount, 0.f, 1.f);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            std::uint8_t* p = At(s, x, y);
+            float l = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+            for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(std::clamp(p[c] + (l - p[c]) * amount, 0.f, 255.f) + 0.5f);
+        }
+}
+
+namespace {
+void BoxPass(std::vector<P>& buf, int w, int h, int radius, bool horizontal) {
+    std::vector<P> out(buf.size());
+    const int n = horizontal ? w : h, lines = horizontal ? h : w;
+    for (int line = 0; line < lines; ++line) {
+        auto idx = [&](int i) { return horizontal ? line * w + i : i * w + line; };
+        P sum;
+        for (int i = 0; i <= radius && i < n; ++i) {
+            const P& p = buf[idx(i)];
+            sum.r += p.r, sum.g += p.g, sum.b += p.b, sum.a += p.a;
+        }
+        for (int i = 0; i < n; ++i) {
+            // Pixels outside count as transparent so edges fade out instead of smearing.
+            const float denom = float(2 * radius + 1);
+            out[idx(i)] = {sum.r / denom, sum.g / denom, sum.b / denom, sum.a / denom};
+            int add = i + radius + 1, sub = i - radius;
+            if (add < n) {
+                const P& p = buf[idx(add)];
+                sum.r += p.r, sum.g += p.g, sum.b += p.b, sum.a += p.a;
+            }
+            if (sub >= 0) {
+                const P& p = buf[idx(sub)];
+                sum.r -= p.r, sum.g -= p.g, sum.b -= p.b, sum.a -= p.a;
+            }
+        }
+    }
+    buf.swap(out);
+}
+}  // namespace
+
+void Blur(SDL_Surface* s, int radius) {
+    if (!IsRgba(s) || radius <= 0) return;
+    const int w = s->w, h = s->h;
+    std::vector<P> buf(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) buf[std::size_t(y) * w + x] = Load(s, x, y);
+    for (int pass = 0; pass < 2; ++pass) {
+        BoxPass(buf, w, h, radius, true);
+        BoxPass(buf, w, h, radius, false);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const P& p = buf[std::size_t(y) * w + x];
+            std::uint8_t* d = At(s, x, y);
+            if (p.a <= 1e-5f) {
+                d[0] = d[1] = d[2] = d[3] = 0;
+                continue;
+            }
+            d[0] = std::uint8_t(std::clamp(p.r / p.a, 0.f, 1.f) * 255.f + 0.5f);
+            d[1] = std::uint8_t(std::clamp(p.g / p.a, 0.f, 1.f) * 255.f + 0.5f);
+            d[2] = std::uint8_t(std::clamp(p.b / p.a, 0.f, 1.f) * 255.f + 0.5f);
+            d[3] = std::uint8_t(std::clamp(p.a, 0.f, 1.f) * 255.f + 0.5f);
+        }
+}
+
+SDL_Surface* Outline(const SDL_Surface* s, Color color, int width) {
+    if (!IsRgba(s)) return nullptr;
+    width = std::max(0, width);
+    SDL_Surface* out = NewSurface(s->w + 2 * width, s->h + 2 * width);
+    if (!out) return nullptr;
+    // Dilate the alpha by a disc of the given radius; draw the outline colour there, then the picture.
+    const std::uint8_t oc[3] = {color.r8(), color.g8(), color.b8()};
+    for (int y = 0; y < out->h; ++y)
+        for (int x = 0; x < out->w; ++x) {
+            int best = 0;
+            for (int dy = -width; dy <= width && best < 255; ++dy)
+                for (int dx = -width; dx <= width; ++dx) {
+                    if (dx * dx + dy * dy > width * width) continue;
+                    int sx = x - width + dx, sy = y - width + dy;
+                    if (sx < 0 || sy < 0 || sx >= s->w || sy >= s->h) continue;
+                    best = std::max<int>(best, At(s, sx, sy)[3]);
+                }
+            std::uint8_t* d = At(out, x, y);
+            d[0] = oc[0], d[1] = oc[1], d[2] = oc[2];
+            d[3] = std::uint8_t(best * color.a + 0.5f);
+        }
+    SDL_Rect all{0, 0, s->w, s->h};
+    BlitOver(s, all, out, SDL_FRect{float(width), float(width), float(s->w), float(s->h)});
+    return out;
+}
+
+void Tint(SDL_Surface* s, Color tint) {
+    if (!IsRgba(s)) return;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            std::uint8_t* p = At(s, x, y);
+            p[0] = Color::ToByte(p[0] / 255.f * tint.r);
+            p[1] = Color::ToByte(p[1] / 255.f * tint.g);
+            p[2] = Color::ToByte(p[2] / 255.f * tint.b);
+            p[3] = Color::ToByte(p[3] / 255.f * tint.a);
+        }
+}
+
+}  // namespace qb::engine::pixels

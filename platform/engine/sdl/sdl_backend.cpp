@@ -1,0 +1,236 @@
+#include "platform/engine/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "core/base/log.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/world.h"
+
+namespace qb::engine {
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        default: return KeyCode::None;
+    }
+}
+
+int MapButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull; }
+
+}  // namespace
+
+std::uint64_t HashPasses(const SceneRenderer& scene) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const DrawList& list : scene.passes()) {
+        h = Mix(h, list.size());
+        for (const DrawCommand& c : list.commands()) {
+            h = Mix(h, reinterpret_cast<std::uintptr_t>(c.texture));
+            if (c.texture) h = Mix(h, c.texture->version());
+            h = Mix(h, reinterpret_cast<std::uintptr_t>(c.material));
+            if (c.material) h = Mix(h, c.material->version());
+        }
+        for (const RenderVertex& v : list.vertices()) {
+            std::uint32_t bits[7];
+            float f[7] = {v.x, v.y, v.u, v.v, v.color.r, v.color.g, v.color.b + v.color.a * 7.f};
+            std::memcpy(bits, f, sizeof bits);
+            for (std::uint32_t b : bits) h = Mix(h, b);
+        }
+    }
+    return h;
+}
+
+SdlBackend::SdlBackend(SdlBackendSettings settings) : settings_(std::move(settings)) {}
+SdlBackend::~SdlBackend() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::Init(Engine& engine) {
+    (void)engine;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error("sdl", std::string("SDL video could not start: ") + SDL_GetError());
+        return false;
+    }
+    ownsSdl_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
+                               settings_.height, flags);
+    if (!window_) {
+        Log::Error("sdl", std::string("The window could not open: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!sdlRenderer_) {
+        Log::Warning("sdl", std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        Log::Error("sdl", std::string("No renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    Log::Info("sdl", std::string("Renderer ") + info.name + (vsyncOn_ ? " with vsync" : " without vsync"));
+    return true;
+}
+
+void SdlBackend::Shutdown(Engine& engine) {
+    (void)engine;
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+Vector2 SdlBackend::ToPixels(float x, float y) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+    float sx = ww > 0 ? float(pw) / float(ww) : 1.f, sy = wh > 0 ? float(ph) / float(wh) : 1.f;
+    return {x * sx, float(ph) - y * sy};
+}
+
+void SdlBackend::Handle(Engine& engine, const SDL_Event& e) {
+    Input& in = engine.input();
+    switch (e.type) {
+        case SDL_QUIT: engine.Quit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                in.ReleaseAll();
+                engine.SetPaused(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                engine.SetPaused(false);
+            }
+            inputThisFrame_ = true;  // sizes and exposure: draw again
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.FeedMouseMove(ToPixels(float(e.motion.x), float(e.motion.y)));
+            inputThisFrame_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            int b = MapButton(e.button.button);
+            if (b >= 0) in.FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, ToPixels(float(e.button.x), float(e.button.y)));
+            inputThisFrame_ = true;
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            in.FeedScroll({float(e.wheel.x), float(e.wheel.y)});
+            inputThisFrame_ = true;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int pw = 1, ph = 1;
+            SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+            Vector2 p{e.tfinger.x * float(pw), float(ph) - e.tfinger.y * float(ph)};
+            int id = int(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN) in.FeedTouchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION) in.FeedTouchMove(id, p);
+            else in.FeedTouchUp(id, p);
+            inputThisFrame_ = true;
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+            KeyCode k = MapKey(e.key.keysym.sym);
+            if (k != KeyCode::None && !e.key.repeat) in.FeedKey(k, e.type == SDL_KEYDOWN);
+            inputThisFrame_ = true;
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlBackend::PollEvents(Engine& engine) {
+    if (!window_) return;
+    inputThisFrame_ = false;
+    SDL_Event e;
+    // Nothing moved for a while: sleep until an event comes or the timeout passes.
+    if (unchanged_ >= settings_.idleFrames && SDL_WaitEventTimeout(&e, settings_.idleWaitMs)) Handle(engine, e);
+    while (SDL_PollEvent(&e)) Handle(engine, e);
+}
+
+void SdlBackend::BeginFrame(Engine& engine) { (void)engine; }
+
+void SdlBackend::DrawScene(Engine& engine) {
+    if (!renderer_) return;
+    scene_.Draw(engine.world(), *renderer_);
+    std::uint64_t h = HashPasses(scene_);
+    if (h == lastHash_ && !inputThisFrame_) ++unchanged_;
+    else unchanged_ = 0;
+    lastHash_ = h;
+}
+
+void SdlBackend::Present(Engine& engine) {
+    (void)engine;
+    if (renderer_) renderer_->Present();
+}
+
+ScreenInfo SdlBackend::screen() const {
+    ScreenInfo s;
+    if (!sdlRenderer_) return s;
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+    s.width = pw;
+    s.height = ph;
+    s.safeArea = Rect(0.f, 0.f, float(pw), float(ph));
+    float ddpi = 0.f;
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f) s.dpi = ddpi;
+    return s;
+}
+
+void SdlBackend::ToggleFullscreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlBackend::OpenURL(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
+std::unique_ptr<IAudioDevice> SdlBackend::CreateAudioDevice() { return MakeSdlAudioDevice(); }
+
+}  // namespace qb::engine

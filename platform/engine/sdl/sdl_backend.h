@@ -1,0 +1,76 @@
+#pragma once
+// The window back end: a resizable portrait window (540 x 960 points by default), HiDPI aware,
+// vsync on, F11 toggles full screen. Events go to the engine's input (positions in drawable
+// pixels, origin bottom-left). When frames stop changing it waits for events (with a timeout, so
+// timers still run) instead of spinning.
+//
+// Features: mouse (buttons, wheel), touch fingers (not doubled as mouse), keys, focus pause,
+// quit, resize, HiDPI pixels, vsync (falls back to the software renderer), links, SDL audio.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render_backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace qb::engine {
+
+struct SdlBackendSettings {
+    std::string title = "Quillbay";
+    int width = 540;   ///< window points
+    int height = 960;
+    bool fullscreen = false;
+    bool vsync = true;
+    /// Frames with an unchanged picture before waiting for events.
+    int idleFrames = 3;
+    /// Longest wait for events when idle, milliseconds.
+    int idleWaitMs = 100;
+};
+
+class SdlBackend : public IRenderBackend {
+public:
+    explicit SdlBackend(SdlBackendSettings settings = {});
+    ~SdlBackend() override;
+
+    std::string_view name() const override { return "sdl"; }
+    bool Init(Engine& engine) override;
+    void Shutdown(Engine& engine) override;
+    void PollEvents(Engine& engine) override;
+    void BeginFrame(Engine& engine) override;
+    void DrawScene(Engine& engine) override;
+    void Present(Engine& engine) override;
+    ScreenInfo screen() const override;
+    bool realTime() const override { return true; }
+    bool vsync() const override { return vsyncOn_; }
+    bool OpenURL(const std::string& url) override;
+    std::unique_ptr<IAudioDevice> CreateAudioDevice() override;
+
+    void ToggleFullscreen();
+    /// Frames in a row whose drawing matched the one before.
+    int unchangedFrames() const { return unchanged_; }
+
+private:
+    void Handle(Engine& engine, const SDL_Event& e);
+    Vector2 ToPixels(float x, float y) const;
+
+    SdlBackendSettings settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    SceneRenderer scene_;
+    bool vsyncOn_ = false;
+    bool ownsSdl_ = false;
+    std::uint64_t lastHash_ = 0;
+    int unchanged_ = 0;
+    bool inputThisFrame_ = false;
+};
+
+/// A hash of what a built scene would draw (to tell an unchanged frame).
+std::uint64_t HashPasses(const SceneRenderer& scene);
+
+}  // namespace qb::engine

@@ -1,0 +1,60 @@
+#pragma once
+// For tests: a headless engine on a fresh temporary data folder, stepped by hand.
+//
+//   qb::engine::HeadlessFixture fx;            // engine made and current
+//   auto* go = qb::engine::GameObject::Create("x");
+//   fx.Step(3);                                // three frames of 1/60 s
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/world.h"
+
+namespace qb::engine {
+
+class HeadlessFixture {
+public:
+    explicit HeadlessFixture(EngineSettings settings = {}) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qb-engine-XXXXXX").string();
+        if (char* made = ::mkdtemp(pattern.data())) dataDir_ = made;
+        settings.headless = true;
+        if (settings.dataDir.empty()) settings.dataDir = dataDir_;
+        engine_ = std::make_unique<Engine>(settings, std::make_unique<HeadlessBackend>(
+                                                         ScreenInfo{settings.screenWidth, settings.screenHeight, 160.f,
+                                                                    Rect(0.f, 0.f, float(settings.screenWidth), float(settings.screenHeight))}));
+        engine_->Start();
+    }
+    ~HeadlessFixture() {
+        engine_.reset();
+        std::error_code ec;
+        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+    }
+    HeadlessFixture(const HeadlessFixture&) = delete;
+    HeadlessFixture& operator=(const HeadlessFixture&) = delete;
+
+    /// Runs `frames` frames; false when the engine stopped before.
+    bool Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            if (!engine_->Step()) return false;
+        return true;
+    }
+    Engine& engine() { return *engine_; }
+    World& world() { return engine_->world(); }
+    SceneManager& scenes() { return engine_->scenes(); }
+    Input& input() { return engine_->input(); }
+    EngineClock& clock() { return engine_->clock(); }
+    const std::string& dataDir() const { return dataDir_; }
+    /// Ends the engine now (quit messages, preferences written); the data folder stays until destruction.
+    void Shutdown() { engine_->Shutdown(); }
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace qb::engine

@@ -1,0 +1,541 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/base/log.h"
+#include "core/time/clock.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/scene.h"
+
+namespace qb::engine {
+namespace {
+
+World* g_current = nullptr;
+
+World& DefaultWorld() {
+    static World world;
+    return world;
+}
+
+std::string Where(const Behaviour* b, const char* phase) {
+    return b->TypeName() + "." + phase + " on '" + (b->gameObject() ? b->gameObject()->name() : std::string()) + "'";
+}
+
+template <class Fn>
+void Guarded(Behaviour* b, const char* phase, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error("engine", Where(b, phase) + ": " + e.what());
+    } catch (...) {
+        Log::Error("engine", Where(b, phase) + ": unknown exception");
+    }
+}
+
+}  // namespace
+
+World::World() = default;
+
+World::~World() {
+    Clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::Current() { return g_current ? *g_current : DefaultWorld(); }
+
+World* World::SetCurrent(World* world) {
+    World* previous = g_current;
+    g_current = world;
+    return previous;
+}
+
+// ---- scenes ----
+
+Scene* World::NewScene(std::string name, int buildIndex) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex, nextSceneHandle_++));
+    Scene* s = scenes_.back().get();
+    if (!active_) active_ = s;
+    return s;
+}
+
+Scene* World::keptScene() {
+    if (!kept_) {
+        scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1, nextSceneHandle_++));
+        kept_ = scenes_.back().get();
+    }
+    return kept_;
+}
+
+Scene* World::TargetScene() const {
+    if (!building_.empty()) return building_.back();
+    if (active_) return active_;
+    // Objects made before any scene: an untitled scene takes them.
+    auto* self = const_cast<World*>(this);
+    return self->NewScene("", -1);
+}
+
+void World::BuildInto(Scene* scene, const std::function<void()>& fn) {
+    building_.push_back(scene);
+    try {
+        fn();
+    } catch (...) {
+        building_.pop_back();
+        throw;
+    }
+    building_.pop_back();
+}
+
+void World::RemoveScene(Scene* scene) {
+    if (!scene) return;
+    std::vector<GameObject*> roots = scene->roots_;
+    for (GameObject* go : roots)
+        if (Object::IsAlive(go)) DestroyObjectNow(go);
+    scene->loaded_ = false;
+    if (active_ == scene) active_ = nullptr;
+    if (kept_ == scene) kept_ = nullptr;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == scene; });
+    if (it != scenes_.end()) scenes_.erase(it);
+    if (!active_)
+        for (const auto& s : scenes_)
+            if (s.get() != kept_) {
+                active_ = s.get();
+                break;
+            }
+}
+
+void World::AddRoot(Scene* scene, GameObject* go, int index) {
+    if (!scene) return;
+    auto& roots = scene->roots_;
+    if (index < 0 || index > static_cast<int>(roots.size())) roots.push_back(go);
+    else roots.insert(roots.begin() + index, go);
+}
+
+void World::RemoveRoot(GameObject* go) {
+    if (!go->scene_) return;
+    auto& roots = go->scene_->roots_;
+    auto it = std::find(roots.begin(), roots.end(), go);
+    if (it != roots.end()) roots.erase(it);
+}
+
+void World::MoveToScene(GameObject* go, Scene* scene) {
+    if (go->scene_ == scene) return;
+    RemoveRoot(go);
+    std::vector<GameObject*> subtree;
+    CollectSubtree(go, subtree);
+    for (GameObject* o : subtree) o->scene_ = scene;
+    AddRoot(scene, go);
+    RefreshActive(go);
+}
+
+void World::PlaceAtRoot(GameObject* go, Scene* scene) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(go, subtree);
+    for (GameObject* o : subtree) o->scene_ = scene;
+    AddRoot(scene, go);
+    RefreshActive(go);
+}
+
+// ---- objects ----
+
+GameObject* World::NewObject(std::string name, Scene* scene) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name), scene);
+    GameObject* raw = go.get();
+    owned_.emplace(raw, std::move(go));
+    order_.push_back(raw);
+    if (scene) {
+        AddRoot(scene, raw);
+        raw->activeInHierarchy_ = scene->loaded_;
+    }
+    return raw;
+}
+
+Component* World::CloneComponentInto(GameObject* go, const Component& source, bool asTransform) {
+    if (asTransform) {
+        const auto& src = static_cast<const Transform&>(source);
+        if (source.cloner_ && typeid(source) != typeid(Transform)) {
+            std::unique_ptr<Component> copy = source.cloner_(source);
+            copy->cloner_ = source.cloner_;
+            copy->adder_ = source.adder_;
+            return go->Attach(std::move(copy), true);
+        }
+        go->transform_->CopyStateFrom(src);
+        return go->transform_;
+    }
+    if (source.cloner_) {
+        std::unique_ptr<Component> copy = source.cloner_(source);
+        copy->cloner_ = source.cloner_;
+        copy->adder_ = source.adder_;
+        return go->Attach(std::move(copy), false);
+    }
+    if (source.adder_) {
+        Log::Warning("engine", source.TypeName() + " on '" + source.name() + "' cannot be copied; the clone gets a new one");
+        return source.adder_(*go);
+    }
+    Log::Error("engine", source.TypeName() + " on '" + source.name() + "' cannot be copied; the clone goes without it");
+    return nullptr;
+}
+
+void World::LinkChild(Transform* parent, Transform* child) {
+    child->parent_ = parent;
+    parent->children_.push_back(child);
+    child->gameObject_->scene_ = parent->gameObject_->scene_;
+    child->Invalidate();
+}
+
+void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+    out.push_back(go);
+    for (Transform* c : go->transform_->children_) CollectSubtree(c->gameObject_, out);
+}
+
+// ---- activation ----
+
+void World::RegisterBehaviour(Behaviour* b) {
+    b->sequence_ = NextSequence();
+    added_.push_back(b);
+    GameObject* go = b->gameObject_;
+    if (go->activeInHierarchy_) {
+        b->awoken_ = true;
+        Guarded(b, "Awake", [&] { b->Awake(); });
+        if (Object::IsAlive(b) && b->enabled_ && go->activeInHierarchy_) Enable(b);
+    }
+}
+
+void World::RefreshActive(GameObject* go) {
+    Transform* parent = go->transform_->parent_;
+    bool parentActive = parent ? parent->gameObject_->activeInHierarchy_ : (go->scene_ && go->scene_->loaded_);
+    ActivateTree(go, parentActive);
+}
+
+void World::ActivateTree(GameObject* go, bool parentActive) {
+    bool now = parentActive && go->activeSelf_;
+    if (now == go->activeInHierarchy_) return;
+    go->activeInHierarchy_ = now;
+    Handle<GameObject> alive(go);
+    std::vector<Handle<Behaviour>> behaviours;
+    for (const auto& c : go->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+    for (const auto& h : behaviours) {
+        Behaviour* b = h.get();
+        if (!b || !alive) continue;
+        if (go->activeInHierarchy_ != now) break;  // a callback flipped it back
+        if (now) {
+            if (!b->awoken_) {
+                b->awoken_ = true;
+                Guarded(b, "Awake", [&] { b->Awake(); });
+            }
+            if (h && b->enabled_ && go->activeInHierarchy_) Enable(b);
+        } else {
+            Disable(b);
+        }
+    }
+    if (!alive) return;
+    std::vector<Handle<Transform>> children(go->transform_->children_.begin(), go->transform_->children_.end());
+    for (const auto& child : children)
+        if (child && alive) ActivateTree(child->gameObject_, go->activeInHierarchy_);
+}
+
+void World::BehaviourEnabledChanged(Behaviour* b) {
+    GameObject* go = b->gameObject_;
+    if (b->enabled_) {
+        if (go->activeInHierarchy_ && b->awoken_) Enable(b);
+    } else {
+        Disable(b);
+    }
+}
+
+void World::Enable(Behaviour* b) {
+    if (b->live_) return;
+    b->live_ = true;
+    Guarded(b, "OnEnable", [&] { b->OnEnable(); });
+    if (Object::IsAlive(b) && !b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        startQueue_.push_back(b);
+    }
+}
+
+void World::Disable(Behaviour* b) {
+    if (!b->live_) return;
+    b->live_ = false;
+    StopBehaviour(b);
+    Guarded(b, "OnDisable", [&] { b->OnDisable(); });
+}
+
+void World::StopBehaviour(Behaviour* b) { routines_.StopAll(b); }
+
+// ---- behaviour lists ----
+
+void World::MergeAdded() {
+    if (behavioursDirty_) CompactBehaviours();
+    if (added_.empty()) return;
+    behaviours_.insert(behaviours_.end(), added_.begin(), added_.end());
+    added_.clear();
+    auto less = [](const Behaviour* a, const Behaviour* b) {
+        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+        return a->sequence_ < b->sequence_;
+    };
+    if (!std::is_sorted(behaviours_.begin(), behaviours_.end(), less))
+        std::stable_sort(behaviours_.begin(), behaviours_.end(), less);
+}
+
+void World::CompactBehaviours() {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    behavioursDirty_ = false;
+}
+
+template <class Fn>
+void World::ForEachPhase(std::uint8_t phase, Fn&& fn) {
+    MergeAdded();
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !(b->phases_ & phase) || !b->started_ || !b->live_) continue;
+        fn(b);
+    }
+}
+
+void World::RunStarts() {
+    MergeAdded();
+    for (int pass = 0; pass < 64 && !startQueue_.empty(); ++pass) {
+        std::vector<Behaviour*> queue;
+        queue.swap(startQueue_);
+        std::stable_sort(queue.begin(), queue.end(), [](const Behaviour* a, const Behaviour* b) {
+            if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+            return a->sequence_ < b->sequence_;
+        });
+        for (Behaviour* b : queue) {
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->live_) continue;
+            b->started_ = true;
+            Guarded(b, "Start", [&] { b->Start(); });
+        }
+    }
+    MergeAdded();
+}
+
+void World::RunFixedUpdate() {
+    ForEachPhase(BehaviourTraits<Behaviour>::kFixed, [](Behaviour* b) { Guarded(b, "FixedUpdate", [&] { b->FixedUpdate(); }); });
+}
+
+void World::RunUpdate() {
+    ForEachPhase(BehaviourTraits<Behaviour>::kUpdate, [](Behaviour* b) { Guarded(b, "Update", [&] { b->Update(); }); });
+}
+
+void World::RunLateUpdate() {
+    ForEachPhase(BehaviourTraits<Behaviour>::kLate, [](Behaviour* b) { Guarded(b, "LateUpdate", [&] { b->LateUpdate(); }); });
+}
+
+void World::BroadcastPause(bool paused) {
+    MergeAdded();
+    std::vector<Handle<Behaviour>> all(behaviours_.begin(), behaviours_.end());
+    for (const auto& h : all)
+        if (Behaviour* b = h.get(); b && b->awoken_ && b->gameObject_->activeInHierarchy_)
+            Guarded(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+}
+
+void World::BroadcastQuit() {
+    if (quitSent_) return;
+    quitSent_ = true;
+    MergeAdded();
+    std::vector<Handle<Behaviour>> all(behaviours_.begin(), behaviours_.end());
+    for (const auto& h : all)
+        if (Behaviour* b = h.get(); b && b->awoken_ && b->gameObject_->activeInHierarchy_)
+            Guarded(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+}
+
+// ---- delayed calls ----
+
+void World::Invoke(Behaviour* owner, std::string method, float delay, float repeat) {
+    delayed_.push_back({Handle<Behaviour>(owner), std::move(method), Clock().time() + std::max(0.f, delay), repeat});
+}
+
+void World::CancelInvoke(const Behaviour* owner, std::string_view method, bool all) {
+    for (auto& d : delayed_)
+        if (d.owner.get() == owner && (all || d.method == method)) d.cancelled = true;
+}
+
+bool World::IsInvoking(const Behaviour* owner, std::string_view method, bool any) const {
+    for (const auto& d : delayed_)
+        if (!d.cancelled && d.owner.get() == owner && (any || d.method == method)) return true;
+    return false;
+}
+
+void World::RunDelayedCalls() {
+    const float now = Clock().time();
+    const std::size_t n = delayed_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (delayed_[i].cancelled || now + 1e-5f < delayed_[i].due) continue;
+        Behaviour* b = delayed_[i].owner.get();
+        if (!b) {
+            delayed_[i].cancelled = true;
+            continue;
+        }
+        std::string method = delayed_[i].method;
+        if (delayed_[i].repeat > 0.f) delayed_[i].due += delayed_[i].repeat;
+        else delayed_[i].cancelled = true;
+        Guarded(b, "Invoke", [&] { b->ReceiveMessage(method, {}); });
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled || !d.owner; }),
+                   delayed_.end());
+}
+
+// ---- destruction ----
+
+void World::ScheduleDestroy(Object* object, float delaySeconds) {
+    if (clearing_ || !object) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->destroyPending_) return;
+        if (delaySeconds <= 0.f) go->destroyPending_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->destroyPending_) return;
+        if (delaySeconds <= 0.f) c->destroyPending_ = true;
+    }
+    destroyQueue_.push_back({Handle<Object>(object), Clock().time() + std::max(0.f, delaySeconds)});
+}
+
+void World::FlushDestroyed() {
+    const float now = Clock().time();
+    for (int pass = 0; pass < 16; ++pass) {
+        std::vector<Pending> due;
+        std::vector<Pending> later;
+        for (auto& p : destroyQueue_) {
+            if (!p.object) continue;
+            (now + 1e-5f >= p.due ? due : later).push_back(p);
+        }
+        destroyQueue_.swap(later);
+        if (due.empty()) break;
+        for (auto& p : due) {
+            Object* o = p.object.get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) DestroyObjectNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+        }
+    }
+    if (behavioursDirty_) CompactBehaviours();
+}
+
+void World::Teardown(std::vector<GameObject*>& subtree) {
+    // OnDisable for every live behaviour, then OnDestroy for every awoken one.
+    for (GameObject* o : subtree) {
+        o->destroyPending_ = true;
+        for (const auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Disable(b);
+    }
+    for (GameObject* o : subtree) {
+        o->activeInHierarchy_ = false;
+        for (const auto& c : o->components_) {
+            c->destroyPending_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) {
+                b->awoken_ = false;  // OnDestroy once
+                Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+            }
+        }
+    }
+}
+
+void World::DestroyObjectNow(GameObject* go) {
+    if (!go || !owned_.count(go)) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(go, subtree);
+    // Callbacks first, while the hierarchy is intact.
+    std::vector<Handle<GameObject>> handles(subtree.begin(), subtree.end());
+    Teardown(subtree);
+    if (!owned_.count(go)) return;  // destroyed by its own callbacks
+    // Objects a callback added below the dying subtree die with it.
+    subtree.clear();
+    CollectSubtree(go, subtree);
+
+    Transform* t = go->transform_;
+    Transform* oldParent = t->parent_;
+    if (oldParent) {
+        auto& list = oldParent->children_;
+        list.erase(std::find(list.begin(), list.end(), t));
+        t->parent_ = nullptr;
+    } else {
+        RemoveRoot(go);
+    }
+    std::unordered_set<GameObject*> dead(subtree.begin(), subtree.end());
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                StopBehaviour(b);
+                CancelInvoke(b, {}, true);
+                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+                if (it != behaviours_.end()) {
+                    *it = nullptr;
+                    behavioursDirty_ = true;
+                }
+                added_.erase(std::remove(added_.begin(), added_.end(), b), added_.end());
+                std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+            }
+            if (auto* col = dynamic_cast<Collider2D*>(c.get())) RemoveCollider(col);
+        }
+    }
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [&](GameObject* o) { return dead.count(o) != 0; }), order_.end());
+    for (GameObject* o : subtree) o->transform_->children_.clear();
+    for (GameObject* o : subtree) owned_.erase(o);
+    if (oldParent && !clearing_) oldParent->NotifyChildrenChanged();
+}
+
+void World::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (!go || !owned_.count(go) || c == go->transform_) return;
+    Handle<Component> alive(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        c->destroyPending_ = true;
+        Disable(b);
+        if (alive && b->awoken_) {
+            b->awoken_ = false;
+            Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
+        }
+        if (!alive) return;
+        StopBehaviour(b);
+        CancelInvoke(b, {}, true);
+        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+        if (it != behaviours_.end()) {
+            *it = nullptr;
+            behavioursDirty_ = true;
+        }
+        added_.erase(std::remove(added_.begin(), added_.end(), b), added_.end());
+        std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    if (auto* col = dynamic_cast<Collider2D*>(c)) RemoveCollider(col);
+    go->DetachComponent(c);
+}
+
+void World::Clear() {
+    if (clearing_) return;
+    clearing_ = true;
+    // Roots of every scene, then templates, each with its subtree.
+    std::vector<GameObject*> roots;
+    for (GameObject* go : order_)
+        if (!go->transform_->parent_) roots.push_back(go);
+    for (GameObject* go : roots)
+        if (owned_.count(go)) DestroyObjectNow(go);
+    owned_.clear();
+    order_.clear();
+    behaviours_.clear();
+    added_.clear();
+    startQueue_.clear();
+    destroyQueue_.clear();
+    delayed_.clear();
+    colliders_.clear();
+    scenes_.clear();
+    active_ = nullptr;
+    kept_ = nullptr;
+    clearing_ = false;
+}
+
+// ---- colliders ----
+
+void World::AddCollider(Collider2D* c) {
+    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+}
+
+void World::RemoveCollider(Collider2D* c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+}
+
+}  // namespace qb::engine

@@ -1,0 +1,68 @@
+#include "platform/sdk/crash_reports.h"
+
+#include <fstream>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+namespace qb::sdk {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::string file;
+    bool fatal = false;
+    std::vector<CrashReports::Record> records;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void Add(CrashReports::Record record) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.file.empty()) {
+        nlohmann::json line{{"kind", record.kind}, {"message", record.message}};
+        for (const auto& [k, v] : record.fields) line["fields"][k] = v;
+        std::ofstream out(s.file, std::ios::app);
+        out << line.dump() << '\n';
+    }
+    s.records.push_back(std::move(record));
+}
+
+}  // namespace
+
+void CrashReports::SetFile(const std::string& path) {
+    std::lock_guard lock(S().mutex);
+    S().file = path;
+}
+void CrashReports::Log(const std::string& message) { Add({"log", message, {}}); }
+void CrashReports::Warning(const std::string& message) { Add({"warning", message, {}}); }
+void CrashReports::Breadcrumb(const std::string& message) { Add({"breadcrumb", message, {}}); }
+void CrashReports::Exception(const std::string& message, bool fatal) {
+    Add({"exception", message, {{"fatal", fatal ? "true" : "false"}}});
+}
+void CrashReports::SetReportUncaughtExceptionsAsFatal(bool fatal) {
+    std::lock_guard lock(S().mutex);
+    S().fatal = fatal;
+}
+bool CrashReports::reportUncaughtExceptionsAsFatal() {
+    std::lock_guard lock(S().mutex);
+    return S().fatal;
+}
+void CrashReports::Feedback(const std::string& message, const std::map<std::string, std::string>& tags,
+                            const std::vector<std::string>& attachments) {
+    Record r{"feedback", message, tags};
+    for (size_t i = 0; i < attachments.size(); ++i) r.fields["attachment" + std::to_string(i)] = attachments[i];
+    Add(std::move(r));
+}
+const std::vector<CrashReports::Record>& CrashReports::records() { return S().records; }
+void CrashReports::ClearForTest() {
+    std::lock_guard lock(S().mutex);
+    S().records.clear();
+    S().fatal = false;
+}
+
+}  // namespace qb::sdk

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/locks/actions_queue.h"
+#include "board/locks/promise.h"
+#include "board/locks/state_lockers.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+
+namespace qb {
+namespace {
+
+TEST(StateLockers, CountsHoldsPerLocker) {
+    StateLockers lockers;
+    int a = 0, b = 0;
+    EXPECT_TRUE(lockers.IsEmpty());
+    EXPECT_TRUE(lockers.Acquire(&a));
+    EXPECT_FALSE(lockers.Acquire(&a));
+    EXPECT_TRUE(lockers.Acquire(&b));
+    EXPECT_FALSE(lockers.Release(&a));
+    EXPECT_TRUE(lockers.Release(&a));
+    EXPECT_FALSE(lockers.Release(&a));  // holds nothing: no change
+    EXPECT_FALSE(lockers.IsEmpty());
+    EXPECT_TRUE(lockers.Release(&b));
+    EXPECT_TRUE(lockers.IsEmpty());
+}
+
+TEST(StateLockers, ReleasesOnConditionWhenItHolds) {
+    StateLockers lockers;
+    int a = 0, idle = 0;
+    bool ready = false;
+    lockers.Acquire(&a);
+    EXPECT_FALSE(lockers.ReleaseOnCondition(&a, [&] { return ready; }));
+    EXPECT_FALSE(lockers.CheckConditional());
+    ready = true;
+    EXPECT_TRUE(lockers.CheckConditional());
+    EXPECT_FALSE(lockers.HasCondition(&a));
+    // Nothing to wait for: true, and nothing stored.
+    EXPECT_TRUE(lockers.ReleaseOnCondition(&idle, [] { return false; }));
+    EXPECT_FALSE(lockers.HasCondition(&idle));
+    // An empty or true condition releases at once.
+    lockers.Acquire(&a);
+    EXPECT_TRUE(lockers.ReleaseOnCondition(&a, nullptr));
+}
+
+TEST(StateLockers, ConditionReleasesOneHoldPerCheck) {
+    StateLockers lockers;
+    int a = 0;
+    lockers.Acquire(&a);
+    lockers.Acquire(&a);
+    lockers.ReleaseOnCondition(&a, [] { return false; });
+    lockers.ReleaseOnCondition(&a, [] { return true; });  // releases one hold now
+    EXPECT_EQ(lockers.CountOf(&a), 1);
+    lockers.Acquire(&a);
+    lockers.ReleaseOnCondition(&a, [n = 0]() mutable { return ++n > 0; });
+    EXPECT_EQ(lockers.CountOf(&a), 1);  // true at once: released one
+    lockers.Acquire(&a);
+    bool open = false;
+    lockers.ReleaseOnCondition(&a, [&] { return open; });
+    open = true;
+    EXPECT_FALSE(lockers.CheckConditional());
+    EXPECT_TRUE(lockers.CheckConditional());
+}
+
+TEST(StateLockers, ScopedHoldReleasesOnException) {
+    StateLockers lockers;
+    int a = 0;
+    try {
+        ScopedLockerHold hold(lockers, &a);
+        EXPECT_FALSE(lockers.IsEmpty());
+        throw std::runtime_error("boom");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(lockers.IsEmpty());
+}
+
+TEST(Promise, RunsItsActionExactlyOnce) {
+    int runs = 0;
+    {
+        Promise p([&] { ++runs; });
+        p.Use();
+        EXPECT_THROW(p.Use(), InvalidOperationException);
+        p.Dispose();
+    }
+    EXPECT_EQ(runs, 1);
+    { Promise dropped([&] { ++runs; }); }
+    EXPECT_EQ(runs, 2);
+    EXPECT_THROW(Promise(nullptr), ArgumentNullException);
+}
+
+TEST(Promise, ActionThatThrowsStaysSet) {
+    int runs = 0;
+    Promise p([&] {
+        if (++runs == 1) throw std::runtime_error("first");
+    });
+    EXPECT_THROW(p.Use(), std::runtime_error);
+    EXPECT_FALSE(p.IsUsed());
+    p.Dispose();
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(p.IsUsed());
+}
+
+TEST(Promise, DestructionSwallowsAndLogsAFailingAction) {
+    LogCapture log;
+    { Promise p([] { throw std::runtime_error("late"); }); }
+    EXPECT_TRUE(log.Contains("late"));
+}
+
+TEST(ActionsQueue, NestedActionsRunAfterTheCurrentOne) {
+    ActionsQueue q;
+    std::vector<std::string> order;
+    q.AddAction([&] {
+        order.push_back("X start");
+        q.AddAction([&] { order.push_back("Z"); });
+        order.push_back("X end");
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"X start", "X end", "Z"}));
+    q.AddAction(nullptr);  // skipped
+    EXPECT_EQ(q.Count(), 0);
+}
+
+TEST(ActionsQueue, ThrowingActionDoesNotBlockTheQueue) {
+    ActionsQueue q;
+    std::vector<std::string> order;
+    EXPECT_THROW(q.AddAction([&] {
+        q.AddAction([&] { order.push_back("behind"); });
+        throw std::runtime_error("bad");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(q.IsProcessing());
+    q.AddAction([&] { order.push_back("next"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"behind", "next"}));
+}
+
+}  // namespace
+}  // namespace qb

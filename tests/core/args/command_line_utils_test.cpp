@@ -1,0 +1,94 @@
+#include "core/args/command_line_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/base/log.h"
+
+namespace qb {
+namespace {
+
+class CommandLineUtilsTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qb_args_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        CommandLineUtils::Reset();
+    }
+    void TearDown() override {
+        CommandLineUtils::Reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Launch(std::vector<std::string> args) { CommandLineUtils::Setup(std::move(args), dir.string()); }
+};
+
+TEST_F(CommandLineUtilsTest, PairsByPosition) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::optional<std::string>>> expect;
+    } cases[] = {
+        {{"--levelindex", "5", "--levelseed", "42"},
+         {{"--levelindex", "5"}, {"--levelseed", "42"}, {"--autosave_disable", std::nullopt}}},
+        {{"--autosave_disable"}, {{"--autosave_disable", "--autosave_disable"}}},
+        {{"--autosave_disable", "--levelindex", "5"},
+         {{"--autosave_disable", "--levelindex"}, {"5", "5"}, {"--levelindex", std::nullopt}}},
+        {{" --levelseed ", " 7 "}, {{"--levelseed", "7"}}},
+        {{"--a", "1", "--a", "2"}, {{"--a", "2"}}},  // a key given twice keeps its later pair
+    };
+    for (const auto& c : cases) {
+        CommandLineUtils::Reset();
+        Launch(c.args);
+        for (const auto& [key, value] : c.expect) EXPECT_EQ(CommandLineUtils::Argument(key), value) << key;
+    }
+    std::string value;
+    EXPECT_TRUE(CommandLineUtils::Argument("--a", value));
+    EXPECT_EQ(value, "2");
+}
+
+TEST_F(CommandLineUtilsTest, ArgumentFileIsReadFirstThenDeletedAndTheTableIsBuiltOnce) {
+    CommandLineUtils::Setup({}, dir.string());
+    CommandLineUtils::WriteConfig({"--levelindex  3", "--levelseed 9"});
+    {
+        std::ifstream in(CommandLineUtils::ConfigPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "--levelindex\n3\n--levelseed\n9\n");
+    }
+    Launch({"--autosave_disable", "x"});
+    EXPECT_EQ(CommandLineUtils::Argument("--levelindex"), "3");
+    EXPECT_EQ(CommandLineUtils::IntArgument("--levelseed"), 9);
+    EXPECT_EQ(CommandLineUtils::Argument("--autosave_disable"), "x");
+    EXPECT_FALSE(std::filesystem::exists(CommandLineUtils::ConfigPath()));
+    // Not rebuilt: a new file is not looked at.
+    CommandLineUtils::WriteConfig({"--late 1"});
+    EXPECT_EQ(CommandLineUtils::Argument("--late"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(CommandLineUtils::ConfigPath()));
+}
+
+TEST_F(CommandLineUtilsTest, MalformedLevelSeedLogsAWarning) {
+    Launch({"--levelseed", "12abc", "--big", "2147483648", "--neg", "-2147483648"});
+    LogCapture capture;
+    EXPECT_EQ(CommandLineUtils::IntArgument("--levelseed"), std::nullopt);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(capture.Contains("--levelseed"));
+    EXPECT_EQ(CommandLineUtils::IntArgument("--big"), std::nullopt);
+    EXPECT_EQ(CommandLineUtils::IntArgument("--neg"), INT32_MIN);
+    EXPECT_EQ(CommandLineUtils::IntArgument("--missing"), std::nullopt);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
+}
+
+TEST_F(CommandLineUtilsTest, ConfigPathJoin) {
+    CommandLineUtils::Setup({}, "/data/");
+    EXPECT_EQ(CommandLineUtils::ConfigPath(), "/data/arguments.list");
+    CommandLineUtils::Setup({}, "/data");
+    EXPECT_EQ(CommandLineUtils::ConfigPath(), "/data/arguments.list");
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <queue>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/collections/linq_extensions.h"
+#include "core/collections/list_extensions.h"
+#include "core/collections/observed_list.h"
+
+namespace qb {
+namespace {
+
+TEST(LinqExtensionsTest, PermutateListsOrderingsByPosition) {
+    std::vector<std::string> out;
+    for (const auto& p : LinqExtensions::Permutate(std::vector<char>{'a', 'b', 'c'})) out.emplace_back(p.begin(), p.end());
+    EXPECT_EQ(out, (std::vector<std::string>{"abc", "acb", "bac", "bca", "cab", "cba"}));
+    auto none = LinqExtensions::Permutate(std::vector<int>{});
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(none[0].empty());
+    EXPECT_EQ(LinqExtensions::Permutate(std::vector<char>{'a', 'a'}).size(), 2u);  // duplicates not merged
+    int seen = 0;
+    LinqExtensions::ForEachPermutation(std::vector<int>{1, 2, 3, 4}, [&](const std::vector<int>&) { return ++seen < 5; });
+    EXPECT_EQ(seen, 5);
+}
+
+TEST(LinqExtensionsTest, StdDevIsThePopulationDeviation) {
+    EXPECT_DOUBLE_EQ(LinqExtensions::StdDev(std::vector<double>{2, 4, 4, 4, 5, 5, 7, 9}), 2.0);
+    EXPECT_DOUBLE_EQ(LinqExtensions::StdDev(std::vector<int>{2, 4, 4, 4, 5, 5, 7, 9}), 2.0);
+    EXPECT_EQ(LinqExtensions::StdDev(std::vector<double>{}), 0.0);
+    EXPECT_EQ(LinqExtensions::StdDev(std::vector<double>{3}), 0.0);
+}
+
+TEST(LinqExtensionsTest, ForkIndexOfWhereNotForEach) {
+    int calls = 0;
+    auto [even, odd] = LinqExtensions::Fork(std::vector<int>{1, 2, 3, 4, 5}, [&](int v) {
+        ++calls;
+        return v % 2 == 0;
+    });
+    EXPECT_EQ(even, (std::vector<int>{2, 4}));
+    EXPECT_EQ(odd, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(calls, 5);
+    auto mapped = LinqExtensions::Fork(std::vector<int>{1, 2}, [](int v) { return v > 1; }, [](int v) { return v * 10; });
+    EXPECT_EQ(mapped.first, (std::vector<int>{20}));
+    EXPECT_EQ(LinqExtensions::IndexOf(std::vector<int>{4, 7, 7}, 7), 1);
+    EXPECT_EQ(LinqExtensions::IndexOf(std::vector<int>{}, 7), -1);
+    EXPECT_EQ(LinqExtensions::WhereNot(std::vector<int>{1, 2, 3, 4}, [](int v) { return v % 2 == 0; }), (std::vector<int>{1, 3}));
+    std::vector<int> positions;
+    LinqExtensions::ForEach(std::vector<char>{'x', 'y', 'z'}, [&](char, int i) { positions.push_back(i); });
+    EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(ListExtensionsTest, ShuffleDrawOrder) {
+    // Seed 11 over a..e: draws Int(5), Int(4), Int(3), Int(2) of .NET's Random(11); the result
+    // was worked out from the generator's definition.
+    Rand rnd(11);
+    std::vector<char> list{'a', 'b', 'c', 'd', 'e'};
+    ListExtensions::Shuffle(list, rnd);
+    EXPECT_EQ(std::string(list.begin(), list.end()), "debac");
+
+    Rand::InitState(11);
+    std::vector<char> global{'a', 'b', 'c', 'd', 'e'};
+    ListExtensions::Shuffle(global);
+    EXPECT_EQ(std::string(global.begin(), global.end()), "debac");
+    Rand::ResetGlobal();
+
+    Rand untouched(3), reference(3);
+    std::vector<int> one{1};
+    ListExtensions::Shuffle(one, untouched);
+    EXPECT_EQ(untouched.Int(), reference.Int());  // no draw for a single element
+}
+
+TEST(ListExtensionsTest, ShuffleWithZeroDrawsRotatesLeft) {
+    // Random(1) draws 0 for Int(4), Int(3) and Int(2): swap positions 0 and 3, then 0 and 2, then 0 and 1.
+    Rand rnd(1);
+    std::vector<char> list{'a', 'b', 'c', 'd'};
+    ListExtensions::Shuffle(list, rnd);
+    EXPECT_EQ(std::string(list.begin(), list.end()), "bcda");
+}
+
+TEST(ListExtensionsTest, WeightedPickOwnsTheRangeFromTheTop) {
+    // Weights 1, 2, 3 (total 6): r = 5 picks the first, r = 3 or 4 the second, r = 0..2 the third.
+    // Random(8).Next(6) is 5.
+    Rand rnd(8);
+    std::vector<int> weights{1, 2, 3};
+    EXPECT_EQ(ListExtensions::GetRandomElement(weights, rnd, [](int w) { return w; }), 1);
+    Rand zero(1);
+    EXPECT_EQ(ListExtensions::GetRandomElement(std::vector<int>{7, 8}, zero, [](int) { return 0; }), 7);
+    Rand empty(4), ref(4);
+    EXPECT_EQ(ListExtensions::GetRandomElement(std::vector<int>{}, empty), 0);
+    EXPECT_EQ(empty.Int(), ref.Int());  // no draw
+    std::vector<int>* none = nullptr;
+    std::vector<int> some{1};
+    EXPECT_TRUE(ListExtensions::IsNullOrEmpty(none));
+    EXPECT_FALSE(ListExtensions::IsNullOrEmpty(&some));
+    std::queue<int> q;
+    QueueExtensions::EnqueueRange(q, std::vector<int>{1, 2});
+    EXPECT_EQ(q.front(), 1);
+    EXPECT_EQ(q.size(), 2u);
+}
+
+TEST(ObservedListTest, EventsFollowEveryModification) {
+    ObservedList<char> list{'a', 'b', 'c'};
+    std::vector<std::string> log;
+    list.OnChanged += [&](int i, const char& o, const char& n) {
+        log.push_back("changed " + std::to_string(i) + o + n + std::string(list.begin(), list.end()));
+    };
+    list.OnUpdated += [&] { log.push_back("updated " + std::string(list.begin(), list.end())); };
+    list.Set(2, 'd');
+    list.Set(2, 'd');
+    EXPECT_FALSE(list.Remove('z'));
+    list.Clear();
+    list.Clear();
+    EXPECT_THROW(list.Insert(1, 'q'), ArgumentOutOfRangeException);
+    EXPECT_EQ(log, (std::vector<std::string>{"changed 2cdabd", "updated abd", "changed 2ddabd", "updated abd", "updated abd",
+                                             "updated ", "updated "}));
+    ObservedList<int> built(std::vector<int>{4, 5});
+    EXPECT_EQ(built.Count(), 2);
+    EXPECT_FALSE(built.IsReadOnly());
+}
+
+TEST(ObservedListTest, AFailingChangedHandlerSkipsUpdated) {
+    ObservedList<int> list{1};
+    bool updated = false;
+    list.OnChanged += [](int, const int&, const int&) { throw std::runtime_error("x"); };
+    list.OnUpdated += [&] { updated = true; };
+    EXPECT_THROW(list.Set(0, 2), std::runtime_error);
+    EXPECT_EQ(list[0], 2);  // the change stays made
+    EXPECT_FALSE(updated);
+}
+
+}  // namespace
+}  // namespace qb

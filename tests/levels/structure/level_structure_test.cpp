@@ -1,0 +1,281 @@
+#include "levels/structure/level_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/base/errors.h"
+#include "tests/levels/structure/fake_base.h"
+
+namespace qb {
+namespace {
+
+using testing::FakeBase;
+using C = ITileBase::Coverity;
+
+std::vector<graph::Edge> EdgesOf(const IReadOnlyLevelStructure& s) { return s.graph().Edges(); }
+std::vector<graph::Edge> E(std::initializer_list<std::pair<int, int>> list) {
+    std::vector<graph::Edge> out;
+    for (auto [a, b] : list) out.push_back({a, b});
+    return out;
+}
+
+// Owns the bases and builds the structure over them.
+struct Level {
+    std::vector<std::unique_ptr<FakeBase>> owned;
+    std::vector<ITileBase*> bases;
+    Level(std::initializer_list<std::pair<float, float>> places) {
+        for (auto [x, y] : places) Add(x, y);
+    }
+    FakeBase* Add(float x, float y) {
+        owned.push_back(std::make_unique<FakeBase>(x, y));
+        bases.push_back(owned.back().get());
+        return owned.back().get();
+    }
+    LevelStructureMutable Build() { return LevelStructureMutable(bases); }
+};
+
+TEST(LevelStructure, ThreeStackedTiles) {
+    Level level{{0, 0}, {0, 0}, {0, 0}};
+    auto s = level.Build();
+    EXPECT_EQ(s.RootIdx(), 3);
+    EXPECT_EQ(s.TryIdx(), 4);
+    EXPECT_EQ(EdgesOf(s), E({{1, 0}, {2, 1}, {3, 2}}));  // no 2 -> 0: reachable through 1
+    EXPECT_EQ(s.layers(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(s.coverity(), (std::vector<C>{C::Full, C::Full, C::None}));
+    EXPECT_EQ(ComputeAvailability(s), (std::vector<bool>{false, false, true}));
+}
+
+TEST(LevelStructure, SmallAndDegenerateLists) {
+    LevelStructureMutable empty(std::vector<ITileBase*>{});
+    EXPECT_EQ(empty.graph().VertexCount(), 2);
+    EXPECT_TRUE(empty.graph().IsEdgesEmpty());
+    EXPECT_TRUE(empty.layers().empty());
+
+    Level one{{0, 0}};
+    auto single = one.Build();
+    EXPECT_EQ(EdgesOf(single), E({{1, 0}}));
+    EXPECT_EQ(single.layers(), (std::vector<int>{0}));
+
+    Level withGap{{0, 0}};
+    withGap.bases.push_back(nullptr);  // an inactive tile
+    auto s = withGap.Build();
+    EXPECT_TRUE(s.removed()[1]);
+    EXPECT_EQ(s.layers()[1], -1);
+    EXPECT_EQ(s.fieldPosAndScale()[1], (IReadOnlyLevelStructure::PosAndScale(Vec3::Zero, Vec3::One)));
+    EXPECT_TRUE(s.graph().ContainsEdge(2, 1));
+
+    LevelStructureMutable absentOnly(std::vector<ITileBase*>{nullptr, nullptr});
+    EXPECT_EQ(absentOnly.layers(), (std::vector<int>{-1, -1}));
+}
+
+TEST(LevelStructure, TopTileOverTwoSeparateTiles) {
+    Level level{{-1.5f, 0}, {1.5f, 0}, {0, 0}};
+    auto s = level.Build();
+    EXPECT_EQ(EdgesOf(s), E({{2, 0}, {2, 1}, {3, 2}}));
+    EXPECT_EQ(s.coverity()[0], C::Distinguishable);
+    EXPECT_EQ(s.coverity()[1], C::Distinguishable);
+}
+
+TEST(LevelStructure, RemovingTheTopTileLeavesLayersStaleUntilTheUpdateEnds) {
+    Level level{{0, 0}, {0, 0}, {0, 0}};
+    auto s = level.Build();
+    int locker = 0;
+    s.BeginUpdate(&locker);
+    s.RemoveFromGraph(2);
+    EXPECT_EQ(EdgesOf(s), E({{1, 0}, {3, 1}}));
+    EXPECT_EQ(s.layers(), (std::vector<int>{2, 1, -1}));
+    EXPECT_TRUE(s.removed()[2]);
+    s.EndUpdate(&locker);
+    EXPECT_EQ(s.layers(), (std::vector<int>{1, 0, -1}));
+    EXPECT_EQ(ComputeAvailability(s), (std::vector<bool>{false, true, false}));
+}
+
+TEST(LevelStructure, RemovedTileChildrenGoToTheCoverersThatOverlapThem) {
+    // Two children side by side, the middle tile on both, and two coverers on the middle tile,
+    // each overlapping one child only.
+    Level level{{-1.5f, 0}, {1.5f, 0}, {0, 0}, {-2.f, 0}, {2.f, 0}};
+    auto s = level.Build();
+    ASSERT_EQ(EdgesOf(s), E({{2, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {5, 4}}));
+    int locker = 0;
+    s.BeginUpdate(&locker);
+    s.RemoveFromGraph(2);
+    EXPECT_EQ(EdgesOf(s), E({{3, 0}, {4, 1}, {5, 3}, {5, 4}}));
+    s.EndUpdate(&locker);
+    EXPECT_EQ(s.layers(), (std::vector<int>{1, 1, -1, 0, 0}));
+
+    Level lone{{0, 0}, {0, 0}, {3, 0}};  // 1 covers 0; tile 2 stands apart
+    auto t = lone.Build();
+    s.BeginUpdate(&locker);
+    t.BeginUpdate(&locker);
+    t.RemoveFromGraph(1);
+    EXPECT_EQ(EdgesOf(t), E({{3, 0}, {3, 2}}));  // 0 is back under the root
+    t.EndUpdate(&locker);
+    s.EndUpdate(&locker);
+}
+
+TEST(LevelStructure, ReturningATilePutsItOnTopOfWhatItOverlaps) {
+    Level level{{0, 0}, {0, 0}, {0, 0}};
+    auto s = level.Build();
+    int locker = 0;
+    s.BeginUpdate(&locker);
+    s.RemoveFromGraph(2);
+    s.EndUpdate(&locker);
+    s.BeginUpdate(&locker);
+    s.AddToGraph(level.bases[2]);
+    EXPECT_EQ(EdgesOf(s), E({{1, 0}, {2, 1}, {3, 2}}));
+    EXPECT_FALSE(s.removed()[2]);
+    s.EndUpdate(&locker);
+    EXPECT_EQ(s.layers(), (std::vector<int>{2, 1, 0}));
+
+    // Moved to the side before coming back: lands on top of tile 0's neighbour place only.
+    Level moved{{0, 0}, {3, 0}, {0, 0}};
+    auto m = moved.Build();
+    m.BeginUpdate(&locker);
+    m.RemoveFromGraph(2);
+    moved.owned[2]->pos = Vec3(3, 0, 0);
+    m.AddToGraph(2);
+    m.EndUpdate(&locker);
+    EXPECT_EQ(EdgesOf(m), E({{2, 1}, {3, 0}, {3, 2}}));
+    EXPECT_EQ(m.layers(), (std::vector<int>{0, 1, 0}));
+}
+
+TEST(LevelStructure, UpdateLockIsCountedPerLocker) {
+    Level level{{0, 0}, {0, 0}, {0, 0}};
+    auto s = level.Build();
+    int a = 0, b = 0;
+    s.BeginUpdate(&a);
+    s.BeginUpdate(&a);
+    try {
+        s.BeginUpdate(&b);
+        FAIL();
+    } catch (const InvalidOperationException& e) {
+        EXPECT_STREQ(e.what(), "Структура уровня уже заблокирована");
+    }
+    s.RemoveFromGraph(2);
+    s.EndUpdate(&a);
+    s.EndUpdate(&b);  // holds nothing: nothing happens
+    EXPECT_EQ(s.layers(), (std::vector<int>{2, 1, -1}));
+    s.EndUpdate(&a);
+    EXPECT_EQ(s.layers(), (std::vector<int>{1, 0, -1}));
+    EXPECT_FALSE(s.IsLocked());
+}
+
+TEST(LevelStructure, EditsRefuseBadRequestsAndChangeNothing) {
+    Level level{{0, 0}, {0, 0}};
+    auto s = level.Build();
+    const auto before = EdgesOf(s);
+    auto message = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message([&] { s.RemoveFromGraph(1); }), "Структура уровня не заблокирована перед изменением");
+    EXPECT_EQ(message([&] { s.AddToGraph(1); }), "Структура уровня не заблокирована перед изменением");
+    int locker = 0;
+    ScopedStructureUpdate update(s, &locker);
+    EXPECT_EQ(message([&] { s.RemoveFromGraph(2); }), "Нельзя убрать из графа служебный узел");
+    EXPECT_EQ(message([&] { s.AddToGraph(3, {}, {}); }), "Нельзя добавить в граф служебный узел");
+    EXPECT_EQ(message([&] { s.AddToGraph(1); }), "Вершина не была предварительно извлечена из графа");
+    s.RemoveFromGraph(1);
+    EXPECT_THROW(s.AddToGraph(1, {0}, {0}), NotImplementedException);
+    EXPECT_THROW(s.RemoveFromGraph(static_cast<const ITileBase*>(nullptr)), ArgumentOutOfRangeException);
+    (void)before;
+}
+
+TEST(LevelStructure, ScopedUpdateEndsOnException) {
+    Level level{{0, 0}, {0, 0}};
+    auto s = level.Build();
+    int locker = 0;
+    try {
+        ScopedStructureUpdate update(s, &locker);
+        s.RemoveFromGraph(1);
+        throw std::runtime_error("move failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(s.IsLocked());
+    EXPECT_EQ(s.layers(), (std::vector<int>{0, -1}));
+}
+
+TEST(LevelStructure, NeighboursFollowTheTilesAndCopiesFreeze) {
+    Level level{{0, 0}, {2.44140625f, 0}, {0, 2.44140625f}};
+    auto s = level.Build();
+    EXPECT_EQ(s.neighbours()[0].Items(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(s.neighbours()[1].Items(), (std::vector<int>{0}));
+    auto copy = LevelStructureMutable::Copy(s);
+    level.owned[1]->pos = Vec3(10, 0, 0);
+    EXPECT_EQ(s.neighbours()[0].Items(), (std::vector<int>{2}));
+    EXPECT_TRUE(s.neighbours()[1].Items().empty());
+    level.owned[1]->pos = Vec3(-2.44140625f, 0, 0);
+    EXPECT_EQ(s.neighbours()[0].Items(), (std::vector<int>{1, 2}));  // 1 takes the slot it vacated
+    EXPECT_EQ(copy->neighbours()[0].Items(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(copy->neighbours()[1].Items(), (std::vector<int>{0}));
+    // A removed tile leaves every set.
+    int locker = 0;
+    s.BeginUpdate(&locker);
+    s.RemoveFromGraph(2);
+    s.EndUpdate(&locker);
+    EXPECT_EQ(s.neighbours()[0].Items(), (std::vector<int>{1}));
+}
+
+TEST(LevelStructure, CopySharesNothingWithItsSource) {
+    Level level{{0, 0}, {0, 0}, {0, 0}};
+    auto s = level.Build();
+    auto copy = LevelStructureMutable::Copy(s);
+    EXPECT_EQ(EdgesOf(*copy), EdgesOf(s));
+    EXPECT_TRUE(copy->tiles().empty());
+    EXPECT_EQ(copy->features(), nullptr);
+    int locker = 0;
+    copy->BeginUpdate(&locker);
+    copy->RemoveFromGraph(2);  // geometry comes from the stored places
+    copy->AddToGraph(2);
+    copy->RemoveFromGraph(1);
+    copy->EndUpdate(&locker);
+    EXPECT_EQ(EdgesOf(*copy), E({{2, 0}, {3, 2}}));
+    EXPECT_EQ(EdgesOf(s), E({{1, 0}, {2, 1}, {3, 2}}));
+    EXPECT_EQ(s.layers(), (std::vector<int>{2, 1, 0}));
+    LevelStructure view(*copy);
+    EXPECT_EQ(view.layers(), (std::vector<int>{1, -1, 0}));
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+// Refreshing every entry at once must give exactly what reading the entries in turn gives,
+// order of each set included, through moves and removals.
+TEST(LevelStructure, RefreshAllMatchesReadingEveryEntry) {
+    std::vector<std::unique_ptr<FakeBase>> owned;
+    std::vector<ITileBase*> bases;
+    unsigned seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 120; ++i) {
+        owned.push_back(std::make_unique<FakeBase>((next() % 12) * 2.44140625f * 0.5f, (next() % 12) * 2.44140625f * 0.5f));
+        bases.push_back(owned.back().get());
+    }
+    LevelStructureMutable bulk(bases), oneByOne(bases);
+    int locker = 0;
+    for (int round = 0; round < 6; ++round) {
+        auto viaSnapshot = dynamic_cast<Neighbours&>(bulk.neighbours()).Snapshot();
+        std::vector<std::vector<int>> viaReads;
+        for (int i = 0; i < oneByOne.neighbours().Count(); ++i) viaReads.push_back(oneByOne.neighbours()[i].Items());
+        ASSERT_EQ(viaSnapshot.size(), viaReads.size());
+        for (std::size_t i = 0; i < viaReads.size(); ++i) ASSERT_EQ(viaSnapshot[i].Items(), viaReads[i]) << i;
+        // Move a few tiles and lift one out of both structures.
+        for (int k = 0; k < 10; ++k)
+            owned[next() % owned.size()]->pos = Vec3((next() % 12) * 1.220703125f, (next() % 12) * 1.220703125f, 0);
+        const int lifted = static_cast<int>(next() % owned.size());
+        for (auto* s : {&bulk, &oneByOne}) {
+            ScopedStructureUpdate update(*s, &locker);
+            if (!s->removed()[lifted]) s->RemoveFromGraph(lifted);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qb

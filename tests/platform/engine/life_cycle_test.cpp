@@ -1,0 +1,320 @@
+// Life-cycle order, activation, destruction at the end of the frame, clones and messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/base/log.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/engine/world.h"
+
+namespace qb::engine {
+namespace {
+
+std::vector<std::string> g_log;
+
+class Recorder : public Behaviour {
+public:
+    std::string tag = "r";
+    Recorder() {
+        Message("Ping", &Recorder::Ping);
+        Message("Add", &Recorder::Add);
+    }
+    void Awake() override { g_log.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_log.push_back(tag + ".OnEnable"); }
+    void Start() override { g_log.push_back(tag + ".Start"); }
+    void FixedUpdate() override { g_log.push_back(tag + ".FixedUpdate"); }
+    void Update() override { g_log.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_log.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_log.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_log.push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool p) override { g_log.push_back(tag + (p ? ".Pause" : ".Resume")); }
+    void OnApplicationQuit() override { g_log.push_back(tag + ".Quit"); }
+    void Ping() { g_log.push_back(tag + ".Ping"); }
+    void Add(int n) { g_log.push_back(tag + ".Add" + std::to_string(n)); }
+};
+
+class LifeCycle : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    static std::vector<std::string> Take() { return std::exchange(g_log, {}); }
+    static int Count(const std::vector<std::string>& log, const std::string& e) {
+        return static_cast<int>(std::count(log.begin(), log.end(), e));
+    }
+    HeadlessFixture fx{[] {
+        EngineSettings s;
+        s.frameStep = 0.02f;  // one fixed step per frame
+        return s;
+    }()};
+};
+
+TEST_F(LifeCycle, RunsTheDocumentedOrderAcrossAFrameAndAtQuit) {
+    auto* r = GameObject::Create("a")->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    fx.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    fx.engine().SetPaused(true);
+    fx.engine().SetPaused(true);  // no change, no second call
+    fx.engine().SetPaused(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Pause", "r.Resume"}));
+    (void)r;
+    fx.Shutdown();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Quit", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(LifeCycle, ABehaviourMadeDuringUpdateStartsBeforeItsFirstUpdateOnTheNextFrame) {
+    struct Spawner : Behaviour {
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            auto* r = gameObject()->AddComponent<Recorder>();
+            r->tag = "child";
+        }
+    };
+    GameObject::Create("s")->AddComponent<Spawner>();
+    fx.Step();
+    auto log = Take();
+    // Awake and OnEnable at once; no LateUpdate before Start.
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    fx.Step();
+    log = Take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "child.Start");
+    EXPECT_EQ(Count(log, "child.Update"), 1);
+}
+
+TEST_F(LifeCycle, InactiveObjectsWakeWhenActivatedAndDisabledBehavioursDoNotStart) {
+    GameObject* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("c", parent->transform());
+    auto* r = child->AddComponent<Recorder>();
+    auto* off = child->AddComponent<Recorder>();
+    off->tag = "off";
+    off->enabled(false);
+    fx.Step();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "off.Awake"}));
+    fx.Step();
+    auto log = Take();
+    EXPECT_EQ(Count(log, "r.Start"), 1);
+    EXPECT_EQ(Count(log, "off.Start"), 0);
+    EXPECT_EQ(Count(log, "off.Update"), 0);
+
+    parent->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnDisable"}));
+    parent->SetActive(true);
+    off->enabled(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnEnable", "off.OnEnable"}));
+    fx.Step();
+    log = Take();
+    EXPECT_EQ(Count(log, "r.Start"), 0) << "Start runs once";
+    EXPECT_EQ(Count(log, "off.Start"), 1);
+    (void)r;
+}
+
+TEST_F(LifeCycle, ExecutionOrderThenCreationOrderWithinAPhase) {
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>();
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>();
+    auto* c = GameObject::Create("c")->AddComponent<Recorder>();
+    a->tag = "a";
+    b->tag = "b";
+    c->tag = "c";
+    c->executionOrder(-10);
+    fx.Step();
+    std::vector<std::string> updates;
+    for (const auto& e : Take())
+        if (e.find(".Update") != std::string::npos) updates.push_back(e);
+    EXPECT_EQ(updates, (std::vector<std::string>{"c.Update", "a.Update", "b.Update"}));
+}
+
+TEST_F(LifeCycle, DestroyWaitsForTheEndOfTheFrameAndThenHandlesReadNull) {
+    struct Killer : Behaviour {
+        GameObject* target = nullptr;
+        bool sawAlive = false;
+        void Update() override {
+            if (!target) return;
+            Object::Destroy(target);
+            sawAlive = Object::IsAlive(target) && target->GetComponentInChildren<Recorder>() != nullptr;
+            target = nullptr;
+        }
+    };
+    GameObject* victim = GameObject::Create("victim");
+    GameObject* child = GameObject::Create("child", victim->transform());
+    child->AddComponent<Recorder>()->tag = "child";
+    Handle<GameObject> hv(victim);
+    Handle<Recorder> hr(child->GetComponent<Recorder>());
+    auto* killer = GameObject::Create("k")->AddComponent<Killer>();
+    killer->target = victim;
+    fx.Step();
+    EXPECT_TRUE(killer->sawAlive);
+    EXPECT_TRUE(hv == nullptr);
+    EXPECT_TRUE(hr == nullptr);
+    EXPECT_FALSE(hv);
+    EXPECT_THROW((void)hv->name(), InvalidOperationException);
+    auto log = Take();
+    // The child still got its frame, then OnDisable and OnDestroy.
+    auto dis = std::find(log.begin(), log.end(), "child.OnDisable");
+    auto des = std::find(log.begin(), log.end(), "child.OnDestroy");
+    ASSERT_NE(dis, log.end());
+    ASSERT_NE(des, log.end());
+    EXPECT_LT(dis, des);
+    EXPECT_EQ(GameObject::Find("victim"), nullptr);
+    EXPECT_EQ(fx.world().objectCount(), 1);
+}
+
+TEST_F(LifeCycle, DelayedDestroyAndComponentDestroy) {
+    GameObject* go = GameObject::Create("later");
+    auto* r = go->AddComponent<Recorder>();
+    Handle<GameObject> h(go);
+    Object::Destroy(go, 0.1f);  // 5 frames of 0.02 s
+    fx.Step(4);
+    EXPECT_TRUE(h);
+    fx.Step(2);
+    EXPECT_FALSE(h);
+
+    GameObject* keep = GameObject::Create("keep");
+    Handle<Recorder> hr(keep->AddComponent<Recorder>());
+    fx.Step();
+    Take();
+    Object::Destroy(hr.get());
+    Object::Destroy(keep->transform());  // refused, logged
+    fx.Step();
+    EXPECT_FALSE(hr);
+    EXPECT_TRUE(Object::IsAlive(keep));
+    EXPECT_EQ(keep->GetComponent<Recorder>(), nullptr);
+    (void)r;
+}
+
+TEST_F(LifeCycle, AnExceptionInUpdateIsLoggedAndOthersStillRun) {
+    struct Thrower : Behaviour {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    GameObject::Create("t")->AddComponent<Thrower>();
+    GameObject::Create("r")->AddComponent<Recorder>();
+    LogCapture capture;
+    fx.Step();
+    EXPECT_TRUE(capture.Contains("boom"));
+    EXPECT_EQ(Count(Take(), "r.Update"), 1);
+}
+
+TEST_F(LifeCycle, MessagesByNameReachBehavioursOfTheObjectOrTheSubtree) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", root->transform());
+    root->AddComponent<Recorder>()->tag = "root";
+    a->AddComponent<Recorder>()->tag = "a";
+    auto* rb = b->AddComponent<Recorder>();
+    rb->tag = "b";
+    rb->enabled(false);  // disabled behaviours still get messages
+    GameObject* hidden = GameObject::Create("hidden", a->transform());
+    hidden->AddComponent<Recorder>()->tag = "hidden";
+    hidden->SetActive(false);
+    Take();
+
+    root->SendMessage("Ping");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"root.Ping"}));
+    root->BroadcastMessage("Ping");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"root.Ping", "a.Ping", "b.Ping"}));
+    root->BroadcastMessage("Ping", {}, SendMessageOptions::DontRequireReceiver, true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"root.Ping", "a.Ping", "hidden.Ping", "b.Ping"}));
+    a->SendMessageUpwards("Add", 7);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Add7", "root.Add7"}));
+
+    LogCapture capture;
+    root->SendMessage("Nobody");
+    EXPECT_TRUE(capture.Contains("has no receiver"));
+    root->SendMessage("Nobody", {}, SendMessageOptions::DontRequireReceiver);
+    root->SendMessage("Add", std::string("wrong type"));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2);
+    hidden->SendMessage("Ping");  // inactive: nothing
+    EXPECT_TRUE(Take().empty());
+}
+
+struct Holder : Behaviour {
+    int value = 0;
+    Transform* inner = nullptr;
+    Transform* outside = nullptr;
+    void RemapReferences(const CloneMap& map) override { map.Remap(inner); map.Remap(outside); }
+};
+
+TEST_F(LifeCycle, InstantiateClonesTheHierarchyAndRemapsInnerReferences) {
+    GameObject* other = GameObject::Create("other");
+    GameObject* tpl = GameObject::CreateTemplate("Tile");
+    GameObject* face = GameObject::Create("face", tpl->transform());
+    face->SetActive(false);
+    auto* h = tpl->AddComponent<Holder>();
+    h->value = 42;
+    h->inner = face->transform();
+    h->outside = other->transform();
+    tpl->AddComponent<Recorder>();
+    tpl->transform()->localPosition({1.f, 2.f, 0.f});
+    Take();
+    fx.Step();
+    EXPECT_TRUE(Take().empty()) << "templates get no life-cycle calls";
+
+    GameObject* parent = GameObject::Create("field");
+    parent->transform()->position({10.f, 0.f, 0.f});
+    GameObject* clone = GameObject::Instantiate(tpl, parent->transform());
+    EXPECT_EQ(clone->name(), "Tile(Clone)");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    EXPECT_FALSE(clone->isTemplate());
+    EXPECT_EQ(clone->transform()->parent(), parent->transform());
+    EXPECT_EQ(clone->transform()->position(), (Vector3{11.f, 2.f, 0.f}));
+    auto* ch = clone->GetComponent<Holder>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_NE(ch, h);
+    EXPECT_EQ(ch->value, 42);
+    ASSERT_EQ(clone->transform()->childCount(), 1);
+    EXPECT_EQ(ch->inner, clone->transform()->GetChild(0));
+    EXPECT_FALSE(ch->inner->gameObject()->activeSelf());
+    EXPECT_EQ(ch->outside, other->transform());
+    auto* viaComponent = GameObject::Instantiate(h);
+    EXPECT_EQ(viaComponent->value, 42);
+    EXPECT_EQ(viaComponent->gameObject()->transform()->parent(), nullptr);
+}
+
+TEST_F(LifeCycle, HierarchyOrderFindAndComponentsByType) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", root->transform());
+    GameObject* c = GameObject::Create("c", b->transform());
+    c->AddComponent<Recorder>();
+    EXPECT_EQ(root->transform()->Find("b/c"), c->transform());
+    EXPECT_EQ(root->transform()->Find("b/x"), nullptr);
+    EXPECT_EQ(b->transform()->GetSiblingIndex(), 1);
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(root->transform()->GetChild(0), b->transform());
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
+    EXPECT_THROW(root->transform()->GetChild(2), ArgumentOutOfRangeException);
+    EXPECT_NE(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(c->GetComponentInParent<Transform>(), nullptr);
+    Component* byType = c->GetComponent(ComponentType::Of<Recorder>());
+    EXPECT_EQ(byType, c->GetComponent<Recorder>());
+    EXPECT_NE(a->AddComponent(ComponentType::Of<Recorder>()), nullptr);
+    b->SetActive(false);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
+    // A parent inside its own subtree is refused.
+    LogCapture capture;
+    root->transform()->SetParent(c->transform());
+    EXPECT_EQ(root->transform()->parent(), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    // World pose kept across reparenting.
+    root->transform()->localPosition({5.f, 0.f, 0.f});
+    root->transform()->localScale({2.f, 2.f, 1.f});
+    GameObject* loose = GameObject::Create("loose");
+    loose->transform()->position({7.f, 1.f, 0.f});
+    loose->transform()->SetParent(root->transform(), true);
+    EXPECT_NEAR(loose->transform()->position().x, 7.f, 1e-5f);
+    EXPECT_NEAR(loose->transform()->localPosition().x, 1.f, 1e-5f);
+    EXPECT_NEAR(loose->transform()->localPosition().y, 0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace qb::engine

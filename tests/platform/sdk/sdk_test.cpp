@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/base/log.h"
+#include "platform/sdk/crash_reports.h"
+#include "platform/sdk/main_thread.h"
+#include "platform/sdk/remote_config.h"
+
+namespace qb::sdk {
+namespace {
+
+TEST(MainThreadTest, PumpRunsPostedWorkInOrderAndSurvivesAThrow) {
+    MainThread::Clear();
+    std::vector<int> ran;
+    MainThread::Post([&] { ran.push_back(1); });
+    MainThread::Post([] { throw std::runtime_error("boom"); });
+    MainThread::Post([&] {
+        ran.push_back(3);
+        MainThread::Post([&] { ran.push_back(4); });  // waits for the next pump
+    });
+    LogCapture capture;
+    EXPECT_EQ(MainThread::Pump(), 3);
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(capture.Contains("boom"));
+    MainThread::Pump();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
+}
+
+class RemoteConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainThread::Clear();
+        rc.ResetForTest();
+        file = (std::filesystem::temp_directory_path() / ("qb_rc_" + std::to_string(::getpid()) + ".json")).string();
+        rc.SetSourceFile(file);
+    }
+    void TearDown() override { std::remove(file.c_str()); }
+    void Write(const std::string& text) { std::ofstream(file) << text; }
+    RemoteConfig& rc = RemoteConfig::DefaultInstance();
+    std::string file;
+};
+
+TEST_F(RemoteConfigTest, FetchAndActivateAnswerOnlyWhenPumpedAndExposeTextValues) {
+    Write(R"({"quillbay_autoSaw": 3, "flag": true, "name": "x"})");
+    bool fetched = false;
+    rc.FetchAsync([&](const Task& t) { fetched = t.isCompleted; });
+    EXPECT_FALSE(fetched);
+    MainThread::Pump();
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(rc.info().lastFetchStatus, LastFetchStatus::Success);
+    EXPECT_TRUE(rc.AllValues().empty());  // fetched, not active
+    bool changed = false;
+    rc.ActivateAsync([&](bool c) { changed = c; });
+    MainThread::Pump();
+    EXPECT_TRUE(changed);
+    auto all = rc.AllValues();
+    EXPECT_EQ(all["quillbay_autoSaw"].StringValue(), "3");
+    EXPECT_EQ(all["quillbay_autoSaw"].LongValue(), 3);
+    EXPECT_TRUE(all["flag"].BooleanValue());
+    EXPECT_EQ(all["name"].DoubleValue(), 0.0);
+}
+
+TEST_F(RemoteConfigTest, BrokenFileOrScriptedFailureIsAFailedFetchThatKeepsValues) {
+    rc.SetFetchedForTest({{"a", "1"}});
+    rc.FetchAsync({});
+    rc.ActivateAsync({});
+    MainThread::Pump();
+    rc.FailNextFetches(1);
+    rc.FetchAsync({});
+    EXPECT_EQ(rc.info().lastFetchStatus, LastFetchStatus::Failure);
+    rc.ResetForTest();
+    rc.SetSourceFile(file);
+    Write("{broken");
+    LogCapture capture;
+    rc.FetchAsync({});
+    EXPECT_EQ(rc.info().lastFetchStatus, LastFetchStatus::Failure);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+}
+
+TEST_F(RemoteConfigTest, DefaultsShowUntilAnActiveValueReplacesThem) {
+    rc.SetDefaultsAsync({{"d", 1.5}, {"n", std::int64_t{7}}, {"b", false}, {"s", std::string("t")}});
+    EXPECT_EQ(rc.GetValue("d").StringValue(), "1.5");
+    EXPECT_EQ(rc.GetValue("n").LongValue(), 7);
+    rc.SetFetchedForTest({{"n", "9"}});
+    rc.FetchAsync({});
+    rc.ActivateAsync({});
+    EXPECT_EQ(rc.GetValue("n").LongValue(), 9);
+    EXPECT_EQ(rc.AllValues().size(), 4u);
+}
+
+TEST(CrashReportsTest, RecordsKeepKindsAndFeedbackNamesAttachments) {
+    CrashReports::ClearForTest();
+    CrashReports::Warning("scene switch refused");
+    CrashReports::Feedback("hi", {{"profile.level", "3"}}, {"profile.dat"});
+    ASSERT_EQ(CrashReports::records().size(), 2u);
+    EXPECT_EQ(CrashReports::records()[0].kind, "warning");
+    EXPECT_EQ(CrashReports::records()[1].fields.at("profile.level"), "3");
+    EXPECT_EQ(CrashReports::records()[1].fields.at("attachment0"), "profile.dat");
+}
+
+}  // namespace
+}  // namespace qb::sdk
