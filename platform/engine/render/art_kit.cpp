@@ -68,10 +68,11 @@ SpritePtr ArtKit::RoundedPanel(int radius, Color fill, Color border, int borderW
     std::string key = Key("panel", {float(radius), fill.r, fill.g, fill.b, fill.a, border.r, border.g, border.b, border.a,
                                     float(borderWidth)});
     if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-    int size = 2 * radius + 4;
+    // A few plain pixels between the slices keep the stretched middle away from the corners.
+    int size = 2 * radius + 8;
     float half = size / 2.f;
     TexturePtr tex = Paint(size, size, "panel", [&](float x, float y) {
-        float d = RoundedRectDistance(x - half, y - half, half, half, float(radius));
+        float d = RoundedRectDistance(x - half, y - half, half - 1.f, half - 1.f, float(radius));
         float outer = Coverage(d);
         if (borderWidth <= 0) return Color(fill.r, fill.g, fill.b, fill.a * outer);
         float inner = Coverage(d + float(borderWidth));

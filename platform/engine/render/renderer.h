@@ -107,6 +107,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool owned_ = false;
+    bool software_ = false;  // SDL's software rasteriser leaves hairline gaps at fractional edges
     Texture* target_ = nullptr;
     std::unordered_map<std::uint64_t, Entry> cache_;
     std::vector<char> vertexBuffer_;

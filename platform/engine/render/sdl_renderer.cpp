@@ -23,6 +23,8 @@ SDL_BlendMode ToSdl(BlendMode b) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     Texture::AddDestroyListener(this, [this](std::uint64_t id) { Forget(id); });
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) {
@@ -152,7 +154,8 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     vertexBuffer_.resize(sizeof(SDL_Vertex) * std::size_t(n));
     auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
     for (int i = 0; i < n; ++i) {
-        out[i].position = {v[i].x, v[i].y};
+        // Shared edges on whole pixels: the software rasteriser then leaves no seams between quads.
+        out[i].position = software_ ? SDL_FPoint{std::round(v[i].x), std::round(v[i].y)} : SDL_FPoint{v[i].x, v[i].y};
         out[i].color = {v[i].color.r8(), v[i].color.g8(), v[i].color.b8(), v[i].color.a8()};
         out[i].tex_coord = {v[i].u, v[i].v};
     }

@@ -1,0 +1,55 @@
+// Synthesised clips and sources under the silent mixer: playback advances with frame time.
+#include <gtest/gtest.h>
+
+#include "platform/engine/audio.h"
+#include "platform/engine/testing/headless_fixture.h"
+
+namespace qb::engine {
+namespace {
+
+TEST(Audio, ClipsAreSynthesisedWithTheirLengthAndNoClicks) {
+    auto tone = AudioClip::Tone("tap", 440.f, 0.1f);
+    EXPECT_EQ(tone->samples(), 4410);
+    EXPECT_NEAR(tone->length(), 0.1f, 1e-4f);
+    EXPECT_EQ(tone->data().front(), 0.f);
+    EXPECT_NEAR(tone->data().back(), 0.f, 1e-3f);
+    auto chord = AudioClip::Chord("win", {261.6f, 329.6f, 392.f}, 0.5f, 0.6f);
+    float peak = 0.f;
+    for (float s : chord->data()) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, 0.6f + 1e-4f);
+    EXPECT_EQ(AudioClip::Noise("n", 0.05f, 0.3f, 7)->data(), AudioClip::Noise("n", 0.05f, 0.3f, 7)->data());
+}
+
+TEST(Audio, SourcesPlayLoopFadeAndStopOnTheFrameClock) {
+    HeadlessFixture fx;  // 1/60 s frames
+    auto* src = GameObject::Create("music")->AddComponent<AudioSource>();
+    src->clip(AudioClip::Tone("beep", 440.f, 0.1f));
+    src->Play();
+    EXPECT_TRUE(src->isPlaying());
+    fx.Step(3);
+    EXPECT_NEAR(src->time(), 0.05f, 0.002f);
+    fx.Step(4);
+    EXPECT_FALSE(src->isPlaying()) << "a 0.1 s clip ends after 7 frames";
+
+    src->loop(true);
+    src->Play();
+    fx.Step(30);
+    EXPECT_TRUE(src->isPlaying());
+    src->FadeTo(0.f, 0.25f, true);
+    fx.Step(8);
+    EXPECT_TRUE(src->fading());
+    EXPECT_GT(src->volume(), 0.f);
+    EXPECT_LT(src->volume(), 1.f);
+    fx.Step(10);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(src->volume(), 0.f);
+
+    src->volume(1.f);
+    src->PlayOneShot(AudioClip::Noise("hit", 0.05f));
+    EXPECT_EQ(fx.engine().audio().voiceCount(), 1);
+    src->gameObject()->SetActive(false);
+    EXPECT_EQ(fx.engine().audio().voiceCount(), 0) << "a disabled source falls silent";
+}
+
+}  // namespace
+}  // namespace qb::engine

@@ -1,0 +1,155 @@
+// Draws small known scenes headless into a software surface and checks pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
+
+namespace qb::engine {
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+Rgba Unpack(std::uint32_t p) { return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)}; }
+
+class SceneRenderTest : public ::testing::Test {
+protected:
+    // 540 x 960 pixels; the camera shows 10 units of height: 96 pixels per unit.
+    void SetUp() override {
+        auto* camGo = GameObject::Create("Main Camera");
+        camGo->tag("MainCamera");
+        camGo->transform()->position({0.f, 0.f, -10.f});
+        camera = camGo->AddComponent<Camera>();
+        camera->orthographicSize(5.f);
+        camera->backgroundColor(Color::FromHex(0x102040));
+        renderer = SdlRenderer::CreateSoftware(540, 960);
+        ASSERT_NE(renderer, nullptr);
+    }
+
+    SpriteRenderer* Square(const char* name, Vector3 pos, float scale, Color c, int order) {
+        auto* go = GameObject::Create(name);
+        go->transform()->position(pos);
+        go->transform()->localScale({scale, scale, 1.f});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite(ArtKit::White());
+        sr->color(c);
+        sr->sortingOrder(order);
+        return sr;
+    }
+
+    void Draw() {
+        fx.Step(1);
+        SceneRenderer scene;
+        scene.Draw(fx.world(), *renderer);
+        renderer->Present();
+    }
+    Rgba At(int x, int y) { return Unpack(renderer->ReadPixel(x, y)); }
+
+    HeadlessFixture fx;
+    Camera* camera = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(SceneRenderTest, SpriteColourLandsWhereTheCameraMapsIt) {
+    Square("red", {0.f, 2.f, 0.f}, 2.f, Color::red(), 0);
+    Draw();
+    Vector3 sp = camera->WorldToScreenPoint({0.f, 2.f, 0.f});
+    int px = int(sp.x), py = 960 - int(sp.y);
+    EXPECT_EQ(px, 270);
+    EXPECT_EQ(py, 288);
+    Rgba c = At(px, py);
+    EXPECT_GT(c.r, 240);
+    EXPECT_LT(c.g, 16);
+    // Two units wide: 96 pixels each side of the centre, background beyond.
+    EXPECT_GT(At(px + 90, py).r, 240);
+    Rgba bg = At(px + 102, py);
+    EXPECT_EQ(bg.r, 0x10);
+    EXPECT_EQ(bg.b, 0x40);
+}
+
+TEST_F(SceneRenderTest, HigherSortingOrderDrawsOnTopWhateverTheCreationOrder) {
+    Square("blue", {0.5f, 0.f, 0.f}, 2.f, Color::blue(), 5);
+    Square("red", {0.f, 0.f, 0.f}, 2.f, Color::red(), 1);
+    Draw();
+    // Overlap at x = 0.25 units: the blue one (order 5) wins; left edge only red.
+    Rgba overlap = At(270 + 24, 480);
+    EXPECT_GT(overlap.b, 240);
+    EXPECT_LT(overlap.r, 16);
+    Rgba left = At(270 - 90, 480);
+    EXPECT_GT(left.r, 240);
+}
+
+TEST_F(SceneRenderTest, LabelDrawsTextAndAColourEmojiInItsRect) {
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>();
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvasGo->AddComponent<CanvasScaler>();  // 1080 x 1920 reference: half scale on 540 x 960
+    auto* labelGo = GameObject::Create("Label", canvasGo->transform());
+    auto* rt = labelGo->AddComponent<RectTransform>();
+    rt->sizeDelta({800.f, 200.f});
+    rt->anchoredPosition({0.f, -600.f});
+    auto* text = labelGo->AddComponent<Text>();
+    text->text("Hello \xF0\x9F\x8D\x8E");  // an apple
+    text->fontSize(96.f);
+    text->color(Color::white());
+    Draw();
+    ASSERT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+    // The rect: 400 x 100 pixels centred at (270, 480 + 300).
+    int white = 0, coloured = 0;
+    for (int y = 730; y < 830; ++y)
+        for (int x = 70; x < 470; ++x) {
+            Rgba c = At(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++white;
+            if (c.r > 150 && c.g < 90 && c.b < 90) ++coloured;  // the apple's red
+        }
+    EXPECT_GT(white, 300) << "text pixels";
+    EXPECT_GT(coloured, 100) << "emoji pixels";
+    // Outside the rect stays background.
+    Rgba outside = At(20, 780);
+    EXPECT_EQ(outside.r, 0x10);
+}
+
+TEST_F(SceneRenderTest, CameraRendersIntoATextureShownByARawImage) {
+    auto* texCamGo = GameObject::Create("Texture Camera");
+    texCamGo->transform()->position({100.f, 0.f, -10.f});
+    auto* texCam = texCamGo->AddComponent<Camera>();
+    texCam->orthographicSize(1.f);
+    texCam->backgroundColor(Color::green());
+    texCam->targetTexture(Texture::CreateRenderTarget(64, 64, "rt"));
+    texCam->depth(-1.f);
+
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<Canvas>();
+    auto* imgGo = GameObject::Create("Picture", canvasGo->transform());
+    auto* rt = imgGo->AddComponent<RectTransform>();
+    rt->sizeDelta({100.f, 100.f});
+    auto* raw = imgGo->AddComponent<RawImage>();
+    raw->texture(texCam->targetTexture());
+    Draw();
+    Rgba c = At(270, 480);
+    EXPECT_GT(c.g, 240);
+    EXPECT_LT(c.r, 16);
+}
+
+TEST(SaveScreenshotTest, WritesAPngOfTheWorld) {
+    HeadlessFixture fx;
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->AddComponent<Camera>();
+    fx.Step(1);
+    std::string path = fx.dataDir() + "/shot.png";
+    ASSERT_TRUE(SaveScreenshot(fx.world(), 54, 96, path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 50u);
+}
+
+}  // namespace
+}  // namespace qb::engine

@@ -1,0 +1,206 @@
+// UI raycasts (top-most first, canvas groups, raycast targets, masks, canvas order) and the
+// pointer events they drive: press tint, click, drag into a scroll view.
+#include <gtest/gtest.h>
+
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/layout.h"
+#include "platform/engine/ui/scroll_rect.h"
+
+namespace qb::engine {
+namespace {
+
+class UiInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas = MakeCanvas("Canvas", 0);
+        auto* es = GameObject::Create("EventSystem");
+        events = es->AddComponent<EventSystem>();
+        es->AddComponent<StandaloneInputModule>();
+    }
+    Canvas* MakeCanvas(const char* name, int order) {
+        auto* go = GameObject::Create(name);
+        go->AddComponent<RectTransform>();
+        auto* c = go->AddComponent<Canvas>();  // no scaler: canvas units are screen pixels
+        c->sortingOrder(order);
+        go->AddComponent<GraphicRaycaster>();
+        return c;
+    }
+    template <class G = Image>
+    G* Box(const char* name, Transform* parent, Vector2 size, Vector2 pos = {}) {
+        auto* go = GameObject::Create(name, parent);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->sizeDelta(size);
+        rt->anchoredPosition(pos);
+        return go->AddComponent<G>();
+    }
+    std::vector<std::string> HitNames(Vector2 screen) {
+        Canvas::ForceUpdateCanvases();
+        PointerEventData data;
+        data.position = screen;
+        std::vector<RaycastResult> results;
+        events->RaycastAll(data, results);
+        std::vector<std::string> names;
+        for (const auto& r : results) names.push_back(r.gameObject->name());
+        return names;
+    }
+    HeadlessFixture fx;
+    Canvas* canvas = nullptr;
+    EventSystem* events = nullptr;
+    static constexpr Vector2 kCentre{270.f, 480.f};
+};
+
+TEST_F(UiInputTest, RaycastListsTopMostFirstAndHonoursTargetsGroupsAndMasks) {
+    Transform* root = canvas->transform();
+    Box("back", root, {300.f, 300.f});
+    Image* panel = Box("panel", root, {200.f, 200.f});
+    Box("icon", panel->transform(), {50.f, 50.f});
+    Box("decoration", root, {100.f, 100.f})->raycastTarget(false);
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"icon", "panel", "back"}));
+
+    // A group that does not block raycasts hides its whole subtree from pointers.
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    group->blocksRaycasts(false);
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"back"}));
+    // ... unless a child group ignores its parents.
+    auto* inner = panel->transform()->GetChild(0)->gameObject()->AddComponent<CanvasGroup>();
+    inner->ignoreParentGroups(true);
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"icon", "back"}));
+
+    // An inactive object and a disabled graphic take nothing.
+    panel->gameObject()->SetActive(false);
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"back"}));
+
+    // Outside everything: nothing.
+    EXPECT_TRUE(HitNames({5.f, 5.f}).empty());
+}
+
+TEST_F(UiInputTest, MaskClipsPointersToItsRect) {
+    Image* view = Box("view", canvas->transform(), {100.f, 100.f});
+    view->gameObject()->AddComponent<RectMask2D>();
+    Box("row", view->transform(), {400.f, 40.f});
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"row", "view"}));
+    EXPECT_TRUE(HitNames({kCentre.x + 120.f, kCentre.y}).empty());  // the row sticks out, the mask hides it
+}
+
+TEST_F(UiInputTest, HigherSortingOrderCanvasIsHitFirst) {
+    Canvas* top = MakeCanvas("Top", 5);
+    Box("low", canvas->transform(), {100.f, 100.f});
+    Box("high", top->transform(), {100.f, 100.f});
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"high", "low"}));
+    top->gameObject()->GetComponent<GraphicRaycaster>()->enabled(false);
+    EXPECT_EQ(HitNames(kCentre), (std::vector<std::string>{"low"}));
+}
+
+TEST_F(UiInputTest, ButtonTintsWhilePressedAndClicksOnReleaseOverIt) {
+    Image* img = Box("button", canvas->transform(), {200.f, 100.f});
+    auto* button = img->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    fx.Step(1);
+
+    fx.input().FeedMouseButton(0, true, kCentre);
+    fx.Step(1);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_LT(img->canvasTint().r, 0.9f);
+    fx.input().FeedMouseButton(0, false, kCentre);
+    fx.Step(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FLOAT_EQ(img->canvasTint().r, 1.f);
+
+    // Released off the button: no click.
+    fx.input().FeedMouseButton(0, true, kCentre);
+    fx.Step(1);
+    fx.input().FeedMouseMove({5.f, 5.f});
+    fx.input().FeedMouseButton(0, false, {5.f, 5.f});
+    fx.Step(2);
+    EXPECT_EQ(clicks, 1);
+
+    // Not interactable through a canvas group: no press, no click.
+    img->gameObject()->AddComponent<CanvasGroup>()->interactable(false);
+    fx.input().FeedMouseButton(0, true, kCentre);
+    fx.Step(1);
+    fx.input().FeedMouseButton(0, false, kCentre);
+    fx.Step(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->IsPressed());
+}
+
+TEST_F(UiInputTest, DraggingAScrollViewMovesItsContentAndTakesTheClick) {
+    Image* view = Box("view", canvas->transform(), {200.f, 200.f});
+    view->gameObject()->AddComponent<RectMask2D>();
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal(false);
+    scroll->movementType(ScrollRect::MovementType::Clamped);
+    scroll->inertia(false);
+    auto* contentGo = GameObject::Create("content", view->transform());
+    auto* content = contentGo->AddComponent<RectTransform>();
+    content->anchorMin({0.f, 1.f});
+    content->anchorMax({1.f, 1.f});
+    content->pivot({0.5f, 1.f});
+    content->sizeDelta({0.f, 600.f});
+    scroll->content(content);
+    Image* row = Box("row", content, {200.f, 50.f}, {0.f, -100.f});
+    auto* button = row->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    fx.Step(1);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.f, 1e-4f);
+
+    Vector2 p = kCentre;
+    fx.input().FeedMouseButton(0, true, p);
+    fx.Step(1);
+    for (int i = 1; i <= 10; ++i) {
+        fx.input().FeedMouseMove({p.x, p.y + 10.f * float(i)});
+        fx.Step(1);
+    }
+    fx.input().FeedMouseButton(0, false, {p.x, p.y + 100.f});
+    fx.Step(2);
+    EXPECT_NEAR(content->anchoredPosition().y, 100.f, 1e-3f);
+    EXPECT_EQ(clicks, 0) << "a drag is not a click";
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.75f, 1e-3f);
+
+    // Clamped: dragging far past the end stops at the end.
+    fx.input().FeedMouseButton(0, true, p);
+    fx.Step(1);
+    fx.input().FeedMouseMove({p.x, p.y + 2000.f});
+    fx.Step(1);
+    fx.input().FeedMouseButton(0, false, {p.x, p.y + 2000.f});
+    fx.Step(2);
+    EXPECT_NEAR(content->anchoredPosition().y, 400.f, 1e-3f);
+}
+
+TEST(ScrollRectTest, ElasticContentSpringsBackAndInertiaSlowsDown) {
+    HeadlessFixture fx;
+    auto* viewGo = GameObject::Create("view");
+    auto* view = viewGo->AddComponent<RectTransform>();
+    view->sizeDelta({100.f, 100.f});
+    auto* scroll = viewGo->AddComponent<ScrollRect>();
+    scroll->horizontal(false);
+    auto* contentGo = GameObject::Create("content", view);
+    auto* content = contentGo->AddComponent<RectTransform>();
+    content->pivot({0.5f, 1.f});
+    content->anchorMin({0.f, 1.f});
+    content->anchorMax({1.f, 1.f});
+    content->sizeDelta({0.f, 300.f});
+    scroll->content(content);
+    // Pulled 50 past the top: springs back to 0.
+    content->anchoredPosition({0.f, -50.f});
+    for (int i = 0; i < 120; ++i) scroll->Step(1.f / 60.f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0.f, 0.5f);
+    // Thrown downward at 500 units/s inside the range: moves, slows, stops before the end.
+    scroll->velocity({0.f, 500.f});
+    scroll->Step(0.1f);
+    float afterFirst = content->anchoredPosition().y;
+    EXPECT_GT(afterFirst, 0.f);
+    for (int i = 0; i < 600; ++i) scroll->Step(1.f / 60.f);
+    EXPECT_EQ(scroll->velocity().y, 0.f);
+    EXPECT_LE(content->anchoredPosition().y, 200.5f);
+}
+
+}  // namespace
+}  // namespace qb::engine
