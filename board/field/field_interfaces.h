@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/field/level_interfaces.h"
+#include "board/field/level_runtime_balance.h"
 #include "board/field/level_structure_view.h"
 #include "board/locks/promise.h"
 #include "board/shelf/tile_collector.h"
@@ -53,6 +54,9 @@ public:
     virtual bool IsRobotPlay() const = 0;
     virtual const ILevel* CurrentLevel() const = 0;
     virtual IReadOnlyLevelStructure* CurrentLevelStructure() = 0;
+    /// The balance of the level in play; its seed is the level's generation seed. Null until a
+    /// level is generated.
+    virtual const LevelRuntimeBalance* CurrentBalance() const { return nullptr; }
 };
 
 /// Holds a field state lock for a scope and releases it however the scope ends, so an

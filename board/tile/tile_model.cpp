@@ -53,6 +53,7 @@ void TileModel::RemoveFeature(ITileFeature* feature) {
     if (it == owned_.end()) return;
     if (listeners_) listeners_->RemoveFeatureListener(feature);
     tags_.Deref(feature, feature->Kind().TileTags());
+    RemoveStyle(feature);  // a destroyed view takes its look with it
     std::unique_ptr<ITileFeature> doomed = std::move(*it);
     owned_.erase(it);
     RefreshList();
@@ -111,6 +112,18 @@ void TileModel::FinishMove() {
     moveEnd_.reset();
     if (end && !end->IsUsed()) end->Use();
 }
+
+void TileModel::AddStyle(const ITileFeature* feature, std::shared_ptr<StyleInstance> style, int priority) {
+    if (styles_.Add(feature, std::move(style), priority)) StyleApplied.Invoke(*styles_.Result());
+}
+
+bool TileModel::RemoveStyle(const ITileFeature* feature) {
+    if (!styles_.Remove(feature)) return false;
+    StyleApplied.Invoke(*styles_.Result());
+    return true;
+}
+
+std::shared_ptr<TileStyle> TileModel::Style() { return styles_.Result(); }
 
 std::string TileModel::Color() { return SafeGetColor(*this); }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "board/tile/tile_interfaces.h"
+#include "board/tile/tile_style.h"
+#include "core/base/event.h"
+#include "core/styles/style_resolver.h"
 
 namespace qb {
 
@@ -108,6 +111,16 @@ public:
     int LayerOrder() const { return layerOrder_; }
     void LayerOrder(int value) { layerOrder_ = value; }
 
+    // The style stack: one layer per feature, merged in ascending priority.
+    /// Adds or replaces the feature's layer; re-applies the merged style when anything changed.
+    void AddStyle(const ITileFeature* feature, std::shared_ptr<StyleInstance> style, int priority);
+    /// Removes the feature's layer (true when it existed) and re-applies the merged style.
+    bool RemoveStyle(const ITileFeature* feature);
+    /// The merged style: back sprite, face sprite, face animation and sorting order.
+    std::shared_ptr<TileStyle> Style();
+    /// Raised with the merged style each time a change re-applies it (the view redraws).
+    Event<const TileStyle&> StyleApplied;
+
 private:
     void RefreshList();
 
@@ -125,6 +138,7 @@ private:
     float darkColor_ = 1.f;
     int layerOrder_ = 0;
     std::string nexttype_;
+    StyleResolver<TileStyle, const ITileFeature*> styles_;
     float reshufflePhase_ = 1.f;
     bool hasTarget_ = false;
     Vec3 target_;

@@ -212,6 +212,10 @@ void BuildScene() {
 int main(int argc, char** argv) {
     std::vector<std::string> rest;
     EngineSettings settings = EngineSettings::FromArgs(argc, argv, &rest);
+    // A window unless asked for none (the settings' own default is headless).
+    settings.headless = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--headless") settings.headless = true;
     std::string shot = ScreenshotBackend::TakeScreenshotArgument(rest);
     for (const std::string& a : rest) qb::Log::Warning("demo", "unknown argument " + a);
     std::unique_ptr<IRenderBackend> backend;

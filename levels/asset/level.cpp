@@ -11,6 +11,7 @@
 #include "core/base/format.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
+#include "levels/tiles/tiles_definition.h"
 
 namespace qb {
 namespace {
@@ -265,8 +266,9 @@ std::vector<std::string> Level::GetTileTypes(int difficulty, int seed) const {
         throw ArgumentException(Format("'{0}' cannot be greater than {1}.", minTTypes_, maxTTypes_));
     const int count = std::clamp(n, minTTypes_, maxTTypes_);
     std::vector<std::string> candidates;
-    if (regularConfig_) {
-        candidates = regularConfig_->GetColorsForLevel(*this, seed);
+    const IRegularFeatureConfig* config = regularConfig_ ? regularConfig_ : ZRCoreOptions::RegularConfig();
+    if (config) {
+        candidates = config->GetColorsForLevel(*this, seed);
     } else {
         Rand rnd(seed);
         std::vector<std::pair<bool, std::string>> keyed;

@@ -9,6 +9,7 @@
 
 #include "board/field/level_interfaces.h"
 #include "board/framework/feature_kind.h"
+#include "board/regular/regular_config.h"
 #include "board/regular/regular_feature.h"
 #include "core/values/limits.h"
 
@@ -62,14 +63,6 @@ struct DifficultyCurve {
     };
     std::vector<Key> keys;
     float Evaluate(float t) const;
-};
-
-/// The colour list offered by the regular feature's configuration (the palette).
-class IRegularFeatureConfig {
-public:
-    virtual ~IRegularFeatureConfig() = default;
-    virtual int DebugGetColorsLimit() const = 0;
-    virtual std::vector<std::string> GetColorsForLevel(const ILevel& level, int seed) const = 0;
 };
 
 class Level final : public ILevel {

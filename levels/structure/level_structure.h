@@ -12,6 +12,7 @@
 #include "board/locks/state_lockers.h"
 #include "levels/structure/coverage.h"
 #include "levels/structure/graph_extensions.h"
+#include "levels/structure/level_structure_data.h"
 
 namespace qb {
 
@@ -70,8 +71,14 @@ public:
     virtual void RemoveFromGraph(int index) = 0;
 };
 
-class LevelStructureMutable final : public ILevelStructureMutable {
+class LevelStructureMutable final : public ILevelStructureMutable, public LevelStructureData {
 public:
+    IReadOnlyLevelStructure& Serialize() override { return *this; }
+    LevelStructureMutable& Deserialize() override { return *this; }
+    /// Writes the covering graph as DOT text to <temp>/zrdots/zrcrobot.<name>.dot and returns the
+    /// path; with shouldOpen the file is opened with the desktop's default program.
+    std::string Dump(const std::string& name, bool shouldOpen);
+
     /// Only the empty locker set (copies and rebuilds fill the rest).
     LevelStructureMutable();
     /// From spawned tiles: a tile whose view is inactive is an absent entry.
@@ -145,9 +152,14 @@ private:
 };
 
 /// A read-only view that forwards every member to its source.
-class LevelStructure final : public IReadOnlyLevelStructure {
+class LevelStructure final : public IReadOnlyLevelStructure, public LevelStructureData {
 public:
     explicit LevelStructure(ILevelStructureMutable& source) : source_(&source) {}
+    IReadOnlyLevelStructure& Serialize() override { return *this; }
+    /// A view cannot be rebuilt: NotImplementedException.
+    LevelStructureMutable& Deserialize() override;
+    /// The source's dump.
+    std::string Dump(const std::string& name, bool shouldOpen);
     const StructureGraph& graph() const override { return source_->graph(); }
     const std::vector<bool>& removed() const override { return source_->removed(); }
     const std::vector<int>& layers() const override { return source_->layers(); }

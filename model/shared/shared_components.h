@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "model/types/model_types.h"
+#include "model/types/profile_goods_item.h"
 #include "platform/ecs/types.h"
 
 namespace qb {
@@ -66,8 +67,9 @@ struct SkipSystemComponent : ecs::IComponent {
     std::unordered_set<ecs::Type> value;
 };
 
-/// Stars: won in a level (manage) or owned (profile).
-struct StarsComponent : ecs::IComponent {
+/// Stars: won in a level (manage) or owned (profile). A goods item like the other counts, so
+/// the reward and spend rules pay and charge stars too.
+struct StarsComponent : ecs::IComponent, GoodsItemBase<StarsComponent> {
     int amount = 0;
 };
 

@@ -26,6 +26,9 @@ std::int64_t NowNanos() {
 
 EngineSettings EngineSettings::FromArgs(int argc, const char* const* argv, std::vector<std::string>* rest) {
     EngineSettings s;
+    // From the command line the game wants a window unless told otherwise; the caller falls
+    // back to headless when no display can be opened.
+    s.headless = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i] ? argv[i] : "";
         if (a == "--headless") {

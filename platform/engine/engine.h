@@ -56,7 +56,7 @@ struct EngineSettings {
     /// when the engine is made.
     IClock* wallClock = nullptr;
 
-    /// Reads --headless, --frames N and --data-dir DIR; every other argument (the program's
+    /// Reads --headless (a window otherwise), --frames N and --data-dir DIR; every other argument (the program's
     /// own path excluded) is left in `rest`, in order. A bad --frames value logs an error and
     /// is ignored.
     static EngineSettings FromArgs(int argc, const char* const* argv, std::vector<std::string>* rest = nullptr);

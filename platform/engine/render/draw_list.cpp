@@ -158,15 +158,23 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
     };
     switch (m.effect()) {
         case Material::Effect::Greyscale: {
-            Texture* t = c.texture ? EffectCache::Instance().Greyscale(*c.texture, m.GetFloat("_GrayscaleAmount")) : nullptr;
-            drawPlain(t ? t : c.texture, v);
+            // The tint goes grey too: the effect applies to the final colour.
+            float amount = std::clamp(m.GetFloat("_GrayscaleAmount"), 0.f, 1.f);
+            Texture* t = c.texture ? EffectCache::Instance().Greyscale(*c.texture, amount) : nullptr;
+            scratch_.assign(v, v + c.vertexCount);
+            for (auto& p : scratch_) {
+                float l = 0.299f * p.color.r + 0.587f * p.color.g + 0.114f * p.color.b;
+                p.color = Color(p.color.r + (l - p.color.r) * amount, p.color.g + (l - p.color.g) * amount,
+                                p.color.b + (l - p.color.b) * amount, p.color.a);
+            }
+            drawPlain(t ? t : c.texture, scratch_.data());
             return;
         }
         case Material::Effect::Outline: {
+            // The grown silhouette in the outline colour first, then the picture over it.
             int w = std::max(0, int(std::lround(m.GetFloat("_OutlineWidth"))));
-            Texture* t = c.texture && quad && w > 0
-                             ? EffectCache::Instance().Outline(*c.texture, m.GetColor("_OutlineColor"), w)
-                             : nullptr;
+            Color oc = m.GetColor("_OutlineColor");
+            Texture* t = c.texture && quad && w > 0 ? EffectCache::Instance().Outline(*c.texture, Color::white(), w) : nullptr;
             if (!t) {
                 drawPlain(c.texture, v);
                 return;
@@ -196,8 +204,10 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
                 q[k].x += ex * ou + fx * ov;
                 q[k].y += ey * ou + fy * ov;
             }
+            for (auto& p : q) p.color = Color(oc.r, oc.g, oc.b, oc.a * p.color.a);
             int idx[6] = {0, 1, 2, 0, 2, 3};
-            renderer.DrawTriangles(t, q, 4, idx, 6, c.blend);
+            renderer.DrawTriangles(t, q, 4, idx, 6, BlendMode::Alpha);
+            drawPlain(c.texture, v);
             return;
         }
         case Material::Effect::Shine: {
@@ -211,10 +221,12 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
             Grid(v, 16, scratch_, scratchIndices_, [&](RenderVertex& p, float s, float t) {
                 float d = (s - 0.5f) * cr + (0.5f - t) * sr + 0.5f;
                 float k = std::max(0.f, 1.f - std::fabs(d - loc) / (width * 0.5f)) * glow;
-                p.color = Color(sc.r * k, sc.g * k, sc.b * k, p.color.a * sc.a);
+                p.color = Color(sc.r, sc.g, sc.b, std::min(1.f, k) * p.color.a * sc.a);
             });
+            // Blended toward the shine colour through the picture's silhouette (the same on every
+            // renderer; an additive band looks alike on light pictures).
             renderer.DrawTriangles(sil, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
-                                   int(scratchIndices_.size()), BlendMode::Additive);
+                                   int(scratchIndices_.size()), BlendMode::Alpha);
             return;
         }
         case Material::Effect::Blur: {

@@ -87,7 +87,8 @@ public:
     static EffectCache& Instance();
     /// A greyscale copy of texture at amount (quantised to 1/32). Null for render targets.
     Texture* Greyscale(Texture& texture, float amount);
-    /// An outlined copy grown by width pixels on each side.
+    /// A copy grown by width pixels on each side with the outline colour around opaque parts
+    /// (white: the silhouette a renderer tints).
     Texture* Outline(Texture& texture, Color color, int width);
     /// White with the texture's alpha (what the shine adds light through).
     Texture* Silhouette(Texture& texture);

@@ -5,7 +5,8 @@
 //   Greyscale  "_GrayscaleAmount" (0..1, default 1)
 //   Shine      "_ShineLocation" (0..1 across the picture), "_ShineWidth" (0..1, default 0.15),
 //              "_ShineRotate" (radians, default 0), "_ShineGlow" (0..1, default 1), "_ShineColor"
-//   Outline    "_OutlineColor" (default white), "_OutlineWidth" (texture pixels, default 4)
+//   Outline    "_OutlineColor" (default white, not tinted by the sprite's colour), "_OutlineWidth"
+//              (texture pixels, default 4)
 //   Blur       "_Size" (pixels of blur, default 3), "_Opacity" (0..1 of the tint, default 0.3),
 //              "_Color" (tint, default black); blurs what is behind the picture's rectangle
 //   Ripple     "_Drop1" (x, y in 0..1 of the picture, time 0..1, unused), "_Params1" (aspect, 1,

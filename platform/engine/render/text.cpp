@@ -127,9 +127,7 @@ public:
                 continue;
             }
             if (c == ' ' || c == '\t') {
-                if (atoms_.empty() || atoms_.back().kind != Atom::Kind::Space) Push(Atom::Kind::Space);
-                atoms_.back().spaces++;
-                atoms_.back().style = Current();
+                Space();
                 ++i;
                 continue;
             }
@@ -184,6 +182,13 @@ private:
         return atoms_.back();
     }
 
+    void Space() {
+        if (atoms_.empty() || atoms_.back().kind != Atom::Kind::Space) Push(Atom::Kind::Space);
+        atoms_.back().spaces++;
+        atoms_.back().style = Current();
+        plain += ' ';
+    }
+
     void AppendText(std::string_view piece) {
         Style s = Current();
         if (atoms_.empty() || atoms_.back().kind != Atom::Kind::Text || !(atoms_.back().style == s)) {
@@ -210,10 +215,8 @@ private:
             std::string_view inner = text.substr(close + 1, end == std::string::npos ? std::string_view::npos : end - close - 1);
             for (char c : inner) {
                 if (c == '\n') Push(Atom::Kind::Newline);
-                else if (c == ' ') {
-                    if (atoms_.empty() || atoms_.back().kind != Atom::Kind::Space) Push(Atom::Kind::Space);
-                    atoms_.back().spaces++;
-                } else AppendText(std::string_view(&c, 1));
+                else if (c == ' ') Space();
+                else AppendText(std::string_view(&c, 1));
             }
             return end == std::string::npos ? text.size() - i : end + 10 - i;
         }

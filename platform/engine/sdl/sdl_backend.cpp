@@ -106,7 +106,8 @@ bool SdlBackend::Init(Engine& engine) {
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdlRenderer_, &info);
-    vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // Only an accelerated renderer's vsync really waits for the display; otherwise the engine paces.
+    vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     Log::Info("sdl", std::string("Renderer ") + info.name + (vsyncOn_ ? " with vsync" : " without vsync"));
     return true;

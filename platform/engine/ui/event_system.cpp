@@ -112,6 +112,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 
 void EventSystem::Update() {
     if (current() != this) return;
+    // Pointers are tested against this frame's layout, which drawing has not made yet.
+    Canvas::ForceUpdateCanvases();
     StandaloneInputModule* module = gameObject()->GetComponent<StandaloneInputModule>();
     if (module && !module->enabled()) module = nullptr;
     (module ? *module : fallback_).Process();

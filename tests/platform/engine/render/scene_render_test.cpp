@@ -140,6 +140,47 @@ TEST_F(SceneRenderTest, CameraRendersIntoATextureShownByARawImage) {
     EXPECT_LT(c.r, 16);
 }
 
+TEST_F(SceneRenderTest, MaterialEffectsChangeThePixels) {
+    // Greyscale: a red square turns grey.
+    SpriteRenderer* grey = Square("grey", {-1.5f, 3.f, 0.f}, 1.f, Color::red(), 0);
+    grey->material(Material::Create("Greyscale"));
+    // Outline: a blue square grows a yellow rim outside its own edge.
+    SpriteRenderer* outlined = Square("outlined", {1.5f, 3.f, 0.f}, 1.f, Color::blue(), 0);
+    outlined->sprite(Sprite::Create(ArtKit::RoundedPanel(8)->texture(), 20.f));  // 24 pixels: 1.2 units
+    auto outline = Material::Create("Outline");
+    outline->SetColor("_OutlineColor", Color::yellow());
+    outline->SetFloat("_OutlineWidth", 4.f);
+    outlined->material(outline);
+    // Shine: a band of light across a dark square, at its middle.
+    SpriteRenderer* shiny = Square("shiny", {0.f, -3.f, 0.f}, 2.f, Color(0.2f, 0.2f, 0.2f, 1.f), 0);
+    auto shine = Material::Create("Shine");
+    shine->SetFloat("_ShineLocation", 0.5f);
+    shine->SetFloat("_ShineWidth", 0.3f);
+    shiny->material(shine);
+    Draw();
+
+    Vector3 g = camera->WorldToScreenPoint({-1.5f, 3.f, 0.f});
+    Rgba gc = At(int(g.x), 960 - int(g.y));
+    EXPECT_NEAR(gc.r, gc.g, 3);
+    EXPECT_NEAR(gc.g, gc.b, 3);
+    EXPECT_GT(gc.r, 50);
+
+    Vector3 o = camera->WorldToScreenPoint({1.5f, 3.f, 0.f});
+    Rgba inside = At(int(o.x), 960 - int(o.y));
+    EXPECT_GT(inside.b, 200);
+    // The sprite spans 0.6 units (57.6 pixels) each side; the rim is just beyond.
+    Rgba rim = At(int(o.x) + 61, 960 - int(o.y));
+    EXPECT_GT(rim.r, 200);
+    EXPECT_GT(rim.g, 200);
+    EXPECT_LT(rim.b, 60);
+
+    Vector3 sh = camera->WorldToScreenPoint({0.f, -3.f, 0.f});
+    Rgba middle = At(int(sh.x), 960 - int(sh.y));
+    Rgba side = At(int(sh.x) - 80, 960 - int(sh.y));
+    EXPECT_GT(middle.r, side.r + 60) << "the shine brightens the middle";
+    EXPECT_NEAR(side.r, 51, 4);
+}
+
 TEST(SaveScreenshotTest, WritesAPngOfTheWorld) {
     HeadlessFixture fx;
     auto* camGo = GameObject::Create("Main Camera");

@@ -47,6 +47,17 @@ protected:
         for (const auto& r : results) names.push_back(r.gameObject->name());
         return names;
     }
+    /// One input frame by hand: edges of the last frame settle, the events arrive (as a back
+    /// end feeds them while polling), the event system runs.
+    template <class Feed>
+    void Frame(Feed&& feed) {
+        fx.input().BeginFrame();
+        feed(fx.input());
+        events->Update();
+    }
+    void Frame() {
+        Frame([](Input&) {});
+    }
     HeadlessFixture fx;
     Canvas* canvas = nullptr;
     EventSystem* events = nullptr;
@@ -102,30 +113,29 @@ TEST_F(UiInputTest, ButtonTintsWhilePressedAndClicksOnReleaseOverIt) {
     button->onClick().AddListener([&] { ++clicks; });
     fx.Step(1);
 
-    fx.input().FeedMouseButton(0, true, kCentre);
-    fx.Step(1);
+    Frame([&](Input& in) { in.FeedMouseButton(0, true, kCentre); });
     EXPECT_TRUE(button->IsPressed());
     EXPECT_LT(img->canvasTint().r, 0.9f);
-    fx.input().FeedMouseButton(0, false, kCentre);
-    fx.Step(2);
+    Frame([&](Input& in) { in.FeedMouseButton(0, false, kCentre); });
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->IsPressed());
+    Frame([&](Input& in) { in.FeedMouseMove({5.f, 5.f}); });
     EXPECT_FLOAT_EQ(img->canvasTint().r, 1.f);
 
     // Released off the button: no click.
-    fx.input().FeedMouseButton(0, true, kCentre);
-    fx.Step(1);
-    fx.input().FeedMouseMove({5.f, 5.f});
-    fx.input().FeedMouseButton(0, false, {5.f, 5.f});
-    fx.Step(2);
+    Frame([&](Input& in) { in.FeedMouseButton(0, true, kCentre); });
+    Frame([&](Input& in) {
+        in.FeedMouseMove({5.f, 5.f});
+        in.FeedMouseButton(0, false, {5.f, 5.f});
+    });
+    Frame();
     EXPECT_EQ(clicks, 1);
 
     // Not interactable through a canvas group: no press, no click.
     img->gameObject()->AddComponent<CanvasGroup>()->interactable(false);
-    fx.input().FeedMouseButton(0, true, kCentre);
-    fx.Step(1);
-    fx.input().FeedMouseButton(0, false, kCentre);
-    fx.Step(2);
+    Frame([&](Input& in) { in.FeedMouseButton(0, true, kCentre); });
+    EXPECT_FALSE(button->IsPressed());
+    Frame([&](Input& in) { in.FeedMouseButton(0, false, kCentre); });
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->IsPressed());
 }
@@ -152,25 +162,19 @@ TEST_F(UiInputTest, DraggingAScrollViewMovesItsContentAndTakesTheClick) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.f, 1e-4f);
 
     Vector2 p = kCentre;
-    fx.input().FeedMouseButton(0, true, p);
-    fx.Step(1);
-    for (int i = 1; i <= 10; ++i) {
-        fx.input().FeedMouseMove({p.x, p.y + 10.f * float(i)});
-        fx.Step(1);
-    }
-    fx.input().FeedMouseButton(0, false, {p.x, p.y + 100.f});
-    fx.Step(2);
-    EXPECT_NEAR(content->anchoredPosition().y, 100.f, 1e-3f);
+    Frame([&](Input& in) { in.FeedMouseButton(0, true, p); });
+    for (int i = 1; i <= 10; ++i) Frame([&](Input& in) { in.FeedMouseMove({p.x, p.y + 10.f * float(i)}); });
+    Frame([&](Input& in) { in.FeedMouseButton(0, false, {p.x, p.y + 100.f}); });
+    // The drag starts once the pointer has moved the threshold (10 pixels) and follows it from there.
+    EXPECT_NEAR(content->anchoredPosition().y, 90.f, 1e-3f);
     EXPECT_EQ(clicks, 0) << "a drag is not a click";
-    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.75f, 1e-3f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.f - 90.f / 400.f, 1e-3f);
 
     // Clamped: dragging far past the end stops at the end.
-    fx.input().FeedMouseButton(0, true, p);
-    fx.Step(1);
-    fx.input().FeedMouseMove({p.x, p.y + 2000.f});
-    fx.Step(1);
-    fx.input().FeedMouseButton(0, false, {p.x, p.y + 2000.f});
-    fx.Step(2);
+    Frame([&](Input& in) { in.FeedMouseButton(0, true, p); });
+    Frame([&](Input& in) { in.FeedMouseMove({p.x, p.y + 20.f}); });
+    Frame([&](Input& in) { in.FeedMouseMove({p.x, p.y + 2000.f}); });
+    Frame([&](Input& in) { in.FeedMouseButton(0, false, {p.x, p.y + 2000.f}); });
     EXPECT_NEAR(content->anchoredPosition().y, 400.f, 1e-3f);
 }
 

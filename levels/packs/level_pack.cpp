@@ -1,0 +1,194 @@
+#include "levels/packs/level_pack.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/base/format.h"
+#include "core/base/log.h"
+#include "core/random/rand.h"
+#include "levels/balance/level_design_mode.h"
+#include "levels/balance/level_tuning.h"
+
+namespace qb {
+namespace {
+
+constexpr const char* kTag = "LevelPack";
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+}  // namespace
+
+// ---- loading ------------------------------------------------------------------------------
+
+std::string FileLevelLoader::DefaultFolder() { return std::string(QB_SOURCE_DIR) + "/assets/levels"; }
+
+std::shared_ptr<Level> FileLevelLoader::LoadLevel(const std::string& identifier) {
+    const std::string path = folder_ + "/" + identifier + ".json";
+    std::string text;
+    if (!ReadFile(path, text)) {
+        Log::Error(kTag, "cannot read level asset " + path);
+        return nullptr;
+    }
+    try {
+        return std::shared_ptr<Level>(Level::FromJson(text));
+    } catch (const Exception& e) {
+        Log::Error(kTag, "bad level asset " + path + ": " + e.what());
+        return nullptr;
+    }
+}
+
+Level* AssetReferenceLevel::LoadLevel() {
+    if (!loaded_ && loader_) loaded_ = loader_->LoadLevel(identifier_);
+    return loaded_.get();
+}
+
+std::unique_ptr<ILevelReference> AssetReferenceLevel::RuntimeReference() {
+    return std::make_unique<LevelRuntimeReference>(this);
+}
+
+// ---- LevelPackSO --------------------------------------------------------------------------
+
+int LevelPackSO::LastLevelIndex() const {
+    const int count = static_cast<int>(_levels.size());
+    return _lastPlayableLevel != 0 ? std::min(_lastPlayableLevel, count) : count;
+}
+
+bool LevelPackSO::Editor_Contain(const ILevel&) const {
+    throw NotImplementedException("The method or operation is not implemented.");
+}
+ILevel* LevelPackSO::Editor_GetLevelByName(const std::string&) {
+    throw NotImplementedException("The method or operation is not implemented.");
+}
+
+int LevelPackSO::Wrap(int i, int first, int last, int& rounds) {
+    if (i < first) {
+        rounds = 0;
+        return i;
+    }
+    const int period = last - first + 1;
+    rounds = (i - first) / period;
+    return i - rounds * period;
+}
+
+int LevelPackSO::GetIndexWithLoop(int index, bool wrap, int& repetition) const {
+    const int count = static_cast<int>(_levels.size());
+    const int first = _firstRepeatableLevel, last = _lastPlayableLevel;
+    if (wrap && last != 0 && count >= last && last >= first) return Wrap(index, first, last, repetition);
+    if (count == 0) throw EmptyLevelPackException(Format("level pack '{0}' has no levels", name_));
+    repetition = (index - 1) / count;
+    return ((index - 1) % count) + 1;
+}
+
+AssetReferenceLevel& LevelPackSO::GetLevelAtIndexWithLoop(int indexOneBased, bool wrap, int& repetition) {
+    const int count = static_cast<int>(_levels.size());
+    if (count == 0) throw EmptyLevelPackException(Format("level pack '{0}' has no levels", name_));
+    int position = GetIndexWithLoop(indexOneBased, wrap, repetition);
+    if (position == count) position = 0;  // the last level of a cycle is entry 0
+    if (position < 0 || position >= count)
+        throw LevelPositionOutOfRangeException(
+            Format("level number {0} of pack '{1}' maps to position {2}, outside 0..{3}", indexOneBased, name_, position,
+                   count - 1));
+    return *_levels[static_cast<std::size_t>(position)];
+}
+
+std::unique_ptr<ILevelReference> LevelPackSO::GetLevelAtIndex(int indexOneBased) {
+    int repetition = 0;
+    return GetLevelAtIndexWithLoop(indexOneBased, false, repetition).RuntimeReference();
+}
+
+std::unique_ptr<ILevelReference> LevelPackSO::GetLevelAtIndex(int indexOneBased, int& repetition) {
+    return GetLevelAtIndexWithLoop(indexOneBased, !IsLevelDesignMode(), repetition).RuntimeReference();
+}
+
+// ---- LevelPacksSO -------------------------------------------------------------------------
+
+std::unique_ptr<LevelPacksSO> LevelPacksSO::FromJson(const std::string& text, std::shared_ptr<ILevelAssetLoader> loader) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw FormatException(std::string("level pack list is not JSON: ") + e.what());
+    }
+    auto packs = std::make_unique<LevelPacksSO>();
+    try {
+        for (const auto& p : j.at("packs")) {
+            auto pack = std::make_unique<LevelPackSO>();
+            pack->name_ = p.at("name").get<std::string>();
+            pack->_firstRepeatableLevel = p.value("_firstRepeatableLevel", 0);
+            pack->_lastPlayableLevel = p.value("_lastPlayableLevel", 0);
+            for (const auto& id : p.value("_levels", nlohmann::json::array()))
+                pack->_levels.push_back(std::make_unique<AssetReferenceLevel>(id.get<std::string>(), loader));
+            packs->_packs.push_back(std::move(pack));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw FormatException(std::string("bad level pack list: ") + e.what());
+    }
+    return packs;
+}
+
+std::unique_ptr<LevelPacksSO> LevelPacksSO::Load(const std::string& path, std::shared_ptr<ILevelAssetLoader> loader) {
+    std::string text;
+    if (!ReadFile(path, text)) throw FormatException("cannot read level pack list " + path);
+    return FromJson(text, std::move(loader));
+}
+
+std::unique_ptr<LevelPacksSO> LevelPacksSO::LoadDefault() {
+    const std::string folder = FileLevelLoader::DefaultFolder();
+    return Load(folder + "/packs.json", std::make_shared<FileLevelLoader>(folder));
+}
+
+std::vector<ILevelsPack*> LevelPacksSO::Packs() const {
+    std::vector<ILevelsPack*> out;
+    for (const auto& p : _packs) out.push_back(p.get());
+    return out;
+}
+
+bool LevelPacksSO::IsValid() const {
+    return std::all_of(_packs.begin(), _packs.end(), [](const auto& p) { return p != nullptr; });
+}
+
+ILevelsPack* LevelPacksSO::GetByName(const std::string& packName) const {
+    for (const auto& p : _packs)
+        if (p && EqualsIgnoreCase(p->name(), packName)) return p.get();
+    return nullptr;
+}
+
+int DevoVarizOptionsSO::maxLevel() const {
+    ILevelsPack* pack = packs_ ? packs_->GetByName(defaultPackName_) : nullptr;
+    if (!pack) {
+        Log::Error(kTag, "no level pack named '" + defaultPackName_ + "'");
+        return 0;
+    }
+    return pack->LastLevelIndex();
+}
+
+int IfOffLimits_ChooseRandIndex(const ILevelsPack& pack, int levelNumber, int globalLevelOrder,
+                                const ILevelTuningSource* remote) {
+    if (IsLevelDesignMode()) return levelNumber;
+    const int last = pack.LastLevelIndex();
+    if (levelNumber <= last) return levelNumber;
+    const int rndMax = remote ? remote->GetInt("quillbay_extraLeveling_rndMax", last) : last;
+    // A remote value below 1 would make the draw throw (negative) or always pick the same
+    // level (0); at least one level is always in the pool.
+    const int pool = std::max(1, std::min(rndMax, last));
+    Rand rnd(globalLevelOrder);
+    return rnd.Int(pool) + 2 * last;
+}
+
+}  // namespace qb
