@@ -1,49 +1,89 @@
-// The game's entry point: parses the command line and runs the frame loop.
+// The game's entry point: reads the command line, makes the engine and its back end, installs
+// the application frame and runs the frame loop.
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "app/frame/game_setup.h"
+#include "app/frame/root_controller.h"
 #include "core/base/log.h"
+#include "platform/engine/data_folder.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/sdl/screenshot_backend.h"
+#include "platform/engine/sdl/sdl_backend.h"
+#include "platform/sdk/crash_reports.h"
 
 namespace {
 
 void PrintHelp() {
     std::puts(
-        "Usage: quillbay [--headless] [--frames N] [--data-dir DIR] [--help]\n"
-        "                [--levelindex N] [--levelseed N] [--autosave_disable]\n"
+        "Usage: quillbay [--headless] [--frames N] [--data-dir DIR] [--screenshot FILE] [--help]\n"
+        "                [--levelindex N] [--levelseed N] [--autosave_disable 1]\n"
+        "                [--remote_config_file FILE]\n"
         "\n"
-        "  --headless          run the frame loop without a window\n"
-        "  --frames N          stop after N frames\n"
-        "  --data-dir DIR      keep the player's data in DIR\n"
-        "  --help              show this text");
+        "  --headless               run the frame loop without a window\n"
+        "  --frames N               stop after N frames\n"
+        "  --data-dir DIR           keep the player's data in DIR\n"
+        "  --screenshot FILE        headless: draw the last frame into FILE (PNG)\n"
+        "  --levelindex N           level-design mode: play level N; nothing is saved\n"
+        "  --levelseed N            the generator seed of the next level\n"
+        "  --autosave_disable 1     never write the save files\n"
+        "  --remote_config_file F   remote configuration values (JSON); default: the data\n"
+        "                           folder's remote_config.json\n"
+        "  --help                   show this text\n"
+        "\n"
+        "The game's own arguments are read as key-value pairs, in order.");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long frames = -1;
-    bool headless = false;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+        std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
             return 0;
-        } else if (arg == "--headless") {
-            headless = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || frames < 0) {
-                qb::Log::Error("main", std::string("--frames wants a whole number, got ") + argv[i]);
-                return 2;
-            }
         }
     }
-    if (!headless) qb::Log::Info("main", "no window back end yet; running headless");
-    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
-        if (frames < 0) break;  // nothing to run until the game exists
+    std::vector<std::string> rest;
+    qb::engine::EngineSettings settings = qb::engine::EngineSettings::FromArgs(argc, argv, &rest);
+    std::string screenshot = qb::engine::ScreenshotBackend::TakeScreenshotArgument(rest);
+
+    std::unique_ptr<qb::engine::IRenderBackend> backend;
+    if (!screenshot.empty()) {
+        settings.headless = true;
+        backend = std::make_unique<qb::engine::ScreenshotBackend>(screenshot);
+    } else if (settings.headless) {
+        backend = std::make_unique<qb::engine::HeadlessBackend>();
+    } else {
+        backend = std::make_unique<qb::engine::SdlBackend>();
     }
+
+    int code = 0;
+    {
+        auto engine = std::make_unique<qb::engine::Engine>(settings, std::move(backend));
+        if (!engine->Start()) {
+            if (settings.headless) {
+                qb::Log::Error("main", "the back end could not start");
+                return 1;
+            }
+            qb::Log::Warning("main", "no display; running headless");
+            engine.reset();
+            settings.headless = true;
+            engine = std::make_unique<qb::engine::Engine>(settings, std::make_unique<qb::engine::HeadlessBackend>());
+            engine->Start();
+        }
+        qb::Log::SetFile(engine->dataPath() + "/quillbay.log");
+        qb::sdk::CrashReports::SetFile(engine->dataPath() + "/crash_reports.jsonl");
+        qb::GameSetup::Install(*engine, rest);
+        code = engine->Run();
+        engine->Shutdown();
+    }
+    // The scene controllers have gone with the engine; the root goes after them.
+    qb::RootController::Destroy();
+    qb::Log::SetFile("");
     qb::Log::Info("main", "frame loop ended");
-    return 0;
+    return code;
 }

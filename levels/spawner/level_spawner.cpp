@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
 
 #include "board/framework/feature_kind.h"
 #include "board/framework/feature_queries.h"
@@ -49,7 +51,12 @@ ITileFeature* FindByClass(TileModel& tile, const std::string& className) {
 ITileFeature* AddFeatureOfClass(TileModel& tile, const std::string& className, const TileTemplate& tpl) {
     std::unique_ptr<ITileFeature> feature = FeatureTypes::Create(className, FeatureContext{tpl.field, &tile});
     if (!feature) {
-        Log::Error(kTag, "no tile feature class '" + className + "' is registered; the feature is left out");
+        // Once per class: every level would repeat it until the class is registered.
+        static std::mutex mutex;
+        static std::set<std::string> reported;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (reported.insert(className).second)
+            Log::Error(kTag, "no tile feature class '" + className + "' is registered; the feature is left out");
         return nullptr;
     }
     return tile.AttachFeature(std::move(feature));

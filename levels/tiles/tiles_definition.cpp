@@ -120,7 +120,10 @@ std::unique_ptr<TilesDefinitionSO> TilesDefinitionSO::FromJson(const std::string
     if (!j.is_object()) throw FormatException("tiles definition is not a JSON object");
     auto defs = std::make_unique<TilesDefinitionSO>();
     try {
-        for (const auto& [name, picture] : j.value("sprites", Json::object()).items())
+        const Json spritesJson = j.value("sprites", Json::object());
+        const Json configsJson = j.value("configs", Json::object());
+        const Json defsJson = j.value("defs", Json::object());
+        for (const auto& [name, picture] : spritesJson.items())
             defs->sprites_[name] = std::make_shared<SpriteAsset>(SpriteAsset{name, picture.get<std::string>()});
         auto sprite = [&](const std::string& name) { return defs->SpriteByName(name); };
         auto spriteField = [&](const Json& o, const char* key) -> SpritePtr {
@@ -131,7 +134,7 @@ std::unique_ptr<TilesDefinitionSO> TilesDefinitionSO::FromJson(const std::string
             return s;
         };
         std::map<std::string, std::shared_ptr<IFeatureConfig>> configs;
-        for (const auto& [name, data] : j.value("configs", Json::object()).items()) {
+        for (const auto& [name, data] : configsJson.items()) {
             const std::string type = data.value("type", std::string());
             ConfigReader reader;
             {
@@ -158,7 +161,7 @@ std::unique_ptr<TilesDefinitionSO> TilesDefinitionSO::FromJson(const std::string
                 defs->_tileTemplate.colliderSize =
                     Vec2(t["colliderSize"].at(0).get<float>(), t["colliderSize"].at(1).get<float>());
         }
-        for (const auto& [key, d] : j.value("defs", Json::object()).items()) {
+        for (const auto& [key, d] : defsJson.items()) {
             TileDefinition def;
             def._interfaceName = d.at("_interfaceName").get<std::string>();
             def._className = d.at("_className").get<std::string>();

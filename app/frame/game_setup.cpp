@@ -1,0 +1,200 @@
+#include "app/frame/game_setup.h"
+
+#include "app/application/application_service.h"
+#include "app/application/splash_panel.h"
+#include "app/frame/root_controller.h"
+#include "app/language/language.h"
+#include "app/services/basic_services.h"
+#include "app/services/services.h"
+#include "app/settings/global_settings.h"
+#include "app/settings/settings_assets.h"
+#include "app/systems/system_slots.h"
+#include "core/args/command_line_utils.h"
+#include "core/base/log.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/ecs/reactive_system.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/sdk/main_thread.h"
+#include "platform/tween/tween.h"
+
+namespace qb {
+namespace {
+
+using namespace qb::engine;
+
+std::string Text(const std::string& key, const l10n::Args& args = {}) {
+    return LocalizationService::Instance().Get("ui", key, args);
+}
+
+/// Shows the current level on the map stand-in.
+class LevelLabel : public Behaviour {
+public:
+    void Update() override {
+        auto* label = GetComponent<engine::Text>();
+        if (!label) return;
+        ProfileEntity* current = Contexts::sharedInstance().profile().currentEntity();
+        int level = current && current->hasPermLevel() ? current->permLevel().value : 0;
+        label->text(Text("level", {level}));
+    }
+};
+
+Transform* MakeCanvas() {
+    GameObject* events = GameObject::Create("EventSystem");
+    events->AddComponent<EventSystem>();
+    events->AddComponent<StandaloneInputModule>();
+    GameObject* go = GameObject::Create("Canvas");
+    go->AddComponent<RectTransform>();
+    go->AddComponent<Canvas>();
+    go->AddComponent<CanvasScaler>();
+    go->AddComponent<GraphicRaycaster>();
+    return go->transform();
+}
+
+engine::Text* MakeLabel(Transform* parent, const std::string& name, const std::string& text, Vector2 position) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta({400.f, 80.f});
+    rt->anchoredPosition(position);
+    auto* label = go->AddComponent<engine::Text>();
+    label->text(text);
+    label->fontSize(40.f);
+    label->alignment(TextAnchor::MiddleCenter);
+    return label;
+}
+
+Button* MakeButton(Transform* parent, const std::string& name, const std::string& text, Vector2 position,
+                   std::function<void()> onClick) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta({300.f, 100.f});
+    rt->anchoredPosition(position);
+    go->AddComponent<Image>()->color(Color(0.25f, 0.55f, 0.85f));
+    auto* button = go->AddComponent<Button>();
+    button->onClick().AddListener(std::move(onClick));
+    MakeLabel(go->transform(), name + "Label", text, {0.f, 0.f});
+    return button;
+}
+
+void BuildPreloader(Scene&) {
+    GameObject::Create("PreloaderController")->AddComponent<PreloaderControllerBehaviour>();
+    MakeLabel(MakeCanvas(), "Loading", Text("loading"), {0.f, 0.f});
+}
+
+void BuildMap(Scene&) {
+    GameObject::Create("BuilderController")->AddComponent<BuilderControllerBehaviour>();
+    Transform* canvas = MakeCanvas();
+    MakeLabel(canvas, "Level", Text("level", {0}), {0.f, 120.f})->gameObject()->AddComponent<LevelLabel>();
+    MakeButton(canvas, "Play", Text("play"), {0.f, -60.f}, [] { Contexts::sharedInstance().manage().isLevelStartIntent(true); });
+}
+
+void BuildCore(Scene&) {
+    GameObject::Create("DevoVarizController")->AddComponent<DevoVarizControllerBehaviour>();
+    Transform* canvas = MakeCanvas();
+    MakeLabel(canvas, "Title", GameSetup::kCoreScene, {0.f, 120.f});
+    // Until the board exists: a won level moves the player on and back to the map.
+    MakeButton(canvas, "Win", Text("win"), {0.f, -60.f}, [] {
+        ProfileContext& profile = Contexts::sharedInstance().profile();
+        if (ProfileEntity* current = profile.currentEntity())
+            current->ReplacePermLevel((current->hasPermLevel() ? current->permLevel().value : 0) + 1);
+        IApplicationService* app = ServicesInstance::Application();
+        if (app && profile.hasCurrentMetaScene()) app->SwitchScene(profile.currentMetaScene().sceneName);
+    });
+}
+
+/// Stand-in for the before-level chain: the level-start intent goes straight to the core scene.
+class PlaceholderLevelStartSystem : public ecs::ReactiveSystem<ManageEntity> {
+public:
+    explicit PlaceholderLevelStartSystem(Contexts& contexts) : ecs::ReactiveSystem<ManageEntity>(contexts.manage()), _manage(&contexts.manage()) {}
+    using ecs::ReactiveSystem<ManageEntity>::Execute;
+
+protected:
+    std::unique_ptr<ecs::Collector<ManageEntity>> GetTrigger(ecs::Context<ManageEntity>& context) override {
+        return context.CreateCollector(ManageMatcher::LevelStartIntent());
+    }
+    bool Filter(ManageEntity* entity) override { return entity->isLevelStartIntent(); }
+    void Execute(std::vector<ManageEntity*>&) override {
+        IApplicationService* app = ServicesInstance::Application();
+        if (!app || app->CurrentScene() == GameSetup::kCoreScene) return;
+        _manage->isLevelStartIntent(false);
+        app->SwitchScene(GameSetup::kCoreScene);
+    }
+
+private:
+    ManageContext* _manage;
+};
+
+}  // namespace
+
+void GameSetup::InstallFrameHooks(Engine& engine) {
+    engine.AddUpdateHook([&engine] {
+        sdk::MainThread::Pump();
+        tween::Tweens::Update(engine.clock().deltaTime(), engine.clock().unscaledDeltaTime());
+    });
+}
+
+void GameSetup::RegisterSounds(Engine& engine) {
+    AudioSystem& audio = engine.audio();
+    if (!audio.GetClip("music_meta_1")) {
+        audio.RegisterClip(AudioClip::Sequence("music_meta_1", {AudioClip::Chord("m1", {261.6f, 329.6f, 392.f}, 0.8f, 0.2f),
+                                                                AudioClip::Chord("m2", {220.f, 261.6f, 329.6f}, 0.8f, 0.2f)}));
+        audio.RegisterClip(AudioClip::Sequence("music_core_1", {AudioClip::Chord("c1", {293.7f, 370.f, 440.f}, 0.6f, 0.2f),
+                                                                AudioClip::Chord("c2", {246.9f, 293.7f, 370.f}, 0.6f, 0.2f)}));
+        audio.RegisterClip(AudioClip::Tone("jingle_win", 523.3f, 0.5f, 0.4f));
+    }
+}
+
+void GameSetup::RegisterScenes(Engine& engine) {
+    SceneManager& scenes = engine.scenes();
+    if (!scenes.HasScene(kPreloaderScene)) scenes.RegisterScene(kPreloaderScene, BuildPreloader);
+    std::vector<std::string> maps;
+    if (auto asset = std::dynamic_pointer_cast<GlobalSettingsSO>(SettingsAssets::Load("Global Settings")))
+        if (auto* builder = asset->Get<IBuilderSettings>("BuilderSettings")) maps = builder->buildingsData().scenesList;
+    maps.push_back("Builder-Map_05");
+    for (const std::string& name : maps)
+        if (!scenes.HasScene(name)) scenes.RegisterScene(name, BuildMap);
+    if (!scenes.HasScene(kCoreScene)) scenes.RegisterScene(kCoreScene, BuildCore);
+}
+
+void GameSetup::InstallPlaceholderSystems() {
+    if (!SystemSlots::IsInstalled(SystemSlot::BeforeLevelFeature))
+        SystemSlots::Install(SystemSlot::BeforeLevelFeature, [](Contexts& c, const Services&) {
+            return std::make_unique<PlaceholderLevelStartSystem>(c);
+        });
+}
+
+void GameSetup::InstallSplashPanel() {
+    ServiceFactories& factories = ServiceFactories::Instance();
+    if (factories.UI) return;
+    factories.UI = [](Contexts& contexts) {
+        auto ui = std::make_unique<EngineUIService>(contexts);
+        ui->host(std::make_shared<SplashPanelHost>());
+        return ui;
+    };
+}
+
+void GameSetup::Install(Engine& engine, const std::vector<std::string>& launchArguments) {
+    CommandLineUtils::Setup(launchArguments, engine.dataPath());
+    LocalizationService::Init(engine.assets().root() + "/i18n");
+    RegisterSounds(engine);
+    InstallFrameHooks(engine);
+    InstallSplashPanel();
+    InstallPlaceholderSystems();
+    RegisterScenes(engine);
+    engine.scenes().LoadScene(kPreloaderScene);
+}
+
+}  // namespace qb

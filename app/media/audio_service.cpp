@@ -1,0 +1,220 @@
+#include "app/media/audio_service.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/frame/engine_random.h"
+#include "app/media/music_settings.h"
+#include "app/settings/settings_service.h"
+#include "core/base/log.h"
+#include "core/time/clock.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/tween/tween.h"
+
+namespace qb {
+
+EngineAudioService::EngineAudioService(Contexts& contexts) : Service(contexts) {
+    if (!engine::Engine::Current()) return;
+    engine::GameObject* object = engine::GameObject::Create("Music");
+    engine::GameObject::DontDestroyOnLoad(object);
+    engine::AudioSource* source = object->AddComponent<engine::AudioSource>();
+    source->loop(true);
+    source->playOnAwake(false);
+    _music = source;
+}
+
+EngineAudioService::~EngineAudioService() {
+    if (engine::AudioSource* source = _music.get()) tween::Tweens::Kill(source);
+}
+
+float EngineAudioService::SoundVolume() { return engine::AudioSystem::Current().volume(); }
+
+void EngineAudioService::SoundVolume(float value) { engine::AudioSystem::Current().volume(value); }
+
+// The music's own level. The engine's mixer has no per-source "ignore the listener volume" yet, so
+// until it has, the listener volume also scales the music.
+float EngineAudioService::MusicSourceVolume() const {
+    engine::AudioSource* source = _music.get();
+    return source ? source->volume() : 0.f;
+}
+
+void EngineAudioService::MusicSourceVolume(float value) {
+    if (engine::AudioSource* source = _music.get()) source->volume(value);
+}
+
+void EngineAudioService::MusicVolume(float value) {
+    _curMusicVolume = value;
+    MusicSourceVolume(_maxMusicVolume * value);
+}
+
+void EngineAudioService::FadeInMusic(float seconds, std::function<void()> onComplete) {
+    engine::AudioSource* source = _music.get();
+    if (!source) {
+        if (onComplete) onComplete();
+        return;
+    }
+    source->Stop();
+    MusicSourceVolume(0.f);
+    source->Play();
+    auto tween = tween::Tweens::To<float>([this] { return MusicSourceVolume(); }, [this](float v) { MusicSourceVolume(v); },
+                                          _curMusicVolume * _maxMusicVolume, seconds);
+    tween->SetTarget(source);
+    tween->OnComplete([onComplete] {
+        if (onComplete) onComplete();
+    });
+}
+
+void EngineAudioService::FadeOutMusic(float seconds, std::function<void()> onComplete) {
+    engine::AudioSource* source = _music.get();
+    if (!source) {
+        if (onComplete) onComplete();
+        return;
+    }
+    engine::Handle<engine::AudioSource> handle = source;
+    auto tween = tween::Tweens::To<float>([this] { return MusicSourceVolume(); }, [this](float v) { MusicSourceVolume(v); },
+                                          0.f, seconds);
+    tween->SetTarget(source);
+    tween->OnComplete([handle, onComplete] {
+        if (engine::AudioSource* s = handle.get()) s->Stop();
+        if (onComplete) onComplete();
+    });
+}
+
+void EngineAudioService::SetMusic(std::shared_ptr<engine::AudioClip> track) {
+    if (engine::AudioSource* source = _music.get()) source->clip(std::move(track));
+}
+
+void EngineAudioService::PlayJingle(engine::AudioSource* jingle) {
+    engine::AudioSource* source = _music.get();
+    if (!source || !jingle) return;
+    engine::Handle<engine::AudioSource> jingleHandle = jingle;
+    float length = jingle->clip() ? jingle->clip()->length() : 0.f;
+    auto sequence = tween::Tweens::NewSequence();
+    sequence->SetTarget(source);
+    auto getter = [this] { return MusicSourceVolume(); };
+    auto setter = [this](float v) { MusicSourceVolume(v); };
+    auto down = tween::Tweens::To<float>(getter, setter, _jingleVolume, _musicFadeOutDuration);
+    down->OnComplete([jingleHandle] {
+        if (engine::AudioSource* j = jingleHandle.get()) j->Play();
+    });
+    sequence->Append(down);
+    sequence->AppendInterval(length);
+    sequence->Append(tween::Tweens::To<float>(getter, setter, _curMusicVolume * _maxMusicVolume, _musicFadeInDuration));
+}
+
+// ---- settings ----
+
+AudioSettingsSystem::AudioSettingsSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()), _contexts(&contexts) {}
+
+void AudioSettingsSystem::Initialize() {
+    ManageContext& manage = _contexts->manage();
+    _audio = manage.hasAudioService() ? manage.audioService().instance : nullptr;
+    if (!_audio) return;
+    IMusicSettings* music = nullptr;
+    if (GlobalSettingsSO* global = TryGlobalSettings()) music = global->Get<IMusicSettings>("MusicSettings");
+    if (!music) return;
+    _audio->MusicMaxVolume(music->MusicMaxVolume());
+    _audio->MusicFadeInDuration(music->MusicFadeInDuration());
+    _audio->MusicFadeOutDuration(music->MusicFadeOutDuration());
+    _audio->MusicJingleVolume(music->MusicJingleVolume());
+}
+
+std::unique_ptr<ecs::Collector<ProfileEntity>> AudioSettingsSystem::GetTrigger(ecs::Context<ProfileEntity>& context) {
+    return context.CreateCollector({ProfileMatcher::SettingsSound().Added(), ProfileMatcher::SettingsMusic().Added()});
+}
+
+bool AudioSettingsSystem::Filter(ProfileEntity* entity) { return entity->hasSettingsSound() || entity->hasSettingsMusic(); }
+
+void AudioSettingsSystem::Execute(std::vector<ProfileEntity*>& entities) {
+    if (!_audio) return;
+    for (ProfileEntity* e : entities) {
+        if (e->hasSettingsSound()) _audio->SoundVolume(e->settingsSound().volume);
+        if (e->hasSettingsMusic()) _audio->MusicVolume(e->settingsMusic().volume);
+    }
+}
+
+// ---- scene components ----
+
+bool Sounds::SoundPlay(const engine::GameObject* sound, engine::Transform* parent) {
+    if (!sound) return false;
+    engine::GameObject* copy = engine::GameObject::Instantiate(sound, parent);
+    copy->SetActive(true);
+    if (copy->CompareTag("sound:melody")) {
+        if (auto* source = copy->GetComponent<engine::AudioSource>()) {
+            IAudioService* audio = nullptr;
+            ManageContext& manage = Contexts::sharedInstance().manage();
+            if (manage.hasAudioService()) audio = manage.audioService().instance;
+            if (audio) source->volume(source->volume() * audio->MusicVolume());
+        }
+    }
+    return true;
+}
+
+void JinglePlayer::Start() {
+    ManageContext& manage = Contexts::sharedInstance().manage();
+    if (manage.hasAudioService()) manage.audioService().instance->PlayJingle(GetComponent<engine::AudioSource>());
+}
+
+void DestroySoundAfterPlay::Start() { _as = GetComponent<engine::AudioSource>(); }
+
+void DestroySoundAfterPlay::Update() {
+    if (!_as || !_as->isPlaying()) engine::Object::Destroy(gameObject());
+}
+
+void SoundRandomPitch::Awake() {
+    _audioSources = GetComponents<engine::AudioSource>();
+    _wasPlaying.assign(_audioSources.size(), false);
+    for (auto* source : _audioSources) source->pitch(EngineRandom::Range(_pitchRange[0], _pitchRange[1]));
+}
+
+void SoundRandomPitch::OnEnable() {
+    if (!_randomEveryShot) enabled(false);
+}
+
+void SoundRandomPitch::Update() {
+    for (std::size_t i = 0; i < _audioSources.size(); ++i) {
+        bool playing = _audioSources[i]->isPlaying();
+        if (playing != _wasPlaying[i]) {
+            if (!playing) _audioSources[i]->pitch(EngineRandom::Range(_pitchRange[0], _pitchRange[1]));
+            _wasPlaying[i] = playing;
+        }
+    }
+}
+
+std::map<const engine::AudioClip*, PlayAudio::Multitonic> PlayAudio::_multitonic;
+
+float PlayAudio::NextPitch(float now) {
+    if (_multitonicCount <= 0) return 1.f + EngineRandom::Range(-_pitchVariance / 2.f, _pitchVariance / 2.f);
+    Multitonic& record = _multitonic[_audioClip.get()];
+    record._multitonic = now - record._multitonicTime > 1.f ? 0 : record._multitonic + 1;
+    record._multitonicTime = now;
+    float phase = 2.f * static_cast<float>(record._multitonic % _multitonicCount) / static_cast<float>(_multitonicCount) - 1.f;
+    return 2.f + std::fabs(phase) * _pitchVariance;
+}
+
+void PlayAudio::OnStateEnter(engine::GameObject& object) {
+    if (!_audioSource) {
+        for (auto* source : object.GetComponents<engine::AudioSource>())
+            if (source->clip() == _audioClip) {
+                _audioSource = source;
+                break;
+            }
+        if (!_audioSource) {
+            _audioSource = object.AddComponent<engine::AudioSource>();
+            _audioSource->playOnAwake(false);
+            _audioSource->volume(_volume);
+            _audioSource->clip(_audioClip);
+        }
+    }
+    if (_pitchVariance != 0.f) _audioSource->pitch(NextPitch(Clock().time()));
+    // The delay is a time of the audio clock; once it has passed, the sound starts at once.
+    _audioSource->Play();
+}
+
+}  // namespace qb

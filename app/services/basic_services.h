@@ -1,0 +1,136 @@
+#pragma once
+// The engine-backed basic services (time, view, input, camera) and the shells of the services
+// that other libraries fill (UI, analytics, ads, notifications, billing, file storage). A shell
+// is a real service: it starts and reports Started, so the start-up completes without them.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/services/service.h"
+#include "app/services/service_interfaces.h"
+#include "core/time/time_service.h"
+
+namespace qb {
+
+/// The time service: the core timer logic as a service. Its timers advance in the resident
+/// execute (RegisterTimeServiceSystem).
+class TimeService : public Service, public EngineTimeService {
+public:
+    explicit TimeService(Contexts& contexts) : Service(contexts) {}
+};
+
+/// Views by asset name, made by registered factories.
+class EngineViewService : public Service, public IViewService {
+public:
+    using Factory = std::function<std::shared_ptr<IViewController>(GameEntity*)>;
+    explicit EngineViewService(Contexts& contexts) : Service(contexts) {}
+    /// Registers (or replaces) the view of an asset name.
+    void RegisterView(const std::string& assetName, Factory factory) { _factories[assetName] = std::move(factory); }
+    /// Null, with an error logged, for an asset without a factory.
+    std::shared_ptr<IViewController> LoadAsset(GameEntity* entity, const std::string& assetName) override;
+
+private:
+    std::map<std::string, Factory> _factories;
+};
+
+class EngineInputService : public Service, public IInputService {
+public:
+    explicit EngineInputService(Contexts& contexts) : Service(contexts) {}
+    bool enabled() const override { return _enabled; }
+    void enabled(bool value) override { _enabled = value; }
+
+private:
+    bool _enabled = true;
+};
+
+/// The main camera's conversions; identity until a scene provides a camera.
+class EngineCameraService : public Service, public ICameraService {
+public:
+    explicit EngineCameraService(Contexts& contexts) : Service(contexts) {}
+    Vec3 WorldToViewportPoint(const Vec3& world) override { return world; }
+    Vec3 WorldToUI(const Vec3& world) override { return world; }
+    Vec3 UIToWorld(const Vec3& ui) override { return ui; }
+};
+
+/// No file storage: nothing is read or written. Stands in until the persistence layer's file
+/// service is installed (ServiceFactories::io).
+class NullIOService : public Service, public IIOService {
+public:
+    explicit NullIOService(Contexts& contexts) : Service(contexts) {}
+    bool IsFile(const std::string&) override { return false; }
+    void Delete(const std::string&) override {}
+    EntityRecords Load(const std::string&) override { return {}; }
+    void Save(const EntityRecords&, const std::string&) override {}
+};
+
+class UISettingsSO;
+class AnalyticsSettingsSO;
+class AdvertisementSettingsSO;
+class NotificationSettingsSO;
+
+class EngineUIService;
+class AnalyticsService;
+class AdvertisementService;
+class EngineNotificationService;
+
+class UISettingsSO : public ServiceSettingsSO<EngineUIService> {};
+class AnalyticsSettingsSO : public ServiceSettingsSO<AnalyticsService> {};
+class AdvertisementSettingsSO : public ServiceSettingsSO<AdvertisementService> {};
+class NotificationSettingsSO : public ServiceSettingsSO<EngineNotificationService> {};
+
+/// The UI root's shell: no frame of its own. A panel host can be installed (the splash panel of
+/// the frame, or the UI framework's root).
+class EngineUIService : public ServiceT<UISettingsSO>, public IUIService {
+public:
+    /// Shows and hides panels for the shell.
+    class IPanelHost {
+    public:
+        virtual ~IPanelHost() = default;
+        virtual IUIPanel* ShowPanel(const std::string& panelId, std::any properties) = 0;
+        virtual IUIPanel* HidePanel(const std::string& panelId) = 0;
+    };
+
+    explicit EngineUIService(Contexts& contexts) : ServiceT<UISettingsSO>(contexts) {}
+    IUIFrame* ui() override { return nullptr; }
+    bool HasFrame() override { return _host != nullptr; }
+    IUIPanel* ShowPanel(const std::string& panelId, std::any properties) override;
+    IUIPanel* HidePanel(const std::string& panelId) override;
+    void ShowScreen(const std::string& screenId) override;
+    void ShowAndroidToastMessage(const std::string& text) override;
+
+    void host(std::shared_ptr<IPanelHost> host) { _host = std::move(host); }
+    IPanelHost* host() const { return _host.get(); }
+
+private:
+    std::shared_ptr<IPanelHost> _host;
+};
+
+class AnalyticsService : public ServiceT<AnalyticsSettingsSO>, public IAnalyticsService {
+public:
+    explicit AnalyticsService(Contexts& contexts) : ServiceT<AnalyticsSettingsSO>(contexts) {}
+    void OnPause(bool) override {}
+    void OnSceneLoad(const std::string&) override {}
+};
+
+class AdvertisementService : public ServiceT<AdvertisementSettingsSO>, public IAdvertisementService {
+public:
+    explicit AdvertisementService(Contexts& contexts) : ServiceT<AdvertisementSettingsSO>(contexts) {}
+    bool IsInitialized() const override { return state() == State::Started; }
+};
+
+class EngineNotificationService : public ServiceT<NotificationSettingsSO>, public INotificationService {
+public:
+    explicit EngineNotificationService(Contexts& contexts) : ServiceT<NotificationSettingsSO>(contexts) {}
+    void CancelAll() override {}
+};
+
+/// The store's shell: an empty catalogue.
+class BillingService : public Service, public IBillingService {
+public:
+    explicit BillingService(Contexts& contexts) : Service(contexts) {}
+    IBillingProduct* GetProduct(const ProductID&) override { return nullptr; }
+    bool IsPayer() override;
+};
+
+}  // namespace qb

@@ -1,0 +1,123 @@
+#pragma once
+// The service interfaces the frame itself only stores and hands on. Each is the type of its
+// manage holder's `instance`; the features that need more of a service extend it in their own
+// library. Application, settings, audio, vibration and remote configuration have headers of
+// their own.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/base/event.h"
+#include "core/ids/product_id.h"
+#include "core/values/vec.h"
+#include "model/types/forward.h"
+#include "platform/ecs/entity.h"
+
+namespace qb {
+
+class IUIFrame;  // the UI framework's root (ui/)
+
+/// Loads the scene view linked to a game entity.
+class IViewService {
+public:
+    virtual ~IViewService() = default;
+    /// The view controller of the asset for this entity; null when the asset is unknown.
+    virtual std::shared_ptr<IViewController> LoadAsset(GameEntity* entity, const std::string& assetName) = 0;
+};
+
+/// The game's own input (camera gestures, board taps).
+class IInputService {
+public:
+    virtual ~IInputService() = default;
+    virtual bool enabled() const = 0;
+    virtual void enabled(bool value) = 0;
+};
+
+/// Conversions between world, viewport and UI space of the main camera.
+class ICameraService {
+public:
+    virtual ~ICameraService() = default;
+    /// x and y in 0..1 across the screen.
+    virtual Vec3 WorldToViewportPoint(const Vec3& world) = 0;
+    virtual Vec3 WorldToUI(const Vec3& world) = 0;
+    virtual Vec3 UIToWorld(const Vec3& ui) = 0;
+};
+
+/// One entity's saved components, as the stores hold them.
+using EntityRecord = std::vector<std::shared_ptr<ecs::IComponent>>;
+using EntityRecords = std::vector<EntityRecord>;
+
+/// The file service of the two stores ("profile", "liveops") in the persistent data folder.
+class IIOService {
+public:
+    virtual ~IIOService() = default;
+    virtual bool IsFile(const std::string& store) = 0;
+    virtual void Delete(const std::string& store) = 0;
+    /// Never fails: a store that cannot be read is empty.
+    virtual EntityRecords Load(const std::string& store) = 0;
+    virtual void Save(const EntityRecords& records, const std::string& store) = 0;
+};
+
+/// What the frame needs of a shown panel: its show and hide transitions ending.
+class IUIPanel {
+public:
+    virtual ~IUIPanel() = default;
+    virtual Event<>& InTransitionFinished() = 0;
+    virtual Event<>& OutTransitionFinished() = 0;
+};
+
+/// The UI root. The UI framework fills it; the frame asks it for panels and screens by id.
+class IUIService {
+public:
+    virtual ~IUIService() = default;
+    /// The UI frame, or null while none exists.
+    virtual IUIFrame* ui() = 0;
+    /// Whether panels can be shown now (a UI root exists).
+    virtual bool HasFrame() = 0;
+    /// Shows a panel with its properties; null when the panel is unknown.
+    virtual IUIPanel* ShowPanel(const std::string& panelId, std::any properties) = 0;
+    /// Hides a panel; null when it is unknown.
+    virtual IUIPanel* HidePanel(const std::string& panelId) = 0;
+    /// Opens a screen by id ("ExitPopup").
+    virtual void ShowScreen(const std::string& screenId) = 0;
+    virtual void ShowAndroidToastMessage(const std::string& text) = 0;
+};
+
+/// Analytics fan-out (filled by the analytics library).
+class IAnalyticsService {
+public:
+    virtual ~IAnalyticsService() = default;
+    virtual void OnPause(bool paused) = 0;
+    virtual void OnSceneLoad(const std::string& scene) = 0;
+};
+
+/// Ad mediation (filled by the monetisation library).
+class IAdvertisementService {
+public:
+    virtual ~IAdvertisementService() = default;
+    virtual bool IsInitialized() const = 0;
+};
+
+/// Local notifications (filled by the notifications library).
+class INotificationService {
+public:
+    virtual ~INotificationService() = default;
+    virtual void CancelAll() = 0;
+};
+
+class IBillingProduct;  // a catalogue product (monetisation/)
+
+/// The product catalogue and purchases (filled by the store library).
+class IBillingService {
+public:
+    virtual ~IBillingService() = default;
+    /// The catalogue product, or null when the catalogue has none of that id.
+    virtual IBillingProduct* GetProduct(const ProductID& productId) = 0;
+    /// Whether the liveops flag `Payer` is set.
+    virtual bool IsPayer() = 0;
+};
+
+}  // namespace qb

@@ -1,0 +1,19 @@
+// The settings asset classes of the frame's own services.
+#include <map>
+#include <string>
+
+#include "app/services/basic_services.h"
+#include "app/settings/global_settings.h"
+#include "app/settings/settings_assets.h"
+
+namespace qb {
+
+void RegisterDefaultSettingsAssetClasses(std::map<std::string, SettingsAssetFactory>& classes) {
+    classes["GlobalSettingsSO"] = [](const nlohmann::json& j) { return GlobalSettingsSO::FromJson(j); };
+    classes["UISettingsSO"] = [](const nlohmann::json&) { return std::make_shared<UISettingsSO>(); };
+    classes["AnalyticsSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<AnalyticsSettingsSO>(); };
+    classes["AdvertisementSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<AdvertisementSettingsSO>(); };
+    classes["NotificationSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<NotificationSettingsSO>(); };
+}
+
+}  // namespace qb

@@ -1,0 +1,141 @@
+#pragma once
+// The global settings: one settings asset per feature, read through its interface. The frame
+// knows the profile, buildings and music settings; every other feature registers the reader of
+// its own section ("OfferSettings": {...}) with RegisterFeature, and the getter hands it back.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/services/service.h"
+
+namespace qb {
+
+class EngineSettingsService;
+class IMusicSettings;
+
+// Feature settings of other libraries (their interfaces live there).
+class IDevoVarizSettings;
+class ICompetitionCommonSettings;
+class IShortCompetitionCommonSettings;
+class IBotLevelGainSettings;
+class IPlayersInfoSettings;
+class IDailyBonusSettings;
+class IOfferSettings;
+class IOfferSelectionSettings;
+class IProductSettings;
+class IMoneyboxSettings;
+class IOfferChainSettings;
+class IBattlePassCommonSettings;
+class IGoodsBalansSettings;
+class IAdsBalansSettings;
+class ILevelWinUISettings;
+
+/// Starting goods of a new player and the hearts cap.
+class IProfileSettings {
+public:
+    virtual ~IProfileSettings() = default;
+    virtual int startStars() const = 0;
+    virtual int startCoins() const = 0;
+    virtual int startDiamonds() const = 0;
+    virtual int startHearts() const = 0;
+    virtual int maxHearts() const = 0;
+};
+
+/// The buildings data of the meta map, as far as the frame reads it.
+struct BuildingsData {
+    /// Map scene names in play order.
+    std::vector<std::string> scenesList;
+};
+
+class IBuilderSettings {
+public:
+    virtual ~IBuilderSettings() = default;
+    virtual const BuildingsData& buildingsData() const = 0;
+};
+
+class IGlobalSettings {
+public:
+    virtual ~IGlobalSettings() = default;
+    virtual IProfileSettings* ProfileSettings() = 0;
+    virtual IBuilderSettings* BuilderSettings() = 0;
+    virtual IDevoVarizSettings* DevoVarizSettings() = 0;
+    virtual IMusicSettings* MusicSettings() = 0;
+    virtual ICompetitionCommonSettings* CompetitionSettings() = 0;
+    virtual IShortCompetitionCommonSettings* ShortCompetitionSettings() = 0;
+    virtual IBotLevelGainSettings* BotLevelGainSettings() = 0;
+    virtual IPlayersInfoSettings* PlayersInfoSettings() = 0;
+    virtual IDailyBonusSettings* DailyBonusSettings() = 0;
+    virtual IOfferSettings* OfferSettings() = 0;
+    virtual IOfferSelectionSettings* OfferSelectionSettings() = 0;
+    virtual IProductSettings* ProductSettings() = 0;
+    virtual IMoneyboxSettings* MoneyboxSettings() = 0;
+    virtual IOfferChainSettings* OfferChainSettings() = 0;
+    virtual IBattlePassCommonSettings* BattlePassSettings() = 0;
+    virtual IGoodsBalansSettings* GoodsBalansSettings() = 0;
+    virtual IAdsBalansSettings* AdsBalansSettings() = 0;
+    virtual ILevelWinUISettings* LevelWinUISettings() = 0;
+};
+
+/// The settings asset of the settings service: the feature sections by getter name.
+class GlobalSettingsSO : public ServiceSettingsSO<EngineSettingsService> {
+public:
+    /// Reads one feature section; must return the interface pointer itself.
+    template <class I>
+    using FeatureReader = std::function<std::shared_ptr<I>(const nlohmann::json&)>;
+
+    /// Registers (or replaces) the reader of a section ("OfferSettings").
+    template <class I>
+    static void RegisterFeature(const std::string& name, FeatureReader<I> reader) {
+        Readers()[name] = [reader = std::move(reader)](const nlohmann::json& j) -> std::shared_ptr<void> {
+            return std::static_pointer_cast<void>(reader(j));
+        };
+    }
+
+    /// Builds every section that has a reader; sections without one are kept as JSON.
+    static std::shared_ptr<GlobalSettingsSO> FromJson(const nlohmann::json& json);
+
+    /// The section's asset as interface I (null when absent).
+    template <class I>
+    I* Get(const std::string& name) const {
+        auto it = _features.find(name);
+        return it == _features.end() ? nullptr : static_cast<I*>(it->second.get());
+    }
+    /// Sets a section (tests, tools).
+    template <class I>
+    void Set(const std::string& name, std::shared_ptr<I> asset) {
+        _features[name] = std::static_pointer_cast<void>(std::move(asset));
+    }
+    /// The raw JSON of a section (null JSON when absent).
+    const nlohmann::json& Raw(const std::string& name) const;
+
+private:
+    using ErasedReader = std::function<std::shared_ptr<void>(const nlohmann::json&)>;
+    static std::map<std::string, ErasedReader>& Readers();
+
+    std::map<std::string, std::shared_ptr<void>> _features;
+    nlohmann::json _raw = nlohmann::json::object();
+};
+
+/// Plain profile settings ("ProfileSettings": {"startStars": 0, ...}).
+struct ProfileSettingsSO : IProfileSettings {
+    int _startStars = 0, _startCoins = 0, _startDiamonds = 0, _startHearts = 5, _maxHearts = 5;
+    int startStars() const override { return _startStars; }
+    int startCoins() const override { return _startCoins; }
+    int startDiamonds() const override { return _startDiamonds; }
+    int startHearts() const override { return _startHearts; }
+    int maxHearts() const override { return _maxHearts; }
+    static std::shared_ptr<IProfileSettings> FromJson(const nlohmann::json& json);
+};
+
+/// Plain buildings settings ("BuilderSettings": {"scenesList": ["Builder-Map_01", ...]}).
+struct BuilderSettingsSO : IBuilderSettings {
+    BuildingsData _buildingsData;
+    const BuildingsData& buildingsData() const override { return _buildingsData; }
+    static std::shared_ptr<IBuilderSettings> FromJson(const nlohmann::json& json);
+};
+
+}  // namespace qb

@@ -1,0 +1,61 @@
+#pragma once
+// The settings service: the services settings "Services - Release" and the global settings it
+// was set up with.
+#include <memory>
+
+#include "app/services/service.h"
+#include "app/settings/global_settings.h"
+#include "app/settings/settings_assets.h"
+
+namespace qb {
+
+class ISettingsService : public IGlobalSettings {
+public:
+    /// "Services - Release", or null when the asset is missing.
+    virtual IServicesSettings* ServicesSettings() = 0;
+};
+
+class EngineSettingsService : public ServiceT<GlobalSettingsSO>, public ISettingsService {
+public:
+    /// Loads "Services - Release" from the engine's assets.
+    explicit EngineSettingsService(Contexts& contexts);
+    /// With given services settings (tests, tools); null: none.
+    EngineSettingsService(Contexts& contexts, std::shared_ptr<ServicesSettingsSO> servicesSettings);
+
+    IServicesSettings* ServicesSettings() override { return _servicesSettings.get(); }
+    const std::shared_ptr<ServicesSettingsSO>& servicesSettings() const { return _servicesSettings; }
+
+    // Each getter reads the global settings asset of the setup; before the setup there is none
+    // and the read fails (InvalidOperationException). A section the asset lacks reads null.
+    IProfileSettings* ProfileSettings() override;
+    IBuilderSettings* BuilderSettings() override;
+    IDevoVarizSettings* DevoVarizSettings() override;
+    IMusicSettings* MusicSettings() override;
+    ICompetitionCommonSettings* CompetitionSettings() override;
+    IShortCompetitionCommonSettings* ShortCompetitionSettings() override;
+    IBotLevelGainSettings* BotLevelGainSettings() override;
+    IPlayersInfoSettings* PlayersInfoSettings() override;
+    IDailyBonusSettings* DailyBonusSettings() override;
+    IOfferSettings* OfferSettings() override;
+    IOfferSelectionSettings* OfferSelectionSettings() override;
+    IProductSettings* ProductSettings() override;
+    IMoneyboxSettings* MoneyboxSettings() override;
+    IOfferChainSettings* OfferChainSettings() override;
+    IBattlePassCommonSettings* BattlePassSettings() override;
+    IGoodsBalansSettings* GoodsBalansSettings() override;
+    IAdsBalansSettings* AdsBalansSettings() override;
+    ILevelWinUISettings* LevelWinUISettings() override;
+
+    /// The global settings, or null before the setup (no throw).
+    GlobalSettingsSO* global() const { return _settings.get(); }
+
+private:
+    GlobalSettingsSO& Global() const;
+    std::shared_ptr<ServicesSettingsSO> _servicesSettings;
+};
+
+/// The global settings of the registered settings service, or null when there is no service or
+/// it was not set up (readers whose settings "may be absent").
+GlobalSettingsSO* TryGlobalSettings();
+
+}  // namespace qb

@@ -1,0 +1,112 @@
+#pragma once
+// The tile shown in the tray for one field tile, from its take to its match, destruction or
+// give-back: the flight in, the slide along the slots, the shrink and the flight back. Positions
+// are local to the tray's body, sizes uniform scales, depth the third axis (smaller is nearer).
+#include <functional>
+
+#include "core/base/event.h"
+#include "core/random/rand.h"
+#include "core_game/field/tile.h"
+
+namespace qb {
+
+class DropFieldCollector;
+class Field;
+class ICoreGameHooks;
+
+class DropTile {
+public:
+    enum class ActionState : int { Static = 0, MoveFromField = 1, MoveFromDropPlace = 2, Destroy = 3, Undo = 4 };
+
+    struct PhysicData {
+        Vec3 Pos;
+        float Size = 0.f;
+        float Rotation = 0.f;  ///< degrees about the depth axis
+        void Set(Vec3 pos, float size, float rotation) {
+            Pos = pos;
+            Size = size;
+            Rotation = rotation;
+        }
+    };
+
+    // Tuning (template values).
+    float _deflectionForceInFlight = 0.7f;
+    float _rotationProbability = 0.f;
+    float _flightSpeedToDrop = 2.5f;
+    float _flightSpeedUndo = 1.5f;
+    float _speedAfterMatch = 4.f;
+    float _flightZoom = 0.5f;
+    float _upForce = 0.f;
+    float _lastFlightSpeed = 5.f;
+    float _lastFlightZoom = 1.f;
+
+    DropTile(DropFieldCollector* tray, Field* field, ICoreGameHooks* hooks, Rand* rnd);
+
+    Tile* RealTile() const { return _realTile; }
+    void RealTile(Tile* tile) { _realTile = tile; }
+    std::string Color() const { return _realTile ? _realTile->Color() : std::string(); }
+
+    ActionState State() const { return _actionState; }
+    void State(ActionState state);
+    bool IsStatic() const { return _actionState != ActionState::MoveFromField && _actionState != ActionState::Undo; }
+    bool IsUndoing() const { return _actionState == ActionState::Undo; }
+    /// The tap component (the undo offer on a tap).
+    bool tapEnabled() const { return tapEnabled_; }
+    void SetEnable(bool value) { tapEnabled_ = value; }
+
+    void StartCollectMove(Vec3 from, float fromRot, float fromSize, Vec3 to, float toSize, bool isLastColored);
+    void StartUndoMove(bool withEffect);
+    void StartDestroying(float delay, int indexFromMatchCenter);
+    void SlideToNewShelfPos(float toX);
+    float shelfPos() const { return _shelfPos; }
+    /// Remaining distance to the target over the whole flight's distance.
+    float GetFlyRatio() const;
+
+    /// The start after activation: chooses the spin of ordinary flights.
+    void Start();
+    /// One frame; nothing while the core screen is paused (the caller does not call it).
+    void Update(float dt);
+
+    /// The pose this frame, local to the tray's body.
+    Vec3 localPosition() const { return pos_; }
+    float localSize() const { return size_; }
+    float localRotation() const { return rot_; }
+    const PhysicData& to() const { return _to; }
+    /// The view is gone (its object destroyed); the tray drops it at the end of its frame.
+    bool destroyed() const { return destroyed_; }
+    bool started() const { return started_; }
+    bool isLastColored() const { return _isLastColored; }
+
+    Event<> OnCollectMoveFinished;
+    Event<> OnUndoMoveFinished;
+
+private:
+    void OrdinaryMotion(float t);
+    void LastTileMotion(float t);
+    void EndOfRemoval();
+    Vec3 WorldPosition() const;
+
+    DropFieldCollector* tray_;
+    Field* _field;
+    ICoreGameHooks* hooks_;
+    Rand* rnd_;
+    Tile* _realTile = nullptr;
+    PhysicData _from, _to;
+    float _timer = 0.f;
+    float _slideAlongShelfTimer = 1.f;
+    float _shelfPos = 0.f;
+    float _rotatedir = 0.f;
+    float _divpower = 0.f;
+    int _indexFromMatchCenter = -1;
+    ActionState _actionState = ActionState::Static;
+    Vec3 _curveForce;
+    bool _isLastColored = false;
+    bool tapEnabled_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    Vec3 pos_;
+    float size_ = 0.f;
+    float rot_ = 0.f;
+};
+
+}  // namespace qb

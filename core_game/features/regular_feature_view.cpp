@@ -1,0 +1,46 @@
+#include "core_game/features/regular_feature_view.h"
+
+#include "board/framework/feature_kind.h"
+#include "board/tile/tile_model.h"
+#include "core/base/log.h"
+#include "core_game/field/field.h"
+
+namespace qb {
+
+IFeatureAlgorithm* RegularFeature::Algorithm() {
+    return const_cast<RegularAlgorithm*>(FeatureAlgorithm::Find<RegularAlgorithm>());
+}
+
+const FeatureKind& RegularFeature::Kind() const { return feature_kinds::Regular(); }
+
+void RegularFeature::ActivateAction(const ActivateReason* reason) {
+    if (auto* f = dynamic_cast<Field*>(field_))
+        if (auto* t = dynamic_cast<Tile*>(tile_)) f->TileTapFeedback(*t);
+    Algorithm()->ActivateAction(this, field_, tile_, reason);
+}
+
+void RegularFeature::CollectedWith(ITileCollector*) {
+    if (auto* t = dynamic_cast<TileModel*>(tile_)) t->SetActive(false);
+}
+
+void RegularFeature::DroppedFromCollector(ITileCollector*) {
+    if (!tile_) return;
+    tile_->Events().EnableEventsFor(this);
+    if (field_) {
+        field_->AcquireStateLock(tile_);
+        field_->ReleaseStateLock(tile_, true);
+        field_->FieldReaction("bulk2", 0.5f);
+    }
+}
+
+std::unique_ptr<ITileFeature> MakeFeatureView(const std::string& typeName, const std::string& dataJson) {
+    if (typeName == "RegularFeature") {
+        auto f = std::make_unique<RegularFeature>();
+        if (!dataJson.empty()) f->Data()->FromJson(dataJson);
+        return f;
+    }
+    Log::Warning("Features", "no view for the feature kind " + typeName + " in this build");
+    return nullptr;
+}
+
+}  // namespace qb

@@ -1,0 +1,56 @@
+#pragma once
+// The regular feature as it lives on a field tile: the colour in its memento, the tap that
+// sends the tile to the tray (through the shared RegularAlgorithm), and the view's reactions to
+// the tray's notices (hide on collection, show again and re-check the field on a give-back).
+#include <memory>
+#include <string>
+
+#include "board/field/field_interfaces.h"
+#include "board/regular/regular_algorithm.h"
+
+namespace qb {
+
+/// A feature view that needs the field and its tile; the field binds it after spawning.
+class IFieldBoundFeature {
+public:
+    virtual ~IFieldBoundFeature() = default;
+    virtual void Bind(IField* field, ITile* tile) = 0;
+};
+
+class RegularFeature final : public IRegularFeature, public IFieldBoundFeature {
+public:
+    explicit RegularFeature(std::string color = "") : memento_(std::move(color)) {}
+
+    std::string Color() override { return memento_.color; }
+    void Color(const std::string& color) override { memento_.color = color; }
+
+    IFeatureMemento* Data() override { return &memento_; }
+    IFeatureAlgorithm* Algorithm() override;
+    const FeatureKind& Kind() const override;
+    void Bind(IField* field, ITile* tile) override {
+        field_ = field;
+        tile_ = tile;
+    }
+    IField* field() const { return field_; }
+
+    void ListenersModified(ITileFeatureListener*, bool) override {}
+    void ResolveSoftlock() override {}
+    void OnAvailability(bool) override {}
+    /// The tap effect and sound, then the shared algorithm.
+    void ActivateAction(const ActivateReason* reason) override;
+    /// The tray shows the tile from now on: the field tile hides.
+    void CollectedWith(ITileCollector* collector) override;
+    /// Back on the field: listens again, makes the field re-check its tiles, wobbles the field.
+    void DroppedFromCollector(ITileCollector* collector) override;
+
+private:
+    RegularFeatureMemento memento_;
+    IField* field_ = nullptr;
+    ITile* tile_ = nullptr;
+};
+
+/// A feature view from a level asset's stored feature: its type name and its data (JSON
+/// object text). Null, logged, for a kind this build has no view for.
+std::unique_ptr<ITileFeature> MakeFeatureView(const std::string& typeName, const std::string& dataJson);
+
+}  // namespace qb

@@ -1,0 +1,921 @@
+#include "core_game/field/field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <typeinfo>
+
+#include "board/framework/feature_queries.h"
+#include "core/args/command_line_utils.h"
+#include "levels/tiles/feature_types.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core_game/features/regular_feature_view.h"
+#include "core_game/settings/devovariz_settings.h"
+#include "model/manage/cvar.h"
+
+namespace qb {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+const FeatureTag kBoom9Tag("IBoom9Feature");
+const FeatureTag kFlipperTag("IFlipperFeature");
+
+std::unique_ptr<TileFeatureActions>& SharedQueue() {
+    static std::unique_ptr<TileFeatureActions> queue;
+    return queue;
+}
+
+Vec3 RotateZ(Vec3 v, float degrees) {
+    if (degrees == 0.f) return v;
+    const float r = degrees * kPi / 180.f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z};
+}
+
+}  // namespace
+
+bool Field::Paused = false;
+
+Field::Field(const ILevelPacks* packs, const IDevoVarizSettings* settings, ICoreGameHooks* hooks)
+    : packs_(packs), settings_(settings), hooks_(hooks ? hooks : &noHooks_) {}
+
+Field::~Field() {
+    if (_levelReference) _levelReference->Release();
+    // Observers are listeners of tiles that die with the field; detach nothing, drop everything.
+    observers_.clear();
+    retiredObservers_.clear();
+}
+
+TileFeatureActions* Field::EventQueue() {
+    if (!SharedQueue()) SharedQueue() = std::make_unique<TileFeatureActions>();
+    return SharedQueue().get();
+}
+
+void Field::Awake() {
+    SharedQueue() = std::make_unique<TileFeatureActions>();
+    FeatureTypes::Register("RegularFeature", [](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
+        auto f = std::make_unique<RegularFeature>();
+        f->Bind(context.field, context.tile);
+        return f;
+    });
+}
+
+std::string Field::LevelsPackName() const {
+    if (!_levelsPackName.empty()) return _levelsPackName;
+    return settings_ ? settings_->DefaultPackName() : std::string("Levels");
+}
+
+// ---- set-up -------------------------------------------------------------------------------
+
+void Field::Start(const FieldPlacement& placement, const DropFieldCollector::Placement& tray) {
+    if (!SharedQueue()) Awake();
+    _timer = 0.f;
+    _numCombo = 0;
+    _afterMatchCount = 0;
+    _curScore = 0;
+    _checkIntersectionCounter = 0.f;
+    _t_boom1 = _t_boom2 = _t_gurgle1 = _t_gurgle2 = 1.f;
+    collector_ = std::make_unique<qb::DropFieldCollector>(this, hooks_, &fxRand_);
+    collector_->Init(tray);
+    _collectors = {collector_.get()};
+
+    LoadLevel();
+    FitField(placement);
+    if (level_ && level_->dynamicLevel()) {
+        const ILevel* lvl = level_;
+        for (auto& t : _tiles) {
+            t->AnimationDelegate([lvl](Tile& tile, float time) {
+                Vec3& p = tile.animatedPosition();
+                const Vec3 rs = lvl->rotationSin();
+                const float angle = rs.X * std::sin(time * rs.Y + rs.Z - p.Z * lvl->zRotPhase()) + time * lvl->rotationDelta();
+                const Vec3 xs = lvl->xSin(), ys = lvl->ySin();
+                const Vec2 zp = lvl->zPhase();
+                const float dx = xs.X * std::sin(time * xs.Y + xs.Z - p.Z * zp.X);
+                const float dy = ys.X * std::sin(time * ys.Y + ys.Z - p.Z * zp.Y);
+                p = {p.X * std::cos(angle) - p.Y * std::sin(angle) + dx, p.X * std::sin(angle) + p.Y * std::cos(angle) + dy, p.Z};
+            });
+        }
+    }
+    moves_ = 0;
+    hooks_->LevelInProgress(0);
+    hooks_->Report("Field_LevelStart", LevelsPackName() + ":" + std::to_string(_levelIndex) + ":" +
+                                           (level_ ? level_->name() : std::string()));
+    const StarThresholds st = ComputeStarThresholds(TileCount(), _levelIndex, _showStarsBarFromLevel);
+    _score1stars = st.one;
+    _score2stars = st.two;
+    _score3stars = st.three;
+    hooks_->InitScore(st.one, st.two, st.three);
+    hooks_->PlaySound("level_start");
+    _rot = 0.f;
+    worldPos_ = _pos;
+    worldScale_ = _scale;
+    started_ = true;
+}
+
+void Field::LoadLevel() {
+    if (!packs_) throw InvalidOperationException("Field has no level packs");
+    const std::string name = LevelsPackName();
+    ILevelsPack* pack = packs_->GetByName(name);
+    if (!pack) throw KeyNotFoundException("No level pack \"" + name + "\"");
+    if (_levelReference) _levelReference->Release();
+    int repetition = 0;
+    _levelReference = pack->GetLevelAtIndex(_levelIndex, repetition);
+    level_ = _levelReference ? _levelReference->Load() : nullptr;
+    if (!level_) throw KeyNotFoundException("No level " + std::to_string(_levelIndex) + " in the pack \"" + name + "\"");
+    GenerateLevel(repetition);
+    _seed = Rand(balance_.seed);
+    fxRand_ = Rand(balance_.seed);
+    for (auto& t : _tiles) t->CallInit(this);
+}
+
+LevelTuningSettings Field::TuningSettings() const {
+    LevelTuningSettings s;
+    if (!settings_) return s;
+    s.diffAddColorAbsoluteValue = settings_->diffAddColorAbsoluteValue();
+    s.diffAddColorFromLevel = settings_->diffAddColorFromLevel();
+    s.autoSaw = settings_->autoSaw();
+    s.autoSawFromLevel = settings_->autoSawFromLevel();
+    s.autoSawLevelFrequency = settings_->autoSawLevelFrequency();
+    s.autoSaw2 = settings_->autoSaw2();
+    s.autoSaw2FromLevel = settings_->autoSaw2FromLevel();
+    s.autoSaw3 = settings_->autoSaw3();
+    s.autoSaw3FromLevel = settings_->autoSaw3FromLevel();
+    s.autoSaw3Pattern = settings_->autoSaw3Pattern();
+    s.autoSaw4 = settings_->autoSaw4();
+    return s;
+}
+
+void Field::GenerateLevel(int repetitionCount) {
+    std::int32_t seed = 0;
+    if (hasForcedSeed_) {
+        seed = forcedSeed_;
+    } else if (auto arg = CommandLineUtils::IntArgument("--levelseed")) {
+        seed = *arg;
+    } else {
+        seed = Rand::HasGlobal() ? Rand::global().Int() : Rand(Rand::NextSeed()).Int();
+    }
+    int slots = 7;
+    if (CVar::Declare("quillbay_emitter_extraslot").GetBool(false)) slots = extraSlotAtStart_ ? 8 : 7;
+
+    // The tuning reads the core settings (already with their console-variable overrides).
+    LevelTuningEnvironment environment;
+    environment.settings = TuningSettings();
+    ScopedLevelTuning tuning(LevelSpawner::TuningEnvironment() ? LevelSpawner::TuningEnvironment() : &environment);
+
+    std::unique_ptr<LevelSpawner> spawner = LevelSpawner::CreateRuntime(*level_);
+    try {
+        balance_ = spawner->TuneBalance(_levelIndex, repetitionCount, seed, slots);
+        TileTemplate tpl;
+        tpl.make = [this](Vec3 position, Vec3 scale) -> std::unique_ptr<TileModel> {
+            return std::make_unique<Tile>(position, scale, this, &fxRand_);
+        };
+        tpl.owner = this;
+        tpl.actions = EventQueue();
+        tpl.field = this;
+        spawner->Spawn(balance_, tpl);
+        structure_ = spawner->ConstructStructure(false);
+        std::vector<std::unique_ptr<TileModel>> owned = spawner->TakeTiles();
+        _tiles.clear();
+        for (auto& m : owned) {
+            Tile* t = dynamic_cast<Tile*>(m.get());
+            if (!t) throw InvalidOperationException("the spawner made a tile that is not a field tile");
+            m.release();
+            _tiles.emplace_back(t);
+        }
+        spawner->Dispose();
+    } catch (...) {
+        spawner->Dispose();
+        throw;
+    }
+    tileList_.clear();
+    indexOf_.clear();
+    siblingOrder_.clear();
+    for (int i = 0; i < TileCount(); ++i) {
+        tileList_.push_back(_tiles[i].get());
+        indexOf_[_tiles[i].get()] = i;
+        siblingOrder_.push_back(i);
+        _tiles[i]->owner(this);
+    }
+    for (auto& t : _tiles) {
+        for (ITileFeature* f : t->AsEnumerable())
+            if (auto* bound = dynamic_cast<IFieldBoundFeature*>(f)) bound->Bind(this, t.get());
+        // A tile without any feature (the automove tile when its feature is not in the build)
+        // can never be taken; left active it would block the win and catch touches.
+        if (t->AsEnumerable().empty()) t->SetActive(false);
+    }
+    _tilesListModified = false;
+    MeasureTiles();
+}
+
+// ---- state ----------------------------------------------------------------------------------
+
+void Field::State(FieldState state) {
+    if (state != _state && (state == FieldState::Active || _state == FieldState::Active))
+        tapZone_.ModifyTapZone(state == FieldState::Active ? TapZone::Zone::FullScreen : TapZone::Zone::Void);
+    _state = state;
+}
+
+bool Field::AcquireStateLock(const void* locker) {
+    const bool noneBefore = _lockers.IsEmpty();
+    if (!_lockers.Acquire(locker)) return true;
+    if (_state == FieldState::Locked) return true;
+    if (noneBefore) _unlockedState = _state;
+    State(FieldState::Locked);
+    return true;
+}
+
+bool Field::ReleaseStateLock(const void* locker, bool fieldModified) {
+    const bool last = _lockers.Release(locker);
+    if (last) UnlockState(fieldModified);
+    return last;
+}
+
+bool Field::ReleaseStateLockOnCondition(const void* locker, std::function<bool()> condition) {
+    const bool released = _lockers.ReleaseOnCondition(locker, std::move(condition));
+    if (released) UnlockState(true);
+    return released;
+}
+
+void Field::HandleStateLocks() {
+    if (_lockers.CheckConditional()) UnlockState(true);
+}
+
+void Field::UnlockState(bool fieldModified) {
+    if (_lockers.IsEmpty()) {
+        if (_state == FieldState::Locked) State(_unlockedState);
+        if (_tilesListModified && _madeOneMoveFlag) {
+            _madeOneMoveFlag = false;
+            CheckTilesIntersectNow();
+            MadeOneMove();
+            return;
+        }
+        // A move made under nested holds is counted when the last one leaves.
+        _madeOneMoveFlag = false;
+    }
+    if (fieldModified) _bCheckTilesIntersect = true;
+}
+
+void Field::MadeOneMove() {
+    _bFirstMoveDone = true;
+    _oneMoveNoCheckFail = false;
+    if (_state == FieldState::Active) {
+        std::vector<ITileEvents::Action> actions;
+        actions.reserve(tileList_.size());
+        for (ITile* t : tileList_) t->Events().PrepareEndTurnAction(actions);
+        for (auto& a : actions)
+            if (a) a();
+        for (ITile* t : tileList_) t->Events().CallResolveSoftlock();
+    }
+    hooks_->Report("Field_MadeMove", std::to_string(moves_ + 1));
+    ++moves_;
+    hooks_->LevelInProgress(moves_);
+}
+
+void Field::SkipLevelFailed(const std::function<void()>& proc) {
+    _oneMoveNoCheckFail = true;
+    if (proc) proc();
+    _oneMoveNoCheckFail = false;
+}
+
+void Field::CheckFail() {
+    bool lost = false;
+    if (!_oneMoveNoCheckFail)
+        lost = collector_->Check3(false) == -1 && collector_->DropTilesCount() >= collector_->NumActiveTiles();
+    _oneMoveNoCheckFail = false;
+    if (!lost) return;
+    hooks_->CloseAllWindows();
+    State(FieldState::WaitForFail);
+}
+
+void Field::ContinueGameAfterFailed() {
+    collector_->ContinueGameAfterFailed();
+    if (_lockers.IsEmpty()) State(FieldState::WaitForRecover);
+    else if (_unlockedState == FieldState::Failed) _unlockedState = FieldState::WaitForRecover;
+}
+
+void Field::LevelFinishGracefully(LevelFinishResult result) {
+    static const char* kNames[] = {"Win", "Lose", "Leave", "Restart", "CloseGame"};
+    State(FieldState::Closed);
+    hooks_->Report("Field_LevelFinish", kNames[static_cast<int>(result)]);
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+void Field::Step(float dt) {
+    Update(dt);
+    if (Paused) return;
+    gameTime_ += dt;
+    for (auto& t : _tiles)
+        if (t->activeSelf()) t->Update(dt, gameTime_);
+    if (collector_) collector_->Update(dt);
+}
+
+void Field::Update(float dt) {
+    if (Paused || !started_) {
+        pendingTaps_.clear();
+        return;
+    }
+    retiredObservers_.clear();
+    ++frame_;
+    if (_state == FieldState::Initialize) {
+        CheckTilesIntersectNow();
+        State(FieldState::Appear);
+        pendingTaps_.clear();
+        return;
+    }
+    if (firstPlayFrame_) {
+        firstPlayFrame_ = false;
+        ScoreWidgetText();
+    }
+    _timer += dt;
+
+    switch (_state) {
+        case FieldState::Appear: {
+            bool all = true;
+            // A hidden tile plays no appearance and is not waited for.
+            for (auto& t : _tiles)
+                if (t->activeSelf() && !t->IsAppeared()) {
+                    all = false;
+                    break;
+                }
+            if (all) {
+                State(FieldState::Active);
+                int k = 0;
+                const float n = static_cast<float>(std::max(1, TileCount()));
+                for (auto& t : _tiles)
+                    if (t->activeSelf()) t->Events().CallStartLevelAction(0.4f / n * static_cast<float>(k++));
+            }
+            break;
+        }
+        case FieldState::Active:
+            if (CheckLevelComplete()) {
+                hooks_->CloseAllWindows();
+                State(FieldState::WaitForDropField);
+            }
+            break;
+        case FieldState::Locked:
+            HandleStateLocks();
+            break;
+        case FieldState::WaitForDropField:
+            if (collector_->IsStaticAll()) {
+                collector_->StartEndLevelAnimations();
+                int k = 0;
+                for (int i = TileCount() - 1; i >= 0; --i) {
+                    Tile& t = *_tiles[i];
+                    if (t.activeSelf() && IsBonus(t)) t.Events().CallEndLevelAction(0.2f * static_cast<float>(k++));
+                }
+                State(FieldState::WaitForComplete);
+            }
+            break;
+        case FieldState::WaitForComplete: {
+            bool anyActive = false;
+            for (auto& t : _tiles)
+                if (t->activeSelf()) {
+                    anyActive = true;
+                    break;
+                }
+            if (collector_->State() == qb::DropFieldCollector::eState::ReadyToFinish && !anyActive) {
+                hooks_->PlaySound("level_complete");
+                State(FieldState::Complete);
+                endSequence_ = std::make_shared<tween::Sequence>();
+                endSequence_->InsertCallback(0.5f, [this] { hooks_->Manage("LevelCompleteMenu"); });
+                endSequence_->InsertCallback(0.7f, [this] { hooks_->Report("PowerUps_RemoveFromScreen", ""); });
+                endSequence_->InsertCallback(0.9f, [this] {
+                    collector_->Timer(0.f);
+                    collector_->State(qb::DropFieldCollector::eState::Finish);
+                });
+            }
+            break;
+        }
+        default:
+            break;
+    }
+
+    if (_state == FieldState::Active) {
+        CheckFail();
+    } else if (_state == FieldState::WaitForRecover) {
+        if (collector_->IsStaticAll()) State(FieldState::Active);
+    } else if (_state == FieldState::WaitForFail) {
+        if (collector_->IsStaticAll()) {
+            hooks_->Manage("LevelFailedMenu");
+            hooks_->PlaySound("level_failed");
+            State(FieldState::Failed);
+        }
+    }
+
+    if (_state == FieldState::Active) ReadTouches();
+    pendingTaps_.clear();
+
+    UpdateReactions(dt);
+    if (level_ && level_->dynamicLevel()) {
+        _checkIntersectionCounter += dt;
+        if (_checkIntersectionCounter > 0.5f) {
+            _checkIntersectionCounter = 0.f;
+            _bCheckTilesIntersect = true;
+        }
+    }
+    if (collector_->DropTilesCount() == 0) hooks_->PowerUpButtons(false);
+    else if (collector_->IsStaticAll()) hooks_->PowerUpButtons(true);
+    if (_bCheckTilesIntersect) CheckTilesIntersectNow();
+    if (endSequence_ && endSequence_->IsActive()) endSequence_->Step(dt, dt);
+}
+
+void Field::CheckTilesIntersectNow() {
+    _bCheckTilesIntersect = false;
+    if (!structure_) return;
+    const auto& g = structure_->graph();
+    const int n = TileCount();
+    const int words = g.WordsPerRow();
+    std::vector<graph::BitWord> active(static_cast<std::size_t>(words), 0);
+    for (int i = 0; i < n; ++i)
+        if (_tiles[i]->activeSelf()) active[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+    const auto& layers = structure_->layers();
+    for (int i = n - 1; i >= 0; --i) {
+        Tile& t = *_tiles[i];
+        bool available = t.activeSelf();
+        if (available) {
+            const graph::BitWord* in = g.InBits(i).words();
+            for (int w = 0; w < words; ++w)
+                if (in[w] & active[w]) {
+                    available = false;
+                    break;
+                }
+        }
+        t.LayerOrder(-layers[i]);
+        t.IsAvailable(available);
+    }
+}
+
+bool Field::CheckLevelComplete() {
+    for (auto& t : _tiles)
+        if (t->activeSelf() && IsColored(*t)) return false;
+    return true;
+}
+
+bool Field::IsReshuffleStatic() {
+    for (auto& t : _tiles)
+        if (t->activeSelf() && IsColored(*t) && t->IsReshuffling()) return false;
+    return true;
+}
+
+// ---- activation, collection, structure ------------------------------------------------------
+
+void Field::ActivateTile(ITile* tile, const ActivateReason* reason) {
+    if (!tile) return;
+    tile->TapUpTile();
+    tile->Events().CallActivateAction(reason);
+}
+
+void Field::Collect(ITileModel* model) {
+    const int index = IndexOf(model);
+    if (index < 0) {
+        Log::Error("Field", "Collect of a tile that is not on this field");
+        return;
+    }
+    Tile* tile = _tiles[index].get();
+    collector_->AddDropTile(tile);
+    auto observer = std::make_unique<TileEventObserver>();
+    TileEventObserver* raw = observer.get();
+    raw->OnDroppedFromCollector.Subscribe([this, tile, raw, index](ITileCollector*) {
+        tile->Listeners().RemoveFeatureListener(raw);
+        auto it = observers_.find(tile);
+        if (it != observers_.end() && it->second.get() == raw) {
+            retiredObservers_.push_back(std::move(it->second));
+            observers_.erase(it);
+        }
+        MoveInStructure(index, false);
+        CheckTilesIntersectNow();
+    });
+    tile->Listeners().AddFeatureListener(raw);
+    if (auto it = observers_.find(tile); it != observers_.end()) {
+        tile->Listeners().RemoveFeatureListener(it->second.get());
+        retiredObservers_.push_back(std::move(it->second));
+    }
+    observers_[tile] = std::move(observer);
+    MoveInStructure(index, true);
+}
+
+void Field::DestroyTile(ITileModel* tile) {
+    if (collector_->HasTile(tile)) {
+        collector_->DestroyTile(tile);
+        return;
+    }
+    const int index = IndexOf(tile);
+    if (index >= 0 && !structure_->removed()[index]) MoveInStructure(index, true);
+}
+
+ITileCollector* Field::GetCollectorTileIn(ITileModel* tile) {
+    return collector_ && collector_->HasTile(tile) ? collector_.get() : nullptr;
+}
+
+void Field::MoveInStructure(int index, bool removeNotAdd) {
+    {
+        ScopedStructureUpdate update(*structure_, this);
+        const std::vector<int> near = structure_->neighbours()[index].Items();
+        TileSet set;
+        for (int j : near) set.push_back(TileAt(j));
+        const TileSet self{TileAt(index)};
+        TileAt(index)->Events().CallOnRestructure(removeNotAdd ? nullptr : &set, removeNotAdd ? &set : nullptr);
+        for (ITile* t : set) t->Events().CallOnRestructure(removeNotAdd ? nullptr : &self, removeNotAdd ? &self : nullptr);
+        if (removeNotAdd) structure_->RemoveFromGraph(index);
+        else structure_->AddToGraph(index);
+    }
+    FieldModified();
+}
+
+void Field::FieldModified() {
+    if (!_lockers.IsEmpty()) _tilesListModified = true;
+    else _bCheckTilesIntersect = true;
+}
+
+void Field::Restructure(int index, const std::vector<int>& oldSet, const std::vector<int>& newSet) {
+    TileSet added, removed;
+    for (int j : oldSet)
+        if (std::find(newSet.begin(), newSet.end(), j) == newSet.end()) removed.push_back(TileAt(j));
+    for (int j : newSet)
+        if (std::find(oldSet.begin(), oldSet.end(), j) == oldSet.end()) added.push_back(TileAt(j));
+    TileAt(index)->Events().CallOnRestructure(&added, &removed);
+    const TileSet self{TileAt(index)};
+    for (ITile* t : added) t->Events().CallOnRestructure(&self, nullptr);
+    for (ITile* t : removed) t->Events().CallOnRestructure(nullptr, &self);
+}
+
+PromisePtr Field::MoveTileInStructureFinalizer(ITile* tile) {
+    const int index = IndexOf(tile ? tile->Model() : nullptr);
+    if (index < 0) throw ArgumentException("MoveTileInStructureFinalizer of a tile that is not on this field");
+    AcquireStateLock(tile);
+    BringTileToTop(tile);
+    const std::vector<int> oldSet = structure_->neighbours()[index].Items();
+    structure_->BeginUpdate(this);
+    structure_->RemoveFromGraph(index);
+    return std::make_shared<Promise>([this, tile, index, oldSet] {
+        structure_->AddToGraph(index);
+        structure_->EndUpdate(this);
+        const std::vector<int> newSet = structure_->neighbours()[index].Items();
+        Restructure(index, oldSet, newSet);
+        ReleaseStateLock(tile, true);
+    });
+}
+
+void Field::BringTileToTop(ITile* tile) {
+    if (_lockers.IsEmpty()) throw Exception("Поле не было заблокировано перед изменением");
+    const int index = IndexOf(tile ? tile->Model() : nullptr);
+    if (!tile || !dynamic_cast<Tile*>(tile) || index < 0)
+        throw Exception(std::string("Плитка типа `") + (tile ? typeid(*tile).name() : "null") + "` не поддерживает перемещение");
+    siblingOrder_.erase(std::find(siblingOrder_.begin(), siblingOrder_.end(), index));
+    siblingOrder_.push_back(index);
+    _tilesListModified = true;
+}
+
+int Field::GetLayer(ITile* tile) {
+    const int i = IndexOf(tile ? tile->Model() : nullptr);
+    return i < 0 ? -1 : structure_->layers()[i];
+}
+
+std::vector<ITile*> Field::GetNeighbours(ITile* tile) {
+    std::vector<ITile*> out;
+    const int i = IndexOf(tile ? tile->Model() : nullptr);
+    if (i < 0) return out;
+    for (int j : structure_->neighbours()[i].Items()) out.push_back(TileAt(j));
+    return out;
+}
+
+int Field::IndexOf(const ITileModel* tile) const {
+    auto it = indexOf_.find(tile);
+    return it == indexOf_.end() ? -1 : it->second;
+}
+
+bool Field::IsRemoved(const ITileModel* tile) const {
+    const int i = IndexOf(tile);
+    return i >= 0 && structure_ && structure_->removed()[i];
+}
+
+std::vector<ITileModel*> Field::GetNeighbours(ITileModel* tile) {
+    std::vector<ITileModel*> out;
+    const int i = IndexOf(tile);
+    if (i < 0) return out;
+    for (int j : structure_->neighbours()[i].Items()) out.push_back(_tiles[j].get());
+    return out;
+}
+
+std::vector<ITile*> Field::GetParents(ITile* tile) {
+    std::vector<ITile*> out;
+    const int i = IndexOf(tile ? tile->Model() : nullptr);
+    if (i < 0) return out;
+    for (int s : structure_->graph().InBits(i))
+        if (s < TileCount()) out.push_back(TileAt(s));
+    return out;
+}
+
+std::vector<ITile*> Field::GetChilds(ITile* tile) {
+    std::vector<ITile*> out;
+    const int i = IndexOf(tile ? tile->Model() : nullptr);
+    if (i < 0) return out;
+    for (int t : structure_->graph().OutBits(i))
+        if (t < TileCount()) out.push_back(TileAt(t));
+    return out;
+}
+
+std::vector<ITileModel*> Field::GetParents(ITileModel* tile) {
+    std::vector<ITileModel*> out;
+    const int i = IndexOf(tile);
+    if (i >= 0)
+        for (ITile* t : GetParents(TileAt(i))) out.push_back(t->Model());
+    return out;
+}
+
+std::vector<ITileModel*> Field::GetChilds(ITileModel* tile) {
+    std::vector<ITileModel*> out;
+    const int i = IndexOf(tile);
+    if (i >= 0)
+        for (ITile* t : GetChilds(TileAt(i))) out.push_back(t->Model());
+    return out;
+}
+
+// ---- taps -----------------------------------------------------------------------------------
+
+void Field::ReadTouches() {
+    if (collector_->DropTilesCount() >= collector_->NumActiveTiles()) return;
+    for (const TapMove& m : pendingTaps_) {
+        CheckTap(m);
+        if (_state != FieldState::Active) break;
+    }
+}
+
+bool Field::HitTest(const Tile& tile, Vec2 world) const {
+    const Vec3 c = TileWorldPosition(tile);
+    const Vec2 h = TileWorldHalfSize(tile);
+    return std::fabs(world.X - c.X) <= h.X && std::fabs(world.Y - c.Y) <= h.Y;
+}
+
+void Field::CheckTap(const TapMove& move) {
+    if (move.tileIndex >= 0 ? tapZone_.IsVoid() : !tapZone_.TapCrop(move.screen)) return;
+    if (move.phase == TapMove::Phase::Up) _lastTileColor.clear();
+    for (auto& t : _tiles)
+        if (t->activeSelf()) t->TapUpTile();
+    for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k) {
+        const int index = siblingOrder_[k];
+        Tile& t = *_tiles[index];
+        if (!t.activeSelf()) continue;
+        const bool hit = move.tileIndex >= 0 ? move.tileIndex == index : HitTest(t, move.world);
+        if (!hit) continue;
+        if (move.phase == TapMove::Phase::Move) {
+            if (!t.IsAvailable() || !t.IsAnimationDone()) continue;
+            if (&t == _lastTileTapMove) continue;
+            _lastTileTapMove = &t;
+            if (SwipeTake(t)) break;
+        } else if (move.phase == TapMove::Phase::Down) {
+            _lastTileTapMove = &t;
+            if (TapDownTake(t)) break;
+        }
+    }
+}
+
+bool Field::TapDownTake(Tile& tile) {
+    tile.TapDownTile();
+    if (!tile.IsAvailable()) {
+        tile.WrongTap({1.f, 0.f, 0.f});
+        return true;
+    }
+    const std::string colour = tile.Color();
+    if (TapToTile(tile)) {
+        _lastTileColor = colour;
+        return true;
+    }
+    return false;
+}
+
+bool Field::SwipeTake(Tile& tile) {
+    if (IsColored(tile) && !tile.Tags().Has(kFlipperTag)) {
+        const std::string colour = tile.Color();
+        if (colour == _lastTileColor) {
+            const int n = collector_->CountTilesWithType(colour);
+            return (n == 1 || n == 2) && TapToTile(tile);
+        }
+    }
+    // A closed flycatcher may be swiped; the special tiles that provide one are not in this build.
+    return false;
+}
+
+bool Field::TapToTile(Tile& tile) {
+    try {
+        if (IsBonus(tile)) {
+            _madeOneMoveFlag = true;
+            ActivateTile(&tile, nullptr);
+            return true;
+        }
+        if (tile.IsReshuffling()) return false;
+        if (collector_->DropTilesCount() < collector_->NumActiveTiles() && collector_->IsUndoStatic()) {
+            UpdateCombo(tile);
+            _madeOneMoveFlag = true;
+            ActivateTile(&tile, nullptr);
+            return true;
+        }
+        return false;
+    } catch (const WrongTapException&) {
+        tile.WrongTap({1.f, 0.f, 0.f});
+        return true;
+    }
+}
+
+void Field::UpdateCombo(Tile& tile) {
+    _curTileType = tile.Color();
+    _afterMatchCount += 1;
+    if (_afterMatchCount == 1) _firstTileAfterMatchType = _curTileType;
+    if (_afterMatchCount >= 2 && _curTileType != _firstTileAfterMatchType) {
+        if (_numCombo > 3) {
+            const int r = fxRand_.Int(0, 100);
+            hooks_->Mascot(r <= 32 ? "idle_angry" : r <= 65 ? "idle_sad1" : "in_dontknow");
+        } else if (_numCombo == 3) {
+            hooks_->Mascot("in_dontknow");
+        }
+        if (_numCombo > 0 && collector_->IsStaticAll()) {
+            hooks_->PlaySound("combo_reset");
+            _numCombo = 0;
+        }
+    }
+}
+
+void Field::TileTapFeedback(Tile& tile) {
+    (void)tile;
+    // One tap sound and one click per frame over all tiles.
+    if (lastTapSoundFrame_ == frame_) return;
+    lastTapSoundFrame_ = frame_;
+    hooks_->PlaySound("tile_tap");
+    hooks_->PlaySound("whoosh");
+    hooks_->VibrateClick();
+}
+
+void Field::ResetTap() {
+    _lastTileColor.clear();
+    _lastTileTapMove = nullptr;
+}
+
+void Field::OnTrayMatch(const std::string& colour) {
+    ResetTap();
+    _afterMatchCount = 0;
+    hooks_->Report("Field_MatchTiles", colour);
+}
+
+bool Field::WillBreakCombo(Tile& tile) {
+    return _afterMatchCount > 0 && tile.Color() != _firstTileAfterMatchType && _numCombo > 0;
+}
+
+// ---- score ----------------------------------------------------------------------------------
+
+int Field::MatchSoundIndex(int numCombo, int soundCount) {
+    int i = numCombo - 1;
+    if (i >= soundCount) i = (i % 6) + soundCount - 6;
+    return i;
+}
+
+void Field::EffectMatch3(Vec3 position) {
+    AddScore(30 + 10 * _numCombo, position, _numCombo);
+    _numCombo += 1;
+    static const char* kMascot[] = {"in_happy1", "in_greeting", "in_happy2", "in_happy3", "in_yes2"};
+    hooks_->Mascot(kMascot[(_numCombo - 1) % 5]);
+    hooks_->PlaySound("match_" + std::to_string(MatchSoundIndex(_numCombo, 6)));
+    hooks_->PlaySound("match_add");
+    hooks_->Vibrate(5 + static_cast<int>(std::floor(std::sqrt(static_cast<double>(_numCombo + 1)))));
+}
+
+void Field::ScoreWidgetText() {
+    hooks_->ScoreText("lvl: " + std::to_string(_levelIndex) + "   name: " + (level_ ? level_->name() : std::string()));
+}
+
+void Field::AddScore(int addscore, Vec3 position, int numcombo) {
+    _curScore += addscore;
+    hooks_->StarsProgress(static_cast<float>(_curScore) / static_cast<float>(_score3stars));
+    ScoreWidgetText();
+    float s = 0.2f * std::pow(static_cast<float>(std::max(addscore, 0)), 0.25f);
+    if (s > 1.f) s = std::pow(s, 0.25f);
+    std::string text;
+    if (numcombo < 0) text = "+" + std::to_string(addscore);
+    else if (numcombo > 0) text = "X" + std::to_string(numcombo + 1);
+    if (!text.empty()) hooks_->FloatingText(text, position + Vec3(0.f, 0.f, -2.f), s);
+    if (addscore > 0) {
+        const float w = 0.8f * collector_->GetDropTileWidth();
+        for (int k = 0; k < addscore; k += 4) {
+            const float dx = fxRand_.Float(-w, w);
+            const float dy = fxRand_.Float(-w / 3.f, w / 3.f);
+            hooks_->AddStar(position + Vec3(dx, dy, 0.f), 0.003f * static_cast<float>(k), fxRand_.Float(0.6f, 1.4f));
+        }
+    }
+}
+
+Field::StarThresholds Field::ComputeStarThresholds(int n, int levelIndex, int s) {
+    StarThresholds t{10 * n, 15 * n, 20 * n};
+    if (levelIndex < s) {
+        t.two = 11 * n;
+        t.three = 12 * n;
+    } else if (levelIndex < s + 3) {
+        const int m = s - levelIndex + 3;
+        t.two = 5 * n / m + 10 * n;
+        t.three = 10 * n / m + 10 * n;
+    }
+    return t;
+}
+
+int Field::HowManyStars() const {
+    if (_curScore >= _score3stars) return 3;
+    if (_curScore >= _score2stars) return 2;
+    if (_curScore >= _score1stars) return 1;
+    return 0;
+}
+
+// ---- layout and reactions -------------------------------------------------------------------
+
+float Field::SafeAreaShift(float safeAreaTop, float aspect) {
+    const float c = (std::min(aspect, 0.6f) - 0.53f) * 3.5f;
+    return 5.f - safeAreaTop + c;
+}
+
+void Field::MeasureTiles() {
+    Limits x = Limits::Empty, y = Limits::Empty;
+    for (auto& t : _tiles) {
+        float h = (t->fieldScale().X / _scale.X) * 1.8f;
+        if (t->Tags().Has(kBoom9Tag)) h *= 2.f;
+        const Vec3 p = t->fieldPosition();
+        x.MergeSelf(p.X - h).MergeSelf(p.X + h);
+        y.MergeSelf(p.Y - h).MergeSelf(p.Y + h);
+    }
+    _xlimit = x;
+    _ylimit = y;
+}
+
+void Field::FitField(const FieldPlacement& placement) {
+    const float y = placement.panelY + (placement.trayY - placement.panelY) * 0.5f;
+    _pos = {placement.x, y, placement.z};
+    _fieldCenter = _pos;
+    // The room between the panel and the tray, whichever of them stands higher.
+    const float room = std::fabs(placement.trayY - placement.panelY) - 0.5f;
+    const float xl = _xlimit.length() > 0.f ? _xlimit.length() : 1.f;
+    const float yl = _ylimit.length() > 0.f ? _ylimit.length() : 1.f;
+    float o = std::min(2.f * placement.orthographicSize * placement.aspect / xl, room * 0.9f / yl);
+    for (auto& t : _tiles) {
+        if (!IsColored(*t)) continue;
+        if (o * t->fieldScale().X > _maxTileSize) o = _maxTileSize / t->fieldScale().X;
+        break;
+    }
+    _scale = {o, o, 1.f};
+    if (_xlimit.valid() && _ylimit.valid()) _pos += Vec3(-o * _xlimit.mid(), -o * _ylimit.mid(), 0.f);
+    worldPos_ = _pos;
+    worldScale_ = _scale;
+}
+
+void Field::FieldReaction(const std::string& name, float power) {
+    if (name == "boom1" || name == "boom") _t_boom1 = 0.f;
+    else if (name == "boom2") _t_boom2 = 0.f;
+    else if (name == "gurgle1" || name == "bulk1" || name == "bulk") _t_gurgle1 = 0.f;
+    else if (name == "gurgle2" || name == "bulk2") {
+        _t_gurgle2 = 0.f;
+        _gurgle2_power = power;
+    }
+}
+
+void Field::UpdateReactions(float dt) {
+    _t_boom1 = std::min(1.f, _t_boom1 + 6.f * dt);
+    _t_boom2 = std::min(1.f, _t_boom2 + 3.f * dt);
+    _t_gurgle1 = std::min(1.f, _t_gurgle1 + 4.f * dt);
+    _t_gurgle2 = std::min(1.f, _t_gurgle2 + 2.f * dt);
+    Vec3 pos = _pos;
+    Vec3 scale = _scale;
+    float rot = _rot;
+    const float r1 = fxRand_.Float(-1.f, 1.f), r2 = fxRand_.Float(-1.f, 1.f);
+    const float a = std::sin(kPi * _t_boom1);
+    const float r3 = fxRand_.Float(-1.f, 1.f);
+    rot += r3 * a;
+    if (_t_boom1 < 1.f) pos += Vec3(r1, r2, 0.f) * (0.03f * a);
+    const float r4 = fxRand_.Float(-1.f, 1.f), r5 = fxRand_.Float(-1.f, 1.f);
+    const float f = std::sin(kPi * _t_boom2);
+    const float r6 = fxRand_.Float(-6.f, 6.f);
+    rot += r6 * f;
+    if (_t_boom2 < 1.f) pos += Vec3(r4, r5, 0.f) * (0.2f * f);
+    if (_t_gurgle1 < 1.f) {
+        const float t = _t_gurgle1;
+        scale *= 1.f + (1.f - t * t) * 0.005f * std::sin(-2.f * kPi * t);
+        scale.Z = _scale.Z;
+    }
+    if (_t_gurgle2 < 1.f) {
+        const float u = _t_gurgle2;
+        scale *= 1.f + (1.f - u) * (1.f - u) * (-0.03f * _gurgle2_power * std::sin(3.f * kPi * u));
+        scale.Z = _scale.Z;
+    }
+    worldPos_ = pos;
+    worldScale_ = scale;
+    worldRot_ = rot;
+}
+
+Vec3 Field::TileWorldPosition(const Tile& tile) const {
+    const Vec3 p = tile.pose().position;
+    const Vec3 local = RotateZ(Vec3(p.X * worldScale_.X, p.Y * worldScale_.Y, p.Z * worldScale_.Z), worldRot_);
+    return worldPos_ + local;
+}
+
+Vec2 Field::TileWorldHalfSize(const Tile& tile) const {
+    const Vec3 s = tile.pose().scale;
+    return {kTileHalfExtent * s.X * worldScale_.X, kTileHalfExtent * s.Y * worldScale_.Y};
+}
+
+}  // namespace qb

@@ -1,0 +1,318 @@
+#pragma once
+// The play field of the core scene: it owns the level being played, the spawned tiles and the
+// tray, and runs the game on them frame by frame: availability, taps and swipes, collection and
+// undo in the level structure, move counting, combos and score, the win and the loss. Every move
+// enters as a tap value (`TapMove`), so the player's touches, replays and scripted play drive the
+// same code. The field is a plain object; the core scene's driver calls Awake, Start and Update.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "board/field/field_interfaces.h"
+#include "board/framework/tile_event_observer.h"
+#include "board/locks/state_lockers.h"
+#include "core/random/rand.h"
+#include "core_game/dropfield/drop_field_collector.h"
+#include "core_game/field/core_game_hooks.h"
+#include "levels/packs/level_pack.h"
+#include "levels/spawner/level_spawner.h"
+#include "core_game/field/tap_zone.h"
+#include "core_game/field/tile.h"
+#include "levels/structure/level_structure.h"
+#include "platform/tween/tween.h"
+
+namespace qb {
+
+class IDevoVarizSettings;
+
+/// One touch as the field reads it: a phase and where it is, or the tile it names directly.
+struct TapMove {
+    enum class Phase : int { Down = 0, Move = 1, Up = 2 };
+    Phase phase = Phase::Down;
+    /// The touch in screen pixels (for the tap rectangle) and on the field's plane in world units.
+    Vec2 screen;
+    Vec2 world;
+    /// >= 0: the touch lands on this tile of the field's list and on nothing else (solver,
+    /// replays, scripted play); the screen point is not checked against the tap rectangle then,
+    /// but an empty rectangle still stops it.
+    int tileIndex = -1;
+
+    static TapMove OnTile(int index, Phase phase = Phase::Down) {
+        TapMove m;
+        m.phase = phase;
+        m.tileIndex = index;
+        return m;
+    }
+    static TapMove At(Vec2 screen, Vec2 world, Phase phase) {
+        TapMove m;
+        m.phase = phase;
+        m.screen = screen;
+        m.world = world;
+        return m;
+    }
+    bool operator==(const TapMove&) const = default;
+};
+
+/// Where the scene places the field and what the camera shows.
+struct FieldPlacement {
+    float orthographicSize = 5.f;
+    float aspect = 9.f / 16.f;
+    /// The top of the safe area, as a world y.
+    float safeAreaTop = 5.f;
+    /// Local y of the power-up panel (above the tray) and of the tray object.
+    float panelY = 3.9f;
+    float trayY = -3.6f;
+    /// The field's world x and z.
+    float x = 0.f;
+    float z = 0.f;
+};
+
+class Field final : public IField, public ITileOwner {
+public:
+    enum class FieldState : std::int32_t {
+        Initialize = 0, Appear = 1, Active = 2, Locked = 3, WaitForAction = 4, WaitForDropField = 5,
+        WaitForComplete = 6, Complete = 7, WaitForFail = 8, Failed = 9, WaitForRecover = 10, Closed = 11,
+    };
+    enum class LevelFinishResult : int { Win = 0, Lose = 1, Leave = 2, Restart = 3, CloseGame = 4 };
+
+    // Tuning (scene values).
+    int _showPowerUpsFromLevel = 3;
+    int _showCatFromLevel = 4;
+    int _showStarsBarFromLevel = 4;
+    float _maxTileSize = 0.285f;
+    float _automoveSpeed = 0.27f;
+
+    /// Half the tile's side in tile units: the tile art is 2.44 units across at scale 1.
+    static constexpr float kTileHalfExtent = 1.2207031f;
+
+    /// packs: where levels are found by pack name; settings: the core settings (both not owned).
+    Field(const ILevelPacks* packs, const IDevoVarizSettings* settings, ICoreGameHooks* hooks = nullptr);
+    ~Field() override;
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    /// The shared event queue of every tile's listeners; made anew each time a field wakes.
+    static TileFeatureActions* EventQueue();
+
+    /// Makes the event queue; field tiles get the regular feature view from now on.
+    void Awake();
+    /// Level set-up: the tray, the level, the thresholds. Generation failures propagate.
+    void Start(const FieldPlacement& placement, const DropFieldCollector::Placement& tray);
+    /// One frame of dt seconds (nothing while the core screen is paused).
+    void Update(float dt);
+    /// The frame's field, tiles and tray in that order: what the scene's objects do in a frame.
+    void Step(float dt);
+    /// Queues a touch for the next frame's input reading.
+    void Tap(const TapMove& move) { pendingTaps_.push_back(move); }
+
+    // Level choice, before Start.
+    void LevelsPackName(const std::string& name) { _levelsPackName = name; }
+    std::string LevelsPackName() const;
+    void LevelIndex(int index) { _levelIndex = index; }
+    int LevelIndex() const { return _levelIndex; }
+    /// Replaces the "--levelseed" launch argument (tests, replays).
+    void LevelSeed(std::int32_t seed) { forcedSeed_ = seed; hasForcedSeed_ = true; }
+    bool IsRegularLevel() const { return LevelsPackName() == "Levels"; }
+    static bool Paused;
+
+    // State.
+    FieldState State() const { return _state; }
+    /// Every change goes through here: entering or leaving Active switches the tap zone.
+    void State(FieldState state);
+    FieldState UnlockedState() const { return _unlockedState; }
+    bool IsActive() const { return _state == FieldState::Active; }
+    bool IsAppearing() const { return _state < FieldState::Active; }
+    bool IsFailed() const { return _state == FieldState::Failed; }
+    bool IsFirstMoveDone() const { return _bFirstMoveDone; }
+    TapZone& tapZone() { return tapZone_; }
+
+    // IFieldBase
+    const std::vector<ITile*>& Tiles() const override { return tileList_; }
+    bool AcquireStateLock(const void* locker) override;
+    bool ReleaseStateLock(const void* locker, bool fieldModified) override;
+    bool ReleaseStateLockOnCondition(const void* locker, std::function<bool()> condition) override;
+    int GetLayer(ITile* tile) override;
+    std::vector<ITile*> GetNeighbours(ITile* tile) override;
+    PromisePtr MoveTileInStructureFinalizer(ITile* tile) override;
+    ITileCollector* ShelfCollector() override { return collector_.get(); }
+    std::vector<ITileCollector*> Collectors() override { return _collectors; }
+    void ActivateTile(ITile* tile, const ActivateReason* reason) override;
+    bool CheckLevelComplete() override;
+    void SkipLevelFailed(const std::function<void()>& proc) override;
+    bool IsLevelRecovering() override { return _oneMoveNoCheckFail && _state == FieldState::Failed; }
+    void Collect(ITileModel* tile) override;
+    void DestroyTile(ITileModel* tile) override;
+    ITileCollector* GetCollectorTileIn(ITileModel* tile) override;
+
+    // IFieldView
+    bool IsReshuffleStatic() override;
+    Vec3 position() const override { return worldPos_; }
+    Vec3 scale() const override { return worldScale_; }
+    Limits xLimits() const override { return _xlimit; }
+    Limits yLimits() const override { return _ylimit; }
+    void BringTileToTop(ITile* tile) override;
+    void FieldReaction(const std::string& effectName, float power) override;
+
+    // IField
+    bool IsRobotPlay() const override { return false; }
+    const ILevel* CurrentLevel() const override { return level_; }
+    IReadOnlyLevelStructure* CurrentLevelStructure() override { return structure_.get(); }
+    const LevelRuntimeBalance* CurrentBalance() const override { return level_ ? &balance_ : nullptr; }
+
+    // ITileOwner
+    int IndexOf(const ITileModel* tile) const override;
+    bool IsRemoved(const ITileModel* tile) const override;
+    std::vector<ITileModel*> GetNeighbours(ITileModel* tile) override;
+    std::vector<ITileModel*> GetParents(ITileModel* tile) override;
+    std::vector<ITileModel*> GetChilds(ITileModel* tile) override;
+    std::vector<ITile*> GetParents(ITile* tile);
+    std::vector<ITile*> GetChilds(ITile* tile);
+
+    // Presentation.
+    Vec3 FieldCenter() const { return _fieldCenter; }
+    /// The tile's place this frame in world units (the field's pose applied to the tile's pose).
+    Vec3 TileWorldPosition(const Tile& tile) const;
+    /// The tile's collider half-size in world units.
+    Vec2 TileWorldHalfSize(const Tile& tile) const;
+    float rotation() const { return worldRot_; }
+    /// Places the safe-area objects: their world y offset (5 - top + aspect correction).
+    static float SafeAreaShift(float safeAreaTop, float aspect);
+    /// Tiles' extent in the field's own unscaled coordinates.
+    void MeasureTiles();
+    void FitField(const FieldPlacement& placement);
+
+    // Taps and scoring.
+    /// A tile was tapped: its tap sound and click, at most once per frame over all tiles.
+    void TileTapFeedback(Tile& tile);
+    void ResetTap();
+    bool WillBreakCombo(Tile& tile);
+    void EffectMatch3(Vec3 position);
+    void AddScore(int addscore, Vec3 position, int numcombo);
+    /// The tray matched three of a colour.
+    void OnTrayMatch(const std::string& colour);
+    int Score() const { return _curScore; }
+    int NumCombo() const { return _numCombo; }
+    int AfterMatchCount() const { return _afterMatchCount; }
+    int HowManyStars() const;
+    struct StarThresholds {
+        int one, two, three;
+        bool operator==(const StarThresholds&) const = default;
+    };
+    static StarThresholds ComputeStarThresholds(int tileCount, int levelIndex, int showStarsBarFromLevel);
+    StarThresholds Thresholds() const { return {_score1stars, _score2stars, _score3stars}; }
+    /// Match sound index for a combo count (i = numCombo - 1; long combos cycle the last six).
+    static int MatchSoundIndex(int numCombo, int soundCount);
+
+    // Flow.
+    void MadeOneMove();
+    void ContinueGameAfterFailed();
+    void LevelFinishGracefully(LevelFinishResult result);
+    int MovesMade() const { return moves_; }
+    float Time() const { return _timer; }
+
+    // The tray.
+    qb::DropFieldCollector& Tray() { return *collector_; }
+    const qb::DropFieldCollector& Tray() const { return *collector_; }
+    /// The player brought an extra slot (read when the emitter's console variable is on).
+    void ExtraSlotAtStart(bool value) { extraSlotAtStart_ = value; }
+    Tile* GetTile(int index) const { return index >= 0 && index < static_cast<int>(_tiles.size()) ? _tiles[index].get() : nullptr; }
+    int TileCount() const { return static_cast<int>(_tiles.size()); }
+    /// Indices in sibling order (the last is on top for touches).
+    const std::vector<int>& SiblingOrder() const { return siblingOrder_; }
+    /// Runs the availability pass now.
+    void CheckTilesIntersectNow();
+    void CheckTilesIntersect() { _bCheckTilesIntersect = true; }
+    void FieldModified();
+    Rand& fxRandom() { return fxRand_; }
+    const Rand& seedRandom() const { return _seed; }
+
+private:
+    void LoadLevel();
+    void GenerateLevel(int repetitionCount);
+    LevelTuningSettings TuningSettings() const;
+    void UnlockState(bool fieldModified);
+    void HandleStateLocks();
+    void CheckFail();
+    void ReadTouches();
+    void CheckTap(const TapMove& move);
+    bool TapDownTake(Tile& tile);
+    bool SwipeTake(Tile& tile);
+    bool TapToTile(Tile& tile);
+    void UpdateCombo(Tile& tile);
+    void MoveInStructure(int index, bool removeNotAdd);
+    void Restructure(int index, const std::vector<int>& oldSet, const std::vector<int>& newSet);
+    void UpdateReactions(float dt);
+    bool HitTest(const Tile& tile, Vec2 world) const;
+    ITile* TileAt(int index) const { return tileList_[index]; }
+    void ScoreWidgetText();
+
+    const ILevelPacks* packs_;
+    const IDevoVarizSettings* settings_;
+    ICoreGameHooks* hooks_;
+    ICoreGameHooks noHooks_;
+
+    std::unique_ptr<ILevelReference> _levelReference;
+    const Level* level_ = nullptr;
+    LevelRuntimeBalance balance_;
+    std::shared_ptr<LevelStructureMutable> structure_;
+    std::vector<std::unique_ptr<Tile>> _tiles;
+    std::vector<ITile*> tileList_;
+    std::unordered_map<const ITileModel*, int> indexOf_;
+    std::vector<int> siblingOrder_;
+    std::string _levelsPackName;
+    bool hasPackName_ = false;
+    int _levelIndex = 0;
+    Rand _seed{0};
+    Rand fxRand_{0};
+    std::int32_t forcedSeed_ = 0;
+    bool hasForcedSeed_ = false;
+    std::unique_ptr<qb::DropFieldCollector> collector_;
+    std::vector<ITileCollector*> _collectors;
+    std::unordered_map<const ITileModel*, std::unique_ptr<TileEventObserver>> observers_;
+    std::vector<std::unique_ptr<TileEventObserver>> retiredObservers_;
+
+    FieldState _state = FieldState::Initialize;
+    FieldState _unlockedState = FieldState::Initialize;
+    StateLockers _lockers;
+    bool _tilesListModified = true;
+    bool _madeOneMoveFlag = false;
+    bool _bCheckTilesIntersect = false;
+    bool _bFirstMoveDone = false;
+    bool _oneMoveNoCheckFail = false;
+    TapZone tapZone_;
+    std::vector<TapMove> pendingTaps_;
+
+    std::string _lastTileColor;
+    ITileModel* _lastTileTapMove = nullptr;
+    int _numCombo = 0;
+    int _afterMatchCount = 0;
+    std::string _firstTileAfterMatchType;
+    std::string _curTileType;
+    int _curScore = 0;
+    int _score1stars = 1000, _score2stars = 1000, _score3stars = 1000;
+    int moves_ = 0;
+
+    float _timer = 0.f;
+    float _checkIntersectionCounter = 0.f;
+    bool firstPlayFrame_ = true;
+
+    Limits _xlimit, _ylimit;
+    Vec3 _fieldCenter;
+    Vec3 _pos, _scale{1.f, 1.f, 1.f};
+    float _rot = 0.f;
+    Vec3 worldPos_, worldScale_{1.f, 1.f, 1.f};
+    float worldRot_ = 0.f;
+    float _t_boom1 = 1.f, _t_boom2 = 1.f, _t_gurgle1 = 1.f, _t_gurgle2 = 1.f;
+    float _gurgle2_power = 0.f;
+    tween::SequencePtr endSequence_;
+    bool started_ = false;
+    bool extraSlotAtStart_ = false;
+    float gameTime_ = 0.f;
+    long frame_ = 0;
+    long lastTapSoundFrame_ = -1;
+};
+
+}  // namespace qb

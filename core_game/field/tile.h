@@ -1,0 +1,106 @@
+#pragma once
+// A field tile: the board's tile model plus the small timed animations it draws itself with
+// (appearance, shade, press-in, wrong-tap shake, reaction bounce, reshuffle flip, move to a new
+// place, idle picture motion). Each frame starts from the rest pose; the result is `pose()`,
+// which the scene's tile view copies onto its sprites. No engine object is needed to play.
+#include <cstdint>
+#include <functional>
+
+#include "board/tile/tile_model.h"
+#include "core/random/rand.h"
+
+namespace qb {
+
+/// What a tile shows this frame, in the field's local coordinates.
+struct TilePose {
+    Vec3 position;
+    Vec3 scale;
+    float rotation = 0.f;      ///< degrees about the depth axis
+    float flip = 0.f;          ///< degrees of the reshuffle turn about an axis in the field plane
+    float grey = 1.f;          ///< multiplier of every sprite colour
+    float picOffsetY = 0.f;    ///< the picture's local offset, tile units
+    float picScaleX = 1.f;
+    float picScaleY = 1.f;
+    float picRotation = 0.f;   ///< degrees
+    bool visible = true;       ///< false while the appearance has not begun (scale zero)
+};
+
+class Tile : public TileModel {
+public:
+    enum class PicAnim : int { Disabled = 0, Special = 1, Random = 2, False = 3, True = 4 };
+    /// Per-frame extra motion (dynamic levels): runs after the tile's own animations with the
+    /// seconds since the game started.
+    using AnimationDelegateFn = std::function<void(Tile& tile, float time)>;
+
+    // Tuning values.
+    float _emersionSpeed = 1.4f;
+    float _changeColorSpeed = 2.f;
+    float _wrongAnimationSpeed = 4.f;
+    float _wrongAnimationAmplitude = 0.1f;
+    float _reshuffleSpeed = 2.f;
+    float _reshuffleZoom = 0.15f;
+    float _reshuffleDivPower = 0.5f;
+    float _speedReact = 3.f;
+
+    /// rnd feeds the idle animation's timers; it must outlive the tile.
+    Tile(Vec3 position, Vec3 scale, ITileOwner* owner, Rand* rnd);
+
+    /// One frame of dt seconds; time is the seconds since the game started.
+    void Update(float dt, float time);
+    const TilePose& pose() const { return pose_; }
+    /// The pose's local position (written by the dynamic motion).
+    Vec3& animatedPosition() { return pose_.position; }
+
+    void AnimationDelegate(AnimationDelegateFn fn) { animationDelegate_ = std::move(fn); }
+    bool HasAnimationDelegate() const { return static_cast<bool>(animationDelegate_); }
+    PicAnim picAnimType() const { return _picAnimType; }
+    void picAnimType(PicAnim kind) { _picAnimType = kind; }
+
+    /// The appearance has come to its end: _timerStart + _timerStartAdd >= 1.
+    bool IsAppeared() const override;
+    /// Appeared and the shade at its target (within 0.001).
+    bool IsAnimationDone() const;
+    bool IsMoving() const override { return _toTimer < 1.f; }
+    bool IsWrongTapRunning() const { return _timerWrong < 1.f; }
+    bool IsReacting() const { return _timerReact < 1.f; }
+    float tapReactTimer() const { return _tapReactTimer; }
+    float reshufflePhase() const { return _reshufflePhase; }
+
+    void TapDownTile() override { _tapReactDir = 1.f; }
+    void TapUpTile() override { _tapReactDir = -1.f; }
+    /// Starts the shake along v unless one is running.
+    void WrongTap(Vec3 v) override;
+    /// Always restarts the bounce.
+    void React(Vec3 v, float speed) override;
+    void RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) override;
+    void ShuffleWith(ITile* tileB, float phaseA, float phaseB) override;
+
+    /// Jumps every running animation to its end (tests, level tools).
+    void FinishAppearance() { _timerStart = 1.f - _timerStartAdd; }
+
+private:
+    void Appearance(Vec3 restPos, Vec3 restScale);
+    void PictureIdle(float dt);
+
+    Rand* rnd_;
+    TilePose pose_;
+    AnimationDelegateFn animationDelegate_;
+    bool firstFrame_ = true;
+    float _timerStart = 0.f;
+    float _timerStartAdd = 0.f;
+    float _timerWrong = 1.f;
+    Vec3 _vectorWrong{1.f, 0.f, 0.f};
+    float _timerReact = 1.f;
+    Vec3 _vectorReact;
+    float _reshufflePhase = 1.f;
+    Vec3 _vectorTo;
+    float _toTimer = 1.f;
+    float _tapReactTimer = 0.f;
+    float _tapReactDir = -1.f;
+    float _picAnimTimer = -50.f;
+    PicAnim _picAnimType = PicAnim::Random;
+    float _specialAnimTimer = 0.f;
+    float specialRate_ = 1.f;
+};
+
+}  // namespace qb

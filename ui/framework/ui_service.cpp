@@ -1,0 +1,120 @@
+#include "ui/framework/ui_service.h"
+
+#include "core/base/log.h"
+#include "core/time/time_service.h"
+#include "model/manage/services.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "ui/framework/ui_frame.h"
+
+namespace qb {
+
+namespace {
+constexpr const char* kTag = "UI";
+}
+
+UISettingsSO::UISettingsSO() = default;
+UISettingsSO::UISettingsSO(UISettings settings) : _uiSettings(std::move(settings)) {}
+UISettingsSO::~UISettingsSO() = default;
+
+std::shared_ptr<UISettingsSO> UISettingsSO::Load(const std::string& assetName) {
+    return std::make_shared<UISettingsSO>(UISettings::Load(assetName));
+}
+
+/// Forwards a panel controller's transition ends to the frame's argument-less events.
+class EngineUIService::PanelEvents : public IUIPanel {
+public:
+    explicit PanelEvents(IUIPanelController* panel) : panel_(panel) {
+        in_ = panel->InTransitionFinished().Subscribe([this](IUIScreenController*) { inFinished_.Invoke(); });
+        out_ = panel->OutTransitionFinished().Subscribe([this](IUIScreenController*) { outFinished_.Invoke(); });
+        gone_ = panel->ScreenDestroyed().Subscribe([this](IUIScreenController*) { panel_ = nullptr; });
+    }
+    ~PanelEvents() override {
+        if (panel_ == nullptr) return;
+        panel_->InTransitionFinished().Unsubscribe(in_);
+        panel_->OutTransitionFinished().Unsubscribe(out_);
+        panel_->ScreenDestroyed().Unsubscribe(gone_);
+    }
+    Event<>& InTransitionFinished() override { return inFinished_; }
+    Event<>& OutTransitionFinished() override { return outFinished_; }
+    /// The panel, or null once it was destroyed.
+    IUIPanelController* panel() const { return panel_; }
+
+private:
+    IUIPanelController* panel_;
+    IUIScreenController::ScreenEvent::Token in_ = 0, out_ = 0, gone_ = 0;
+    Event<> inFinished_, outFinished_;
+};
+
+EngineUIService::EngineUIService(Contexts& contexts, ITimeService* time) : ServiceT<UISettingsSO>(contexts), time_(time) {}
+
+EngineUIService::~EngineUIService() = default;
+
+void EngineUIService::StartService() {
+    state(State::Awaiting);
+    ITimeService* time = time_ != nullptr ? time_ : ServicesInstance::Time();
+    if (time == nullptr) {
+        Log::Warning(kTag, "EngineUIService: no time service, the UI starts at once");
+        Service::StartService();
+        return;
+    }
+    time->StartUpdatesTimer(1, [this]() { Service::StartService(); });
+}
+
+void EngineUIService::StartServiceImpl() {
+    if (!_settings) {
+        Log::Error(kTag, "EngineUIService: started without UI settings; no UI root is built");
+        return;
+    }
+    UIFrame* root = _settings->CreateUIInstance();
+    if (root == nullptr) return;
+    engine::GameObject::DontDestroyOnLoad(root->gameObject());
+    _uiFrame = root;
+}
+
+IUIFrame* EngineUIService::ui() { return _uiFrame.get(); }
+
+IUIPanel* EngineUIService::EventsOf(IUIPanelController* panel) {
+    if (panel == nullptr) return nullptr;
+    auto& slot = panelEvents_[panel->ScreenId()];
+    if (!slot || slot->panel() != panel) slot = std::make_unique<PanelEvents>(panel);
+    return slot.get();
+}
+
+IUIPanel* EngineUIService::ShowPanel(const std::string& panelId, std::any properties) {
+    UIFrame* frame = _uiFrame.get();
+    if (frame == nullptr) return nullptr;
+    std::shared_ptr<IPanelProperties> props;
+    if (properties.has_value()) {
+        if (auto* p = std::any_cast<std::shared_ptr<IPanelProperties>>(&properties)) props = *p;
+        else if (auto* q = std::any_cast<std::shared_ptr<PanelProperties>>(&properties)) props = *q;
+        else if (auto* r = std::any_cast<std::shared_ptr<PanelPropertiesExt>>(&properties)) props = *r;
+        else Log::Error(kTag, "EngineUIService: panel properties of an unknown type for " + panelId);
+    }
+    return EventsOf(frame->ShowPanel(panelId, props));
+}
+
+IUIPanel* EngineUIService::HidePanel(const std::string& panelId) {
+    UIFrame* frame = _uiFrame.get();
+    if (frame == nullptr) return nullptr;
+    IUIPanelController* panel = frame->HidePanel(panelId);
+    return EventsOf(panel);
+}
+
+void EngineUIService::ShowScreen(const std::string& screenId) {
+    if (UIFrame* frame = _uiFrame.get()) frame->ShowScreen(screenId);
+}
+
+void EngineUIService::ShowAndroidToastMessage(const std::string& text) { Log::Info(kTag, "toast: " + text); }
+
+std::string EngineUIService::RateAppUrl() const {
+    std::string id = _settings ? _settings->_uiSettings.applicationId : std::string();
+    return "https://play.google.com/store/apps/details?id=" + id;
+}
+
+void EngineUIService::GotoRateApp() {
+    if (engine::Engine* engine = engine::Engine::Current()) engine->OpenURL(RateAppUrl());
+    else Log::Info(kTag, "rate the app: " + RateAppUrl());
+}
+
+}  // namespace qb
