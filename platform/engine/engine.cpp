@@ -12,6 +12,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
+#include "platform/tween/tween.h"
 
 namespace qb::engine {
 namespace {
@@ -165,6 +166,13 @@ void Engine::RunFrame() {
     }
     world_->RunStarts();
     world_->RunUpdate();
+    // Tweens advance where the engine this stands in for runs them: after every Update,
+    // before the Update-time routines and LateUpdate.
+    try {
+        tween::Tweens::Update(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    } catch (const std::exception& e) {
+        Log::Error("engine", std::string("Tween update failed: ") + e.what());
+    }
     world_->routines().AfterUpdate();
     world_->RunDelayedCalls();
     for (auto& hook : updateHooks_) {
@@ -210,6 +218,8 @@ void Engine::Shutdown() {
     quitRequested_ = true;
     world_->BroadcastQuit();
     prefs_->Save();
+    // Tweens hold setters into objects about to be destroyed; none may outlive the frame clock.
+    tween::Tweens::KillAll();
     world_->Clear();
     assets_->ReleaseAll();
     audio_->device(nullptr);

@@ -3,11 +3,14 @@
 // the frame loop against a back end (headless when none is given).
 //
 // One frame:
-//   clock advance; input BeginFrame; back end PollEvents; scene loading (may build scenes);
-//   Start of pending behaviours; per fixed step: FixedUpdate, fixed-step routines;
-//   Start of behaviours made during the fixed steps; Update; routines; delayed calls;
-//   LateUpdate; audio; BeginFrame, DrawScene, Present; end-of-frame routines;
-//   end-of-frame destruction; preferences saved when changed; frame limit checked.
+//   clock advance; input BeginFrame (feeds the events queued since the last frame); back end
+//   PollEvents; scene loading (may build scenes); Start of pending behaviours; per fixed step:
+//   FixedUpdate, fixed-step routines; Start of behaviours made during the fixed steps; Update;
+//   tweens (qb::tween::Tweens::Update with the scaled and unscaled frame delta); routines;
+//   delayed calls; update hooks; LateUpdate; audio; BeginFrame, DrawScene, Present;
+//   end-of-frame routines; end-of-frame destruction; preferences saved when changed; frame
+//   limit checked.
+// Shutdown kills every tween (without completing) before the objects they animate go.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,7 +90,7 @@ public:
     /// Sends OnApplicationPause(paused) when the state changes.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
-    /// Ends the engine's life now: quit messages, preferences, objects, back end.
+    /// Ends the engine's life now: quit messages, preferences, tweens killed, objects, back end.
     void Shutdown();
 
     const EngineSettings& settings() const { return settings_; }
@@ -112,7 +115,8 @@ public:
     /// Replaces how links are opened (part of the back end's job; tests record).
     void urlOpener(std::function<bool(const std::string&)> opener) { urlOpener_ = std::move(opener); }
 
-    /// Runs after each frame's Update and routines, before LateUpdate (engine-side tickers).
+    /// Runs after each frame's Update, tweens and routines, before LateUpdate (engine-side
+    /// tickers). Tweens are stepped by the loop itself: a hook must not step them again.
     void AddUpdateHook(std::function<void()> hook) { updateHooks_.push_back(std::move(hook)); }
 
 private:

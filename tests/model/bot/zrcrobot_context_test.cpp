@@ -1,6 +1,8 @@
 // The bot context: its listed order, its indices and the run's results event.
 #include <gtest/gtest.h>
 
+#include "tests/model/lookup_table.h"
+
 #include <vector>
 
 #include "model/bot/ZRCRobotComponentsLookup.h"
@@ -13,11 +15,7 @@
 namespace qb {
 namespace {
 
-struct ComponentRow {
-    int index;
-    const char* name;
-    const char* className;
-};
+using qb::model_tests::ComponentRow;
 
 const ComponentRow kZRCRobotComponents[] = {
     {0, "LevelInfo", "LevelInfoComponent"},
@@ -36,14 +34,7 @@ const ComponentRow kZRCRobotComponents[] = {
 };
 
 TEST(ZRCRobotLookupTest, TheSharedLevelInfoComesFirstAndTheListenerLast) {
-    ASSERT_EQ(ZRCRobotComponentsLookup::TotalComponents, 13);
-    const auto& names = ZRCRobotComponentsLookup::componentNames();
-    const auto& types = ZRCRobotComponentsLookup::componentTypes();
-    ASSERT_EQ(names.size(), std::size(kZRCRobotComponents));
-    for (const ComponentRow& row : kZRCRobotComponents) {
-        EXPECT_EQ(names[row.index], row.name);
-        EXPECT_EQ(types[row.index]->name(), row.className);
-    }
+    qb::model_tests::ExpectComponentTable<ZRCRobotComponentsLookup>(13, kZRCRobotComponents);
 }
 
 struct ResultsSpy : IResultsListener {

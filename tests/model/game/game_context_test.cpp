@@ -1,6 +1,8 @@
 // The game context's component table, camera defaults and the departure of AdSettingsWithCounter.
 #include <gtest/gtest.h>
 
+#include "tests/model/lookup_table.h"
+
 #include "model/game/GameComponentsLookup.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
@@ -11,11 +13,7 @@
 namespace qb {
 namespace {
 
-struct ComponentRow {
-    int index;
-    const char* name;
-    const char* className;
-};
+using qb::model_tests::ComponentRow;
 
 const ComponentRow kGameComponents[] = {
     {0, "AdSettingsWithCounter", "AdSettingsWithCounter"},
@@ -47,16 +45,8 @@ const ComponentRow kGameComponents[] = {
 };
 
 TEST(GameLookupTest, EveryIndexNamesTheComponentOfTheTable) {
-    ASSERT_EQ(GameComponentsLookup::TotalComponents, 26);
     static_assert(GameComponentsLookup::Focus == 12 && GameComponentsLookup::FocusListener == 13);
-    const auto& names = GameComponentsLookup::componentNames();
-    const auto& types = GameComponentsLookup::componentTypes();
-    ASSERT_EQ(names.size(), std::size(kGameComponents));
-    for (const ComponentRow& row : kGameComponents) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(names[row.index], row.name);
-        EXPECT_EQ(types[row.index]->name(), row.className);
-    }
+    qb::model_tests::ExpectComponentTable<GameComponentsLookup>(26, kGameComponents);
 }
 
 TEST(GameContextTest, AFreshCameraHoldsItsTuningAndASecondSetIsRefused) {

@@ -1,6 +1,8 @@
 // The input context's table and its end-of-frame cleanup.
 #include <gtest/gtest.h>
 
+#include "tests/model/lookup_table.h"
+
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
 #include "model/input/InputCleanupSystems.h"
@@ -12,11 +14,7 @@
 namespace qb {
 namespace {
 
-struct ComponentRow {
-    int index;
-    const char* name;
-    const char* className;
-};
+using qb::model_tests::ComponentRow;
 
 const ComponentRow kInputComponents[] = {
     {0, "TouchEntity", "TouchEntityComponent"},
@@ -28,14 +26,7 @@ const ComponentRow kInputComponents[] = {
 };
 
 TEST(InputLookupTest, EveryIndexNamesTheComponentOfTheTable) {
-    ASSERT_EQ(InputComponentsLookup::TotalComponents, 6);
-    const auto& names = InputComponentsLookup::componentNames();
-    const auto& types = InputComponentsLookup::componentTypes();
-    ASSERT_EQ(names.size(), std::size(kInputComponents));
-    for (const ComponentRow& row : kInputComponents) {
-        EXPECT_EQ(names[row.index], row.name);
-        EXPECT_EQ(types[row.index]->name(), row.className);
-    }
+    qb::model_tests::ExpectComponentTable<InputComponentsLookup>(6, kInputComponents);
 }
 
 class InputCleanupTest : public ::testing::Test {

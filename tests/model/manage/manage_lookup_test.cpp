@@ -1,6 +1,8 @@
 // The manage context's component table, unique accessors and their errors.
 #include <gtest/gtest.h>
 
+#include "tests/model/lookup_table.h"
+
 #include <string>
 
 #include "model/manage/ManageComponentsLookup.h"
@@ -12,11 +14,7 @@
 namespace qb {
 namespace {
 
-struct ComponentRow {
-    int index;
-    const char* name;
-    const char* className;
-};
+using qb::model_tests::ComponentRow;
 
 const ComponentRow kManageComponents[] = {
     {0, "AdActive", "AdActiveComponent"},
@@ -135,17 +133,7 @@ const ComponentRow kManageComponents[] = {
 };
 
 TEST(ManageLookupTest, EveryIndexNamesTheComponentOfTheTable) {
-    ASSERT_EQ(ManageComponentsLookup::TotalComponents, 113);
-    const auto& names = ManageComponentsLookup::componentNames();
-    const auto& types = ManageComponentsLookup::componentTypes();
-    ASSERT_EQ(names.size(), std::size(kManageComponents));
-    ASSERT_EQ(types.size(), std::size(kManageComponents));
-    for (const ComponentRow& row : kManageComponents) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(names[row.index], row.name);
-        ASSERT_NE(types[row.index], nullptr);
-        EXPECT_EQ(types[row.index]->name(), row.className);
-    }
+    qb::model_tests::ExpectComponentTable<ManageComponentsLookup>(113, kManageComponents);
 }
 
 TEST(ManageLookupTest, ConstantsFollowTheCaseInsensitiveClassOrder) {

@@ -1,6 +1,8 @@
 // The options context: one entity per kind of scene options, replaced on every wake.
 #include <gtest/gtest.h>
 
+#include "tests/model/lookup_table.h"
+
 #include <memory>
 
 #include "model/options/OptionsComponentsLookup.h"
@@ -12,11 +14,7 @@
 namespace qb {
 namespace {
 
-struct ComponentRow {
-    int index;
-    const char* name;
-    const char* className;
-};
+using qb::model_tests::ComponentRow;
 
 const ComponentRow kOptionsComponents[] = {
     {0, "BuilderOptions", "BuilderOptionsComponent"},
@@ -30,11 +28,7 @@ struct CoreOptions : IDevoVarizOptions {
 };
 
 TEST(OptionsContextTest, TableAndTwoWakesLeaveOneEntityWithTheSecondOptions) {
-    ASSERT_EQ(OptionsComponentsLookup::TotalComponents, 2);
-    for (const ComponentRow& row : kOptionsComponents) {
-        EXPECT_EQ(OptionsComponentsLookup::componentNames()[row.index], row.name);
-        EXPECT_EQ(OptionsComponentsLookup::componentTypes()[row.index]->name(), row.className);
-    }
+    qb::model_tests::ExpectComponentTable<OptionsComponentsLookup>(2, kOptionsComponents);
 
     OptionsContext options;
     auto first = std::make_shared<MapOptions>();
