@@ -19,10 +19,8 @@ class UITestBed {
 public:
     static constexpr float kFrame = 1.f / 60.f;
 
-    UITestBed() {
-        tween::Tweens::KillAll();
-        fx_.engine().AddUpdateHook([] { tween::Tweens::Update(kFrame, kFrame); });
-    }
+    // The engine's frame loop steps the tweens.
+    UITestBed() { tween::Tweens::KillAll(); }
     ~UITestBed() { tween::Tweens::KillAll(); }
 
     /// A screen entry; windows unless the id is a known panel or `factory` says otherwise.
