@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/game_setup.h"
 #include "app/frame/root_controller.h"
 #include "core/base/log.h"
+#include "game/game.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
         }
         qb::Log::SetFile(engine->dataPath() + "/quillbay.log");
         qb::sdk::CrashReports::SetFile(engine->dataPath() + "/crash_reports.jsonl");
-        qb::GameSetup::Install(*engine, rest);
+        qb::Game::Install(*engine, rest);
         code = engine->Run();
         engine->Shutdown();
     }
     // The scene controllers have gone with the engine; the root goes after them.
     qb::RootController::Destroy();
+    qb::Game::Reset();
     qb::Log::SetFile("");
     qb::Log::Info("main", "frame loop ended");
     return code;

@@ -61,7 +61,7 @@ private:
 };
 
 /// The frame's own panel host for the UI shell: it knows the splash panel only.
-class SplashPanelHost : public EngineUIService::IPanelHost {
+class SplashPanelHost : public ShellUIService::IPanelHost {
 public:
     IUIPanel* ShowPanel(const std::string& panelId, std::any properties) override;
     IUIPanel* HidePanel(const std::string& panelId) override;

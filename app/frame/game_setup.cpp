@@ -180,7 +180,7 @@ void GameSetup::InstallSplashPanel() {
     ServiceFactories& factories = ServiceFactories::Instance();
     if (factories.UI) return;
     factories.UI = [](Contexts& contexts) {
-        auto ui = std::make_unique<EngineUIService>(contexts);
+        auto ui = std::make_unique<ShellUIService>(contexts);
         ui->host(std::make_shared<SplashPanelHost>());
         return ui;
     };

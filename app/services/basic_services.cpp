@@ -6,7 +6,7 @@
 
 namespace qb {
 
-std::shared_ptr<IViewController> EngineViewService::LoadAsset(GameEntity* entity, const std::string& assetName) {
+std::shared_ptr<IViewController> ShellViewService::LoadAsset(GameEntity* entity, const std::string& assetName) {
     auto it = _factories.find(assetName);
     if (it == _factories.end()) {
         Log::Error("View", "no view asset '" + assetName + "'");
@@ -15,18 +15,18 @@ std::shared_ptr<IViewController> EngineViewService::LoadAsset(GameEntity* entity
     return it->second(entity);
 }
 
-IUIPanel* EngineUIService::ShowPanel(const std::string& panelId, std::any properties) {
+IUIPanel* ShellUIService::ShowPanel(const std::string& panelId, std::any properties) {
     return _host ? _host->ShowPanel(panelId, std::move(properties)) : nullptr;
 }
 
-IUIPanel* EngineUIService::HidePanel(const std::string& panelId) { return _host ? _host->HidePanel(panelId) : nullptr; }
+IUIPanel* ShellUIService::HidePanel(const std::string& panelId) { return _host ? _host->HidePanel(panelId) : nullptr; }
 
-void EngineUIService::ShowScreen(const std::string& screenId) {
+void ShellUIService::ShowScreen(const std::string& screenId) {
     // The UI framework opens screens; the shell only notes the request.
     Log::Info("UI", "screen requested: " + screenId);
 }
 
-void EngineUIService::ShowAndroidToastMessage(const std::string& text) { Log::Info("UI", "toast: " + text); }
+void ShellUIService::ShowAndroidToastMessage(const std::string& text) { Log::Info("UI", "toast: " + text); }
 
 bool BillingService::IsPayer() { return _contexts->liveops().isPayer(); }
 

@@ -21,10 +21,10 @@ public:
 };
 
 /// Views by asset name, made by registered factories.
-class EngineViewService : public Service, public IViewService {
+class ShellViewService : public Service, public IViewService {
 public:
     using Factory = std::function<std::shared_ptr<IViewController>(GameEntity*)>;
-    explicit EngineViewService(Contexts& contexts) : Service(contexts) {}
+    explicit ShellViewService(Contexts& contexts) : Service(contexts) {}
     /// Registers (or replaces) the view of an asset name.
     void RegisterView(const std::string& assetName, Factory factory) { _factories[assetName] = std::move(factory); }
     /// Null, with an error logged, for an asset without a factory.
@@ -64,24 +64,24 @@ public:
     void Save(const EntityRecords&, const std::string&) override {}
 };
 
-class UISettingsSO;
+class ShellUISettingsSO;
 class AnalyticsSettingsSO;
 class AdvertisementSettingsSO;
 class NotificationSettingsSO;
 
-class EngineUIService;
+class ShellUIService;
 class AnalyticsService;
 class AdvertisementService;
 class EngineNotificationService;
 
-class UISettingsSO : public ServiceSettingsSO<EngineUIService> {};
+class ShellUISettingsSO : public ServiceSettingsSO<ShellUIService> {};
 class AnalyticsSettingsSO : public ServiceSettingsSO<AnalyticsService> {};
 class AdvertisementSettingsSO : public ServiceSettingsSO<AdvertisementService> {};
 class NotificationSettingsSO : public ServiceSettingsSO<EngineNotificationService> {};
 
 /// The UI root's shell: no frame of its own. A panel host can be installed (the splash panel of
 /// the frame, or the UI framework's root).
-class EngineUIService : public ServiceT<UISettingsSO>, public IUIService {
+class ShellUIService : public ServiceT<ShellUISettingsSO>, public IUIService {
 public:
     /// Shows and hides panels for the shell.
     class IPanelHost {
@@ -91,7 +91,7 @@ public:
         virtual IUIPanel* HidePanel(const std::string& panelId) = 0;
     };
 
-    explicit EngineUIService(Contexts& contexts) : ServiceT<UISettingsSO>(contexts) {}
+    explicit ShellUIService(Contexts& contexts) : ServiceT<ShellUISettingsSO>(contexts) {}
     IUIFrame* ui() override { return nullptr; }
     bool HasFrame() override { return _host != nullptr; }
     IUIPanel* ShowPanel(const std::string& panelId, std::any properties) override;

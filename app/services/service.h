@@ -2,7 +2,7 @@
 // The base of every service: a life-cycle state mirrored onto the manage context, and the
 // optional settings asset a service is set up with before it starts.
 //
-//   class EngineUIService : public ServiceT<UISettingsSO> { ... };   // "Service<UISettingsSO>"
+//   class ShellUIService : public ServiceT<ShellUISettingsSO> { ... };   // "Service<ShellUISettingsSO>"
 //
 // `ServiceT<T>` and `IServiceWithSettingsT<T>` are the typed forms (C++ cannot give a class and a
 // template the same name).
@@ -20,9 +20,9 @@ namespace qb {
 class Contexts;
 class IServiceSettings;
 
-/// The demangled class name with its namespaces ("qb::EngineUIService").
+/// The demangled class name with its namespaces ("qb::ShellUIService").
 std::string FullTypeName(const std::type_info& type);
-/// The demangled class name without namespaces ("EngineUIService").
+/// The demangled class name without namespaces ("ShellUIService").
 std::string ShortClassName(const std::type_info& type);
 
 class Service : public IService {
@@ -42,7 +42,7 @@ public:
     State state() const override { return _state; }
     Event<State>& OnStateChanged() override { return _onStateChanged; }
 
-    /// "qb::EngineUIService": the text the services settings name a service by.
+    /// "qb::ShellUIService": the text the services settings name a service by.
     std::string ClassName() const { return FullTypeName(typeid(*this)); }
 
 protected:

@@ -39,13 +39,13 @@ I* EngineServices::Make(Contexts& contexts, const ServiceFactories::Maker& maker
 EngineServices::EngineServices(Contexts& contexts) {
     const ServiceFactories& f = ServiceFactories::Instance();
     Time = Own(std::make_unique<TimeService>(contexts));
-    View = Make<IViewService, EngineViewService>(contexts, f.View, "view");
+    View = Make<IViewService, ShellViewService>(contexts, f.View, "view");
     Input = Make<IInputService, EngineInputService>(contexts, f.Input, "input");
     Camera = Make<ICameraService, EngineCameraService>(contexts, f.Camera, "camera");
     IO = Make<IIOService, NullIOService>(contexts, f.IO, "IO");
     Application = Own(std::make_unique<EngineApplicationService>(contexts));
     Settings = Own(std::make_unique<EngineSettingsService>(contexts));
-    UI = Make<IUIService, EngineUIService>(contexts, f.UI, "UI");
+    UI = Make<IUIService, ShellUIService>(contexts, f.UI, "UI");
     Audio = Own(std::make_unique<EngineAudioService>(contexts));
     Vibration = Own(std::make_unique<EngineVibrationService>(contexts));
     Analytics = Make<IAnalyticsService, AnalyticsService>(contexts, f.Analytics, "analytics");

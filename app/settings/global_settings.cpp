@@ -8,7 +8,7 @@ namespace qb {
 std::map<std::string, GlobalSettingsSO::ErasedReader>& GlobalSettingsSO::Readers() {
     static std::map<std::string, ErasedReader> readers = [] {
         std::map<std::string, ErasedReader> r;
-        r["ProfileSettings"] = [](const nlohmann::json& j) { return std::static_pointer_cast<void>(ProfileSettingsSO::FromJson(j)); };
+        r["ProfileSettings"] = [](const nlohmann::json& j) { return std::static_pointer_cast<void>(GlobalProfileSettingsSO::FromJson(j)); };
         r["BuilderSettings"] = [](const nlohmann::json& j) { return std::static_pointer_cast<void>(BuilderSettingsSO::FromJson(j)); };
         r["MusicSettings"] = [](const nlohmann::json& j) { return std::static_pointer_cast<void>(MusicSettingsSO::FromJson(j)); };
         return r;
@@ -39,8 +39,8 @@ const nlohmann::json& GlobalSettingsSO::Raw(const std::string& name) const {
     return it == _raw.end() ? none : *it;
 }
 
-std::shared_ptr<IProfileSettings> ProfileSettingsSO::FromJson(const nlohmann::json& json) {
-    auto s = std::make_shared<ProfileSettingsSO>();
+std::shared_ptr<IGlobalProfileSettings> GlobalProfileSettingsSO::FromJson(const nlohmann::json& json) {
+    auto s = std::make_shared<GlobalProfileSettingsSO>();
     s->_startStars = json.value("startStars", s->_startStars);
     s->_startCoins = json.value("startCoins", s->_startCoins);
     s->_startDiamonds = json.value("startDiamonds", s->_startDiamonds);

@@ -35,9 +35,9 @@ class IAdsBalansSettings;
 class ILevelWinUISettings;
 
 /// Starting goods of a new player and the hearts cap.
-class IProfileSettings {
+class IGlobalProfileSettings {
 public:
-    virtual ~IProfileSettings() = default;
+    virtual ~IGlobalProfileSettings() = default;
     virtual int startStars() const = 0;
     virtual int startCoins() const = 0;
     virtual int startDiamonds() const = 0;
@@ -60,7 +60,7 @@ public:
 class IGlobalSettings {
 public:
     virtual ~IGlobalSettings() = default;
-    virtual IProfileSettings* ProfileSettings() = 0;
+    virtual IGlobalProfileSettings* ProfileSettings() = 0;
     virtual IBuilderSettings* BuilderSettings() = 0;
     virtual IDevoVarizSettings* DevoVarizSettings() = 0;
     virtual IMusicSettings* MusicSettings() = 0;
@@ -121,14 +121,14 @@ private:
 };
 
 /// Plain profile settings ("ProfileSettings": {"startStars": 0, ...}).
-struct ProfileSettingsSO : IProfileSettings {
+struct GlobalProfileSettingsSO : IGlobalProfileSettings {
     int _startStars = 0, _startCoins = 0, _startDiamonds = 0, _startHearts = 5, _maxHearts = 5;
     int startStars() const override { return _startStars; }
     int startCoins() const override { return _startCoins; }
     int startDiamonds() const override { return _startDiamonds; }
     int startHearts() const override { return _startHearts; }
     int maxHearts() const override { return _maxHearts; }
-    static std::shared_ptr<IProfileSettings> FromJson(const nlohmann::json& json);
+    static std::shared_ptr<IGlobalProfileSettings> FromJson(const nlohmann::json& json);
 };
 
 /// Plain buildings settings ("BuilderSettings": {"scenesList": ["Builder-Map_01", ...]}).

@@ -36,7 +36,7 @@ struct ServicePair {
     std::string _service;
     std::shared_ptr<IServiceSettings> _settings;
 
-    /// The service class's full name ("qb::EngineUIService"); empty for none.
+    /// The service class's full name ("qb::ShellUIService"); empty for none.
     const std::string& service() const { return _service; }
     void service(const std::type_info& type) { _service = FullTypeName(type); }
     const std::shared_ptr<IServiceSettings>& settings() const { return _settings; }

@@ -19,7 +19,7 @@ GlobalSettingsSO& EngineSettingsService::Global() const {
 #define QB_GLOBAL_GETTER(Name, Interface) \
     Interface* EngineSettingsService::Name() { return Global().Get<Interface>(#Name); }
 
-QB_GLOBAL_GETTER(ProfileSettings, IProfileSettings)
+QB_GLOBAL_GETTER(ProfileSettings, IGlobalProfileSettings)
 QB_GLOBAL_GETTER(BuilderSettings, IBuilderSettings)
 QB_GLOBAL_GETTER(DevoVarizSettings, IDevoVarizSettings)
 QB_GLOBAL_GETTER(MusicSettings, IMusicSettings)

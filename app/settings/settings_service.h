@@ -27,7 +27,7 @@ public:
 
     // Each getter reads the global settings asset of the setup; before the setup there is none
     // and the read fails (InvalidOperationException). A section the asset lacks reads null.
-    IProfileSettings* ProfileSettings() override;
+    IGlobalProfileSettings* ProfileSettings() override;
     IBuilderSettings* BuilderSettings() override;
     IDevoVarizSettings* DevoVarizSettings() override;
     IMusicSettings* MusicSettings() override;

@@ -30,8 +30,8 @@ void FirstStartSystem::Initialize() {
 
 void ProfileInitSystem::Initialize() {
     ProfileContext& profile = _contexts->profile();
-    IProfileSettings* settings = nullptr;
-    if (GlobalSettingsSO* global = TryGlobalSettings()) settings = global->Get<IProfileSettings>("ProfileSettings");
+    IGlobalProfileSettings* settings = nullptr;
+    if (GlobalSettingsSO* global = TryGlobalSettings()) settings = global->Get<IGlobalProfileSettings>("ProfileSettings");
 
     profile.isCurrent(true);
     ProfileEntity* current = profile.currentEntity();

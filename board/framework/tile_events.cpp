@@ -1,5 +1,7 @@
 #include "board/framework/tile_events.h"
 
+#include <algorithm>
+
 namespace qb {
 
 void TileFeatureActions::Enqueue(std::vector<Action> actions) {
@@ -33,6 +35,16 @@ void TileFeatureActions::Enqueue(Action action) {
     Enqueue(std::move(one));
 }
 
+ListenerSnapshot::ListenerSnapshot(const std::vector<ITileFeatureListener*>& from, bool reversed)
+    : size_(from.size()), data_(inline_) {
+    if (size_ > kInline) {
+        heap_ = std::make_unique<ITileFeatureListener*[]>(size_);
+        data_ = heap_.get();
+    }
+    if (reversed) std::copy(from.rbegin(), from.rend(), data_);
+    else std::copy(from.begin(), from.end(), data_);
+}
+
 int TileFeatureListeners::IndexOf(ITileFeatureListener* listener) const {
     if (!listener) return -1;
     ITileFeatureListener* key = listener->AsListener();
@@ -43,22 +55,25 @@ int TileFeatureListeners::IndexOf(ITileFeatureListener* listener) const {
 
 void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
-    std::vector<ITileFeatureListener*> snapshot = features_;
     if (IndexOf(listener) >= 0) return;
+    const ListenerSnapshot before(features_, false);
     features_.push_back(listener);
-    for (ITileFeatureListener* l : snapshot) l->ListenersModified(listener, true);
+    for (ITileFeatureListener* l : before) l->ListenersModified(listener, true);
 }
 
 void TileFeatureListeners::RemoveFeatureListener(ITileFeatureListener* listener) {
     int i = IndexOf(listener);
     if (i < 0) return;
     features_.erase(features_.begin() + i);
-    std::vector<ITileFeatureListener*> snapshot = features_;
-    for (ITileFeatureListener* l : snapshot) l->ListenersModified(listener, false);
+    const ListenerSnapshot rest(features_, false);
+    for (ITileFeatureListener* l : rest) l->ListenersModified(listener, false);
 }
 
-void TileFeatureListeners::GuardedForEach(const std::function<void(ITileFeatureListener*)>& action) {
-    for (ITileFeatureListener* l : ReverseSnapshot()) {
+template <typename F>
+void TileFeatureListeners::GuardedForEach(F&& action) {
+    // The snapshot keeps who is served fixed while listeners join or leave during the calls.
+    const ListenerSnapshot snapshot(features_, true);
+    for (ITileFeatureListener* l : snapshot) {
         try {
             action(l);
         } catch (const WrongTapException&) {
@@ -69,20 +84,47 @@ void TileFeatureListeners::GuardedForEach(const std::function<void(ITileFeatureL
     }
 }
 
-void TileFeatureListeners::CallStartLevelAction(float delay) {
-    GuardedForEach([&](ITileFeatureListener* l) { l->StartLevelAction(delay); });
+namespace {
+
+// One listener's end of turn; false when it cancels the rest of this tile's audience (a wrong
+// tap too: the end of turn is never a tap).
+bool EndTurnOn(ITileFeatureListener* l) {
+    try {
+        l->EndTurnAction();
+        return true;
+    } catch (const CancelPropagationException&) {
+        return false;
+    }
 }
 
+}  // namespace
+
 void TileFeatureListeners::PrepareEndTurnAction(std::vector<Action>& list) {
-    list.push_back([snapshot = ReverseSnapshot()] {
-        for (ITileFeatureListener* l : snapshot) {
-            try {
-                l->EndTurnAction();
-            } catch (const CancelPropagationException&) {
-                return;  // a wrong tap too: the end of turn is never a tap
-            }
-        }
-    });
+    // The field prepares every tile each move. Up to two listeners the snapshot travels inside
+    // the action itself (two pointers fit std::function's own storage), so nothing is allocated.
+    switch (features_.size()) {
+        case 0:
+            list.emplace_back([] {});
+            break;
+        case 1:
+            list.emplace_back([only = features_[0]] { EndTurnOn(only); });
+            break;
+        case 2:
+            list.emplace_back([first = features_[1], second = features_[0]] {
+                if (EndTurnOn(first)) EndTurnOn(second);
+            });
+            break;
+        default:
+            list.emplace_back([snapshot = std::vector<ITileFeatureListener*>(features_.rbegin(), features_.rend())] {
+                for (ITileFeatureListener* l : snapshot)
+                    if (!EndTurnOn(l)) return;
+            });
+            break;
+    }
+}
+
+void TileFeatureListeners::CallStartLevelAction(float delay) {
+    GuardedForEach([&](ITileFeatureListener* l) { l->StartLevelAction(delay); });
 }
 
 void TileFeatureListeners::CallResolveSoftlock() {

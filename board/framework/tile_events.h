@@ -1,8 +1,10 @@
 #pragma once
 // A tile's listener set and its event entry points, and the field's queue of deferred feature
 // actions. Every broadcast works on a snapshot, latest-added listener first.
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "board/framework/tile_feature_listener.h"
@@ -62,6 +64,26 @@ private:
     bool headGone_ = false;  // the running action's head entry was cleared away
 };
 
+/// A copy of a listener list, forward or reversed, kept on the stack for the usual handful of
+/// listeners (a tile has one to three) so that a broadcast to every tile of the field costs no
+/// allocation. Not copyable: it may point into itself.
+class ListenerSnapshot {
+public:
+    static constexpr std::size_t kInline = 8;
+    ListenerSnapshot(const std::vector<ITileFeatureListener*>& from, bool reversed);
+    ListenerSnapshot(const ListenerSnapshot&) = delete;
+    ListenerSnapshot& operator=(const ListenerSnapshot&) = delete;
+    ITileFeatureListener* const* begin() const { return data_; }
+    ITileFeatureListener* const* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+
+private:
+    std::size_t size_;
+    ITileFeatureListener* inline_[kInline];
+    std::unique_ptr<ITileFeatureListener*[]> heap_;
+    ITileFeatureListener** data_;
+};
+
 /// The listener set of one tile and its guarded broadcast.
 class TileFeatureListeners final : public ITileFeatureListeners, public ITileEvents {
 public:
@@ -71,6 +93,8 @@ public:
     TileFeatureActions* actions() const { return actions_; }
 
     std::vector<ITileFeatureListener*> AsEnumerable() const override { return features_; }
+    /// The listeners in insertion order, without a copy; changes while a caller walks it.
+    const std::vector<ITileFeatureListener*>& Items() const { return features_; }
     /// Adds a listener; the ones already present are told ListenersModified(listener, true),
     /// oldest first (unguarded). Adding a present listener changes nothing.
     void AddFeatureListener(ITileFeatureListener* listener) override;
@@ -94,12 +118,10 @@ public:
 
 private:
     int IndexOf(ITileFeatureListener* listener) const;
-    std::vector<ITileFeatureListener*> ReverseSnapshot() const {
-        return std::vector<ITileFeatureListener*>(features_.rbegin(), features_.rend());
-    }
-    /// Serves the snapshot latest-added first; a wrong tap propagates, any other cancel ends
+    /// Serves a snapshot latest-added first; a wrong tap propagates, any other cancel ends
     /// the broadcast quietly, other exceptions propagate.
-    void GuardedForEach(const std::function<void(ITileFeatureListener*)>& action);
+    template <typename F>
+    void GuardedForEach(F&& action);
 
     TileFeatureActions* actions_;
     std::vector<ITileFeatureListener*> features_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "board/framework/feature_tags.h"
@@ -40,6 +41,8 @@ const char* CoverityName(ITileBase::Coverity c);
 class ITileFeatures {
 public:
     using KindTest = bool (*)(ITileFeature*);
+    /// A feature seen through its As<T>, type-erased (a T* as void*); null when it is not a T.
+    using KindCast = void* (*)(ITileFeature*);
 
     virtual ~ITileFeatures() = default;
     virtual std::vector<ITileFeature*> AsEnumerable() = 0;
@@ -47,13 +50,12 @@ public:
     /// Exactly one feature of kind T; none or several throw InvalidOperationException.
     template <typename T>
     T* GetFeature() {
-        return FindFeature(std::type_index(typeid(T)), &IsKind<T>, true)->template As<T>();
+        return static_cast<T*>(FindFeatureAs(typeid(T), &IsKind<T>, &CastTo<T>, true));
     }
     /// The feature of kind T and true; null and false when there is none; several throw.
     template <typename T>
     bool TryGetFeature(T*& feature) {
-        ITileFeature* f = FindFeature(std::type_index(typeid(T)), &IsKind<T>, false);
-        feature = f ? f->template As<T>() : nullptr;
+        feature = static_cast<T*>(FindFeatureAs(typeid(T), &IsKind<T>, &CastTo<T>, false));
         return feature != nullptr;
     }
     template <typename T>
@@ -65,10 +67,19 @@ public:
     /// The single feature passing the test; null when none and not required; several (or none
     /// when required) throw. The base form scans AsEnumerable without caching.
     virtual ITileFeature* FindFeature(std::type_index kind, KindTest test, bool required);
+    /// FindFeature's answer passed through cast (null stays null). A model may keep both.
+    virtual void* FindFeatureAs(const std::type_info& kind, KindTest test, KindCast cast, bool required) {
+        ITileFeature* f = FindFeature(std::type_index(kind), test, required);
+        return f ? cast(f) : nullptr;
+    }
 
     template <typename T>
     static bool IsKind(ITileFeature* f) {
         return dynamic_cast<T*>(f) != nullptr;
+    }
+    template <typename T>
+    static void* CastTo(ITileFeature* f) {
+        return static_cast<void*>(f->template As<T>());
     }
 };
 

@@ -65,14 +65,41 @@ void TileModel::RefreshList() {
     cache_.clear();
 }
 
-ITileFeature* TileModel::FindFeature(std::type_index kind, KindTest test, bool required) {
-    auto it = cache_.find(kind);
-    if (it != cache_.end()) {
-        if (!it->second && required) throw InvalidOperationException("Sequence contains no matching element");
-        return it->second;
+TileModel::CachedKind* TileModel::FindCached(const std::type_info& kind) {
+    // Same type object first (the usual case); then equal types from another copy of the info.
+    for (CachedKind& c : cache_)
+        if (c.kind == &kind) return &c;
+    for (CachedKind& c : cache_)
+        if (*c.kind == kind) return &c;
+    return nullptr;
+}
+
+void* TileModel::FindFeatureAs(const std::type_info& kind, KindTest test, KindCast cast, bool required) {
+    CachedKind* c = FindCached(kind);
+    if (!c) {
+        ITileFeature* found = ITileFeatures::FindFeature(std::type_index(kind), test, required);
+        cache_.push_back(CachedKind{&kind, found, nullptr, false});
+        c = &cache_.back();
+    } else if (!c->feature && required) {
+        throw InvalidOperationException("Sequence contains no matching element");
     }
+    if (!c->feature) return nullptr;
+    if (!c->hasCast) {
+        c->cast = cast(c->feature);
+        c->hasCast = true;
+    }
+    return c->cast;
+}
+
+ITileFeature* TileModel::FindFeature(std::type_index kind, KindTest test, bool required) {
+    for (CachedKind& c : cache_)
+        if (std::type_index(*c.kind) == kind) {
+            if (!c.feature && required) throw InvalidOperationException("Sequence contains no matching element");
+            return c.feature;
+        }
     ITileFeature* found = ITileFeatures::FindFeature(kind, test, required);
-    cache_.emplace(kind, found);
+    // Without the type object itself the answer cannot be kept; the typed queries go through
+    // FindFeatureAs, which keeps it.
     return found;
 }
 
@@ -85,10 +112,13 @@ bool TileModel::IsAvailable() const {
 }
 
 void TileModel::IsAvailable(bool value) {
-    const bool before = IsAvailable();
+    // Only the shade part of IsAvailable changes here; the owner's part is asked only when the
+    // shade part flips (the field sets every tile after each move, most of them unchanged).
+    const bool shadeBefore = darkColorTo_ > kDarkColorTile;
     darkColorTo_ = value ? 1.f : kDarkColorTile;
-    const bool after = IsAvailable();
-    if (before != after) Events().CallOnAvailability(after);
+    const bool shadeAfter = darkColorTo_ > kDarkColorTile;
+    if (shadeBefore == shadeAfter || !owner_ || owner_->IsRemoved(this)) return;
+    Events().CallOnAvailability(shadeAfter);
 }
 
 void TileModel::UpdateShade(float deltaSeconds) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "board/tile/tile_interfaces.h"
@@ -74,6 +74,7 @@ public:
     // ITileFeatures
     std::vector<ITileFeature*> AsEnumerable() override { return list_; }
     ITileFeature* FindFeature(std::type_index kind, KindTest test, bool required) override;
+    void* FindFeatureAs(const std::type_info& kind, KindTest test, KindCast cast, bool required) override;
 
     // ITileView
     bool activeSelf() const override { return active_; }
@@ -131,7 +132,16 @@ private:
     bool appeared_ = false;
     std::vector<std::unique_ptr<ITileFeature>> owned_;
     std::vector<ITileFeature*> list_;
-    std::unordered_map<std::type_index, ITileFeature*> cache_;  // null: none of that kind
+    // Answers per kind asked, negative ones included (feature null); the field asks every tile
+    // for its colour several times a move, so a short list compared by type beats hashing names.
+    struct CachedKind {
+        const std::type_info* kind;
+        ITileFeature* feature;
+        void* cast;  // the feature's As of the kind, once asked through FindFeatureAs
+        bool hasCast;
+    };
+    CachedKind* FindCached(const std::type_info& kind);
+    std::vector<CachedKind> cache_;
     FeatureTagsMutable tags_;
     std::unique_ptr<TileFeatureListeners> listeners_;
     float darkColorTo_ = 1.f;

@@ -12,6 +12,9 @@
 #include "core/base/log.h"
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/settings/devovariz_settings.h"
+#include "features/drop3/shelf_drop3_algorithm.h"
+#include "features/hint/hint_algorithm.h"
+#include "features/reshuffle/reshuffle_algorithm.h"
 #include "model/manage/cvar.h"
 
 namespace qb {
@@ -106,6 +109,9 @@ void Field::Start(const FieldPlacement& placement, const DropFieldCollector::Pla
     _score2stars = st.two;
     _score3stars = st.three;
     hooks_->InitScore(st.one, st.two, st.three);
+    starsBar_ = StarsBar();
+    starsBar_.onStarCollected = [this](int stars) { hooks_->Report("Field_StarCollected", std::to_string(stars)); };
+    starsBar_.InitScore(static_cast<float>(st.one), static_cast<float>(st.two), static_cast<float>(st.three));
     hooks_->PlaySound("level_start");
     _rot = 0.f;
     worldPos_ = _pos;
@@ -306,6 +312,7 @@ void Field::Step(float dt) {
     Update(dt);
     if (Paused) return;
     gameTime_ += dt;
+    starsBar_.Update(dt);
     for (auto& t : _tiles)
         if (t->activeSelf()) t->Update(dt, gameTime_);
     if (collector_) collector_->Update(dt);
@@ -341,6 +348,7 @@ void Field::Update(float dt) {
                 }
             if (all) {
                 State(FieldState::Active);
+                ShelfDrop3Algorithm::OnStartLevel(this);
                 int k = 0;
                 const float n = static_cast<float>(std::max(1, TileCount()));
                 for (auto& t : _tiles)
@@ -378,6 +386,7 @@ void Field::Update(float dt) {
             if (collector_->State() == qb::DropFieldCollector::eState::ReadyToFinish && !anyActive) {
                 hooks_->PlaySound("level_complete");
                 State(FieldState::Complete);
+                ShelfDrop3Algorithm::OnFinishLevel();
                 endSequence_ = std::make_shared<tween::Sequence>();
                 endSequence_->InsertCallback(0.5f, [this] { hooks_->Manage("LevelCompleteMenu"); });
                 endSequence_->InsertCallback(0.7f, [this] { hooks_->Report("PowerUps_RemoveFromScreen", ""); });
@@ -786,7 +795,9 @@ void Field::ScoreWidgetText() {
 
 void Field::AddScore(int addscore, Vec3 position, int numcombo) {
     _curScore += addscore;
-    hooks_->StarsProgress(static_cast<float>(_curScore) / static_cast<float>(_score3stars));
+    const float progress = static_cast<float>(_curScore) / static_cast<float>(_score3stars);
+    starsBar_.SetProgress(progress);
+    hooks_->StarsProgress(progress);
     ScoreWidgetText();
     float s = 0.2f * std::pow(static_cast<float>(std::max(addscore, 0)), 0.25f);
     if (s > 1.f) s = std::pow(s, 0.25f);
@@ -817,12 +828,7 @@ Field::StarThresholds Field::ComputeStarThresholds(int n, int levelIndex, int s)
     return t;
 }
 
-int Field::HowManyStars() const {
-    if (_curScore >= _score3stars) return 3;
-    if (_curScore >= _score2stars) return 2;
-    if (_curScore >= _score1stars) return 1;
-    return 0;
-}
+int Field::HowManyStars() const { return starsBar_.HowManyStars(); }
 
 // ---- layout and reactions -------------------------------------------------------------------
 

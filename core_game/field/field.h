@@ -17,6 +17,7 @@
 #include "core/random/rand.h"
 #include "core_game/dropfield/drop_field_collector.h"
 #include "core_game/field/core_game_hooks.h"
+#include "core_game/hud/stars_bar.h"
 #include "levels/packs/level_pack.h"
 #include "levels/spawner/level_spawner.h"
 #include "core_game/field/tap_zone.h"
@@ -213,6 +214,30 @@ public:
     int MovesMade() const { return moves_; }
     float Time() const { return _timer; }
 
+    // Power-ups: 0 undo, 1 shuffle, 2 hint, 3 drop-3. A chosen power-up parks the field in
+    // WaitForAction while its icon flies; applying it brings the field back to Active.
+    static constexpr Vec3 kNotPossible{-100.f, -100.f, -100.f};
+    /// Parks the field in WaitForAction (the type is not used).
+    void WaitForPowerUp(int type);
+    /// Where the power-up's effect would fly to (world units), or kNotPossible.
+    Vec3 IsPowerUpPossible(int type);
+    /// Applies the power-up; false (and nothing changed) for an unknown type.
+    bool PowerUpGo(int type);
+    void ReshuffleField();
+    void HintPowerup(const std::string& color);
+    void SetShelfDrop3();
+    /// The last tile of the list, or null for an empty list.
+    Tile* GetTopTile() const;
+    /// From the end of the list, the first tile that is not coloured; null when none.
+    Tile* GetTopSpecialTile() const;
+    /// A uniform pick among the active (available) tiles; null when there is none.
+    Tile* GetRandomTile(bool nospecial);
+    Tile* GetRandomAvailableTile(bool nospecial);
+    /// Instant win: every tile leaves and the stars bar shows `stars`.
+    void Cheat_DestroyTiles(int stars);
+    StarsBar& starsBar() { return starsBar_; }
+    const StarsBar& starsBar() const { return starsBar_; }
+
     // The tray.
     qb::DropFieldCollector& Tray() { return *collector_; }
     const qb::DropFieldCollector& Tray() const { return *collector_; }
@@ -251,6 +276,10 @@ private:
 
     const ILevelPacks* packs_;
     const IDevoVarizSettings* settings_;
+public:
+    const IDevoVarizSettings* settings() const { return settings_; }
+
+private:
     ICoreGameHooks* hooks_;
     ICoreGameHooks noHooks_;
 
@@ -308,6 +337,7 @@ private:
     float _t_boom1 = 1.f, _t_boom2 = 1.f, _t_gurgle1 = 1.f, _t_gurgle2 = 1.f;
     float _gurgle2_power = 0.f;
     tween::SequencePtr endSequence_;
+    StarsBar starsBar_;
     bool started_ = false;
     bool extraSlotAtStart_ = false;
     float gameTime_ = 0.f;

@@ -7,7 +7,9 @@
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
+#include "ui/framework/ui_frame.h"
 #include "platform/engine/input.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
@@ -28,6 +30,23 @@ constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field unit
 constexpr float kTrayY = -3.6f;
 constexpr float kPanelY = 3.6f;
 constexpr float kScoreY = 4.45f;
+constexpr float kBarY = 3.95f;
+constexpr float kBarWidth = 3.2f;
+constexpr float kButtonsY = -4.5f;
+constexpr float kButtonRadius = 0.42f;
+const char* const kPowerUpEmoji[4] = {"↩️", "🔀", "💡", "⏬"};
+
+engine::SpritePtr TextSprite(const std::string& text, float fontSize, Color color, float ppu, Vector2 box = {540.f, 120.f}) {
+    engine::TextSettings settings;
+    settings.fontSize = fontSize;
+    settings.style = engine::FontStyle::Bold;
+    settings.color = color;
+    settings.wrap = false;
+    const engine::TextLayout layout = engine::LayoutText(text, settings, box);
+    Vector2 origin;
+    engine::TexturePtr texture = engine::RenderTextLayout(layout, origin);
+    return texture ? engine::Sprite::Create(texture, ppu) : nullptr;
+}
 
 float SpriteWidth(const engine::SpritePtr& s) { return s ? std::max(s->size().x, 1e-4f) : 1.f; }
 
@@ -69,6 +88,7 @@ DevoVarizBehaviour* BuildDevoVarizScene(const DevoVarizSceneOptions& options) {
     scoreGo->transform()->position({0.f, kScoreY, 0.f});
     scoreGo->AddComponent<SpriteRenderer>()->sortingOrder(50);
 
+    CoreScreenFlow::RegisterScreens();
     auto* driverGo = GameObject::Create("DevoVarizBehaviour");
     auto* driver = driverGo->AddComponent<DevoVarizBehaviour>();
     driver->Setup(options, camera, fieldGo, trayGo, scoreGo);
@@ -87,6 +107,30 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     field_->LevelIndex(options.levelIndex);
     if (options.seed) field_->LevelSeed(*options.seed);
     field_->Awake();
+    level_ = std::make_unique<FieldCoreLevel>(field_.get());
+    flow_ = std::make_unique<CoreScreenFlow>(level_.get(), options.contexts, options.host, options.settings);
+    flow_->levelDesignMode = false;
+    flow_->manage = [this](const std::string& command) { Manage(command); };
+    if (options.uiFrame) {
+        IUIFrame* frame = options.uiFrame;
+        flow_->openWindow = [this](const std::string& id, std::shared_ptr<IWindowProperties> p) { OpenWindow(id, std::move(p)); };
+        flow_->showPanel = [frame](const std::string& id, std::shared_ptr<IPanelProperties> p) {
+            if (!frame->ShowPanel(id, std::move(p))) Log::Error(kTag, "no panel " + id);
+        };
+        windowToken_ = frame->WindowChange().Subscribe([this](IUIWindowController* w, bool v) { OnWindowChange(w, v); });
+        frameAlive_ = engine::Handle<engine::Behaviour>(dynamic_cast<engine::Behaviour*>(frame));
+    }
+    if (options.contexts) {
+        auto source = std::make_unique<PowerUpsBehaviour>(*options.contexts);
+        PowerUpsBehaviour* raw = source.get();
+        slotPowerUps_.ExtraSlotAtStart = [raw] { return raw->ExtraSlotAtStart(); };
+        slotPowerUps_.AttemptUseExtraSlot = [raw] { return raw->AttemptUseExtraSlot(); };
+        source_ = std::move(source);
+    } else {
+        source_ = std::make_unique<LocalPowerUps>();
+        slotPowerUps_.ExtraSlotAtStart = [] { return false; };
+        slotPowerUps_.AttemptUseExtraSlot = [] { return true; };
+    }
     audio_ = gameObject()->AddComponent<engine::AudioSource>();
     using engine::AudioClip;
     clips_["level_start"] = AudioClip::Chord("level_start", {523.f, 659.f, 784.f}, 0.35f, 0.3f);
@@ -144,6 +188,7 @@ void DevoVarizBehaviour::Start() {
         sr->size({w * 0.9f, w * 1.1f});
         sr->sortingOrder(-4);
     }
+    BuildHud();
     SyncTiles();
 }
 
@@ -165,15 +210,36 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::MakeTileView(engine::Transform*
 void DevoVarizBehaviour::Update() {
     if (failed_ || !field_) return;
     ReadInput();
-    field_->Step(Clock().deltaTime());
+    const float dt = Clock().deltaTime();
+    // A window closed without its change event (closed at once) must not leave the board frozen.
+    if (Paused && options_.uiFrame && frameAlive_ && !options_.uiFrame->CurrentWindow()) OnWindowChange(nullptr, false);
+    Field::Paused = Paused;
+    field_->Step(dt);
+    if (!Paused) {
+        panel_.Update(dt);
+        extraSlot_.Update(dt);
+    }
     SyncTiles();
     SyncTray();
+    SyncHud();
     RenderScore();
 }
 
 void DevoVarizBehaviour::ReadInput() {
-    if (!camera_ || !field_->IsActive()) return;
+    if (!camera_) return;
     engine::Input& in = engine::Input::Current();
+    if (Paused) return;
+    if (in.GetKeyDown(engine::KeyCode::Escape)) {
+        flow_->ShowPausePopup();
+        return;
+    }
+    const bool down = in.touchCount() == 0 ? in.GetMouseButtonDown(0)
+                                           : in.GetTouch(0).phase == engine::TouchPhase::Began;
+    if (down) {
+        const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
+        if (TapHud(camera_->ScreenToWorldPoint({p.x, p.y, 10.f}))) return;
+    }
+    if (!field_->IsActive()) return;
     auto push = [&](Vector2 p, TapMove::Phase phase) {
         const Vector3 w = camera_->ScreenToWorldPoint({p.x, p.y, 10.f});
         field_->Tap(TapMove::At({p.x, p.y}, {w.x, w.y}, phase));
@@ -253,6 +319,202 @@ void DevoVarizBehaviour::SyncTray() {
     }
 }
 
+void DevoVarizBehaviour::BuildHud() {
+    const float w = field_->Tray().GetDropTileWidth();
+    panel_.origin = {0.f, kButtonsY, 0.f};
+    panel_.scale = 1.f;
+    panel_.dontShowPowerups = field_->LevelIndex() < field_->_showPowerUpsFromLevel && field_->IsRegularLevel();
+    panel_.hidden(panel_.dontShowPowerups);
+    for (int type = 0; type < 4; ++type) {
+        PowerUp& b = panel_.button(type);
+        const float x = (static_cast<float>(type) - 1.5f) * 1.2f;
+        b.Setup(type, field_.get(), &panel_, source_.get(), {x, 0.f, 0.f});
+        b.SetEnable(type == 1 || type == 2);
+        b.onEffect = [this](const std::string& what, Vec3) {
+            if (what == "start") PlaySound("whoosh");
+            else if (what == "end") PlaySound("match_add");
+        };
+        ButtonView v;
+        v.root = GameObject::Create("PowerUp" + std::to_string(type));
+        v.back = v.root->AddComponent<SpriteRenderer>();
+        v.back->sprite(ArtKit::Circle(128, Color::FromHex(0xFFF4DC)));
+        v.back->sortingOrder(30);
+        auto* icon = GameObject::Create("Icon", v.root->transform());
+        v.icon = icon->AddComponent<SpriteRenderer>();
+        v.icon->sprite(engine::EmojiAtlas::Instance().Get(kPowerUpEmoji[type]));
+        v.icon->sortingOrder(31);
+        auto* counter = GameObject::Create("Counter", v.root->transform());
+        v.counter = counter->AddComponent<SpriteRenderer>();
+        v.counter->sortingOrder(33);
+        auto* badge = GameObject::Create("Badge", counter->transform());
+        auto* badgeSr = badge->AddComponent<SpriteRenderer>();
+        badgeSr->sprite(ArtKit::Circle(64, Color::FromHex(0xD9534F)));
+        badgeSr->sortingOrder(32);
+        v.flying = GameObject::Create("Flight");
+        auto* flightSr = v.flying->AddComponent<SpriteRenderer>();
+        flightSr->sprite(engine::EmojiAtlas::Instance().Get(kPowerUpEmoji[type]));
+        flightSr->sortingOrder(60);
+        v.flying->SetActive(false);
+        buttons_.push_back(v);
+    }
+    settingsButton_ = GameObject::Create("SettingsButton");
+    settingsButton_->transform()->position({2.3f, kScoreY, 0.f});
+    auto* gear = settingsButton_->AddComponent<SpriteRenderer>();
+    gear->sprite(engine::EmojiAtlas::Instance().Get("⚙️"));
+    gear->sortingOrder(50);
+    const float gs = 0.6f / SpriteWidth(gear->sprite());
+    settingsButton_->transform()->localScale({gs, gs, 1.f});
+
+    // The eighth slot's placeholder.
+    slotObject_ = GameObject::Create("ExtraSlot", trayObject_->transform());
+    slotObject_->transform()->localPosition({field_->Tray().DropTileFrom() + w * 7.f, 0.f, -1.f});
+    auto* slotSr = slotObject_->AddComponent<SpriteRenderer>();
+    slotSr->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0xB98A5E), Color::FromHex(0xF2A541), 4));
+    slotSr->drawMode(engine::SpriteDrawMode::Sliced);
+    slotSr->size({w * 0.9f, w * 1.1f});
+    slotSr->sortingOrder(-4);
+    auto* plus = GameObject::Create("Plus", slotObject_->transform());
+    plus->transform()->localPosition({0.f, 0.f, -0.01f});
+    auto* plusSr = plus->AddComponent<SpriteRenderer>();
+    plusSr->sprite(engine::EmojiAtlas::Instance().Get("➕"));
+    plusSr->sortingOrder(-3);
+    const float ps = w * 0.5f / SpriteWidth(plusSr->sprite());
+    plus->transform()->localScale({ps, ps, 1.f});
+    extraSlot_.Start(&field_->Tray(), &slotPowerUps_);
+    extraSlot_.openOffer = [this](std::function<void(bool)> answer) { flow_->OpenAddSlotOffer(std::move(answer)); };
+    extraSlot_.onDestroyed = [this] {
+        if (slotObject_) slotObject_->SetActive(false);
+    };
+
+    // The stars bar under the score line.
+    barObject_ = GameObject::Create("StarsBarObject");
+    barObject_->transform()->position({0.f, kBarY, 0.f});
+    auto* barBack = barObject_->AddComponent<SpriteRenderer>();
+    barBack->sprite(ArtKit::RoundedPanel(20, Color::FromHex(0x5E3B24)));
+    barBack->drawMode(engine::SpriteDrawMode::Sliced);
+    barBack->size({kBarWidth + 0.1f, 0.3f});
+    barBack->sortingOrder(40);
+    auto* fill = GameObject::Create("Fill", barObject_->transform());
+    barFill_ = fill->AddComponent<SpriteRenderer>();
+    barFill_->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0xF2C94C)));
+    barFill_->drawMode(engine::SpriteDrawMode::Sliced);
+    barFill_->sortingOrder(41);
+    for (int k = 0; k < 3; ++k) {
+        auto* star = GameObject::Create("Star" + std::to_string(k + 1), barObject_->transform());
+        auto* sr = star->AddComponent<SpriteRenderer>();
+        sr->sprite(engine::EmojiAtlas::Instance().Get("⭐"));
+        sr->sortingOrder(42);
+        const float ss = 0.42f / SpriteWidth(sr->sprite());
+        star->transform()->localScale({ss, ss, 1.f});
+        star->transform()->localPosition({(field_->starsBar().starPlace(k) - 0.5f) * kBarWidth, 0.f, -0.01f});
+        barStars_.push_back(sr);
+    }
+    SyncHud();
+}
+
+void DevoVarizBehaviour::SyncHud() {
+    if (buttons_.empty()) return;
+    const float dy = panel_.offsetY();
+    for (int type = 0; type < 4; ++type) {
+        PowerUp& b = panel_.button(type);
+        ButtonView& v = buttons_[static_cast<std::size_t>(type)];
+        const bool shown = !panel_.hidden();
+        if (v.root->activeSelf() != shown) v.root->SetActive(shown);
+        if (!shown) continue;
+        const Vec3 p = panel_.origin + b.position();
+        v.root->transform()->position({p.X, p.Y - dy, 0.f});
+        const float s = 2.f * kButtonRadius / SpriteWidth(v.back->sprite());
+        v.root->transform()->localScale({s, s, 1.f});
+        const float d = b.brightness();
+        const float a = b.available() ? 1.f : 0.5f;
+        v.back->color(Color(d, d, d, a));
+        v.icon->color(Color(d, d, d, a));
+        const float is = 0.6f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.icon->sprite());
+        v.icon->transform()->localScale({is, is, 1.f});
+        std::string counter = b.counterText();
+        // The counter's spacing tag is for the rich text of the real counter.
+        for (const char* tag : {"<cspace=-0.07em>", "</cspace>"}) {
+            const auto at = counter.find(tag);
+            if (at != std::string::npos) counter.erase(at, std::string(tag).size());
+        }
+        if (counter != v.shownCounter) {
+            v.shownCounter = counter;
+            v.counter->sprite(counter.empty() ? nullptr : TextSprite(counter, 44.f, Color::white(), 100.f, {60.f, 56.f}));
+        }
+        v.counter->gameObject()->SetActive(!counter.empty());
+        const float back = SpriteWidth(v.back->sprite());
+        v.counter->transform()->localPosition({back * 0.36f, back * 0.36f, -0.02f});
+        const float cs = v.counter->sprite() ? 0.3f * back / std::max(SpriteWidth(v.counter->sprite()), 0.3f) : 1.f;
+        v.counter->transform()->localScale({cs, cs, 1.f});
+        if (engine::Transform* badge = v.counter->transform()->Find("Badge")) {
+            const float bs = 1.4f * std::max(SpriteWidth(v.counter->sprite()), 0.3f) / SpriteWidth(badge->gameObject()->GetComponent<SpriteRenderer>()->sprite());
+            badge->localScale({bs, bs, 1.f});
+            badge->localPosition({0.f, 0.f, 0.01f});
+        }
+        const bool flying = !b.IsStatic();
+        if (v.flying->activeSelf() != flying) v.flying->SetActive(flying);
+        if (flying) {
+            const Vec3 f = panel_.origin + b.flightPosition() * panel_.scale;
+            v.flying->transform()->position({f.X, f.Y, -1.f});
+            auto* sr = v.flying->GetComponent<SpriteRenderer>();
+            const float fs = 0.5f * std::max(b.flightSize(), 0.f) / SpriteWidth(sr->sprite());
+            v.flying->transform()->localScale({fs, fs, 1.f});
+        }
+    }
+    if (slotObject_ && slotObject_->activeSelf()) {
+        const float k = extraSlot_.scale();
+        slotObject_->transform()->localScale({k, k, 1.f});
+    }
+    if (barFill_) {
+        const StarsBar& bar = field_->starsBar();
+        const float f = std::max(bar.curfullness(), 0.f);
+        barFill_->size({std::max(kBarWidth * f, 0.01f), 0.22f});
+        barFill_->gameObject()->SetActive(f > 0.f);
+        barFill_->transform()->localPosition({-0.5f * kBarWidth * (1.f - f), 0.f, -0.005f});
+        for (int k = 0; k < 3; ++k) {
+            const float g = bar.starLit(k) ? 1.f : 0.35f;
+            barStars_[static_cast<std::size_t>(k)]->color(Color(g, g, g, 1.f));
+        }
+        const bool barShown = !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
+        if (barObject_->activeSelf() != barShown) barObject_->SetActive(barShown);
+    }
+}
+
+bool DevoVarizBehaviour::TapHud(Vector3 world) {
+    auto near = [&](Vector3 c, float r) {
+        const float dx = world.x - c.x, dy = world.y - c.y;
+        return dx * dx + dy * dy <= r * r;
+    };
+    if (settingsButton_ && near(settingsButton_->transform()->position(), 0.4f)) {
+        flow_->ShowPausePopup();
+        return true;
+    }
+    if (!panel_.hidden())
+        for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
+            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius)) {
+                panel_.button(type).Tap();
+                return true;
+            }
+    if (slotObject_ && slotObject_->activeSelf()) {
+        const float w = field_->Tray().GetDropTileWidth();
+        if (near(slotObject_->transform()->position(), w * 0.55f)) {
+            extraSlot_.Pressed();
+            return true;
+        }
+    }
+    return false;
+}
+
+Vector2 DevoVarizBehaviour::ButtonScreenPoint(int which) const {
+    if (!camera_) return {};
+    GameObject* o = which < 0 ? settingsButton_
+                    : which >= 4 ? slotObject_
+                                 : (which < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(which)].root : nullptr);
+    if (!o) return {};
+    const Vector3 s = camera_->WorldToScreenPoint(o->transform()->position());
+    return {s.x, s.y};
+}
+
 Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
     Tile* t = field_ ? field_->GetTile(index) : nullptr;
     if (!t || !camera_) return {};
@@ -275,11 +537,89 @@ void DevoVarizBehaviour::ScoreText(const std::string&) {
 
 void DevoVarizBehaviour::Manage(const std::string& command) {
     Log::Info(kTag, "core screen command " + command);
-    if (command == "LevelCompleteMenu")
+    if (command == "LevelCompleteMenu") {
         scoreText_ = "🎉 Level complete! " + std::to_string(field_->Score()) + " " +
                      std::string(static_cast<std::size_t>(field_->HowManyStars()), '*');
-    else if (command == "LevelFailedMenu")
+        flow_->LevelCompleteMenu();
+    } else if (command == "LevelFailedMenu") {
         scoreText_ = "😿 Out of room! " + std::to_string(field_->Score());
+        flow_->LevelFailedMenu();
+    } else if (command == "ContinueGameAfterFailed") {
+        field_->ContinueGameAfterFailed();
+        ScoreText("");
+    } else if (command == "RestartLevel") {
+        RestartLevel();
+    }
+}
+
+bool DevoVarizBehaviour::Paused = false;
+
+void DevoVarizBehaviour::OpenWindow(const std::string& id, std::shared_ptr<IWindowProperties> properties) {
+    if (!options_.uiFrame || !frameAlive_) return;
+    if (!options_.uiFrame->OpenWindow(id, std::move(properties))) Log::Error(kTag, "no window " + id);
+}
+
+void DevoVarizBehaviour::OnWindowChange(IUIWindowController*, bool visible) {
+    if (visible == Paused) return;  // pushes and pops stay paired
+    Paused = visible;
+    if (!field_) return;
+    if (visible) field_->tapZone().ModifyTapZone(TapZone::Zone::Void);
+    else field_->tapZone().ModifyTapZone(TapZone::Zone::FullScreen);
+}
+
+void DevoVarizBehaviour::OnDestroy() {
+    // The frame may have gone first when the whole world is torn down.
+    if (options_.uiFrame && windowToken_ && frameAlive_) options_.uiFrame->WindowChange().Unsubscribe(windowToken_);
+    windowToken_ = 0;
+    Paused = false;
+    Field::Paused = false;
+}
+
+void DevoVarizBehaviour::CloseAllWindows() {
+    if (options_.uiFrame) options_.uiFrame->CloseAllWindows(true);
+}
+
+void DevoVarizBehaviour::PowerUpButtons(bool enabled) {
+    panel_.button(0).SetEnable(enabled);
+    panel_.button(3).SetEnable(enabled);
+}
+
+void DevoVarizBehaviour::Report(const std::string& event, const std::string& detail) {
+    if (event == "PowerUps_RemoveFromScreen") panel_.RemoveFromScreen();
+    (void)detail;
+}
+
+void DevoVarizBehaviour::RestartLevel() {
+    // A fresh try: a new field on the same level, new views; the tap zone starts over.
+    for (TileView& v : tiles_) GameObject::Destroy(v.root);
+    tiles_.clear();
+    for (auto& [d, v] : drops_) GameObject::Destroy(v.root);
+    drops_.clear();
+    for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
+    buttons_.clear();
+    for (GameObject* o : {settingsButton_, slotObject_, barObject_})
+        if (o) GameObject::Destroy(o);
+    settingsButton_ = slotObject_ = barObject_ = nullptr;
+    barStars_.clear();
+    barFill_ = nullptr;
+    for (int i = trayObject_->transform()->childCount() - 1; i >= 0; --i)
+        GameObject::Destroy(trayObject_->transform()->GetChild(i)->gameObject());
+    if (auto* body = trayObject_->GetComponent<SpriteRenderer>()) body->sprite(nullptr);
+    panel_ = PowerUps();
+    extraSlot_ = ExtraSlot();
+    field_ = std::make_unique<Field>(options_.packs, options_.settings, this);
+    if (!options_.packName.empty()) field_->LevelsPackName(options_.packName);
+    field_->LevelIndex(options_.levelIndex);
+    if (options_.seed) field_->LevelSeed(*options_.seed);
+    field_->Awake();
+    level_ = std::make_unique<FieldCoreLevel>(field_.get());
+    auto flow = std::make_unique<CoreScreenFlow>(level_.get(), options_.contexts, options_.host, options_.settings);
+    flow->manage = flow_->manage;
+    flow->openWindow = flow_->openWindow;
+    flow->showPanel = flow_->showPanel;
+    flow_ = std::move(flow);
+    failed_ = false;
+    Start();
 }
 
 void DevoVarizBehaviour::RenderScore() {

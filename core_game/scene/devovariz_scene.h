@@ -12,6 +12,10 @@
 #include <unordered_map>
 
 #include "core_game/field/field.h"
+#include "core_game/hud/extra_slot.h"
+#include "core_game/powerups/power_up.h"
+#include "core_game/screen/core_screen_flow.h"
+#include "core_game/screen/field_core_level.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -20,12 +24,22 @@
 
 namespace qb {
 
+class Contexts;
+class IUIFrame;
+class IUIWindowController;
+
 struct DevoVarizSceneOptions {
     const ILevelPacks* packs = nullptr;          ///< not owned; must outlive the scene
     const IDevoVarizSettings* settings = nullptr;  ///< not owned
     std::string packName;                        ///< empty: the settings' default pack
     int levelIndex = 1;
     std::optional<std::int32_t> seed;            ///< else "--levelseed", else a fresh one
+    /// All optional (not owned): the data model for power-up counts and intents, the level-flow
+    /// host for the trigger queue and scene switches, the UI frame for the popups. Without them
+    /// the screen plays with counts of its own and skips what it cannot show.
+    Contexts* contexts = nullptr;
+    ILevelFlowHost* host = nullptr;
+    IUIFrame* uiFrame = nullptr;
 };
 
 /// The driver of the core screen (object "DevoVarizBehaviour"): owns the field, reads touches,
@@ -48,6 +62,20 @@ public:
     void PlaySound(const std::string& name) override;
     void ScoreText(const std::string& text) override;
     void Manage(const std::string& command) override;
+    void PowerUpButtons(bool enabled) override;
+    void Report(const std::string& event, const std::string& detail) override;
+    void CloseAllWindows() override;
+
+    /// True while the latest window change showed a window: the board stands still.
+    static bool Paused;
+    PowerUps& powerUps() { return panel_; }
+    ExtraSlot& extraSlot() { return extraSlot_; }
+    CoreScreenFlow* flow() { return flow_.get(); }
+    /// The screen point of a power-up button (0..3), of the settings button (-1) and of the
+    /// extra slot (4).
+    engine::Vector2 ButtonScreenPoint(int which) const;
+    void OnWindowChange(IUIWindowController* window, bool visible);
+    void OnDestroy() override;
 
 private:
     struct TileView {
@@ -60,6 +88,12 @@ private:
     void SyncTray();
     void ReadInput();
     void RenderScore();
+    void BuildHud();
+    void SyncHud();
+    /// A touch on a HUD button (world point); true when it took the touch.
+    bool TapHud(engine::Vector3 world);
+    void RestartLevel();
+    void OpenWindow(const std::string& id, std::shared_ptr<IWindowProperties> properties);
 
     DevoVarizSceneOptions options_;
     engine::Camera* camera_ = nullptr;
@@ -74,6 +108,29 @@ private:
     std::string scoreText_;
     std::string shownScore_;
     bool failed_ = false;
+
+    std::unique_ptr<FieldCoreLevel> level_;
+    std::unique_ptr<CoreScreenFlow> flow_;
+    std::unique_ptr<IPowerUpsSource> source_;
+    PowerUps panel_;
+    ExtraSlot extraSlot_;
+    ExtraSlot::PowerUps slotPowerUps_;
+    struct ButtonView {
+        engine::GameObject* root = nullptr;
+        engine::SpriteRenderer* back = nullptr;
+        engine::SpriteRenderer* icon = nullptr;
+        engine::SpriteRenderer* counter = nullptr;
+        engine::GameObject* flying = nullptr;
+        std::string shownCounter;
+    };
+    std::vector<ButtonView> buttons_;
+    engine::GameObject* settingsButton_ = nullptr;
+    engine::GameObject* slotObject_ = nullptr;
+    engine::GameObject* barObject_ = nullptr;
+    engine::SpriteRenderer* barFill_ = nullptr;
+    std::vector<engine::SpriteRenderer*> barStars_;
+    std::uint64_t windowToken_ = 0;
+    engine::Handle<engine::Behaviour> frameAlive_;  ///< the UI frame's behaviour, when it is one
 };
 
 /// Builds the core screen into the current world and returns its driver (null, logged, without

@@ -6,6 +6,7 @@
 // Numbering: level number k takes list entry k (positions count from 0). A mapped number equal
 // to the entry count (the last level of a pack that repeats as a whole) takes entry 0, so entry
 // 0 is both "level 0" and the last level of each cycle, and every entry is reachable.
+#include "model/types/options.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,14 +153,6 @@ public:
     ILevelsPack* GetByName(const std::string& packName) const override;
 
     std::vector<std::unique_ptr<ILevelsPack>> _packs;
-};
-
-/// The first and the last level number of the game.
-class IDevoVarizOptions {
-public:
-    virtual ~IDevoVarizOptions() = default;
-    virtual int startLevel() const = 0;
-    virtual int maxLevel() const = 0;
 };
 
 class DevoVarizOptionsSO final : public IDevoVarizOptions {

@@ -1,6 +1,7 @@
 #include "levels/structure/graph_extensions.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/base/errors.h"
 
@@ -50,30 +51,90 @@ bool GraphExtensions::IsReachable(const StructureGraph& graph, int source, int t
     if (source == target) return graph.ContainsVertex(source);
     if (graph.IsVerticesEmpty()) return false;
     if (!graph.ContainsVertex(source)) throw ArgumentException("The specified starting vertex doesn't exist.");
-    // Same membership answer as the lazy walk, on bit rows: mark on push, stop at the target.
+    if (!graph.ContainsVertex(target)) return false;  // the walk never meets it
+    // The same yes/no as the walk, searched from both ends at once on bit rows: forward over
+    // out-edges from the source, backward over in-edges from the target, one vertex each in
+    // turn. The answer is yes exactly when the two marked sets meet; no as soon as either side
+    // has run out. On the field the source lies above the target, and the few tiles above the
+    // target settle it long before the whole cone below the source is walked.
     const int words = graph.WordsPerRow();
-    std::vector<graph::BitWord> seen(words, 0);
-    auto mark = [&](int v) { seen[v / graph::kBitsPerWord] |= graph::BitWord{1} << (v % graph::kBitsPerWord); };
-    std::vector<int> stack;
-    stack.push_back(source);
-    mark(source);
-    while (!stack.empty()) {
-        const int v = stack.back();
-        stack.pop_back();
-        const graph::BitWord* row = graph.OutBits(v).words();
+    std::vector<graph::BitWord> seen(static_cast<std::size_t>(words) * 2, 0);
+    graph::BitWord* fwd = seen.data();
+    graph::BitWord* bwd = seen.data() + words;
+    auto mark = [](graph::BitWord* bits, int v) { bits[v / graph::kBitsPerWord] |= graph::BitWord{1} << (v % graph::kBitsPerWord); };
+    std::vector<int> fwdStack{source}, bwdStack{target};
+    mark(fwd, source);
+    mark(bwd, target);
+    // Marks the fresh vertices of one row on this side; true when one is marked on the other.
+    auto expand = [&](const graph::BitWord* row, graph::BitWord* mine, const graph::BitWord* theirs, std::vector<int>& stack) {
         for (int i = 0; i < words; ++i) {
-            graph::BitWord fresh = row[i] & ~seen[i];
+            graph::BitWord fresh = row[i] & ~mine[i];
             if (!fresh) continue;
-            seen[i] |= fresh;
+            if (fresh & theirs[i]) return true;
+            mine[i] |= fresh;
             while (fresh) {
-                const int w = i * graph::kBitsPerWord + std::countr_zero(fresh);
-                if (w == target) return true;
-                stack.push_back(w);
+                stack.push_back(i * graph::kBitsPerWord + std::countr_zero(fresh));
+                fresh &= fresh - 1;
+            }
+        }
+        return false;
+    };
+    while (!fwdStack.empty() && !bwdStack.empty()) {
+        const int f = fwdStack.back();
+        fwdStack.pop_back();
+        if (expand(graph.OutBits(f).words(), fwd, bwd, fwdStack)) return true;
+        const int b = bwdStack.back();
+        bwdStack.pop_back();
+        if (expand(graph.InBits(b).words(), bwd, fwd, bwdStack)) return true;
+    }
+    return false;
+}
+
+bool GraphExtensions::LongestPathLevels(const StructureGraph& graph, int start, std::vector<int>& level) {
+    const int n = graph.VertexCount();
+    level.assign(n, -1);
+    if (!graph.ContainsVertex(start)) return false;
+    const int words = graph.WordsPerRow();
+    // The vertices reachable from start.
+    std::vector<graph::BitWord> reached(words, 0);
+    std::vector<int> order;
+    order.reserve(n);
+    reached[start / graph::kBitsPerWord] |= graph::BitWord{1} << (start % graph::kBitsPerWord);
+    order.push_back(start);
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        const graph::BitWord* row = graph.OutBits(order[head]).words();
+        for (int i = 0; i < words; ++i) {
+            graph::BitWord fresh = row[i] & ~reached[i];
+            reached[i] |= fresh;
+            while (fresh) {
+                order.push_back(i * graph::kBitsPerWord + std::countr_zero(fresh));
                 fresh &= fresh - 1;
             }
         }
     }
-    return false;
+    // Kahn's order over the reached part: a vertex is settled once every reached edge into it
+    // has been relaxed; a reached cycle leaves some vertex unsettled.
+    std::vector<int> pending(n, 0);
+    for (int v : order) {
+        const graph::BitWord* in = graph.InBits(v).words();
+        int count = 0;
+        for (int i = 0; i < words; ++i) count += std::popcount(in[i] & reached[i]);
+        pending[v] = count;
+    }
+    if (pending[start] != 0) return false;
+    std::vector<int> ready{start};
+    level[start] = 0;
+    std::size_t settled = 0;
+    while (!ready.empty()) {
+        const int v = ready.back();
+        ready.pop_back();
+        ++settled;
+        for (int w : graph.OutBits(v)) {
+            level[w] = std::max(level[w], level[v] + 1);
+            if (--pending[w] == 0) ready.push_back(w);
+        }
+    }
+    return settled == order.size();
 }
 
 void GraphExtensions::VisitTowers(const StructureGraph& graph, int start, const std::function<void(int, int)>& action) {

@@ -44,6 +44,10 @@ public:
     /// Level-by-level walk reporting each vertex when first found and again whenever a longer
     /// path reaches it; the last report carries its greatest distance from start.
     static void VisitTowers(const StructureGraph& graph, int start, const std::function<void(int, int)>& action);
+    /// What VisitTowers' last report per vertex says, straight away: level[v] is the greatest
+    /// distance from start to v, -1 where start does not reach. False (level unspecified) when a
+    /// cycle is reachable from start, or start is not a vertex; VisitTowers then gives the answer.
+    static bool LongestPathLevels(const StructureGraph& graph, int start, std::vector<int>& level);
 
     /// The vertices with no unconsumed in-edge and not emitted yet, in slot order.
     using ReadySet = SlotOrderedSet<int>;

@@ -151,20 +151,47 @@ void CreateRoot(StructureGraph& graph, int rootIdx) {
         if (graph.IsInEdgesEmpty(v)) graph.AddEdge(rootIdx, v);
 }
 
-void BFS_Visit(const StructureGraph& graph, const std::function<void(int, int)>& proc) {
+namespace {
+
+// Where BFS_Visit starts: the single vertex with no in-edge and some out-edge; -1 when none.
+int WalkStart(const StructureGraph& graph) {
     int start = -1;
     for (int v = 0; v < graph.VertexCount(); ++v) {
         if (!graph.IsInEdgesEmpty(v) || graph.IsOutEdgesEmpty(v)) continue;
         if (start >= 0) throw InvalidOperationException("Sequence contains more than one matching element");
         start = v;
     }
+    return start;
+}
+
+// What the last BFS_Visit report per vertex says (layer = greatest distance - 1), once per
+// reached vertex. The walk itself reports a vertex again for every longer path, which on a
+// layered field is several times the tile count; the greatest distances come straight from a
+// topological pass instead, and a cycle (never on a sound structure) falls back to the walk.
+template <typename F>
+void ForEachDeepestLayer(const StructureGraph& graph, F&& apply) {
+    const int start = WalkStart(graph);
+    if (start < 0) return;
+    std::vector<int> level;
+    if (GraphExtensions::LongestPathLevels(graph, start, level)) {
+        for (int v = 0; v < graph.VertexCount(); ++v)
+            if (level[v] >= 0) apply(v, level[v] - 1);
+        return;
+    }
+    GraphExtensions::VisitTowers(graph, start, [&](int v, int l) { apply(v, l - 1); });
+}
+
+}  // namespace
+
+void BFS_Visit(const StructureGraph& graph, const std::function<void(int, int)>& proc) {
+    const int start = WalkStart(graph);
     if (start < 0) return;
     GraphExtensions::VisitTowers(graph, start, [&](int v, int level) { proc(v, level - 1); });
 }
 
 std::vector<int> SplitByLayers(const StructureGraph& graph, int rootIdx) {
     std::vector<int> layers(rootIdx, -1);
-    BFS_Visit(graph, [&](int v, int layer) {
+    ForEachDeepestLayer(graph, [&](int v, int layer) {
         if (v < rootIdx) layers[v] = layer;
     });
     return layers;
@@ -273,7 +300,7 @@ void LevelStructureMutable::EndUpdate(const void* locker) {
 
 void LevelStructureMutable::FinalizeGraphUpdate() {
     const int n = RootIdx();
-    BFS_Visit(graph_, [&](int v, int layer) {
+    ForEachDeepestLayer(graph_, [&](int v, int layer) {
         if (v >= n) return;
         layers_[v] = removed_[v] ? -1 : layer;
     });

@@ -137,6 +137,34 @@ void Input::ReleaseAll() {
         if (f.down) FeedTouchUp(f.touch.fingerId, f.touch.position, true);
 }
 
+void Input::QueueMouseMove(Vector2 p) {
+    queue_.push_back([p](Input& in) { in.FeedMouseMove(p); });
+}
+void Input::QueueMouseDown(Vector2 p, int b) {
+    queue_.push_back([p, b](Input& in) { in.FeedMouseButton(b, true, p); });
+}
+void Input::QueueMouseUp(Vector2 p, int b) {
+    queue_.push_back([p, b](Input& in) { in.FeedMouseButton(b, false, p); });
+}
+void Input::QueueScroll(Vector2 delta) {
+    queue_.push_back([delta](Input& in) { in.FeedScroll(delta); });
+}
+void Input::QueueTouchDown(int id, Vector2 p) {
+    queue_.push_back([id, p](Input& in) { in.FeedTouchDown(id, p); });
+}
+void Input::QueueTouchMove(int id, Vector2 p) {
+    queue_.push_back([id, p](Input& in) { in.FeedTouchMove(id, p); });
+}
+void Input::QueueTouchUp(int id, Vector2 p, bool canceled) {
+    queue_.push_back([id, p, canceled](Input& in) { in.FeedTouchUp(id, p, canceled); });
+}
+void Input::QueueKeyDown(KeyCode k) {
+    queue_.push_back([k](Input& in) { in.FeedKey(k, true); });
+}
+void Input::QueueKeyUp(KeyCode k) {
+    queue_.push_back([k](Input& in) { in.FeedKey(k, false); });
+}
+
 void Input::BeginFrame() {
     for (int b = 0; b < kMouseButtons; ++b) {
         down_[b] = false;
@@ -166,6 +194,10 @@ void Input::BeginFrame() {
         }
     }
     RebuildTouches();
+    // Events queued between frames arrive now, as if the back end had polled them.
+    std::vector<std::function<void(Input&)>> queued;
+    queued.swap(queue_);
+    for (auto& feed : queued) feed(*this);
 }
 
 void Input::RebuildTouches() {

@@ -1,11 +1,17 @@
 #pragma once
 // The input state the game reads each frame: mouse (also seen as touch 0), touches, scroll and
-// keys (Escape is the back key). Back ends and tests feed it with events; the engine calls
+// keys (Escape is the back key). Back ends feed it with events while polling; the engine calls
 // BeginFrame before polling, which turns last frame's edges into held or released states.
+//
+// Between frames (tests, scripted input) use the Queue... methods: a Feed... call made between
+// two Engine::Step() calls is settled by the next BeginFrame (a press reads as held, never as
+// pressed), while queued events are fed by the next BeginFrame after it settles, in the order
+// queued, just as a back end feeds them: a queued press reads as pressed in the next frame.
 //
 // Screen positions are pixels with the origin at the bottom-left, y up.
 // A press and release within one frame are both seen: the press this frame, the release next.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -73,7 +79,24 @@ public:
     /// Drops every held button, key and touch (focus lost).
     void ReleaseAll();
 
-    /// Called by the frame loop before polling.
+    // ---- queueing for the next frame (tests, scripted input) ----
+    /// Each call queues one event; the next BeginFrame feeds them all, in order.
+    void QueueMouseMove(Vector2 position);
+    void QueueMouseDown(Vector2 position, int button = 0);
+    void QueueMouseUp(Vector2 position, int button = 0);
+    void QueueScroll(Vector2 delta);
+    void QueueTouchDown(int fingerId, Vector2 position);
+    void QueueTouchMove(int fingerId, Vector2 position);
+    void QueueTouchUp(int fingerId, Vector2 position, bool canceled = false);
+    void QueueKeyDown(KeyCode key);
+    void QueueKeyUp(KeyCode key);
+    /// Events waiting for the next frame.
+    int queuedCount() const { return static_cast<int>(queue_.size()); }
+    /// Drops the waiting events.
+    void ClearQueue() { queue_.clear(); }
+
+    /// Called by the frame loop before polling: settles last frame's edges, then feeds the
+    /// queued events.
     void BeginFrame();
 
     static constexpr int kMouseButtons = 3;
@@ -107,6 +130,7 @@ private:
     Vector2 scroll_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+    std::vector<std::function<void(Input&)>> queue_;
     bool multiTouch_ = true;
     bool enabled_ = true;
 };

@@ -52,14 +52,33 @@ bool Sample(const std::vector<Key>& keys, float time, float& a, float& b) {
 
 unsigned ParseColor(const std::string& text) {
     if (text.size() != 8) return 0xffffffffu;
-    return static_cast<unsigned>(std::stoul(text, nullptr, 16));
+    unsigned value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) throw qb::FormatException("skeleton: colour \"" + text + "\" is not RRGGBBAA hex");
+        value = value * 16u + static_cast<unsigned>(digit);
+    }
+    return value;
 }
+
+std::shared_ptr<SkeletonData> Parse(const json& doc);
 
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) throw qb::FormatException("skeleton: not a JSON object");
+    try {
+        return Parse(doc);
+    } catch (const json::exception& e) {
+        // A field of the wrong kind (a name that is a number, a list that is a string).
+        throw qb::FormatException(std::string("skeleton: ") + e.what());
+    }
+}
+
+namespace {
+
+std::shared_ptr<SkeletonData> Parse(const json& doc) {
     auto data = std::make_shared<SkeletonData>();
     if (doc.contains("bones")) {
         for (const auto& b : doc["bones"]) {
@@ -127,6 +146,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text) {
     }
     return data;
 }
+
+}  // namespace
 
 const Animation* SkeletonData::FindAnimation(const std::string& name) const {
     for (const auto& a : animations)
@@ -256,8 +277,9 @@ void AnimationState::Advance(TrackEntry& entry, float delta) {
     float after = before + delta * entry.timeScale;
     entry.trackTime = after;
     if (after <= before) return;
-    // Events and completions between the two times, loop by loop.
-    float loopStart = duration > 0.f ? std::floor(before / duration) * duration : 0.f;
+    // Events and completions between the two times, loop by loop. A finished entry that does
+    // not loop holds its last pose: its time runs past the end and fires nothing more.
+    float loopStart = entry.loop && duration > 0.f ? std::floor(before / duration) * duration : 0.f;
     while (true) {
         float localFrom = before - loopStart;
         float localTo = after - loopStart;

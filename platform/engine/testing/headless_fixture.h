@@ -4,6 +4,8 @@
 //   qb::engine::HeadlessFixture fx;            // engine made and current
 //   auto* go = qb::engine::GameObject::Create("x");
 //   fx.Step(3);                                // three frames of 1/60 s
+//   fx.Click(270, 480);                        // queued: pressed next frame, released the one after
+//   fx.Step(2);                                // a Button there has had its onClick
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -43,6 +45,26 @@ public:
             if (!engine_->Step()) return false;
         return true;
     }
+    /// Queues a left click at screen pixel (x, y) (origin bottom-left), through the input
+    /// queue: the press is seen in the next frame (GetMouseButtonDown, touch 0 Began), the
+    /// release in the frame after (GetMouseButtonUp, touch 0 Ended), where a Button's onClick fires.
+    void Click(float x, float y) {
+        MouseDown(x, y);
+        MouseUp(x, y);
+    }
+    /// Queues a press and release of `key`: GetKeyDown in the next frame, GetKeyUp in the one after.
+    void PressKey(KeyCode key) {
+        input().QueueKeyDown(key);
+        input().QueueKeyUp(key);
+    }
+    /// The halves of a click, for holds and drags: each is seen in the next frame.
+    void MouseDown(float x, float y) {
+        input().QueueMouseMove({x, y});
+        input().QueueMouseDown({x, y});
+    }
+    void MouseMove(float x, float y) { input().QueueMouseMove({x, y}); }
+    void MouseUp(float x, float y) { input().QueueMouseUp({x, y}); }
+
     Engine& engine() { return *engine_; }
     World& world() { return engine_->world(); }
     SceneManager& scenes() { return engine_->scenes(); }

@@ -19,7 +19,7 @@ public:
     Event<> in, out;
 };
 
-class RecordingHost : public EngineUIService::IPanelHost {
+class RecordingHost : public ShellUIService::IPanelHost {
 public:
     IUIPanel* ShowPanel(const std::string& id, std::any properties) override {
         if (id != "SplashPanel") return nullptr;
@@ -47,7 +47,7 @@ protected:
         engine.scenes().loadFrames(4);
         host = std::make_shared<RecordingHost>();
         ServiceFactories::Instance().UI = [this](Contexts& c) {
-            auto ui = std::make_unique<EngineUIService>(c);
+            auto ui = std::make_unique<ShellUIService>(c);
             ui->host(host);
             return ui;
         };
@@ -124,7 +124,7 @@ TEST_F(ApplicationServiceTest, AFailedLoadEndsTheSwitchSoThatTheNextOneIsAccepte
 
 TEST_F(ApplicationServiceTest, WithoutAUIRootTheSceneLoadsDirectly) {
     host.reset();
-    auto* ui = dynamic_cast<EngineUIService*>(root().services().UI);
+    auto* ui = dynamic_cast<ShellUIService*>(root().services().UI);
     ui->host(nullptr);
     std::vector<std::string> loads;
     app->sceneLoad().Subscribe([&loads](const std::string& s) { loads.push_back(s); });

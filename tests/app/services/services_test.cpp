@@ -100,9 +100,12 @@ TEST_F(ServicesTest, ServicesAreSetUpFromTheReleaseSettingsAndTerminatedAtTearDo
     ASSERT_NE(settings->global(), nullptr);
     ASSERT_NE(settings->ProfileSettings(), nullptr);
     EXPECT_EQ(settings->ProfileSettings()->startCoins(), 100);
-    auto* ui = dynamic_cast<EngineUIService*>(root().services().UI);
+    auto* ui = dynamic_cast<ShellUIService*>(root().services().UI);
     ASSERT_NE(ui, nullptr);
-    EXPECT_NE(ui->settings(), nullptr);
+    // "UI Settings" belong to the UI framework's service ("qb::EngineUIService"); the frame's
+    // shell is not named there and runs without settings.
+    EXPECT_EQ(ui->settings(), nullptr);
+    EXPECT_NE(settings->servicesSettings()->GetServiceSettings("qb::EngineUIService"), nullptr);
 }
 
 TEST(ServiceTest, StateChangesRaiseOnlyOnADifferentValueAndTheBaseRefusesARestart) {
@@ -120,37 +123,37 @@ TEST(ServiceTest, StateChangesRaiseOnlyOnADifferentValueAndTheBaseRefusesARestar
 TEST(ServiceSettingsTest, ApplyingToAServiceWithoutSettingsFailsWithTheServiceAndAssetNames) {
     Contexts contexts;
     EngineInputService input(contexts);
-    UISettingsSO* raw = nullptr;
-    auto asset = std::make_shared<UISettingsSO>();
+    ShellUISettingsSO* raw = nullptr;
+    auto asset = std::make_shared<ShellUISettingsSO>();
     raw = asset.get();
     try {
         raw->Apply(input);
         FAIL() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Настройка сервиса EngineInputService не поддерживается типом UISettingsSO");
+        EXPECT_STREQ(e.what(), "Настройка сервиса EngineInputService не поддерживается типом ShellUISettingsSO");
     }
 }
 
 TEST(ServiceSettingsTest, AnAssetOfAnotherTypeIsAnInvalidCast) {
     Contexts contexts;
-    EngineUIService ui(contexts);
+    ShellUIService ui(contexts);
     auto wrong = std::make_shared<AnalyticsSettingsSO>();
     EXPECT_THROW(ui.SetupService(std::static_pointer_cast<IServiceSettings>(wrong)), InvalidCastException);
-    auto right = std::make_shared<UISettingsSO>();
+    auto right = std::make_shared<ShellUISettingsSO>();
     right->Apply(ui);
     EXPECT_EQ(ui.settings(), right);
 }
 
 TEST(ServiceSettingsTest, PairsAreFoundByTheServicesFullClassNameAndEditedInPlace) {
     Contexts contexts;
-    EngineUIService ui(contexts);
+    ShellUIService ui(contexts);
     ServicesSettingsSO settings;
     EXPECT_EQ(settings.GetServiceSettings(ui), nullptr);
-    auto first = std::make_shared<UISettingsSO>();
-    auto second = std::make_shared<UISettingsSO>();
-    settings.SetServiceSettings("qb::EngineUIService", first);
+    auto first = std::make_shared<ShellUISettingsSO>();
+    auto second = std::make_shared<ShellUISettingsSO>();
+    settings.SetServiceSettings("qb::ShellUIService", first);
     EXPECT_EQ(settings.GetServiceSettings(ui), first);
-    settings.SetServiceSettings("qb::EngineUIService", second);
+    settings.SetServiceSettings("qb::ShellUIService", second);
     EXPECT_EQ(settings.pairs().size(), 1u);
     EXPECT_EQ(settings.GetServiceSettings(ui), second);
     EXPECT_EQ(settings.GetServiceSettings(""), nullptr);

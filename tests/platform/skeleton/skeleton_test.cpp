@@ -49,6 +49,16 @@ TEST_F(SkeletonTest, NonLoopingEntryCompletesOnceAndHoldsItsLastPose) {
     EXPECT_NEAR(skeleton.bones[1].rotation, 10.f, 1e-4f);
 }
 
+TEST_F(SkeletonTest, AFinishedNonLoopingEntryHoldsWithoutFiringItsEventsAgain) {
+    // Its time keeps running past the end; the events of the one play must not come back.
+    std::vector<std::string> log;
+    TrackEntry* e = state.SetAnimation(0, "idle1", false);
+    e->Event = [&](TrackEntry&, const EventData& ev) { log.push_back(ev.name); };
+    e->Complete = [&](TrackEntry&) { log.push_back("complete"); };
+    Run(5.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"blink", "complete"}));
+}
+
 TEST_F(SkeletonTest, SettingANewAnimationEndsTheOldOneAndACallbackMayReplaceItself) {
     std::vector<std::string> log;
     TrackEntry* drop = state.SetAnimation(0, "drop", false);
@@ -98,6 +108,16 @@ TEST(SkeletonDataTest, BadDataIsAFormatError) {
     EXPECT_THROW(SkeletonData::FromJson("[]"), qb::FormatException);
     EXPECT_THROW(SkeletonData::FromJson(R"({"bones": [{"name": "a", "parent": "nope"}]})"), qb::FormatException);
     EXPECT_THROW(SkeletonData::FromJson(R"({"animations": {"x": {"bones": {"ghost": {}}}}})"), qb::FormatException);
+    // Fields of the wrong kind are format errors too, not stray library exceptions.
+    for (const char* bad : {R"({"bones": [{"name": 7}]})", R"({"bones": [{"name": "a", "parent": 1}]})",
+                            R"({"slots": [{"name": "s", "bone": false}]})", R"({"slots": [{"name": "s", "color": "zzzzzzzz"}]})",
+                            R"({"animations": {"x": {"events": [{"time": 0, "name": 3}]}}})",
+                            R"({"bones": [{"name": "a", "x": "left"}]})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(SkeletonData::FromJson(bad), qb::FormatException);
+    }
+    auto tinted = SkeletonData::FromJson(R"({"slots": [{"name": "s", "color": "FF8000c0"}]})");
+    EXPECT_EQ(tinted->slots[0].color, 0xff8000c0u);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The stars bar of the core screen as numbers: a target fill set from the score, a shown fill
+// that follows it, and up to three stars at thresholds. The third star lights at the right
+// indent (0.9 of the bar), not at the full 3-star score. The scene draws it from `curfullness()`
+// and `starLit(k)`; the field keeps the count it reports at the win.
+#include <array>
+#include <functional>
+
+namespace qb {
+
+class StarsBar {
+public:
+    float _rightIndent = 0.9f;
+
+    /// Thresholds of the level (points for 1, 2, 3 stars); the stars are laid out again when one
+    /// of them changed.
+    void InitScore(float scoreFor1Star, float scoreFor2Star, float scoreFor3Star);
+    /// New target fill: at most 1; a tiny non-zero value shows a sliver of 0.035.
+    void SetProgress(float progress);
+    /// One frame: the shown fill follows the target and stars light or go dark.
+    void Update(float dt);
+
+    int HowManyStars() const { return _howmanystars; }
+    /// The stars the target fill reaches now.
+    int GetRealStarCount() const;
+    void Cheat_SetStars(int stars) { _howmanystars = stars; }
+
+    float fullness() const { return fullness_; }
+    float curfullness() const { return curfullness_; }
+    /// The fill at which star k (0..2) lights.
+    float starFullness(int k) const { return k == 0 ? _star1Fullness : k == 1 ? _star2Fullness : _star3Fullness; }
+    /// The star's place along the bar, 0 (left edge) .. 1 (right edge).
+    float starPlace(int k) const { return StarX(k); }
+    bool starLit(int k) const { return lit_[k]; }
+
+    /// Star k lights for the first time since it was dark (sound and effects).
+    std::function<void(int star)> onStarLit;
+    /// More stars were earned than before (analytics).
+    std::function<void(int stars)> onStarCollected;
+
+private:
+    float StarX(int k) const;
+    int StarsFor(float fill) const;
+
+    float fullness_ = 0.f;
+    float curfullness_ = 0.f;
+    int _howmanystars = 0;
+    float _scoreFor1Star = 1000.f, _scoreFor2Star = 2000.f, _scoreFor3Star = 3000.f;
+    float _star1Fullness = 0.f, _star2Fullness = 0.f, _star3Fullness = 0.9f;
+    std::array<bool, 3> lit_{false, false, false};
+};
+
+}  // namespace qb

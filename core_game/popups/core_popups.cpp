@@ -1,0 +1,424 @@
+#include "core_game/popups/core_popups.h"
+
+#include "core/base/log.h"
+#include "economy/goods/goods_settings.h"
+#include "economy/goods/profile_context_extension.h"
+#include "model/profile/ProfileContext.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_settings.h"
+
+namespace qb {
+
+using namespace qb::engine;
+
+namespace {
+
+constexpr const char* kTag = "CorePopups";
+
+std::function<void(const std::string&, std::function<void(bool)>)>& RewardedAds() {
+    static std::function<void(const std::string&, std::function<void(bool)>)> show;
+    return show;
+}
+
+Button* FindButton(GameObject* root, const std::string& path) {
+    if (!root) return nullptr;
+    Transform* t = root->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<Button>() : nullptr;
+}
+
+Text* FindText(GameObject* root, const std::string& path) {
+    if (!root) return nullptr;
+    Transform* t = root->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<Text>() : nullptr;
+}
+
+/// Subscribes once: the handler removes itself when it runs.
+template <class TController, class Fn>
+void OnceAfterClosing(TController* self, Fn fn) {
+    auto token = std::make_shared<IUIScreenController::ScreenEvent::Token>(0);
+    Handle<TController> handle(self);
+    *token = self->OutTransitionFinished().Subscribe([handle, token, fn](IUIScreenController*) {
+        TController* c = handle.get();
+        if (!c) return;
+        c->OutTransitionFinished().Unsubscribe(*token);
+        fn(*c);
+    });
+}
+
+template <class TController, class Fn>
+void Bind(TController* self, const std::string& path, Fn fn) {
+    if (Button* b = FindButton(self->gameObject(), path)) {
+        Handle<TController> handle(self);
+        b->onClick().AddListener([handle, fn]() {
+            if (TController* c = handle.get()) fn(*c);
+        });
+    }
+}
+
+// ---- building --------------------------------------------------------------------------------
+
+const Color kFrame = Color::FromHex(0xFFF4DC);
+const Color kBorder = Color::FromHex(0x8A5A3B);
+const Color kInk = Color::FromHex(0x3B2A1A);
+const Color kGreen = Color::FromHex(0x4CAF50);
+const Color kBlue = Color::FromHex(0x3D8BD9);
+const Color kRed = Color::FromHex(0xD9534F);
+
+RectTransform* Frame(RectTransform* root, Vector2 size, const std::string& title, bool closeButton) {
+    ui::AddImage(root, Color(0.f, 0.f, 0.f, 0.45f), true);
+    RectTransform* frame = ui::AnchoredRect("Frame", root, {0.5f, 0.5f}, {0.f, 0.f}, size);
+    Image* img = ui::AddImage(frame, Color::white());
+    img->sprite(ArtKit::RoundedPanel(40, kFrame, kBorder, 8));
+    img->type(Image::Type::Sliced);
+    RectTransform* band = ui::AnchoredRect("TitleBand", frame, {0.5f, 1.f}, {0.f, -20.f}, {size.x - 120.f, 150.f});
+    Image* bandImg = ui::AddImage(band, Color::white(), false);
+    bandImg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xF2A541), kBorder, 6));
+    bandImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Title", band), title, 70.f, Color::white());
+    if (closeButton) {
+        RectTransform* close = ui::AnchoredRect("CloseButton", frame, {1.f, 1.f}, {-40.f, -40.f}, {120.f, 120.f});
+        Button* b = ui::AddButton(close, kRed, "✕", 64.f);
+        if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
+        (void)b;
+    }
+    return frame;
+}
+
+RectTransform* Line(RectTransform* frame, const std::string& name, float y, float height, const std::string& text,
+                    float fontSize, Color color = kInk) {
+    RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 0.5f}, {0.f, y}, {frame->sizeDelta().x - 120.f, height});
+    ui::AddLabel(r, text, fontSize, color);
+    return r;
+}
+
+Button* Action(RectTransform* frame, const std::string& name, Vector2 at, Vector2 size, Color color,
+               const std::string& label) {
+    RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 0.f}, at, size);
+    Button* b = ui::AddButton(r, Color::white(), label, 60.f);
+    if (auto* bg = r->gameObject()->GetComponent<Image>()) {
+        bg->sprite(ArtKit::RoundedPanel(36, color, Color(0.f, 0.f, 0.f, 0.25f), 5));
+        bg->type(Image::Type::Sliced);
+    }
+    return b;
+}
+
+template <class TController>
+TController* Finish(RectTransform* root, const ScreenSpec& spec) {
+    auto* c = root->gameObject()->AddComponent<TController>();
+    using P = std::remove_reference_t<decltype(*c->Props())>;
+    auto made = std::make_shared<P>();
+    ApplySerialisedProperties(spec.properties, *made);
+    c->Properties(made);
+    c->animInSO = spec.in;
+    c->animOutSO = spec.out;
+    return c;
+}
+
+std::string PriceText(const IWithGoodsItem& price) {
+    if (price.isFree()) return CoreText("core.price.free");
+    const std::string icon = price.Type() == WithGoodsItem::ClassOf(WithGoodsItem::GoodsItemType::CoinsComponent) ? "🪙" : "💎";
+    return std::to_string(price.Amount()) + " " + icon;
+}
+
+template <class TController>
+IUIScreenController* BuildOffer(const ScreenSpec& spec, Transform* parent, const std::string& titleKey,
+                                const std::string& textKey, const std::string& emoji) {
+    RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
+    RectTransform* frame = Frame(root, {900.f, 1000.f}, CoreText(titleKey), true);
+    Line(frame, "Picture", 170.f, 240.f, emoji, 180.f);
+    Line(frame, "Text", -40.f, 180.f, CoreText(textKey), 50.f);
+    Action(frame, "AcceptButton", {0.f, 290.f}, {520.f, 150.f}, kGreen, "");
+    Line(static_cast<RectTransform*>(frame->Find("AcceptButton")), "Price", 0.f, 140.f, "", 60.f, Color::white());
+    Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    auto* c = Finish<TController>(root, spec);
+    return c;
+}
+
+}  // namespace
+
+std::string CoreText(const std::string& key) {
+    l10n::Localization* strings = ui::Strings();
+    return strings ? strings->Get("core", key) : key;
+}
+
+void SetCoreRewardedAds(std::function<void(const std::string&, std::function<void(bool)>)> show) {
+    RewardedAds() = std::move(show);
+}
+
+UILevelAddSlotPopupProperties::UILevelAddSlotPopupProperties() {
+    Price = WithGoodsItem(EconomySettings::GoodsBalans().Level_AddSlotPrice());
+    SpendSource = "add_slot";
+}
+
+UILevelCleanupPopupProperties::UILevelCleanupPopupProperties() {
+    Price = WithGoodsItem(EconomySettings::GoodsBalans().Level_CleanPrice());
+    SpendSource = "cleanup";
+}
+
+void UseSpendActionProtocol(ProfileContext* profile, UIPopupWithSpendActionProperties& props) {
+    // The record outlives neither the window nor the opener; hold it weakly through a copy of
+    // what the choice needs.
+    auto onSpend = std::make_shared<std::function<void(bool)>>(props.OnSpendAction);
+    const WithGoodsItem price = props.Price;
+    const std::string source = props.SpendSource;
+    props.OnChoose = [profile, onSpend, price, source](IUIWindowWithSpendAction* window,
+                                                       UIPopupWithSpendActionProperties::Result result) {
+        using R = UIPopupWithSpendActionProperties::Result;
+        if (result == R::Purchase) {
+            if (!window) return true;
+            if (!profile) {
+                Log::Error(kTag, "an offer without a profile cannot be paid");
+                return false;
+            }
+            // The window may be gone when the spend answers; ForceClose then does nothing.
+            auto* ctl = dynamic_cast<Behaviour*>(window);
+            Handle<Behaviour> alive(ctl);
+            ProfileContextExtension::BuyFor(
+                *profile, price, source,
+                [onSpend, alive, window] {
+                    if (*onSpend) (*onSpend)(true);
+                    if (alive) window->ForceClose();
+                },
+                [] { Log::Info(kTag, "Алмазов не хватает, открыть магазин"); });
+            return false;
+        }
+        if (result == R::Ads) {
+            if (!window) return true;
+            auto* ctl = dynamic_cast<Behaviour*>(window);
+            Handle<Behaviour> alive(ctl);
+            window->AdsButton([onSpend, alive, window](bool completed) {
+                if (!completed) return;
+                if (*onSpend) (*onSpend)(true);
+                if (alive) window->ForceClose();
+            });
+            return false;
+        }
+        if (window) return true;
+        if (*onSpend) (*onSpend)(false);
+        return true;
+    };
+}
+
+// ---- offers ------------------------------------------------------------------------------------
+
+template <class TProps>
+void UIPopupWithSpendActionController<TProps>::ChooseAndAccept(Result result) {
+    auto props = this->Props();
+    if (!props || !props->OnChoose || props->OnChoose(this, result)) {
+        _result = result;
+        this->CloseRequest().Invoke(this);
+    }
+}
+
+template <class TProps>
+void UIPopupWithSpendActionController<TProps>::ForceClose() {
+    _result = Result::Unknown;
+    this->CloseRequest().Invoke(this);
+}
+
+template <class TProps>
+bool UIPopupWithSpendActionController<TProps>::AdsButton(std::function<void(bool)> done) {
+    if (!RewardedAds()) return false;
+    RewardedAds()(this->ScreenId(), std::move(done));
+    return true;
+}
+
+template <class TProps>
+void UIPopupWithSpendActionController<TProps>::AddListeners() {
+    using Self = UIPopupWithSpendActionController<TProps>;
+    Bind(static_cast<Self*>(this), "Frame/AcceptButton", [](Self& c) { c.UI_Accept(); });
+    Bind(static_cast<Self*>(this), "Frame/AdsButton", [](Self& c) { c.UI_Ads(); });
+    Bind(static_cast<Self*>(this), "Frame/CloseButton", [](Self& c) { c.UI_Close(); });
+}
+
+template <class TProps>
+void UIPopupWithSpendActionController<TProps>::OnPropertiesSet() {
+    _result = Result::Unknown;
+    auto props = this->Props();
+    if (Text* price = FindText(this->gameObject(), "Frame/AcceptButton/Price"))
+        price->text(props ? PriceText(props->Price) : std::string());
+    if (Transform* ads = this->gameObject()->transform()->Find("Frame/AdsButton"))
+        ads->gameObject()->SetActive(static_cast<bool>(RewardedAds()));
+    OnceAfterClosing(this, [](UIPopupWithSpendActionController<TProps>& c) {
+        const Result r = c._result;
+        c._result = Result::Unknown;
+        if (r == Result::Unknown) return;
+        auto p = c.Props();
+        if (p && p->OnChoose) p->OnChoose(nullptr, r);
+        else if (p && p->OnSpendAction && r == Result::Discard) p->OnSpendAction(false);
+    });
+}
+
+template class UIPopupWithSpendActionController<UILevelAddSlotPopupProperties>;
+template class UIPopupWithSpendActionController<UILevelCleanupPopupProperties>;
+
+void UILevelCleanupPopupController::ForceClose() {
+    if (auto p = Props()) p->CloseMinishop = true;
+    UIPopupWithSpendActionController<UILevelCleanupPopupProperties>::ForceClose();
+}
+
+// ---- level lost, exit warning, pause ---------------------------------------------------------
+
+void UILevelLostPopupController::AddListeners() {
+    Bind(this, "Frame/ReplayButton", [](UILevelLostPopupController& c) { c.UI_Replay(); });
+    Bind(this, "Frame/HomeButton", [](UILevelLostPopupController& c) { c.UI_Exit(); });
+}
+
+void UILevelLostPopupController::OnPropertiesSet() {
+    _result = Result::Unknown;
+    OnceAfterClosing(this, [](UILevelLostPopupController& c) {
+        const Result r = c._result;
+        c._result = Result::Unknown;
+        auto p = c.Props();
+        if (!p) return;
+        if (r == Result::Replay && p->OnReplay) p->OnReplay();
+        else if (r == Result::Exit && p->OnExit) p->OnExit();
+    });
+}
+
+void UILevelLostPopupController::UI_Replay() {
+    _result = Result::Replay;
+    UI_Close();
+}
+
+void UILevelLostPopupController::UI_Exit() {
+    _result = Result::Exit;
+    UI_Close();
+}
+
+void UILevelExitHeartPopupController::AddListeners() {
+    Bind(this, "Frame/ExitButton", [](UILevelExitHeartPopupController& c) { c.UI_Exit(); });
+    Bind(this, "Frame/CloseButton", [](UILevelExitHeartPopupController& c) { c.UI_Close(); });
+}
+
+void UILevelExitHeartPopupController::OnPropertiesSet() {
+    _result = Result::Unknown;
+    OnceAfterClosing(this, [](UILevelExitHeartPopupController& c) {
+        const Result r = c._result;
+        c._result = Result::Unknown;
+        auto p = c.Props();
+        if (r == Result::Exit && p && p->OnExit) p->OnExit();
+    });
+}
+
+void UILevelExitHeartPopupController::UI_Exit() {
+    _result = Result::Exit;
+    UI_Close();
+}
+
+void UIPauseCorePopupController::AddListeners() {
+    Bind(this, "Frame/ContinueButton", [](UIPauseCorePopupController& c) { c.UI_PressContinue(); });
+    Bind(this, "Frame/RestartButton", [](UIPauseCorePopupController& c) { c.UI_Restart(); });
+    Bind(this, "Frame/HomeButton", [](UIPauseCorePopupController& c) { c.UI_Exit(); });
+    Bind(this, "Frame/CloseButton", [](UIPauseCorePopupController& c) { c.UI_PressContinue(); });
+}
+
+void UIPauseCorePopupController::OnPropertiesSet() {
+    _result = Result::Unknown;
+    OnceAfterClosing(this, [](UIPauseCorePopupController& c) {
+        const Result r = c._result;
+        c._result = Result::Unknown;
+        auto p = c.Props();
+        if (!p) return;
+        if (r == Result::Restart && p->OnRestart) p->OnRestart();
+        else if (r == Result::Exit && p->OnExit) p->OnExit();
+        else if (r == Result::Continue && p->OnContinue) p->OnContinue();
+    });
+}
+
+void UIPauseCorePopupController::Choose(Result result) {
+    _result = result;
+    UI_Close();
+}
+void UIPauseCorePopupController::UI_Restart() { Choose(Result::Restart); }
+void UIPauseCorePopupController::UI_Exit() { Choose(Result::Exit); }
+void UIPauseCorePopupController::UI_PressContinue() { Choose(Result::Continue); }
+
+// ---- celebration -----------------------------------------------------------------------------
+
+void UILevelCelebrationController::AddListeners() {
+    Bind(this, "Frame/ContinueButton", [](UILevelCelebrationController& c) { c.UI_Continue(); });
+}
+
+void UILevelCelebrationController::OnPropertiesSet() {
+    auto p = Props();
+    const int stars = p ? std::clamp(p->stars, 0, 3) : 0;
+    for (int k = 0; k < 3; ++k)
+        if (Transform* s = gameObject()->transform()->Find("Frame/Stars/Star" + std::to_string(k)))
+            if (Text* t = s->gameObject()->GetComponent<Text>()) t->color(k < stars ? Color::white() : Color(0.25f, 0.25f, 0.25f, 0.6f));
+    if (Transform* s = gameObject()->transform()->Find("Frame/Stars")) s->gameObject()->SetActive(!(p && p->showCatOnly));
+    if (Text* score = FindText(gameObject(), "Frame/Score"))
+        score->text(p ? CoreText("core.win.score") + " " + std::to_string(p->score) : std::string());
+}
+
+void UILevelCelebrationController::UI_Continue() {
+    if (IsVisible() && !IsAnimated()) Hide(true);
+}
+
+// ---- registry ----------------------------------------------------------------------------------
+
+void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
+    registry.Register("LevelAddSlotPopup", [](const ScreenSpec& s, Transform* p) {
+        return BuildOffer<UILevelAddSlotPopupController>(s, p, "core.addSlot.title", "core.addSlot.text", "➕");
+    });
+    for (const char* id : {"LevelCleanupPopup", "LevelCleanupLoseHeart", "LevelCleanupLoseWinstreak",
+                           "LevelCleanupLoseWinstreakProgress", "LevelCleanupLoseCompetitionProgress"}) {
+        const std::string textKey = std::string("core.") + id + ".text";
+        registry.Register(id, [textKey](const ScreenSpec& s, Transform* p) {
+            const std::string picture = s.id == "LevelCleanupLoseHeart" ? "💔"
+                                        : s.id == "LevelCleanupLoseWinstreak" || s.id == "LevelCleanupLoseWinstreakProgress" ? "🔥"
+                                        : s.id == "LevelCleanupLoseCompetitionProgress" ? "🏆"
+                                                                                        : "🧹";
+            return BuildOffer<UILevelCleanupPopupController>(s, p, "core.cleanup.title", textKey, picture);
+        });
+    }
+    registry.Register("LevelLostPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {900.f, 1000.f}, CoreText("core.lost.title"), false);
+        Line(frame, "Picture", 170.f, 260.f, "😿", 200.f);
+        Line(frame, "Text", -40.f, 160.f, CoreText("core.lost.text"), 52.f);
+        Action(frame, "ReplayButton", {0.f, 290.f}, {560.f, 150.f}, kGreen, CoreText("core.lost.replay"));
+        Action(frame, "HomeButton", {0.f, 110.f}, {560.f, 130.f}, kBlue, CoreText("core.lost.home"));
+        return Finish<UILevelLostPopupController>(root, s);
+    });
+    registry.Register("LevelExitHeartPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {900.f, 860.f}, CoreText("core.exitHeart.title"), true);
+        Line(frame, "Picture", 120.f, 240.f, "💔", 180.f);
+        Line(frame, "Text", -80.f, 160.f, CoreText("core.exitHeart.text"), 50.f);
+        Action(frame, "ExitButton", {0.f, 130.f}, {560.f, 150.f}, kRed, CoreText("core.exitHeart.exit"));
+        return Finish<UILevelExitHeartPopupController>(root, s);
+    });
+    registry.Register("PauseCorePopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.pause.title"), true);
+        Action(frame, "ContinueButton", {0.f, 700.f}, {600.f, 150.f}, kGreen, CoreText("core.pause.continue"));
+        Action(frame, "RestartButton", {0.f, 480.f}, {600.f, 150.f}, kBlue, CoreText("core.pause.restart"));
+        Action(frame, "HomeButton", {0.f, 260.f}, {600.f, 150.f}, kRed, CoreText("core.pause.home"));
+        return Finish<UIPauseCorePopupController>(root, s);
+    });
+    registry.Register("LevelCelebrationPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {940.f, 1100.f}, CoreText("core.win.title"), false);
+        RectTransform* stars = ui::AnchoredRect("Stars", frame, {0.5f, 0.5f}, {0.f, 200.f}, {800.f, 260.f});
+        for (int k = 0; k < 3; ++k) {
+            RectTransform* star = ui::AnchoredRect("Star" + std::to_string(k), stars, {0.5f, 0.5f},
+                                                   {(static_cast<float>(k) - 1.f) * 250.f, k == 1 ? 40.f : 0.f}, {240.f, 240.f});
+            ui::AddLabel(star, "⭐", k == 1 ? 200.f : 160.f);
+        }
+        Line(frame, "Picture", -60.f, 220.f, "😸", 170.f);
+        Line(frame, "Score", -220.f, 100.f, "", 56.f);
+        Action(frame, "ContinueButton", {0.f, 150.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
+        return Finish<UILevelCelebrationController>(root, s);
+    });
+}
+
+}  // namespace qb

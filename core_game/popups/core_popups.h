@@ -1,0 +1,196 @@
+#pragma once
+// The windows of the core scene: the in-level offers that cost goods or a rewarded ad (add a
+// slot, clear the tray after a loss), the level-lost popup, the exit warning, the pause popup
+// and the level-win celebration panel. Each records the player's choice and acts on it once
+// its closing transition has finished, so the opener acts after the window is gone.
+//
+//   RegisterCoreScreens(ScreenFactoryRegistry::Default());   // once, before the UI opens them
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "economy/goods/with_goods_item.h"
+#include "platform/engine/object.h"
+#include "ui/framework/screen_controller.h"
+
+namespace qb {
+
+class ProfileContext;
+class ScreenFactoryRegistry;
+
+/// The core screens' texts: table "core" of the localisation service, the key when missing.
+std::string CoreText(const std::string& key);
+
+class IUIWindowWithSpendAction;
+
+/// The offer protocol: the player's choice becomes a spend, a rewarded ad or a refusal, and the
+/// opener hears the outcome once.
+class UIPopupWithSpendActionProperties : public WindowPropertiesExt {
+public:
+    enum class Result : int { Unknown = 0, Purchase = 1, Ads = 2, Discard = 3 };
+    /// true: the player paid or watched the ad; false: the player refused.
+    std::function<void(bool result)> OnSpendAction;
+    /// Free in the base.
+    WithGoodsItem Price;
+    std::string SpendSource = "unknown";
+    /// Answers whether the window may close with this result; window is null for the call made
+    /// once the closing has finished.
+    std::function<bool(IUIWindowWithSpendAction* window, Result result)> OnChoose;
+};
+
+class UILevelAddSlotPopupProperties : public UIPopupWithSpendActionProperties {
+public:
+    /// The goods balance's add-slot price, spend source "add_slot".
+    UILevelAddSlotPopupProperties();
+};
+
+class UILevelCleanupPopupProperties : public UIPopupWithSpendActionProperties {
+public:
+    /// The goods balance's clean-up price, spend source "cleanup".
+    UILevelCleanupPopupProperties();
+    bool CloseMinishop = false;
+};
+
+/// What an offer window offers the protocol.
+class IUIWindowWithSpendAction {
+public:
+    virtual ~IUIWindowWithSpendAction() = default;
+    /// Shows a rewarded ad; false when the window has no ad button (nothing happens then).
+    virtual bool AdsButton(std::function<void(bool completed)> done) = 0;
+    /// Closes without a further report.
+    virtual void ForceClose() = 0;
+};
+
+/// Sets props.OnChoose to the protocol: a purchase through the spend road (BuyFor), an ad
+/// through the window's ad button, any other answer lets the window close and, after the
+/// closing, reports a refusal.
+void UseSpendActionProtocol(ProfileContext* profile, UIPopupWithSpendActionProperties& props);
+
+/// How the offers show a rewarded ad (the application sets it); empty: the offers have no ad button.
+void SetCoreRewardedAds(std::function<void(const std::string& placement, std::function<void(bool completed)> done)> show);
+
+/// Base of the offers ("LevelAddSlotPopup", the five clean-up screens).
+template <class TProps>
+class UIPopupWithSpendActionController : public WindowController<TProps>, public IUIWindowWithSpendAction {
+public:
+    using Result = UIPopupWithSpendActionProperties::Result;
+    void UI_Accept() { ChooseAndAccept(Result::Purchase); }
+    void UI_Ads() { ChooseAndAccept(Result::Ads); }
+    void UI_Close() { ChooseAndAccept(Result::Discard); }
+    /// Stores the result and closes when no OnChoose exists or it answers true.
+    void ChooseAndAccept(Result result);
+    void ForceClose() override;
+    bool AdsButton(std::function<void(bool completed)> done) override;
+    Result result() const { return _result; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    Result _result = Result::Unknown;
+};
+
+class UILevelAddSlotPopupController : public UIPopupWithSpendActionController<UILevelAddSlotPopupProperties> {
+public:
+    std::string TypeName() const override { return "UILevelAddSlotPopupController"; }
+};
+
+class UILevelCleanupPopupController : public UIPopupWithSpendActionController<UILevelCleanupPopupProperties> {
+public:
+    /// Also leaves the mini shop to close with the window.
+    void ForceClose() override;
+    std::string TypeName() const override { return "UILevelCleanupPopupController"; }
+};
+
+class UILevelLostPopupProperties : public WindowPropertiesExt {
+public:
+    std::function<void()> OnReplay;
+    std::function<void()> OnExit;
+};
+
+/// "LevelLostPopup": replay or go home, acted on once the popup has closed.
+class UILevelLostPopupController : public WindowController<UILevelLostPopupProperties> {
+public:
+    enum class Result : int { Unknown = 0, Replay = 1, Exit = 2 };
+    void UI_Replay();
+    void UI_Exit();
+    Result result() const { return _result; }
+    std::string TypeName() const override { return "UILevelLostPopupController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    Result _result = Result::Unknown;
+};
+
+class UILevelExitHeartPopupProperties : public WindowPropertiesExt {
+public:
+    std::function<void()> OnExit;
+};
+
+/// "LevelExitHeartPopup": leaving costs a heart; closing any other way stays in the level.
+class UILevelExitHeartPopupController : public WindowController<UILevelExitHeartPopupProperties> {
+public:
+    enum class Result : int { Unknown = 0, Exit = 1 };
+    void UI_Exit();
+    std::string TypeName() const override { return "UILevelExitHeartPopupController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    Result _result = Result::Unknown;
+};
+
+class UIPauseMetaPopupProperties : public WindowPropertiesExt {
+public:
+    std::function<void()> OnRestart;
+    std::function<void()> OnExit;
+    std::function<void()> OnContinue;
+};
+
+/// "PauseCorePopup": continue, restart or leave the level, acted on once the popup has closed.
+class UIPauseCorePopupController : public WindowController<UIPauseMetaPopupProperties> {
+public:
+    enum class Result : int { Unknown = 0, Restart = 1, Exit = 2, Continue = 3 };
+    void UI_Restart();
+    void UI_Exit();
+    void UI_PressContinue();
+    Result result() const { return _result; }
+    std::string TypeName() const override { return "UIPauseCorePopupController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    void Choose(Result result);
+    Result _result = Result::Unknown;
+};
+
+/// The level-win panel's record: stars earned and whether only the mascot is shown.
+class UICelebrationProperties : public PanelProperties {
+public:
+    int stars = 0;
+    bool showCatOnly = false;
+    int score = 0;
+};
+
+/// "LevelCelebrationPopup": the stars of the won level and a continue button that hides it
+/// (its OnClose then continues the after-win sequence).
+class UILevelCelebrationController : public PanelController<UICelebrationProperties> {
+public:
+    void UI_Continue();
+    std::string TypeName() const override { return "UILevelCelebrationController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// The factories of the screens above under their screen ids.
+void RegisterCoreScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

@@ -1,0 +1,211 @@
+#include "core_game/screen/core_screen_flow.h"
+
+#include "core/base/log.h"
+#include "core_game/flow/manage_context_extension.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/settings/devovariz_settings.h"
+#include "model/root/Contexts.h"
+#include "ui/framework/ui_settings.h"
+
+namespace qb {
+namespace {
+constexpr const char* kTag = "DevoVarizBehaviour";
+}
+
+std::vector<std::string> BuildLevelFailedQueue(const LevelFailedFacts& f) {
+    std::vector<std::string> queue{"LevelCleanupPopup"};
+    if (!f.immortal && f.firstMoveDone) queue.push_back("LevelCleanupLoseHeart");
+    if (f.winStreak >= f.winStreakForGift) queue.push_back("LevelCleanupLoseWinstreak");
+    else if (f.winStreak > 0) queue.push_back("LevelCleanupLoseWinstreakProgress");
+    if (f.hasShortCompetition && f.competitionCollectedOnLevel > 0) queue.push_back("LevelCleanupLoseCompetitionProgress");
+    return queue;
+}
+
+CoreScreenFlow::CoreScreenFlow(ICoreLevel* field, Contexts* contexts, ILevelFlowHost* host, const IDevoVarizSettings* settings)
+    : field_(field), contexts_(contexts), host_(host), settings_(settings) {}
+
+LevelFailedFacts CoreScreenFlow::FailedFacts() const {
+    LevelFailedFacts f;
+    f.immortal = host_ && host_->IsImmortal();
+    f.firstMoveDone = field_ && field_->IsFirstMoveDone();
+    f.winStreak = contexts_ ? ManageContextExtension::CurrentWinStreak(*contexts_) : 0;
+    f.winStreakForGift = settings_ ? settings_->winStreakForGift() : 3;
+    if (contexts_ && contexts_->profile().hasCompetitionCollectedOnLevel()) {
+        f.hasShortCompetition = true;
+        f.competitionCollectedOnLevel = contexts_->profile().competitionCollectedOnLevel().value;
+    }
+    return f;
+}
+
+void CoreScreenFlow::LevelWinIntent() {
+    if (!contexts_ || !field_) return;
+    ManageEntity* e = contexts_->manage().CreateEntity();
+    e->isLevelWinIntent(true);
+    e->AddStars(field_->HowManyStars());
+    e->AddLevelPack(field_->LevelsPackName());
+    e->AddLevel(field_->LevelIndex());
+}
+
+void CoreScreenFlow::NextLevelIntent() {
+    if (!contexts_ || !field_) return;
+    ManageEntity* e = contexts_->manage().CreateEntity();
+    e->isNextLevelIntent(true);
+    e->AddLevelPack(field_->LevelsPackName());
+    e->AddLevel(field_->LevelIndex());
+}
+
+void CoreScreenFlow::LevelCompleteMenu() {
+    if (levelDesignMode) return;
+    LevelWinIntent();
+    if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Win);
+    if (host_) {
+        host_->EmitActionAndContinue(LevelFlowAction::AfterLevelWin, {}, "Запуск очереди в конце уровня");
+        return;
+    }
+    // No trigger queue around the scene (tools, headless play): the celebration, then the next level.
+    std::weak_ptr<int> alive = alive_;
+    ShowLevelWinPopup([this, alive] {
+        if (!alive.expired()) NextLevelIntent();
+    });
+}
+
+bool CoreScreenFlow::ShowLevelWinPopup(std::function<void()> onCompleted) {
+    if (!showPanel) return false;
+    auto props = std::make_shared<UICelebrationProperties>();
+    props->OnClose(std::move(onCompleted));
+    props->stars = field_ ? field_->HowManyStars() : 0;
+    props->score = field_ ? field_->Score() : 0;
+    ProfileEntity* current = contexts_ ? contexts_->profile().currentEntity() : nullptr;
+    // Without a profile (tools, headless play) the level being played stands in for it.
+    const int perm = current && current->hasPermLevel() ? current->permLevel().value : (field_ ? field_->LevelIndex() : 0);
+    props->showCatOnly = settings_ && perm < settings_->minLevelForStarsAndDiamondsReward();
+    showPanel("LevelCelebrationPopup", props);
+    return true;
+}
+
+void CoreScreenFlow::LevelFailedMenu() {
+    if (levelDesignMode) return;
+    failedQueue_ = BuildLevelFailedQueue(FailedFacts());
+    ShowNextFailed();
+}
+
+void CoreScreenFlow::ShowNextFailed() {
+    if (failedQueue_.empty() || !openWindow) {
+        failedQueue_.clear();
+        ShowLevelLostPopup();
+        return;
+    }
+    const std::string id = failedQueue_.front();
+    failedQueue_.erase(failedQueue_.begin());
+    auto props = std::make_shared<UILevelCleanupPopupProperties>();
+    props->CloseMinishop = failedQueue_.empty();
+    std::weak_ptr<int> alive = alive_;
+    props->OnSpendAction = [this, alive](bool result) {
+        if (alive.expired()) return;
+        if (!result) {
+            ShowNextFailed();
+            return;
+        }
+        failedQueue_.clear();
+        Log::Info(kTag, "Field_Cleanup; Field_ResultWindow Lose Revive");
+        if (manage) manage("ContinueGameAfterFailed");
+        else if (field_) field_->ContinueGameAfterFailed();
+    };
+    UseSpendActionProtocol(contexts_ ? &contexts_->profile() : nullptr, *props);
+    openWindow(id, props);
+}
+
+std::string CoreScreenFlow::MetaScene() const {
+    if (contexts_ && contexts_->profile().hasCurrentMetaScene()) return contexts_->profile().currentMetaScene().sceneName;
+    return std::string();
+}
+
+void CoreScreenFlow::AfterLoseThen(std::function<void()> continuation, const std::string& reason) {
+    if (host_) host_->EmitActionAndContinue(LevelFlowAction::AfterLevelLose, std::move(continuation), reason);
+    else if (continuation) continuation();
+}
+
+void CoreScreenFlow::ShowLevelLostPopup() {
+    const std::string meta = MetaScene();
+    if (contexts_) contexts_->manage().CreateEntity()->isLevelLostIntent(true);
+    if (!(field_ && field_->IsFirstMoveDone())) {
+        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Leave);
+        if (host_ && !meta.empty()) host_->SwitchScene(meta);
+        return;
+    }
+    if (!openWindow) {
+        Log::Warning(kTag, "no UI: the level-lost popup is skipped");
+        return;
+    }
+    auto props = std::make_shared<UILevelLostPopupProperties>();
+    std::weak_ptr<int> alive = alive_;
+    props->OnReplay = [this, alive] {
+        if (alive.expired()) return;
+        Log::Info(kTag, "Field_ResultWindow Lose Restart");
+        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Lose);
+        auto restart = [this, alive] {
+            if (alive.expired()) return;
+            if (contexts_ && host_) ManageContextExtension::ReStartLevelIntent(contexts_->manage(), *host_);
+            else if (manage) manage("RestartLevel");
+        };
+        if (levelDesignMode) restart();
+        else AfterLoseThen(restart, "Запущена последовательность выхода из уровня при проигрыше");
+    };
+    props->OnExit = [this, alive, meta] {
+        if (alive.expired()) return;
+        Log::Info(kTag, "Field_ResultWindow Lose ReturnHome");
+        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Lose);
+        ILevelFlowHost* host = host_;
+        AfterLoseThen(
+            [host, meta] {
+                if (host && !meta.empty()) host->SwitchScene(meta);
+            },
+            "Запущена последовательность выхода из уровня при проигрыше");
+    };
+    openWindow("LevelLostPopup", props);
+}
+
+void CoreScreenFlow::RegisterScreens() { RegisterCoreScreens(ScreenFactoryRegistry::Default()); }
+
+void CoreScreenFlow::OpenAddSlotOffer(std::function<void(bool result)> answer) {
+    if (!openWindow) return;
+    auto props = std::make_shared<UILevelAddSlotPopupProperties>();
+    props->OnSpendAction = std::move(answer);
+    UseSpendActionProtocol(contexts_ ? &contexts_->profile() : nullptr, *props);
+    openWindow("LevelAddSlotPopup", props);
+}
+
+void CoreScreenFlow::ShowPausePopup() {
+    if (!openWindow) return;
+    auto props = std::make_shared<UIPauseMetaPopupProperties>();
+    std::weak_ptr<int> alive = alive_;
+    props->OnRestart = [this, alive] {
+        if (alive.expired()) return;
+        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Restart);
+        auto restart = [this, alive] {
+            if (alive.expired()) return;
+            if (contexts_ && host_) ManageContextExtension::ReStartLevelIntent(contexts_->manage(), *host_);
+            else if (manage) manage("RestartLevel");
+        };
+        if (field_ && field_->IsFirstMoveDone()) AfterLoseThen(restart, "restart from the pause popup");
+        else restart();
+    };
+    props->OnExit = [this, alive] {
+        if (alive.expired()) return;
+        const std::string meta = MetaScene();
+        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Leave);
+        ILevelFlowHost* host = host_;
+        auto leave = [host, meta] {
+            if (host && !meta.empty()) host->SwitchScene(meta);
+        };
+        if (field_ && field_->IsFirstMoveDone()) {
+            if (contexts_) contexts_->manage().CreateEntity()->isLevelLostIntent(true);
+            AfterLoseThen(leave, "exit from the pause popup");
+        } else {
+            leave();
+        }
+    };
+    openWindow("PauseCorePopup", props);
+}
+
+}  // namespace qb

@@ -1,0 +1,83 @@
+#pragma once
+// What follows the end of a level on the core screen: on a win the level-win intent and the
+// after-win sequence; on a loss the revive offers one after another and then the level-lost
+// popup with replay and home. Windows are opened through `openWindow` (the UI frame in the
+// game, a recorder in tests); without one the menus are skipped and logged.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core_game/flow/level_flow_host.h"
+#include "core_game/screen/core_level.h"
+
+namespace qb {
+
+class Contexts;
+class IDevoVarizSettings;
+class IWindowProperties;
+class IPanelProperties;
+
+/// What decides the revive offers after a loss.
+struct LevelFailedFacts {
+    bool immortal = false;
+    bool firstMoveDone = false;
+    int winStreak = 0;
+    int winStreakForGift = 3;
+    bool hasShortCompetition = false;
+    int competitionCollectedOnLevel = 0;
+};
+
+/// The screen ids of the offers, in the order they are shown.
+std::vector<std::string> BuildLevelFailedQueue(const LevelFailedFacts& facts);
+
+class CoreScreenFlow {
+public:
+    using OpenWindow = std::function<void(const std::string& id, std::shared_ptr<IWindowProperties> properties)>;
+    using ShowPanel = std::function<void(const std::string& id, std::shared_ptr<IPanelProperties> properties)>;
+
+    /// Every argument may be null; what is missing is skipped.
+    CoreScreenFlow(ICoreLevel* field, Contexts* contexts, ILevelFlowHost* host, const IDevoVarizSettings* settings);
+
+    OpenWindow openWindow;
+    ShowPanel showPanel;
+    /// "ContinueGameAfterFailed" and "RestartLevel" go back to the scene's driver.
+    std::function<void(const std::string& command)> manage;
+    /// Level-design mode ("--levelindex" given): the menus are not shown.
+    bool levelDesignMode = false;
+
+    /// "LevelCompleteMenu".
+    void LevelCompleteMenu();
+    /// "LevelFailedMenu".
+    void LevelFailedMenu();
+    /// The level-lost step: the popup after a move, else straight back to the map.
+    void ShowLevelLostPopup();
+    /// The celebration panel of the after-win sequence; onCompleted runs when it is closed.
+    bool ShowLevelWinPopup(std::function<void()> onCompleted);
+    /// The pause popup: continue, restart (after the first move through the after-lose
+    /// sequence) or home.
+    void ShowPausePopup();
+
+    /// "LevelAddSlotPopup" for the extra slot; answer(true) once paid or watched.
+    void OpenAddSlotOffer(std::function<void(bool result)> answer);
+    /// The core screens' factories in the UI's default registry.
+    static void RegisterScreens();
+
+    LevelFailedFacts FailedFacts() const;
+    void LevelWinIntent();
+    void NextLevelIntent();
+
+private:
+    void ShowNextFailed();
+    void AfterLoseThen(std::function<void()> continuation, const std::string& reason);
+    std::string MetaScene() const;
+
+    ICoreLevel* field_;
+    Contexts* contexts_;
+    ILevelFlowHost* host_;
+    const IDevoVarizSettings* settings_;
+    std::vector<std::string> failedQueue_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace qb

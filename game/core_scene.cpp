@@ -1,0 +1,70 @@
+// Field side of the game: no data-model header may be included here (see level_bridge.h).
+#include "game/core_scene.h"
+
+#include "core/base/log.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "core_game/settings/devovariz_settings.h"
+#include "game/level_bridge.h"
+#include "levels/packs/level_pack.h"
+#include "platform/engine/game_object.h"
+
+namespace qb {
+namespace {
+
+constexpr const char* kTag = "Game";
+
+}  // namespace
+
+Field* ProfileBehaviour::field() const {
+    return _driver && engine::Object::IsAlive(_driver) ? _driver->field() : nullptr;
+}
+
+bool ProfileBehaviour::NextLevelIntent() {
+    Field* f = field();
+    if (!f) return false;
+    ReportNextLevel(f->LevelsPackName(), f->LevelIndex());
+    return true;
+}
+
+std::shared_ptr<const ILevelPacks> LoadGamePacks() {
+    std::shared_ptr<const ILevelPacks> packs(LevelPacksSO::LoadDefault());
+    if (!packs) Log::Error(kTag, "no level packs: the core scene stays empty");
+    return packs;
+}
+
+int MaxLevelOf(const ILevelPacks& packs, const IDevoVarizSettings& settings) {
+    return DevoVarizOptionsSO(&packs, settings.DefaultPackName()).maxLevel();
+}
+
+int ResolveLevelIndex(const ILevelPacks& packs, const IDevoVarizSettings& settings, const CoreLevelRequest& request,
+                      const ILevelTuningSource* remote) {
+    if (request.levelDesign) return request.levelIndex;
+    const std::string name = request.pack.empty() ? settings.DefaultPackName() : request.pack;
+    const ILevelsPack* pack = packs.GetByName(name);
+    if (!pack) return request.levelIndex;
+    // No analytics yet: the global level order is 0, so the pick past the end is always the same.
+    return IfOffLimits_ChooseRandIndex(*pack, request.levelIndex, 0, remote);
+}
+
+void BuildCoreContent(const ILevelPacks& packs, const IDevoVarizSettings& settings, const CoreLevelRequest& request,
+                      Contexts* contexts, ILevelFlowHost* host, IUIFrame* uiFrame) {
+    DevoVarizSceneOptions options;
+    options.packs = &packs;
+    options.settings = &settings;
+    options.packName = request.pack == settings.DefaultPackName() ? std::string() : request.pack;
+    options.levelIndex = request.levelIndex;
+    options.contexts = contexts;
+    options.host = host;
+    options.uiFrame = uiFrame;
+    Log::Info(kTag, "core scene: level " + std::to_string(request.levelIndex) +
+                        (options.packName.empty() ? std::string() : " of " + options.packName));
+    DevoVarizBehaviour* driver = BuildDevoVarizScene(options);
+    engine::GameObject::Create("Profile")->AddComponent<ProfileBehaviour>()->Setup(driver);
+}
+
+bool RaiseNextLevelIntent() {
+    auto* bridge = engine::GameObject::FindObjectOfType<ProfileBehaviour>();
+    return bridge && bridge->NextLevelIntent();
+}
+
+}  // namespace qb

@@ -1,0 +1,30 @@
+#pragma once
+// The core screen's bridge to the profile (object "Profile"): turns the field's end into the
+// level intents.
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace qb {
+
+class DevoVarizBehaviour;
+class Field;
+
+/// The core screen writes the level intents itself; the bridge gives the after-win sequence's
+/// last step the field's level.
+class ProfileBehaviour final : public engine::Behaviour {
+public:
+    void Setup(DevoVarizBehaviour* driver) { _driver = driver; }
+    std::string TypeName() const override { return "ProfileBehaviour"; }
+
+    /// The field of the scene's driver (null without one).
+    Field* field() const;
+    DevoVarizBehaviour* driver() const { return _driver; }
+    /// Writes the next-level intent from the field; false without a field.
+    bool NextLevelIntent();
+
+private:
+    DevoVarizBehaviour* _driver = nullptr;
+};
+
+}  // namespace qb

@@ -1,0 +1,227 @@
+#include "game/game.h"
+
+#include <filesystem>
+
+#include "app/application/application_service.h"
+#include "app/frame/game_setup.h"
+#include "app/language/language.h"
+#include "app/persistence/save_systems.h"
+#include "app/services/services.h"
+#include "app/settings/settings_assets.h"
+#include "app/systems/system_slots.h"
+#include "core/args/command_line_utils.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core_game/flow/before_level_feature.h"
+#include "core_game/flow/level_flow_systems.h"
+#include "economy/goods/goods_settings.h"
+#include "economy/goods/profile_context_extension.h"
+#include "economy/goods/settings_loader.h"
+#include "economy/hearts/hearts_systems.h"
+#include "economy/rewards/reward_systems.h"
+#include "economy/spend/spend_systems.h"
+#include "economy/streaks/win_streak.h"
+#include "features/feature_registry.h"
+#include "game/game_flow.h"
+#include "game/level_bridge.h"
+#include "levels/spawner/level_spawner.h"
+#include "model/manage/services.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_service.h"
+#include "ui/framework/view_service.h"
+#include "ui/triggers/trigger_rules.h"
+#include "ui/triggers/ui_systems.h"
+
+namespace qb {
+namespace {
+
+constexpr const char* kTag = "Game";
+
+std::unique_ptr<GameResources>& ResourcesSlot() {
+    static std::unique_ptr<GameResources> resources;
+    return resources;
+}
+
+/// The level values of the economy read from the core settings.
+class CoreLevelEconomySettings final : public ILevelEconomySettings {
+public:
+    explicit CoreLevelEconomySettings(const IDevoVarizSettings& settings) : _settings(settings) {}
+    int minLevelForStarsAndDiamondsReward() const override { return _settings.minLevelForStarsAndDiamondsReward(); }
+    int winStreakStartLevel() const override { return _settings.winStreakStartLevel(); }
+    int winStreakForGift() const override { return _settings.winStreakForGift(); }
+
+private:
+    const IDevoVarizSettings& _settings;
+};
+
+/// A system that hears the application's pause (the hearts and immortality timers re-arm on
+/// resume); the subscription ends with the system.
+template <class TSystem>
+class PauseAware final : public Feature {
+public:
+    PauseAware(Contexts& contexts, const Services& services) {
+        auto system = std::make_unique<TSystem>(contexts);
+        TSystem* raw = system.get();
+        Add(std::move(system));
+        if (services.Application) {
+            _event = &services.Application->pause();
+            _token = _event->Subscribe([raw](bool paused) { raw->OnApplicationPause(paused); });
+        }
+    }
+    ~PauseAware() override {
+        if (_event) _event->Unsubscribe(_token);
+    }
+
+private:
+    Event<bool>* _event = nullptr;
+    Event<bool>::Token _token = 0;
+};
+
+template <class TSystem>
+void Slot(SystemSlot slot) {
+    SystemSlots::Install(slot, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<TSystem>(c);
+    });
+}
+
+LevelTuningSettings TuningOf(const IDevoVarizSettings& s) {
+    LevelTuningSettings t;
+    t.diffAddColorAbsoluteValue = s.diffAddColorAbsoluteValue();
+    t.diffAddColorFromLevel = s.diffAddColorFromLevel();
+    t.autoSaw = s.autoSaw();
+    t.autoSawFromLevel = s.autoSawFromLevel();
+    t.autoSawLevelFrequency = s.autoSawLevelFrequency();
+    t.autoSaw2 = s.autoSaw2();
+    t.autoSaw2FromLevel = s.autoSaw2FromLevel();
+    t.autoSaw3 = s.autoSaw3();
+    t.autoSaw3FromLevel = s.autoSaw3FromLevel();
+    t.autoSaw3Pattern = s.autoSaw3Pattern();
+    t.autoSaw4 = s.autoSaw4();
+    return t;
+}
+
+}  // namespace
+
+GameResources& Game::Resources() {
+    if (!ResourcesSlot()) throw InvalidOperationException("The game's resources are not made yet");
+    return *ResourcesSlot();
+}
+
+bool Game::HasResources() { return ResourcesSlot() != nullptr; }
+
+GameResources& Game::MakeResources() {
+    auto r = std::make_unique<GameResources>();
+    r->packs = LoadGamePacks();
+    r->settings = DevoVarizSettingsSO::LoadDefault();
+    r->host = std::make_unique<GameLevelFlowHost>(Contexts::sharedInstance());
+    r->tuningEnvironment.settings = TuningOf(r->settings);
+    r->tuningEnvironment.remote = &r->tuning;
+    LevelSpawner::TuningEnvironment(&r->tuningEnvironment);
+    ResourcesSlot() = std::move(r);
+    EconomySettings::SetLevel(std::make_shared<CoreLevelEconomySettings>(ResourcesSlot()->settings));
+    return *ResourcesSlot();
+}
+
+void Game::Reset() {
+    LevelSpawner::TuningEnvironment(nullptr);
+    EconomySettings::Reset();
+    ProfileContextExtension::SetOpenScreen({});
+    ui::Strings(nullptr);
+    ResourcesSlot().reset();
+}
+
+void Game::InstallEconomySettings(const std::string& repositoryRoot) {
+    const std::string root = repositoryRoot.empty() || repositoryRoot.back() == '/' ? repositoryRoot : repositoryRoot + "/";
+    EconomySettings::SetProfile(LoadProfileSettings(root + kProfileSettingsAsset));
+    EconomySettings::SetGoodsBalans(LoadGoodsBalansSettings(root + kGoodsBalansSettingsAsset));
+    ProfileContextExtension::SetOpenScreen([](const std::string& screenId) {
+        if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen(screenId);
+        else Log::Warning(kTag, "no UI to open " + screenId);
+    });
+}
+
+void Game::InstallUI() {
+    ServiceFactories& factories = ServiceFactories::Instance();
+    factories.UI = [](Contexts& c) -> std::unique_ptr<Service> { return std::make_unique<EngineUIService>(c); };
+    factories.View = [](Contexts& c) -> std::unique_ptr<Service> { return std::make_unique<EngineViewService>(c); };
+    // "UI Settings" names this class; the UI framework reads its own settings file.
+    SettingsAssets::RegisterClass("UISettingsSO", [](const nlohmann::json&) -> std::shared_ptr<IServiceSettings> {
+        return UISettingsSO::Load();
+    });
+    ui::Strings(&LocalizationService::Instance());
+}
+
+void Game::InstallSystems() {
+    GameResources& r = Resources();
+    GameLevelFlowHost* host = r.host.get();
+    const IDevoVarizSettings* settings = &r.settings;
+
+    // Manage feature.
+    SystemSlots::Install(SystemSlot::BeforeLevelFeature, [host, settings](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<BeforeLevelFeature>(c, *host, settings);
+    });
+    SystemSlots::Install(SystemSlot::NextLevelSystem, [host](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<NextLevelSystem>(c, *host);
+    });
+    SystemSlots::Install(SystemSlot::UITriggerFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        UITriggerPlugins plugins;
+        plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
+        return std::make_unique<UITriggerFeature>(c, std::move(plugins));
+    });
+    Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);
+
+    // Profile systems.
+    SystemSlots::Install(SystemSlot::LevelAbortRecoverySystem, [host](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<LevelAbortRecoverySystem>(c, *host);
+    });
+    Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
+    SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
+    });
+    Slot<WinStreakSystem>(SystemSlot::WinStreakSystem);
+    Slot<RewardSystem>(SystemSlot::RewardSystem);
+    SystemSlots::Install(SystemSlot::ImmortalitySystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<PauseAware<ImmortalitySystem>>(c, s);
+    });
+    Slot<SpendSystem>(SystemSlot::SpendSystem);
+    Slot<RewardFxSystem>(SystemSlot::RewardFxSystem);
+    Slot<SpendFxSystem>(SystemSlot::SpendFxSystem);
+    Slot<UIPreloadSystem>(SystemSlot::UIPreloadSystem);
+
+    // The core scene's set.
+    SystemSlots::Install(SystemSlot::DevoVarizSystems, [host, settings](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        Contexts* contexts = &c;
+        return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
+            feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
+        });
+    });
+}
+
+void Game::RegisterCoreScene(engine::Engine& engine) {
+    engine::SceneManager& scenes = engine.scenes();
+    if (!scenes.HasScene(GameSetup::kCoreScene)) scenes.RegisterScene(GameSetup::kCoreScene, BuildCoreScene);
+}
+
+void Game::Install(engine::Engine& engine, const std::vector<std::string>& launchArguments) {
+    CommandLineUtils::Setup(launchArguments, engine.dataPath());
+    static bool algorithmsRegistered = false;
+    if (!algorithmsRegistered) {
+        RegisterSpecialTileAlgorithms();
+        algorithmsRegistered = true;
+    }
+    InstallPersistence();
+    MakeResources();
+    std::filesystem::path assets(engine.assets().root());
+    if (!assets.has_filename()) assets = assets.parent_path();
+    InstallEconomySettings(assets.parent_path().string());
+    InstallUI();
+    InstallSystems();
+    RegisterCoreScene(engine);
+    GameSetup::Install(engine, launchArguments);
+}
+
+}  // namespace qb

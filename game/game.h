@@ -1,0 +1,59 @@
+#pragma once
+// The whole game wired into a running engine: persistence, the field and its level packs, the
+// level flow, the UI framework and the goods economy fill the frame's slots and factories, then
+// the frame installs itself and the preloader starts.
+//
+//   qb::Game::Install(engine, launchArguments);   // before the first frame
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core_game/settings/devovariz_settings.h"
+#include "game/cvar_tuning_source.h"
+#include "game/level_flow_host.h"
+#include "levels/balance/level_tuning.h"
+
+namespace qb {
+
+namespace engine {
+class Engine;
+}
+
+class ILevelPacks;
+
+/// What the game's systems and scenes share for the whole run. Made by Install; it outlives the
+/// root controller (main ends the root first).
+struct GameResources {
+    std::shared_ptr<const ILevelPacks> packs;
+    DevoVarizSettingsSO settings;
+    CVarTuningSource tuning;
+    LevelTuningEnvironment tuningEnvironment;
+    std::unique_ptr<GameLevelFlowHost> host;
+};
+
+class Game {
+public:
+    /// Everything, in order, then the frame's own install (which starts the preloader).
+    static void Install(engine::Engine& engine, const std::vector<std::string>& launchArguments);
+
+    /// The pieces of Install that need no engine (tests call them on their own).
+    /// The level packs, the core settings, the flow host and the level tuning.
+    static GameResources& MakeResources();
+    /// The economy's settings assets under `repositoryRoot` (the folder holding assets/).
+    static void InstallEconomySettings(const std::string& repositoryRoot);
+    /// The UI and view services, the UI settings asset and the UI's string table.
+    static void InstallUI();
+    /// Every system slot the game fills.
+    static void InstallSystems();
+    /// The core scene's factory (replacing the frame's stand-in).
+    static void RegisterCoreScene(engine::Engine& engine);
+
+    /// The run's resources; InvalidOperationException before MakeResources.
+    static GameResources& Resources();
+    static bool HasResources();
+    /// Drops the resources, the economy settings and the tuning environment (after the root
+    /// controller has gone; tests).
+    static void Reset();
+};
+
+}  // namespace qb

@@ -1,0 +1,124 @@
+// Data-model side of the game: no level-pack header may be included here (see level_bridge.h).
+#include "game/game_flow.h"
+
+#include <algorithm>
+
+#include "app/frame/root_controller.h"
+#include "core/args/command_line_utils.h"
+#include "core/base/log.h"
+#include "core_game/flow/manage_context_extension.h"
+#include "game/game.h"
+#include "game/level_bridge.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/level_flow.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "model/types/options.h"
+#include "platform/engine/game_object.h"
+
+namespace qb {
+namespace {
+
+constexpr const char* kTag = "Game";
+
+/// The core scene's options: levels from 1 to the default pack's last.
+class CoreOptions final : public IDevoVarizOptions {
+public:
+    explicit CoreOptions(int maxLevel) : _maxLevel(maxLevel) {}
+    int startLevel() const override { return 1; }
+    int maxLevel() const override { return _maxLevel; }
+
+private:
+    int _maxLevel;
+};
+
+}  // namespace
+
+// ---- NextLevelSystem
+
+NextLevelSystem::NextLevelSystem(Contexts& contexts, ILevelFlowHost& host)
+    : _manage(contexts.manage()), _profile(contexts.profile()), _host(host) {}
+
+void NextLevelSystem::Initialize() {
+    _listener = _manage.CreateEntity();
+    _listener->AddAnyNextLevelIntentListener(this);
+}
+
+void NextLevelSystem::TearDown() {
+    if (_listener) _listener->Destroy();
+    _listener = nullptr;
+}
+
+void NextLevelSystem::OnAnyNextLevelIntent(ManageEntity* entity) {
+    const bool classic = !entity->hasLevelPack() || entity->levelPack().value == kClassicPackName;
+    entity->Destroy();
+    if (_host.CurrentScene() != kCoreSceneName) return;
+    if (classic) {
+        ManageContextExtension::StartLevelIntent(_manage, _host);
+        return;
+    }
+    if (!_profile.hasCurrentMetaScene()) {
+        Log::Error(kTag, "a mini-game level won but no map scene to go back to");
+        return;
+    }
+    _host.SwitchScene(_profile.currentMetaScene().sceneName);
+}
+
+// ---- the bridge's data-model side
+
+CoreLevelRequest PendingCoreLevel() {
+    CoreLevelRequest request;
+    if (CommandLineUtils::Argument("--levelindex").has_value()) {
+        request.levelDesign = true;
+        try {
+            request.levelIndex = CommandLineUtils::IntArgument("--levelindex").value_or(1);
+        } catch (const std::exception& e) {
+            Log::Warning(kTag, std::string("launch argument --levelindex unreadable: ") + e.what());
+        }
+        return request;
+    }
+    Contexts& contexts = Contexts::sharedInstance();
+    ProfileEntity* current = contexts.profile().currentEntity();
+    const int saved = current && current->hasPermLevel() ? std::max(current->permLevel().value, 1) : 1;
+    ManageContext& manage = contexts.manage();
+    if (ManageEntity* intent = manage.isLevelStartIntent() ? manage.levelStartIntentEntity() : nullptr) {
+        LevelChoice chosen = ChooseLevel(*intent, saved);
+        request.pack = chosen.pack;
+        request.levelIndex = std::max(chosen.levelIndex, 1);
+    } else {
+        if (current && current->hasPermLevelPack()) request.pack = current->permLevelPack().value;
+        request.levelIndex = saved;
+    }
+    return request;
+}
+
+void ReportNextLevel(const std::string& pack, int level) {
+    ManageEntity* next = Contexts::sharedInstance().manage().CreateEntity();
+    next->isNextLevelIntent(true);
+    next->AddLevelPack(pack);
+    next->AddLevel(level);
+}
+
+void MakeCoreController(int maxLevel) {
+    auto* controller = engine::GameObject::Create("DevoVarizController")->AddComponent<DevoVarizControllerBehaviour>();
+    controller->_options = std::make_shared<CoreOptions>(maxLevel);
+}
+
+void BuildCoreScene(engine::Scene&) {
+    if (!Game::HasResources() || !Game::Resources().packs) {
+        Log::Error(kTag, "the core scene is built without the game's level packs");
+        MakeCoreController(0);
+        return;
+    }
+    GameResources& r = Game::Resources();
+    MakeCoreController(MaxLevelOf(*r.packs, r.settings));
+    CoreLevelRequest request = PendingCoreLevel();
+    request.levelIndex = ResolveLevelIndex(*r.packs, r.settings, request, &r.tuning);
+    // No UI frame for the core screen yet: it keeps a raw pointer to it and unsubscribes from a
+    // frame already destroyed when the engine shuts down.
+    BuildCoreContent(*r.packs, r.settings, request, &Contexts::sharedInstance(), r.host.get(), nullptr);
+}
+
+}  // namespace qb

@@ -1,0 +1,40 @@
+#pragma once
+// The level road of the running game around the core scene: what follows a won level, and the
+// core scene's factory.
+#include "core_game/flow/level_flow_host.h"
+#include "model/manage/ManageComponents.h"
+#include "platform/ecs/systems.h"
+
+namespace qb {
+
+class Contexts;
+class ManageContext;
+class ManageEntity;
+class ProfileContext;
+
+namespace engine {
+class Scene;
+}
+
+/// Resident manage feature, after the before-level chain: decides what follows a won level. In
+/// the core scene a classic level goes straight on to the next one; a mini-game level goes back
+/// to the map. Outside the core scene nothing happens. The intent is destroyed. (The map has no
+/// buildings to point at yet, so no tutorial pointer is raised.)
+class NextLevelSystem final : public ecs::IInitializeSystem, public ecs::ITearDownSystem, public IAnyNextLevelIntentListener {
+public:
+    NextLevelSystem(Contexts& contexts, ILevelFlowHost& host);
+    void Initialize() override;
+    void TearDown() override;
+    void OnAnyNextLevelIntent(ManageEntity* entity) override;
+
+private:
+    ManageContext& _manage;
+    ProfileContext& _profile;
+    ILevelFlowHost& _host;
+    ManageEntity* _listener = nullptr;
+};
+
+/// The "DevoVariz" scene factory: its controller, then the field's content for the pending level.
+void BuildCoreScene(engine::Scene& scene);
+
+}  // namespace qb
