@@ -11,6 +11,8 @@
 #include "game/level_bridge.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
+#include "model/manage/services.h"
+#include "app/services/service_interfaces.h"
 #include "model/manage/level_flow.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -116,9 +118,11 @@ void BuildCoreScene(engine::Scene&) {
     MakeCoreController(MaxLevelOf(*r.packs, r.settings));
     CoreLevelRequest request = PendingCoreLevel();
     request.levelIndex = ResolveLevelIndex(*r.packs, r.settings, request, &r.tuning);
-    // No UI frame for the core screen yet: it keeps a raw pointer to it and unsubscribes from a
-    // frame already destroyed when the engine shuts down.
-    BuildCoreContent(*r.packs, r.settings, request, &Contexts::sharedInstance(), r.host.get(), nullptr);
+    // The core screen watches the frame through a handle, so a frame destroyed first at
+    // shutdown is never touched.
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    BuildCoreContent(*r.packs, r.settings, request, &Contexts::sharedInstance(), r.host.get(), frame);
 }
 
 }  // namespace qb

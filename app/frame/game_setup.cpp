@@ -140,10 +140,8 @@ private:
 }  // namespace
 
 void GameSetup::InstallFrameHooks(Engine& engine) {
-    engine.AddUpdateHook([&engine] {
-        sdk::MainThread::Pump();
-        tween::Tweens::Update(engine.clock().deltaTime(), engine.clock().unscaledDeltaTime());
-    });
+    // The engine's frame loop steps the tweens; asynchronous completions come back here.
+    engine.AddUpdateHook([] { sdk::MainThread::Pump(); });
 }
 
 void GameSetup::RegisterSounds(Engine& engine) {
