@@ -104,8 +104,14 @@ void ReportNextLevel(const std::string& pack, int level) {
 }
 
 void MakeCoreController(int maxLevel) {
-    auto* controller = engine::GameObject::Create("DevoVarizController")->AddComponent<DevoVarizControllerBehaviour>();
+    // The controller hands its options to the options context when it wakes, and the scene's
+    // systems read them right then (start level, last level): the object stays inactive until
+    // the options are in, or a new player would start at level 0 with no last level.
+    engine::GameObject* object = engine::GameObject::Create("DevoVarizController");
+    object->SetActive(false);
+    auto* controller = object->AddComponent<DevoVarizControllerBehaviour>();
     controller->_options = std::make_shared<CoreOptions>(maxLevel);
+    object->SetActive(true);
 }
 
 void BuildCoreScene(engine::Scene&) {

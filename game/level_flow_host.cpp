@@ -3,6 +3,7 @@
 #include "app/application/application_service.h"
 #include "app/services/service_interfaces.h"
 #include "core/base/log.h"
+#include "core_game/popups/level_popups.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
 #include "model/liveops/LiveopsContext.h"
@@ -12,12 +13,21 @@
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_settings.h"
 #include "ui/triggers/trigger_queue.h"
 
 namespace qb {
 namespace {
 
 constexpr const char* kTag = "LevelFlow";
+
+// The level-start and buy windows open on the map too, before any core scene registered them.
+void EnsureCoreScreens() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCoreScreens(ScreenFactoryRegistry::Default());
+}
 
 }  // namespace
 
@@ -85,7 +95,9 @@ void GameLevelFlowHost::OpenMoreLivesPopup(const UIMoreLivesPopupProperties& pro
 
 void GameLevelFlowHost::OpenLevelStartPopup(const std::string& screenId, const UILevelStartPopupProperties& properties) {
     IUIFrame* frame = Frame();
-    if (!frame || !frame->IsScreenRegistered(screenId) || !frame->OpenWindow(screenId)) {
+    if (frame) EnsureCoreScreens();
+    auto record = std::make_shared<UILevelStartPopupWindowProperties>(properties);
+    if (!frame || !frame->OpenWindow(screenId, record)) {
         Log::Info(kTag, "no window " + screenId + "; the level starts at once");
         if (properties.OnStart) properties.OnStart();
     }
@@ -136,10 +148,11 @@ std::vector<PowerupOffer> GameLevelFlowHost::Level_Powerups(qb::ecs::Type type) 
     return offers;
 }
 
-void GameLevelFlowHost::OpenBuyPowerupWindow(const UIBuyPowerupWindowProperties&) {
+void GameLevelFlowHost::OpenBuyPowerupWindow(const UIBuyPowerupWindowProperties& properties) {
     IUIFrame* frame = Frame();
-    if (!frame || !frame->IsScreenRegistered("BuyPowerupPopup") || !frame->OpenWindow("BuyPowerupPopup"))
-        Log::Warning(kTag, "no power-up shop window yet");
+    if (frame) EnsureCoreScreens();
+    if (!frame || !frame->OpenWindow("BuyPowerupPopup", std::make_shared<UIBuyPowerupPopupProperties>(properties)))
+        Log::Warning(kTag, "no power-up shop window");
 }
 
 void GameLevelFlowHost::OpenMarketWindow() {

@@ -141,7 +141,6 @@ void BM_TapPartStructureRemoveAndRestore(benchmark::State& state) {
         s->AddToGraph(tile);
         s->EndUpdate(&g);
     }
-    state.counters["edges"] = s->graph().EdgeCount();
 }
 BENCHMARK(BM_TapPartStructureRemoveAndRestore)->Unit(benchmark::kMicrosecond);
 

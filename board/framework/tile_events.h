@@ -93,8 +93,6 @@ public:
     TileFeatureActions* actions() const { return actions_; }
 
     std::vector<ITileFeatureListener*> AsEnumerable() const override { return features_; }
-    /// The listeners in insertion order, without a copy; changes while a caller walks it.
-    const std::vector<ITileFeatureListener*>& Items() const { return features_; }
     /// Adds a listener; the ones already present are told ListenersModified(listener, true),
     /// oldest first (unguarded). Adding a present listener changes nothing.
     void AddFeatureListener(ITileFeatureListener* listener) override;

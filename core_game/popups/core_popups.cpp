@@ -14,10 +14,14 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_settings.h"
+#include "core_game/popups/popup_kit.h"
+#include "core_game/popups/level_popups.h"
+#include "core_game/popups/meta_popups.h"
 
 namespace qb {
 
 using namespace qb::engine;
+using namespace qb::popup_kit;
 
 namespace {
 
@@ -26,100 +30,6 @@ constexpr const char* kTag = "CorePopups";
 std::function<void(const std::string&, std::function<void(bool)>)>& RewardedAds() {
     static std::function<void(const std::string&, std::function<void(bool)>)> show;
     return show;
-}
-
-Button* FindButton(GameObject* root, const std::string& path) {
-    if (!root) return nullptr;
-    Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject()->GetComponent<Button>() : nullptr;
-}
-
-Text* FindText(GameObject* root, const std::string& path) {
-    if (!root) return nullptr;
-    Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject()->GetComponent<Text>() : nullptr;
-}
-
-/// Subscribes once: the handler removes itself when it runs.
-template <class TController, class Fn>
-void OnceAfterClosing(TController* self, Fn fn) {
-    auto token = std::make_shared<IUIScreenController::ScreenEvent::Token>(0);
-    Handle<TController> handle(self);
-    *token = self->OutTransitionFinished().Subscribe([handle, token, fn](IUIScreenController*) {
-        TController* c = handle.get();
-        if (!c) return;
-        c->OutTransitionFinished().Unsubscribe(*token);
-        fn(*c);
-    });
-}
-
-template <class TController, class Fn>
-void Bind(TController* self, const std::string& path, Fn fn) {
-    if (Button* b = FindButton(self->gameObject(), path)) {
-        Handle<TController> handle(self);
-        b->onClick().AddListener([handle, fn]() {
-            if (TController* c = handle.get()) fn(*c);
-        });
-    }
-}
-
-// ---- building --------------------------------------------------------------------------------
-
-const Color kFrame = Color::FromHex(0xFFF4DC);
-const Color kBorder = Color::FromHex(0x8A5A3B);
-const Color kInk = Color::FromHex(0x3B2A1A);
-const Color kGreen = Color::FromHex(0x4CAF50);
-const Color kBlue = Color::FromHex(0x3D8BD9);
-const Color kRed = Color::FromHex(0xD9534F);
-
-RectTransform* Frame(RectTransform* root, Vector2 size, const std::string& title, bool closeButton) {
-    ui::AddImage(root, Color(0.f, 0.f, 0.f, 0.45f), true);
-    RectTransform* frame = ui::AnchoredRect("Frame", root, {0.5f, 0.5f}, {0.f, 0.f}, size);
-    Image* img = ui::AddImage(frame, Color::white());
-    img->sprite(ArtKit::RoundedPanel(40, kFrame, kBorder, 8));
-    img->type(Image::Type::Sliced);
-    RectTransform* band = ui::AnchoredRect("TitleBand", frame, {0.5f, 1.f}, {0.f, -20.f}, {size.x - 120.f, 150.f});
-    Image* bandImg = ui::AddImage(band, Color::white(), false);
-    bandImg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xF2A541), kBorder, 6));
-    bandImg->type(Image::Type::Sliced);
-    ui::AddLabel(ui::StretchRect("Title", band), title, 70.f, Color::white());
-    if (closeButton) {
-        RectTransform* close = ui::AnchoredRect("CloseButton", frame, {1.f, 1.f}, {-40.f, -40.f}, {120.f, 120.f});
-        Button* b = ui::AddButton(close, kRed, "✕", 64.f);
-        if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
-        (void)b;
-    }
-    return frame;
-}
-
-RectTransform* Line(RectTransform* frame, const std::string& name, float y, float height, const std::string& text,
-                    float fontSize, Color color = kInk) {
-    RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 0.5f}, {0.f, y}, {frame->sizeDelta().x - 120.f, height});
-    ui::AddLabel(r, text, fontSize, color);
-    return r;
-}
-
-Button* Action(RectTransform* frame, const std::string& name, Vector2 at, Vector2 size, Color color,
-               const std::string& label) {
-    RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 0.f}, at, size);
-    Button* b = ui::AddButton(r, Color::white(), label, 60.f);
-    if (auto* bg = r->gameObject()->GetComponent<Image>()) {
-        bg->sprite(ArtKit::RoundedPanel(36, color, Color(0.f, 0.f, 0.f, 0.25f), 5));
-        bg->type(Image::Type::Sliced);
-    }
-    return b;
-}
-
-template <class TController>
-TController* Finish(RectTransform* root, const ScreenSpec& spec) {
-    auto* c = root->gameObject()->AddComponent<TController>();
-    using P = std::remove_reference_t<decltype(*c->Props())>;
-    auto made = std::make_shared<P>();
-    ApplySerialisedProperties(spec.properties, *made);
-    c->Properties(made);
-    c->animInSO = spec.in;
-    c->animOutSO = spec.out;
-    return c;
 }
 
 std::string PriceText(const IWithGoodsItem& price) {
@@ -152,6 +62,14 @@ std::string CoreText(const std::string& key) {
 void SetCoreRewardedAds(std::function<void(const std::string&, std::function<void(bool)>)> show) {
     RewardedAds() = std::move(show);
 }
+
+bool ShowCoreRewardedAd(const std::string& placement, std::function<void(bool)> done) {
+    if (!RewardedAds()) return false;
+    RewardedAds()(placement, std::move(done));
+    return true;
+}
+
+bool HasCoreRewardedAds() { return static_cast<bool>(RewardedAds()); }
 
 UILevelAddSlotPopupProperties::UILevelAddSlotPopupProperties() {
     Price = WithGoodsItem(EconomySettings::GoodsBalans().Level_AddSlotPrice());
@@ -259,6 +177,7 @@ void UIPopupWithSpendActionController<TProps>::OnPropertiesSet() {
 
 template class UIPopupWithSpendActionController<UILevelAddSlotPopupProperties>;
 template class UIPopupWithSpendActionController<UILevelCleanupPopupProperties>;
+template class UIPopupWithSpendActionController<UILevelUndoPopupProperties>;
 
 void UILevelCleanupPopupController::ForceClose() {
     if (auto p = Props()) p->CloseMinishop = true;
@@ -419,6 +338,8 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
         Action(frame, "ContinueButton", {0.f, 150.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
         return Finish<UILevelCelebrationController>(root, s);
     });
+    RegisterLevelPopupScreens(registry);
+    RegisterMetaPopupScreens(registry);
 }
 
 }  // namespace qb

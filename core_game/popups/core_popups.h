@@ -69,12 +69,17 @@ void UseSpendActionProtocol(ProfileContext* profile, UIPopupWithSpendActionPrope
 /// How the offers show a rewarded ad (the application sets it); empty: the offers have no ad button.
 void SetCoreRewardedAds(std::function<void(const std::string& placement, std::function<void(bool completed)> done)> show);
 
+/// Shows a rewarded ad through what SetCoreRewardedAds set; false (nothing shown) without it.
+bool ShowCoreRewardedAd(const std::string& placement, std::function<void(bool completed)> done);
+/// Whether the offers have an ad button at all.
+bool HasCoreRewardedAds();
+
 /// Base of the offers ("LevelAddSlotPopup", the five clean-up screens).
 template <class TProps>
 class UIPopupWithSpendActionController : public WindowController<TProps>, public IUIWindowWithSpendAction {
 public:
     using Result = UIPopupWithSpendActionProperties::Result;
-    void UI_Accept() { ChooseAndAccept(Result::Purchase); }
+    virtual void UI_Accept() { ChooseAndAccept(Result::Purchase); }
     void UI_Ads() { ChooseAndAccept(Result::Ads); }
     void UI_Close() { ChooseAndAccept(Result::Discard); }
     /// Stores the result and closes when no OnChoose exists or it answers true.

@@ -7,10 +7,14 @@
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "core_game/effects/cat_animations.h"
+#include "core_game/effects/screen_effects.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
 #include "ui/framework/ui_frame.h"
 #include "platform/engine/input.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/text.h"
@@ -49,6 +53,39 @@ engine::SpritePtr TextSprite(const std::string& text, float fontSize, Color colo
 }
 
 float SpriteWidth(const engine::SpritePtr& s) { return s ? std::max(s->size().x, 1e-4f) : 1.f; }
+
+constexpr float kMascotX = -2.2f;
+constexpr float kMascotY = 4.25f;
+
+/// What the tutors read of the core screen.
+class TutorialScene final : public ITutorialScene {
+public:
+    explicit TutorialScene(DevoVarizBehaviour* driver) : d_(driver) {}
+    bool Paused() const override { return DevoVarizBehaviour::Paused; }
+    bool FieldActive() const override { return d_->field() && !d_->failedToStart() && d_->field()->IsActive(); }
+    int LevelNumber() const override { return d_->field() ? d_->field()->LevelIndex() : -1; }
+    const ILevel* CurrentLevel() const override { return d_->field() ? d_->field()->CurrentLevel() : nullptr; }
+    int TrayCount() const override { return d_->field() ? d_->field()->Tray().DropTilesCount() : 0; }
+    bool Is3DropTilesEnabled() const override { return d_->field() && d_->field()->Tray().Is3DropTilesEnabled(); }
+    bool ButtonEnabled(int type) const override {
+        return type >= 0 && type < 4 && !d_->powerUps().hidden() && d_->powerUps().button(type).IsEnable();
+    }
+    GameObject* TargetObject(Target target) override { return d_->TutorTarget(target); }
+    bool InTapRect(Vector2 screen) const override {
+        return d_->field() && d_->field()->tapZone().TapCrop({screen.x, screen.y});
+    }
+    Vector2 ScreenToWorld(Vector2 screen) const override {
+        if (!d_->camera()) return screen;
+        const Vector3 w = d_->camera()->ScreenToWorldPoint({screen.x, screen.y, 10.f});
+        return {w.x, w.y};
+    }
+    void TrackTutorialStep(int step, const std::string& levelName) override {
+        d_->Report("TrackTutorialStep", std::to_string(step) + ":" + levelName);
+    }
+
+private:
+    DevoVarizBehaviour* d_;
+};
 
 }  // namespace
 
@@ -189,7 +226,80 @@ void DevoVarizBehaviour::Start() {
         sr->sortingOrder(-4);
     }
     BuildHud();
+    BuildEffects();
     SyncTiles();
+}
+
+void DevoVarizBehaviour::BuildEffects() {
+    if (tutorialScene_) return;  // once per scene visit: a restart keeps mascot and tutors
+    tutorialScene_ = std::make_unique<TutorialScene>(this);
+    tutorials_ = BuildTutorials(tutorialScene_.get());
+
+    // The mascot sits by the score line and idles; the field's reactions play on it.
+    auto* catGo = GameObject::Create("Cat");
+    catGo->transform()->position({kMascotX, kMascotY, 0.f});
+    auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
+    skeleton->scale = 0.0027f;
+    skeleton->sortingOrder = 52;
+    skeleton->skeletonDataAsset("skeletons/cat.json");
+    catGo->AddComponent<engine::CircleCollider2D>()->radius(0.4f);
+    auto* dummy = GameObject::Create("DropTileDummy", catGo->transform());
+    dummy->transform()->localPosition({0.35f, -0.2f, 0.f});
+    cat_ = catGo->AddComponent<CatAnimations>();
+    cat_->DropTileDummy = dummy->transform();
+
+    auto* fingerGo = GameObject::Create("Finger");
+    auto* fingerSr = fingerGo->AddComponent<SpriteRenderer>();
+    fingerSr->sprite(engine::EmojiAtlas::Instance().Get("👆"));
+    fingerSr->sortingOrder(95);
+    const float fs = 0.8f / SpriteWidth(fingerSr->sprite());
+    fingerGo->transform()->localScale({fs, fs, 1.f});
+    finger_ = fingerGo->AddComponent<Finger>();
+    finger_->paused = [] { return DevoVarizBehaviour::Paused; };
+
+    completeEffect_ = GameObject::Create("LevelCompleteEffect");
+    completeEffect_->transform()->position({0.f, 1.f, -2.f});
+    auto* fx = completeEffect_->AddComponent<SpriteRenderer>();
+    fx->sprite(engine::EmojiAtlas::Instance().Get("🎉"));
+    fx->sortingOrder(70);
+    const float es = 1.6f / SpriteWidth(fx->sprite());
+    completeEffect_->transform()->localScale({es, es, 1.f});
+    completeEffect_->AddComponent<LevelCompleteEffect>();
+    completeEffect_->SetActive(false);
+}
+
+GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
+    using T = ITutorialScene::Target;
+    auto tileObject = [this](const Tile* tile) -> GameObject* {
+        if (!tile) return nullptr;
+        for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
+            if (field_->GetTile(i) == tile) return tiles_[static_cast<std::size_t>(i)].root;
+        return nullptr;
+    };
+    auto button = [this](int type) -> GameObject* {
+        return type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
+    };
+    if (!field_) return nullptr;
+    switch (target) {
+        case T::TopTile: return tileObject(field_->GetTopTile());
+        case T::TopSpecialTile: return tileObject(field_->GetTopSpecialTile());
+        case T::Tray: return trayObject_;
+        case T::UndoButton: return button(0);
+        case T::ShuffleButton: return button(1);
+        case T::HintButton: return button(2);
+        case T::Drop3Button: return button(3);
+        case T::ExtraSlot: return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
+        case T::SecondTrayTile: {
+            auto it = drops_.find(field_->Tray().Get2DropTile());
+            return it == drops_.end() ? nullptr : it->second.root;
+        }
+        case T::Mascot: return cat_ ? cat_->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+void DevoVarizBehaviour::Mascot(const std::string& animation) {
+    if (CatAnimations* cat = cat_.get()) cat->SetAnimation(animation, nullptr, false);
 }
 
 DevoVarizBehaviour::TileView DevoVarizBehaviour::MakeTileView(engine::Transform* parent, const std::string& color,
@@ -235,6 +345,12 @@ void DevoVarizBehaviour::ReadInput() {
     }
     const bool down = in.touchCount() == 0 ? in.GetMouseButtonDown(0)
                                            : in.GetTouch(0).phase == engine::TouchPhase::Began;
+    // While a tutor is up only the tap on what it points at reaches the board and the buttons.
+    if (Tutorials* t = tutorials_.get()) {
+        const bool any = in.touchCount() > 0 || in.GetMouseButtonDown(0) || in.GetMouseButton(0) || in.GetMouseButtonUp(0);
+        const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
+        if (any && !t->LetsTapThrough(p)) return;
+    }
     if (down) {
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
         if (TapHud(camera_->ScreenToWorldPoint({p.x, p.y, 10.f}))) return;
@@ -373,7 +489,9 @@ void DevoVarizBehaviour::BuildHud() {
     slotSr->drawMode(engine::SpriteDrawMode::Sliced);
     slotSr->size({w * 0.9f, w * 1.1f});
     slotSr->sortingOrder(-4);
-    auto* plus = GameObject::Create("Plus", slotObject_->transform());
+    auto* mark = GameObject::Create("Mark", slotObject_->transform());
+    mark->AddComponent<SlotBunchMarkZoomAnim>();
+    auto* plus = GameObject::Create("Plus", mark->transform());
     plus->transform()->localPosition({0.f, 0.f, -0.01f});
     auto* plusSr = plus->AddComponent<SpriteRenderer>();
     plusSr->sprite(engine::EmojiAtlas::Instance().Get("➕"));
@@ -540,9 +658,12 @@ void DevoVarizBehaviour::Manage(const std::string& command) {
     if (command == "LevelCompleteMenu") {
         scoreText_ = "🎉 Level complete! " + std::to_string(field_->Score()) + " " +
                      std::string(static_cast<std::size_t>(field_->HowManyStars()), '*');
+        if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
+        if (completeEffect_) completeEffect_->SetActive(true);
         flow_->LevelCompleteMenu();
     } else if (command == "LevelFailedMenu") {
         scoreText_ = "😿 Out of room! " + std::to_string(field_->Score());
+        if (CatAnimations* cat = cat_.get()) cat->SetAnimation("lose", nullptr, true);
         flow_->LevelFailedMenu();
     } else if (command == "ContinueGameAfterFailed") {
         field_->ContinueGameAfterFailed();
@@ -619,6 +740,7 @@ void DevoVarizBehaviour::RestartLevel() {
     flow->showPanel = flow_->showPanel;
     flow_ = std::move(flow);
     failed_ = false;
+    if (completeEffect_) completeEffect_->SetActive(false);
     Start();
 }
 

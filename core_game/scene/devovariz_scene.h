@@ -16,6 +16,7 @@
 #include "core_game/powerups/power_up.h"
 #include "core_game/screen/core_screen_flow.h"
 #include "core_game/screen/field_core_level.h"
+#include "core_game/tutorial/tutorials.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -24,7 +25,9 @@
 
 namespace qb {
 
+class CatAnimations;
 class Contexts;
+class Finger;
 class IUIFrame;
 class IUIWindowController;
 
@@ -65,6 +68,7 @@ public:
     void PowerUpButtons(bool enabled) override;
     void Report(const std::string& event, const std::string& detail) override;
     void CloseAllWindows() override;
+    void Mascot(const std::string& animation) override;
 
     /// True while the latest window change showed a window: the board stands still.
     static bool Paused;
@@ -76,6 +80,14 @@ public:
     engine::Vector2 ButtonScreenPoint(int which) const;
     void OnWindowChange(IUIWindowController* window, bool visible);
     void OnDestroy() override;
+
+    /// The level tutors, the mascot on the core screen and the presentation finger.
+    Tutorials* tutorials() const { return tutorials_.get(); }
+    CatAnimations* mascot() const { return cat_.get(); }
+    Finger* finger() const { return finger_.get(); }
+    /// The scene object of a tutor's target (see ITutorialScene::Target).
+    engine::GameObject* TutorTarget(ITutorialScene::Target target);
+    engine::Camera* camera() const { return camera_; }
 
 private:
     struct TileView {
@@ -131,6 +143,13 @@ private:
     std::vector<engine::SpriteRenderer*> barStars_;
     std::uint64_t windowToken_ = 0;
     engine::Handle<engine::Behaviour> frameAlive_;  ///< the UI frame's behaviour, when it is one
+
+    void BuildEffects();
+    std::unique_ptr<ITutorialScene> tutorialScene_;
+    engine::Handle<Tutorials> tutorials_;
+    engine::Handle<CatAnimations> cat_;
+    engine::Handle<Finger> finger_;
+    engine::GameObject* completeEffect_ = nullptr;
 };
 
 /// Builds the core screen into the current world and returns its driver (null, logged, without

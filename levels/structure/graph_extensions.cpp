@@ -95,46 +95,50 @@ bool GraphExtensions::LongestPathLevels(const StructureGraph& graph, int start, 
     level.assign(n, -1);
     if (!graph.ContainsVertex(start)) return false;
     const int words = graph.WordsPerRow();
-    // The vertices reachable from start.
-    std::vector<graph::BitWord> reached(words, 0);
-    std::vector<int> order;
-    order.reserve(n);
-    reached[start / graph::kBitsPerWord] |= graph::BitWord{1} << (start % graph::kBitsPerWord);
-    order.push_back(start);
-    for (std::size_t head = 0; head < order.size(); ++head) {
-        const graph::BitWord* row = graph.OutBits(order[head]).words();
-        for (int i = 0; i < words; ++i) {
-            graph::BitWord fresh = row[i] & ~reached[i];
-            reached[i] |= fresh;
-            while (fresh) {
-                order.push_back(i * graph::kBitsPerWord + std::countr_zero(fresh));
-                fresh &= fresh - 1;
-            }
+    // A depth-first walk from start gives the reached vertices in post-order (reversed, a
+    // topological order of the reached part); an edge back to a vertex still on the walk's path
+    // is a cycle. The scratch stays with the thread: the structure is finalised after every
+    // move, and the solver's worker keeps its own.
+    struct Frame {
+        int v;
+        int word;
+        graph::BitWord rest;
+        const graph::BitWord* row;
+    };
+    thread_local std::vector<Frame> stack;
+    thread_local std::vector<int> post;
+    thread_local std::vector<unsigned char> state;  // 0 unseen, 1 on the path, 2 done
+    stack.clear();
+    post.clear();
+    state.assign(n, 0);
+    auto push = [&](int v) {
+        const graph::BitWord* row = graph.OutBits(v).words();
+        state[v] = 1;
+        stack.push_back(Frame{v, 0, words > 0 ? row[0] : 0, row});
+    };
+    push(start);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        while (f.rest == 0 && ++f.word < words) f.rest = f.row[f.word];
+        if (f.rest == 0) {
+            state[f.v] = 2;
+            post.push_back(f.v);
+            stack.pop_back();
+            continue;
         }
+        const int w = f.word * graph::kBitsPerWord + std::countr_zero(f.rest);
+        f.rest &= f.rest - 1;
+        if (state[w] == 1) return false;
+        if (state[w] == 0) push(w);  // f may move: not used after this
     }
-    // Kahn's order over the reached part: a vertex is settled once every reached edge into it
-    // has been relaxed; a reached cycle leaves some vertex unsettled.
-    std::vector<int> pending(n, 0);
-    for (int v : order) {
-        const graph::BitWord* in = graph.InBits(v).words();
-        int count = 0;
-        for (int i = 0; i < words; ++i) count += std::popcount(in[i] & reached[i]);
-        pending[v] = count;
-    }
-    if (pending[start] != 0) return false;
-    std::vector<int> ready{start};
+    // Relaxing in topological order settles each vertex before any edge leaves it.
     level[start] = 0;
-    std::size_t settled = 0;
-    while (!ready.empty()) {
-        const int v = ready.back();
-        ready.pop_back();
-        ++settled;
-        for (int w : graph.OutBits(v)) {
-            level[w] = std::max(level[w], level[v] + 1);
-            if (--pending[w] == 0) ready.push_back(w);
-        }
+    for (auto it = post.rbegin(); it != post.rend(); ++it) {
+        const int next = level[*it] + 1;
+        for (int w : graph.OutBits(*it))
+            if (level[w] < next) level[w] = next;
     }
-    return settled == order.size();
+    return true;
 }
 
 void GraphExtensions::VisitTowers(const StructureGraph& graph, int start, const std::function<void(int, int)>& action) {

@@ -172,7 +172,7 @@ template <typename F>
 void ForEachDeepestLayer(const StructureGraph& graph, F&& apply) {
     const int start = WalkStart(graph);
     if (start < 0) return;
-    std::vector<int> level;
+    thread_local std::vector<int> level;
     if (GraphExtensions::LongestPathLevels(graph, start, level)) {
         for (int v = 0; v < graph.VertexCount(); ++v)
             if (level[v] >= 0) apply(v, level[v] - 1);

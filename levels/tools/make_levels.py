@@ -17,6 +17,7 @@ import json
 import os
 import sys
 
+TUTORIAL_LEVELS = 11
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048
 CELL = 0.5
@@ -119,7 +120,8 @@ def level_json(number, title, layers, curve, types):
     assert count % 3 == 0, (number, count)
     lo, hi = curve
     return count, {
-        "name": f"Level {number:03d} {title}",
+        # The first levels carry a tutor; a level is a tutorial level when its name says "tutor".
+        "name": f"Level {number:03d} Tutorial {title}" if number <= TUTORIAL_LEVELS else f"Level {number:03d} {title}",
         "_description": f"{title}: {count} tiles in {len(layers)} layers",
         "_version": 5,
         "_mixerVersion": 3,

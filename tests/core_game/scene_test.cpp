@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(SceneTest, AMouseClickOnAFreeTileSendsItToTheTray) {
-    DevoVarizBehaviour* d = Build(2);
+    // Past the tutorial levels, whose tutor holds the first taps.
+    DevoVarizBehaviour* d = Build(12);
     ASSERT_NE(d, nullptr);
     StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });
     Field& f = *d->field();

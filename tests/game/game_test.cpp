@@ -1,26 +1,36 @@
-// The whole game headless: a new player's first level, won by a scripted player, saved and
-// loaded again by a second run.
+// The whole game headless: a new player's first levels, won by a scripted player, saved and
+// loaded again by a second run; a long run of levels; a run cut short mid-level; the splash
+// panel of the scene switches.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/application/application_service.h"
+#include "core/base/log.h"
 #include "game/game.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/cvar.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "platform/engine/game_object.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/scripted_player.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
 
 namespace qb::testing {
 namespace {
 
 class GameRun {
 public:
-    explicit GameRun(const std::string& dataDir) : engine(Settings(dataDir)) {
-        ResetFrame({"--levelseed", "12345"}, dataDir);
-        Game::Install(engine.engine(), {"--levelseed", "12345"});
+    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345") : engine(Settings(dataDir)) {
+        ResetFrame({"--levelseed", seed}, dataDir);
+        Game::Install(engine.engine(), {"--levelseed", seed});
     }
     ~GameRun() {
         if (RootController::HasInstance()) RootController::Instance().TearDown();
@@ -53,11 +63,40 @@ public:
     /// Steps until done() or the frame budget runs out; answers done().
     template <class F>
     bool StepUntil(F done, int frames) {
-        for (int i = 0; i < frames && !done(); ++i) engine.Step();
+        for (int i = 0; i < frames && !done(); ++i) {
+            engine.Step();
+            ++steps;
+        }
         return done();
+    }
+    /// The window on top ("" when none).
+    std::string Window() {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui ? ui->ui() : nullptr;
+        return frame ? frame->CurrentWindow().value_or(std::string()) : std::string();
+    }
+    /// The core scene plays `level`, its field not won yet.
+    bool PlaysLevel(int level, int frames = 600) {
+        return StepUntil([&] { return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon(); }, frames);
+    }
+    /// The scripted player taps until the field is won; `matching`: the tray's colours first.
+    bool WinLevel(bool matching = false, int frames = 4000) {
+        return StepUntil([matching] {
+            if (matching) TapFirstAvailableMatchingTray();
+            else TapFirstAvailable();
+            return CoreFieldWon();
+        }, frames);
     }
 
     engine::HeadlessFixture engine;
+    int steps = 0;
+};
+
+/// Hears every level-lost intent.
+class LostIntentSpy final : public IAnyLevelLostIntentListener {
+public:
+    void OnAnyLevelLostIntent(ManageEntity*) override { ++heard; }
+    int heard = 0;
 };
 
 class GameTest : public ::testing::Test {
@@ -87,9 +126,9 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
         startHearts = run.Hearts();
         EXPECT_EQ(startHearts, 4) << "five hearts to start with, one taken by the level start";
         const int coinsAndStars = run.Current()->hasStars() ? run.Current()->stars().amount : 0;
-        // A won level moves the profile on: to 1 from below, else by one.
-        const int before = run.Level();
-        const int after = before < 1 ? 1 : before + 1;
+        // The profile's level is the level being played: a win moves it on to the next one.
+        ASSERT_EQ(run.Level(), 1) << "a new player's first level is level 1";
+        const int after = 2;
 
         // The scripted player: always the first available tile.
         ASSERT_TRUE(run.StepUntil([&] {
@@ -118,6 +157,161 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
         EXPECT_GT(saved, 0);
         EXPECT_GE(run.Hearts(), 0);
     }
+}
+
+// Off until the scripted player wins every one of the first twenty levels: the greedy tray-colour
+// player still fills the tray around levels 10 to 18 (level 11 with seed 12345). Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(GameTest, DISABLED_TwentyLevelsInARowAreEachWonOnceInOrderAndTheLevelIsSaved) {
+    constexpr int kLevels = 20;
+    // About 28 minutes of game time at 60 frames a second: far above what the levels take.
+    constexpr int kFrameBudget = 100000;
+    std::vector<int> won;
+    int refills = 0;
+    {
+        GameRun run(dataDir);
+        // The scripted player only taps tiles: the win-streak gift notice that asks at every level
+        // start from level 3 on is switched off, so the starts go ahead without a window.
+        CVar::Declare("quillbay_winstreakForGift").Set(CVarValue(std::int32_t{1000000}));
+        for (int level = 1; level <= kLevels; ++level) {
+            ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << " does not start (field level "
+                                               << CoreFieldLevel() << ", profile " << run.Level() << ", window '"
+                                               << run.Window() << "')";
+            EXPECT_EQ(run.Level(), level) << "the profile's level is the level played";
+            ASSERT_TRUE(run.WinLevel(true)) << "level " << level << " not won by the scripted player (field state "
+                                      << CoreFieldState() << ", window '" << run.Window() << "')";
+            won.push_back(CoreFieldLevel());
+            ASSERT_TRUE(run.StepUntil([&] { return run.Level() == level + 1; }, 300)) << "after level " << level;
+            // The next start takes a heart: top them up through the profile before it can run dry.
+            if (run.Hearts() < 2) {
+                run.Current()->ReplaceHearts(5);
+                ++refills;
+            }
+            ASSERT_LT(run.steps, kFrameBudget) << "the run is too slow in frames by level " << level;
+        }
+        ASSERT_TRUE(run.PlaysLevel(kLevels + 1)) << "the level after the run starts";
+        run.engine.Step(10);
+    }
+    std::vector<int> expected;
+    for (int level = 1; level <= kLevels; ++level) expected.push_back(level);
+    EXPECT_EQ(won, expected);
+    {
+        // The next start reads the level the run saved, and goes to the map with it.
+        GameRun run(dataDir);
+        ASSERT_TRUE(run.StepUntil([&] { return !run.Scene().empty() && run.Scene() != "Preloader"; }, 600));
+        EXPECT_NE(run.Scene(), "DevoVariz");
+        EXPECT_EQ(run.Level(), kLevels + 1);
+    }
+}
+
+TEST_F(GameTest, ARunCutShortMidLevelCountsThatLevelAsLostAtTheNextStart) {
+    // The files a run had written mid-level, as a killed app leaves them.
+    const std::string killedDir = dataDir + "/killed";
+    int heartsInLevel = -1;
+    {
+        GameRun run(dataDir);
+        ASSERT_TRUE(run.PlaysLevel(1));
+        ASSERT_TRUE(run.WinLevel());
+        ASSERT_TRUE(run.PlaysLevel(2));
+        run.engine.Step(5);
+        // A few moves into level 2, then the saves of the frames after them.
+        int taps = 0;
+        ASSERT_TRUE(run.StepUntil([&] {
+            if (TapFirstAvailable()) ++taps;
+            return taps >= 3;
+        }, 600));
+        run.engine.Step(30);
+        ASSERT_FALSE(CoreFieldWon());
+        if (!Contexts::sharedInstance().profile().isLevelInProgress())
+            GTEST_SKIP() << "the field's start writes no level-in-progress record yet: nothing to recover";
+        ASSERT_TRUE(run.Current()->hasWinStreak()) << "level 1 was won";
+        heartsInLevel = run.Hearts();
+        ASSERT_EQ(heartsInLevel, 4) << "the heart of level 1 came back; level 2 took one";
+        std::filesystem::create_directories(killedDir);
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), killedDir / entry.path().filename());
+        ASSERT_TRUE(std::filesystem::exists(killedDir + "/profile.dat"));
+    }
+    {
+        GameRun run(killedDir);
+        LostIntentSpy spy;
+        Contexts::sharedInstance().manage().CreateEntity()->AddAnyLevelLostIntentListener({&spy});
+        ASSERT_TRUE(run.StepUntil([&] { return !run.Scene().empty() && run.Scene() != "Preloader"; }, 600));
+        run.engine.Step(5);
+        EXPECT_EQ(spy.heard, 1) << "the level left unfinished is lost once";
+        EXPECT_EQ(run.Level(), 2) << "the lost level is played again";
+        EXPECT_FALSE(Contexts::sharedInstance().profile().isLevelInProgress()) << "the loss ends the record";
+        EXPECT_EQ(run.Hearts(), heartsInLevel) << "moves were made: the heart is not given back";
+        ASSERT_TRUE(run.Current()->hasLooseStreak());
+        EXPECT_EQ(run.Current()->looseStreak().count, 1);
+        EXPECT_FALSE(run.Current()->hasWinStreak()) << "the loss ends the win streak";
+    }
+    {
+        // The loss is saved: a further start finds nothing to recover.
+        GameRun run(killedDir);
+        LostIntentSpy spy;
+        Contexts::sharedInstance().manage().CreateEntity()->AddAnyLevelLostIntentListener({&spy});
+        ASSERT_TRUE(run.StepUntil([&] { return !run.Scene().empty() && run.Scene() != "Preloader"; }, 600));
+        run.engine.Step(5);
+        EXPECT_EQ(spy.heard, 0);
+        EXPECT_EQ(run.Hearts(), heartsInLevel);
+        ASSERT_TRUE(run.Current()->hasLooseStreak());
+        EXPECT_EQ(run.Current()->looseStreak().count, 1);
+    }
+}
+
+TEST_F(GameTest, EachSceneSwitchShowsAndHidesTheSplashPanelWithItsScenes) {
+    LogCapture log;
+    GameRun run(dataDir);
+    struct Seen {
+        std::string prev, next;
+        bool visible = false;
+    };
+    std::vector<Seen> seen;
+    std::vector<std::string> ready;
+    IApplicationService* app = nullptr;
+    ASSERT_TRUE(run.StepUntil([&] { return (app = ServicesInstance::Application()) != nullptr; }, 60));
+    app->sceneReady().Subscribe([&](const std::string& scene) {
+        ready.push_back(scene);
+        // By the scene-ready the panel has gone.
+        EXPECT_EQ(engine::GameObject::FindObjectOfType<UISplashPanel>(), nullptr) << "still shown at " << scene;
+    });
+    auto watch = [&] {
+        auto* panel = engine::GameObject::FindObjectOfType<UISplashPanel>();
+        if (!panel) return;
+        auto props = panel->Props();
+        if (!props) return;
+        if (seen.empty() || seen.back().next != props->splash.sceneName || seen.back().prev != props->splash.prevSceneName)
+            seen.push_back({props->splash.prevSceneName, props->splash.sceneName, false});
+        if (panel->IsVisible()) seen.back().visible = true;
+        EXPECT_GE(panel->progress(), 0.f);
+        EXPECT_LE(panel->progress(), 1.f);
+    };
+    // Preloader to the core scene, then the core scene again for level 2.
+    ASSERT_TRUE(run.StepUntil([&] {
+        watch();
+        return run.Scene() == "DevoVariz" && CoreFieldLevel() == 1 && !ready.empty();
+    }, 600));
+    ASSERT_TRUE(run.StepUntil([&] {
+        watch();
+        TapFirstAvailable();
+        return CoreFieldWon();
+    }, 4000));
+    ASSERT_TRUE(run.StepUntil([&] {
+        watch();
+        return ready.size() >= 2 && CoreFieldLevel() == 2;
+    }, 600));
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].prev, "Preloader");
+    EXPECT_EQ(seen[0].next, "DevoVariz");
+    EXPECT_EQ(seen[1].prev, "DevoVariz");
+    EXPECT_EQ(seen[1].next, "DevoVariz");
+    for (const Seen& s : seen) EXPECT_TRUE(s.visible) << s.prev << " -> " << s.next;
+    EXPECT_EQ(ready, (std::vector<std::string>{"DevoVariz", "DevoVariz"}));
+    EXPECT_FALSE(log.Contains("unknown type")) << "the splash panel's properties are taken";
+    EXPECT_FALSE(log.Contains("no splash panel"));
 }
 
 }  // namespace

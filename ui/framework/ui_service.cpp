@@ -1,17 +1,73 @@
 #include "ui/framework/ui_service.h"
 
+#include <algorithm>
+
+#include "app/application/splash_panel.h"
 #include "core/base/log.h"
 #include "core/time/time_service.h"
 #include "model/manage/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {
 
 namespace {
 constexpr const char* kTag = "UI";
+
+std::string DataColor(const ScreenSpec& spec) {
+    auto it = spec.data.find("color");
+    return it != spec.data.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+
+IUIScreenController* BuildSplashPanel(const ScreenSpec& spec, engine::Transform* parent) {
+    engine::RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
+    ui::AddImage(root, ui::ParseColor(DataColor(spec), engine::Color::FromBytes(27, 34, 56)));
+    engine::RectTransform* bar = ui::AnchoredRect("ProgressBar", root, {0.5f, 0.2f}, {0.f, 0.f}, {720.f, 36.f});
+    ui::AddImage(bar, engine::Color::FromBytes(12, 16, 28), false);
+    engine::RectTransform* fill = ui::StretchRect("Fill", bar);
+    fill->pivot({0.f, 0.5f});
+    ui::AddImage(fill, engine::Color::FromBytes(255, 196, 64), false);
+    auto* panel = root->gameObject()->AddComponent<UISplashPanel>();
+    auto props = std::make_shared<SplashPanelProperties>();
+    ApplySerialisedProperties(spec.properties, *props);
+    panel->Properties(props);
+    panel->fill = fill;
+    panel->animInSO = spec.in;
+    panel->animOutSO = spec.out;
+    panel->Update();
+    return panel;
+}
+}  // namespace
+
+// ---- UISplashPanel
+
+UISplashPanel::UISplashPanel() : _splash(std::make_unique<UISplashPanelController>()) {}
+
+UISplashPanel::~UISplashPanel() = default;
+
+float UISplashPanel::progress() const {
+    const auto& bar = _splash->_progressSlider;
+    return bar ? std::clamp(bar->value, 0.f, 1.f) : 0.f;
+}
+
+void UISplashPanel::OnPropertiesSet() {
+    if (auto p = Props()) _splash->SetProperties(p->splash);
+    Redraw();
+}
+
+// Stops following the notifier; the screen's own out transition ends the hiding.
+void UISplashPanel::WhileHiding() { _splash->Hide(); }
+
+void UISplashPanel::Update() { Redraw(); }
+
+void UISplashPanel::Redraw() {
+    if (engine::RectTransform* f = fill.get()) f->anchorMax({progress(), 1.f});
+}
+
+void RegisterSplashPanel(ScreenFactoryRegistry& registry) { registry.Register("SplashPanel", BuildSplashPanel); }
 
 UISettingsSO::UISettingsSO() = default;
 UISettingsSO::UISettingsSO(UISettings settings) : _uiSettings(std::move(settings)) {}
@@ -66,6 +122,8 @@ void EngineUIService::StartServiceImpl() {
         Log::Error(kTag, "EngineUIService: started without UI settings; no UI root is built");
         return;
     }
+    UISettings& settings = _settings->_uiSettings;
+    RegisterSplashPanel(settings.factories != nullptr ? *settings.factories : ScreenFactoryRegistry::Default());
     UIFrame* root = _settings->CreateUIInstance();
     if (root == nullptr) return;
     engine::GameObject::DontDestroyOnLoad(root->gameObject());
@@ -89,6 +147,7 @@ IUIPanel* EngineUIService::ShowPanel(const std::string& panelId, std::any proper
         if (auto* p = std::any_cast<std::shared_ptr<IPanelProperties>>(&properties)) props = *p;
         else if (auto* q = std::any_cast<std::shared_ptr<PanelProperties>>(&properties)) props = *q;
         else if (auto* r = std::any_cast<std::shared_ptr<PanelPropertiesExt>>(&properties)) props = *r;
+        else if (auto* s = std::any_cast<UISplashPanelProperties>(&properties)) props = std::make_shared<SplashPanelProperties>(*s);
         else Log::Error(kTag, "EngineUIService: panel properties of an unknown type for " + panelId);
     }
     return EventsOf(frame->ShowPanel(panelId, props));

@@ -51,7 +51,7 @@ public:
     static ScreenFactoryRegistry& Default();
     /// Later registrations of a name replace earlier ones.
     void Register(const std::string& name, ScreenFactory factory);
-    /// By id, then by the spec's factory name, then by the id's kind; null when none fits.
+    /// By id, then by the screen entry's factory name, then by the id's kind; null when none fits.
     const ScreenFactory* Find(const ScreenSpec& spec) const;
     bool Has(const std::string& name) const { return factories_.count(name) != 0; }
 

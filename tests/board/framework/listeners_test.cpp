@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +122,85 @@ TEST_F(Broadcast, EndOfTurnAudienceIsFixedWhenPreparedAndSwallowsWrongTaps) {
     c.onHear = [] { throw std::runtime_error("bad"); };
     EXPECT_THROW(list[0](), std::runtime_error);
 }
+
+// The snapshots live inside the call for a few listeners and on the heap beyond that, and the
+// prepared end of turn carries one, two or more listeners differently: every rule must hold at
+// each of those sizes.
+struct BroadcastSizes : ::testing::TestWithParam<int> {
+    Log log;
+    TileFeatureActions actions;
+    TileFeatureListeners set{&actions};
+    std::vector<std::unique_ptr<Spy>> spies;
+    Log expectedReverse;  // every spy's name, last added first
+    void SetUp() override {
+        for (int i = 0; i < GetParam(); ++i) {
+            spies.push_back(std::make_unique<Spy>("L" + std::to_string(i), log));
+            set.AddFeatureListener(spies.back().get());
+        }
+        for (int i = GetParam() - 1; i >= 0; --i) expectedReverse.push_back("L" + std::to_string(i));
+        log.clear();
+    }
+    Log Heard(const char* what) const {
+        Log out;
+        for (const auto& name : expectedReverse) out.push_back(name + ":" + what);
+        return out;
+    }
+};
+
+TEST_P(BroadcastSizes, EveryListenerIsServedOnceLastAddedFirstDespiteChanges) {
+    if (GetParam() == 0) {
+        set.CallOnAvailability(true);
+        EXPECT_TRUE(log.empty());
+        return;
+    }
+    // The first one served removes every listener and adds a newcomer: the snapshot still serves
+    // them all, and the newcomer hears nothing.
+    Spy late{"late", log};
+    spies.back()->onHear = [&] {
+        for (auto& s : spies) set.RemoveFeatureListener(s.get());
+        set.AddFeatureListener(&late);
+    };
+    set.CallOnAvailability(true);
+    Log served;
+    for (auto& line : log)
+        if (line.find(':') != std::string::npos) served.push_back(line);
+    EXPECT_EQ(served, Heard("avail"));
+    EXPECT_EQ(set.AsEnumerable(), (std::vector<ITileFeatureListener*>{&late}));
+}
+
+TEST_P(BroadcastSizes, JoiningAndLeavingTellEveryOtherListenerOldestFirst) {
+    Spy extra{"X", log};
+    set.AddFeatureListener(&extra);
+    Log joined, left;
+    for (int i = 0; i < GetParam(); ++i) joined.push_back("L" + std::to_string(i) + "+X");
+    EXPECT_EQ(log, joined);
+    log.clear();
+    set.RemoveFeatureListener(&extra);
+    for (int i = 0; i < GetParam(); ++i) left.push_back("L" + std::to_string(i) + "-X");
+    EXPECT_EQ(log, left);
+}
+
+TEST_P(BroadcastSizes, PreparedEndOfTurnKeepsItsAudienceAndStopsAtACancel) {
+    std::vector<ITileEvents::Action> list;
+    set.PrepareEndTurnAction(list);
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_TRUE(static_cast<bool>(list[0]));
+    // Leaving and joining after the preparation change nobody's turn.
+    Spy late{"late", log};
+    for (auto& s : spies) set.RemoveFeatureListener(s.get());
+    set.AddFeatureListener(&late);
+    log.clear();
+    list[0]();
+    EXPECT_EQ(log, Heard("end"));
+    if (GetParam() < 2) return;
+    // A cancel (a wrong tap included) from the second listener served hides it from the rest.
+    log.clear();
+    spies[GetParam() - 2]->onHear = [] { throw WrongTapException(); };
+    EXPECT_NO_THROW(list[0]());
+    EXPECT_EQ(log, (Log{Heard("end")[0], Heard("end")[1]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ListenerCounts, BroadcastSizes, ::testing::Values(0, 1, 2, 3, 8, 9, 20));
 
 TEST(TileFeatureActions, NestedEnqueueRunsAfterTheCurrentAction) {
     TileFeatureActions q;

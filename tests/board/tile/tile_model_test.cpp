@@ -25,8 +25,37 @@ TEST(TileModel, AvailabilityChangesTellTheListenersOnce) {
     EXPECT_EQ(f->heard, (std::vector<std::string>{"covered", "available"}));
     set.removed[0] = true;
     EXPECT_FALSE(t->IsAvailable());  // removed tiles are never available
+    // ... so their shade changes tell nobody.
+    t->IsAvailable(false);
+    t->IsAvailable(true);
+    EXPECT_EQ(f->heard, (std::vector<std::string>{"covered", "available"}));
+    set.removed[0] = false;
+    t->IsAvailable(false);
+    EXPECT_EQ(f->heard.back(), "covered");
     TileModel loose;
     EXPECT_FALSE(loose.IsAvailable());  // nor are tiles without a field
+}
+
+// A feature that stands for another object: the typed queries hand out what its As gives, on
+// the first question and on the remembered answers after it.
+class Facade : public testing::RockFeature {
+public:
+    testing::IceFeature behind;
+    ITileFeatureListener* AsListener() override { return &behind; }
+};
+
+TEST(TileModel, FeatureQueriesHandOutTheFeaturesAsView) {
+    TileSet set;
+    TileModel* t = set.Plain();
+    auto* facade = t->AddFeature<Facade>();
+    for (int round = 0; round < 2; ++round) {
+        testing::IceFeature* ice = nullptr;
+        EXPECT_FALSE(t->TryGetFeature(ice)) << round;  // the kind test looks at the feature itself
+        Facade* asFacade = nullptr;
+        EXPECT_FALSE(t->TryGetFeature(asFacade)) << round;  // found, but its As is no Facade
+        EXPECT_EQ(asFacade, nullptr) << round;
+        EXPECT_EQ(t->GetFeature<ITileFeature>(), &facade->behind) << round;
+    }
 }
 
 TEST(TileModel, ShadeMovesTowardsItsTarget) {

@@ -91,7 +91,7 @@ TEST(ShippedLevelsTest, LevelTenWithSeed1234IsPinned) {
     std::uint32_t hash = 2166136261u;
     for (TileModel* t : tiles)
         for (char c : t->Color() + ",") hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    EXPECT_EQ(spawner.LastCheckSum(), "Контрольная сумма уровня Level 010 House: v4_4D2_72ACD1BE");
+    EXPECT_EQ(spawner.LastCheckSum(), "Контрольная сумма уровня Level 010 Tutorial House: v4_4D2_72ACD1BE");
     EXPECT_EQ(hash, 980270453u);
 }
 

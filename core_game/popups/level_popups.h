@@ -1,0 +1,141 @@
+#pragma once
+// The windows around a level's start and inside it: the level-start popup with its extra-slot
+// offer and its win-streak gift variant, the undo offer on a tray tile and the power-up buy
+// window. Each records the player's choice and acts on it once its closing has finished.
+//
+//   RegisterLevelPopupScreens(ScreenFactoryRegistry::Default());   // RegisterCoreScreens does it
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core_game/flow/level_flow_host.h"
+#include "core_game/flow/level_flow_systems.h"
+#include "core_game/popups/core_popups.h"
+#include "model/profile/ProfileComponents.h"
+
+namespace qb {
+
+class ProfileContext;
+
+/// "LevelStartPopup" and "LevelStartCatsGift": the level flow's record as a window record, with
+/// the extra slot's level-start price.
+class UILevelStartPopupWindowProperties : public WindowPropertiesExt, public UILevelStartPopupProperties {
+public:
+    /// The goods balance's level-start slot price.
+    UILevelStartPopupWindowProperties();
+    explicit UILevelStartPopupWindowProperties(const UILevelStartPopupProperties& flow);
+    WithGoodsItem Price;
+};
+
+/// "LevelStartPopup": start or leave, plus the extra slot bought for the level about to start.
+class UILevelStartPopupController : public WindowController<UILevelStartPopupWindowProperties>,
+                                    public IPowerupSlotListener {
+public:
+    enum class Result : int { Unknown = 0, Start = 1, Cancel = 2 };
+    void UI_Start();
+    void UI_Close();
+    /// Buys one extra slot for the level-start price ("levelstart_add_slot"); a shortfall opens
+    /// the shop and leaves the popup as it was.
+    void UI_BuyExtraSlot();
+    /// The level number of the record's level, when it names one.
+    void OverrideTitle();
+    /// With a slot: check mark, disabled button, price 0, no sale badge; else the offer.
+    void SetSlotState(bool hasSlot);
+    void SetSlotPrice(int price);
+    void OnPowerupSlot(ProfileEntity* entity, int amount) override;
+    Result result() const { return _result; }
+    bool hasSlotShown() const { return _hasSlot; }
+    /// The sale badge's percent; 0 when hidden.
+    int saleBadge() const { return _saleBadge; }
+    std::string TypeName() const override { return "UILevelStartPopupController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+    void OnDestroy() override;
+
+private:
+    void RemoveSlotListener();
+    Result _result = Result::Unknown;
+    ProfileEntity* _listening = nullptr;
+    bool _hasSlot = false;
+    int _saleBadge = 0;
+};
+
+/// "LevelStartCatsGift": the win-streak gift's notice; start or leave, no slot offer.
+class UILevelStartCatsGiftInfoPopup : public WindowController<UILevelStartPopupWindowProperties> {
+public:
+    enum class Result : int { None = 0, Start = 1, Cancel = 2 };
+    void UI_Start();
+    void UI_Close();
+    Result result() const { return _result; }
+    std::string TypeName() const override { return "UILevelStartCatsGiftInfoPopup"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    Result _result = Result::None;
+};
+
+/// "LevelUndoPopup": take a tray tile back for goods or an ad; with UseUndo (the player owns
+/// undos) the accept button uses one instead and the offer reports a refusal.
+class UILevelUndoPopupProperties : public UIPopupWithSpendActionProperties {
+public:
+    /// The goods balance's undo price for the last or another tray tile, spend source "bar_undo".
+    explicit UILevelUndoPopupProperties(bool isLastTile = false);
+    engine::Transform* Tile = nullptr;
+    bool IsLastTile = false;
+    std::function<void()> UseUndo;
+};
+
+class UILevelUndoPopupController : public UIPopupWithSpendActionController<UILevelUndoPopupProperties> {
+public:
+    /// With UseUndo: runs it and closes as a refusal; else pays.
+    void UI_Accept() override;
+    std::string TypeName() const override { return "UILevelUndoPopupController"; }
+
+protected:
+    void OnPropertiesSet() override;
+};
+
+/// "BuyPowerupPopup": the power-up flow's record as a window record, with the outcome callbacks.
+class UIBuyPowerupPopupProperties : public WindowPropertiesExt, public UIBuyPowerupWindowProperties {
+public:
+    UIBuyPowerupPopupProperties() = default;
+    explicit UIBuyPowerupPopupProperties(const UIBuyPowerupWindowProperties& flow) : UIBuyPowerupWindowProperties(flow) {}
+    /// After the closing: the offer the window closed with.
+    std::function<void(const PowerupOffer& offer)> OnAccept;
+    /// After the closing: the player closed it without buying.
+    std::function<void()> OnDiscard;
+};
+
+/// The buy window's own purchase, used when the opener gives no OnChoose: an offer for goods is
+/// bought through BuyFor (a shortfall opens the shop and keeps the window), an ad offer through
+/// the core's rewarded ads; on success the pack is rewarded ("powerups_panel") and the window closes.
+bool BuyPowerupOffer(ProfileContext& profile, qb::ecs::Type powerupType, const PowerupOffer& offer,
+                     const std::function<void()>& closeWindow);
+
+class UIBuyPowerupWindowController : public WindowController<UIBuyPowerupPopupProperties> {
+public:
+    /// Remembers the offer and closes when the choice answers true (or there is none to ask).
+    void ChooseAndAccept(int offerIndex);
+    void UI_Close();
+    /// The offer widgets shown now.
+    int shownOffers() const;
+    std::string TypeName() const override { return "UIBuyPowerupWindowController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    std::optional<PowerupOffer> _result;
+};
+
+/// "LevelStartPopup", "LevelStartCatsGift", "LevelUndoPopup", "BuyPowerupPopup".
+void RegisterLevelPopupScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

@@ -1,0 +1,325 @@
+#include "core_game/popups/meta_popups.h"
+
+#include <map>
+#include <vector>
+
+#include "core/base/log.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/popup_kit.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/profile_settings.h"
+#include "model/root/Contexts.h"
+#include "platform/sdk/crash_reports.h"
+#include "platform/sdk/vibration.h"
+#include "ui/framework/ui_frame.h"
+
+namespace qb {
+
+using namespace qb::engine;
+using namespace qb::popup_kit;
+
+namespace {
+
+constexpr const char* kTag = "MetaPopups";
+
+ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+
+/// Code points, so that a name in Cyrillic counts its letters, not its bytes.
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+UIFrame* FrameAbove(GameObject* object) { return object ? object->GetComponentInParent<UIFrame>(true) : nullptr; }
+
+}  // namespace
+
+void UIToggleWidget::SetIsOnWithoutNotify(bool on) {
+    isOn = on;
+    if (label) label->text(caption + (on ? "  ✔" : "  ✖"));
+    if (button)
+        if (auto* bg = button->gameObject()->GetComponent<Image>())
+            bg->sprite(ArtKit::RoundedPanel(36, on ? kGreen : kGrey, Color(0.f, 0.f, 0.f, 0.25f), 5));
+}
+
+void UIToggleWidget::Toggle() {
+    SetIsOnWithoutNotify(!isOn);
+    if (onValueChanged) onValueChanged(isOn);
+}
+
+// ---- settings popup --------------------------------------------------------------------------
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::AddListeners() {
+    using Self = UIPauseMetaPopupControllerTPL<TProps>;
+    Self* self = this;
+    auto hook = [self](UIToggleWidget& t, const std::string& path, const std::string& caption) {
+        t.button = FindButton(self->gameObject(), path);
+        t.label = FindText(self->gameObject(), path + "/Text");
+        t.caption = caption;
+    };
+    hook(_soundToggle, "Frame/SoundToggle", CoreText("core.settings.sound"));
+    hook(_musicToggle, "Frame/MusicToggle", CoreText("core.settings.music"));
+    hook(_vibrationToggle, "Frame/VibrationToggle", CoreText("core.settings.vibration"));
+    Bind(self, "Frame/SoundToggle", [](Self& c) { c._soundToggle.Toggle(); });
+    Bind(self, "Frame/MusicToggle", [](Self& c) { c._musicToggle.Toggle(); });
+    Bind(self, "Frame/VibrationToggle", [](Self& c) { c._vibrationToggle.Toggle(); });
+    Bind(self, "Frame/ContinueButton", [](Self& c) { c.UI_PressContinue(); });
+    Bind(self, "Frame/CloseButton", [](Self& c) { c.UI_PressContinue(); });
+    Bind(self, "Frame/FeedbackButton", [](Self& c) { c.UI_FeedBack(); });
+    Handle<Self> handle(self);
+    _soundToggle.onValueChanged = [handle](bool on) { if (Self* c = handle.get()) c->OnToggleSound(on); };
+    _musicToggle.onValueChanged = [handle](bool on) { if (Self* c = handle.get()) c->OnToggleMusic(on); };
+    _vibrationToggle.onValueChanged = [handle](bool on) { if (Self* c = handle.get()) c->OnToggleVibration(on); };
+
+    ProfileContext& profile = Profile();
+    _listener = profile.CreateEntity();
+    _listener->AddAnySettingsSoundListener(static_cast<IAnySettingsSoundListener*>(this));
+    _listener->AddAnySettingsMusicListener(static_cast<IAnySettingsMusicListener*>(this));
+    _listener->AddAnySettingsVibrationListener(static_cast<IAnySettingsVibrationListener*>(this));
+    ReadToggles();
+    SetActive(this->gameObject(), "Frame/VibrationToggle", sdk::Vibration::HasVibrator());
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::ReadToggles() {
+    ProfileContext& profile = Profile();
+    _soundToggle.SetIsOnWithoutNotify(ProfileSettings::IsSoundOn(profile));
+    _musicToggle.SetIsOnWithoutNotify(ProfileSettings::IsMusicOn(profile));
+    _vibrationToggle.SetIsOnWithoutNotify(ProfileSettings::IsVibrationOn(profile));
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnPropertiesSet() {
+    // The any-events keep an open popup in step; a fresh showing reads the profile anew.
+    ReadToggles();
+    SetActive(this->gameObject(), "Frame/VibrationToggle", sdk::Vibration::HasVibrator());
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnDestroy() {
+    // The contexts may have been replaced before the UI goes; touch only a live entity.
+    ProfileContext& profile = Profile();
+    if (_listener && profile.HasEntity(_listener)) _listener->Destroy();
+    _listener = nullptr;
+    WindowController<TProps>::OnDestroy();
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::UI_PressContinue() {
+    this->UI_Close();
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::CloseThenOpen(const std::string& screenId) {
+    OnceAfterClosing(this, [screenId](UIPauseMetaPopupControllerTPL<TProps>& c) {
+        if (UIFrame* frame = FrameAbove(c.gameObject())) {
+            if (!frame->OpenWindow(screenId)) Log::Warning(kTag, "no window " + screenId);
+        }
+    });
+    this->UI_Close();
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::UI_FeedBack() {
+    CloseThenOpen("UserFeedbackPopup");
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnToggleSound(bool on) {
+    Profile().ReplaceSettingsSound(ProfileSettings::VolumeOf(on));
+}
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnToggleMusic(bool on) {
+    Profile().ReplaceSettingsMusic(ProfileSettings::VolumeOf(on));
+}
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnToggleVibration(bool on) {
+    Profile().ReplaceSettingsVibration(ProfileSettings::VolumeOf(on));
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnAnySettingsSound(ProfileEntity*, float volume) {
+    _soundToggle.SetIsOnWithoutNotify(ProfileSettings::IsOn(volume));
+}
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnAnySettingsMusic(ProfileEntity*, float volume) {
+    _musicToggle.SetIsOnWithoutNotify(ProfileSettings::IsOn(volume));
+}
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::OnAnySettingsVibration(ProfileEntity*, float volume) {
+    _vibrationToggle.SetIsOnWithoutNotify(ProfileSettings::IsOn(volume));
+}
+
+template class UIPauseMetaPopupControllerTPL<WindowPropertiesExt>;
+
+void UIPauseMetaPopupController::AddListeners() {
+    UIPauseMetaPopupControllerTPL<WindowPropertiesExt>::AddListeners();
+    Bind(this, "Frame/NotificationsButton", [](UIPauseMetaPopupController& c) { c.UI_Notifications(); });
+    Bind(this, "Frame/InfoButton", [](UIPauseMetaPopupController& c) { c.UI_ShowInfo(); });
+}
+
+void UIPauseMetaPopupController::UI_Notifications() { CloseThenOpen("NotificationsPopup"); }
+
+void UIPauseMetaPopupController::UI_ShowInfo() {
+    if (UIFrame* frame = FrameAbove(gameObject()))
+        if (!frame->OpenWindow("SettingsInfoPopup")) Log::Warning(kTag, "no window SettingsInfoPopup");
+}
+
+// ---- feedback --------------------------------------------------------------------------------
+
+bool UIUserFeedbackPopupController::IsValidName(const std::string& text, const std::string& placeholder) {
+    return text != placeholder;
+}
+
+bool UIUserFeedbackPopupController::IsValidEmail(const std::string& text, const std::string& placeholder) {
+    const size_t at = text.find('@');
+    const size_t dot = text.rfind('.');
+    return at != std::string::npos && dot != std::string::npos && dot > at && text != placeholder;
+}
+
+bool UIUserFeedbackPopupController::IsValidComments(const std::string& text, const std::string& placeholder) {
+    return Utf8Length(text) >= 10 && text != placeholder;
+}
+
+Text* UIUserFeedbackPopupController::TextOf(Field field) const {
+    switch (field) {
+        case Field::Name: return FindText(gameObject(), "Frame/NameField/Text");
+        case Field::Email: return FindText(gameObject(), "Frame/EmailField/Text");
+        case Field::Comments: return FindText(gameObject(), "Frame/CommentsField/Text");
+    }
+    return nullptr;
+}
+
+void UIUserFeedbackPopupController::SetFieldText(Field field, const std::string& text) {
+    if (_readOnly[static_cast<int>(field)]) return;
+    if (Text* t = TextOf(field)) t->text(text);
+}
+
+std::string UIUserFeedbackPopupController::FieldText(Field field) const {
+    Text* t = TextOf(field);
+    return t ? t->text() : std::string();
+}
+
+void UIUserFeedbackPopupController::AddListeners() {
+    Bind(this, "Frame/SendButton", [](UIUserFeedbackPopupController& c) { c.UI_Send(); });
+    Bind(this, "Frame/CloseButton", [](UIUserFeedbackPopupController& c) { c.UI_Close(); });
+}
+
+void UIUserFeedbackPopupController::OnPropertiesSet() {
+    auto p = Props();
+    struct Entry {
+        Field field;
+        const std::string* given;
+        const char* placeholder;
+    };
+    static const std::string kEmpty;
+    const Entry entries[] = {{Field::Name, p ? &p->name : &kEmpty, "core.feedback.name"},
+                             {Field::Email, p ? &p->email : &kEmpty, "core.feedback.email"},
+                             {Field::Comments, p ? &p->comments : &kEmpty, "core.feedback.comments"}};
+    for (const Entry& e : entries) {
+        const int i = static_cast<int>(e.field);
+        _readOnly[i] = false;
+        if (e.given->empty()) {
+            SetFieldText(e.field, CoreText(e.placeholder));
+        } else {
+            SetFieldText(e.field, *e.given);
+            _readOnly[i] = true;
+        }
+    }
+    _nameDefault = FieldText(Field::Name);
+    _emailDefault = FieldText(Field::Email);
+    _commentsDefault = FieldText(Field::Comments);
+    _failed.clear();
+}
+
+bool UIUserFeedbackPopupController::ValidateFields(bool animate) {
+    _failed.clear();
+    if (!IsValidName(FieldText(Field::Name), _nameDefault)) _failed.push_back(Field::Name);
+    if (!IsValidEmail(FieldText(Field::Email), _emailDefault)) _failed.push_back(Field::Email);
+    if (!IsValidComments(FieldText(Field::Comments), _commentsDefault)) _failed.push_back(Field::Comments);
+    if (animate)
+        for (Field f : _failed)
+            if (Text* t = TextOf(f)) t->color(kRed);  // marked until the player types again
+    return _failed.empty();
+}
+
+void UIUserFeedbackPopupController::UI_Send() {
+    for (Field f : {Field::Name, Field::Email, Field::Comments})
+        if (Text* t = TextOf(f)) t->color(kInk);
+    if (!ValidateFields(true)) return;
+    auto p = Props();
+    if (!p) return;
+    std::map<std::string, std::string> tags;
+    std::vector<std::string> attachments;
+    if (p->eventId.empty()) {
+        ProfileContext& profile = Profile();
+        if (ProfileEntity* current = profile.isCurrent() ? profile.currentEntity() : nullptr) {
+            if (current->hasPermLevel()) tags["profile.level"] = std::to_string(current->permLevel().value);
+            if (current->hasPermLevelB()) tags["profile.levelB"] = std::to_string(current->permLevelB().value);
+            if (current->hasPermLevelPack()) tags["profile.levelPack"] = current->permLevelPack().value;
+        }
+        attachments.push_back("profile.dat");
+        sdk::CrashReports::Log("UserFeedback called with empty eventId");
+        // The stand-in has no event ids of its own: the captured message's place in the log is one.
+        p->eventId = "local-" + std::to_string(sdk::CrashReports::records().size());
+    }
+    tags["eventId"] = p->eventId;
+    tags["name"] = FieldText(Field::Name);
+    tags["email"] = FieldText(Field::Email);
+    sdk::CrashReports::Feedback(FieldText(Field::Comments), tags, attachments);
+    UI_Close();
+}
+
+// ---- registry --------------------------------------------------------------------------------
+
+namespace {
+
+void Toggle(RectTransform* frame, const std::string& name, float y) {
+    Button* b = Action(frame, name, {0.f, y}, {600.f, 130.f}, kGreen, "");
+    ui::AddLabel(ui::StretchRect("Text", static_cast<RectTransform*>(b->gameObject()->transform())), "", 56.f,
+                 Color::white());
+}
+
+IUIScreenController* BuildPauseMeta(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {900.f, 1400.f}, CoreText("core.settings.title"), true);
+    Toggle(frame, "SoundToggle", 1050.f);
+    Toggle(frame, "MusicToggle", 890.f);
+    Toggle(frame, "VibrationToggle", 730.f);
+    Action(frame, "NotificationsButton", {-150.f, 540.f}, {290.f, 130.f}, kBlue, "🔔");
+    Action(frame, "InfoButton", {150.f, 540.f}, {290.f, 130.f}, kBlue, "ℹ️");
+    Action(frame, "FeedbackButton", {0.f, 360.f}, {600.f, 130.f}, kBlue, CoreText("core.settings.feedback"));
+    Action(frame, "ContinueButton", {0.f, 140.f}, {600.f, 150.f}, kGreen, CoreText("core.pause.continue"));
+    return Finish<UIPauseMetaPopupController>(root, s);
+}
+
+void InputField(RectTransform* frame, const std::string& name, float y, float height) {
+    RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 1.f}, {0.f, y}, {760.f, height});
+    Image* bg = ui::AddImage(r, Color::white(), true);
+    bg->sprite(ArtKit::RoundedPanel(24, Color::white(), kBorder, 4));
+    bg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Text", r), "", 46.f, kInk);
+}
+
+IUIScreenController* BuildFeedback(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {900.f, 1300.f}, CoreText("core.feedback.title"), true);
+    InputField(frame, "NameField", -260.f, 120.f);
+    InputField(frame, "EmailField", -420.f, 120.f);
+    InputField(frame, "CommentsField", -680.f, 320.f);
+    Action(frame, "SendButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CoreText("core.feedback.send"));
+    return Finish<UIUserFeedbackPopupController>(root, s);
+}
+
+}  // namespace
+
+void RegisterMetaPopupScreens(ScreenFactoryRegistry& registry) {
+    registry.Register("PauseMetaPopup", [](const ScreenSpec& s, Transform* p) { return BuildPauseMeta(s, p); });
+    registry.Register("UserFeedbackPopup", [](const ScreenSpec& s, Transform* p) { return BuildFeedback(s, p); });
+}
+
+}  // namespace qb

@@ -1,0 +1,121 @@
+#pragma once
+// The map's settings popup ("PauseMetaPopup": sound, music and vibration switches, feedback,
+// notifications, settings info, continue) and the feedback popup ("UserFeedbackPopup"). The
+// switches write only the profile's settings components; audio and vibration react to those.
+//
+//   RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());   // RegisterCoreScreens does it
+#include <functional>
+#include <string>
+
+#include "model/profile/ProfileComponents.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/graphic.h"
+#include "ui/framework/screen_controller.h"
+
+namespace qb {
+
+class ScreenFactoryRegistry;
+
+/// An on/off switch drawn as a button; the controller owns the state.
+struct UIToggleWidget {
+    engine::Button* button = nullptr;
+    engine::Text* label = nullptr;
+    std::string caption;
+    bool isOn = false;
+    std::function<void(bool)> onValueChanged;
+    /// Sets and redraws the state without raising onValueChanged.
+    void SetIsOnWithoutNotify(bool on);
+    /// Flips the state and raises onValueChanged.
+    void Toggle();
+};
+
+/// The settings popup's behaviour over its properties type: the switches follow the profile's
+/// settings (any-listeners on a profile entity of its own) and write them back.
+template <class TProps>
+class UIPauseMetaPopupControllerTPL : public WindowController<TProps>,
+                                      public IAnySettingsSoundListener,
+                                      public IAnySettingsMusicListener,
+                                      public IAnySettingsVibrationListener {
+public:
+    /// Closes the popup.
+    void UI_PressContinue();
+    /// Closes, then opens "UserFeedbackPopup" once the closing has finished.
+    void UI_FeedBack();
+    void OnToggleSound(bool on);
+    void OnToggleMusic(bool on);
+    void OnToggleVibration(bool on);
+    void OnAnySettingsSound(ProfileEntity* entity, float volume) override;
+    void OnAnySettingsMusic(ProfileEntity* entity, float volume) override;
+    void OnAnySettingsVibration(ProfileEntity* entity, float volume) override;
+
+    UIToggleWidget _soundToggle, _musicToggle, _vibrationToggle;
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void OnDestroy() override;
+    /// Closes, then opens `screenId` once the closing has finished.
+    void CloseThenOpen(const std::string& screenId);
+    void ReadToggles();
+
+private:
+    ProfileEntity* _listener = nullptr;
+};
+
+/// "PauseMetaPopup".
+class UIPauseMetaPopupController : public UIPauseMetaPopupControllerTPL<WindowPropertiesExt> {
+public:
+    /// Closes, then opens "NotificationsPopup".
+    void UI_Notifications();
+    /// Opens "SettingsInfoPopup" over this popup.
+    void UI_ShowInfo();
+    std::string TypeName() const override { return "UIPauseMetaPopupController"; }
+
+protected:
+    void AddListeners() override;
+};
+
+class UIUserFeedbackPopupProperties : public WindowPropertiesExt {
+public:
+    /// The crash-report event the feedback belongs to; empty when none.
+    std::string eventId;
+    std::string name;
+    std::string email;
+    std::string comments;
+};
+
+/// "UserFeedbackPopup": name, e-mail and comments, checked, then sent as user feedback.
+class UIUserFeedbackPopupController : public WindowController<UIUserFeedbackPopupProperties> {
+public:
+    enum class Field { Name, Email, Comments };
+    /// What the player typed into a field (a read-only field keeps its text).
+    void SetFieldText(Field field, const std::string& text);
+    std::string FieldText(Field field) const;
+    /// All three fields valid; each failing one is remembered in lastFailed().
+    bool ValidateFields(bool animate);
+    /// Validates, then sends the feedback and closes; nothing when a field fails.
+    void UI_Send();
+    /// The fields that failed the last check, in order name, email, comments.
+    const std::vector<Field>& lastFailed() const { return _failed; }
+    std::string TypeName() const override { return "UIUserFeedbackPopupController"; }
+
+    /// The checks themselves.
+    static bool IsValidName(const std::string& text, const std::string& placeholder);
+    static bool IsValidEmail(const std::string& text, const std::string& placeholder);
+    static bool IsValidComments(const std::string& text, const std::string& placeholder);
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    engine::Text* TextOf(Field field) const;
+    std::string _nameDefault, _emailDefault, _commentsDefault;
+    bool _readOnly[3] = {false, false, false};
+    std::vector<Field> _failed;
+};
+
+/// "PauseMetaPopup", "UserFeedbackPopup".
+void RegisterMetaPopupScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

@@ -1,0 +1,414 @@
+// The level-start, undo, power-up buy, settings and feedback popups through the UI frame: each
+// acts on the player's choice once it has closed, and spends through the economy's road.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core_game/popups/level_popups.h"
+#include "core_game/popups/meta_popups.h"
+#include "economy/goods/goods_settings.h"
+#include "economy/goods/profile_context_extension.h"
+#include "economy/rewards/reward_systems.h"
+#include "economy/spend/spend_systems.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileEventSystems.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/l10n/l10n.h"
+#include "platform/sdk/crash_reports.h"
+#include "platform/sdk/vibration.h"
+#include "tests/ui/ui_test_bed.h"
+#include "ui/framework/small_screens.h"
+
+namespace qb::testing {
+namespace {
+
+const char* kTexts = R"({"core": {
+  "core.levelStart.title": "Level", "core.levelStart.play": "Play", "core.levelStart.slotOffer": "Start with an extra slot",
+  "core.levelStartGift.text": "{amount} wins in a row: an extra slot for free!", "core.undo.title": "Take it back?",
+  "core.undo.text": "Return the tile to the field.", "core.undo.use": "Undo", "core.offer.watchAd": "Watch",
+  "core.settings.title": "Settings", "core.settings.sound": "Sound", "core.settings.music": "Music",
+  "core.settings.vibration": "Vibration", "core.settings.feedback": "Feedback", "core.pause.continue": "Continue",
+  "core.feedback.title": "Feedback", "core.feedback.name": "Your name", "core.feedback.email": "E-mail",
+  "core.feedback.comments": "Tell us more", "core.feedback.send": "Send"},
+ "Powerups": {"PowerupUndoComponent.Title": "Undo", "PowerupUndoComponent.Description": "Takes the last tile back"}})";
+
+class PopupsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        contexts = &Contexts::sharedInstance();
+        current = contexts->profile().CreateEntity();
+        current->isCurrent(true);
+        spend = std::make_unique<SpendSystem>(*contexts);
+        spend->Initialize();
+        reward = std::make_unique<RewardSystem>(*contexts);
+        slotEvents = std::make_unique<PowerupSlotEventSystem>(*contexts);
+        spend->Activate();
+        reward->Activate();
+        slotEvents->Activate();
+        ProfileContextExtension::SetOpenScreen([this](const std::string& id) { opened.push_back(id); });
+        RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
+        ASSERT_TRUE(json.has_value());
+        bed.settings = UISettings::FromJson(*json);
+        ui = &bed.Build();
+        strings.LoadLocale("en", kTexts);
+        strings.SelectLocale("en");
+        ui::Strings(&strings);
+    }
+    void TearDown() override {
+        ui::Strings(nullptr);
+        ProfileContextExtension::SetOpenScreen({});
+        SetCoreRewardedAds({});
+    }
+    /// The economy's answer to what the popups asked this frame.
+    void RunEconomy() {
+        spend->Execute();
+        reward->Execute();
+        slotEvents->Execute();
+        spend->Cleanup();
+    }
+    engine::Transform* Find(IUIScreenController* c, const std::string& path) {
+        return c->screenObject()->transform()->Find(path);
+    }
+    bool Active(IUIScreenController* c, const std::string& path) {
+        engine::Transform* t = Find(c, path);
+        return t && t->gameObject()->activeSelf();
+    }
+    void Press(IUIScreenController* c, const std::string& path) {
+        engine::Transform* t = Find(c, path);
+        ASSERT_NE(t, nullptr) << path;
+        auto* b = t->gameObject()->GetComponent<engine::Button>();
+        ASSERT_NE(b, nullptr) << path;
+        b->onClick().Invoke();
+    }
+    std::string Shot(const std::string& name) {
+        const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
+        return dir + name;
+    }
+
+    Contexts* contexts = nullptr;
+    ProfileEntity* current = nullptr;
+    std::unique_ptr<SpendSystem> spend;
+    std::unique_ptr<RewardSystem> reward;
+    std::unique_ptr<PowerupSlotEventSystem> slotEvents;
+    std::vector<std::string> opened;
+    UITestBed bed;
+    UIFrame* ui = nullptr;
+    l10n::Localization strings;
+};
+
+TEST_F(PopupsTest, LevelStartButtonsActOnceThePopupHasClosed) {
+    struct Case {
+        const char* screen;
+        const char* button;
+        const char* expected;
+    };
+    for (Case c : {Case{"LevelStartPopup", "Frame/StartButton", "start"}, {"LevelStartPopup", "Frame/CloseButton", "cancel"},
+                   {"LevelStartCatsGift", "Frame/StartButton", "start"}, {"LevelStartCatsGift", "Frame/CloseButton", "cancel"}}) {
+        std::vector<std::string> calls;
+        UILevelStartPopupProperties flow;
+        flow.overrideLevel = LevelStartIntentMemento{std::string("Levels"), 12};
+        flow.OnStart = [&] { calls.push_back("start"); };
+        flow.OnCancel = [&] { calls.push_back("cancel"); };
+        IUIWindowController* w = ui->OpenWindow(c.screen, std::make_shared<UILevelStartPopupWindowProperties>(flow));
+        ASSERT_NE(w, nullptr) << c.screen;
+        bed.Run(0.5f);
+        engine::Transform* title = Find(w, "Frame/TitleBand/Title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->gameObject()->GetComponent<engine::Text>()->text(), "Level 12");
+        Press(w, c.button);
+        EXPECT_TRUE(calls.empty()) << "not before the window is gone";
+        bed.Run(0.5f);
+        EXPECT_EQ(calls, (std::vector<std::string>{c.expected})) << c.screen << " " << c.button;
+        bed.Run(0.5f);
+        EXPECT_EQ(calls.size(), 1u);
+        EXPECT_FALSE(ui->CurrentWindow());
+    }
+}
+
+TEST_F(PopupsTest, LevelStartSlotIsBoughtForTheLevelStartPriceOrRefusedWithAShortfall) {
+    current->ReplaceDiamonds(70);
+    auto* w = dynamic_cast<UILevelStartPopupController*>(
+        ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>()));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    EXPECT_FALSE(w->hasSlotShown());
+    EXPECT_EQ(w->saleBadge(), 15);  // 50 against 60 in the level
+    EXPECT_TRUE(Active(w, "Frame/SlotButton/Plus"));
+    EXPECT_FALSE(Active(w, "Frame/SlotButton/CheckMark"));
+
+    Press(w, "Frame/SlotButton");
+    RunEconomy();
+    EXPECT_EQ(current->diamonds().amount, 20);
+    ASSERT_TRUE(current->hasPowerupSlot());
+    EXPECT_EQ(current->powerupSlot().amount, 1);
+    // The slot listener switches the open popup to the owned state.
+    EXPECT_TRUE(w->hasSlotShown());
+    EXPECT_EQ(w->saleBadge(), 0);
+    EXPECT_TRUE(Active(w, "Frame/SlotButton/CheckMark"));
+    EXPECT_FALSE(Active(w, "Frame/SlotButton/SaleBadge"));
+    EXPECT_TRUE(opened.empty());
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+
+    // Next time, without enough goods and without a slot: the shop opens, the popup stays.
+    current->ReplacePowerupSlot(0);
+    slotEvents->Execute();
+    w = dynamic_cast<UILevelStartPopupController*>(
+        ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>()));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    EXPECT_FALSE(w->hasSlotShown());
+    Press(w, "Frame/SlotButton");
+    RunEconomy();
+    EXPECT_EQ(opened, (std::vector<std::string>{"MarketWindow"}));
+    EXPECT_EQ(current->diamonds().amount, 20);
+    EXPECT_EQ(current->powerupSlot().amount, 0);
+    EXPECT_FALSE(w->hasSlotShown());
+    EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>("LevelStartPopup"));
+}
+
+TEST_F(PopupsTest, UndoWithOwnedUndosUsesOneAndReportsARefusalAfterClosing) {
+    std::vector<std::string> calls;
+    auto props = std::make_shared<UILevelUndoPopupProperties>(true);
+    EXPECT_EQ(props->SpendSource, "bar_undo");
+    EXPECT_EQ(props->Price.Amount(), EconomySettings::GoodsBalans().Level_UndoPrice(true).Amount());
+    props->UseUndo = [&] { calls.push_back("undo"); };
+    props->OnSpendAction = [&](bool r) { calls.push_back(r ? "paid" : "refused"); };
+    UseSpendActionProtocol(&contexts->profile(), *props);
+    IUIWindowController* w = ui->OpenWindow("LevelUndoPopup", props);
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    EXPECT_TRUE(Active(w, "Frame/AcceptButton/UndoSkin"));
+    EXPECT_FALSE(Active(w, "Frame/AcceptButton/Price"));
+    Press(w, "Frame/AcceptButton");
+    RunEconomy();
+    EXPECT_EQ(calls, (std::vector<std::string>{"undo"}));
+    bed.Run(0.5f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"undo", "refused"}));
+    EXPECT_TRUE(contexts->profile().GetGroup(ProfileMatcher::SpendIntent()).GetEntities().empty());
+}
+
+TEST_F(PopupsTest, BuyWindowSpendsThroughBuyForAndRefusesWithAShortfall) {
+    std::vector<std::string> calls;
+    auto make = [&] {
+        UIBuyPowerupWindowProperties flow;
+        flow.powerupType = qb::ecs::TypeOf<PowerupUndoComponent>();
+        const auto balans = EconomySettings::GoodsBalans().Level_Powerups(flow.powerupType);
+        if (!balans) return std::shared_ptr<UIBuyPowerupPopupProperties>();
+        for (const auto& o : *balans) {
+            PowerupOffer offer;
+            offer.Amount = o->Amount();
+            offer.Discount = o->Discount();
+            offer.ForAd = o->ForAd();
+            offer.Title = o->Title();
+            offer.priceType = o->Price().Type();
+            offer.priceAmount = o->Price().Amount();
+            flow.offers.push_back(offer);
+        }
+        auto props = std::make_shared<UIBuyPowerupPopupProperties>(flow);
+        props->OnAccept = [&](const PowerupOffer& o) { calls.push_back("accept " + std::to_string(o.Amount)); };
+        props->OnDiscard = [&] { calls.push_back("discard"); };
+        return props;
+    };
+    current->ReplaceDiamonds(100);
+    auto* w = dynamic_cast<UIBuyPowerupWindowController*>(ui->OpenWindow("BuyPowerupPopup", make()));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    EXPECT_EQ(w->shownOffers(), 2);  // the ad offer hides without rewarded ads
+    // Offer 1 is 3 for 120: a shortfall opens the shop, the window stays and nothing is added.
+    Press(w, "Frame/Offers/Offer1/BuyButton");
+    RunEconomy();
+    bed.Run(0.5f);
+    EXPECT_EQ(opened, (std::vector<std::string>{"MarketWindow"}));
+    EXPECT_FALSE(current->hasPowerupUndo() && current->powerupUndo().amount > 0);
+    EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>("BuyPowerupPopup"));
+    EXPECT_TRUE(calls.empty());
+
+    current->ReplaceDiamonds(150);
+    Press(w, "Frame/Offers/Offer1/BuyButton");
+    RunEconomy();
+    EXPECT_EQ(current->diamonds().amount, 30);
+    ASSERT_TRUE(current->hasPowerupUndo());
+    EXPECT_EQ(current->powerupUndo().amount, 3);
+    bed.Run(0.5f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"accept 3"}));
+    EXPECT_FALSE(ui->CurrentWindow());
+
+    // Closed without buying: the discard, once.
+    w = dynamic_cast<UIBuyPowerupWindowController*>(ui->OpenWindow("BuyPowerupPopup", make()));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    Press(w, "Frame/CloseButton");
+    bed.Run(1.f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"accept 3", "discard"}));
+}
+
+TEST_F(PopupsTest, BuyWindowKeepsOpenWhileTheOpenersChoiceWaitsAndClosesWhenItSaysSo) {
+    std::function<void()> close;
+    int choices = 0;
+    UIBuyPowerupWindowProperties flow;
+    flow.powerupType = qb::ecs::TypeOf<PowerupUndoComponent>();
+    flow.offers.push_back(PowerupOffer{3, 0, false, "small", "", nullptr, 120});
+    flow.OnChoose = [&](const PowerupOffer&, std::function<void()> closeWindow) {
+        ++choices;
+        close = closeWindow;
+        return false;
+    };
+    int accepted = 0;
+    auto props = std::make_shared<UIBuyPowerupPopupProperties>(flow);
+    props->OnAccept = [&](const PowerupOffer& o) { accepted += o.Amount; };
+    IUIWindowController* w = ui->OpenWindow("BuyPowerupPopup", props);
+    bed.Run(0.5f);
+    Press(w, "Frame/Offers/Offer0/BuyButton");
+    bed.Run(0.5f);
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>("BuyPowerupPopup"));
+    ASSERT_TRUE(close);
+    close();
+    close();  // a second success report changes nothing
+    bed.Run(0.5f);
+    EXPECT_EQ(accepted, 3);
+    EXPECT_FALSE(ui->CurrentWindow());
+}
+
+TEST_F(PopupsTest, SettingsTogglesWriteTheProfileAndFollowIt) {
+    sdk::Vibration::SetHasVibratorForTest(true);
+    auto* w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    // Untouched settings: sound and music on, vibration off.
+    EXPECT_TRUE(w->_soundToggle.isOn);
+    EXPECT_TRUE(w->_musicToggle.isOn);
+    EXPECT_FALSE(w->_vibrationToggle.isOn);
+    EXPECT_TRUE(Active(w, "Frame/VibrationToggle"));
+    struct Case {
+        const char* toggle;
+        std::function<float()> volume;
+        float expected;
+    };
+    ProfileContext& p = contexts->profile();
+    for (const Case& c : {Case{"Frame/MusicToggle", [&] { return p.settingsMusic().volume; }, 0.f},
+                          Case{"Frame/SoundToggle", [&] { return p.settingsSound().volume; }, 0.f},
+                          Case{"Frame/VibrationToggle", [&] { return p.settingsVibration().volume; }, 1.f}}) {
+        Press(w, c.toggle);
+        EXPECT_EQ(c.volume(), c.expected) << c.toggle;
+    }
+    // Another writer (a second popup) reaches the toggles through the any-events.
+    p.ReplaceSettingsMusic(1.f);
+    AnySettingsMusicEventSystem events(*contexts);
+    events.Activate();
+    p.ReplaceSettingsMusic(1.f);
+    events.Execute();
+    EXPECT_TRUE(w->_musicToggle.isOn);
+    EXPECT_FALSE(w->_soundToggle.isOn);
+
+    // Continue closes; reopened, the popup shows what the profile holds.
+    Press(w, "Frame/ContinueButton");
+    bed.Run(0.5f);
+    EXPECT_FALSE(ui->CurrentWindow());
+    p.ReplaceSettingsMusic(0.f);
+    w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    bed.Run(0.5f);
+    EXPECT_FALSE(w->_musicToggle.isOn);
+    EXPECT_TRUE(w->_vibrationToggle.isOn);
+
+    // Without a vibrator the switch is hidden.
+    sdk::Vibration::SetHasVibratorForTest(false);
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+    w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    bed.Run(0.5f);
+    EXPECT_FALSE(Active(w, "Frame/VibrationToggle"));
+}
+
+TEST_F(PopupsTest, FeedbackButtonOpensTheFeedbackPopupOnceTheSettingsHaveClosed) {
+    IUIWindowController* w = ui->OpenWindow("PauseMetaPopup");
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    Press(w, "Frame/FeedbackButton");
+    EXPECT_NE(ui->CurrentWindow(), std::optional<std::string>("UserFeedbackPopup"));
+    bed.Run(1.f);
+    EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>("UserFeedbackPopup"));
+}
+
+TEST_F(PopupsTest, FeedbackChecksItsFieldsAndSendsWithTheProfileTags) {
+    EXPECT_FALSE(UIUserFeedbackPopupController::IsValidEmail("a.b@host", "E-mail"));
+    EXPECT_TRUE(UIUserFeedbackPopupController::IsValidEmail("a@host.org", "E-mail"));
+    EXPECT_FALSE(UIUserFeedbackPopupController::IsValidEmail("a@host.org", "a@host.org"));
+    EXPECT_FALSE(UIUserFeedbackPopupController::IsValidComments("123456789", ""));
+    EXPECT_TRUE(UIUserFeedbackPopupController::IsValidComments("1234567890", ""));
+    EXPECT_TRUE(UIUserFeedbackPopupController::IsValidComments("ёжикёжикёж", ""));
+
+    sdk::CrashReports::ClearForTest();
+    current->ReplacePermLevel(14);
+    current->ReplacePermLevelPack("Levels");
+    using F = UIUserFeedbackPopupController::Field;
+    auto* w = dynamic_cast<UIUserFeedbackPopupController*>(ui->OpenWindow("UserFeedbackPopup"));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    EXPECT_EQ(w->FieldText(F::Name), "Your name");
+    w->UI_Send();  // the untouched placeholders fail all three
+    EXPECT_EQ(w->lastFailed(), (std::vector<F>{F::Name, F::Email, F::Comments}));
+    EXPECT_TRUE(sdk::CrashReports::records().empty());
+
+    w->SetFieldText(F::Name, "Ann");
+    w->SetFieldText(F::Email, "ann@example.org");
+    w->SetFieldText(F::Comments, "The tray looks great");
+    Press(w, "Frame/SendButton");
+    bed.Run(0.5f);
+    EXPECT_FALSE(ui->CurrentWindow());
+    const sdk::CrashReports::Record* feedback = nullptr;
+    for (const auto& r : sdk::CrashReports::records())
+        if (r.kind == "feedback") feedback = &r;
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_EQ(feedback->message, "The tray looks great");
+    EXPECT_EQ(feedback->fields.at("profile.level"), "14");
+    EXPECT_EQ(feedback->fields.at("profile.levelPack"), "Levels");
+    EXPECT_EQ(feedback->fields.count("profile.levelB"), 0u);  // the profile has none
+    EXPECT_EQ(feedback->fields.at("attachment0"), "profile.dat");
+    EXPECT_EQ(feedback->fields.at("email"), "ann@example.org");
+    EXPECT_FALSE(feedback->fields.at("eventId").empty());
+    sdk::CrashReports::ClearForTest();
+}
+
+TEST_F(PopupsTest, ScreenshotsOfTheLevelStartTheBuyWindowAndTheSettings) {
+    UILevelStartPopupProperties flow;
+    flow.overrideLevel = LevelStartIntentMemento{std::string("Levels"), 12};
+    ASSERT_NE(ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>(flow)), nullptr);
+    bed.Run(0.6f);
+    Shot("core_level_start.png");
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)>) {});
+    UIBuyPowerupWindowProperties buy;
+    buy.powerupType = qb::ecs::TypeOf<PowerupUndoComponent>();
+    buy.offers = {PowerupOffer{1, 0, true, "Free", "rewardedPowerup", nullptr, 0},
+                  PowerupOffer{3, 0, false, "Handful",
+                               "", WithGoodsItem::ClassOf(WithGoodsItem::GoodsItemType::DiamondsComponent), 120},
+                  PowerupOffer{10, 20, false, "Pile", "",
+                               WithGoodsItem::ClassOf(WithGoodsItem::GoodsItemType::DiamondsComponent), 320}};
+    ASSERT_NE(ui->OpenWindow("BuyPowerupPopup", std::make_shared<UIBuyPowerupPopupProperties>(buy)), nullptr);
+    bed.Run(0.6f);
+    Shot("core_buy_powerup.png");
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+
+    sdk::Vibration::SetHasVibratorForTest(true);
+    contexts->profile().ReplaceSettingsMusic(0.f);
+    ASSERT_NE(ui->OpenWindow("PauseMetaPopup"), nullptr);
+    bed.Run(0.6f);
+    Shot("meta_pause.png");
+    sdk::Vibration::SetHasVibratorForTest(false);
+}
+
+}  // namespace
+}  // namespace qb::testing
