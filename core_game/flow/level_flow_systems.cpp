@@ -154,6 +154,8 @@ void LevelWinGoMetaSystem::Execute(std::vector<ManageEntity*>& entities) {
         const std::string pack = e->levelPack().value;
         const int level = e->level().value;
         e->Destroy();
+        // A won level is over: a later kill must not count it as lost.
+        _profile.isLevelInProgress(false);
         ProfileEntity* record = _profile.CreateEntity();
         record->AddPermLevelPack(pack);
         record->AddPermLevel(level);
@@ -192,6 +194,8 @@ void LevelAdvanceSystem::Execute(std::vector<ManageEntity*>& entities) {
             else next = _maxLevel + 1;
             current->ReplacePermLevel(next);
         }
+        // A won level is over: a later kill must not count it as lost.
+        _contexts.profile().isLevelInProgress(false);
         e->Destroy();
     }
 }

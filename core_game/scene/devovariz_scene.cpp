@@ -11,6 +11,9 @@
 #include "core_game/effects/screen_effects.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
 #include "ui/framework/ui_frame.h"
 #include "platform/engine/input.h"
 #include "platform/engine/physics2d.h"
@@ -708,6 +711,17 @@ void DevoVarizBehaviour::PowerUpButtons(bool enabled) {
 void DevoVarizBehaviour::Report(const std::string& event, const std::string& detail) {
     if (event == "PowerUps_RemoveFromScreen") panel_.RemoveFromScreen();
     (void)detail;
+}
+
+void DevoVarizBehaviour::LevelInProgress(int moves) {
+    if (!options_.contexts) return;
+    ProfileContext& profile = options_.contexts->profile();
+    if (moves == 0) profile.isLevelInProgress(true);
+    else if (!profile.isLevelInProgress()) return;  // a loss ended the record: moves after it count nothing
+    ProfileEntity* record = profile.levelInProgressEntity();
+    if (!record) return;
+    const int count = moves == 0 ? 0 : (record->hasMoveCounter() ? record->moveCounter().value + 1 : 1);
+    record->ReplaceMoveCounter(count);
 }
 
 void DevoVarizBehaviour::RestartLevel() {

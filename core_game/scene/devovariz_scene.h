@@ -69,6 +69,9 @@ public:
     void Report(const std::string& event, const std::string& detail) override;
     void CloseAllWindows() override;
     void Mascot(const std::string& animation) override;
+    /// The profile's level-in-progress record: made (or reused) with 0 moves at the set-up, one
+    /// more per move while it exists; a killed app leaves it for the next start to count as lost.
+    void LevelInProgress(int moves) override;
 
     /// True while the latest window change showed a window: the board stands still.
     static bool Paused;

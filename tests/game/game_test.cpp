@@ -10,10 +10,10 @@
 
 #include "app/application/application_service.h"
 #include "core/base/log.h"
+#include "core_game/popups/level_popups.h"
 #include "game/game.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
-#include "model/manage/cvar.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -79,10 +79,25 @@ public:
     bool PlaysLevel(int level, int frames = 600) {
         return StepUntil([&] { return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon(); }, frames);
     }
-    /// The scripted player taps until the field is won; `matching`: the tray's colours first.
-    bool WinLevel(bool matching = false, int frames = 4000) {
-        return StepUntil([matching] {
-            if (matching) TapFirstAvailableMatchingTray();
+    /// The same, pressing start on the win-streak gift notice when it asks; counts the presses.
+    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
+        return StepUntil([&] {
+            if (Window() == "LevelStartCatsGift")
+                if (auto* gift = engine::GameObject::FindObjectOfType<UILevelStartCatsGiftInfoPopup>();
+                    // Pressed once it has come in, as a player would (a close during the
+                    // opening is not taken).
+                    gift && gift->IsVisible() && !gift->IsAnimated() &&
+                    gift->result() == UILevelStartCatsGiftInfoPopup::Result::None) {
+                    gift->UI_Start();
+                    ++giftStarts;
+                }
+            return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon();
+        }, frames);
+    }
+    /// The scripted player taps until the field is won; `careful`: the careful player.
+    bool WinLevel(bool careful = false, int frames = 4000) {
+        return StepUntil([careful] {
+            if (careful) PlayCarefulMove();
             else TapFirstAvailable();
             return CoreFieldWon();
         }, frames);
@@ -159,22 +174,19 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
     }
 }
 
-// Off until the scripted player wins every one of the first twenty levels: the greedy tray-colour
-// player still fills the tray around levels 10 to 18 (level 11 with seed 12345). Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(GameTest, DISABLED_TwentyLevelsInARowAreEachWonOnceInOrderAndTheLevelIsSaved) {
+// Twenty levels by the careful scripted player, each start through the before-level chain: from
+// level 3 on the win-streak gift notice asks first and its start button starts the level.
+TEST_F(GameTest, TwentyLevelsInARowAreEachWonOnceInOrderAndTheLevelIsSaved) {
     constexpr int kLevels = 20;
     // About 28 minutes of game time at 60 frames a second: far above what the levels take.
     constexpr int kFrameBudget = 100000;
     std::vector<int> won;
     int refills = 0;
+    int giftStarts = 0;
     {
         GameRun run(dataDir);
-        // The scripted player only taps tiles: the win-streak gift notice that asks at every level
-        // start from level 3 on is switched off, so the starts go ahead without a window.
-        CVar::Declare("quillbay_winstreakForGift").Set(CVarValue(std::int32_t{1000000}));
         for (int level = 1; level <= kLevels; ++level) {
-            ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << " does not start (field level "
+            ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, giftStarts)) << "level " << level << " does not start (field level "
                                                << CoreFieldLevel() << ", profile " << run.Level() << ", window '"
                                                << run.Window() << "')";
             EXPECT_EQ(run.Level(), level) << "the profile's level is the level played";
@@ -189,9 +201,10 @@ TEST_F(GameTest, DISABLED_TwentyLevelsInARowAreEachWonOnceInOrderAndTheLevelIsSa
             }
             ASSERT_LT(run.steps, kFrameBudget) << "the run is too slow in frames by level " << level;
         }
-        ASSERT_TRUE(run.PlaysLevel(kLevels + 1)) << "the level after the run starts";
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(kLevels + 1, giftStarts)) << "the level after the run starts";
         run.engine.Step(10);
     }
+    EXPECT_GE(giftStarts, kLevels + 1 - 3) << "every start from level 3 on went through the gift notice";
     std::vector<int> expected;
     for (int level = 1; level <= kLevels; ++level) expected.push_back(level);
     EXPECT_EQ(won, expected);
@@ -222,8 +235,8 @@ TEST_F(GameTest, ARunCutShortMidLevelCountsThatLevelAsLostAtTheNextStart) {
         }, 600));
         run.engine.Step(30);
         ASSERT_FALSE(CoreFieldWon());
-        if (!Contexts::sharedInstance().profile().isLevelInProgress())
-            GTEST_SKIP() << "the field's start writes no level-in-progress record yet: nothing to recover";
+        ASSERT_TRUE(Contexts::sharedInstance().profile().isLevelInProgress()) << "the field's start wrote the record";
+        ASSERT_GT(Contexts::sharedInstance().profile().levelInProgressEntity()->moveCounter().value, 0);
         ASSERT_TRUE(run.Current()->hasWinStreak()) << "level 1 was won";
         heartsInLevel = run.Hearts();
         ASSERT_EQ(heartsInLevel, 4) << "the heart of level 1 came back; level 2 took one";

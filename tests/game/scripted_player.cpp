@@ -63,6 +63,70 @@ bool TapFirstAvailableMatchingTray() {
     return true;
 }
 
+bool PlayCarefulMove() {
+    Field* f = CoreField();
+    if (!f || !f->IsActive() || !f->Tray().IsUndoStatic()) return false;
+    DropFieldCollector& tray = f->Tray();
+    // Triples still on the shelf are about to leave: wait for them before counting the room.
+    if (!tray.IsStaticAll() || tray.HasMatches()) return false;
+    const int free = tray.NumActiveTiles() - tray.DropTilesCount();
+    std::map<std::string, int> inTray;
+    for (ITileModel* m : tray.Tiles())
+        if (m) ++inTray[SafeGetColor(*m)];
+    std::map<std::string, int> open;
+    std::vector<int> available;
+    for (int i = 0; i < f->TileCount(); ++i) {
+        Tile* t = f->GetTile(i);
+        if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+        available.push_back(i);
+        ++open[SafeGetColor(*t)];
+    }
+    // Higher is better; 0: not safe with the room left.
+    auto rank = [&](const std::string& color) {
+        const int held = inTray.count(color) ? inTray[color] : 0;
+        const int here = open[color];
+        if (held >= 2) return 500 + here;
+        if (held == 1 && here >= 2 && free >= 2) return 400 + here;
+        if (held == 0 && here >= 3 && free >= 3) return 300 + here;
+        if (held == 1 && free >= 3) return 200 + here;
+        if (held == 0 && free >= 4) return 100 + here;
+        return 0;
+    };
+    int chosen = -1;
+    int best = 0;
+    for (int i : available) {
+        const int r = rank(SafeGetColor(*f->GetTile(i)));
+        if (r > best) {
+            chosen = i;
+            best = r;
+        }
+    }
+    if (chosen >= 0 && tray.HasFreeSpace()) {
+        f->Tap(TapMove::OnTile(chosen));
+        return true;
+    }
+    // No safe tile: the field's power-ups make room (a few per level, taken in turn so one that
+    // does not help cannot loop), else the least bad tile.
+    static const Field* usedOn = nullptr;
+    static int usedLevel = -1;
+    static int uses = 0;
+    if (usedOn != f || usedLevel != f->LevelIndex()) {
+        usedOn = f;
+        usedLevel = f->LevelIndex();
+        uses = 0;
+    }
+    constexpr int kTypes[] = {2, 0, 1};  // hint, undo, shuffle
+    for (int k = 0; k < 3 && uses < 12; ++k) {
+        const int type = kTypes[(uses + k) % 3];
+        if (f->IsPowerUpPossible(type) != Field::kNotPossible && f->PowerUpGo(type)) {
+            ++uses;
+            return true;
+        }
+    }
+    if (!tray.HasFreeSpace() || available.empty()) return false;
+    return TapFirstAvailableMatchingTray();
+}
+
 int CoreFieldLevel() {
     Field* f = CoreField();
     return f ? f->LevelIndex() : -1;

@@ -47,6 +47,21 @@ TEST_F(LevelFlowTest, AnAppEndMidLevelCountsAsALossAtTheNextStart) {
     EXPECT_EQ(host.aborted, 1);
 }
 
+TEST_F(LevelFlowTest, AWonLevelEndsTheLevelInProgressRecordSoAKillAfterItLosesNothing) {
+    for (const std::string pack : {"Levels", "Bakery"}) {
+        GameCoreFeature core(contexts, host, shop);
+        core.Initialize();
+        contexts.profile().isLevelInProgress(true);
+        contexts.profile().levelInProgressEntity()->ReplaceMoveCounter(7);
+        Win(pack, 3);
+        core.Execute();
+        EXPECT_FALSE(contexts.profile().isLevelInProgress()) << pack;
+        LevelAbortRecoverySystem recovery(contexts, host);
+        recovery.Initialize();
+        EXPECT_EQ(contexts.manage().GetGroup(ManageMatcher::LevelLostIntent()).count(), 0) << pack;
+    }
+}
+
 TEST_F(LevelFlowTest, WinsAdvanceTheMainLevel) {
     struct Case {
         int before, after;
