@@ -107,7 +107,7 @@ inline engine::Button* Action(engine::RectTransform* frame, const std::string& n
     return b;
 }
 
-/// Adds the controller to the root, with the spec's serialised record and transitions.
+/// Adds the controller to the root, with the screen entry's serialised record and transitions.
 template <class TController>
 TController* Finish(engine::RectTransform* root, const ScreenSpec& spec) {
     auto* c = root->gameObject()->template AddComponent<TController>();

@@ -19,6 +19,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/game/scripted_player.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
@@ -271,6 +272,35 @@ TEST_F(GameTest, ARunCutShortMidLevelCountsThatLevelAsLostAtTheNextStart) {
         EXPECT_EQ(run.Hearts(), heartsInLevel);
         ASSERT_TRUE(run.Current()->hasLooseStreak());
         EXPECT_EQ(run.Current()->looseStreak().count, 1);
+    }
+}
+
+TEST_F(GameTest, HeartsKeepRegeneratingAcrossARestartFromTheSavedTimestamp) {
+    ManualClock wall;
+    wall.SetLocalNow(DateTime(2026, 3, 1, 10, 0, 0, DateTimeKind::Local));
+    ScopedClock useWall(wall);
+    const std::string killedDir = dataDir + "/killed";
+    {
+        GameRun run(dataDir);
+        ASSERT_TRUE(run.PlaysLevel(1));
+        ASSERT_TRUE(run.StepUntil([] { return TapFirstAvailable(); }, 600));
+        run.engine.Step(30);
+        ASSERT_EQ(run.Hearts(), 4) << "the level borrowed a heart";
+        ASSERT_TRUE(run.Current()->hasHeartsSpendTimestamp()) << "regeneration runs below the maximum";
+        std::filesystem::create_directories(killedDir);
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), killedDir / entry.path().filename());
+    }
+    // Later than one regeneration interval of the shipped settings (30 minutes): the heart the
+    // lost level kept has come back while the game was closed.
+    wall.AdvanceWall(TimeSpan::FromMinutes(31));
+    {
+        GameRun run(killedDir);
+        ASSERT_TRUE(run.StepUntil([&] { return !run.Scene().empty() && run.Scene() != "Preloader"; }, 600));
+        run.engine.Step(5);
+        EXPECT_EQ(run.Hearts(), 5);
+        EXPECT_FALSE(run.Current()->hasHeartsSpendTimestamp()) << "full hearts need no timestamp";
     }
 }
 

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<UISplashPanelController> _splash;
 };
 
-/// Registers UISplashPanel's factory under "SplashPanel" (background colour from the spec's
+/// Registers UISplashPanel's factory under "SplashPanel" (background colour from the screen entry's
 /// data "color").
 void RegisterSplashPanel(ScreenFactoryRegistry& registry);
 
