@@ -2,7 +2,99 @@
 
 #include <cmath>
 
+#include "platform/tween/tween.h"
+
 namespace qb {
+
+using tween::Ease;
+using tween::Tweens;
+
+StarsBar::StarsBar(const StarsBar& other)
+    : _rightIndent(other._rightIndent),
+      _animatedStarFill(other._animatedStarFill),
+      _starFillCycle(other._starFillCycle),
+      onStarLit(other.onStarLit),
+      onStarEffect(other.onStarEffect),
+      onStarCollected(other.onStarCollected),
+      fullness_(other.fullness_),
+      curfullness_(other.curfullness_),
+      _howmanystars(other._howmanystars),
+      _scoreFor1Star(other._scoreFor1Star),
+      _scoreFor2Star(other._scoreFor2Star),
+      _scoreFor3Star(other._scoreFor3Star),
+      _star1Fullness(other._star1Fullness),
+      _star2Fullness(other._star2Fullness),
+      _star3Fullness(other._star3Fullness),
+      lit_(other.lit_),
+      fill_(other.fill_) {}
+
+StarsBar& StarsBar::operator=(const StarsBar& other) {
+    if (this == &other) return *this;
+    for (int k = 0; k < 3; ++k) StopAppear(k);
+    StarsBar copy(other);
+    _rightIndent = copy._rightIndent;
+    _animatedStarFill = copy._animatedStarFill;
+    _starFillCycle = copy._starFillCycle;
+    onStarLit = std::move(copy.onStarLit);
+    onStarEffect = std::move(copy.onStarEffect);
+    onStarCollected = std::move(copy.onStarCollected);
+    fullness_ = copy.fullness_;
+    curfullness_ = copy.curfullness_;
+    _howmanystars = copy._howmanystars;
+    _scoreFor1Star = copy._scoreFor1Star;
+    _scoreFor2Star = copy._scoreFor2Star;
+    _scoreFor3Star = copy._scoreFor3Star;
+    _star1Fullness = copy._star1Fullness;
+    _star2Fullness = copy._star2Fullness;
+    _star3Fullness = copy._star3Fullness;
+    lit_ = copy.lit_;
+    fill_ = copy.fill_;
+    return *this;
+}
+
+// The appear tweens write into this bar: they must not outlive it.
+StarsBar::~StarsBar() {
+    for (int k = 0; k < 3; ++k) StopAppear(k);
+}
+
+bool StarsBar::starAppearing(int k) const { return appear_[k] && appear_[k]->IsActive(); }
+
+void StarsBar::StopAppear(int k) {
+    if (appear_[k]) appear_[k]->Kill(false);
+    appear_[k].reset();
+}
+
+void StarsBar::PlayAppear(int k) {
+    // A star that went dark and lights again starts over rather than fighting its old sequence.
+    StopAppear(k);
+    StarFillPose& f = fill_[k];
+    f.animationTime = 0.f;  // setup pose
+    f.loop = true;
+    f.animationTimeScale = kAppearTimeScale;
+    auto scaleTo = [&f](float to, float seconds, Ease ease) {
+        auto t = Tweens::To<float>([&f] { return f.scale; }, [&f](const float& v) { f.scale = v; }, to, seconds);
+        t->SetEase(ease);
+        return t;
+    };
+    auto seq = Tweens::NewSequence();
+    seq->timeScale = kAppearTimeScale;
+    seq->SetTarget(this);
+    seq->Append(scaleTo(0.28f, 0.5f, Ease::OutQuint));
+    auto cycle = Tweens::To<float>([&f] { return f.animationTime; }, [&f](const float& v) { f.animationTime = v; },
+                                   _starFillCycle, 0.5f);
+    cycle->SetEase(Ease::OutQuint);
+    seq->Join(cycle);
+    seq->AppendCallback([&f] {
+        f.loop = false;
+        f.animationTimeScale = 0.f;
+        f.animationTime = 0.f;
+    });
+    seq->Append(scaleTo(0.09f, 0.5f, Ease::InOutCubic));
+    seq->InsertCallback(kStarEffectAt, [this, k] {
+        if (onStarEffect) onStarEffect(k);
+    });
+    appear_[k] = seq;
+}
 
 void StarsBar::InitScore(float s1, float s2, float s3) {
     const bool changed = s1 != _scoreFor1Star || s2 != _scoreFor2Star || s3 != _scoreFor3Star;
@@ -58,6 +150,7 @@ void StarsBar::Update(float dt) {
         }
         if (!lit_[k]) {
             lit_[k] = true;
+            if (_animatedStarFill) PlayAppear(k);
             if (onStarLit) onStarLit(k);
         }
     }

@@ -1,5 +1,6 @@
 #include "core_game/popups/meta_popups.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/profile_settings.h"
 #include "model/root/Contexts.h"
+#include "platform/l10n/l10n.h"
 #include "platform/sdk/crash_reports.h"
 #include "platform/sdk/vibration.h"
+#include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {
@@ -32,6 +35,12 @@ size_t Utf8Length(const std::string& s) {
         if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
+
+constexpr float kLanguageListWidth = 780.f;
+constexpr float kLanguageListHeight = 380.f;
+constexpr int kLanguageColumns = 3;
+
+std::string LanguageLabel(const l10n::Locale& locale) { return locale.name.empty() ? locale.code : locale.name; }
 
 UIFrame* FrameAbove(GameObject* object) { return object ? object->GetComponentInParent<UIFrame>(true) : nullptr; }
 
@@ -80,6 +89,7 @@ void UIPauseMetaPopupControllerTPL<TProps>::AddListeners() {
     _listener->AddAnySettingsSoundListener(static_cast<IAnySettingsSoundListener*>(this));
     _listener->AddAnySettingsMusicListener(static_cast<IAnySettingsMusicListener*>(this));
     _listener->AddAnySettingsVibrationListener(static_cast<IAnySettingsVibrationListener*>(this));
+    BuildLanguageList();
     ReadToggles();
     SetActive(this->gameObject(), "Frame/VibrationToggle", sdk::Vibration::HasVibrator());
 }
@@ -90,6 +100,94 @@ void UIPauseMetaPopupControllerTPL<TProps>::ReadToggles() {
     _soundToggle.SetIsOnWithoutNotify(ProfileSettings::IsSoundOn(profile));
     _musicToggle.SetIsOnWithoutNotify(ProfileSettings::IsMusicOn(profile));
     _vibrationToggle.SetIsOnWithoutNotify(ProfileSettings::IsVibrationOn(profile));
+    MarkLanguage();
+}
+
+template <class TProps>
+std::vector<std::string> UIPauseMetaPopupControllerTPL<TProps>::LanguageCodes() const {
+    std::vector<std::string> codes;
+    if (l10n::Localization* strings = ui::Strings())
+        for (const l10n::Locale& locale : strings->availableLocales()) codes.push_back(locale.code);
+    return codes;
+}
+
+template <class TProps>
+int UIPauseMetaPopupControllerTPL<TProps>::ChosenLanguageIndex() const {
+    const std::vector<std::string> codes = LanguageCodes();
+    auto indexOf = [&codes](const std::string& code) {
+        for (size_t i = 0; i < codes.size(); ++i)
+            if (codes[i] == code) return static_cast<int>(i);
+        return -1;
+    };
+    // The saved choice wins, as the language system selects it; a code no locale has is ignored.
+    ProfileContext& profile = Profile();
+    if (profile.hasSettingsLanguage()) {
+        const int saved = indexOf(profile.settingsLanguage().code);
+        if (saved >= 0) return saved;
+    }
+    const l10n::Localization* strings = ui::Strings();
+    const l10n::Locale* selected = strings ? strings->selectedLocale() : nullptr;
+    return selected ? indexOf(selected->code) : -1;
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::BuildLanguageList() {
+    using Self = UIPauseMetaPopupControllerTPL<TProps>;
+    Transform* listT = this->gameObject() ? this->gameObject()->transform()->Find("Frame/LanguageList") : nullptr;
+    l10n::Localization* strings = ui::Strings();
+    if (!listT || !strings) return;
+    auto* list = static_cast<RectTransform*>(listT);
+    const std::vector<l10n::Locale>& locales = strings->availableLocales();
+    const int n = static_cast<int>(locales.size());
+    const int rows = (n + kLanguageColumns - 1) / kLanguageColumns;
+    if (rows == 0) return;
+    const float w = kLanguageListWidth / kLanguageColumns;
+    const float h = std::min(110.f, kLanguageListHeight / static_cast<float>(rows));
+    Handle<Self> handle(this);
+    for (int i = 0; i < n; ++i) {
+        const int row = i / kLanguageColumns, col = i % kLanguageColumns;
+        RectTransform* r = ui::AnchoredRect("Language" + std::to_string(i), list, {0.f, 1.f},
+                                            {(static_cast<float>(col) + 0.5f) * w, -(static_cast<float>(row) + 0.5f) * h},
+                                            {w - 12.f, h - 10.f});
+        Button* b = ui::AddButton(r, kBlue, LanguageLabel(locales[static_cast<size_t>(i)]), std::min(44.f, h * 0.5f));
+        if (auto* bg = r->gameObject()->GetComponent<Image>()) {
+            // A white panel tinted by the mark's colour.
+            bg->sprite(ArtKit::RoundedPanel(24, Color::white(), Color(0.f, 0.f, 0.f, 0.25f), 4));
+            bg->type(Image::Type::Sliced);
+        }
+        b->onClick().AddListener([handle, i]() {
+            if (Self* c = handle.get()) c->UI_LanguageChanged(i);
+        });
+    }
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::MarkLanguage() {
+    l10n::Localization* strings = ui::Strings();
+    if (!strings || !this->gameObject()) return;
+    const std::vector<l10n::Locale>& locales = strings->availableLocales();
+    const int chosen = ChosenLanguageIndex();
+    for (size_t i = 0; i < locales.size(); ++i) {
+        const std::string path = "Frame/LanguageList/Language" + std::to_string(i);
+        Button* b = FindButton(this->gameObject(), path);
+        if (!b) continue;
+        const bool on = static_cast<int>(i) == chosen;
+        if (auto* bg = b->gameObject()->GetComponent<Image>()) bg->color(on ? kGreen : kBlue);
+        if (Text* label = FindText(this->gameObject(), path + "/Label"))
+            label->text(LanguageLabel(locales[i]) + (on ? "  ✔" : ""));
+    }
+}
+
+template <class TProps>
+void UIPauseMetaPopupControllerTPL<TProps>::UI_LanguageChanged(int index) {
+    l10n::Localization* strings = ui::Strings();
+    const std::vector<l10n::Locale>* locales = strings ? &strings->availableLocales() : nullptr;
+    if (!locales || index < 0 || static_cast<size_t>(index) >= locales->size()) {
+        Log::Warning(kTag, "no language at index " + std::to_string(index));
+        return;
+    }
+    Profile().ReplaceSettingsLanguage((*locales)[static_cast<size_t>(index)].code);
+    MarkLanguage();
 }
 
 template <class TProps>
@@ -286,7 +384,9 @@ void Toggle(RectTransform* frame, const std::string& name, float y) {
 
 IUIScreenController* BuildPauseMeta(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* frame = Frame(root, {900.f, 1400.f}, CoreText("core.settings.title"), true);
+    RectTransform* frame = Frame(root, {900.f, 1800.f}, CoreText("core.settings.title"), true);
+    // The controller fills it with the localisation service's locales.
+    ui::AnchoredRect("LanguageList", frame, {0.5f, 0.f}, {0.f, 1370.f}, {kLanguageListWidth, kLanguageListHeight});
     Toggle(frame, "SoundToggle", 1050.f);
     Toggle(frame, "MusicToggle", 890.f);
     Toggle(frame, "VibrationToggle", 730.f);

@@ -1,11 +1,13 @@
 #pragma once
-// The map's settings popup ("PauseMetaPopup": sound, music and vibration switches, feedback,
-// notifications, settings info, continue) and the feedback popup ("UserFeedbackPopup"). The
-// switches write only the profile's settings components; audio and vibration react to those.
+// The map's settings popup ("PauseMetaPopup": sound, music and vibration switches, the language
+// list, feedback, notifications, settings info, continue) and the feedback popup ("UserFeedbackPopup"). The
+// switches and the language list write only the profile's settings components; audio, vibration
+// and the app's language system react to those.
 //
 //   RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());   // RegisterCoreScreens does it
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/ui/button.h"
@@ -44,6 +46,14 @@ public:
     void OnToggleSound(bool on);
     void OnToggleMusic(bool on);
     void OnToggleVibration(bool on);
+    /// Writes the code of the localisation service's available locale at `index` into the
+    /// profile's `SettingsLanguage`; an index with no locale changes nothing.
+    void UI_LanguageChanged(int index);
+    /// The codes the language list offers: the service's available locales, in its order.
+    std::vector<std::string> LanguageCodes() const;
+    /// The list entry marked as chosen: the profile's code when a locale has it, else the
+    /// service's selected locale; -1 when neither is listed.
+    int ChosenLanguageIndex() const;
     void OnAnySettingsSound(ProfileEntity* entity, float volume) override;
     void OnAnySettingsMusic(ProfileEntity* entity, float volume) override;
     void OnAnySettingsVibration(ProfileEntity* entity, float volume) override;
@@ -57,6 +67,10 @@ protected:
     /// Closes, then opens `screenId` once the closing has finished.
     void CloseThenOpen(const std::string& screenId);
     void ReadToggles();
+    /// One button per available locale under "Frame/LanguageList", made once per popup object.
+    void BuildLanguageList();
+    /// Redraws the mark of the chosen language.
+    void MarkLanguage();
 
 private:
     ProfileEntity* _listener = nullptr;

@@ -2,6 +2,7 @@
 // acts on the player's choice once it has closed, and spends through the economy's road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core_game/popups/level_popups.h"
@@ -327,6 +328,62 @@ TEST_F(PopupsTest, SettingsTogglesWriteTheProfileAndFollowIt) {
     w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
     bed.Run(0.5f);
     EXPECT_FALSE(Active(w, "Frame/VibrationToggle"));
+}
+
+TEST_F(PopupsTest, SettingsLanguageListOffersTheAvailableLocalesAndWritesThePickedCode) {
+    strings.LoadLocale("de", R"({"_locale": {"name": "Deutsch"}, "core": {}})");
+    strings.LoadLocale("es-419", R"({"_locale": {"name": "Español"}, "core": {}})");
+    auto label = [&](IUIScreenController* w, int i) {
+        engine::Transform* t = Find(w, "Frame/LanguageList/Language" + std::to_string(i) + "/Label");
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string("<none>");
+    };
+    ProfileContext& p = contexts->profile();
+    auto* w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    const std::vector<std::string> offered = w->LanguageCodes();
+    ASSERT_EQ(offered.size(), strings.availableLocales().size());
+    for (size_t i = 0; i < offered.size(); ++i) EXPECT_EQ(offered[i], strings.availableLocales()[i].code);
+    EXPECT_EQ(Find(w, "Frame/LanguageList/Language" + std::to_string(offered.size())), nullptr);
+    // Nothing saved yet: the selected locale is the chosen one.
+    EXPECT_FALSE(p.hasSettingsLanguage());
+    EXPECT_EQ(w->ChosenLanguageIndex(), 0);
+    EXPECT_EQ(label(w, 0), "en  ✔");
+
+    const int de = static_cast<int>(std::find(offered.begin(), offered.end(), "de") - offered.begin());
+    Press(w, "Frame/LanguageList/Language" + std::to_string(de));
+    ASSERT_TRUE(p.hasSettingsLanguage());
+    EXPECT_EQ(p.settingsLanguage().code, "de");
+    EXPECT_EQ(w->ChosenLanguageIndex(), de);
+    EXPECT_EQ(label(w, de), "Deutsch  ✔");
+    EXPECT_EQ(label(w, 0), "en");
+    EXPECT_EQ(strings.selectedLocale()->code, "en") << "selecting is the language system's part";
+
+    // Indices with no locale change nothing.
+    for (int bad : {-1, static_cast<int>(offered.size()), 99}) {
+        w->UI_LanguageChanged(bad);
+        EXPECT_EQ(p.settingsLanguage().code, "de") << bad;
+    }
+
+    // A saved code no locale has is neither offered nor marked; the selected locale is.
+    p.ReplaceSettingsLanguage("xx");
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+    w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    const std::vector<std::string> again = w->LanguageCodes();
+    EXPECT_EQ(std::find(again.begin(), again.end(), "xx"), again.end());
+    EXPECT_EQ(w->ChosenLanguageIndex(), 0);
+    EXPECT_EQ(label(w, 0), "en  ✔");
+
+    // Reopened after a pick, the popup marks the saved choice.
+    p.ReplaceSettingsLanguage("es-419");
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+    w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    bed.Run(0.5f);
+    EXPECT_EQ(offered[static_cast<size_t>(w->ChosenLanguageIndex())], "es-419");
 }
 
 TEST_F(PopupsTest, FeedbackButtonOpensTheFeedbackPopupOnceTheSettingsHaveClosed) {
