@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "app/services/service.h"
+#include "model/types/forward.h"
 
 namespace qb {
 
 class Contexts;
-class ITimeService;
-class IViewService;
-class IInputService;
-class ICameraService;
-class IIOService;
-class IApplicationService;
-class ISettingsService;
-class IUIService;
-class IAudioService;
-class IVibrationService;
-class IAnalyticsService;
-class IAdvertisementService;
-class INotificationService;
-class IFirebaseService;
 class IBillingService;
 
 /// The set handed to the resident group.
