@@ -63,6 +63,9 @@ public:
     float starPlace(int k) const { return StarX(k); }
     bool starLit(int k) const { return lit_[k]; }
     const StarFillPose& starFill(int k) const { return fill_[k]; }
+    /// Where a flying star lands, as a place along the bar (0..1): the middle of the shown fill
+    /// moved by `spread` (-1..1) times a fifth of the fill.
+    float GetBarPosition(float spread) const { return 0.5f * curfullness_ + spread * curfullness_ / 5.f; }
     /// The appear sequence of star k is running.
     bool starAppearing(int k) const;
 

@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "core_game/effects/cat_animations.h"
 #include "core_game/effects/screen_effects.h"
+#include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
 #include "model/profile/ProfileContext.h"
@@ -335,7 +336,75 @@ void DevoVarizBehaviour::Update() {
     SyncTiles();
     SyncTray();
     SyncHud();
+    SyncFlyingStars(dt);
     RenderScore();
+}
+
+Vector3 DevoVarizBehaviour::BarWorldPoint(float place) const {
+    const Vector3 c = barObject_ ? barObject_->transform()->position() : Vector3{0.f, kBarY, 0.f};
+    return {c.x + (place - 0.5f) * kBarWidth, c.y, c.z};
+}
+
+void DevoVarizBehaviour::AddStar(Vec3 position, float delay, float speed) {
+    FlyingStar& star = flyingStars_.AddStar(position, delay, speed);
+    auto* go = GameObject::Create("FlyingStar");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(engine::EmojiAtlas::Instance().Get("⭐"));
+    sr->sortingOrder(60);
+    go->transform()->position({position.X, position.Y, 0.f});
+    go->transform()->localScale({0.f, 0.f, 1.f});
+    starViews_[&star] = go;
+}
+
+GameObject* DevoVarizBehaviour::FlyingStarView(const FlyingStar* star) const {
+    auto it = starViews_.find(star);
+    return it == starViews_.end() ? nullptr : it->second;
+}
+
+void DevoVarizBehaviour::StarBurst(int star) {
+    if (star < 0 || star >= static_cast<int>(barStars_.size())) return;
+    auto* go = GameObject::Create("StarEffect");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(engine::EmojiAtlas::Instance().Get("✨"));
+    sr->sortingOrder(43);
+    go->transform()->position(barStars_[static_cast<std::size_t>(star)]->transform()->position());
+    go->transform()->localScale({0.f, 0.f, 1.f});
+    bursts_.push_back({go, 0.f});
+}
+
+void DevoVarizBehaviour::SyncFlyingStars(float dt) {
+    flyingStars_.Pause(Paused);  // the stars stand still with the board under a window
+    for (auto& [star, go] : starViews_) {
+        const Vec3 p = star->position();
+        go->transform()->position({p.X, p.Y, 0.f});
+        const float s = std::max(star->size(), 0.f) / SpriteWidth(go->GetComponent<SpriteRenderer>()->sprite());
+        go->transform()->localScale({s, s, 1.f});
+    }
+    for (const auto& star : flyingStars_.stars()) {
+        if (!star->done()) continue;
+        auto it = starViews_.find(star.get());
+        if (it == starViews_.end()) continue;
+        GameObject::Destroy(it->second);
+        starViews_.erase(it);
+    }
+    flyingStars_.RemoveDone();
+    // A burst grows to twice a star's size and fades out in 0.4 s.
+    constexpr float kBurst = 0.4f;
+    if (!Paused)
+        for (Burst& b : bursts_) b.age += dt;
+    for (auto it = bursts_.begin(); it != bursts_.end();) {
+        if (it->age >= kBurst) {
+            GameObject::Destroy(it->root);
+            it = bursts_.erase(it);
+            continue;
+        }
+        const float u = it->age / kBurst;
+        auto* sr = it->root->GetComponent<SpriteRenderer>();
+        const float s = (0.3f + 0.6f * u) / SpriteWidth(sr->sprite());
+        it->root->transform()->localScale({s, s, 1.f});
+        sr->color(Color(1.f, 1.f, 1.f, 1.f - u));
+        ++it;
+    }
 }
 
 void DevoVarizBehaviour::ReadInput() {
@@ -356,7 +425,9 @@ void DevoVarizBehaviour::ReadInput() {
     }
     if (down) {
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
-        if (TapHud(camera_->ScreenToWorldPoint({p.x, p.y, 10.f}))) return;
+        const Vector3 world = camera_->ScreenToWorldPoint({p.x, p.y, 10.f});
+        if (TapHud(world)) return;
+        if (TapTray(world)) return;
     }
     if (!field_->IsActive()) return;
     auto push = [&](Vector2 p, TapMove::Phase phase) {
@@ -529,7 +600,14 @@ void DevoVarizBehaviour::BuildHud() {
         star->transform()->localScale({ss, ss, 1.f});
         star->transform()->localPosition({(field_->starsBar().starPlace(k) - 0.5f) * kBarWidth, 0.f, -0.01f});
         barStars_.push_back(sr);
+        barStarScale_ = ss;
     }
+    field_->starsBar().onStarEffect = [this](int star) { StarBurst(star); };
+    flyingStars_.target = [this] {
+        const Vector3 p = BarWorldPoint(field_->starsBar().GetBarPosition(starRand_.Float(-1.f, 1.f)));
+        return Vec3(p.x, p.y, p.z);
+    };
+    flyingStars_.bend = [this] { return starRand_.Float(-1.f, 1.f); };
     SyncHud();
 }
 
@@ -593,8 +671,19 @@ void DevoVarizBehaviour::SyncHud() {
         barFill_->gameObject()->SetActive(f > 0.f);
         barFill_->transform()->localPosition({-0.5f * kBarWidth * (1.f - f), 0.f, -0.005f});
         for (int k = 0; k < 3; ++k) {
+            SpriteRenderer* sr = barStars_[static_cast<std::size_t>(k)];
             const float g = bar.starLit(k) ? 1.f : 0.35f;
-            barStars_[static_cast<std::size_t>(k)]->color(Color(g, g, g, 1.f));
+            sr->color(Color(g, g, g, 1.f));
+            // A lit star wears its fill's pose: it swells while lighting and spins once through
+            // the fill's cycle; at rest (scale 0.09) it has its usual size.
+            const StarFillPose& pose = bar.starFill(k);
+            const float grow = bar.starLit(k) ? std::max(pose.scale, 0.f) / 0.09f : 1.f;
+            const float s = barStarScale_ * grow;
+            sr->transform()->localScale({s, s, 1.f});
+            const float spin = bar.starLit(k) && bar._starFillCycle > 0.f
+                                   ? -360.f * pose.animationTime / bar._starFillCycle
+                                   : 0.f;
+            sr->transform()->localEulerAngles({0.f, 0.f, spin});
         }
         const bool barShown = !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
         if (barObject_->activeSelf() != barShown) barObject_->SetActive(barShown);
@@ -624,6 +713,60 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
         }
     }
     return false;
+}
+
+bool DevoVarizBehaviour::TapTray(Vector3 world) {
+    if (!field_->IsActive()) return false;
+    const float half = 0.5f * field_->Tray().GetDropTileWidth() * field_->Tray().BodyScale();
+    for (auto& [view, v] : drops_) {
+        const Vector3 c = v.root->transform()->position();
+        if (std::fabs(world.x - c.x) <= half && std::fabs(world.y - c.y) <= half * 1.2f)
+            return OfferUndo(const_cast<DropTile*>(view));
+    }
+    return false;
+}
+
+bool DevoVarizBehaviour::OfferUndo(DropTile* view) {
+    if (!field_ || !view || undoOfferOpen_) return false;
+    DropFieldCollector& tray = field_->Tray();
+    Tile* tile = view->RealTile();
+    if (!tile || !tray.IsStaticAll() || tray.GetDropTile(tile) != view) return false;
+    if (source_ && source_->GetNumber(0) > 0) {
+        if (!source_->AttemptUse(0)) return false;
+        tray.DropTile(tile);
+        // The first time, show where the undo lives, so the next one can come from the button.
+        if (!undoTipShown_ && !panel_.dontShowPowerups) {
+            undoTipShown_ = true;
+            if (Tutorials* t = tutorials_.get()) t->ShowTip(Tutorials::Tips::Undo);
+        }
+        return true;
+    }
+    if (!options_.uiFrame || !frameAlive_) return false;  // no window to offer it in
+    auto props = std::make_shared<UILevelUndoPopupProperties>(tray.IsLastDropTile(view));
+    auto it = drops_.find(view);
+    props->Tile = it == drops_.end() ? nullptr : it->second.root->transform();
+    const int generation = fieldGeneration_;
+    props->OnSpendAction = [this, generation, tile](bool ok) {
+        undoOfferOpen_ = false;
+        if (!ok || generation != fieldGeneration_ || !field_) return;
+        // The tile may have left the tray meanwhile (a match, a loss clearing): nothing to undo.
+        if (field_->Tray().GetDropTile(tile)) field_->Tray().DropTile(tile);
+    };
+    UseSpendActionProtocol(options_.contexts ? &options_.contexts->profile() : nullptr, *props);
+    undoOfferOpen_ = true;
+    if (!options_.uiFrame->OpenWindow("LevelUndoPopup", props)) {
+        Log::Error(kTag, "no window LevelUndoPopup");
+        undoOfferOpen_ = false;
+        return false;
+    }
+    return true;
+}
+
+Vector2 DevoVarizBehaviour::TrayTileScreenPoint(const DropTile* view) const {
+    auto it = drops_.find(view);
+    if (it == drops_.end() || !camera_) return {};
+    const Vector3 s = camera_->WorldToScreenPoint(it->second.root->transform()->position());
+    return {s.x, s.y};
 }
 
 Vector2 DevoVarizBehaviour::ButtonScreenPoint(int which) const {
@@ -684,6 +827,8 @@ void DevoVarizBehaviour::OpenWindow(const std::string& id, std::shared_ptr<IWind
 }
 
 void DevoVarizBehaviour::OnWindowChange(IUIWindowController*, bool visible) {
+    // An offer closed by any path (close all windows included) may be made again.
+    if (!visible) undoOfferOpen_ = false;
     if (visible == Paused) return;  // pushes and pops stay paired
     Paused = visible;
     if (!field_) return;
@@ -737,6 +882,13 @@ void DevoVarizBehaviour::RestartLevel() {
     settingsButton_ = slotObject_ = barObject_ = nullptr;
     barStars_.clear();
     barFill_ = nullptr;
+    ++fieldGeneration_;
+    undoOfferOpen_ = false;
+    for (auto& [star, go] : starViews_) GameObject::Destroy(go);
+    starViews_.clear();
+    flyingStars_.Clear();
+    for (Burst& b : bursts_) GameObject::Destroy(b.root);
+    bursts_.clear();
     for (int i = trayObject_->transform()->childCount() - 1; i >= 0; --i)
         GameObject::Destroy(trayObject_->transform()->GetChild(i)->gameObject());
     if (auto* body = trayObject_->GetComponent<SpriteRenderer>()) body->sprite(nullptr);

@@ -13,6 +13,8 @@
 
 #include "core_game/field/field.h"
 #include "core_game/hud/extra_slot.h"
+#include "core_game/hud/flying_stars.h"
+#include "core/random/rand.h"
 #include "core_game/powerups/power_up.h"
 #include "core_game/screen/core_screen_flow.h"
 #include "core_game/screen/field_core_level.h"
@@ -72,6 +74,25 @@ public:
     /// The profile's level-in-progress record: made (or reused) with 0 moves at the set-up, one
     /// more per move while it exists; a killed app leaves it for the next start to count as lost.
     void LevelInProgress(int moves) override;
+    /// A star flying from a match (world point) to the stars bar.
+    void AddStar(Vec3 position, float delay, float speed) override;
+
+    /// The stars flying to the bar now, and the sprite that draws one (null when it has none).
+    const FlyingStars& flyingStars() const { return flyingStars_; }
+    engine::GameObject* FlyingStarView(const FlyingStar* star) const;
+    /// The world point of the stars bar at a place along it (0 left edge .. 1 right edge).
+    engine::Vector3 BarWorldPoint(float place) const;
+    /// The undo offer for a tile in the tray: with undo power-ups one is spent and the tile comes
+    /// back (the first time the tutor's undo tip points at the undo button); with none the
+    /// "LevelUndoPopup" opens and its accepted spend gives the tile back. Only while the tray is
+    /// at rest and no offer is open; false when nothing started.
+    bool OfferUndo(DropTile* view);
+    /// The screen point of a tray tile's view (for scripted touches and tests).
+    engine::Vector2 TrayTileScreenPoint(const DropTile* view) const;
+    /// The power-up counts the screen plays with.
+    IPowerUpsSource* powerUpsSource() const { return source_.get(); }
+    /// The bursts of lit stars still showing.
+    int starBursts() const { return static_cast<int>(bursts_.size()); }
 
     /// True while the latest window change showed a window: the board stands still.
     static bool Paused;
@@ -107,6 +128,12 @@ private:
     void SyncHud();
     /// A touch on a HUD button (world point); true when it took the touch.
     bool TapHud(engine::Vector3 world);
+    /// A touch on a tray tile (world point): its undo offer; true when it took the touch.
+    bool TapTray(engine::Vector3 world);
+    bool undoOfferOpen_ = false;
+    bool undoTipShown_ = false;
+    /// Bumped by every restart: an answer that comes back after one belongs to a gone field.
+    int fieldGeneration_ = 0;
     void RestartLevel();
     void OpenWindow(const std::string& id, std::shared_ptr<IWindowProperties> properties);
 
@@ -144,6 +171,18 @@ private:
     engine::GameObject* barObject_ = nullptr;
     engine::SpriteRenderer* barFill_ = nullptr;
     std::vector<engine::SpriteRenderer*> barStars_;
+    float barStarScale_ = 1.f;
+    FlyingStars flyingStars_;
+    Rand starRand_{7};  ///< landing spread and bend of the flying stars
+    std::unordered_map<const FlyingStar*, engine::GameObject*> starViews_;
+    /// The burst of a lit star: a sprite that grows and fades, then goes.
+    struct Burst {
+        engine::GameObject* root = nullptr;
+        float age = 0.f;
+    };
+    std::vector<Burst> bursts_;
+    void StarBurst(int star);
+    void SyncFlyingStars(float dt);
     std::uint64_t windowToken_ = 0;
     engine::Handle<engine::Behaviour> frameAlive_;  ///< the UI frame's behaviour, when it is one
 
