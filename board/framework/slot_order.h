@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "core/collections/net_dictionary.h"
 
 namespace qb {
 
@@ -16,79 +19,40 @@ public:
     /// resetWhenEmpty: forget every slot when the last entry leaves (HashSet does, Dictionary not).
     explicit SlotOrderedMap(bool resetWhenEmpty = false) : resetWhenEmpty_(resetWhenEmpty) {}
 
-    std::size_t size() const { return index_.size(); }
-    bool empty() const { return index_.empty(); }
-    bool contains(const Key& key) const { return index_.count(key) != 0; }
+    std::size_t size() const { return static_cast<std::size_t>(map_.Count()); }
+    bool empty() const { return map_.Count() == 0; }
+    bool contains(const Key& key) const { return map_.ContainsKey(key); }
 
-    Value* find(const Key& key) {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &slots_[it->second]->second;
-    }
-    const Value* find(const Key& key) const {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &slots_[it->second]->second;
-    }
+    Value* find(const Key& key) { return map_.Find(key); }
+    const Value* find(const Key& key) const { return map_.Find(key); }
 
     /// Adds the entry when the key is absent; returns the value and whether it was added.
     std::pair<Value*, bool> try_emplace(const Key& key, Value value = Value()) {
-        auto it = index_.find(key);
-        if (it != index_.end()) return {&slots_[it->second]->second, false};
-        std::size_t slot;
-        if (!free_.empty()) {
-            slot = free_.back();
-            free_.pop_back();
-            slots_[slot].emplace(key, std::move(value));
-        } else {
-            slot = slots_.size();
-            slots_.emplace_back(std::in_place, key, std::move(value));
-        }
-        index_.emplace(key, slot);
-        return {&slots_[slot]->second, true};
+        bool added = map_.TryAdd(key, std::move(value));
+        return {map_.Find(key), added};
     }
 
     bool erase(const Key& key) {
-        auto it = index_.find(key);
-        if (it == index_.end()) return false;
-        std::size_t slot = it->second;
-        index_.erase(it);
-        slots_[slot].reset();
-        if (index_.empty() && resetWhenEmpty_) {
-            slots_.clear();
-            free_.clear();
-        } else {
-            free_.push_back(slot);
-        }
+        if (!map_.Remove(key)) return false;
+        if (resetWhenEmpty_ && map_.Count() == 0) map_.Clear();
         return true;
     }
 
-    void clear() {
-        index_.clear();
-        slots_.clear();
-        free_.clear();
-    }
+    void clear() { map_.Clear(); }
 
     /// Calls f(key, value) in slot order.
     template <typename F>
     void ForEach(F&& f) const {
-        for (const auto& s : slots_)
-            if (s) f(s->first, s->second);
+        map_.ForEach(std::forward<F>(f));
     }
     template <typename F>
     void ForEach(F&& f) {
-        for (auto& s : slots_)
-            if (s) f(s->first, s->second);
+        map_.ForEach(std::forward<F>(f));
     }
-    std::vector<Key> Keys() const {
-        std::vector<Key> keys;
-        keys.reserve(size());
-        ForEach([&](const Key& k, const Value&) { keys.push_back(k); });
-        return keys;
-    }
+    std::vector<Key> Keys() const { return map_.Keys(); }
 
 private:
-    std::vector<std::optional<std::pair<Key, Value>>> slots_;
-    std::vector<std::size_t> free_;
-    std::unordered_map<Key, std::size_t, Hash> index_;
+    NetDictionary<Key, Value, Hash> map_;
     bool resetWhenEmpty_;
 };
 

@@ -85,6 +85,11 @@ public:
         for (const auto& slot : slots_)
             if (slot) f(slot->first, slot->second);
     }
+    template <class F>
+    void ForEach(F&& f) {
+        for (auto& slot : slots_)
+            if (slot) f(static_cast<const K&>(slot->first), slot->second);
+    }
     /// The entries in slot order (a copy).
     std::vector<Entry> Entries() const {
         std::vector<Entry> out;
