@@ -11,6 +11,11 @@
 #include "app/services/service_interfaces.h"
 #include "core/time/time_service.h"
 
+namespace qb::engine {
+class Camera;
+class Canvas;
+}  // namespace qb::engine
+
 namespace qb {
 
 /// The time service: the core timer logic as a service. Its timers advance in the resident
@@ -44,13 +49,25 @@ private:
     bool _enabled = true;
 };
 
-/// The main camera's conversions; identity until a scene provides a camera.
+/// A world point seen by `worldCamera` as a point of `uiCanvas`'s object space (what a UI
+/// transform's position takes): an overlay canvas's space is the screen's pixels, a camera
+/// canvas lies planeDistance in front of its camera. The canvas's own layout (its scaler)
+/// turns that into canvas units. Without a camera the point comes back as it is; without a
+/// canvas the screen point is returned.
+Vec3 WorldToUIPoint(const engine::Camera* worldCamera, const engine::Canvas* uiCanvas, const Vec3& world);
+/// The inverse, onto the world plane z = 0 of `worldCamera`'s view.
+Vec3 UIToWorldPoint(const engine::Camera* worldCamera, const engine::Canvas* uiCanvas, const Vec3& ui);
+
+/// The main camera's conversions against the top UI canvas (the highest sorting order that is
+/// not in world space); identity while the scene has no main camera.
 class EngineCameraService : public Service, public ICameraService {
 public:
     explicit EngineCameraService(Contexts& contexts) : Service(contexts) {}
-    Vec3 WorldToViewportPoint(const Vec3& world) override { return world; }
-    Vec3 WorldToUI(const Vec3& world) override { return world; }
-    Vec3 UIToWorld(const Vec3& ui) override { return ui; }
+    Vec3 WorldToViewportPoint(const Vec3& world) override;
+    Vec3 WorldToUI(const Vec3& world) override;
+    Vec3 UIToWorld(const Vec3& ui) override;
+    /// The canvas the conversions use now; null when there is none.
+    static engine::Canvas* TopUICanvas();
 };
 
 /// No file storage: nothing is read or written. Stands in until the persistence layer's file

@@ -292,6 +292,7 @@ void Field::CheckFail() {
     if (!lost) return;
     hooks_->CloseAllWindows();
     State(FieldState::WaitForFail);
+    ResetRobotPlay();
 }
 
 void Field::ContinueGameAfterFailed() {
@@ -401,7 +402,11 @@ void Field::Update(float dt) {
             break;
     }
 
-    if (_state == FieldState::Active) {
+    // Queued robot moves keep the loss check on outside Active; a field that has already lost
+    // (or is recovering) is left to its own steps, so late moves neither repeat nor block them.
+    const bool lossSettled = _state == FieldState::WaitForRecover || _state == FieldState::WaitForFail ||
+                             _state == FieldState::Failed;
+    if (_state == FieldState::Active || (HasRobotMoves() && !lossSettled)) {
         CheckFail();
     } else if (_state == FieldState::WaitForRecover) {
         if (collector_->IsStaticAll()) State(FieldState::Active);
@@ -413,7 +418,8 @@ void Field::Update(float dt) {
         }
     }
 
-    if (_state == FieldState::Active) ReadTouches();
+    if (HasRobotMoves()) RobotMove(dt);
+    else if (_state == FieldState::Active) ReadTouches();
     pendingTaps_.clear();
 
     UpdateReactions(dt);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "board/field/field_interfaces.h"
@@ -23,6 +25,8 @@
 #include "core_game/field/tap_zone.h"
 #include "core_game/field/tile.h"
 #include "levels/structure/level_structure.h"
+#include "model/bot/bot_components.h"
+#include "model/types/forward.h"
 #include "platform/tween/tween.h"
 
 namespace qb {
@@ -158,7 +162,8 @@ public:
     void FieldReaction(const std::string& effectName, float power) override;
 
     // IField
-    bool IsRobotPlay() const override { return false; }
+    /// Robot moves are queued and not paused.
+    bool IsRobotPlay() const override { return _robotMovesQueue.has_value() && _robotMovesEnable; }
     const ILevel* CurrentLevel() const override { return level_; }
     IReadOnlyLevelStructure* CurrentLevelStructure() override { return structure_.get(); }
     const LevelRuntimeBalance* CurrentBalance() const override { return level_ ? &balance_ : nullptr; }
@@ -233,6 +238,22 @@ public:
     /// A uniform pick among the active (available) tiles; null when there is none.
     Tile* GetRandomTile(bool nospecial);
     Tile* GetRandomAvailableTile(bool nospecial);
+    // Robot play: solver moves played on this field one tap at a time, `_automoveSpeed` apart.
+    /// Queues the moves (the last one is played first) and makes the first tap due at once.
+    void SetRobotPlay(const std::vector<ResultsComponent::Move>& moves);
+    /// Moves are queued (paused or not).
+    bool HasRobotMoves() const { return _robotMovesQueue.has_value(); }
+    /// Moves still queued; 0 without robot play.
+    int RobotMovesLeft() const { return _robotMovesQueue ? static_cast<int>(_robotMovesQueue->size()) : 0; }
+    /// Pauses or resumes the queued moves; returns true when they now play.
+    bool RobotPauseToggle();
+    /// Stops robot play and drops the queue.
+    void ResetRobotPlay();
+    /// Hands this level to the bot: the structure of the field's tiles with their feature data
+    /// and the current balance as its state data, and the tray as its collector state.
+    void AddLevelInfo(ZRCRobotEntity& e);
+    /// The field-list indices of the tiles in the tray, in tray order.
+    std::vector<int> CollectorTilesIndexes() const;
     /// Instant win: every tile leaves and the stars bar shows `stars`.
     void Cheat_DestroyTiles(int stars);
     StarsBar& starsBar() { return starsBar_; }
@@ -261,6 +282,7 @@ private:
     void UnlockState(bool fieldModified);
     void HandleStateLocks();
     void CheckFail();
+    void RobotMove(float dt);
     void ReadTouches();
     void CheckTap(const TapMove& move);
     bool TapDownTake(Tile& tile);
@@ -326,6 +348,11 @@ private:
 
     float _timer = 0.f;
     float _checkIntersectionCounter = 0.f;
+
+    // Robot play: the queue's back is the next move; no queue means no robot play.
+    bool _robotMovesEnable = false;
+    std::optional<std::vector<ResultsComponent::Move>> _robotMovesQueue;
+    float _automoveTimer = 0.f;
     bool firstPlayFrame_ = true;
 
     Limits _xlimit, _ylimit;

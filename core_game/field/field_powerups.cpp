@@ -59,6 +59,7 @@ bool Field::PowerUpGo(int type) {
         case 3: SetShelfDrop3(); break;
     }
     for (ITile* t : tileList_) t->Events().CallResolveSoftlock();
+    ResetRobotPlay();
     CheckTilesIntersect();
     return true;
 }

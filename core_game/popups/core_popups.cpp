@@ -13,6 +13,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/level_popups.h"
@@ -178,6 +179,15 @@ void UIPopupWithSpendActionController<TProps>::OnPropertiesSet() {
 template class UIPopupWithSpendActionController<UILevelAddSlotPopupProperties>;
 template class UIPopupWithSpendActionController<UILevelCleanupPopupProperties>;
 template class UIPopupWithSpendActionController<UILevelUndoPopupProperties>;
+
+void UILevelAddSlotPopupController::OnPropertiesSet() {
+    UIPopupWithSpendActionController<UILevelAddSlotPopupProperties>::OnPropertiesSet();
+    UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true);
+    if (!frame || !frame->ShowPanel("TopPanel")) return;
+    Once(this, &IUIScreenController::OutTransitionStarting, [](UILevelAddSlotPopupController& c) {
+        if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true)) f->HidePanel("TopPanel");
+    });
+}
 
 void UILevelCleanupPopupController::ForceClose() {
     if (auto p = Props()) p->CloseMinishop = true;

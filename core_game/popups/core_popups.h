@@ -97,6 +97,10 @@ protected:
 class UILevelAddSlotPopupController : public UIPopupWithSpendActionController<UILevelAddSlotPopupProperties> {
 public:
     std::string TypeName() const override { return "UILevelAddSlotPopupController"; }
+
+protected:
+    /// Also shows the goods bar until the closing starts.
+    void OnPropertiesSet() override;
 };
 
 class UILevelCleanupPopupController : public UIPopupWithSpendActionController<UILevelCleanupPopupProperties> {

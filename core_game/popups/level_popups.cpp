@@ -1,6 +1,7 @@
 #include "core_game/popups/level_popups.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/base/log.h"
 #include "core_game/popups/popup_kit.h"
@@ -8,9 +9,19 @@
 #include "economy/goods/profile_context_extension.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "app/services/basic_services.h"
+#include "app/services/service_interfaces.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
 
 namespace qb {
 
@@ -60,6 +71,56 @@ ProfileEntity* CurrentProfile() {
     return profile.isCurrent() ? profile.currentEntity() : nullptr;
 }
 
+/// The battle pass's doubled keys are running: the current player's pass, else the profile's
+/// one entity with a pass.
+bool DoubledKeysRunning() {
+    ProfileEntity* current = CurrentProfile();
+    if (current && current->hasBattlePass()) return current->battlePass()._x2Started;
+    for (ProfileEntity* e : Contexts::sharedInstance().profile().GetGroup(ProfileMatcher::BattlePass()).GetEntities())
+        return e->battlePass()._x2Started;
+    return false;
+}
+
+UIFrame* FrameAbove(GameObject* object) { return object ? object->GetComponentInParent<UIFrame>(true) : nullptr; }
+
+constexpr float kSlideIn = 0.3f;
+constexpr float kSlideOut = 0.15f;
+const Vector3 kPanelAway{0.f, -700.f, 0.f};
+/// How far the arrow's graphic sits from the tile copy's centre, canvas units.
+constexpr float kArrowReach = 150.f;
+
+CanvasGroup* FadingGroup(GameObject* object) {
+    if (CanvasGroup* g = object->GetComponent<CanvasGroup>()) return g;
+    CanvasGroup* g = object->AddComponent<CanvasGroup>();
+    g->alpha(0.f);
+    return g;
+}
+
+/// Fades the group to `to`; the tween is the group's own (a later fade replaces it).
+tween::TweenPtr Fade(CanvasGroup* group, float to, float seconds) {
+    Handle<CanvasGroup> g(group);
+    tween::Tweens::Kill(group);
+    auto t = tween::Tweens::To<float>([g] { return g ? g->alpha() : 0.f; },
+                                      [g](const float& v) {
+                                          if (g) g->alpha(v);
+                                      },
+                                      to, seconds);
+    t->SetEase(tween::Ease::Linear).SetUpdate(true).SetTarget(group);
+    return t;
+}
+
+tween::TweenPtr MoveLocal(Transform* transform, Vector3 to, float seconds, tween::Ease ease) {
+    Handle<Transform> h(transform);
+    tween::Tweens::Kill(transform);
+    auto t = tween::Tweens::To<Vector3>([h] { return h ? h->localPosition() : Vector3{}; },
+                                        [h](const Vector3& v) {
+                                            if (h) h->localPosition(v);
+                                        },
+                                        to, seconds);
+    t->SetEase(ease).SetUpdate(true).SetTarget(transform);
+    return t;
+}
+
 }  // namespace
 
 // ---- records ---------------------------------------------------------------------------------
@@ -100,7 +161,7 @@ void UILevelStartPopupController::OnPropertiesSet() {
         _listening = current;
     }
     SetSlotState(current && current->hasPowerupSlot() && current->powerupSlot().amount > 0);
-    SetActive(gameObject(), "Frame/X2Keys", false);  // no battle pass with doubled keys here
+    SetActive(gameObject(), "Frame/X2Keys", DoubledKeysRunning());
     OverrideTitle();
 }
 
@@ -194,7 +255,7 @@ void UILevelStartCatsGiftInfoPopup::OnPropertiesSet() {
         if (r == Result::Start && p->OnStart) p->OnStart();
         else if (r == Result::Cancel && p->OnCancel) p->OnCancel();
     });
-    SetActive(gameObject(), "Frame/X2Keys", false);
+    SetActive(gameObject(), "Frame/X2Keys", DoubledKeysRunning());
     OverrideTitleOf(gameObject(), Props().get());
 }
 
@@ -210,13 +271,151 @@ void UILevelStartCatsGiftInfoPopup::UI_Close() {
 
 // ---- undo ------------------------------------------------------------------------------------
 
+RectTransform* UILevelUndoPopupController::ConvertToUI(Transform* source, Transform* destination, const ToUI& toUI) {
+    if (!source || !destination || !toUI) return nullptr;
+    GameObject* copy = GameObject::Create(source->gameObject()->name(), destination);
+    auto* rect = copy->AddComponent<RectTransform>();
+    const Vector3 at = source->position();
+    Vector3 local = destination->InverseTransformPoint(toUI(at));
+    local.z = 0.f;
+    rect->localPosition(local);
+    if (auto* sr = source->gameObject()->GetComponent<SpriteRenderer>()) {
+        const Vector3 corner = destination->InverseTransformPoint(toUI(at + sr->bounds().extents * 2.f));
+        rect->sizeDelta({std::fabs(corner.x - local.x), std::fabs(corner.y - local.y)});
+        Image* image = copy->AddComponent<Image>();
+        image->sprite(sr->sprite());
+        image->color(sr->color());
+        image->raycastTarget(false);  // a picture over the popup, never in the way of its buttons
+    }
+    // A child's position is mapped on its own, then into the new parent's space.
+    for (int i = 0; i < source->childCount(); ++i) {
+        Transform* child = source->GetChild(i);
+        if (RectTransform* c = ConvertToUI(child, rect, toUI)) c->gameObject()->SetActive(child->gameObject()->activeSelf());
+    }
+    return rect;
+}
+
+UILevelUndoPopupController::ToUI UILevelUndoPopupController::CameraToUI(Transform* destination) {
+    if (ICameraService* camera = ServicesInstance::Camera())
+        return [camera](Vector3 world) {
+            const Vec3 ui = camera->WorldToUI({world.x, world.y, world.z});
+            return Vector3{ui.X, ui.Y, ui.Z};
+        };
+    Canvas* canvas = destination ? destination->gameObject()->GetComponentInParent<Canvas>(true) : nullptr;
+    Handle<Canvas> root(canvas ? canvas->rootCanvas() : nullptr);
+    return [root](Vector3 world) {
+        const Vec3 ui = WorldToUIPoint(engine::Camera::main(), root.get(), {world.x, world.y, world.z});
+        return Vector3{ui.X, ui.Y, ui.Z};
+    };
+}
+
+float UILevelUndoPopupController::ArrowAngle(Vector2 from, Vector2 to) {
+    Vector2 v{to.x - from.x, to.y - from.y};
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    v = length < 1e-5f ? Vector2{0.f, 0.f} : Vector2{v.x / length, v.y / length};
+    const float angle = std::acos(std::clamp(-v.y, -1.f, 1.f)) * 180.f / 3.14159265358979f;
+    return v.x < 0.f ? -angle : angle;
+}
+
+void UILevelUndoPopupController::BindParts() {
+    auto find = [this](const std::string& path) -> Transform* { return gameObject()->transform()->Find(path); };
+    if (!_panel) _panel = dynamic_cast<RectTransform*>(find("Frame"));
+    if (!_arrow)
+        if (Transform* t = find("Arrow")) _arrow = t->gameObject();
+    if (!_arrowTarget) _arrowTarget = find("ArrowTarget");
+    if (!_acceptUndoSkin)
+        if (Transform* t = find("Frame/AcceptButton/UndoSkin")) _acceptUndoSkin = t->gameObject();
+    if (!_acceptBuySkin)
+        if (Transform* t = find("Frame/AcceptButton/Price")) _acceptBuySkin = t->gameObject();
+}
+
 void UILevelUndoPopupController::OnPropertiesSet() {
     UIPopupWithSpendActionController<UILevelUndoPopupProperties>::OnPropertiesSet();
+    BindParts();
     auto p = Props();
     const bool useUndo = p && p->UseUndo;
-    SetActive(gameObject(), "Frame/AcceptButton/UndoSkin", useUndo);
-    SetActive(gameObject(), "Frame/AcceptButton/Price", !useUndo);
+    UIFrame* frame = FrameAbove(gameObject());
+    _topPanelShown = false;
+    if (!useUndo && frame) _topPanelShown = frame->ShowPanel("TopPanel") != nullptr;
+    if (_acceptUndoSkin) _acceptUndoSkin->SetActive(useUndo);
+    if (_acceptBuySkin) _acceptBuySkin->SetActive(!useUndo);
     if (useUndo) SetActive(gameObject(), "Frame/AdsButton", false);
+    // A showing that never closed keeps no second closing handler.
+    if (_closingStart) OutTransitionStarting().Unsubscribe(*_closingStart);
+    _closingStart = Once(this, &IUIScreenController::OutTransitionStarting,
+                         [](UILevelUndoPopupController& c) { c.OnClosingStarted(); });
+    ShowTileCopy();
+    if (RectTransform* panel = _panel.get()) {
+        panel->localPosition(kPanelAway);
+        MoveLocal(panel, Vector3{0.f, 0.f, 0.f}, kSlideIn, tween::Ease::OutBack);
+    }
+}
+
+void UILevelUndoPopupController::ShowTileCopy() {
+    if (RectTransform* old = _tile.get()) Object::Destroy(old->gameObject());
+    _tile.reset();
+    _arrowCopy.reset();
+    auto p = Props();
+    UIFrame* frame = FrameAbove(gameObject());
+    if (!p || !p->Tile || !frame) return;
+    IUIPanelController* effects = frame->ShowPanel("EffectsPanel");
+    GameObject* effectsObject = effects ? effects->screenObject() : nullptr;
+    if (!effectsObject) {
+        Log::Warning(kTag, "no EffectsPanel to show the tray tile in");
+        return;
+    }
+    Transform* destination = effectsObject->transform();
+    // The canvas places its root for the screen as it is now, before points are mapped into it.
+    if (Canvas* canvas = effectsObject->GetComponentInParent<Canvas>(true)) canvas->rootCanvas()->UpdateCanvas(engine::Camera::ScreenSize());
+    RectTransform* tile = ConvertToUI(p->Tile, destination, CameraToUI(destination));
+    if (!tile) return;
+    _tile = tile;
+
+    if (GameObject* arrow = _arrow.get()) {
+        Vector2 to{tile->localPosition().x, tile->localPosition().y};
+        if (Transform* target = _arrowTarget.get()) {
+            const Vector3 t = destination->InverseTransformPoint(target->position());
+            to = {t.x, t.y};
+        }
+        const float z = ArrowAngle({tile->localPosition().x, tile->localPosition().y}, to);
+        GameObject* copy = GameObject::Instantiate(arrow, tile->transform(), false);
+        copy->SetActive(true);
+        copy->transform()->localPosition({0.f, 0.f, 0.f});
+        copy->transform()->localEulerAngles({0.f, 0.f, z});
+        copy->transform()->localScale({0.3f, 0.3f, 1.f});
+        _arrowCopy = copy;
+        Handle<Transform> h(copy->transform());
+        auto grow = tween::Tweens::To<Vector3>([h] { return h ? h->localScale() : Vector3{}; },
+                                               [h](const Vector3& v) {
+                                                   if (h) h->localScale(v);
+                                               },
+                                               Vector3{1.f, 1.f, 1.f}, kSlideIn);
+        grow->SetEase(tween::Ease::OutBack).SetUpdate(true).SetTarget(copy->transform());
+    }
+    Fade(FadingGroup(tile->gameObject()), 1.f, kSlideIn);
+}
+
+void UILevelUndoPopupController::OnClosingStarted() {
+    _closingStart.reset();
+    if (RectTransform* panel = _panel.get()) MoveLocal(panel, kPanelAway, kSlideOut, tween::Ease::InCubic);
+    RectTransform* tile = _tile.get();
+    if (!tile) return;
+    Handle<GameObject> copy(tile->gameObject());
+    Fade(FadingGroup(tile->gameObject()), 0.f, kSlideOut)->OnComplete([copy] {
+        if (GameObject* o = copy.get()) Object::Destroy(o);
+    });
+}
+
+void UILevelUndoPopupController::WhileHiding() {
+    if (_topPanelShown)
+        if (UIFrame* frame = FrameAbove(gameObject())) frame->HidePanel("TopPanel");
+    _topPanelShown = false;
+}
+
+void UILevelUndoPopupController::OnDestroy() {
+    // The copy lives in the effects panel, not under the popup.
+    if (RectTransform* tile = _tile.get()) Object::Destroy(tile->gameObject());
+    UIPopupWithSpendActionController<UILevelUndoPopupProperties>::OnDestroy();
 }
 
 void UILevelUndoPopupController::UI_Accept() {
@@ -271,6 +470,9 @@ void UIBuyPowerupWindowController::AddListeners() {
 
 void UIBuyPowerupWindowController::OnPropertiesSet() {
     _result.reset();
+    // The goods bar shows what the player can pay with.
+    UIFrame* frame = FrameAbove(gameObject());
+    _topPanelShown = frame && frame->ShowPanel("TopPanel") != nullptr;
     OnceAfterClosing(this, [](UIBuyPowerupWindowController& c) {
         std::optional<PowerupOffer> r = std::move(c._result);
         c._result.reset();
@@ -306,6 +508,12 @@ void UIBuyPowerupWindowController::OnPropertiesSet() {
         SetText(gameObject(), path + "/BuyButton/Price",
                 offer.ForAd ? "▶ " + CoreText("core.offer.watchAd") : Amount(GoodsIcon(offer.priceType), offer.priceAmount));
     }
+}
+
+void UIBuyPowerupWindowController::WhileHiding() {
+    if (_topPanelShown)
+        if (UIFrame* frame = FrameAbove(gameObject())) frame->HidePanel("TopPanel");
+    _topPanelShown = false;
 }
 
 int UIBuyPowerupWindowController::shownOffers() const {
@@ -418,7 +626,23 @@ IUIScreenController* BuildUndo(const ScreenSpec& s, Transform* p) {
     RectTransform* undo = Line(acceptRect, "UndoSkin", 0.f, 140.f, CoreText("core.undo.use"), 60.f, Color::white());
     undo->gameObject()->SetActive(false);
     Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
-    return Finish<UILevelUndoPopupController>(root, s);
+    // The arrow turns about the tile copy's centre: its pivot is there, its picture hangs below
+    // it, pointing down.
+    constexpr float kArrowSize = 110.f;
+    RectTransform* arrow = ui::AnchoredRect("Arrow", root, {0.5f, 0.5f}, {0.f, 0.f}, {kArrowSize, kArrowSize});
+    arrow->pivot({0.5f, 0.5f + kArrowReach / kArrowSize});
+    Image* arrowImage = ui::AddImage(arrow, Color::white(), false);
+    arrowImage->sprite(EmojiAtlas::Instance().Get("👇"));
+    arrow->gameObject()->SetActive(false);
+    // Where the frame's lower edge rests: the arrow points there however the frame slides.
+    ui::AnchoredRect("ArrowTarget", root, {0.5f, 0.5f}, {0.f, -500.f}, {0.f, 0.f});
+    auto* c = Finish<UILevelUndoPopupController>(root, s);
+    c->_panel = frame;
+    c->_arrow = arrow->gameObject();
+    c->_arrowTarget = root->Find("ArrowTarget");
+    c->_acceptUndoSkin = undo->gameObject();
+    c->_acceptBuySkin = acceptRect->Find("Price")->gameObject();
+    return c;
 }
 
 }  // namespace

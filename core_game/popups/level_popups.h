@@ -12,6 +12,14 @@
 #include "core_game/flow/level_flow_systems.h"
 #include "core_game/popups/core_popups.h"
 #include "model/profile/ProfileComponents.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace qb::engine {
+class GameObject;
+class RectTransform;
+class Transform;
+}  // namespace qb::engine
 
 namespace qb {
 
@@ -91,14 +99,55 @@ public:
     std::function<void()> UseUndo;
 };
 
+/// The tray tile shows above the popup as a UI copy in "EffectsPanel", with an arrow from it to
+/// the popup; the popup's panel slides up from below and back down when it closes.
 class UILevelUndoPopupController : public UIPopupWithSpendActionController<UILevelUndoPopupProperties> {
 public:
+    /// World point to a point of the UI canvas's object space.
+    using ToUI = std::function<engine::Vector3(engine::Vector3 world)>;
+
     /// With UseUndo: runs it and closes as a refusal; else pays.
     void UI_Accept() override;
+    /// A UI copy of `source` and its children under `destination`: each object named like its
+    /// source, placed where the source shows (through toUI, then destination's local space),
+    /// sized by its sprite renderer's bounds and drawn with its sprite and colour. Null without
+    /// a source or a destination.
+    static engine::RectTransform* ConvertToUI(engine::Transform* source, engine::Transform* destination,
+                                              const ToUI& toUI);
+    /// The camera service's WorldToUI; without a camera service, the main camera against the
+    /// root canvas above `destination`.
+    static ToUI CameraToUI(engine::Transform* destination);
+    /// Degrees about z that turn a downward arrow at `from` to point at `to` (x, y only).
+    static float ArrowAngle(engine::Vector2 from, engine::Vector2 to);
+
+    /// The tile copy of the current showing (null when none).
+    engine::RectTransform* tileCopy() const { return _tile.get(); }
+    /// The arrow copy under the tile copy (null when none).
+    engine::GameObject* arrowCopy() const { return _arrowCopy.get(); }
     std::string TypeName() const override { return "UILevelUndoPopupController"; }
+
+    /// Slides in and out.
+    engine::Handle<engine::RectTransform> _panel;
+    /// The inactive arrow copied under each tile copy; its graphic points down.
+    engine::Handle<engine::GameObject> _arrow;
+    /// What the arrow points at.
+    engine::Handle<engine::Transform> _arrowTarget;
+    engine::Handle<engine::GameObject> _acceptUndoSkin;
+    engine::Handle<engine::GameObject> _acceptBuySkin;
 
 protected:
     void OnPropertiesSet() override;
+    void WhileHiding() override;
+    void OnDestroy() override;
+
+private:
+    void BindParts();
+    void ShowTileCopy();
+    void OnClosingStarted();
+    engine::Handle<engine::RectTransform> _tile;
+    engine::Handle<engine::GameObject> _arrowCopy;
+    std::shared_ptr<IUIScreenController::ScreenEvent::Token> _closingStart;
+    bool _topPanelShown = false;
 };
 
 /// "BuyPowerupPopup": the power-up flow's record as a window record, with the outcome callbacks.
@@ -130,9 +179,11 @@ public:
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+    void WhileHiding() override;
 
 private:
     std::optional<PowerupOffer> _result;
+    bool _topPanelShown = false;
 };
 
 /// "LevelStartPopup", "LevelStartCatsGift", "LevelUndoPopup", "BuyPowerupPopup".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/base/log.h"
@@ -14,6 +15,7 @@
 #include "platform/l10n/l10n.h"
 #include "platform/sdk/crash_reports.h"
 #include "platform/sdk/vibration.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 
@@ -283,23 +285,47 @@ bool UIUserFeedbackPopupController::IsValidComments(const std::string& text, con
     return Utf8Length(text) >= 10 && text != placeholder;
 }
 
-Text* UIUserFeedbackPopupController::TextOf(Field field) const {
+namespace {
+
+const char* FieldPath(UIUserFeedbackPopupController::Field field) {
+    using F = UIUserFeedbackPopupController::Field;
     switch (field) {
-        case Field::Name: return FindText(gameObject(), "Frame/NameField/Text");
-        case Field::Email: return FindText(gameObject(), "Frame/EmailField/Text");
-        case Field::Comments: return FindText(gameObject(), "Frame/CommentsField/Text");
+        case F::Name: return "Frame/NameField";
+        case F::Email: return "Frame/EmailField";
+        case F::Comments: return "Frame/CommentsField";
     }
-    return nullptr;
+    return "";
+}
+
+constexpr UIUserFeedbackPopupController::Field kFields[] = {
+    UIUserFeedbackPopupController::Field::Name, UIUserFeedbackPopupController::Field::Email,
+    UIUserFeedbackPopupController::Field::Comments};
+
+}  // namespace
+
+InputField* UIUserFeedbackPopupController::InputFieldOf(Field field) const {
+    Transform* t = gameObject() ? gameObject()->transform()->Find(FieldPath(field)) : nullptr;
+    return t ? t->gameObject()->GetComponent<InputField>() : nullptr;
+}
+
+Text* UIUserFeedbackPopupController::ShownText(Field field) const {
+    InputField* in = InputFieldOf(field);
+    if (!in) return nullptr;
+    if (in->text().empty())
+        if (auto* placeholder = dynamic_cast<Text*>(in->placeholder())) return placeholder;
+    return in->textComponent();
 }
 
 void UIUserFeedbackPopupController::SetFieldText(Field field, const std::string& text) {
-    if (_readOnly[static_cast<int>(field)]) return;
-    if (Text* t = TextOf(field)) t->text(text);
+    if (InputField* in = InputFieldOf(field); in && !in->readOnly()) in->SetText(text);
 }
 
 std::string UIUserFeedbackPopupController::FieldText(Field field) const {
-    Text* t = TextOf(field);
-    return t ? t->text() : std::string();
+    InputField* in = InputFieldOf(field);
+    if (!in) return {};
+    if (!in->text().empty()) return in->text();
+    auto* placeholder = dynamic_cast<Text*>(in->placeholder());
+    return placeholder ? placeholder->text() : std::string();
 }
 
 void UIUserFeedbackPopupController::AddListeners() {
@@ -309,24 +335,18 @@ void UIUserFeedbackPopupController::AddListeners() {
 
 void UIUserFeedbackPopupController::OnPropertiesSet() {
     auto p = Props();
-    struct Entry {
-        Field field;
-        const std::string* given;
-        const char* placeholder;
-    };
     static const std::string kEmpty;
-    const Entry entries[] = {{Field::Name, p ? &p->name : &kEmpty, "core.feedback.name"},
-                             {Field::Email, p ? &p->email : &kEmpty, "core.feedback.email"},
-                             {Field::Comments, p ? &p->comments : &kEmpty, "core.feedback.comments"}};
-    for (const Entry& e : entries) {
-        const int i = static_cast<int>(e.field);
-        _readOnly[i] = false;
-        if (e.given->empty()) {
-            SetFieldText(e.field, CoreText(e.placeholder));
-        } else {
-            SetFieldText(e.field, *e.given);
-            _readOnly[i] = true;
-        }
+    const std::string* given[] = {p ? &p->name : &kEmpty, p ? &p->email : &kEmpty, p ? &p->comments : &kEmpty};
+    const char* placeholders[] = {"core.feedback.name", "core.feedback.email", "core.feedback.comments"};
+    for (Field f : kFields) {
+        const int i = static_cast<int>(f);
+        InputField* in = InputFieldOf(f);
+        if (!in) continue;
+        // A fresh showing: the placeholder in the current language, nothing typed.
+        if (auto* placeholder = dynamic_cast<Text*>(in->placeholder())) placeholder->text(CoreText(placeholders[i]));
+        in->readOnly(false);
+        in->SetTextWithoutNotify(*given[i]);
+        in->readOnly(!given[i]->empty());
     }
     _nameDefault = FieldText(Field::Name);
     _emailDefault = FieldText(Field::Email);
@@ -334,20 +354,55 @@ void UIUserFeedbackPopupController::OnPropertiesSet() {
     _failed.clear();
 }
 
+const std::string& UIUserFeedbackPopupController::DefaultOf(Field field) const {
+    // A text the game gave is the player's own and cannot be changed: comparing it with itself
+    // would fail it for ever, so only the placeholder counts as untouched there.
+    static const std::string kNone;
+    InputField* in = InputFieldOf(field);
+    if (in && in->readOnly()) return kNone;
+    switch (field) {
+        case Field::Name: return _nameDefault;
+        case Field::Email: return _emailDefault;
+        case Field::Comments: return _commentsDefault;
+    }
+    return kNone;
+}
+
 bool UIUserFeedbackPopupController::ValidateFields(bool animate) {
     _failed.clear();
-    if (!IsValidName(FieldText(Field::Name), _nameDefault)) _failed.push_back(Field::Name);
-    if (!IsValidEmail(FieldText(Field::Email), _emailDefault)) _failed.push_back(Field::Email);
-    if (!IsValidComments(FieldText(Field::Comments), _commentsDefault)) _failed.push_back(Field::Comments);
+    if (!IsValidName(FieldText(Field::Name), DefaultOf(Field::Name))) _failed.push_back(Field::Name);
+    if (!IsValidEmail(FieldText(Field::Email), DefaultOf(Field::Email))) _failed.push_back(Field::Email);
+    if (!IsValidComments(FieldText(Field::Comments), DefaultOf(Field::Comments))) _failed.push_back(Field::Comments);
     if (animate)
-        for (Field f : _failed)
-            if (Text* t = TextOf(f)) t->color(kRed);  // marked until the player types again
+        for (Field f : _failed) BlinkError(ShownText(f));
     return _failed.empty();
 }
 
+void UIUserFeedbackPopupController::BlinkError(Text* text) {
+    if (!text) return;
+    tween::Tweens::Kill(text, true);
+    const Color color = text->color();
+    const Vector3 scale = text->transform()->localScale();
+    const Color red(1.f, 0.f, 0.f, 1.f);
+    Handle<Text> handle(text);
+    auto progress = std::make_shared<float>(0.f);
+    auto get = [progress] { return *progress; };
+    auto set = [progress, handle, color, scale, red](const float& v) {
+        *progress = v;
+        if (Text* t = handle.get()) {
+            t->color(Color::Lerp(color, red, v));
+            t->transform()->localScale(scale * (1.f + 0.05f * v));
+        }
+    };
+    tween::SequencePtr blink = tween::Tweens::NewSequence();
+    for (int i = 0; i < 3; ++i) {
+        blink->Append(tween::Tweens::To<float>(get, set, 1.f, 0.2f));
+        blink->Append(tween::Tweens::To<float>(get, set, 0.f, 0.2f));
+    }
+    blink->SetTarget(text);
+}
+
 void UIUserFeedbackPopupController::UI_Send() {
-    for (Field f : {Field::Name, Field::Email, Field::Comments})
-        if (Text* t = TextOf(f)) t->color(kInk);
     if (!ValidateFields(true)) return;
     auto p = Props();
     if (!p) return;
@@ -397,20 +452,35 @@ IUIScreenController* BuildPauseMeta(const ScreenSpec& s, Transform* p) {
     return Finish<UIPauseMetaPopupController>(root, s);
 }
 
-void InputField(RectTransform* frame, const std::string& name, float y, float height) {
+void AddInputField(RectTransform* frame, const std::string& name, float y, float height, InputField::LineType type,
+                   int limit) {
     RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 1.f}, {0.f, y}, {760.f, height});
     Image* bg = ui::AddImage(r, Color::white(), true);
     bg->sprite(ArtKit::RoundedPanel(24, Color::white(), kBorder, 4));
     bg->type(Image::Type::Sliced);
-    ui::AddLabel(ui::StretchRect("Text", r), "", 46.f, kInk);
+    auto* field = r->gameObject()->AddComponent<InputField>();
+    const TextAnchor align = type == InputField::LineType::SingleLine ? TextAnchor::MiddleLeft : TextAnchor::UpperLeft;
+    auto label = [&](const char* child, Color color) {
+        RectTransform* lr = ui::StretchRect(child, r);
+        lr->sizeDelta({-48.f, -28.f});  // inside the panel's border
+        Text* t = ui::AddLabel(lr, "", 46.f, color);
+        t->alignment(align);
+        return t;
+    };
+    Text* placeholder = label("Placeholder", kGrey);
+    placeholder->fontStyle(FontStyle::Italic);
+    field->lineType(type);
+    field->characterLimit(limit);
+    field->placeholder(placeholder);
+    field->textComponent(label("Text", kInk));
 }
 
 IUIScreenController* BuildFeedback(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1300.f}, CoreText("core.feedback.title"), true);
-    InputField(frame, "NameField", -260.f, 120.f);
-    InputField(frame, "EmailField", -420.f, 120.f);
-    InputField(frame, "CommentsField", -680.f, 320.f);
+    AddInputField(frame, "NameField", -260.f, 120.f, InputField::LineType::SingleLine, 64);
+    AddInputField(frame, "EmailField", -420.f, 120.f, InputField::LineType::SingleLine, 254);
+    AddInputField(frame, "CommentsField", -680.f, 320.f, InputField::LineType::MultiLineNewline, 1000);
     Action(frame, "SendButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CoreText("core.feedback.send"));
     return Finish<UIUserFeedbackPopupController>(root, s);
 }

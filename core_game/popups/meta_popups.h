@@ -12,6 +12,7 @@
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/input_field.h"
 #include "ui/framework/screen_controller.h"
 
 namespace qb {
@@ -98,19 +99,26 @@ public:
     std::string comments;
 };
 
-/// "UserFeedbackPopup": name, e-mail and comments, checked, then sent as user feedback.
+/// "UserFeedbackPopup": name, e-mail and comments typed into input fields, checked, then sent
+/// as user feedback. A field whose text the properties give shows it read-only.
 class UIUserFeedbackPopupController : public WindowController<UIUserFeedbackPopupProperties> {
 public:
     enum class Field { Name, Email, Comments };
-    /// What the player typed into a field (a read-only field keeps its text).
+    /// Puts text into a field as if typed; a read-only field keeps its text.
     void SetFieldText(Field field, const std::string& text);
+    /// What the field shows: its text, or its placeholder while it is empty.
     std::string FieldText(Field field) const;
-    /// All three fields valid; each failing one is remembered in lastFailed().
+    /// The input field itself; null when the screen has none.
+    engine::InputField* InputFieldOf(Field field) const;
+    /// All three fields valid; each failing one is remembered in lastFailed() and, when
+    /// animating, blinks.
     bool ValidateFields(bool animate);
     /// Validates, then sends the feedback and closes; nothing when a field fails.
     void UI_Send();
     /// The fields that failed the last check, in order name, email, comments.
     const std::vector<Field>& lastFailed() const { return _failed; }
+    /// Three times over 0.4 s: red and 5% larger, then back (after completing its running tweens).
+    static void BlinkError(engine::Text* text);
     std::string TypeName() const override { return "UIUserFeedbackPopupController"; }
 
     /// The checks themselves.
@@ -123,9 +131,11 @@ protected:
     void OnPropertiesSet() override;
 
 private:
-    engine::Text* TextOf(Field field) const;
+    /// The label that shows now: the text's, or the placeholder's while empty.
+    engine::Text* ShownText(Field field) const;
+    /// The text a field must differ from to count as filled in.
+    const std::string& DefaultOf(Field field) const;
     std::string _nameDefault, _emailDefault, _commentsDefault;
-    bool _readOnly[3] = {false, false, false};
     std::vector<Field> _failed;
 };
 

@@ -34,17 +34,28 @@ inline void SetActive(engine::GameObject* root, const std::string& path, bool ac
     if (engine::Transform* t = root->transform()->Find(path)) t->gameObject()->SetActive(active);
 }
 
-/// Subscribes once: the handler removes itself when it runs.
+/// Subscribes fn to one of the controller's screen events once: the handler removes itself when
+/// it runs. Answers the subscription, for a caller that must drop it before it ran.
 template <class TController, class Fn>
-void OnceAfterClosing(TController* self, Fn fn) {
+std::shared_ptr<IUIScreenController::ScreenEvent::Token> Once(
+    TController* self, IUIScreenController::ScreenEvent& (IUIScreenController::*event)(), Fn fn) {
     auto token = std::make_shared<IUIScreenController::ScreenEvent::Token>(0);
     engine::Handle<TController> handle(self);
-    *token = self->OutTransitionFinished().Subscribe([handle, token, fn](IUIScreenController*) {
+    IUIScreenController* screen = self;
+    *token = (screen->*event)().Subscribe([handle, token, event, fn](IUIScreenController*) {
         TController* c = handle.get();
         if (!c) return;
-        c->OutTransitionFinished().Unsubscribe(*token);
+        IUIScreenController* s = c;
+        (s->*event)().Unsubscribe(*token);
         fn(*c);
     });
+    return token;
+}
+
+/// Once, when the closing transition has finished.
+template <class TController, class Fn>
+void OnceAfterClosing(TController* self, Fn fn) {
+    Once(self, &IUIScreenController::OutTransitionFinished, std::move(fn));
 }
 
 template <class TController, class Fn>

@@ -802,13 +802,14 @@ void DevoVarizBehaviour::ScoreText(const std::string&) {
 void DevoVarizBehaviour::Manage(const std::string& command) {
     Log::Info(kTag, "core screen command " + command);
     if (command == "LevelCompleteMenu") {
-        scoreText_ = "🎉 Level complete! " + std::to_string(field_->Score()) + " " +
+        // Short enough to stay between the mascot and the settings button.
+        scoreText_ = "🎉 " + std::to_string(field_->Score()) + "   " +
                      std::string(static_cast<std::size_t>(field_->HowManyStars()), '*');
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
         if (completeEffect_) completeEffect_->SetActive(true);
         flow_->LevelCompleteMenu();
     } else if (command == "LevelFailedMenu") {
-        scoreText_ = "😿 Out of room! " + std::to_string(field_->Score());
+        scoreText_ = "😿 " + std::to_string(field_->Score());
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("lose", nullptr, true);
         flow_->LevelFailedMenu();
     } else if (command == "ContinueGameAfterFailed") {

@@ -1,11 +1,22 @@
 #pragma once
 // Hand-written components of the solver bot's context: those with nested types.
+#include <utility>
 #include <vector>
 
 #include "model/types/model_types.h"
 #include "platform/ecs/types.h"
 
 namespace qb {
+
+/// The bot's snapshot of the tray: the field-list indices of the tray's tiles, in tray order.
+class CollectorState {
+public:
+    explicit CollectorState(std::vector<int> tilesIndexes) : tilesIndexes_(std::move(tilesIndexes)) {}
+    const std::vector<int>& TilesIndexes() const { return tilesIndexes_; }
+
+private:
+    std::vector<int> tilesIndexes_;
+};
 
 /// Measurements of a won run.
 struct MetricsComponent : ecs::IComponent {

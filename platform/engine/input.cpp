@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/base/errors.h"
+#include "core/base/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/render/utf8.h"
 
 namespace qb::engine {
 
@@ -16,7 +18,58 @@ Input& Input::Current() {
 namespace {
 bool ValidButton(int b) { return b >= 0 && b < Input::kMouseButtons; }
 int KeyIndex(KeyCode k) { return static_cast<int>(k); }
+
+/// Valid UTF-8 without control characters (newlines and tabs stay; the field decides). Sets
+/// `malformed` when bytes had to be dropped.
+std::string CleanText(const std::string& in, bool& malformed) {
+    std::string out;
+    out.reserve(in.size());
+    malformed = false;
+    for (std::size_t pos = 0; pos < in.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = utf8::Next(in, pos);
+        const std::size_t len = pos - start;
+        const char32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : len == 4 ? 0x10000 : 0;
+        const bool bad = (cp == 0xFFFD && len == 1) || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+        if (bad) {
+            malformed = true;
+            continue;
+        }
+        if ((cp < 0x20 && cp != '\n' && cp != '\t') || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) continue;
+        utf8::Append(out, cp);
+    }
+    return out;
+}
+
+const std::vector<TextInputEvent>& NoTextEvents() {
+    static const std::vector<TextInputEvent> none;
+    return none;
+}
 }  // namespace
+
+bool Input::IsEditingKey(KeyCode k) {
+    return k == KeyCode::Backspace || k == KeyCode::Return || k == KeyCode::Tab || k == KeyCode::LeftArrow ||
+           k == KeyCode::RightArrow;
+}
+
+const std::vector<TextInputEvent>& Input::textEvents() const { return enabled_ ? textEvents_ : NoTextEvents(); }
+
+std::string Input::inputString() const {
+    std::string s;
+    for (const TextInputEvent& e : textEvents())
+        if (e.key == KeyCode::None) s += e.text;
+    return s;
+}
+
+void Input::FeedText(const std::string& utf8) {
+    bool malformed = false;
+    std::string clean = CleanText(utf8, malformed);
+    if (malformed) Log::Warning("Input", "typed text with malformed UTF-8; the bad bytes are dropped");
+    if (clean.empty()) return;
+    // One entry per run of text: a field reads it in one go.
+    if (!textEvents_.empty() && textEvents_.back().key == KeyCode::None) textEvents_.back().text += clean;
+    else textEvents_.push_back({KeyCode::None, std::move(clean)});
+}
 
 bool Input::GetMouseButton(int b) const { return enabled_ && ValidButton(b) && (held_[b] || down_[b]); }
 bool Input::GetMouseButtonDown(int b) const { return enabled_ && ValidButton(b) && down_[b]; }
@@ -112,9 +165,12 @@ void Input::FeedTouchUp(int id, Vector2 p, bool canceled) {
     RebuildTouches();
 }
 
-void Input::FeedKey(KeyCode k, bool down) {
+void Input::FeedKey(KeyCode k, bool down, bool repeat) {
     int i = KeyIndex(k);
     if (i <= 0 || i >= kKeys) return;
+    // Every press of an editing key edits, repeats too: holding Backspace keeps deleting.
+    if (down && IsEditingKey(k)) textEvents_.push_back({k, {}});
+    if (repeat) return;
     if (down) {
         if (keyHeld_[i] && !keyUpPending_[i]) return;  // key repeat
         keyDown_[i] = true;
@@ -164,6 +220,9 @@ void Input::QueueKeyDown(KeyCode k) {
 void Input::QueueKeyUp(KeyCode k) {
     queue_.push_back([k](Input& in) { in.FeedKey(k, false); });
 }
+void Input::QueueText(std::string utf8) {
+    queue_.push_back([text = std::move(utf8)](Input& in) { in.FeedText(text); });
+}
 
 void Input::BeginFrame() {
     for (int b = 0; b < kMouseButtons; ++b) {
@@ -177,6 +236,7 @@ void Input::BeginFrame() {
         keyUpPending_[i] = false;
     }
     scroll_ = {};
+    textEvents_.clear();
     mouseAtFrameStart_ = mouse_;
     // Fingers that ended last frame go; those released in the frame they began end now.
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),

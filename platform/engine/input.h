@@ -10,8 +10,15 @@
 //
 // Screen positions are pixels with the origin at the bottom-left, y up.
 // A press and release within one frame are both seen: the press this frame, the release next.
+//
+// Typing: text entered (UTF-8, as the platform's keyboard or input method composed it) and the
+// editing keys (Backspace, Return, Tab, Left, Right; key repeats included) arrive as one ordered
+// list per frame, textEvents(). A focused text field asks for text input with StartTextInput
+// and gives it back with StopTextInput; the back end opens the platform's text input (and its
+// on-screen keyboard) while it is wanted.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -25,6 +32,13 @@ enum class KeyCode { None = 0, Escape, Back = Escape, Space, Return, Backspace, 
                      Count };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One step of typing: entered text (key None) or an editing key press.
+struct TextInputEvent {
+    KeyCode key = KeyCode::None;
+    std::string text;  ///< UTF-8; empty for a key
+    bool operator==(const TextInputEvent&) const = default;
+};
 
 struct Touch {
     int fingerId = 0;
@@ -63,6 +77,20 @@ public:
     bool GetKeyUp(KeyCode key) const;
     bool anyKey() const;
     bool anyKeyDown() const;
+    /// This frame's typing, in the order it happened.
+    const std::vector<TextInputEvent>& textEvents() const;
+    /// The text entered this frame, joined (UTF-8; editing keys left out).
+    std::string inputString() const;
+    /// True for the keys that edit text and so also land in textEvents().
+    static bool IsEditingKey(KeyCode key);
+
+    /// Asks the back end for text input (a text field took focus).
+    void StartTextInput() { textInputWanted_ = true; }
+    /// Gives text input back (the field lost focus).
+    void StopTextInput() { textInputWanted_ = false; }
+    /// Whether text input is wanted; the back end follows it every frame.
+    bool textInputActive() const { return textInputWanted_; }
+
     /// Off: every read reports nothing (events are still taken in).
     bool enabled() const { return enabled_; }
     void enabled(bool value) { enabled_ = value; }
@@ -75,7 +103,12 @@ public:
     void FeedTouchDown(int fingerId, Vector2 position);
     void FeedTouchMove(int fingerId, Vector2 position);
     void FeedTouchUp(int fingerId, Vector2 position, bool canceled = false);
-    void FeedKey(KeyCode key, bool down);
+    /// A key going down or up; `repeat` marks the platform's auto-repeat of a held key, which
+    /// only adds an editing key to textEvents().
+    void FeedKey(KeyCode key, bool down, bool repeat = false);
+    /// Text entered (UTF-8). Malformed bytes and control characters are dropped, with a warning
+    /// for malformed bytes.
+    void FeedText(const std::string& utf8);
     /// Drops every held button, key and touch (focus lost).
     void ReleaseAll();
 
@@ -90,6 +123,8 @@ public:
     void QueueTouchUp(int fingerId, Vector2 position, bool canceled = false);
     void QueueKeyDown(KeyCode key);
     void QueueKeyUp(KeyCode key);
+    /// Text entered, as FeedText.
+    void QueueText(std::string utf8);
     /// Events waiting for the next frame.
     int queuedCount() const { return static_cast<int>(queue_.size()); }
     /// Drops the waiting events.
@@ -131,6 +166,8 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::vector<std::function<void(Input&)>> queue_;
+    std::vector<TextInputEvent> textEvents_;
+    bool textInputWanted_ = false;
     bool multiTouch_ = true;
     bool enabled_ = true;
 };

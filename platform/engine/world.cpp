@@ -158,7 +158,10 @@ Component* World::CloneComponentInto(GameObject* go, const Component& source, bo
             std::unique_ptr<Component> copy = source.cloner_(source);
             copy->cloner_ = source.cloner_;
             copy->adder_ = source.adder_;
-            return go->Attach(std::move(copy), true);
+            // Attach takes the pose of the new object's plain transform; the clone keeps the source's.
+            auto* attached = static_cast<Transform*>(go->Attach(std::move(copy), true));
+            attached->CopyStateFrom(src);
+            return attached;
         }
         go->transform_->CopyStateFrom(src);
         return go->transform_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/base/log.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -132,6 +135,49 @@ IUIScreenController* BuildGenericPanel(const ScreenSpec& spec, Transform* parent
     ui::AddImage(band, ui::ParseColor(DataString(spec, "color", ""), Color(0.1f, 0.12f, 0.2f, 0.85f)), false);
     std::string label = DataString(spec, "label", spec.id);
     if (!label.empty()) ui::AddLabel(ui::StretchRect("Label", band), label, 52.f);
+    return Finish<EmptyPanelController>(root, spec);
+}
+
+/// The goods bar of "TopPanel": the current player's hearts, coins and diamonds, redrawn when they change.
+class TopPanelGoods : public Behaviour {
+public:
+    explicit TopPanelGoods(Text* label = nullptr) : label_(label) {}
+    void Update() override {
+        Text* label = label_.get();
+        if (label == nullptr) return;
+        const std::string shown = Line();
+        if (shown != shown_) {
+            shown_ = shown;
+            label->text(shown);
+        }
+    }
+    std::string TypeName() const override { return "TopPanelGoods"; }
+
+private:
+    static std::string Line() {
+        ProfileContext& profile = Contexts::sharedInstance().profile();
+        if (!profile.isCurrent()) return std::string();
+        ProfileEntity* e = profile.currentEntity();
+        const bool immortal = e->hasImmortalityUntil() && e->immortalityUntil().isActive();
+        const std::string hearts = immortal ? "∞" : std::to_string(e->hasHearts() ? e->hearts().amount : 0);
+        return "❤️ " + hearts + "     🪙 " + std::to_string(e->hasCoins() ? e->coins().amount : 0) + "     💎 " +
+               std::to_string(e->hasDiamonds() ? e->diamonds().amount : 0);
+    }
+    Handle<Text> label_;
+    std::string shown_ = "\n";  // never a real line, so the first frame draws
+};
+
+IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
+    RectTransform* root = ScreenRoot(spec, parent);
+    RectTransform* band = ui::StretchRect("Band", root);
+    band->anchorMin({0.f, 1.f});
+    band->anchorMax({1.f, 1.f});
+    band->pivot({0.5f, 1.f});
+    band->sizeDelta({0.f, DataFloat(spec, "height", 170.f)});
+    band->anchoredPosition({0.f, 0.f});
+    ui::AddImage(band, ui::ParseColor(DataString(spec, "color", ""), Color(0.1f, 0.12f, 0.2f, 0.85f)), false);
+    Text* label = ui::AddLabel(ui::StretchRect("Goods", band), "", 50.f);
+    band->gameObject()->AddComponent<TopPanelGoods>(label);
     return Finish<EmptyPanelController>(root, spec);
 }
 
@@ -312,6 +358,7 @@ void RegisterFrameworkScreens(ScreenFactoryRegistry& registry) {
     registry.Register("window", [](const ScreenSpec& s, Transform* p) { return BuildGenericWindow(s, p, false); });
     registry.Register("popup", [](const ScreenSpec& s, Transform* p) { return BuildGenericWindow(s, p, true); });
     registry.Register("panel", [](const ScreenSpec& s, Transform* p) { return BuildGenericPanel(s, p); });
+    registry.Register("TopPanel", [](const ScreenSpec& s, Transform* p) { return BuildTopPanel(s, p); });
     registry.Register("MessageBox", [](const ScreenSpec& s, Transform* p) { return BuildMessageBox(s, p); });
     registry.Register("RateAppPopup", [](const ScreenSpec& s, Transform* p) { return BuildRateApp(s, p); });
     registry.Register("ExitPopup", [](const ScreenSpec& s, Transform* p) { return BuildExitPopup(s, p); });

@@ -47,6 +47,13 @@ int MapButton(Uint8 b) {
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull; }
 
+/// Opens or closes the platform's text input (and its on-screen keyboard) as the focused field wants.
+void FollowTextInput(const Input& in) {
+    const bool active = SDL_IsTextInputActive() == SDL_TRUE;
+    if (in.textInputActive() && !active) SDL_StartTextInput();
+    else if (!in.textInputActive() && active) SDL_StopTextInput();
+}
+
 }  // namespace
 
 std::uint64_t HashPasses(const SceneRenderer& scene) {
@@ -86,6 +93,8 @@ bool SdlBackend::Init(Engine& engine) {
         return false;
     }
     ownsSdl_ = true;
+    // SDL starts text input with the video subsystem on desktops; a focused field asks for it.
+    SDL_StopTextInput();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
@@ -177,10 +186,15 @@ void SdlBackend::Handle(Engine& engine, const SDL_Event& e) {
         case SDL_KEYUP: {
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
             KeyCode k = MapKey(e.key.keysym.sym);
-            if (k != KeyCode::None && !e.key.repeat) in.FeedKey(k, e.type == SDL_KEYDOWN);
+            // Repeats only reach the typing list (a held Backspace keeps deleting).
+            if (k != KeyCode::None) in.FeedKey(k, e.type == SDL_KEYDOWN, e.key.repeat != 0);
             inputThisFrame_ = true;
             break;
         }
+        case SDL_TEXTINPUT:
+            in.FeedText(e.text.text);
+            inputThisFrame_ = true;
+            break;
         default: break;
     }
 }
@@ -188,6 +202,7 @@ void SdlBackend::Handle(Engine& engine, const SDL_Event& e) {
 void SdlBackend::PollEvents(Engine& engine) {
     if (!window_) return;
     inputThisFrame_ = false;
+    FollowTextInput(engine.input());
     SDL_Event e;
     // Nothing moved for a while: sleep until an event comes or the timeout passes.
     if (unchanged_ >= settings_.idleFrames && SDL_WaitEventTimeout(&e, settings_.idleWaitMs)) Handle(engine, e);

@@ -6,6 +6,7 @@
 //   fx.Step(3);                                // three frames of 1/60 s
 //   fx.Click(270, 480);                        // queued: pressed next frame, released the one after
 //   fx.Step(2);                                // a Button there has had its onClick
+//   fx.TypeText("Ann");                        // typed in the next frame (a focused field takes it)
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,9 @@ public:
         input().QueueKeyDown(key);
         input().QueueKeyUp(key);
     }
+    /// Queues typed text (UTF-8), seen in the next frame's Input::textEvents(); a focused
+    /// InputField appends it. Editing keys go through PressKey (KeyCode::Backspace, Return).
+    void TypeText(const std::string& text) { input().QueueText(text); }
     /// The halves of a click, for holds and drags: each is seen in the next frame.
     void MouseDown(float x, float y) {
         input().QueueMouseMove({x, y});

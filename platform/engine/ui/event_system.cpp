@@ -189,7 +189,7 @@ void StandaloneInputModule::ProcessRelease(PointerEventData& data) {
     if (data.pointerPress) ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress, data, &IPointerUpHandler::OnPointerUp);
     GameObject* hit = data.pointerCurrentRaycast.gameObject;
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
-    if (data.pointerClick && data.pointerClick == clickHandler && data.eligibleForClick) {
+    if (data.pointerClick && data.pointerClick.get() == clickHandler && data.eligibleForClick) {
         ++data.clickCount;
         ExecuteEvents::Execute<IPointerClickHandler>(data.pointerClick, data, &IPointerClickHandler::OnPointerClick);
     }

@@ -37,11 +37,12 @@ public:
     Vector2 delta;
     Vector2 pressPosition;
     Vector2 scrollDelta;
-    GameObject* pointerEnter = nullptr;
-    GameObject* pointerPress = nullptr;
-    GameObject* rawPointerPress = nullptr;
-    GameObject* pointerDrag = nullptr;
-    GameObject* pointerClick = nullptr;
+    // Kept across frames, so they must read as null once their object is destroyed.
+    Handle<GameObject> pointerEnter;
+    Handle<GameObject> pointerPress;
+    Handle<GameObject> rawPointerPress;
+    Handle<GameObject> pointerDrag;
+    Handle<GameObject> pointerClick;
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     bool eligibleForClick = false;

@@ -134,6 +134,36 @@ TEST_F(PopupsTest, LevelStartButtonsActOnceThePopupHasClosed) {
     }
 }
 
+TEST_F(PopupsTest, DoubledKeysBadgeShowsWhileTheBattlePassRunsThem) {
+    enum class Pass { None, OnPlayer, OnPlayerStarted, ElsewhereStarted };
+    struct Case {
+        Pass pass;
+        bool shown;
+    };
+    for (const char* screen : {"LevelStartPopup", "LevelStartCatsGift"}) {
+        for (Case c : {Case{Pass::None, false}, Case{Pass::OnPlayer, false}, Case{Pass::OnPlayerStarted, true},
+                       Case{Pass::ElsewhereStarted, true}}) {
+            ProfileEntity* holder = nullptr;
+            if (c.pass == Pass::OnPlayer || c.pass == Pass::OnPlayerStarted) holder = current;
+            if (c.pass == Pass::ElsewhereStarted) holder = contexts->profile().CreateEntity();
+            if (holder) {
+                holder->AddBattlePass(nullptr);
+                holder->battlePass().InitCollectedStates(3);
+                if (c.pass != Pass::OnPlayer) holder->battlePass().OnX2Started();
+            }
+            IUIWindowController* w = ui->OpenWindow(screen, std::make_shared<UILevelStartPopupWindowProperties>());
+            ASSERT_NE(w, nullptr) << screen;
+            bed.Run(0.5f);
+            ASSERT_NE(Find(w, "Frame/X2Keys"), nullptr) << screen;
+            EXPECT_EQ(Active(w, "Frame/X2Keys"), c.shown) << screen << " case " << static_cast<int>(c.pass);
+            ui->CloseAllWindows(false);
+            bed.Run(0.5f);
+            if (holder == current) current->RemoveBattlePass();
+            else if (holder) holder->Destroy();
+        }
+    }
+}
+
 TEST_F(PopupsTest, LevelStartSlotIsBoughtForTheLevelStartPriceOrRefusedWithAShortfall) {
     current->ReplaceDiamonds(70);
     auto* w = dynamic_cast<UILevelStartPopupController*>(

@@ -1,10 +1,13 @@
-// The core screen drawn headless with its power-up buttons, the level-win panel and the
-// level-lost popup (docs/screens/core_*.png).
+// The core screen drawn headless with its power-up buttons, the level-win panel, the level-lost
+// popup and the in-level offers and warnings (docs/screens/core_*.png).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "board/framework/feature_queries.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/level_popups.h"
+#include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/packs/level_pack.h"
@@ -20,7 +23,12 @@ namespace {
 const char* kTexts = R"({"core": {
   "core.lost.title": "Out of room", "core.lost.text": "The tray is full.", "core.lost.replay": "Try again",
   "core.lost.home": "Home", "core.win.title": "Level complete!", "core.win.score": "Score",
-  "core.win.continue": "Continue"}})";
+  "core.win.continue": "Continue", "core.undo.title": "Take it back?", "core.undo.text": "Return the tile to the field.",
+  "core.undo.use": "Undo", "core.offer.watchAd": "Watch", "core.addSlot.title": "One more slot",
+  "core.addSlot.text": "An eighth slot for this level.", "core.cleanup.title": "Out of room",
+  "core.LevelCleanupPopup.text": "Clear the tray and play on?", "core.exitHeart.title": "Leave the level?",
+  "core.exitHeart.text": "Leaving now costs a heart.", "core.exitHeart.exit": "Leave", "core.pause.title": "Pause",
+  "core.pause.continue": "Continue", "core.pause.restart": "Restart", "core.pause.home": "Home"}})";
 
 class CoreScreenShotTest : public ::testing::Test {
 protected:
@@ -108,6 +116,73 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
         << static_cast<int>(f.Tray().State());
     bed.Run(0.6f);
     shot("core_win_popup.png");
+}
+
+TEST_F(CoreScreenShotTest, ScreenshotsOfTheUndoOfferTheOtherOffersAndTheWarnings) {
+    RegisterCoreScreens(ScreenFactoryRegistry::Default());
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)>) {});  // the ad buttons show
+    packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = 12;
+    o.seed = 2024;
+    o.uiFrame = ui;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
+    std::filesystem::create_directories(dir);
+    auto shot = [&](const std::string& name) {
+        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
+    };
+    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) bed.Step();
+    Field& f = *d->field();
+    ASSERT_TRUE(f.IsActive());
+    // Three tiles of different colours in the tray; no undos owned, so a tap on one offers it.
+    dynamic_cast<LocalPowerUps*>(d->powerUpsSource())->counts[0] = 0;
+    DropTile* last = nullptr;
+    for (int n = 0; n < 3; ++n) {
+        const int before = f.Tray().DropTilesCount();
+        for (int i = 0; i < f.TileCount(); ++i) {
+            Tile& t = *f.GetTile(i);
+            if (!t.activeSelf() || !t.IsAvailable() || !IsColored(t) || f.Tray().CountTilesWithType(t.Color()) > 0) continue;
+            f.Tap(TapMove::OnTile(i));
+            for (int k = 0; k < 300 && !(f.Tray().DropTilesCount() > before && f.Tray().IsStaticAll()); ++k) bed.Step();
+            last = f.Tray().GetDropTile(&t);
+            break;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(d->OfferUndo(last));
+    bed.Run(0.6f);
+    ASSERT_EQ(ui->CurrentWindow(), std::optional<std::string>("LevelUndoPopup"));
+    auto* undo = engine::GameObject::FindObjectOfType<UILevelUndoPopupController>();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_NE(undo->tileCopy(), nullptr);
+    EXPECT_NE(undo->arrowCopy(), nullptr);
+    shot("core_undo_popup.png");
+    undo->UI_Close();
+    bed.Run(1.f);
+
+    struct Popup {
+        const char* screen;
+        std::shared_ptr<IWindowProperties> props;
+        const char* file;
+    };
+    for (const Popup& p : {Popup{"LevelAddSlotPopup", std::make_shared<UILevelAddSlotPopupProperties>(), "core_add_slot_popup.png"},
+                           Popup{"LevelCleanupPopup", std::make_shared<UILevelCleanupPopupProperties>(), "core_cleanup_popup.png"},
+                           Popup{"LevelExitHeartPopup", std::make_shared<UILevelExitHeartPopupProperties>(),
+                                 "core_exit_heart_popup.png"},
+                           Popup{"PauseCorePopup", std::make_shared<UIPauseMetaPopupProperties>(), "core_pause_popup.png"}}) {
+        ASSERT_NE(ui->OpenWindow(p.screen, p.props), nullptr) << p.screen;
+        bed.Run(0.6f);
+        EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>(p.screen));
+        shot(p.file);
+        ui->CloseAllWindows(false);
+        bed.Run(0.5f);
+    }
+    SetCoreRewardedAds({});
 }
 
 }  // namespace

@@ -168,3 +168,33 @@ TEST_F(RectTransformTest, OverlayCanvasCoversTheScreenInReferenceUnits) {
 
 }  // namespace
 }  // namespace qb::engine
+
+namespace qb::engine {
+namespace {
+
+TEST_F(RectTransformTest, ACloneKeepsItsChildrensAnchoredPositions) {
+    RectTransform* canvas = Make("canvas", nullptr, {540.f, 960.f});
+    RectTransform* templ = Make("arrow", canvas, {100.f, 100.f});
+    templ->anchoredPosition({10.f, 20.f});
+    RectTransform* child = Make("graphic", templ, {40.f, 40.f});
+    child->anchoredPosition({0.f, -150.f});
+    RectTransform* holder = Make("holder", canvas, {200.f, 200.f});
+    holder->anchoredPosition({30.f, 40.f});
+    fx.Step(1);
+
+    for (bool worldPositionStays : {false, true}) {
+        GameObject* clone = GameObject::Instantiate(templ->gameObject(), holder, worldPositionStays);
+        auto* copy = clone->transform()->Find("graphic")->gameObject()->GetComponent<RectTransform>();
+        fx.Step(1);
+        EXPECT_NEAR(copy->anchoredPosition().x, 0.f, 1e-3f) << worldPositionStays;
+        EXPECT_NEAR(copy->anchoredPosition().y, -150.f, 1e-3f) << worldPositionStays;
+        EXPECT_NEAR(copy->localPosition().y, -150.f, 1e-3f) << worldPositionStays;
+        // Under a new parent the root keeps its local place unless the world place is asked to stay.
+        const Vector2 rootPlace = clone->GetComponent<RectTransform>()->anchoredPosition();
+        EXPECT_NEAR(rootPlace.x, worldPositionStays ? -20.f : 10.f, 1e-3f);
+        EXPECT_NEAR(rootPlace.y, worldPositionStays ? -20.f : 20.f, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace qb::engine

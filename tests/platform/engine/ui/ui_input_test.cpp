@@ -140,6 +140,23 @@ TEST_F(UiInputTest, ButtonTintsWhilePressedAndClicksOnReleaseOverIt) {
     EXPECT_FALSE(button->IsPressed());
 }
 
+TEST_F(UiInputTest, AnObjectDestroyedUnderAPressedPointerIsForgotten) {
+    Image* img = Box("button", canvas->transform(), {200.f, 100.f});
+    auto* button = img->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    fx.Step(1);
+
+    Frame([&](Input& in) { in.FeedMouseButton(0, true, kCentre); });
+    ASSERT_TRUE(button->IsPressed());
+    Object::DestroyImmediate(img->gameObject());
+    // Hover, press and click targets of the pointer were that object.
+    Frame([&](Input& in) { in.FeedMouseMove({kCentre.x + 3.f, kCentre.y}); });
+    Frame([&](Input& in) { in.FeedMouseButton(0, false, kCentre); });
+    Frame([&](Input& in) { in.FeedMouseMove({5.f, 5.f}); });
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(UiInputTest, DraggingAScrollViewMovesItsContentAndTakesTheClick) {
     Image* view = Box("view", canvas->transform(), {200.f, 200.f});
     view->gameObject()->AddComponent<RectMask2D>();
