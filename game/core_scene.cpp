@@ -3,6 +3,7 @@
 
 #include "core/base/log.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "core_game/screen/profile_bridge.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "game/level_bridge.h"
 #include "levels/packs/level_pack.h"
@@ -14,6 +15,18 @@ namespace {
 constexpr const char* kTag = "Game";
 
 }  // namespace
+
+int ProfileBehaviour::debugCurrentLevel() const {
+    return ProfileBridge(_driver ? _driver->contexts() : nullptr).debugCurrentLevel();
+}
+
+void ProfileBehaviour::debugCurrentLevel(int value) {
+    ProfileBridge(_driver ? _driver->contexts() : nullptr).debugCurrentLevel(value);
+}
+
+int ProfileBehaviour::DiamondsAmount() const {
+    return ProfileBridge(_driver ? _driver->contexts() : nullptr).DiamondsAmount();
+}
 
 Field* ProfileBehaviour::field() const {
     return _driver && engine::Object::IsAlive(_driver) ? _driver->field() : nullptr;

@@ -22,6 +22,11 @@ public:
     DevoVarizBehaviour* driver() const { return _driver; }
     /// Writes the next-level intent from the field; false without a field.
     bool NextLevelIntent();
+    /// The current profile's level for the developer's panels (-1 without one), and its setter.
+    int debugCurrentLevel() const;
+    void debugCurrentLevel(int value);
+    /// The current profile's diamonds (0 without them), for the mini shop.
+    int DiamondsAmount() const;
 
 private:
     DevoVarizBehaviour* _driver = nullptr;

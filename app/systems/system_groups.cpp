@@ -9,6 +9,7 @@
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
+#include "model/bot/ZRCRobotEventSystems.h"
 #include "model/game/GameComponentsLookup.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEventSystems.h"
@@ -229,6 +230,8 @@ ResidentSystems::ResidentSystems(Contexts& c, const Services& s) {
     Emplace<ManageEventSystems>(c);
     Emplace<ProfileEventSystems>(c);
     Emplace<LiveopsEventSystems>(c);
+    // The robot's results reach the core scene's debugging hooks (no bot systems group runs here).
+    Emplace<ZRCRobotEventSystems>(c);
     Emplace<ManageCleanupSystems>(c);
     Emplace<ProfileCleanupSystems>(c);
     Emplace<InputCleanupSystems>(c);

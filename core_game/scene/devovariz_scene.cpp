@@ -12,9 +12,15 @@
 #include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
+#include "core_game/screen/core_cheat_panel.h"
+#include "levels/balance/level_design_mode.h"
+#include "model/bot/ZRCRobotContext.h"
+#include "model/bot/ZRCRobotEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_ids.h"
 #include "ui/framework/ui_frame.h"
 #include "platform/engine/input.h"
 #include "platform/engine/physics2d.h"
@@ -132,13 +138,14 @@ DevoVarizBehaviour* BuildDevoVarizScene(const DevoVarizSceneOptions& options) {
     CoreScreenFlow::RegisterScreens();
     auto* driverGo = GameObject::Create("DevoVarizBehaviour");
     auto* driver = driverGo->AddComponent<DevoVarizBehaviour>();
-    driver->Setup(options, camera, fieldGo, trayGo, scoreGo);
+    driver->Setup(options, camera, fieldGo, trayGo, scoreGo, back);
     return driver;
 }
 
 void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Camera* camera, GameObject* fieldObject,
-                               GameObject* trayObject, GameObject* scoreObject) {
+                               GameObject* trayObject, GameObject* scoreObject, GameObject* background) {
     options_ = options;
+    back_ = background;
     camera_ = camera;
     fieldObject_ = fieldObject;
     trayObject_ = trayObject;
@@ -150,7 +157,7 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     field_->Awake();
     level_ = std::make_unique<FieldCoreLevel>(field_.get());
     flow_ = std::make_unique<CoreScreenFlow>(level_.get(), options.contexts, options.host, options.settings);
-    flow_->levelDesignMode = false;
+    flow_->levelDesignMode = IsLevelDesignMode();
     flow_->manage = [this](const std::string& command) { Manage(command); };
     if (options.uiFrame) {
         IUIFrame* frame = options.uiFrame;
@@ -322,6 +329,15 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::MakeTileView(engine::Transform*
 }
 
 void DevoVarizBehaviour::Update() {
+    // The deferred command and the HUD switches wait while a window holds the board.
+    if (!Paused) {
+        if (_frameCounter == 1 && !_command.empty()) {
+            const std::string command = _command;
+            Manage(command);
+        }
+        if (_frameCounter == 2) ApplyHudSwitches();
+        if (_frameCounter < 3) ++_frameCounter;
+    }
     if (failed_ || !field_) return;
     ReadInput();
     const float dt = Clock().deltaTime();
@@ -617,7 +633,7 @@ void DevoVarizBehaviour::SyncHud() {
     for (int type = 0; type < 4; ++type) {
         PowerUp& b = panel_.button(type);
         ButtonView& v = buttons_[static_cast<std::size_t>(type)];
-        const bool shown = !panel_.hidden();
+        const bool shown = PowerUpsShown();
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
         if (!shown) continue;
         const Vec3 p = panel_.origin + b.position();
@@ -685,7 +701,7 @@ void DevoVarizBehaviour::SyncHud() {
                                    : 0.f;
             sr->transform()->localEulerAngles({0.f, 0.f, spin});
         }
-        const bool barShown = !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
+        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
         if (barObject_->activeSelf() != barShown) barObject_->SetActive(barShown);
     }
 }
@@ -699,7 +715,7 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
         flow_->ShowPausePopup();
         return true;
     }
-    if (!panel_.hidden())
+    if (PowerUpsShown())
         for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
             if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius)) {
                 panel_.button(type).Tap();
@@ -807,10 +823,12 @@ void DevoVarizBehaviour::Manage(const std::string& command) {
                      std::string(static_cast<std::size_t>(field_->HowManyStars()), '*');
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
         if (completeEffect_) completeEffect_->SetActive(true);
+        if (LevelDesignPanelShown()) return;
         flow_->LevelCompleteMenu();
     } else if (command == "LevelFailedMenu") {
         scoreText_ = "😿 " + std::to_string(field_->Score());
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("lose", nullptr, true);
+        if (LevelDesignPanelShown()) return;
         flow_->LevelFailedMenu();
     } else if (command == "ContinueGameAfterFailed") {
         field_->ContinueGameAfterFailed();
@@ -838,6 +856,9 @@ void DevoVarizBehaviour::OnWindowChange(IUIWindowController*, bool visible) {
 }
 
 void DevoVarizBehaviour::OnDestroy() {
+    StopListeningToRobot();
+    // The tutors read the scene this behaviour owns; they may outlive it by a frame.
+    if (Tutorials* t = tutorials_.get()) t->scene = nullptr;
     // The frame may have gone first when the whole world is torn down.
     if (options_.uiFrame && windowToken_ && frameAlive_) options_.uiFrame->WindowChange().Unsubscribe(windowToken_);
     windowToken_ = 0;
@@ -905,6 +926,7 @@ void DevoVarizBehaviour::RestartLevel() {
     flow->manage = flow_->manage;
     flow->openWindow = flow_->openWindow;
     flow->showPanel = flow_->showPanel;
+    flow->levelDesignMode = flow_->levelDesignMode;
     flow_ = std::move(flow);
     failed_ = false;
     if (completeEffect_) completeEffect_->SetActive(false);
@@ -925,6 +947,132 @@ void DevoVarizBehaviour::RenderScore() {
     auto* sr = scoreObject_->GetComponent<SpriteRenderer>();
     if (!sr) return;
     sr->sprite(texture ? engine::Sprite::Create(texture, 96.f) : nullptr);
+}
+
+IUIFrame* DevoVarizBehaviour::Frame() const { return options_.uiFrame && frameAlive_ ? options_.uiFrame : nullptr; }
+
+void DevoVarizBehaviour::ManageNextFrame(const std::string& command) {
+    _command = command;
+    _frameCounter = 0;
+}
+
+void DevoVarizBehaviour::UI_ShowMarket() {
+    if (IUIFrame* frame = Frame()) frame->ShowScreen("MarketWindow");
+}
+
+void DevoVarizBehaviour::ApplyHudSwitches() {
+    if (Finger* f = finger_.get()) f->SetMode(_b1 ? 1 : 0);
+    if (scoreObject_) scoreObject_->SetActive(_b3);
+    if (CatAnimations* cat = cat_.get()) cat->gameObject()->SetActive(_b4);
+    if (back_) back_->SetActive(_b5);
+    // The power-up buttons and the stars bar follow their switches in the HUD's own pass.
+    if (field_ && !failed_) SyncHud();
+}
+
+void DevoVarizBehaviour::Cheat_1() { _b1 = !_b1; ApplyHudSwitches(); }
+void DevoVarizBehaviour::Cheat_2() { _b2 = !_b2; ApplyHudSwitches(); }
+void DevoVarizBehaviour::Cheat_3() { _b3 = !_b3; ApplyHudSwitches(); }
+void DevoVarizBehaviour::Cheat_4() { _b4 = !_b4; ApplyHudSwitches(); }
+void DevoVarizBehaviour::Cheat_5() { _b5 = !_b5; ApplyHudSwitches(); }
+
+bool DevoVarizBehaviour::HudSwitch(int n) const {
+    switch (n) {
+        case 1: return _b1;
+        case 2: return _b2;
+        case 3: return _b3;
+        case 4: return _b4;
+        case 5: return _b5;
+        default: return false;
+    }
+}
+
+void DevoVarizBehaviour::Cheat_Space() {
+    if (field_ && field_->HasRobotMoves()) field_->RobotPauseToggle();
+}
+
+void DevoVarizBehaviour::Cheat_RobotPlay() {
+    if (!field_ || failed_) return;
+    if (field_->HasRobotMoves()) {
+        field_->ResetRobotPlay();
+        return;
+    }
+    if (!options_.contexts) {
+        Log::Warning(kTag, "robot play needs the data model");
+        return;
+    }
+    ZRCRobotContext& bot = options_.contexts->zRCRobot();
+    if (ZRCRobotEntity* old = bot.GetEntityWithPlaygroundId(RobotPlaygroundID)) {
+        if (old->hasResultsListener()) old->RemoveResultsListener(this);
+        old->Destroy();
+    }
+    ZRCRobotEntity* e = bot.CreateEntity();
+    e->AddPlaygroundId(RobotPlaygroundID);
+    e->AddState(StateComponent::State::ReadyToPlay);
+    field_->AddLevelInfo(*e);
+    e->AddResultsListener(this);
+    robotGeneration_ = fieldGeneration_;
+}
+
+void DevoVarizBehaviour::OnResults(ZRCRobotEntity* entity, const ResultsComponent::Result&,
+                                   const std::vector<ResultsComponent::Move>& moves, int) {
+    if (!entity) return;
+    // Moves of a field that a restart replaced would tap the wrong tiles: they are dropped.
+    const bool forThisField = robotGeneration_ == fieldGeneration_ && field_ && !failed_;
+    if (forThisField && entity->hasState() && entity->state().value == StateComponent::State::Finished) {
+        std::vector<ResultsComponent::Move> queued;
+        queued.reserve(moves.size());
+        for (const ResultsComponent::Move& m : moves) {
+            const Tile* tile = field_->GetTile(m.index);
+            if (tile && tile->activeSelf()) queued.push_back(m);
+        }
+        field_->SetRobotPlay(queued);
+    }
+    if (entity->hasResultsListener()) entity->RemoveResultsListener(this);
+    if (entity->isEnabled()) entity->Destroy();
+    robotGeneration_ = -1;
+}
+
+void DevoVarizBehaviour::StopListeningToRobot() {
+    if (robotGeneration_ < 0 || !options_.contexts) return;
+    robotGeneration_ = -1;
+    ZRCRobotEntity* e = options_.contexts->zRCRobot().GetEntityWithPlaygroundId(RobotPlaygroundID);
+    if (e && e->hasResultsListener()) e->RemoveResultsListener(this);
+}
+
+void DevoVarizBehaviour::Cheat_Win(int stars) {
+    if (field_ && !failed_) field_->Cheat_DestroyTiles(stars);
+}
+
+void DevoVarizBehaviour::Cheat_Restart() {
+    if (IUIFrame* frame = Frame()) {
+        frame->CloseAllWindows(true);
+        frame->HideAllPanels(true);
+    }
+    Paused = false;
+    Manage("RestartLevel");
+}
+
+void DevoVarizBehaviour::Cheat_OneMove() {
+    if (field_ && !failed_ && !field_->IsAppearing()) field_->PowerUpGo(2);
+}
+
+bool DevoVarizBehaviour::LevelDesignPanelShown() {
+    if (!IsLevelDesignMode()) return false;
+    IUIFrame* frame = Frame();
+    // The generic placeholder panel has no buttons: showing it would leave the level stuck.
+    IUIPanelController* panel = frame ? frame->GetPanel(ScreenIds::CheatCorePanel) : nullptr;
+    bool shown = false;
+    if (panel && !dynamic_cast<EmptyPanelController*>(panel)) {
+        auto props = std::make_shared<UICoreCheatPanelProperties>();
+        props->GameManager = this;
+        shown = frame->ShowPanel(ScreenIds::CheatCorePanel, props) != nullptr;
+    }
+    if (!shown && !designPanelWarned_) {
+        designPanelWarned_ = true;
+        Log::Warning(kTag, std::string("level-design mode: no ") + ScreenIds::CheatCorePanel +
+                               " to show; the usual end-of-level menus run instead");
+    }
+    return shown;
 }
 
 }  // namespace qb

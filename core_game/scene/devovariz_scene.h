@@ -19,6 +19,7 @@
 #include "core_game/screen/core_screen_flow.h"
 #include "core_game/screen/field_core_level.h"
 #include "core_game/tutorial/tutorials.h"
+#include "model/bot/ZRCRobotComponents.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -49,10 +50,15 @@ struct DevoVarizSceneOptions {
 
 /// The driver of the core screen (object "DevoVarizBehaviour"): owns the field, reads touches,
 /// steps the field, shows tiles, tray and score, plays the sounds.
-class DevoVarizBehaviour final : public engine::Behaviour, public ICoreGameHooks {
+class DevoVarizBehaviour final : public engine::Behaviour, public ICoreGameHooks, public IResultsListener {
 public:
+    /// Playground id of the debugging robot's run in the bot context.
+    static constexpr int RobotPlaygroundID = 0;
+
+    /// background: the scene's backdrop (the fifth HUD switch shows or hides it); may be null.
     void Setup(const DevoVarizSceneOptions& options, engine::Camera* camera, engine::GameObject* fieldObject,
-               engine::GameObject* trayObject, engine::GameObject* scoreObject);
+               engine::GameObject* trayObject, engine::GameObject* scoreObject,
+               engine::GameObject* background = nullptr);
     void Start() override;
     void Update() override;
     std::string TypeName() const override { return "DevoVarizBehaviour"; }
@@ -112,6 +118,44 @@ public:
     /// The scene object of a tutor's target (see ITutorialScene::Target).
     engine::GameObject* TutorTarget(ITutorialScene::Target target);
     engine::Camera* camera() const { return camera_; }
+    /// The data model the scene plays with (null without one).
+    Contexts* contexts() const { return options_.contexts; }
+
+    /// Runs `command` (as Manage) when the frame counter next reads 1: two unpaused frames on.
+    void ManageNextFrame(const std::string& command);
+    /// Shows the "MarketWindow" screen (a button action).
+    void UI_ShowMarket();
+
+    // Debugging hooks, for the developer's cheat panels. None of them is reachable from the keys.
+    /// Toggle, in turn, the tutorial finger (off at start), the power-ups panel, the score, the
+    /// stars bar with the mascot, and the background; each applies the HUD switches again.
+    void Cheat_1();
+    void Cheat_2();
+    void Cheat_3();
+    void Cheat_4();
+    void Cheat_5();
+    /// The HUD switch n (1..5); false for any other n.
+    bool HudSwitch(int n) const;
+    /// With robot moves queued on the field: pauses or resumes them.
+    void Cheat_Space();
+    /// With robot moves queued: drops them. Otherwise starts a new robot run of this level: the
+    /// playground RobotPlaygroundID in state ReadyToPlay with the field's level and tray, this
+    /// driver listening for its results. Needs the data model (logged without one).
+    void Cheat_RobotPlay();
+    /// The robot's answer: when its run is Finished, the moves whose tiles are still on the
+    /// field are played; in every case the listener goes and the run's entity is destroyed.
+    void OnResults(ZRCRobotEntity* entity, const ResultsComponent::Result& value,
+                   const std::vector<ResultsComponent::Move>& moves, int finalScore) override;
+    /// Instant win with `stars` stars.
+    void Cheat_Win(int stars);
+    /// Closes every window and panel, clears the pause and restarts the level.
+    void Cheat_Restart();
+    /// One hint move, unless the field is still appearing.
+    void Cheat_OneMove();
+    /// Level-design mode ("--levelindex" given): shows the core cheat panel in place of the
+    /// end-of-level menus and answers true. False outside the mode, and (warned once) when the
+    /// panel cannot be shown, so that the normal menus run and the level never gets stuck.
+    bool LevelDesignPanelShown();
 
 private:
     struct TileView {
@@ -135,6 +179,12 @@ private:
     /// Bumped by every restart: an answer that comes back after one belongs to a gone field.
     int fieldGeneration_ = 0;
     void RestartLevel();
+    /// The UI frame while it is alive, else null.
+    IUIFrame* Frame() const;
+    /// Applies _b1 .. _b5 to the finger, power-ups panel, score, stars bar and mascot, background.
+    void ApplyHudSwitches();
+    bool PowerUpsShown() const { return !panel_.hidden() && _b2; }
+    void StopListeningToRobot();
     void OpenWindow(const std::string& id, std::shared_ptr<IWindowProperties> properties);
 
     DevoVarizSceneOptions options_;
@@ -142,6 +192,7 @@ private:
     engine::GameObject* fieldObject_ = nullptr;
     engine::GameObject* trayObject_ = nullptr;
     engine::GameObject* scoreObject_ = nullptr;
+    engine::GameObject* back_ = nullptr;
     std::unique_ptr<Field> field_;
     std::vector<TileView> tiles_;
     std::unordered_map<const DropTile*, TileView> drops_;
@@ -192,6 +243,15 @@ private:
     engine::Handle<CatAnimations> cat_;
     engine::Handle<Finger> finger_;
     engine::GameObject* completeEffect_ = nullptr;
+
+    // HUD switches: tutorial finger, power-ups panel, score, stars bar with mascot, background.
+    bool _b1 = false, _b2 = true, _b3 = true, _b4 = true, _b5 = true;
+    /// Unpaused frames since the last scheduling (held at 3: only 1 and 2 matter).
+    int _frameCounter = 0;
+    std::string _command;
+    bool designPanelWarned_ = false;
+    /// The field generation the robot run was asked for; -1 while no run listens.
+    int robotGeneration_ = -1;
 };
 
 /// Builds the core screen into the current world and returns its driver (null, logged, without

@@ -55,7 +55,6 @@ void CoreScreenFlow::NextLevelIntent() {
 }
 
 void CoreScreenFlow::LevelCompleteMenu() {
-    if (levelDesignMode) return;
     LevelWinIntent();
     if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Win);
     if (host_) {
@@ -84,7 +83,6 @@ bool CoreScreenFlow::ShowLevelWinPopup(std::function<void()> onCompleted) {
 }
 
 void CoreScreenFlow::LevelFailedMenu() {
-    if (levelDesignMode) return;
     failedQueue_ = BuildLevelFailedQueue(FailedFacts());
     ShowNextFailed();
 }

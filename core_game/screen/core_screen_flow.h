@@ -43,7 +43,9 @@ public:
     ShowPanel showPanel;
     /// "ContinueGameAfterFailed" and "RestartLevel" go back to the scene's driver.
     std::function<void(const std::string& command)> manage;
-    /// Level-design mode ("--levelindex" given): the menus are not shown.
+    /// Level-design mode ("--levelindex" given): a replay from the level-lost popup restarts at
+    /// once, without the after-lose sequence. (The driver shows its cheat panel in place of the
+    /// menus below when it can.)
     bool levelDesignMode = false;
 
     /// "LevelCompleteMenu".

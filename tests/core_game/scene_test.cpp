@@ -62,6 +62,20 @@ TEST_F(SceneTest, AMouseClickOnAFreeTileSendsItToTheTray) {
     EXPECT_EQ(f.Tray().DropTilesCount(), 1);
 }
 
+TEST_F(SceneTest, TheTutorsOutliveTheDriverSafely) {
+    // A tutorial level: its tutors read the driver's scene every frame.
+    DevoVarizBehaviour* d = Build(1);
+    ASSERT_NE(d, nullptr);
+    fx.Step(30);
+    ASSERT_NE(d->tutorials(), nullptr);
+    engine::Handle<Tutorials> tutors(d->tutorials());
+    engine::Object::Destroy(d->gameObject());
+    fx.Step(5);
+    if (Tutorials* t = tutors.get()) {
+        EXPECT_EQ(t->scene, nullptr);
+    }
+}
+
 TEST_F(SceneTest, ScreenshotsOfALevelAtStartMidPlayAndWin) {
     DevoVarizBehaviour* d = Build(6);
     ASSERT_NE(d, nullptr);
