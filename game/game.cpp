@@ -81,6 +81,20 @@ private:
     Event<bool>::Token _token = 0;
 };
 
+/// The map scene's profile system, as much of it as the placeholder map needs: a level start
+/// stays pending while its level is played and ends when a map scene installs its systems, so
+/// the map's play button can raise the next one.
+class MapProfileSystem final : public ecs::IInitializeSystem {
+public:
+    explicit MapProfileSystem(Contexts& contexts) : _manage(&contexts.manage()) {}
+    void Initialize() override {
+        if (_manage->isLevelStartIntent()) _manage->isLevelStartIntent(false);
+    }
+
+private:
+    ManageContext* _manage;
+};
+
 template <class TSystem>
 void Slot(SystemSlot slot) {
     SystemSlots::Install(slot, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
@@ -192,6 +206,11 @@ void Game::InstallSystems() {
     Slot<SpendFxSystem>(SystemSlot::SpendFxSystem);
     Slot<UIPreloadSystem>(SystemSlot::UIPreloadSystem);
 
+    SystemSlots::Install(SystemSlot::BuilderSystems, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        auto set = std::make_unique<Feature>("Map systems");
+        set->Add(std::make_unique<MapProfileSystem>(c));
+        return set;
+    });
     // The core scene's set.
     SystemSlots::Install(SystemSlot::DevoVarizSystems, [host, settings](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         Contexts* contexts = &c;

@@ -4,6 +4,7 @@
 #include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core_game/popups/level_popups.h"
+#include "core_game/popups/more_lives_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
 #include "model/liveops/LiveopsContext.h"
@@ -21,15 +22,20 @@ namespace {
 
 constexpr const char* kTag = "LevelFlow";
 
-// The level-start and buy windows open on the map too, before any core scene registered them.
+// The level-start, buy and lives windows open on the map too, before any core scene registered them.
 void EnsureCoreScreens() {
     static bool done = false;
     if (done) return;
     done = true;
     RegisterCoreScreens(ScreenFactoryRegistry::Default());
+    RegisterMoreLivesScreens(ScreenFactoryRegistry::Default());
 }
 
 }  // namespace
+
+// The goods bar's hearts button opens the lives popup through the UI frame at any time: its
+// factory is there before the UI first builds it.
+GameLevelFlowHost::GameLevelFlowHost(Contexts& contexts) : _contexts(contexts) { EnsureCoreScreens(); }
 
 IUIFrame* GameLevelFlowHost::Frame() {
     IUIService* ui = ServicesInstance::UI();
@@ -87,7 +93,8 @@ std::string GameLevelFlowHost::CurrentWindow() {
 
 void GameLevelFlowHost::OpenMoreLivesPopup(const UIMoreLivesPopupProperties& properties) {
     IUIFrame* frame = Frame();
-    if (!frame || !frame->IsScreenRegistered("MoreLivesPopup") || !frame->OpenWindow("MoreLivesPopup")) {
+    if (frame) EnsureCoreScreens();
+    if (!frame || !frame->OpenWindow("MoreLivesPopup", std::make_shared<UIMoreLivesPopupWindowProperties>(properties))) {
         Log::Warning(kTag, "no lives popup to ask for hearts; the level does not start");
         if (properties.onCancel) properties.onCancel();
     }

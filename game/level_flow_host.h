@@ -17,7 +17,8 @@ class IUIFrame;
 
 class GameLevelFlowHost final : public ILevelFlowHost, public IPowerupShop {
 public:
-    explicit GameLevelFlowHost(Contexts& contexts) : _contexts(contexts) {}
+    /// Registers the core and lives screens' factories (once).
+    explicit GameLevelFlowHost(Contexts& contexts);
     ~GameLevelFlowHost() override = default;
     GameLevelFlowHost(const GameLevelFlowHost&) = delete;
     GameLevelFlowHost& operator=(const GameLevelFlowHost&) = delete;
@@ -30,7 +31,8 @@ public:
     void InputEnabled(bool enabled) override;
     bool HasUI() override;
     std::string CurrentWindow() override;
-    /// Without the window in the UI settings the popup cannot ask: the start is cancelled.
+    /// Opens "MoreLivesPopup" with the flow's actions; without a UI or the window the popup
+    /// cannot ask: onCancel runs at once.
     void OpenMoreLivesPopup(const UIMoreLivesPopupProperties& properties) override;
     /// Without the window the player is not asked: the start goes ahead.
     void OpenLevelStartPopup(const std::string& screenId, const UILevelStartPopupProperties& properties) override;

@@ -131,9 +131,16 @@ void EngineApplicationService::SwitchScene(const std::string& sceneName) {
     _sceneLoad.Invoke(sceneName);
     IUIService* ui = UI();
     if (!ui || !ui->HasFrame()) {
-        if (engine::Engine* engine = engine::Engine::Current()) engine->scenes().LoadScene(sceneName);
+        // No splash panel to wait for: the scene builds next frame, and its arrival is still
+        // reported ready, or whoever locked input for the switch would wait for ever.
+        engine::Engine* engine = engine::Engine::Current();
+        if (engine && engine->scenes().LoadScene(sceneName)) {
+            _sceneChanging = sceneName;
+            _directLoad = true;
+        }
         return;
     }
+    _directLoad = false;
     _sceneChanging = sceneName;
     auto notifier = std::make_shared<SceneStateNotifier>();
     _sceneNotifier = notifier;
@@ -223,7 +230,9 @@ void EngineApplicationService::OnSceneLoaded(const std::string& sceneName) {
         _sceneLoader.reset();
         _sceneChanging.clear();
         _sceneNotifier.reset();
-        IUIService* ui = UI();
+        const bool direct = _directLoad;
+        _directLoad = false;
+        IUIService* ui = direct ? nullptr : UI();
         IUIPanel* panel = ui ? ui->HidePanel(kSplashPanel) : nullptr;
         if (panel) {
             std::weak_ptr<EngineApplicationService*> self = _self;

@@ -42,6 +42,7 @@ public:
     /// The app's version text parsed as a version.
     virtual qb::Version Version() = 0;
     /// Replaces the current scene behind the splash panel; refused while a switch is loading.
+    /// Without a UI frame the scene loads directly. Either way `sceneReady` follows its arrival.
     virtual void SwitchScene(const std::string& sceneName) = 0;
     /// Loads a scene on top of the current ones.
     virtual void AppendScene(const std::string& sceneName) = 0;
@@ -129,6 +130,8 @@ private:
 
     std::shared_ptr<SceneLoadTask> _sceneLoader;
     std::string _sceneChanging;
+    /// The switch loads without the splash panel (no UI frame): ready follows the load at once.
+    bool _directLoad = false;
     std::shared_ptr<SceneStateNotifier> _sceneNotifier;
     bool _lastNetworkStatus = false;
     std::shared_ptr<ITimer> _checkNetworkStatusTimer;

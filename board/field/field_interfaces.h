@@ -45,6 +45,12 @@ public:
     virtual Vec3 scale() const = 0;
     virtual Limits xLimits() const = 0;
     virtual Limits yLimits() const = 0;
+    /// The centre of the field in world units (where the shuffle flies to). By default the middle
+    /// of the limits placed by position and scale.
+    virtual Vec3 FieldCenter() const {
+        const Vec3 p = position(), s = scale();
+        return Vec3(p.X + xLimits().mid() * s.X, p.Y + yLimits().mid() * s.Y, p.Z);
+    }
     virtual void BringTileToTop(ITile* tile) = 0;
     virtual void FieldReaction(const std::string& effectName, float power) = 0;
 };

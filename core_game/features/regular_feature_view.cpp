@@ -3,6 +3,7 @@
 #include "board/framework/feature_kind.h"
 #include "board/tile/tile_model.h"
 #include "core/base/log.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/field/field.h"
 
 namespace qb {
@@ -39,6 +40,7 @@ std::unique_ptr<ITileFeature> MakeFeatureView(const std::string& typeName, const
         if (!dataJson.empty()) f->Data()->FromJson(dataJson);
         return f;
     }
+    if (auto special = MakeSpecialTileView(typeName)) return special;  // no stored data of their own
     Log::Warning("Features", "no view for the feature kind " + typeName + " in this build");
     return nullptr;
 }

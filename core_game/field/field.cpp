@@ -11,6 +11,7 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core_game/features/regular_feature_view.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/hint/hint_algorithm.h"
@@ -62,6 +63,7 @@ void Field::Awake() {
         f->Bind(context.field, context.tile);
         return f;
     });
+    RegisterSpecialTileViews();
 }
 
 std::string Field::LevelsPackName() const {

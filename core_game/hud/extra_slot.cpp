@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "core_game/dropfield/drop_field_collector.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 
 namespace qb {
 
-void ExtraSlot::Start(DropFieldCollector* tray, const PowerUps* powerUps) {
+void ExtraSlot::Start(DropFieldCollector* tray, const PowerUps* powerUps, engine::GameObject* placeholder) {
     _dropField = tray;
+    placeholder_ = placeholder;
+    effect_.reset();
     hasPowerUps_ = powerUps != nullptr;
     if (powerUps) ownPowerUps_ = *powerUps;
     _t = -1.f;
@@ -21,6 +25,7 @@ void ExtraSlot::Update(float dt) {
         _t = std::min(_t + _speedOff * dt, 1.f);
         if (_t >= 1.f) {
             destroyed_ = true;
+            LeaveEffect();
             if (onDestroyed) onDestroyed();
             return;
         }
@@ -33,8 +38,17 @@ void ExtraSlot::Update(float dt) {
     }
 }
 
+void ExtraSlot::LeaveEffect() {
+    engine::GameObject* effect = _effectDestroyExtraSlot.get();
+    engine::GameObject* placeholder = placeholder_.get();
+    if (!effect || !placeholder) return;
+    engine::Transform* at = placeholder->transform();
+    effect_ = engine::GameObject::Instantiate(effect, at->position(), engine::Quaternion::identity(), at->parent());
+    if (engine::GameObject* copy = effect_.get()) copy->SetActive(true);
+}
+
 void ExtraSlot::Activate() {
-    if (_dropField) _dropField->NumActiveTiles(8);
+    if (_dropField) _dropField->ActivateExtraSlot();
     if (onActivated) onActivated();
     if (_t < 0.f) _t = 0.f;
 }

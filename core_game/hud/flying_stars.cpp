@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core_game/anim/anim_func.h"
 #include "platform/tween/tween.h"
 
 namespace qb {
@@ -11,22 +12,21 @@ constexpr float kPi = 3.14159265358979f;
 float Clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
 }  // namespace
 
-float FlyingStar::easeInOutQuad(float t) {
-    t = Clamp01(t);
-    return t < 0.5f ? 2.f * t * t : -2.f * t * t + 4.f * t - 1.f;
-}
-
-float FlyingStar::easeInOutQuart(float t) {
-    t = Clamp01(t);
-    const float u = t - 1.f;
-    return t < 0.5f ? 8.f * t * t * t * t : 1.f - 8.f * u * u * u * u;
-}
-
-float FlyingStar::easeInOutQuint(float t) {
-    t = Clamp01(t);
-    const float u = t - 1.f;
-    return t < 0.5f ? 16.f * t * t * t * t * t : 16.f * u * u * u * u * u + 1.f;
-}
+float FlyingStar::linear(float t) { return AnimFunc::linear(t); }
+float FlyingStar::echeck(float t) { return AnimFunc::echeck(t); }
+float FlyingStar::easeInQuad(float t) { return AnimFunc::easeInQuad(t); }
+float FlyingStar::easeOutQuad(float t) { return AnimFunc::easeOutQuad(t); }
+float FlyingStar::easeInOutQuad(float t) { return AnimFunc::easeInOutQuad(t); }
+float FlyingStar::easeInCubic(float t) { return AnimFunc::easeInCubic(t); }
+float FlyingStar::easeOutCubic(float t) { return AnimFunc::easeOutCubic(t); }
+float FlyingStar::easeInOutCubic(float t) { return AnimFunc::easeInOutCubic(t); }
+float FlyingStar::easeInQuart(float t) { return AnimFunc::easeInQuart(t); }
+float FlyingStar::easeOutQuart(float t) { return AnimFunc::easeOutQuart(t); }
+float FlyingStar::easeInOutQuart(float t) { return AnimFunc::easeInOutQuart(t); }
+float FlyingStar::easeInQuint(float t) { return AnimFunc::easeInQuint(t); }
+float FlyingStar::easeOutQuint(float t) { return AnimFunc::easeOutQuint(t); }
+float FlyingStar::easeInOutQuint(float t) { return AnimFunc::easeInOutQuint(t); }
+float FlyingStar::easeOutElastic(float t) { return AnimFunc::easeOutElastic(t); }
 
 FlyingStar::~FlyingStar() {
     if (flight_) flight_->Kill(false);
@@ -87,6 +87,7 @@ float FlyingStar::size() const {
 
 FlyingStar& FlyingStars::AddStar(Vec3 from, float delay, float speed) {
     auto star = std::make_unique<FlyingStar>();
+    star->onArrived = onArrived;
     const Vec3 to = target ? target() : from;
     const float b = bend ? std::clamp(bend(), -1.f, 1.f) : 0.f;
     star->InitStar(from, to, delay, speed, b * star->_deflectionForceInFlight);

@@ -49,9 +49,23 @@ public:
     /// The star arrived at the bar (its end sound).
     std::function<void()> onArrived;
 
+    // The star's ease family (the game's own curves): each clamps t to [0, 1] first. Only the
+    // in-out quad, quart and quint shapes drive the flight.
+    static float linear(float t);
+    static float echeck(float t);
+    static float easeInQuad(float t);
+    static float easeOutQuad(float t);
     static float easeInOutQuad(float t);
+    static float easeInCubic(float t);
+    static float easeOutCubic(float t);
+    static float easeInOutCubic(float t);
+    static float easeInQuart(float t);
+    static float easeOutQuart(float t);
     static float easeInOutQuart(float t);
+    static float easeInQuint(float t);
+    static float easeOutQuint(float t);
     static float easeInOutQuint(float t);
+    static float easeOutElastic(float t);
 
 private:
     Vec3 _fromPos, _toPos;
@@ -69,6 +83,8 @@ public:
     std::function<Vec3()> target;
     /// The sideways bend of a new star in [-1, 1] (times the deflection force); none: no bend.
     std::function<float()> bend;
+    /// Given to every new star as its own onArrived (the end sound).
+    std::function<void()> onArrived;
 
     /// One star from `from` after `delay` seconds, `speed` times the usual speed.
     FlyingStar& AddStar(Vec3 from, float delay, float speed);

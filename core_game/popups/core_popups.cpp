@@ -244,13 +244,13 @@ void UILevelExitHeartPopupController::UI_Exit() {
 }
 
 void UIPauseCorePopupController::AddListeners() {
-    Bind(this, "Frame/ContinueButton", [](UIPauseCorePopupController& c) { c.UI_PressContinue(); });
+    UIPauseMetaPopupControllerTPL<UIPauseMetaPopupProperties>::AddListeners();
     Bind(this, "Frame/RestartButton", [](UIPauseCorePopupController& c) { c.UI_Restart(); });
     Bind(this, "Frame/HomeButton", [](UIPauseCorePopupController& c) { c.UI_Exit(); });
-    Bind(this, "Frame/CloseButton", [](UIPauseCorePopupController& c) { c.UI_PressContinue(); });
 }
 
 void UIPauseCorePopupController::OnPropertiesSet() {
+    UIPauseMetaPopupControllerTPL<UIPauseMetaPopupProperties>::OnPropertiesSet();
     _result = Result::Unknown;
     OnceAfterClosing(this, [](UIPauseCorePopupController& c) {
         const Result r = c._result;
@@ -269,7 +269,7 @@ void UIPauseCorePopupController::Choose(Result result) {
 }
 void UIPauseCorePopupController::UI_Restart() { Choose(Result::Restart); }
 void UIPauseCorePopupController::UI_Exit() { Choose(Result::Exit); }
-void UIPauseCorePopupController::UI_PressContinue() { Choose(Result::Continue); }
+void UIPauseCorePopupController::UI_Continue() { Choose(Result::Continue); }
 
 // ---- celebration -----------------------------------------------------------------------------
 
@@ -318,21 +318,28 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
         Action(frame, "HomeButton", {0.f, 110.f}, {560.f, 130.f}, kBlue, CoreText("core.lost.home"));
         return Finish<UILevelLostPopupController>(root, s);
     });
-    registry.Register("LevelExitHeartPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
-        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-        RectTransform* frame = Frame(root, {900.f, 860.f}, CoreText("core.exitHeart.title"), true);
-        Line(frame, "Picture", 120.f, 240.f, "💔", 180.f);
-        Line(frame, "Text", -80.f, 160.f, CoreText("core.exitHeart.text"), 50.f);
-        Action(frame, "ExitButton", {0.f, 130.f}, {560.f, 150.f}, kRed, CoreText("core.exitHeart.exit"));
-        return Finish<UILevelExitHeartPopupController>(root, s);
-    });
+    struct ExitWarning {
+        const char* id;
+        const char* textKey;
+        const char* picture;
+    };
+    for (ExitWarning w : {ExitWarning{"LevelExitHeartPopup", "core.exitHeart.text", "💔"},
+                          {"LevelExitLoseWinstreak", "core.LevelExitLoseWinstreak.text", "🎁"},
+                          {"LevelExitLoseWinstreakProgress", "core.LevelExitLoseWinstreakProgress.text", "🔥"}}) {
+        registry.Register(w.id, [w](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+            RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+            RectTransform* frame = Frame(root, {900.f, 860.f}, CoreText("core.exitHeart.title"), true);
+            Line(frame, "Picture", 120.f, 240.f, w.picture, 180.f);
+            Line(frame, "Text", -80.f, 160.f, CoreText(w.textKey), 50.f);
+            Action(frame, "ExitButton", {0.f, 130.f}, {560.f, 150.f}, kRed, CoreText("core.exitHeart.exit"));
+            return Finish<UILevelExitHeartPopupController>(root, s);
+        });
+    }
     registry.Register("PauseCorePopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
-        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-        RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.pause.title"), true);
-        Action(frame, "ContinueButton", {0.f, 700.f}, {600.f, 150.f}, kGreen, CoreText("core.pause.continue"));
-        Action(frame, "RestartButton", {0.f, 480.f}, {600.f, 150.f}, kBlue, CoreText("core.pause.restart"));
-        Action(frame, "HomeButton", {0.f, 260.f}, {600.f, 150.f}, kRed, CoreText("core.pause.home"));
-        return Finish<UIPauseCorePopupController>(root, s);
+        RectTransform* frame = BuildSettingsPopup(s, p, CoreText("core.pause.title"));
+        Action(frame, "RestartButton", {-150.f, 540.f}, {290.f, 130.f}, kBlue, CoreText("core.pause.restart"));
+        Action(frame, "HomeButton", {150.f, 540.f}, {290.f, 130.f}, kRed, CoreText("core.pause.home"));
+        return Finish<UIPauseCorePopupController>(static_cast<RectTransform*>(frame->parent()), s);
     });
     registry.Register("LevelCelebrationPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);

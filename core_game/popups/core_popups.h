@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core_game/popups/meta_popups.h"
 #include "economy/goods/with_goods_item.h"
 #include "platform/engine/object.h"
 #include "ui/framework/screen_controller.h"
@@ -138,7 +139,9 @@ public:
     std::function<void()> OnExit;
 };
 
-/// "LevelExitHeartPopup": leaving costs a heart; closing any other way stays in the level.
+/// "LevelExitHeartPopup" (leaving costs a heart), "LevelExitLoseWinstreak" (leaving loses the
+/// win-streak gift), "LevelExitLoseWinstreakProgress" (leaving ends the win streak): OnExit runs
+/// once the popup has closed by its exit button; closing any other way stays in the level.
 class UILevelExitHeartPopupController : public WindowController<UILevelExitHeartPopupProperties> {
 public:
     enum class Result : int { Unknown = 0, Exit = 1 };
@@ -153,26 +156,22 @@ private:
     Result _result = Result::Unknown;
 };
 
-class UIPauseMetaPopupProperties : public WindowPropertiesExt {
-public:
-    std::function<void()> OnRestart;
-    std::function<void()> OnExit;
-    std::function<void()> OnContinue;
-};
-
-/// "PauseCorePopup": continue, restart or leave the level, acted on once the popup has closed.
-class UIPauseCorePopupController : public WindowController<UIPauseMetaPopupProperties> {
+/// "PauseCorePopup": the settings popup (switches, language, feedback, continue) with restart
+/// and leave; the chosen callback of the properties runs once the popup has closed. Closing it
+/// any other way (its cross, feedback, close all) runs none.
+class UIPauseCorePopupController : public UIPauseMetaPopupControllerTPL<UIPauseMetaPopupProperties> {
 public:
     enum class Result : int { Unknown = 0, Restart = 1, Exit = 2, Continue = 3 };
     void UI_Restart();
     void UI_Exit();
-    void UI_PressContinue();
+    void UI_Continue();
     Result result() const { return _result; }
     std::string TypeName() const override { return "UIPauseCorePopupController"; }
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+    void ContinueButtonPressed() override { UI_Continue(); }
 
 private:
     void Choose(Result result);

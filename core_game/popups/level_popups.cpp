@@ -1,6 +1,7 @@
 #include "core_game/popups/level_popups.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/base/log.h"
@@ -14,6 +15,8 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
+#include "model/options/OptionsContext.h"
+#include "levels/packs/level_pack.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/sprite_renderer.h"
@@ -59,11 +62,25 @@ void SetText(GameObject* root, const std::string& path, const std::string& text)
     if (Text* t = FindText(root, path)) t->text(text);
 }
 
-/// The level-start title: the record's level when it names one.
-void OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props) {
-    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) return;
-    SetText(root, "Frame/TitleBand/Title",
-            CoreText("core.levelStart.title") + " " + std::to_string(*props->overrideLevel->levelIndex));
+constexpr float kTitleDelay = 0.01f;
+
+/// Writes a level into the title widget under root and answers what it shows.
+CurrentLevelTitle ShowLevelNumber(GameObject* root, int levelIndex, const std::optional<std::string>& levelPack) {
+    CurrentLevelTitle title;
+    title.pack = levelPack;
+    title.random = IsOffLimits(levelPack, levelIndex);
+    title.index = title.random ? -1 : levelIndex;
+    const std::string word = CoreText("core.levelStart.title");
+    SetText(root, "Frame/TitleBand/Title", title.random ? word : word + " " + std::to_string(title.index));
+    return title;
+}
+
+/// The record's level, when it names one, into the title; false when it names none.
+bool OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props, CurrentLevelTitle& title) {
+    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) return false;
+    if (!FindText(root, "Frame/TitleBand/Title")) return false;
+    title = ShowLevelNumber(root, *props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
+    return true;
 }
 
 ProfileEntity* CurrentProfile() {
@@ -123,6 +140,17 @@ tween::TweenPtr MoveLocal(Transform* transform, Vector3 to, float seconds, tween
 
 }  // namespace
 
+bool IsOffLimits(const std::optional<std::string>& packName, int levelIndex) {
+    auto lower = [](std::string v) {
+        for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return v;
+    };
+    if (packName && !packName->empty() && lower(*packName) != lower(kClassicLevelPack)) return false;
+    OptionsContext& options = Contexts::sharedInstance().options();
+    if (!options.hasDevoVarizOptions() || !options.devoVarizOptions().value) return false;
+    return options.devoVarizOptions().value->maxLevel() < levelIndex;
+}
+
 // ---- records ---------------------------------------------------------------------------------
 
 UILevelStartPopupWindowProperties::UILevelStartPopupWindowProperties()
@@ -162,10 +190,20 @@ void UILevelStartPopupController::OnPropertiesSet() {
     }
     SetSlotState(current && current->hasPowerupSlot() && current->powerupSlot().amount > 0);
     SetActive(gameObject(), "Frame/X2Keys", DoubledKeysRunning());
-    OverrideTitle();
+    // The title waits a moment so that what the opener still sets up this frame is in place.
+    CancelInvoke("OverrideTitle");
+    Invoke("OverrideTitle", kTitleDelay);
 }
 
-void UILevelStartPopupController::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get()); }
+UILevelStartPopupController::UILevelStartPopupController() {
+    Message("OverrideTitle", &UILevelStartPopupController::OverrideTitle);
+}
+
+void UILevelStartPopupController::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _title); }
+
+void UILevelStartPopupController::SetLevelNumber(int levelIndex, const std::optional<std::string>& levelPack) {
+    _title = ShowLevelNumber(gameObject(), levelIndex, levelPack);
+}
 
 void UILevelStartPopupController::SetSlotPrice(int price) {
     auto p = Props();
@@ -256,8 +294,15 @@ void UILevelStartCatsGiftInfoPopup::OnPropertiesSet() {
         else if (r == Result::Cancel && p->OnCancel) p->OnCancel();
     });
     SetActive(gameObject(), "Frame/X2Keys", DoubledKeysRunning());
-    OverrideTitleOf(gameObject(), Props().get());
+    CancelInvoke("OverrideTitle");
+    Invoke("OverrideTitle", kTitleDelay);
 }
+
+UILevelStartCatsGiftInfoPopup::UILevelStartCatsGiftInfoPopup() {
+    Message("OverrideTitle", &UILevelStartCatsGiftInfoPopup::OverrideTitle);
+}
+
+void UILevelStartCatsGiftInfoPopup::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _title); }
 
 void UILevelStartCatsGiftInfoPopup::UI_Start() {
     _result = Result::Start;

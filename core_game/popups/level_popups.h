@@ -25,6 +25,20 @@ namespace qb {
 
 class ProfileContext;
 
+/// What the level widget of the level-start popups ("Frame/TitleBand/Title") shows: the number
+/// of the level about to be played, its pack, and whether it lies past the pack's last level
+/// (a repeat pick: the title then shows no number).
+struct CurrentLevelTitle {
+    int index = -1;
+    std::optional<std::string> pack;
+    bool random = false;
+};
+
+/// The level lies past its pack's last level. A missing pack name (or the classic pack) is the
+/// default pack, whose last level the core scene's options give; without those options, or for
+/// another pack, nothing is off limits.
+bool IsOffLimits(const std::optional<std::string>& packName, int levelIndex);
+
 /// "LevelStartPopup" and "LevelStartCatsGift": the level flow's record as a window record, with
 /// the extra slot's level-start price.
 class UILevelStartPopupWindowProperties : public WindowPropertiesExt, public UILevelStartPopupProperties {
@@ -45,8 +59,13 @@ public:
     /// Buys one extra slot for the level-start price ("levelstart_add_slot"); a shortfall opens
     /// the shop and leaves the popup as it was.
     void UI_BuyExtraSlot();
-    /// The level number of the record's level, when it names one.
+    UILevelStartPopupController();
+    /// The record's level and pack into the title, when it names a level; called 0.01 s after
+    /// the properties are set.
     void OverrideTitle();
+    /// Shows a level in the title (see CurrentLevelTitle).
+    void SetLevelNumber(int levelIndex, const std::optional<std::string>& levelPack);
+    const CurrentLevelTitle& title() const { return _title; }
     /// With a slot: check mark, disabled button, price 0, no sale badge; else the offer.
     void SetSlotState(bool hasSlot);
     void SetSlotPrice(int price);
@@ -69,14 +88,19 @@ private:
     ProfileEntity* _listening = nullptr;
     bool _hasSlot = false;
     int _saleBadge = 0;
+    CurrentLevelTitle _title;
 };
 
 /// "LevelStartCatsGift": the win-streak gift's notice; start or leave, no slot offer.
 class UILevelStartCatsGiftInfoPopup : public WindowController<UILevelStartPopupWindowProperties> {
 public:
     enum class Result : int { None = 0, Start = 1, Cancel = 2 };
+    UILevelStartCatsGiftInfoPopup();
     void UI_Start();
     void UI_Close();
+    /// As the level-start popup's.
+    void OverrideTitle();
+    const CurrentLevelTitle& title() const { return _title; }
     Result result() const { return _result; }
     std::string TypeName() const override { return "UILevelStartCatsGiftInfoPopup"; }
 
@@ -86,10 +110,12 @@ protected:
 
 private:
     Result _result = Result::None;
+    CurrentLevelTitle _title;
 };
 
-/// "LevelUndoPopup": take a tray tile back for goods or an ad; with UseUndo (the player owns
-/// undos) the accept button uses one instead and the offer reports a refusal.
+/// "LevelUndoPopup": take a tray tile back for goods or an ad; with UseUndo (the tile the undo
+/// power-up would give back) the accept button runs it instead, asks for nothing and the offer
+/// reports a refusal.
 class UILevelUndoPopupProperties : public UIPopupWithSpendActionProperties {
 public:
     /// The goods balance's undo price for the last or another tray tile, spend source "bar_undo".

@@ -78,8 +78,9 @@ void UIPauseMetaPopupControllerTPL<TProps>::AddListeners() {
     Bind(self, "Frame/SoundToggle", [](Self& c) { c._soundToggle.Toggle(); });
     Bind(self, "Frame/MusicToggle", [](Self& c) { c._musicToggle.Toggle(); });
     Bind(self, "Frame/VibrationToggle", [](Self& c) { c._vibrationToggle.Toggle(); });
-    Bind(self, "Frame/ContinueButton", [](Self& c) { c.UI_PressContinue(); });
-    Bind(self, "Frame/CloseButton", [](Self& c) { c.UI_PressContinue(); });
+    Bind(self, "Frame/ContinueButton", [](Self& c) { c.ContinueButtonPressed(); });
+    // The cross is a plain close: it chooses nothing.
+    Bind(self, "Frame/CloseButton", [](Self& c) { c.UI_Close(); });
     Bind(self, "Frame/FeedbackButton", [](Self& c) { c.UI_FeedBack(); });
     Handle<Self> handle(self);
     _soundToggle.onValueChanged = [handle](bool on) { if (Self* c = handle.get()) c->OnToggleSound(on); };
@@ -255,6 +256,7 @@ void UIPauseMetaPopupControllerTPL<TProps>::OnAnySettingsVibration(ProfileEntity
 }
 
 template class UIPauseMetaPopupControllerTPL<WindowPropertiesExt>;
+template class UIPauseMetaPopupControllerTPL<UIPauseMetaPopupProperties>;
 
 void UIPauseMetaPopupController::AddListeners() {
     UIPauseMetaPopupControllerTPL<WindowPropertiesExt>::AddListeners();
@@ -438,18 +440,10 @@ void Toggle(RectTransform* frame, const std::string& name, float y) {
 }
 
 IUIScreenController* BuildPauseMeta(const ScreenSpec& s, Transform* p) {
-    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* frame = Frame(root, {900.f, 1800.f}, CoreText("core.settings.title"), true);
-    // The controller fills it with the localisation service's locales.
-    ui::AnchoredRect("LanguageList", frame, {0.5f, 0.f}, {0.f, 1370.f}, {kLanguageListWidth, kLanguageListHeight});
-    Toggle(frame, "SoundToggle", 1050.f);
-    Toggle(frame, "MusicToggle", 890.f);
-    Toggle(frame, "VibrationToggle", 730.f);
+    RectTransform* frame = BuildSettingsPopup(s, p, CoreText("core.settings.title"));
     Action(frame, "NotificationsButton", {-150.f, 540.f}, {290.f, 130.f}, kBlue, "🔔");
     Action(frame, "InfoButton", {150.f, 540.f}, {290.f, 130.f}, kBlue, "ℹ️");
-    Action(frame, "FeedbackButton", {0.f, 360.f}, {600.f, 130.f}, kBlue, CoreText("core.settings.feedback"));
-    Action(frame, "ContinueButton", {0.f, 140.f}, {600.f, 150.f}, kGreen, CoreText("core.pause.continue"));
-    return Finish<UIPauseMetaPopupController>(root, s);
+    return Finish<UIPauseMetaPopupController>(static_cast<RectTransform*>(frame->parent()), s);
 }
 
 void AddInputField(RectTransform* frame, const std::string& name, float y, float height, InputField::LineType type,
@@ -486,6 +480,19 @@ IUIScreenController* BuildFeedback(const ScreenSpec& s, Transform* p) {
 }
 
 }  // namespace
+
+RectTransform* BuildSettingsPopup(const ScreenSpec& s, Transform* p, const std::string& title) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {900.f, 1800.f}, title, true);
+    // The controller fills it with the localisation service's locales.
+    ui::AnchoredRect("LanguageList", frame, {0.5f, 0.f}, {0.f, 1370.f}, {kLanguageListWidth, kLanguageListHeight});
+    Toggle(frame, "SoundToggle", 1050.f);
+    Toggle(frame, "MusicToggle", 890.f);
+    Toggle(frame, "VibrationToggle", 730.f);
+    Action(frame, "FeedbackButton", {0.f, 360.f}, {600.f, 130.f}, kBlue, CoreText("core.settings.feedback"));
+    Action(frame, "ContinueButton", {0.f, 140.f}, {600.f, 150.f}, kGreen, CoreText("core.pause.continue"));
+    return frame;
+}
 
 void RegisterMetaPopupScreens(ScreenFactoryRegistry& registry) {
     registry.Register("PauseMetaPopup", [](const ScreenSpec& s, Transform* p) { return BuildPauseMeta(s, p); });

@@ -2,7 +2,8 @@
 // The map's settings popup ("PauseMetaPopup": sound, music and vibration switches, the language
 // list, feedback, notifications, settings info, continue) and the feedback popup ("UserFeedbackPopup"). The
 // switches and the language list write only the profile's settings components; audio, vibration
-// and the app's language system react to those.
+// and the app's language system react to those. The core scene's pause popup shares the settings
+// behaviour (UIPauseMetaPopupControllerTPL) and its controls (BuildSettingsPopup).
 //
 //   RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());   // RegisterCoreScreens does it
 #include <functional>
@@ -15,9 +16,23 @@
 #include "platform/engine/ui/input_field.h"
 #include "ui/framework/screen_controller.h"
 
+namespace engine {
+class RectTransform;
+class Transform;
+}  // namespace engine
+
 namespace qb {
 
 class ScreenFactoryRegistry;
+struct ScreenSpec;
+
+/// What the core pause popup does once it has closed; each may be empty.
+class UIPauseMetaPopupProperties : public WindowPropertiesExt {
+public:
+    std::function<void()> OnRestart;
+    std::function<void()> OnExit;
+    std::function<void()> OnContinue;
+};
 
 /// An on/off switch drawn as a button; the controller owns the state.
 struct UIToggleWidget {
@@ -65,6 +80,8 @@ protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
     void OnDestroy() override;
+    /// What the continue button does; the settings popup just closes.
+    virtual void ContinueButtonPressed() { UI_PressContinue(); }
     /// Closes, then opens `screenId` once the closing has finished.
     void CloseThenOpen(const std::string& screenId);
     void ReadToggles();
@@ -138,6 +155,12 @@ private:
     std::string _nameDefault, _emailDefault, _commentsDefault;
     std::vector<Field> _failed;
 };
+
+/// The settings popup's screen: a root named after the screen and its frame with the title band,
+/// the close button, the language list, the three switches, the feedback and continue buttons.
+/// The row at y 540 of the frame (two buttons of 290 x 130 at x -150 and 150) is left to the
+/// caller. Answers the frame; the root is its parent.
+engine::RectTransform* BuildSettingsPopup(const ScreenSpec& spec, engine::Transform* parent, const std::string& title);
 
 /// "PauseMetaPopup", "UserFeedbackPopup".
 void RegisterMetaPopupScreens(ScreenFactoryRegistry& registry);

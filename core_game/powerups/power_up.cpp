@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/log.h"
 #include "core_game/anim/anim_func.h"
 #include "core_game/field/field.h"
 #include "core_game/settings/devovariz_settings.h"
@@ -25,6 +26,19 @@ int PowerUp::UnlockLevel(int type, const IDevoVarizSettings* settings) {
     }
 }
 
+void PowerUp::CountsSubscription::Reset() {
+    if (auto event = event_.lock()) event->Unsubscribe(token_);
+    event_.reset();
+    token_ = 0;
+}
+
+void PowerUp::CountsSubscription::Subscribe(IPowerUpsSource* source, PowerUp* button) {
+    Reset();
+    if (!source) return;
+    event_ = source->onChangedHandle();
+    token_ = source->onChanged().Subscribe([button] { button->SetPowerUpNumber(); });
+}
+
 void PowerUp::Setup(int type, Field* field, PowerUps* panel, IPowerUpsSource* source, Vec3 position) {
     _type = type;
     _field = field;
@@ -32,8 +46,12 @@ void PowerUp::Setup(int type, Field* field, PowerUps* panel, IPowerUpsSource* so
     source_ = source;
     _fromPos = _toPos = position;
     _fromSize = _toSize = 1.f;
+    rippleIn_ = -1.f;
+    counts_.Subscribe(source, this);
     Init();
 }
+
+Vec3 PowerUp::ToWorld(Vec3 local) const { return _powerupsfunc ? _powerupsfunc->ToWorld(local) : local; }
 
 void PowerUp::Init() {
     const int unlock = UnlockLevel(_type, _field ? _field->settings() : nullptr);
@@ -68,11 +86,9 @@ void PowerUp::Pressed() {
     if (target.X == -100.f) return;
     if (!source_ || !source_->AttemptUse(_type)) return;
     _field->WaitForPowerUp(_type);
-    const Vec3 origin = _powerupsfunc ? _powerupsfunc->origin : Vec3::Zero;
-    const float scale = _powerupsfunc && _powerupsfunc->scale != 0.f ? _powerupsfunc->scale : 1.f;
-    SetMoving(_fromPos, (target - origin) * (1.f / scale));
+    SetMoving(_fromPos, _powerupsfunc ? _powerupsfunc->ToLocal(target) : target);
     SetPowerUpNumber();
-    if (onEffect) onEffect("tap", _fromPos);
+    Emit("tap", ToWorld(_fromPos) - Vec3(0.f, 0.f, 1.f));
 }
 
 void PowerUp::SetMoving(Vec3 from, Vec3 to) {
@@ -82,6 +98,7 @@ void PowerUp::SetMoving(Vec3 from, Vec3 to) {
     _fromSize = 1.f;
     _toSize = 0.f;
     _t1 = 0.f;
+    rippleIn_ = _type == 1 || _type == 2 ? rippleDelay() : -1.f;
     CalculateMoving2();
 }
 
@@ -108,24 +125,49 @@ void PowerUp::Update(float dt) {
                                                : std::max(_darkColor - step, _darkColorTo);
     }
     if (_movingtype != 1) return;
-    if (_t1 == 0.f && onEffect) onEffect("start", _fromPos);
+    const Vec3 target = ToWorld(_toPos);
+    if (_t1 == 0.f) {
+        const Vec3 button = ToWorld(_fromPos);
+        Emit("start", button);
+        Emit("vibrate", button);
+    }
+    if (rippleIn_ >= 0.f) {
+        rippleIn_ -= dt;
+        // A small allowance: frame times summed in floats land just short of the delay.
+        if (rippleIn_ <= 1e-4f) {
+            rippleIn_ = -1.f;
+            Emit("ripple", target - Vec3(0.f, 0.f, 3.f));
+        }
+    }
     const float before = _t1;
     _t1 += dt * _flightSpeed;
     const bool reaction = before < 0.95f && _t1 >= 0.95f;
-    const Vec3 target = _toPos;
     if (_t1 >= 1.f) {
         _t1 = 1.f;
-        if (onEffect) onEffect("end", target);
+        Emit("end", target);
         _movingtype = 0;
         Init();
-        if (_field && _field->PowerUpGo(_type) && onEffect) onEffect("vibrate", target);
+        if (_field && _field->PowerUpGo(_type)) Emit("vibrate", target);
     }
     if (reaction && _field) {
         if (_type != 0) _field->FieldReaction("bulk2", 2.f);
         else _field->Tray().DropFieldReaction("bulk2");
-        if (onEffect) onEffect("use", target);
+        Emit("use", Vec3(target.X, target.Y, 0.f));
     }
     if (_movingtype == 1) CalculateMoving2();
+}
+
+float PowerUps::ScreenScale(float orthographicSize, float aspect) {
+    return 2.f * orthographicSize * std::min(aspect, 0.6f) / 5.f;
+}
+
+void PowerUps::Start(float orthographicSize, float aspect) {
+    const float k = ScreenScale(orthographicSize, aspect);
+    if (!(k > 0.f) || !std::isfinite(k)) {
+        Log::Error("PowerUps", "no usable camera for the panel's scale; it keeps its own");
+        return;
+    }
+    scale *= k;
 }
 
 bool PowerUps::IsStaticAll() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/event.h"
 #include "core/values/vec.h"
 
 namespace qb {
@@ -18,11 +19,27 @@ class IDevoVarizSettings;
 /// Where the counts and the spends come from (the profile in the game; a fake in tests).
 class IPowerUpsSource {
 public:
+    IPowerUpsSource() = default;
+    IPowerUpsSource(const IPowerUpsSource&) = delete;
+    IPowerUpsSource& operator=(const IPowerUpsSource&) = delete;
     virtual ~IPowerUpsSource() = default;
     /// The count of the button type (0 undo, 1 shuffle, 2 hint, 3 drop-3).
     virtual int GetNumber(int type) const = 0;
     /// Asks for one; false when none is owned (the buy path then runs).
     virtual bool AttemptUse(int type) = 0;
+    /// Raised after a count changed; every set-up button refreshes its number.
+    Event<>& onChanged() { return *onChanged_; }
+    /// The event as a subscriber keeps it: expired once the source is gone.
+    std::weak_ptr<Event<>> onChangedHandle() const { return onChanged_; }
+
+protected:
+    void RaiseChanged() const {
+        const std::shared_ptr<Event<>> keep = onChanged_;  // a handler may destroy the source
+        keep->Invoke();
+    }
+
+private:
+    std::shared_ptr<Event<>> onChanged_ = std::make_shared<Event<>>();
 };
 
 class PowerUps;
@@ -69,11 +86,42 @@ public:
     void visible(bool value) { visible_ = value; }
     bool visible() const { return visible_; }
 
-    /// Sounds, vibration and effects the scene plays ("start", "end", "tap", "use").
+    /// Seconds after take-off at which shuffle and hint ripple the screen (0.75 of the flight).
+    float rippleDelay() const { return 0.75f / _flightSpeed; }
+
+    /// Sounds, vibration and effects the scene plays, with a world position:
+    /// "start" take-off sound (the button), "vibrate" 8 ms at take-off and when the field took
+    /// the power-up, "tap" the tap effect (the button, 1 nearer the camera), "ripple" the screen
+    /// ripple (the target, 3 nearer the camera; shuffle and hint only), "use" the use effect (the
+    /// target, z 0), "end" the arrival sound (the target).
     std::function<void(const std::string& what, Vec3 where)> onEffect;
 
 private:
+    /// Keeps the button's refresh on its source's onChanged; a copy starts unsubscribed, since
+    /// the handler names the button it was made for.
+    class CountsSubscription {
+    public:
+        CountsSubscription() = default;
+        CountsSubscription(const CountsSubscription&) {}
+        CountsSubscription& operator=(const CountsSubscription&) {
+            Reset();
+            return *this;
+        }
+        ~CountsSubscription() { Reset(); }
+        void Reset();
+        void Subscribe(IPowerUpsSource* source, PowerUp* button);
+
+    private:
+        std::weak_ptr<Event<>> event_;
+        Event<>::Token token_ = 0;
+    };
+
     void CalculateMoving2();
+    void Emit(const char* what, Vec3 where) {
+        if (onEffect) onEffect(what, where);
+    }
+    /// Panel units to world (through the panel's origin and scale).
+    Vec3 ToWorld(Vec3 local) const;
 
     int _type = 0;
     Field* _field = nullptr;
@@ -91,6 +139,9 @@ private:
     std::string counterText_;
     Vec3 flightPos_;
     float flightSize_ = 0.f;
+    /// Seconds left until the ripple; below 0 when none is due.
+    float rippleIn_ = -1.f;
+    CountsSubscription counts_;
 };
 
 /// The panel: the four buttons, its entrance and exit, and whether an icon is flying.
@@ -110,6 +161,14 @@ public:
     float offsetY() const { return offsetY_; }
     bool hidden() const { return hidden_; }
     void hidden(bool value) { hidden_ = value; }
+    /// The panel's start: its scale grows with the screen's width, 2 x orthographic size x
+    /// min(aspect, 0.6) / 5 (1.125 on a 9:16 portrait screen of orthographic size 5).
+    void Start(float orthographicSize, float aspect);
+    static float ScreenScale(float orthographicSize, float aspect);
+    /// Panel units to world and back: world = origin + local x scale.
+    Vec3 ToWorld(Vec3 local) const { return origin + local * scale; }
+    Vec3 ToLocal(Vec3 world) const { return (world - origin) * (1.f / (scale != 0.f ? scale : 1.f)); }
+
     /// The panel's world position and scale: a target point maps into panel units through them.
     Vec3 origin;
     float scale = 1.f;

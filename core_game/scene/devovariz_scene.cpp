@@ -12,7 +12,12 @@
 #include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
+#include "core_game/hud/score_object.h"
 #include "core_game/screen/core_cheat_panel.h"
+#include "core_game/screen/profile_bridge.h"
+#include "app/services/service_interfaces.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
 #include "levels/balance/level_design_mode.h"
 #include "model/bot/ZRCRobotContext.h"
 #include "model/bot/ZRCRobotEntity.h"
@@ -27,6 +32,9 @@
 #include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/render/particle_system.h"
+#include "app/media/vibration_service.h"
+#include "model/manage/services.h"
 #include "platform/engine/render/text.h"
 
 namespace qb {
@@ -73,7 +81,12 @@ public:
     explicit TutorialScene(DevoVarizBehaviour* driver) : d_(driver) {}
     bool Paused() const override { return DevoVarizBehaviour::Paused; }
     bool FieldActive() const override { return d_->field() && !d_->failedToStart() && d_->field()->IsActive(); }
-    int LevelNumber() const override { return d_->field() ? d_->field()->LevelIndex() : -1; }
+    /// The player's level through the profile when the scene has the data model (-1 without a
+    /// current profile); else the level the field plays.
+    int LevelNumber() const override {
+        if (Contexts* contexts = d_->contexts()) return ProfileBridge(contexts).debugCurrentLevel();
+        return d_->field() ? d_->field()->LevelIndex() : -1;
+    }
     const ILevel* CurrentLevel() const override { return d_->field() ? d_->field()->CurrentLevel() : nullptr; }
     int TrayCount() const override { return d_->field() ? d_->field()->Tray().DropTilesCount() : 0; }
     bool Is3DropTilesEnabled() const override { return d_->field() && d_->field()->Tray().Is3DropTilesEnabled(); }
@@ -191,6 +204,11 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     clips_["drop_end"] = AudioClip::Tone("drop_end", 440.f, 0.05f, 0.15f);
     clips_["combo_reset"] = AudioClip::Noise("combo_reset", 0.15f, 0.15f, 7);
     clips_["match_add"] = AudioClip::Tone("match_add", 1318.f, 0.08f, 0.15f);
+    // Each lit star rings a little higher; a flying star lands with a soft tick.
+    clips_["star_1"] = AudioClip::Chord("star_1", {784.f, 988.f}, 0.25f, 0.22f);
+    clips_["star_2"] = AudioClip::Chord("star_2", {880.f, 1109.f}, 0.25f, 0.22f);
+    clips_["star_3"] = AudioClip::Chord("star_3", {988.f, 1245.f, 1480.f}, 0.35f, 0.22f);
+    clips_["star_end"] = AudioClip::Tone("star_end", 1568.f, 0.03f, 0.06f, AudioClip::Wave::Triangle);
     for (int i = 0; i < 6; ++i) {
         const std::string name = "match_" + std::to_string(i);
         clips_[name] = AudioClip::Chord(name, {523.f * std::pow(1.122f, float(i)), 659.f * std::pow(1.122f, float(i))}, 0.2f, 0.25f);
@@ -338,6 +356,7 @@ void DevoVarizBehaviour::Update() {
         if (_frameCounter == 2) ApplyHudSwitches();
         if (_frameCounter < 3) ++_frameCounter;
     }
+    ReadBackKey();
     if (failed_ || !field_) return;
     ReadInput();
     const float dt = Clock().deltaTime();
@@ -377,13 +396,30 @@ GameObject* DevoVarizBehaviour::FlyingStarView(const FlyingStar* star) const {
     return it == starViews_.end() ? nullptr : it->second;
 }
 
-void DevoVarizBehaviour::StarBurst(int star) {
+void DevoVarizBehaviour::StarBurst(int star, bool appear) {
     if (star < 0 || star >= static_cast<int>(barStars_.size())) return;
-    auto* go = GameObject::Create("StarEffect");
+    auto* go = GameObject::Create(appear ? "StarAppearEffect" : "StarEffect");
     auto* sr = go->AddComponent<SpriteRenderer>();
-    sr->sprite(engine::EmojiAtlas::Instance().Get("✨"));
+    sr->sprite(engine::EmojiAtlas::Instance().Get(appear ? "💫" : "✨"));
     sr->sortingOrder(43);
     go->transform()->position(barStars_[static_cast<std::size_t>(star)]->transform()->position());
+    go->transform()->localScale({0.f, 0.f, 1.f});
+    bursts_.push_back({go, 0.f});
+}
+
+void DevoVarizBehaviour::Vibrate(int milliseconds) {
+    if (IVibrationService* vibration = ServicesInstance::Vibration()) vibration->Vibrate(milliseconds);
+}
+
+void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
+    // The tap and use effects as bursts at their points. The ripple stands in for the
+    // full-screen ripple, which the renderer does not draw yet (cameras' image effects).
+    const char* picture = what == "tap" ? "✨" : what == "use" ? "💥" : "💧";
+    auto* go = GameObject::Create("PowerUpEffect_" + what);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    sr->sortingOrder(what == "tap" ? 34 : 61);
+    go->transform()->position({where.X, where.Y, where.Z});
     go->transform()->localScale({0.f, 0.f, 1.f});
     bursts_.push_back({go, 0.f});
 }
@@ -423,14 +459,45 @@ void DevoVarizBehaviour::SyncFlyingStars(float dt) {
     }
 }
 
+void DevoVarizBehaviour::PressSettingsButton() { flow_->ShowPausePopup(); }
+
+void DevoVarizBehaviour::ReadBackKey() {
+    engine::Input& in = engine::Input::Current();
+    if (!in.GetKey(engine::KeyCode::Escape)) {
+        _wasBackPressed = false;
+        return;
+    }
+    if (!_wasBackPressed) {
+        _wasBackPressed = true;
+        // The press of the settings button, only while the level is in play (not during the win
+        // or loss sequence, not before the board is up).
+        engine::Handle<DevoVarizBehaviour> self(this);
+        auto press = [self] {
+            DevoVarizBehaviour* d = self.get();
+            if (d && d->field_ && !d->failed_ && d->field_->IsActive()) d->PressSettingsButton();
+        };
+        if (options_.contexts) {
+            // The UI's back-button system decides: nothing during a screen block or under a
+            // window that locks input, and a popup's own request goes first.
+            ManageEntity* request = options_.contexts->manage().CreateEntity();
+            request->AddCallback(press);
+            request->AddUIBackButton(UIBackButtonComponent::Source::Meta);
+        } else if (!Paused) {
+            press();  // no data model, no back-button system: only a free board takes it
+        }
+    }
+    // While input is off a held key asks again every frame.
+    if (options_.contexts) {
+        ManageContext& manage = options_.contexts->manage();
+        if (manage.hasInputService() && manage.inputService().instance && !manage.inputService().instance->enabled())
+            _wasBackPressed = false;
+    }
+}
+
 void DevoVarizBehaviour::ReadInput() {
     if (!camera_) return;
     engine::Input& in = engine::Input::Current();
     if (Paused) return;
-    if (in.GetKeyDown(engine::KeyCode::Escape)) {
-        flow_->ShowPausePopup();
-        return;
-    }
     const bool down = in.touchCount() == 0 ? in.GetMouseButtonDown(0)
                                            : in.GetTouch(0).phase == engine::TouchPhase::Began;
     // While a tutor is up only the tap on what it points at reaches the board and the buttons.
@@ -529,6 +596,7 @@ void DevoVarizBehaviour::BuildHud() {
     const float w = field_->Tray().GetDropTileWidth();
     panel_.origin = {0.f, kButtonsY, 0.f};
     panel_.scale = 1.f;
+    panel_.Start(camera_ ? camera_->orthographicSize() : 5.f, camera_ ? camera_->aspect() : 9.f / 16.f);
     panel_.dontShowPowerups = field_->LevelIndex() < field_->_showPowerUpsFromLevel && field_->IsRegularLevel();
     panel_.hidden(panel_.dontShowPowerups);
     for (int type = 0; type < 4; ++type) {
@@ -536,9 +604,11 @@ void DevoVarizBehaviour::BuildHud() {
         const float x = (static_cast<float>(type) - 1.5f) * 1.2f;
         b.Setup(type, field_.get(), &panel_, source_.get(), {x, 0.f, 0.f});
         b.SetEnable(type == 1 || type == 2);
-        b.onEffect = [this](const std::string& what, Vec3) {
+        b.onEffect = [this](const std::string& what, Vec3 where) {
             if (what == "start") PlaySound("whoosh");
             else if (what == "end") PlaySound("match_add");
+            else if (what == "vibrate") Vibrate(8);
+            else if (what == "tap" || what == "use" || what == "ripple") PowerUpEffect(what, where);
         };
         ButtonView v;
         v.root = GameObject::Create("PowerUp" + std::to_string(type));
@@ -588,7 +658,23 @@ void DevoVarizBehaviour::BuildHud() {
     plusSr->sortingOrder(-3);
     const float ps = w * 0.5f / SpriteWidth(plusSr->sprite());
     plus->transform()->localScale({ps, ps, 1.f});
-    extraSlot_.Start(&field_->Tray(), &slotPowerUps_);
+    // What the placeholder leaves when it has shrunk away: a burst of sparks.
+    auto* slotEffect = GameObject::Create("ExtraSlotEffect", trayObject_->transform());
+    auto* sparks = slotEffect->AddComponent<engine::ParticleSystem>();
+    sparks->loop = false;
+    sparks->duration = 0.5f;
+    sparks->rateOverTime = 0.f;
+    sparks->bursts = {{0.f, 16}};
+    sparks->shape = engine::ParticleSystem::Shape::Circle;
+    sparks->shapeRadius = w * 0.3f;
+    sparks->startLifetime = 0.45f;
+    sparks->startSpeed = 2.f;
+    sparks->startSize = 0.12f;
+    sparks->startColor = Color::FromHex(0xF2A541);
+    sparks->sortingOrder = 25;
+    slotEffect->SetActive(false);
+    extraSlot_._effectDestroyExtraSlot = slotEffect;
+    extraSlot_.Start(&field_->Tray(), &slotPowerUps_, slotObject_);
     extraSlot_.openOffer = [this](std::function<void(bool)> answer) { flow_->OpenAddSlotOffer(std::move(answer)); };
     extraSlot_.onDestroyed = [this] {
         if (slotObject_) slotObject_->SetActive(false);
@@ -619,6 +705,11 @@ void DevoVarizBehaviour::BuildHud() {
         barStarScale_ = ss;
     }
     field_->starsBar().onStarEffect = [this](int star) { StarBurst(star); };
+    field_->starsBar().onStarLit = [this](int star) {
+        if (field_->starsBar()._animatedStarFill) StarBurst(star, true);
+        PlaySound("star_" + std::to_string(star + 1));
+    };
+    flyingStars_.onArrived = [this] { PlaySound("star_end"); };
     flyingStars_.target = [this] {
         const Vector3 p = BarWorldPoint(field_->starsBar().GetBarPosition(starRand_.Float(-1.f, 1.f)));
         return Vec3(p.x, p.y, p.z);
@@ -636,9 +727,9 @@ void DevoVarizBehaviour::SyncHud() {
         const bool shown = PowerUpsShown();
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
         if (!shown) continue;
-        const Vec3 p = panel_.origin + b.position();
+        const Vec3 p = panel_.ToWorld(b.position());
         v.root->transform()->position({p.X, p.Y - dy, 0.f});
-        const float s = 2.f * kButtonRadius / SpriteWidth(v.back->sprite());
+        const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({s, s, 1.f});
         const float d = b.brightness();
         const float a = b.available() ? 1.f : 0.5f;
@@ -669,10 +760,10 @@ void DevoVarizBehaviour::SyncHud() {
         const bool flying = !b.IsStatic();
         if (v.flying->activeSelf() != flying) v.flying->SetActive(flying);
         if (flying) {
-            const Vec3 f = panel_.origin + b.flightPosition() * panel_.scale;
+            const Vec3 f = panel_.ToWorld(b.flightPosition());
             v.flying->transform()->position({f.X, f.Y, -1.f});
             auto* sr = v.flying->GetComponent<SpriteRenderer>();
-            const float fs = 0.5f * std::max(b.flightSize(), 0.f) / SpriteWidth(sr->sprite());
+            const float fs = 0.5f * panel_.scale * std::max(b.flightSize(), 0.f) / SpriteWidth(sr->sprite());
             v.flying->transform()->localScale({fs, fs, 1.f});
         }
     }
@@ -712,12 +803,12 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
         return dx * dx + dy * dy <= r * r;
     };
     if (settingsButton_ && near(settingsButton_->transform()->position(), 0.4f)) {
-        flow_->ShowPausePopup();
+        PressSettingsButton();
         return true;
     }
     if (PowerUpsShown())
         for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
-            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius)) {
+            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius * panel_.scale)) {
                 panel_.button(type).Tap();
                 return true;
             }
@@ -747,20 +838,19 @@ bool DevoVarizBehaviour::OfferUndo(DropTile* view) {
     DropFieldCollector& tray = field_->Tray();
     Tile* tile = view->RealTile();
     if (!tile || !tray.IsStaticAll() || tray.GetDropTile(tile) != view) return false;
-    if (source_ && source_->GetNumber(0) > 0) {
-        if (!source_->AttemptUse(0)) return false;
-        tray.DropTile(tile);
-        // The first time, show where the undo lives, so the next one can come from the button.
-        if (!undoTipShown_ && !panel_.dontShowPowerups) {
-            undoTipShown_ = true;
-            if (Tutorials* t = tutorials_.get()) t->ShowTip(Tutorials::Tips::Undo);
-        }
-        return true;
-    }
-    if (!options_.uiFrame || !frameAlive_) return false;  // no window to offer it in
-    auto props = std::make_shared<UILevelUndoPopupProperties>(tray.IsLastDropTile(view));
+    if (!Frame()) return false;  // no window to offer it in
+    const bool last = tray.IsLastDropTile(view);
+    auto props = std::make_shared<UILevelUndoPopupProperties>(last);
     auto it = drops_.find(view);
     props->Tile = it == drops_.end() ? nullptr : it->second.root->transform();
+    // The tile the undo power-up would give back needs no payment: the offer shows where the
+    // undo button is instead.
+    if (last && !panel_.dontShowPowerups) {
+        engine::Handle<Tutorials> tutorials = tutorials_;
+        props->UseUndo = [tutorials] {
+            if (Tutorials* t = tutorials.get()) t->ShowTip(Tutorials::Tips::Undo);
+        };
+    }
     const int generation = fieldGeneration_;
     props->OnSpendAction = [this, generation, tile](bool ok) {
         undoOfferOpen_ = false;
@@ -807,12 +897,35 @@ void DevoVarizBehaviour::PlaySound(const std::string& name) {
     auto it = clips_.find(name);
     if (it == clips_.end() || !audio_) return;
     audio_->PlayOneShot(it->second);
+    ++soundsPlayed_[name];
+}
+
+int DevoVarizBehaviour::SoundsPlayed(const std::string& name) const {
+    auto it = soundsPlayed_.find(name);
+    return it == soundsPlayed_.end() ? 0 : it->second;
 }
 
 void DevoVarizBehaviour::ScoreText(const std::string&) {
-    const int stars = field_ ? field_->HowManyStars() : 0;
-    scoreText_ = "Level " + std::to_string(options_.levelIndex) + "   " + std::to_string(field_ ? field_->Score() : 0) +
-                 "   " + std::string(static_cast<std::size_t>(stars), '*');
+    // The field's own line carries its level number and the level's asset name; players see the
+    // number and the score (the stars are on the bar), short enough to sit between the mascot
+    // and the settings button.
+    const int level = field_ ? field_->LevelIndex() : options_.levelIndex;
+    scoreText_ = "Level " + std::to_string(level) + "   " + std::to_string(field_ ? field_->Score() : 0);
+}
+
+void DevoVarizBehaviour::FloatingText(const std::string& text, Vec3 position, float scale) {
+    if (text.empty() || !(scale > 0.f)) return;
+    // The text's size at scale 1, as a copy of the score widget's template would have it.
+    constexpr float kFloatingTextScale = 2.f;
+    auto* go = GameObject::Create("ScoreObject", scoreObject_ ? scoreObject_->transform()->parent() : nullptr);
+    go->transform()->position({position.X, position.Y, position.Z});
+    const float s = kFloatingTextScale * scale;
+    go->transform()->localScale({s, s, 1.f});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sortingOrder(65);
+    auto* floating = go->AddComponent<ScoreObject>();
+    floating->paused = [] { return DevoVarizBehaviour::Paused; };
+    floating->ChangeText(text);
 }
 
 void DevoVarizBehaviour::Manage(const std::string& command) {
@@ -941,12 +1054,14 @@ void DevoVarizBehaviour::RenderScore() {
     settings.style = engine::FontStyle::Bold;
     settings.color = Color::FromHex(0x3B2A1A);
     settings.wrap = false;
+    constexpr float kPixelsPerUnit = 96.f;
     const engine::TextLayout layout = engine::LayoutText(scoreText_, settings, {540.f, 60.f});
     Vector2 origin;
     engine::TexturePtr texture = engine::RenderTextLayout(layout, origin);
+    scoreWidth_ = layout.bounds.width / kPixelsPerUnit;
     auto* sr = scoreObject_->GetComponent<SpriteRenderer>();
     if (!sr) return;
-    sr->sprite(texture ? engine::Sprite::Create(texture, 96.f) : nullptr);
+    sr->sprite(texture ? engine::Sprite::Create(texture, kPixelsPerUnit) : nullptr);
 }
 
 IUIFrame* DevoVarizBehaviour::Frame() const { return options_.uiFrame && frameAlive_ ? options_.uiFrame : nullptr; }

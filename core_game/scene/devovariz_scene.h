@@ -71,7 +71,13 @@ public:
 
     // ICoreGameHooks
     void PlaySound(const std::string& name) override;
+    /// Through the vibration service, which knows whether the player turned vibration off.
+    void Vibrate(int milliseconds) override;
+    /// The score line: the level's number and the score (the field's level name is an asset
+    /// name, not shown to players).
     void ScoreText(const std::string& text) override;
+    /// A floating score text ("+N", "X2") at a world point, scale times its usual size.
+    void FloatingText(const std::string& text, Vec3 position, float scale) override;
     void Manage(const std::string& command) override;
     void PowerUpButtons(bool enabled) override;
     void Report(const std::string& event, const std::string& detail) override;
@@ -88,17 +94,23 @@ public:
     engine::GameObject* FlyingStarView(const FlyingStar* star) const;
     /// The world point of the stars bar at a place along it (0 left edge .. 1 right edge).
     engine::Vector3 BarWorldPoint(float place) const;
-    /// The undo offer for a tile in the tray: with undo power-ups one is spent and the tile comes
-    /// back (the first time the tutor's undo tip points at the undo button); with none the
-    /// "LevelUndoPopup" opens and its accepted spend gives the tile back. Only while the tray is
-    /// at rest and no offer is open; false when nothing started.
+    /// The undo offer for a tile in the tray: "LevelUndoPopup". For the tile the undo power-up
+    /// would give back, with the power-ups shown, its accept button points the undo tip at the
+    /// undo button instead of asking for payment; otherwise an accepted spend gives the tapped
+    /// tile back. Only while the tray is at rest and no offer is open; false when nothing opened.
     bool OfferUndo(DropTile* view);
     /// The screen point of a tray tile's view (for scripted touches and tests).
     engine::Vector2 TrayTileScreenPoint(const DropTile* view) const;
     /// The power-up counts the screen plays with.
     IPowerUpsSource* powerUpsSource() const { return source_.get(); }
-    /// The bursts of lit stars still showing.
+    /// The bursts of lit stars still showing (the appear burst and the later star effect).
     int starBursts() const { return static_cast<int>(bursts_.size()); }
+    /// How many times the named sound was played in this scene visit.
+    int SoundsPlayed(const std::string& name) const;
+    /// The score line shown now, and the width of its drawn text (world units, centred on the
+    /// score object).
+    const std::string& scoreLine() const { return scoreText_; }
+    float scoreLineWidth() const { return scoreWidth_; }
 
     /// True while the latest window change showed a window: the board stands still.
     static bool Paused;
@@ -167,6 +179,11 @@ private:
     void SyncTiles();
     void SyncTray();
     void ReadInput();
+    /// The back key: a back-button request on its down edge (see the .cpp).
+    void ReadBackKey();
+    /// What the settings button does when pressed: the pause popup.
+    void PressSettingsButton();
+    bool _wasBackPressed = false;
     void RenderScore();
     void BuildHud();
     void SyncHud();
@@ -175,7 +192,6 @@ private:
     /// A touch on a tray tile (world point): its undo offer; true when it took the touch.
     bool TapTray(engine::Vector3 world);
     bool undoOfferOpen_ = false;
-    bool undoTipShown_ = false;
     /// Bumped by every restart: an answer that comes back after one belongs to a gone field.
     int fieldGeneration_ = 0;
     void RestartLevel();
@@ -197,9 +213,11 @@ private:
     std::vector<TileView> tiles_;
     std::unordered_map<const DropTile*, TileView> drops_;
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
+    std::unordered_map<std::string, int> soundsPlayed_;
     engine::AudioSource* audio_ = nullptr;
     std::string scoreText_;
     std::string shownScore_;
+    float scoreWidth_ = 0.f;
     bool failed_ = false;
 
     std::unique_ptr<FieldCoreLevel> level_;
@@ -232,7 +250,10 @@ private:
         float age = 0.f;
     };
     std::vector<Burst> bursts_;
-    void StarBurst(int star);
+    /// The star effect of star k (a sparkle) or, with appear, the burst as it lights (a ring).
+    void StarBurst(int star, bool appear = false);
+    /// The power-up buttons' tap, use and ripple effects at a world point.
+    void PowerUpEffect(const std::string& what, Vec3 where);
     void SyncFlyingStars(float dt);
     std::uint64_t windowToken_ = 0;
     engine::Handle<engine::Behaviour> frameAlive_;  ///< the UI frame's behaviour, when it is one

@@ -5,12 +5,24 @@
 #include "core_game/popups/core_popups.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/routine.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {
 namespace {
 constexpr const char* kTag = "DevoVarizBehaviour";
+constexpr const char* kLevelLostReason = "Запущена последовательность выхода из уровня при проигрыше";
+
+/// Holds the flow's routines; destroying it cancels what still waits.
+class CoreFlowRoutines final : public engine::Behaviour {};
+
+engine::Routine AfterFixedSteps(int steps, std::function<void()> then) {
+    for (int i = 0; i < steps; ++i) co_await engine::WaitForFixedUpdate();
+    then();
 }
+}  // namespace
 
 std::vector<std::string> BuildLevelFailedQueue(const LevelFailedFacts& f) {
     std::vector<std::string> queue{"LevelCleanupPopup"};
@@ -23,6 +35,10 @@ std::vector<std::string> BuildLevelFailedQueue(const LevelFailedFacts& f) {
 
 CoreScreenFlow::CoreScreenFlow(ICoreLevel* field, Contexts* contexts, ILevelFlowHost* host, const IDevoVarizSettings* settings)
     : field_(field), contexts_(contexts), host_(host), settings_(settings) {}
+
+CoreScreenFlow::~CoreScreenFlow() {
+    if (engine::Behaviour* routines = routines_.get()) engine::GameObject::Destroy(routines->gameObject());
+}
 
 LevelFailedFacts CoreScreenFlow::FailedFacts() const {
     LevelFailedFacts f;
@@ -142,12 +158,10 @@ void CoreScreenFlow::ShowLevelLostPopup() {
         Log::Info(kTag, "Field_ResultWindow Lose Restart");
         if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Lose);
         auto restart = [this, alive] {
-            if (alive.expired()) return;
-            if (contexts_ && host_) ManageContextExtension::ReStartLevelIntent(contexts_->manage(), *host_);
-            else if (manage) manage("RestartLevel");
+            if (!alive.expired()) RestartIntent();
         };
         if (levelDesignMode) restart();
-        else AfterLoseThen(restart, "Запущена последовательность выхода из уровня при проигрыше");
+        else AfterLoseThen(restart, kLevelLostReason);
     };
     props->OnExit = [this, alive, meta] {
         if (alive.expired()) return;
@@ -158,7 +172,7 @@ void CoreScreenFlow::ShowLevelLostPopup() {
             [host, meta] {
                 if (host && !meta.empty()) host->SwitchScene(meta);
             },
-            "Запущена последовательность выхода из уровня при проигрыше");
+            kLevelLostReason);
     };
     openWindow("LevelLostPopup", props);
 }
@@ -175,35 +189,113 @@ void CoreScreenFlow::OpenAddSlotOffer(std::function<void(bool result)> answer) {
 
 void CoreScreenFlow::ShowPausePopup() {
     if (!openWindow) return;
+    if (host_ && host_->CurrentWindow() == "PauseCorePopup") return;
+    // Leaving costs a heart once the first move is made; the popup holds the board, so what
+    // holds now holds when a button is pressed.
+    const bool heartLost = field_ && field_->IsFirstMoveDone();
     auto props = std::make_shared<UIPauseMetaPopupProperties>();
     std::weak_ptr<int> alive = alive_;
-    props->OnRestart = [this, alive] {
+    props->OnRestart = [this, alive, heartLost] {
         if (alive.expired()) return;
-        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Restart);
-        auto restart = [this, alive] {
-            if (alive.expired()) return;
-            if (contexts_ && host_) ManageContextExtension::ReStartLevelIntent(contexts_->manage(), *host_);
-            else if (manage) manage("RestartLevel");
-        };
-        if (field_ && field_->IsFirstMoveDone()) AfterLoseThen(restart, "restart from the pause popup");
-        else restart();
+        Log::Info(kTag, "PauseCorePopup Restart");
+        WarningChain(
+            [this, alive, heartLost] {
+                if (!alive.expired()) RestartFromPause(heartLost);
+            },
+            heartLost);
     };
-    props->OnExit = [this, alive] {
+    props->OnExit = [this, alive, heartLost] {
         if (alive.expired()) return;
-        const std::string meta = MetaScene();
-        if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Leave);
-        ILevelFlowHost* host = host_;
-        auto leave = [host, meta] {
-            if (host && !meta.empty()) host->SwitchScene(meta);
-        };
-        if (field_ && field_->IsFirstMoveDone()) {
-            if (contexts_) contexts_->manage().CreateEntity()->isLevelLostIntent(true);
-            AfterLoseThen(leave, "exit from the pause popup");
-        } else {
-            leave();
-        }
+        Log::Info(kTag, "PauseCorePopup Home");
+        WarningChain(
+            [this, alive, heartLost] {
+                if (!alive.expired()) LeaveFromPause(heartLost);
+            },
+            heartLost);
     };
     openWindow("PauseCorePopup", props);
+}
+
+void CoreScreenFlow::WarningChain(std::function<void()> exitAction, bool heartLost) {
+    const bool immortal = host_ && host_->IsImmortal();
+    if (immortal || !heartLost) {
+        WarnWinStreak(std::move(exitAction));
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    OpenExitWarning("LevelExitHeartPopup", [this, alive, exitAction] {
+        if (!alive.expired()) WarnWinStreak(exitAction);
+    });
+}
+
+void CoreScreenFlow::WarnWinStreak(std::function<void()> exitAction) {
+    const LevelFailedFacts facts = FailedFacts();
+    // Nothing to lose without a streak, whatever the gift size (a gift size of 0 would
+    // otherwise warn on every exit).
+    if (facts.winStreak <= 0) exitAction();
+    else if (facts.winStreak >= facts.winStreakForGift) OpenExitWarning("LevelExitLoseWinstreak", std::move(exitAction));
+    else OpenExitWarning("LevelExitLoseWinstreakProgress", std::move(exitAction));
+}
+
+void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()> onExit) {
+    if (!openWindow) {
+        Log::Warning(kTag, "no UI: " + id + " is skipped");
+        onExit();
+        return;
+    }
+    auto props = std::make_shared<UILevelExitHeartPopupProperties>();
+    props->OnExit = std::move(onExit);
+    openWindow(id, props);
+}
+
+void CoreScreenFlow::RestartIntent() {
+    if (contexts_ && host_) ManageContextExtension::ReStartLevelIntent(contexts_->manage(), *host_);
+    else if (manage) manage("RestartLevel");
+}
+
+void CoreScreenFlow::RestartFromPause(bool heartLost) {
+    if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Restart);
+    if (contexts_) contexts_->manage().CreateEntity()->isLevelLostIntent(true);
+    std::weak_ptr<int> alive = alive_;
+    AfterTwoPhysicsSteps([this, alive, heartLost] {
+        if (alive.expired()) return;
+        LevelLostSequence(
+            [this, alive] {
+                if (!alive.expired()) RestartIntent();
+            },
+            heartLost);
+    });
+}
+
+void CoreScreenFlow::LeaveFromPause(bool heartLost) {
+    const std::string meta = MetaScene();
+    if (field_) field_->LevelFinishGracefully(ICoreLevel::Finish::Leave);
+    if (contexts_) contexts_->manage().CreateEntity()->isLevelLostIntent(true);
+    ILevelFlowHost* host = host_;
+    LevelLostSequence(
+        [host, meta] {
+            if (!host) return;
+            if (meta.empty()) Log::Error(kTag, "no map scene to return to");
+            else host->SwitchScene(meta);
+        },
+        heartLost);
+}
+
+void CoreScreenFlow::LevelLostSequence(std::function<void()> end, bool heartLost) {
+    if (heartLost) AfterLoseThen(std::move(end), kLevelLostReason);
+    else end();
+}
+
+void CoreScreenFlow::AfterTwoPhysicsSteps(std::function<void()> then) {
+    engine::Behaviour* routines = routines_.get();
+    if (!routines) {
+        routines = engine::GameObject::Create("CoreScreenFlowRoutines")->AddComponent<CoreFlowRoutines>();
+        routines_ = routines;
+    }
+    if (!routines->StartCoroutine(AfterFixedSteps(2, then))) {
+        Log::Error(kTag, "the restart routine did not start; restarting at once");
+        then();
+    }
 }
 
 }  // namespace qb

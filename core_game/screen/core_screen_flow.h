@@ -10,6 +10,11 @@
 
 #include "core_game/flow/level_flow_host.h"
 #include "core_game/screen/core_level.h"
+#include "platform/engine/object.h"
+
+namespace qb::engine {
+class Behaviour;
+}
 
 namespace qb {
 
@@ -38,6 +43,10 @@ public:
 
     /// Every argument may be null; what is missing is skipped.
     CoreScreenFlow(ICoreLevel* field, Contexts* contexts, ILevelFlowHost* host, const IDevoVarizSettings* settings);
+    /// Cancels a restart still waiting for its physics steps.
+    ~CoreScreenFlow();
+    CoreScreenFlow(const CoreScreenFlow&) = delete;
+    CoreScreenFlow& operator=(const CoreScreenFlow&) = delete;
 
     OpenWindow openWindow;
     ShowPanel showPanel;
@@ -56,8 +65,12 @@ public:
     void ShowLevelLostPopup();
     /// The celebration panel of the after-win sequence; onCompleted runs when it is closed.
     bool ShowLevelWinPopup(std::function<void()> onCompleted);
-    /// The pause popup: continue, restart (after the first move through the after-lose
-    /// sequence) or home.
+    /// "PauseCorePopup" (nothing while it is the current window): continue, restart or home.
+    /// Restart and home first run the warning chain: "LevelExitHeartPopup" when leaving costs a
+    /// heart (after the first move, not immortal), then "LevelExitLoseWinstreak" (a streak of
+    /// at least the gift size) or "LevelExitLoseWinstreakProgress" (a shorter one); then the
+    /// level ends (finished gracefully, the level-lost intent) and the level-lost sequence runs
+    /// before the restart (two physics steps later) or the switch to the map.
     void ShowPausePopup();
 
     /// "LevelAddSlotPopup" for the extra slot; answer(true) once paid or watched.
@@ -73,12 +86,28 @@ private:
     void ShowNextFailed();
     void AfterLoseThen(std::function<void()> continuation, const std::string& reason);
     std::string MetaScene() const;
+    /// The restart-level intent (through the host), else the driver's "RestartLevel".
+    void RestartIntent();
+    /// The pause popup's warnings, then exitAction.
+    void WarningChain(std::function<void()> exitAction, bool heartLost);
+    /// The win-streak step of the warning chain.
+    void WarnWinStreak(std::function<void()> exitAction);
+    /// An exit warning whose exit button runs onExit once it has closed.
+    void OpenExitWarning(const std::string& id, std::function<void()> onExit);
+    void RestartFromPause(bool heartLost);
+    void LeaveFromPause(bool heartLost);
+    /// The after-lose sequence of the trigger queue, then end; end at once when no heart is lost.
+    void LevelLostSequence(std::function<void()> end, bool heartLost);
+    /// Runs then after two physics steps, on an object of the flow's own; at once without an
+    /// engine world to run it in.
+    void AfterTwoPhysicsSteps(std::function<void()> then);
 
     ICoreLevel* field_;
     Contexts* contexts_;
     ILevelFlowHost* host_;
     const IDevoVarizSettings* settings_;
     std::vector<std::string> failedQueue_;
+    engine::Handle<engine::Behaviour> routines_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

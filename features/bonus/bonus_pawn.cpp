@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "board/framework/feature_algorithm.h"
+#include "board/tile/tile_model.h"
 
 namespace qb {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kShrinkSpeed = 5.f;  // progress per second: a pawn shrinks away in 0.2 s
 
 float Clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
 float EaseInOutQuad(float t) {
@@ -37,6 +39,18 @@ float EaseInOutQuint(float t) {
 }
 bool Crossed(float t0, float t1, float mark) { return t0 <= mark && mark < t1; }
 
+// A used bonus tile leaves the field even when nothing draws its pawn; left shown it could be
+// tapped again and would hold up the level's end.
+void HideTile(ITile* tile) {
+    if (auto* model = dynamic_cast<TileModel*>(tile)) model->SetActive(false);
+}
+
+IBonusPawn* MakePawn(ITile* tile, IBonusPawnFactory* pawns) {
+    IBonusPawn* pawn = pawns ? pawns->TileToSpecialTile(tile, Vec3::Zero) : nullptr;
+    if (!pawn) HideTile(tile);
+    return pawn;
+}
+
 }  // namespace
 
 void SpecialTilePawn::Activate(std::function<void()> action) {
@@ -46,11 +60,13 @@ void SpecialTilePawn::Activate(std::function<void()> action) {
 
 void SpecialTilePawn::Destroy(float pauseBefore) {
     if (_state != State::Idle) return;
-    _t = -pauseBefore;
+    // Progress runs at kShrinkSpeed per second; the pause is given in seconds.
+    _t = -std::max(pauseBefore, 0.f) * kShrinkSpeed;
     _state = State::Destroy;
 }
 
 void SpecialTilePawn::Begin(Vec3 localPosition, float localScaleX, float divpower) {
+    attachedPos_ = localPosition;
     _fromPos = Vec3(localPosition.X, localPosition.Y, localPosition.Z - 10.f);
     _fromSize = localScaleX;
     _toSize = localScaleX * 0.5f;
@@ -75,7 +91,7 @@ void SpecialTilePawn::Update(float dt, bool paused) {
             if (host_) host_->Finished();
         }
     } else if (_state == State::Destroy) {
-        _t = _t + dt * 5.f;
+        _t = _t + dt * kShrinkSpeed;
         if (_t >= 1.f) {
             finished_ = true;
             if (host_) {
@@ -87,7 +103,7 @@ void SpecialTilePawn::Update(float dt, bool paused) {
 }
 
 Vec3 SpecialTilePawn::Position() const {
-    if (_state == State::Destroy) return _fromPos;
+    if (_state != State::Active) return attachedPos_;
     const float t = _t;
     const Vec3 d = _toPos - _fromPos;
     Vec3 side(-d.Y, d.X, 0.f);  // cross((0, 0, 1), d)
@@ -126,7 +142,7 @@ void FlyBonusTile(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 tar
         }
         if (field) field->ReleaseStateLock(tile, true);
     };
-    IBonusPawn* pawn = pawns ? pawns->TileToSpecialTile(tile, Vec3::Zero) : nullptr;
+    IBonusPawn* pawn = MakePawn(tile, pawns);
     if (!pawn) {
         land();
         return;
@@ -136,7 +152,8 @@ void FlyBonusTile(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 tar
 }
 
 void DissolveBonusTile(ITile* tile, IBonusPawnFactory* pawns, float delay) {
-    IBonusPawn* pawn = pawns ? pawns->TileToSpecialTile(tile, Vec3::Zero) : nullptr;
+    if (!tile) return;
+    IBonusPawn* pawn = MakePawn(tile, pawns);
     if (pawn) pawn->Destroy(delay);
 }
 

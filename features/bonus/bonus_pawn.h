@@ -65,9 +65,9 @@ public:
     void Activate(std::function<void()> action) override;
     void Destroy(float pauseBefore) override;
 
-    /// The first frame: start place and size, the swing drawn from divpower in [-1, 1] times the
-    /// deflection force.
-    void Begin(Vec3 localPosition, float localScaleX, float swing01);
+    /// The first frame: the attached place and size, and this flight's sideways swing, drawn by
+    /// the caller uniformly in [-_deflectionForceInFlight, +_deflectionForceInFlight] (clamped to it).
+    void Begin(Vec3 localPosition, float localScaleX, float divpower);
     /// One frame of dt seconds; nothing while the core is paused.
     void Update(float dt, bool paused);
 
@@ -77,13 +77,16 @@ public:
     Vec3 fromPos() const { return _fromPos; }
     Vec3 toPos() const { return _toPos; }
     float rotateDir() const { return _rotatedir; }
-    /// Local position, uniform scale and z turn (degrees) at the current progress.
+    float divpower() const { return _divpower; }
+    /// Local position, uniform scale and z turn (degrees) at the current progress. Idle and
+    /// shrinking, the pawn stays where it was attached.
     Vec3 Position() const;
     float Scale() const;
     float Rotation() const;
 
 private:
     IBonusPawnHost* host_;
+    Vec3 attachedPos_;
     Vec3 _fromPos;
     Vec3 _toPos;
     float _fromSize = 1.f;
@@ -102,9 +105,9 @@ bool IsPickaxReason(const ActivateReason* reason);
 
 /// Flies the tile's pawn to target and runs onFinish on landing, holding the field's state lock
 /// keyed by the tile until then (released with fieldModified, also when onFinish throws). Without
-/// a pawn it runs onFinish at once.
+/// a pawn the tile hides and onFinish runs at once.
 void FlyBonusTile(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 target, std::function<void()> onFinish);
-/// Lets the tile's pawn shrink away unspent after delay seconds.
+/// Lets the tile's pawn shrink away unspent after delay seconds; without a pawn the tile just hides.
 void DissolveBonusTile(ITile* tile, IBonusPawnFactory* pawns, float delay);
 
 }  // namespace qb

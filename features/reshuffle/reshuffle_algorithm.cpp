@@ -70,8 +70,15 @@ void ReshuffleFeatureModel::ActivateAction(const ActivateReason* reason) {
     Algorithm()->ActivateAction(this, field_, tile_, reason);
 }
 
+Vec3 ReshuffleFeatureModel::FieldCenterLocal(const IFieldView& field) {
+    const Vec3 world = field.FieldCenter(), origin = field.position(), scale = field.scale();
+    // A collapsed axis keeps the centre on the field's origin rather than at infinity.
+    auto local = [](float w, float o, float s) { return s != 0.f ? (w - o) / s : 0.f; };
+    return Vec3(local(world.X, origin.X, scale.X), local(world.Y, origin.Y, scale.Y), 0.f);
+}
+
 void ReshuffleFeatureModel::FlyToFieldCenter(std::function<void()> onFinish) {
-    const Vec3 centre = field_ ? Vec3(field_->xLimits().mid(), field_->yLimits().mid(), 0.f) : Vec3::Zero;
+    const Vec3 centre = field_ ? FieldCenterLocal(*field_) : Vec3::Zero;
     FlyBonusTile(field_, tile_, pawns_, centre, std::move(onFinish));
 }
 

@@ -69,8 +69,10 @@ public:
     void ActivateAction(const ActivateReason* reason) override;
     void EndLevelAction(float delay) override { DestroyReshuffle(delay); }
 
-    /// The centre is the middle of the field's limits, in field coordinates.
+    /// Flies to the field's centre (FieldCenter, world units) seen from the tile container.
     void FlyToFieldCenter(std::function<void()> onFinish) override;
+    /// The field's centre in the coordinates of the field's tiles (z 0).
+    static Vec3 FieldCenterLocal(const IFieldView& field);
     void DestroyReshuffle(float delay) override;
 
 private:

@@ -6,6 +6,10 @@ units). A layer is a picture ('X' = tile) plus an offset in half cells; a layer 
 cell sits on the four tiles below it, as in a classic pyramid. Layers are listed bottom first, and
 tiles are written bottom to top, so a later tile lies above an earlier one.
 
+Bonus tiles (BONUS_TILES) stand in free cells inside the picture's outline, nearest its centre
+first: they cover no tile and no tile covers them, so the player meets them at once and a level
+can still be cleared without them. They carry no colour and do not count among the regular tiles.
+
 Rules every level keeps (the game's level validation checks them too):
   * the regular-tile count is a multiple of 3 (the script trims the top layer symmetrically);
   * the outline spans 5..7 cells across and 5..8 cells down;
@@ -18,6 +22,18 @@ import os
 import sys
 
 TUTORIAL_LEVELS = 11
+
+# Level number -> the bonus tiles on top of it, by feature class, in the order they are laid.
+# The tutorial levels have none; a player meets the hint and the reshuffle alone first.
+BONUS_TILES = {
+    14: ["HintFeature"],
+    18: ["ReshuffleFeature"],
+    21: ["HintFeature"],
+    24: ["ReshuffleFeature"],
+    29: ["HintFeature", "ReshuffleFeature"],
+    33: ["HintFeature"],
+    36: ["ReshuffleFeature", "HintFeature"],
+}
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048
 CELL = 0.5
@@ -105,24 +121,55 @@ def outline(layers):
     return w, h, (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
 
 
-def level_json(number, title, layers, curve, types):
+def bonus_places(layers, count):
+    """Free cells for the bonus tiles, in half cells: inside the outline, overlapping no tile
+    (nor each other), nearest the outline's centre first."""
+    taken = [p for layer in layers for p in layer]
+    xs = [x for x, _ in taken]
+    ys = [y for _, y in taken]
+    cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    cells = [(x, y) for x in range(min(xs), max(xs) + 1, 2) for y in range(min(ys), max(ys) + 1, 2)]
+    cells.sort(key=lambda p: (abs(p[0] - cx) + abs(p[1] - cy), p))
+    places = []
+    for p in cells:
+        if len(places) == count:
+            break
+        if all(abs(p[0] - x) >= 2 or abs(p[1] - y) >= 2 for x, y in taken + places):
+            places.append(p)
+    if len(places) < count:
+        raise SystemExit("no free cell left for a bonus tile")
+    return places
+
+
+def level_json(number, title, layers, curve, types, bonus=()):
+    if number <= TUTORIAL_LEVELS and bonus:
+        raise SystemExit(f"level {number} is a tutorial level and takes no bonus tiles")
     w, h, cx, cy = outline(layers)
     if not (5 <= w <= 7 and 5 <= h <= 8):
         raise SystemExit(f"level {number} '{title}' spans {w}x{h} cells")
+
+    def place(x, y):
+        return [round((x - cx) / 2 * CELL, 4), round(-(y - cy) / 2 * CELL, 4), 0.0]
+
     tiles = []
     for layer in layers:
         for x, y in layer:
-            px = round((x - cx) / 2 * CELL, 4)
-            py = round(-(y - cy) / 2 * CELL, 4)
-            tiles.append({"position": [px, py, 0.0], "scale": [TILE_SCALE, TILE_SCALE, TILE_SCALE],
+            tiles.append({"position": place(x, y), "scale": [TILE_SCALE, TILE_SCALE, TILE_SCALE],
                           "features": [{"type": "RegularFeature", "data": {"color": "1"}}]})
     count = len(tiles)
     assert count % 3 == 0, (number, count)
+    # Laid last and in free cells: the outline does not change.
+    for kind, (x, y) in zip(bonus, bonus_places(layers, len(bonus))):
+        tiles.append({"position": place(x, y), "scale": [TILE_SCALE, TILE_SCALE, TILE_SCALE],
+                      "features": [{"type": kind, "data": None}]})
     lo, hi = curve
+    described = f"{title}: {count} tiles in {len(layers)} layers"
+    if bonus:
+        described += " and " + ", ".join(b.replace("Feature", "").lower() for b in bonus)
     return count, {
         # The first levels carry a tutor; a level is a tutorial level when its name says "tutor".
         "name": f"Level {number:03d} Tutorial {title}" if number <= TUTORIAL_LEVELS else f"Level {number:03d} {title}",
-        "_description": f"{title}: {count} tiles in {len(layers)} layers",
+        "_description": described,
         "_version": 5,
         "_mixerVersion": 3,
         "_tileTypesCount": types,
@@ -452,13 +499,15 @@ def main():
         lo = round(0.45 * rank, 2)
         curve = (lo, round(min(1.0, lo + 0.1 + 0.2 * rank), 2))
         types = 3 + round(9 * rank)
-        count, doc = level_json(number, title, layers, curve, types)
+        bonus = BONUS_TILES.get(number, [])
+        count, doc = level_json(number, title, layers, curve, types, bonus)
         ident = f"level_{number:03d}"
         with open(os.path.join(OUT, ident + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")
         entries.append(ident)
-        summary.append(f"{ident}: {count:3d} tiles, {len(layers)} layers  {title}")
+        extra = ("  + " + ", ".join(bonus)) if bonus else ""
+        summary.append(f"{ident}: {count:3d} tiles, {len(layers)} layers  {title}{extra}")
     # Level number k takes entry k; the last number of the repeat range equals the entry count and
     # takes entry 0, so the pack's last level stands first in the list.
     last = len(entries)

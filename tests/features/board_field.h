@@ -2,6 +2,7 @@
 // A headless field for the special-tile tests: tiles in list order, a tray, a level structure
 // with layers and removal marks, the field's state lock and a pawn factory that keeps its pawns.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,9 @@ public:
             if (t->activeSelf() && IsColored(*t->Model()) && t->IsReshuffling()) return false;
         return true;
     }
-    Vec3 position() const override { return Vec3::Zero; }
-    Vec3 scale() const override { return Vec3::One; }
+    Vec3 position() const override { return origin; }
+    Vec3 scale() const override { return size; }
+    Vec3 FieldCenter() const override { return center ? *center : IFieldView::FieldCenter(); }
     Limits xLimits() const override { return xs; }
     Limits yLimits() const override { return ys; }
     void BringTileToTop(ITile*) override {}
@@ -205,6 +207,10 @@ public:
     StateLockers locks;
     Limits xs{-2.f, 2.f};
     Limits ys{-3.f, 3.f};
+    // The field's pose in world units, and its centre when the test places one.
+    Vec3 origin = Vec3::Zero;
+    Vec3 size = Vec3::One;
+    std::optional<Vec3> center;
     std::vector<ITile*> activated;
     std::vector<ITileModel*> destroyed;
     int skippingFailed = 0;

@@ -185,13 +185,27 @@ TEST(HintTile, EndOfLevelDissolvesItAfterTheDelay) {
     EXPECT_FLOAT_EQ(pawns.pawns[0]->destroyDelay, 0.4f);
 }
 
-TEST(HintTile, WithoutPawnsTheTilesAreActivatedAtOnce) {
+TEST(HintTile, WithoutPawnsTheTilesAreActivatedAtOnceAndTheWandLeaves) {
     BoardField f;
     f.Add("A");
     f.AddBonus<HintFeatureModel>(nullptr);
     f.tile(1)->Events().CallActivateAction(nullptr);
     EXPECT_EQ(f.TrayColors(), (std::vector<std::string>{"A"}));
     EXPECT_TRUE(f.locks.IsEmpty());
+    // Left shown, the used wand could be tapped again and would hold up the level's end.
+    EXPECT_FALSE(f.tile(1)->activeSelf());
+}
+
+TEST(HintTile, WithoutPawnsAnUnspentWandStillLeavesTheField) {
+    for (const bool tapped : {true, false}) {
+        SCOPED_TRACE(tapped ? "tapped with nothing to hint" : "level end");
+        BoardField f;
+        f.AddBonus<HintFeatureModel>(nullptr);
+        if (tapped) f.tile(0)->Events().CallActivateAction(nullptr);
+        else f.tile(0)->Events().CallEndLevelAction(0.2f);
+        EXPECT_FALSE(f.tile(0)->activeSelf());
+        EXPECT_TRUE(f.locks.IsEmpty());
+    }
 }
 
 }  // namespace

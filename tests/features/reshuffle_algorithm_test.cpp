@@ -124,13 +124,19 @@ protected:
 };
 
 TEST_F(ReshuffleTileTest, FliesToTheCentreAndReshufflesTheTilesTakenAtTheTap) {
+    // The field's centre is a world place; the pawn flies in the tiles' coordinates. The tiles'
+    // extent does not move it.
     field.xs = Limits(0.f, 4.f);
     field.ys = Limits(-2.f, 6.f);
+    field.origin = Vec3(1.f, -1.f, 0.f);
+    field.size = Vec3(0.5f, 0.5f, 1.f);
+    field.center = Vec3(2.f, 0.5f, 3.f);
     die()->Events().CallActivateAction(nullptr);
     ASSERT_EQ(pawns.pawns.size(), 1u);
     PawnRecorder::Pawn& pawn = *pawns.pawns[0];
     EXPECT_FLOAT_EQ(pawn.target.X, 2.f);
-    EXPECT_FLOAT_EQ(pawn.target.Y, 2.f);
+    EXPECT_FLOAT_EQ(pawn.target.Y, 3.f);
+    EXPECT_FLOAT_EQ(pawn.target.Z, 0.f);
     EXPECT_EQ(field.destroyed, (std::vector<ITileModel*>{die()->Model()}));
     EXPECT_EQ(field.locks.CountOf(field.Tiles()[0]), 1);
     EXPECT_EQ(field.locks.CountOf(die()), 1);
@@ -142,6 +148,20 @@ TEST_F(ReshuffleTileTest, FliesToTheCentreAndReshufflesTheTilesTakenAtTheTap) {
     EXPECT_EQ(field.locks.CountOf(die()), 0);
     Settle(field);
     EXPECT_TRUE(field.locks.IsEmpty());
+}
+
+TEST(ReshuffleCentre, WithoutAPlacedCentreTheMiddleOfTheLimitsServes) {
+    BoardField f;
+    f.xs = Limits(0.f, 4.f);
+    f.ys = Limits(-2.f, 6.f);
+    f.origin = Vec3(1.f, -1.f, 0.f);
+    f.size = Vec3(0.5f, 0.5f, 1.f);
+    const Vec3 local = ReshuffleFeatureModel::FieldCenterLocal(f);
+    EXPECT_FLOAT_EQ(local.X, 2.f);
+    EXPECT_FLOAT_EQ(local.Y, 2.f);
+    // A collapsed field keeps the centre on its origin.
+    f.size = Vec3(0.f, 0.f, 1.f);
+    EXPECT_EQ(ReshuffleFeatureModel::FieldCenterLocal(f), Vec3::Zero);
 }
 
 TEST_F(ReshuffleTileTest, DissolvesWhileAPreviousReshuffleStillFlips) {

@@ -18,6 +18,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/button.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/manual_clock.h"
 #include "tests/game/scripted_player.h"
@@ -173,6 +174,24 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
         EXPECT_GT(saved, 0);
         EXPECT_GE(run.Hearts(), 0);
     }
+}
+
+TEST_F(GameTest, BackOnTheMapFromALevelThePlayButtonStartsTheLevelAgain) {
+    GameRun run(dataDir);
+    ASSERT_TRUE(run.PlaysLevel(1));
+    run.engine.Step(5);
+    ASSERT_TRUE(Contexts::sharedInstance().manage().isLevelStartIntent()) << "pending while its level is played";
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ASSERT_TRUE(profile.hasCurrentMetaScene());
+    const std::string map = profile.currentMetaScene().sceneName;
+    // Leaving for the map as the pause popup's home does.
+    ServicesInstance::Application()->SwitchScene(map);
+    ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map && engine::GameObject::Find("Play"); }, 600));
+    run.engine.Step(5);
+    EXPECT_FALSE(Contexts::sharedInstance().manage().isLevelStartIntent()) << "the map ends the pending start";
+
+    engine::GameObject::Find("Play")->GetComponent<engine::Button>()->onClick().Invoke();
+    EXPECT_TRUE(run.PlaysLevel(1)) << "scene '" << run.Scene() << "', window '" << run.Window() << "'";
 }
 
 // Twenty levels by the careful scripted player, each start through the before-level chain: from

@@ -8,6 +8,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {
@@ -167,6 +169,76 @@ private:
     std::string shown_ = "\n";  // never a real line, so the first frame draws
 };
 
+/// The goods bar's "+" by the hearts: opens "MoreLivesPopup" without a record of its own, so
+/// the popup runs no opener's action when it closes; switched off while that window is up. It
+/// sits in the gap after the hearts count of the goods line, and shrinks away while the line is
+/// empty (no player yet).
+class HeartsAddButtonBehaviour : public Behaviour {
+public:
+    static constexpr const char* kPopup = "MoreLivesPopup";
+    explicit HeartsAddButtonBehaviour(Text* goods = nullptr) : _goods(goods) {}
+    void Start() override { _uiFrame = GetComponentInParent<UIFrame>(true); }
+    // Placed after the goods line has been redrawn (Update), and when switched on again.
+    void LateUpdate() override { Place(); }
+    void OnEnable() override { Place(); }
+    void Place() {
+        Text* goods = _goods.get();
+        auto* rect = dynamic_cast<RectTransform*>(transform());
+        if (goods == nullptr || rect == nullptr || goods->text() == _placedFor) return;
+        _placedFor = goods->text();
+        // The line reads "<hearts>     <coins>     <diamonds>", centred.
+        const std::string gap = "     ";
+        const std::size_t end = _placedFor.find(gap);
+        if (end == std::string::npos) {
+            rect->localScale({0.f, 0.f, 1.f});
+            return;
+        }
+        TextSettings settings;
+        settings.fontSize = goods->fontSize();
+        settings.wrap = false;
+        const float line = MeasureText(_placedFor, settings).x;
+        const float hearts = MeasureText(_placedFor.substr(0, end), settings).x;
+        // Trailing spaces do not count in a measured line: measure the gap between two letters.
+        const float space = MeasureText("x" + gap + "x", settings).x - MeasureText("xx", settings).x;
+        rect->anchoredPosition({-line / 2.f + hearts + space / 2.f, 0.f});
+        rect->localScale({1.f, 1.f, 1.f});
+    }
+    void UI_Pressed() {
+        if (!enabled()) return;
+        UIFrame* frame = _uiFrame.get();
+        if (frame == nullptr) frame = GetComponentInParent<UIFrame>(true);
+        if (frame == nullptr) {
+            Log::Warning(kTag, std::string("no UI frame to open ") + kPopup);
+            return;
+        }
+        IUIWindowController* window = frame->OpenWindow(kPopup);
+        if (window == nullptr) return;
+        Handle<HeartsAddButtonBehaviour> self(this);
+        using Token = IUIScreenController::ScreenEvent::Token;
+        // The frame shows the window inside OpenWindow: its in-transition may have started already.
+        if (window->IsAnimated() || window->IsVisible()) {
+            enabled(false);
+        } else {
+            auto in = std::make_shared<Token>(0);
+            *in = window->InTransitionStarting().Subscribe([self, in](IUIScreenController* s) {
+                s->InTransitionStarting().Unsubscribe(*in);
+                if (HeartsAddButtonBehaviour* b = self.get()) b->enabled(false);
+            });
+        }
+        auto out = std::make_shared<Token>(0);
+        *out = window->OutTransitionFinished().Subscribe([self, out](IUIScreenController* s) {
+            s->OutTransitionFinished().Unsubscribe(*out);
+            if (HeartsAddButtonBehaviour* b = self.get()) b->enabled(true);
+        });
+    }
+    std::string TypeName() const override { return "HeartsAddButtonBehaviour"; }
+
+private:
+    Handle<UIFrame> _uiFrame;
+    Handle<Text> _goods;
+    std::string _placedFor = "\n";  // never a real line, so the first frame places it
+};
+
 IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     RectTransform* root = ScreenRoot(spec, parent);
     RectTransform* band = ui::StretchRect("Band", root);
@@ -178,6 +250,13 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     ui::AddImage(band, ui::ParseColor(DataString(spec, "color", ""), Color(0.1f, 0.12f, 0.2f, 0.85f)), false);
     Text* label = ui::AddLabel(ui::StretchRect("Goods", band), "", 50.f);
     band->gameObject()->AddComponent<TopPanelGoods>(label);
+    RectTransform* add = ui::AnchoredRect("HeartsAddButton", band, {0.5f, 0.5f}, {0.f, 0.f}, {54.f, 54.f});
+    Button* addButton = ui::AddButton(add, Color::FromBytes(80, 170, 90), "+", 46.f);
+    auto* hearts = add->gameObject()->AddComponent<HeartsAddButtonBehaviour>(label);
+    Handle<HeartsAddButtonBehaviour> pressed(hearts);
+    addButton->onClick().AddListener([pressed]() {
+        if (HeartsAddButtonBehaviour* b = pressed.get()) b->UI_Pressed();
+    });
     return Finish<EmptyPanelController>(root, spec);
 }
 

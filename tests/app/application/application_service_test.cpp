@@ -122,18 +122,44 @@ TEST_F(ApplicationServiceTest, AFailedLoadEndsTheSwitchSoThatTheNextOneIsAccepte
     EXPECT_EQ(host->shown.size(), 2u);
 }
 
-TEST_F(ApplicationServiceTest, WithoutAUIRootTheSceneLoadsDirectly) {
+TEST_F(ApplicationServiceTest, WithoutAUIRootTheSceneLoadsDirectlyAndIsStillReportedReady) {
     host.reset();
     auto* ui = dynamic_cast<ShellUIService*>(root().services().UI);
     ui->host(nullptr);
     std::vector<std::string> loads;
     app->sceneLoad().Subscribe([&loads](const std::string& s) { loads.push_back(s); });
-    app->SwitchScene("Builder-Map_01");
+    // What the level start does: input off at the switch, back on at the scene-ready.
+    bool input = true;
+    app->SwitchScene("DevoVariz");
+    input = false;
+    app->sceneReady().Subscribe([&](const std::string&) { input = true; });
     EXPECT_FALSE(app->switching());
+    EXPECT_TRUE(ready.empty()) << "not before the scene is there";
     Step(2);
-    EXPECT_EQ(app->CurrentScene(), "Builder-Map_01");
-    EXPECT_EQ(loads, (std::vector<std::string>{"Builder-Map_01"}));
+    EXPECT_EQ(app->CurrentScene(), "DevoVariz");
+    EXPECT_EQ(loads, (std::vector<std::string>{"DevoVariz"}));
+    EXPECT_EQ(ready, (std::vector<std::string>{"DevoVariz"}));
+    EXPECT_TRUE(input);
+    // Additive scenes and later switches do not raise it again; the next switch raises its own.
+    app->AppendScene("Extra");
+    Step(2);
+    EXPECT_EQ(ready.size(), 1u);
+    app->SwitchScene("Builder-Map_01");
+    Step(2);
+    EXPECT_EQ(ready, (std::vector<std::string>{"DevoVariz", "Builder-Map_01"}));
+}
+
+TEST_F(ApplicationServiceTest, ADirectSwitchToAnUnknownSceneLeavesNoSwitchPending) {
+    auto* ui = dynamic_cast<ShellUIService*>(root().services().UI);
+    ui->host(nullptr);
+    LogCapture log;
+    app->SwitchScene("NoSuchScene");
+    EXPECT_TRUE(app->sceneChanging().empty());
+    Step(2);
     EXPECT_TRUE(ready.empty());
+    app->SwitchScene("DevoVariz");
+    Step(2);
+    EXPECT_EQ(ready, (std::vector<std::string>{"DevoVariz"}));
 }
 
 TEST_F(ApplicationServiceTest, AdditiveScenesRaiseAddedAndRemoved) {

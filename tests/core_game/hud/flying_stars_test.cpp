@@ -3,13 +3,17 @@
 // they land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "board/framework/feature_queries.h"
 #include "core_game/hud/flying_stars.h"
+#include "core_game/hud/score_object.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/tween/tween.h"
 #include "tests/core_game/play_support.h"
@@ -100,6 +104,42 @@ TEST_F(FlyingStarTest, AStarDestroyedInFlightStopsItsTween) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST(FlyingStarEases, EveryNamedShapeClampsAndFollowsItsCurve) {
+    using F = float (*)(float);
+    const float pi = 3.14159265358979f;
+    struct Case {
+        const char* name;
+        F ease;
+        std::function<float(float)> curve;  // on the clamped t
+    };
+    const Case cases[] = {
+        {"linear", &FlyingStar::linear, [](float t) { return t; }},
+        {"echeck", &FlyingStar::echeck, [](float t) { return t; }},
+        {"easeInQuad", &FlyingStar::easeInQuad, [](float t) { return t * t; }},
+        {"easeOutQuad", &FlyingStar::easeOutQuad, [](float t) { return t * (2 - t); }},
+        {"easeInOutQuad", &FlyingStar::easeInOutQuad, [](float t) { return t < 0.5f ? 2 * t * t : -2 * t * t + 4 * t - 1; }},
+        {"easeInCubic", &FlyingStar::easeInCubic, [](float t) { return t * t * t; }},
+        {"easeOutCubic", &FlyingStar::easeOutCubic, [](float t) { return std::pow(t - 1, 3.f) + 1; }},
+        {"easeInOutCubic", &FlyingStar::easeInOutCubic,
+         [](float t) { return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1; }},
+        {"easeInQuart", &FlyingStar::easeInQuart, [](float t) { return std::pow(t, 4.f); }},
+        {"easeOutQuart", &FlyingStar::easeOutQuart, [](float t) { return 1 - std::pow(t - 1, 4.f); }},
+        {"easeInOutQuart", &FlyingStar::easeInOutQuart,
+         [](float t) { return t < 0.5f ? 8 * std::pow(t, 4.f) : 1 - 8 * std::pow(t - 1, 4.f); }},
+        {"easeInQuint", &FlyingStar::easeInQuint, [](float t) { return std::pow(t, 5.f); }},
+        {"easeOutQuint", &FlyingStar::easeOutQuint, [](float t) { return std::pow(t - 1, 5.f) + 1; }},
+        {"easeInOutQuint", &FlyingStar::easeInOutQuint,
+         [](float t) { return t < 0.5f ? 16 * std::pow(t, 5.f) : 16 * std::pow(t - 1, 5.f) + 1; }},
+        {"easeOutElastic", &FlyingStar::easeOutElastic,
+         [pi](float t) { return std::pow(2.f, -10 * t) * std::sin((t - 0.2f) * 2 * pi / 0.8f) + 1; }},
+    };
+    for (const Case& c : cases)
+        for (float t : {-0.5f, 0.f, 0.2f, 0.45f, 0.5f, 0.7f, 1.f, 1.6f}) {
+            const float clamped = std::clamp(t, 0.f, 1.f);
+            EXPECT_NEAR(c.ease(t), c.curve(clamped), 1e-5f) << c.name << " at " << t;
+        }
+}
+
 class FlyingStarsSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,9 +218,10 @@ TEST_F(FlyingStarsSceneTest, AMatchSendsStarsFromTheTrayThatLandOnTheBar) {
     }
     EXPECT_TRUE(flying.empty()) << "every star lands and its sprite goes";
     EXPECT_GE(landed, static_cast<int>(before.size()));
+    EXPECT_EQ(d->SoundsPlayed("star_end"), static_cast<int>(before.size())) << "each star ticks once as it lands";
 }
 
-TEST_F(FlyingStarsSceneTest, ALightingStarSwellsSpinsAndBurstsThenSettlesAtItsSize) {
+TEST_F(FlyingStarsSceneTest, ALightingStarSwellsSpinsBurstsAndRingsOnceThenSettlesAtItsSize) {
     DevoVarizSceneOptions o;
     o.packs = packs.get();
     o.settings = &settings;
@@ -197,18 +238,88 @@ TEST_F(FlyingStarsSceneTest, ALightingStarSwellsSpinsAndBurstsThenSettlesAtItsSi
     d->field()->starsBar().SetProgress(d->field()->starsBar().starFullness(0) + 0.05f);
     float biggest = rest, turned = 0.f;
     int bursts = 0;
+    std::set<std::string> kinds;
     for (int i = 0; i < 120; ++i) {
         fx.Step();
         biggest = std::max(biggest, star->localScale().x);
         turned = std::max(turned, std::fabs(star->localEulerAngles().z));
         bursts = std::max(bursts, d->starBursts());
+        for (const char* name : {"StarAppearEffect", "StarEffect"})
+            if (engine::GameObject::Find(name)) kinds.insert(name);
     }
     ASSERT_TRUE(d->field()->starsBar().starLit(0));
     EXPECT_GT(biggest, 2.f * rest) << "the star swells while it lights";
     EXPECT_GT(turned, 10.f) << "and turns with its fill's cycle";
-    EXPECT_EQ(bursts, 1) << "one burst for the star";
-    EXPECT_EQ(d->starBursts(), 0) << "the burst goes";
+    EXPECT_EQ(kinds, (std::set<std::string>{"StarAppearEffect", "StarEffect"}))
+        << "the appear burst as it lights, the star effect a little later";
+    EXPECT_LE(bursts, 2);
+    EXPECT_EQ(d->starBursts(), 0) << "the bursts go";
+    EXPECT_EQ(d->SoundsPlayed("star_1"), 1) << "the first star's sound, once while it stays lit";
+    EXPECT_EQ(d->SoundsPlayed("star_2") + d->SoundsPlayed("star_3"), 0);
+
+    // The other two light together: each rings its own sound once.
+    d->field()->starsBar().SetProgress(1.f);
+    for (int i = 0; i < 180; ++i) fx.Step();
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(d->field()->starsBar().starLit(k)) << k;
+    for (const char* sound : {"star_1", "star_2", "star_3"}) EXPECT_EQ(d->SoundsPlayed(sound), 1) << sound;
     EXPECT_NEAR(star->localScale().x, rest, 1e-4f) << "at rest the lit star has its usual size";
+}
+
+TEST_F(FlyingStarsSceneTest, ScoreGainsFloatAShortTextThatRisesStandsStillUnderAWindowAndGoes) {
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = 12;
+    o.seed = 2024;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive()); ++i) fx.Step();
+    auto texts = [] { return engine::GameObject::FindObjectsOfType<ScoreObject>(); };
+    ASSERT_TRUE(texts().empty());
+
+    // A special tile's points ("+N") and a combo ("X3"); a plain first match shows none.
+    struct Case {
+        int points, combo;
+        const char* text;
+    };
+    const Vec3 at(0.5f, 1.f, 0.f);
+    float baseScale = -1.f;
+    for (Case c : {Case{40, -1, "+40"}, {50, 2, "X3"}, {30, 0, ""}}) {
+        SCOPED_TRACE(c.points);
+        d->field()->AddScore(c.points, at, c.combo);
+        std::vector<ScoreObject*> shown = texts();
+        if (!*c.text) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        ScoreObject* t = shown.front();
+        EXPECT_EQ(t->text(), c.text);
+        EXPECT_NE(t->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite(), nullptr);
+        EXPECT_NEAR(t->transform()->position().x, at.X, 1e-4f);
+        EXPECT_NEAR(t->transform()->position().y, at.Y, 1e-4f);
+        // Its size follows the field's scale for the points: 0.2 x points^0.25.
+        const float scale = 0.2f * std::pow(static_cast<float>(c.points), 0.25f);
+        const float base = t->transform()->localScale().x / scale;
+        EXPECT_GT(base, 0.f);
+        if (baseScale > 0.f) {
+            EXPECT_NEAR(base, baseScale, 1e-4f) << "one template size times the scale";
+        }
+        baseScale = base;
+
+        const float startY = t->transform()->position().y;
+        fx.Step(20);
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_GT(t->transform()->position().y, startY) << "it rises";
+        DevoVarizBehaviour::Paused = true;
+        const float age = t->age();
+        fx.Step(120);
+        EXPECT_EQ(texts().size(), 1u) << "it waits under a window";
+        EXPECT_EQ(t->age(), age);
+        DevoVarizBehaviour::Paused = false;
+        fx.Step(60);
+        EXPECT_TRUE(texts().empty()) << "and goes within a second";
+    }
 }
 
 }  // namespace

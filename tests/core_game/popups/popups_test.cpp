@@ -15,7 +15,9 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/ProfileEventSystems.h"
 #include "model/profile/ProfileMatcher.h"
+#include "model/options/OptionsContext.h"
 #include "model/root/Contexts.h"
+#include "model/types/options.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/l10n/l10n.h"
@@ -132,6 +134,55 @@ TEST_F(PopupsTest, LevelStartButtonsActOnceThePopupHasClosed) {
         EXPECT_EQ(calls.size(), 1u);
         EXPECT_FALSE(ui->CurrentWindow());
     }
+}
+
+/// The core scene's options: the default pack ends at level 100.
+class HundredLevels final : public IDevoVarizOptions {
+public:
+    int startLevel() const override { return 1; }
+    int maxLevel() const override { return 100; }
+};
+
+TEST_F(PopupsTest, LevelStartTitleShowsTheRecordsLevelAMomentLaterAndNoNumberPastItsPacksEnd) {
+    contexts->options().SetDevoVarizOptions(std::make_shared<HundredLevels>());
+    struct Case {
+        std::optional<std::string> pack;
+        int level;
+        const char* shown;
+        bool random;
+    };
+    const Case cases[] = {
+        {std::string("Levels"), 12, "Level 12", false},
+        {std::string("Levels"), 150, "Level", true},        // a repeat pick past the last level
+        {std::nullopt, 150, "Level", true},                 // no pack: the default one
+        {std::string("Seasonal"), 150, "Level 150", false},  // another pack: its own numbering
+    };
+    for (const char* screen : {"LevelStartPopup", "LevelStartCatsGift"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(screen) + " " + c.pack.value_or("(none)") + " " + std::to_string(c.level));
+            UILevelStartPopupProperties flow;
+            flow.overrideLevel = LevelStartIntentMemento{c.pack, c.level};
+            IUIWindowController* w = ui->OpenWindow(screen, std::make_shared<UILevelStartPopupWindowProperties>(flow));
+            ASSERT_NE(w, nullptr);
+            auto title = [w] {
+                if (auto* p = dynamic_cast<UILevelStartPopupController*>(w)) return p->title();
+                return dynamic_cast<UILevelStartCatsGiftInfoPopup*>(w)->title();
+            };
+            const int before = title().index;
+            bed.Step();  // one frame: past the title's 0.01 s
+            EXPECT_EQ(title().pack, c.pack);
+            EXPECT_EQ(title().random, c.random);
+            EXPECT_EQ(title().index, c.random ? -1 : c.level);
+            engine::Transform* t = Find(w, "Frame/TitleBand/Title");
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->gameObject()->GetComponent<engine::Text>()->text(), c.shown);
+            if (c.level == 12) {
+                EXPECT_NE(before, 12) << "not before the moment has passed";
+            }
+            ui->CloseAllWindows(false);
+            bed.Run(0.3f);
+        }
+    contexts->options().RemoveDevoVarizOptions();
 }
 
 TEST_F(PopupsTest, DoubledKeysBadgeShowsWhileTheBattlePassRunsThem) {

@@ -66,9 +66,10 @@ TEST_F(CorePopupsTest, LevelLostButtonsActOnceThePopupHasClosed) {
 TEST_F(CorePopupsTest, PauseButtonsRaiseTheirCallbacks) {
     struct Case {
         const char* button;
-        const char* expected;
+        const char* expected;  // none: the popup closes and nothing runs
     };
-    for (Case c : {Case{"Frame/ContinueButton", "continue"}, {"Frame/RestartButton", "restart"}, {"Frame/HomeButton", "exit"}}) {
+    for (Case c : {Case{"Frame/ContinueButton", "continue"}, {"Frame/RestartButton", "restart"}, {"Frame/HomeButton", "exit"},
+                   {"Frame/CloseButton", nullptr}}) {
         std::vector<std::string> calls;
         auto props = std::make_shared<UIPauseMetaPopupProperties>();
         props->OnContinue = [&] { calls.push_back("continue"); };
@@ -78,8 +79,10 @@ TEST_F(CorePopupsTest, PauseButtonsRaiseTheirCallbacks) {
         ASSERT_NE(w, nullptr);
         bed.Run(0.5f);
         Press(w, c.button);
+        EXPECT_TRUE(calls.empty()) << "not before the window is gone";
         bed.Run(0.5f);
-        EXPECT_EQ(calls, (std::vector<std::string>{c.expected})) << c.button;
+        EXPECT_FALSE(ui->CurrentWindow()) << c.button;
+        EXPECT_EQ(calls, c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{}) << c.button;
     }
 }
 

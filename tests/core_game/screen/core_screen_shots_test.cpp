@@ -28,7 +28,9 @@ const char* kTexts = R"({"core": {
   "core.addSlot.text": "An eighth slot for this level.", "core.cleanup.title": "Out of room",
   "core.LevelCleanupPopup.text": "Clear the tray and play on?", "core.exitHeart.title": "Leave the level?",
   "core.exitHeart.text": "Leaving now costs a heart.", "core.exitHeart.exit": "Leave", "core.pause.title": "Pause",
-  "core.pause.continue": "Continue", "core.pause.restart": "Restart", "core.pause.home": "Home"}})";
+  "core.pause.continue": "Continue", "core.pause.restart": "Restart", "core.pause.home": "Home",
+  "core.settings.sound": "Sound", "core.settings.music": "Music", "core.settings.vibration": "Vibration",
+  "core.settings.feedback": "Feedback"}})";
 
 class CoreScreenShotTest : public ::testing::Test {
 protected:

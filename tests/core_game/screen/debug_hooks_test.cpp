@@ -1,9 +1,10 @@
-// The core scene's debugging hooks (the developer's cheat panels call them) and level-design
-// mode, run headless with the UI frame and the data model.
+// The core scene's debugging hooks (the developer's cheat panels call them), level-design mode
+// and the back key, run headless with the UI frame and the data model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "app/services/service_interfaces.h"
 #include "board/framework/feature_queries.h"
 #include "core_game/effects/cat_animations.h"
 #include "core_game/effects/screen_effects.h"
@@ -23,9 +24,11 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/app/app_fixture.h"
 #include "tests/ui/ui_test_bed.h"
+#include "ui/triggers/ui_systems.h"
 #include "ui/framework/ui_builders.h"
 
 namespace qb::testing {
@@ -50,12 +53,12 @@ protected:
         ASSERT_NE(packs, nullptr);
     }
     /// The scene on level 12 (past the tutorials; every HUD part shows).
-    DevoVarizBehaviour* Build() {
+    DevoVarizBehaviour* Build(int level = 12) {
         ui = &bed.Build();
         DevoVarizSceneOptions o;
         o.packs = packs.get();
         o.settings = &settings;
-        o.levelIndex = 12;
+        o.levelIndex = level;
         o.seed = 2024;
         o.uiFrame = ui;
         o.contexts = &contexts;
@@ -141,6 +144,27 @@ TEST_F(DebugHooksTest, EachHudSwitchFlipsItsOwnPartOfTheHud) {
     d->Update();
     EXPECT_TRUE(d->powerUps().IsStaticAll());
     EXPECT_TRUE(d->field()->IsActive());
+}
+
+TEST_F(DebugHooksTest, TheScoreLineShowsLevelAndScoreBetweenTheMascotAndTheSettingsButton) {
+    // A four-digit level with a four-digit score: about the widest line a level shows.
+    DevoVarizBehaviour* d = Build(2000);
+    ASSERT_TRUE(StepUntilReady(d));
+    d->field()->AddScore(8888 - d->field()->Score(), Vec3(0.f, 0.f, 0.f), 0);
+    bed.Step(2);
+    EXPECT_EQ(d->scoreLine(), "Level 2000   8888");
+    using engine::GameObject;
+    GameObject* score = GameObject::Find("Score");
+    GameObject* gear = GameObject::Find("SettingsButton");
+    ASSERT_TRUE(score && gear && d->mascot());
+    const float half = 0.5f * d->scoreLineWidth();
+    ASSERT_GT(half, 0.f);
+    const float x = score->transform()->position().x;
+    auto* gearSr = gear->GetComponent<engine::SpriteRenderer>();
+    const float gearLeft = gear->transform()->position().x - 0.5f * gearSr->sprite()->size().x * gear->transform()->localScale().x;
+    const float mascotRight = d->mascot()->transform()->position().x + 0.4f;  // its collider's radius
+    EXPECT_LT(x + half, gearLeft);
+    EXPECT_GT(x - half, mascotRight);
 }
 
 TEST_F(DebugHooksTest, CheatWinEndsTheLevelWithTheStarsGiven) {
@@ -442,6 +466,106 @@ TEST(ProfileBridgeTest, ReadsAndWritesTheCurrentProfilesLevelAndDiamonds) {
     EXPECT_EQ(bridge.debugCurrentLevel(), 17);
     current->AddDiamonds(42);
     EXPECT_EQ(bridge.DiamondsAmount(), 42);
+}
+
+/// The game's input switch, as the input service holds it.
+class SwitchInput final : public IInputService {
+public:
+    bool enabled() const override { return on; }
+    void enabled(bool value) override { on = value; }
+    bool on = true;
+};
+
+/// The back key through the UI's back-button system, as the core scene's frame runs it.
+class BackKeyTest : public DebugHooksTest {
+protected:
+    void SetUp() override {
+        DebugHooksTest::SetUp();
+        d = Build();
+        ASSERT_NE(d, nullptr);
+        back = std::make_unique<UIBackButtonSystem>(contexts);
+        back->Attach(ui);
+        back->Activate();
+        ASSERT_TRUE(StepUntilReady(d));
+    }
+    void TearDown() override {
+        if (back) back->TearDown();
+    }
+    /// One frame's reading of the key, down or up: the scene reads it, the system acts on the
+    /// requests, and the requests go (the manage cleanup). Answers the requests made.
+    int Frame(bool down) {
+        bed.fx().input().BeginFrame();
+        bed.fx().input().FeedKey(engine::KeyCode::Escape, down);
+        d->Update();
+        back->Execute();
+        int made = 0;
+        for (ManageEntity* e : contexts.manage().GetEntities())
+            if (e->hasUIBackButton()) {
+                ++made;
+                e->Destroy();
+            }
+        return made;
+    }
+    std::string Window() const { return ui->CurrentWindow().value_or(std::string()); }
+
+    DevoVarizBehaviour* d = nullptr;
+    std::unique_ptr<UIBackButtonSystem> back;
+};
+
+TEST_F(BackKeyTest, OnePressInPlayOpensThePausePopupOnce) {
+    int shown = 0;
+    const auto token = ui->WindowChange().Subscribe([&](IUIWindowController*, bool visible) { shown += visible ? 1 : 0; });
+    EXPECT_EQ(Frame(true), 1);
+    EXPECT_EQ(Frame(true), 0) << "a held key asks once";
+    EXPECT_EQ(Frame(true), 0);
+    bed.Run(0.6f);
+    EXPECT_EQ(Window(), "PauseCorePopup");
+    EXPECT_EQ(Frame(false), 0);
+    // Under the popup (a window that locks input) the next press changes nothing.
+    EXPECT_EQ(Frame(true), 1);
+    bed.Run(0.6f);
+    EXPECT_EQ(Window(), "PauseCorePopup");
+    EXPECT_EQ(shown, 1) << "no second popup";
+    ui->WindowChange().Unsubscribe(token);
+}
+
+TEST_F(BackKeyTest, NoPausePopupUnderALockingWindowNorDuringTheWinSequence) {
+    // A tray tile's offer is up: the press is asked for and refused by the lock.
+    Field& f = *d->field();
+    f.Tap(TapMove::OnTile(Free(f).front()));
+    ASSERT_TRUE(StepUntil([&] { return f.Tray().DropTilesCount() == 1 && f.Tray().IsStaticAll(); }));
+    ASSERT_TRUE(d->OfferUndo(f.Tray().AllViews().front()));
+    bed.Run(0.6f);
+    ASSERT_EQ(Window(), "LevelUndoPopup");
+    ASSERT_TRUE(f.IsActive()) << "the level is in play under the offer";
+    EXPECT_EQ(Frame(true), 1);
+    EXPECT_EQ(Frame(false), 0);
+    bed.Run(0.6f);
+    EXPECT_EQ(Window(), "LevelUndoPopup");
+    ui->CloseAllWindows(true);
+    bed.Run(0.6f);
+    ASSERT_EQ(Window(), "");
+
+    // The win sequence: no window yet, and still no pause popup.
+    d->Cheat_Win(3);
+    ASSERT_TRUE(StepUntil([&] { return !f.IsActive(); }));
+    ASSERT_EQ(Window(), "");
+    EXPECT_EQ(Frame(true), 1);
+    EXPECT_EQ(Frame(false), 0);
+    bed.Run(0.3f);
+    EXPECT_NE(Window(), "PauseCorePopup");
+}
+
+TEST_F(BackKeyTest, WhileInputIsOffAHeldKeyAsksEveryFrame) {
+    SwitchInput input;
+    contexts.manage().SetInputService(&input);
+    input.on = false;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(true), 1) << "frame " << i;
+    input.on = true;
+    EXPECT_EQ(Frame(true), 1) << "the first frame back on still asks";
+    EXPECT_EQ(Frame(true), 0) << "then the held key is marked";
+    EXPECT_EQ(Frame(false), 0);
+    contexts.manage().RemoveInputService();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The undo offer on a tray tile in the core scene: a tap with undo power-ups spends one and
-// gives the tile back (the first time the undo tip points at the button); with none the undo
-// popup opens, and only its accepted spend gives the tile back.
+// The undo offer on a tray tile in the core scene: the tap always opens the undo popup. For the
+// tile the undo power-up would give back (with the power-ups shown) the popup's accept button
+// only points the undo tip at the undo button; for any other tile, and while the power-ups are
+// hidden, only its accepted spend gives the tapped tile back.
 #include <gtest/gtest.h>
 
 #include "board/framework/feature_queries.h"
@@ -31,18 +32,20 @@ protected:
         ui::Strings(&strings);
         packs = LevelPacksSO::LoadDefault();
         ASSERT_NE(packs, nullptr);
+    }
+    /// The scene on a level (12: past the tutorial levels, power-ups shown); true when in play.
+    bool Build(int level = 12) {
         DevoVarizSceneOptions o;
         o.packs = packs.get();
         o.settings = &settings;
-        o.levelIndex = 12;  // past the tutorial levels, power-ups shown
+        o.levelIndex = level;
         o.seed = 2024;
         o.uiFrame = ui;
         d = BuildDevoVarizScene(o);
-        ASSERT_NE(d, nullptr);
+        if (!d) return false;
         StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });
-        ASSERT_TRUE(d->field()->IsActive());
         counts = dynamic_cast<LocalPowerUps*>(d->powerUpsSource());
-        ASSERT_NE(counts, nullptr);
+        return d->field()->IsActive() && counts;
     }
     void TearDown() override { ui::Strings(nullptr); }
     void StepUntil(const std::function<bool()>& done, int limit = 600) {
@@ -76,6 +79,17 @@ protected:
     void WaitForTrayAtRest() {
         StepUntil([&] { return d->field()->Tray().IsStaticAll(); });
     }
+    /// Records what the opened offer reports, on top of what the scene does with it.
+    void RecordReports(UILevelUndoPopupController* popup) {
+        auto props = popup->Props();
+        auto screen = props->OnSpendAction;
+        props->OnSpendAction = [this, screen](bool ok) {
+            reports.push_back(ok);
+            if (screen) screen(ok);
+        };
+        UseSpendActionProtocol(nullptr, *props);
+    }
+    static bool Shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeSelf(); }
     /// The undo popup when it is the window on top.
     UILevelUndoPopupController* UndoPopup() {
         if (ui->CurrentWindow() != std::optional<std::string>("LevelUndoPopup")) return nullptr;
@@ -89,60 +103,95 @@ protected:
     l10n::Localization strings;
     DevoVarizBehaviour* d = nullptr;
     LocalPowerUps* counts = nullptr;
+    std::vector<bool> reports;
 };
 
-TEST_F(TrayUndoTest, WithUndosATapSpendsOneGivesTheTileBackAndShowsTheTipOnce) {
-    counts->counts[0] = 2;
-    DropTile* view = OneTileInTray();
-    ASSERT_NE(view, nullptr);
-    Tile* tile = view->RealTile();
-    ASSERT_FALSE(d->tutorials()->tutorShown());
-    Click(view);
-    EXPECT_EQ(counts->counts[0], 1);
-    EXPECT_EQ(UndoPopup(), nullptr) << "owned undos need no offer";
-    EXPECT_TRUE(d->tutorials()->tutorShown()) << "the first time the undo tip shows";
-    auto tip = d->tutorials()->tips().find(Tutorials::Tips::Undo);
-    ASSERT_NE(tip, d->tutorials()->tips().end());
-    ASSERT_TRUE(tip->second);
-    EXPECT_TRUE(tip->second->gameObject()->activeSelf());
-    WaitForTrayAtRest();
-    EXPECT_EQ(TrayCount(), 0);
-    EXPECT_TRUE(tile->activeSelf()) << "the tile is back on the field";
+TEST_F(TrayUndoTest, TheLastTileOffersTheUndoButtonAndAsksForNoPayment) {
+    ASSERT_TRUE(Build());
+    for (int owned : {0, 2}) {
+        SCOPED_TRACE(owned);
+        counts->counts[0] = owned;
+        reports.clear();
+        DropTile* view = OneTileInTray();
+        ASSERT_NE(view, nullptr);
+        Tile* tile = view->RealTile();
+        Click(view);
+        UILevelUndoPopupController* popup = UndoPopup();
+        ASSERT_NE(popup, nullptr) << "owned undos or not, the tap makes the offer";
+        auto props = popup->Props();
+        EXPECT_TRUE(props->IsLastTile);
+        ASSERT_TRUE(props->UseUndo);
+        EXPECT_TRUE(Shown(popup->_acceptUndoSkin));
+        EXPECT_FALSE(Shown(popup->_acceptBuySkin));
+        EXPECT_EQ(counts->counts[0], owned) << "the offer spends nothing by itself";
+        EXPECT_FALSE(d->OfferUndo(view)) << "one offer at a time";
+        RecordReports(popup);
+        bed.Run(0.5f);
+        popup->UI_Accept();
+        auto tip = d->tutorials()->tips().find(Tutorials::Tips::Undo);
+        ASSERT_NE(tip, d->tutorials()->tips().end());
+        ASSERT_TRUE(tip->second);
+        EXPECT_TRUE(tip->second->gameObject()->activeSelf()) << "the tip points at the undo button";
+        EXPECT_TRUE(reports.empty()) << "the refusal follows the closing";
+        bed.Run(1.f);
+        EXPECT_EQ(UndoPopup(), nullptr);
+        EXPECT_EQ(reports, (std::vector<bool>{false}));
+        EXPECT_EQ(TrayCount(), 1) << "the tile waits for the undo button";
+        EXPECT_FALSE(tile->activeSelf());
+        EXPECT_EQ(counts->counts[0], owned);
+        tip->second->gameObject()->SetActive(false);
 
-    // The second time spends another, with no tip again.
-    tip->second->gameObject()->SetActive(false);
-    DropTile* again = OneTileInTray();
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(d->OfferUndo(again));
-    EXPECT_EQ(counts->counts[0], 0);
-    EXPECT_FALSE(tip->second->gameObject()->activeSelf());
+        // The offer can be made again; the undo button gives the tile back.
+        ASSERT_TRUE(d->OfferUndo(view));
+        ASSERT_NE(UndoPopup(), nullptr);
+        bed.Run(0.5f);
+        UndoPopup()->UI_Close();
+        bed.Run(1.f);
+        if (owned > 0) {
+            d->powerUps().button(0).Tap();
+            bed.Run(1.5f);
+            WaitForTrayAtRest();
+            EXPECT_EQ(TrayCount(), 0);
+            EXPECT_TRUE(tile->activeSelf());
+            EXPECT_EQ(counts->counts[0], owned - 1);
+        } else {
+            // Nothing owned: a match-free tray of one is left for the next round of the loop.
+            d->field()->Tray().DropTile(tile);
+            bed.Run(1.5f);
+            WaitForTrayAtRest();
+            ASSERT_EQ(TrayCount(), 0);
+        }
+    }
 }
 
-TEST_F(TrayUndoTest, WithoutUndosTheTapOpensTheOfferAndOnlyAPaidSpendGivesTheTileBack) {
-    counts->counts[0] = 0;
-    DropTile* view = OneTileInTray();
-    ASSERT_NE(view, nullptr);
-    Tile* tile = view->RealTile();
+TEST_F(TrayUndoTest, AnEarlierTileIsOfferedForPaymentAndOnlyAPaidSpendGivesItBack) {
+    ASSERT_TRUE(Build());
+    counts->counts[0] = 3;
+    DropTile* first = OneTileInTray();
+    ASSERT_NE(first, nullptr);
+    DropTile* second = OneTileInTray();
+    ASSERT_NE(second, nullptr);
+    Tile* tile = first->RealTile();
 
     // Refused: the tile stays, and the offer can be made again.
-    Click(view);
+    Click(first);
     UILevelUndoPopupController* popup = UndoPopup();
     ASSERT_NE(popup, nullptr);
     auto props = popup->Props();
     ASSERT_NE(props, nullptr);
-    EXPECT_TRUE(props->IsLastTile);
+    EXPECT_FALSE(props->IsLastTile);
+    EXPECT_FALSE(props->UseUndo) << "the undo power-up would not give this one back";
     EXPECT_EQ(props->SpendSource, "bar_undo");
-    EXPECT_FALSE(props->UseUndo);
-    EXPECT_FALSE(d->tutorials()->tutorShown()) << "the tip teaches the button, not the offer";
-    EXPECT_FALSE(d->OfferUndo(view)) << "one offer at a time";
-    bed.Run(0.5f);  // opened
+    EXPECT_FALSE(Shown(popup->_acceptUndoSkin));
+    EXPECT_TRUE(Shown(popup->_acceptBuySkin));
+    bed.Run(0.5f);
     popup->UI_Close();
     bed.Run(1.f);
     EXPECT_EQ(UndoPopup(), nullptr);
-    EXPECT_EQ(TrayCount(), 1);
+    EXPECT_EQ(TrayCount(), 2);
 
-    // Paid: the spend answers true and the tile comes back; no power-up is spent.
-    Click(view);
+    // Paid: the spend answers true and the tapped tile comes back; no power-up is spent.
+    Click(first);
     popup = UndoPopup();
     ASSERT_NE(popup, nullptr);
     bed.Run(0.5f);
@@ -150,9 +199,23 @@ TEST_F(TrayUndoTest, WithoutUndosTheTapOpensTheOfferAndOnlyAPaidSpendGivesTheTil
     popup->ForceClose();
     bed.Run(1.f);
     WaitForTrayAtRest();
-    EXPECT_EQ(TrayCount(), 0);
+    EXPECT_EQ(TrayCount(), 1);
     EXPECT_TRUE(tile->activeSelf());
-    EXPECT_EQ(counts->counts[0], 0);
+    EXPECT_EQ(d->field()->Tray().GetDropTile(second->RealTile()), second) << "the other tile stays";
+    EXPECT_EQ(counts->counts[0], 3);
+}
+
+TEST_F(TrayUndoTest, WhileThePowerUpsAreHiddenEvenTheLastTileIsOfferedForPayment) {
+    ASSERT_TRUE(Build(2));
+    ASSERT_TRUE(d->powerUps().dontShowPowerups);
+    DropTile* view = OneTileInTray();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(d->OfferUndo(view));
+    UILevelUndoPopupController* popup = UndoPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->Props()->IsLastTile);
+    EXPECT_FALSE(popup->Props()->UseUndo) << "no button to point at";
+    EXPECT_TRUE(Shown(popup->_acceptBuySkin));
 }
 
 }  // namespace

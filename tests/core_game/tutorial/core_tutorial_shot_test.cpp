@@ -1,5 +1,5 @@
 // The first level's core screen with its tutor up and the mascot by the score
-// (docs/screens/core_tutorial.png).
+// (docs/screens/core_tutorial.png), and the level whose tutor the core screen picks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,9 @@
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/asset/level.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/l10n/l10n.h"
@@ -68,6 +71,51 @@ TEST(CoreTutorialShot, LevelOneShowsItsTutorOnTheTopTileAndBlocksOtherTaps) {
     EXPECT_EQ(f.Tray().DropTilesCount(), 1);
     EXPECT_EQ(d->tutorials()->ShownTutor(), nullptr);
     ui::Strings(nullptr);
+}
+
+TEST(CoreTutorialLevel, WithTheDataModelTheTutorIsThePlayersLevelsNotTheFields) {
+    auto text = engine::AssetStore::Current().LoadText("levels/level_001.json");
+    ASSERT_NE(text, nullptr);
+    std::shared_ptr<Level> lesson = Level::FromJson(text->text());
+    lesson->name_ = "Level 001 Tutorial";
+    CodePack pack;
+    pack.levels = {lesson, lesson, lesson};
+    DevoVarizSettingsSO settings;
+    struct Case {
+        const char* what;
+        bool profile;
+        int permLevel;  // < 0: none
+        const char* tutor;  // empty: none shows
+    };
+    for (Case c : {Case{"the player's level 2", true, 2, "2"}, {"no current profile", false, -1, ""},
+                   {"a profile without a level", true, -1, ""}}) {
+        SCOPED_TRACE(c.what);
+        Contexts contexts;  // outlives the world that holds the scene
+        UITestBed bed;
+        if (c.profile) {
+            contexts.profile().isCurrent(true);
+            if (c.permLevel >= 0) contexts.profile().currentEntity()->ReplacePermLevel(c.permLevel);
+        }
+        DevoVarizSceneOptions o;
+        o.packs = &pack;
+        o.settings = &settings;
+        o.levelIndex = 1;  // the field plays the first lesson either way
+        o.seed = 2024;
+        o.contexts = &contexts;
+        DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i)
+            bed.Step();
+        bed.Step(10);
+        Tutorial* shown = d->tutorials()->ShownTutor();
+        if (*c.tutor) {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->gameObject()->name(), c.tutor);
+        } else {
+            EXPECT_EQ(shown, nullptr);
+        }
+        EXPECT_EQ(d->tutorials()->numLevel(), c.permLevel);
+    }
 }
 
 }  // namespace

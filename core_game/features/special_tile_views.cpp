@@ -1,0 +1,267 @@
+#include "core_game/features/special_tile_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "board/tile/tile_style.h"
+#include "core/base/log.h"
+#include "core/time/clock.h"
+#include "core_game/field/field.h"
+#include "levels/tiles/feature_types.h"
+#include "levels/tiles/tiles_definition.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/transform.h"
+
+namespace qb {
+namespace {
+
+constexpr const char* kTag = "SpecialTile";
+constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+// Above every field tile, below the score and the HUD.
+constexpr int kPawnOrder = 30;
+constexpr const char* kFieldObject = "Field";
+
+engine::GameObject* SceneField() { return engine::GameObject::Find(kFieldObject); }
+
+float SpriteWidth(const engine::SpriteRenderer* r) {
+    return r && r->sprite() ? std::max(r->sprite()->size().x, 1e-4f) : 1.f;
+}
+
+Vec3 RotateZ(Vec3 v, float degrees) {
+    if (degrees == 0.f) return v;
+    const float r = degrees * std::numbers::pi_v<float> / 180.f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z};
+}
+
+// The field's local coordinates (those of its tiles) to world units, as the field places tiles.
+Vec3 FieldToWorld(const Field& field, Vec3 local) {
+    const Vec3 s = field.scale();
+    return field.position() + RotateZ(Vec3(local.X * s.X, local.Y * s.Y, local.Z * s.Z), field.rotation());
+}
+
+Vec3 WorldToField(const Field& field, Vec3 world) {
+    const Vec3 s = field.scale();
+    const Vec3 v = RotateZ(world - field.position(), -field.rotation());
+    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+    return Vec3(div(v.X, s.X), div(v.Y, s.Y), div(v.Z, s.Z));
+}
+
+}  // namespace
+
+// ---- the pawn -----------------------------------------------------------------------------
+
+void SpecialTileBehaviour::Setup(Field* field, Tile* tile, const std::string& picture) {
+    field_ = field;
+    back_ = gameObject()->AddComponent<engine::SpriteRenderer>();
+    back_->sprite(engine::ArtKit::TileBack(128));
+    back_->sortingOrder(kPawnOrder);
+    auto* pic = engine::GameObject::Create("tilepic", transform());
+    pic->transform()->localPosition({0.f, 0.04f, -0.001f});
+    pic_ = pic->AddComponent<engine::SpriteRenderer>();
+    if (!picture.empty()) pic_->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    pic_->sortingOrder(kPawnOrder + 1);
+    if (tile) {
+        attachedPos_ = tile->pose().position;
+        attachedScale_ = tile->pose().scale.X;
+        worldZ_ = field ? field->TileWorldPosition(*tile).Z - 1.f : 0.f;
+    }
+    Sync();
+}
+
+Vec3 SpecialTileBehaviour::WorldPosition() const {
+    const Vec3 local = begun_ ? pawn_.Position() : attachedPos_;
+    return field_ ? FieldToWorld(*field_, local) : local;
+}
+
+bool SpecialTileBehaviour::TargetInCollector(ITileModel* tile) {
+    ITileCollector* collector = field_ && tile ? field_->GetCollectorTileIn(tile) : nullptr;
+    if (!collector || collector != &field_->Tray() || !field_->Tray().GetDropTile(tile)) {
+        Log::Error(kTag, "Плитка не находится ни в одном известном коллекторе!");
+        return false;
+    }
+    target_ = tile;
+    FollowTarget();
+    return true;
+}
+
+void SpecialTileBehaviour::FollowTarget() {
+    if (!target_ || !field_) return;
+    const DropFieldCollector& tray = field_->Tray();
+    const DropTile* shown = tray.GetDropTile(target_);
+    if (!shown) return;  // it left the tray: the flight ends where it last stood
+    const Vec3 world = tray.AnchorWorldPosition() + shown->localPosition() * tray.BodyScale();
+    pawn_.TargetFieldPos(WorldToField(*field_, world));
+}
+
+void SpecialTileBehaviour::Update() {
+    if (!field_ || pawn_.finished()) return;
+    FollowTarget();
+    if (!begun_) {
+        begun_ = true;
+        const float force = pawn_._deflectionForceInFlight;
+        pawn_.Begin(attachedPos_, attachedScale_, field_->fxRandom().Float(-force, force));
+    }
+    pawn_.Update(Clock().deltaTime(), Field::Paused);
+    if (!pawn_.finished()) Sync();
+}
+
+void SpecialTileBehaviour::Sync() {
+    if (!back_) return;
+    const Vec3 world = WorldPosition();
+    // The model's depth offsets belong to a perspective tile container; here the pawn only
+    // needs to stand in front of the tiles, which its sorting order already gives.
+    transform()->position({world.X, world.Y, worldZ_});
+    const float fieldScale = field_ ? field_->scale().X : 1.f;
+    const float size = begun_ ? pawn_.Scale() : attachedScale_;
+    const float s = kTileArt * fieldScale * std::max(size, 0.f) / SpriteWidth(back_);
+    transform()->localScale({s, s, 1.f});
+    const float turn = (begun_ ? pawn_.Rotation() : 0.f) + (field_ ? field_->rotation() : 0.f);
+    transform()->localEulerAngles({0.f, 0.f, turn});
+    if (pic_) {
+        const float p = 0.62f * SpriteWidth(back_) / SpriteWidth(pic_);
+        pic_->transform()->localScale({p, p, 1.f});
+    }
+}
+
+void SpecialTileBehaviour::Landed() {
+    if (field_) field_->FieldReaction("bulk2", 1.f);
+}
+
+void SpecialTileBehaviour::Dissolved() {
+    // An unspent bonus tile still pays.
+    if (field_) field_->AddScore(100, WorldPosition(), -1);
+}
+
+void SpecialTileBehaviour::Finished() { engine::Object::Destroy(gameObject()); }
+
+// ---- the face -----------------------------------------------------------------------------
+
+void SpecialTileFace::LateUpdate() {
+    if (!field || !tile || picture.empty()) return;
+    const int index = field->IndexOf(tile);
+    engine::Transform* parent = transform()->parent();
+    if (index < 0 || !parent) return;
+    engine::Transform* pic = parent->Find("Tile" + std::to_string(index) + "/tilepic");
+    auto* sr = pic ? pic->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    // A tile view without a face is the scene's view of a tile without a colour: ours.
+    if (sr && !sr->sprite()) sr->sprite(engine::EmojiAtlas::Instance().Get(picture));
+}
+
+// ---- the pawn factory ---------------------------------------------------------------------
+
+SpecialTilePawns::~SpecialTilePawns() {
+    for (auto& handle : pawns_)
+        if (SpecialTileBehaviour* pawn = handle.get()) {
+            pawn->Detach();
+            engine::Object::Destroy(pawn->gameObject());
+        }
+}
+
+IBonusPawn* SpecialTilePawns::TileToSpecialTile(ITile* tile, Vec3 target) {
+    if (!tile) return nullptr;
+    auto* fieldTile = dynamic_cast<Tile*>(tile);
+    if (auto* model = dynamic_cast<TileModel*>(tile)) model->SetActive(false);
+    engine::GameObject* scene = field_ ? SceneField() : nullptr;
+    if (!scene || !fieldTile) return nullptr;  // nothing draws it: the bonus acts at once
+    pawns_.erase(std::remove_if(pawns_.begin(), pawns_.end(), [](const auto& h) { return !h; }), pawns_.end());
+    auto* go = engine::GameObject::Create("SpecialTile", scene->transform());
+    auto* pawn = go->AddComponent<SpecialTileBehaviour>();
+    pawn->Setup(field_, fieldTile, picture_);
+    pawn->pawn().TargetFieldPos(target);
+    pawns_.emplace_back(pawn);
+    return &pawn->pawn();
+}
+
+std::vector<SpecialTileBehaviour*> SpecialTilePawns::Live() const {
+    std::vector<SpecialTileBehaviour*> out;
+    for (const auto& handle : pawns_)
+        if (SpecialTileBehaviour* p = handle.get()) out.push_back(p);
+    return out;
+}
+
+// ---- the shared look ----------------------------------------------------------------------
+
+namespace {
+
+std::string PictureOf(const std::string& typeName, const std::string& fallback) {
+    if (const TilesDefinitionSO* defs = ZRCoreOptions::TilesConfig())
+        if (SpritePtr sprite = defs->GetSpriteFor(typeName); sprite && !sprite->picture.empty()) return sprite->picture;
+    return fallback;
+}
+
+}  // namespace
+
+SpecialTileLook::SpecialTileLook(std::string typeName, std::string picture)
+    : typeName_(std::move(typeName)), picture_(PictureOf(typeName_, picture)), pawns_(picture_) {}
+
+SpecialTileLook::~SpecialTileLook() {
+    if (SpecialTileFace* face = face_.get()) {
+        face->field = nullptr;
+        face->tile = nullptr;
+        engine::Object::Destroy(face->gameObject());
+    }
+}
+
+void SpecialTileLook::Bind(const ITileFeature* owner, IField* field, ITile* tile) {
+    auto* f = dynamic_cast<Field*>(field);
+    auto* t = dynamic_cast<Tile*>(tile);
+    pawns_.Bind(f);
+    if (auto* model = dynamic_cast<TileModel*>(tile)) {
+        auto style = std::make_shared<TileStyle>();
+        auto sprite = std::make_shared<SpriteAsset>(SpriteAsset{typeName_, picture_});
+        style->PictureSprite(sprite).EditorSprite(sprite).PicAnimType(PicAnim::Special);
+        if (const TilesDefinitionSO* defs = ZRCoreOptions::TilesConfig())
+            if (SpritePtr back = defs->GetBackFor(typeName_)) style->BackSprite(back);
+        model->AddStyle(owner, style, 0);
+    }
+    if (t) t->picAnimType(Tile::PicAnim::Special);
+    if (!f || !t || face_) return;
+    engine::GameObject* scene = SceneField();
+    if (!scene) return;
+    auto* go = engine::GameObject::Create("SpecialTileFace", scene->transform());
+    auto* face = go->AddComponent<SpecialTileFace>();
+    face->field = f;
+    face->tile = t;
+    face->picture = picture_;
+    face_ = face;
+}
+
+// ---- the views ----------------------------------------------------------------------------
+
+HintFeature::HintFeature() : look_(feature_kinds::Hint().typeName, kPicture) {}
+
+void HintFeature::Bind(IField* field, ITile* tile) {
+    HintFeatureModel::Bind(field, tile, &look_.pawns());
+    look_.Bind(this, field, tile);
+}
+
+ReshuffleFeature::ReshuffleFeature() : look_(feature_kinds::Reshuffle().typeName, kPicture) {}
+
+void ReshuffleFeature::Bind(IField* field, ITile* tile) {
+    ReshuffleFeatureModel::Bind(field, tile, &look_.pawns());
+    look_.Bind(this, field, tile);
+}
+
+std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName) {
+    if (typeName == feature_kinds::Hint().typeName) return std::make_unique<HintFeature>();
+    if (typeName == feature_kinds::Reshuffle().typeName) return std::make_unique<ReshuffleFeature>();
+    return nullptr;
+}
+
+void RegisterSpecialTileViews() {
+    for (const FeatureKind* kind : {&feature_kinds::Hint(), &feature_kinds::Reshuffle()}) {
+        const std::string name = kind->typeName;
+        FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
+            std::unique_ptr<ITileFeature> view = MakeSpecialTileView(name);
+            if (auto* bound = dynamic_cast<IFieldBoundFeature*>(view.get())) bound->Bind(context.field, context.tile);
+            return view;
+        });
+    }
+}
+
+}  // namespace qb
