@@ -117,9 +117,8 @@ TEST_F(DebugHooksTest, EachHudSwitchFlipsItsOwnPartOfTheHud) {
         [&] { return back->activeSelf(); },
     };
     const bool atStart[5] = {false, true, true, true, true};
-    void (DevoVarizBehaviour::*toggle[5])() = {&DevoVarizBehaviour::Cheat_1, &DevoVarizBehaviour::Cheat_2,
-                                               &DevoVarizBehaviour::Cheat_3, &DevoVarizBehaviour::Cheat_4,
-                                               &DevoVarizBehaviour::Cheat_5};
+    const std::function<void()> toggle[5] = {[&] { d->Cheat_1(); }, [&] { d->Cheat_2(); }, [&] { d->Cheat_3(); },
+                                             [&] { d->Cheat_4(); }, [&] { d->Cheat_5(); }};
     auto expectAll = [&](int flipped, const char* when) {
         for (int k = 0; k < 5; ++k) {
             const bool expected = atStart[k] != (k == flipped);
@@ -129,10 +128,10 @@ TEST_F(DebugHooksTest, EachHudSwitchFlipsItsOwnPartOfTheHud) {
     };
     expectAll(-1, "at start");
     for (int n = 0; n < 5; ++n) {
-        (d->*toggle[n])();
+        toggle[n]();
         bed.Step(2);  // the HUD's own pass must not undo the switch
         expectAll(n, "after one toggle");
-        (d->*toggle[n])();
+        toggle[n]();
         bed.Step(2);
         expectAll(-1, "after two toggles");
     }
