@@ -3,7 +3,6 @@
 // panel of the scene switches.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/button.h"
 #include "tests/app/app_fixture.h"
+#include "tests/game/game_run.h"
 #include "tests/support/manual_clock.h"
 #include "tests/game/scripted_player.h"
 #include "ui/framework/ui_frame.h"
@@ -28,87 +28,6 @@
 namespace qb::testing {
 namespace {
 
-class GameRun {
-public:
-    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345") : engine(Settings(dataDir)) {
-        ResetFrame({"--levelseed", seed}, dataDir);
-        Game::Install(engine.engine(), {"--levelseed", seed});
-    }
-    ~GameRun() {
-        if (RootController::HasInstance()) RootController::Instance().TearDown();
-        engine.Shutdown();
-        RootController::Destroy();
-        Game::Reset();
-        ResetFrame();
-    }
-    static engine::EngineSettings Settings(const std::string& dataDir) {
-        engine::EngineSettings s;
-        s.headless = true;
-        s.dataDir = dataDir;
-        return s;
-    }
-    std::string Scene() {
-        IApplicationService* app = ServicesInstance::Application();
-        return app ? app->CurrentScene() : std::string();
-    }
-    ProfileEntity* Current() {
-        return RootController::HasInstance() ? Contexts::sharedInstance().profile().currentEntity() : nullptr;
-    }
-    int Level() {
-        ProfileEntity* c = Current();
-        return c && c->hasPermLevel() ? c->permLevel().value : -1;
-    }
-    int Hearts() {
-        ProfileEntity* c = Current();
-        return c && c->hasHearts() ? c->hearts().amount : -1;
-    }
-    /// Steps until done() or the frame budget runs out; answers done().
-    template <class F>
-    bool StepUntil(F done, int frames) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            engine.Step();
-            ++steps;
-        }
-        return done();
-    }
-    /// The window on top ("" when none).
-    std::string Window() {
-        IUIService* ui = ServicesInstance::UI();
-        IUIFrame* frame = ui ? ui->ui() : nullptr;
-        return frame ? frame->CurrentWindow().value_or(std::string()) : std::string();
-    }
-    /// The core scene plays `level`, its field not won yet.
-    bool PlaysLevel(int level, int frames = 600) {
-        return StepUntil([&] { return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon(); }, frames);
-    }
-    /// The same, pressing start on the win-streak gift notice when it asks; counts the presses.
-    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
-        return StepUntil([&] {
-            if (Window() == "LevelStartCatsGift")
-                if (auto* gift = engine::GameObject::FindObjectOfType<UILevelStartCatsGiftInfoPopup>();
-                    // Pressed once it has come in, as a player would (a close during the
-                    // opening is not taken).
-                    gift && gift->IsVisible() && !gift->IsAnimated() &&
-                    gift->result() == UILevelStartCatsGiftInfoPopup::Result::None) {
-                    gift->UI_Start();
-                    ++giftStarts;
-                }
-            return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon();
-        }, frames);
-    }
-    /// The scripted player taps until the field is won; `careful`: the careful player.
-    bool WinLevel(bool careful = false, int frames = 4000) {
-        return StepUntil([careful] {
-            if (careful) PlayCarefulMove();
-            else TapFirstAvailable();
-            return CoreFieldWon();
-        }, frames);
-    }
-
-    engine::HeadlessFixture engine;
-    int steps = 0;
-};
-
 /// Hears every level-lost intent.
 class LostIntentSpy final : public IAnyLevelLostIntentListener {
 public:
@@ -116,21 +35,7 @@ public:
     int heard = 0;
 };
 
-class GameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetQuiet(std::getenv("QB_LOG") == nullptr);
-        char pattern[] = "/tmp/qb_game_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        Log::SetQuiet(false);
-    }
-    std::string dataDir;
-};
+class GameTest : public GameDataTest {};
 
 TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
     int startHearts = -1;
@@ -195,7 +100,8 @@ TEST_F(GameTest, BackOnTheMapFromALevelThePlayButtonStartsTheLevelAgain) {
 }
 
 // Twenty levels by the careful scripted player, each start through the before-level chain: from
-// level 3 on the win-streak gift notice asks first and its start button starts the level.
+// the fourth level on (three wins in a row) the win-streak gift notice asks first and its start
+// button starts the level.
 TEST_F(GameTest, TwentyLevelsInARowAreEachWonOnceInOrderAndTheLevelIsSaved) {
     constexpr int kLevels = 20;
     // About 28 minutes of game time at 60 frames a second: far above what the levels take.
@@ -224,7 +130,7 @@ TEST_F(GameTest, TwentyLevelsInARowAreEachWonOnceInOrderAndTheLevelIsSaved) {
         ASSERT_TRUE(run.PlaysLevelPressingGiftStart(kLevels + 1, giftStarts)) << "the level after the run starts";
         run.engine.Step(10);
     }
-    EXPECT_GE(giftStarts, kLevels + 1 - 3) << "every start from level 3 on went through the gift notice";
+    EXPECT_GE(giftStarts, kLevels + 1 - 3) << "every start after three wins in a row went through the gift notice";
     std::vector<int> expected;
     for (int level = 1; level <= kLevels; ++level) expected.push_back(level);
     EXPECT_EQ(won, expected);

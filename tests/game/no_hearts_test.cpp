@@ -3,24 +3,20 @@
 // scene asks it too, and closing it there goes back to the map.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "app/application/application_service.h"
-#include "core/base/log.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/more_lives_popup.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/screen/core_screen_flow.h"
 #include "economy/goods/goods_settings.h"
-#include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/button.h"
-#include "tests/app/app_fixture.h"
+#include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
@@ -28,145 +24,95 @@
 namespace qb::testing {
 namespace {
 
-class NoHeartsTest : public ::testing::Test {
+class NoHeartsTest : public GameRunTest {
 protected:
-    void SetUp() override {
-        Log::SetQuiet(std::getenv("QB_LOG") == nullptr);
-        char pattern[] = "/tmp/qb_no_hearts_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dataDir = pattern;
-        Start();
-    }
-    void TearDown() override {
-        Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        Log::SetQuiet(false);
-    }
-    /// A run of the game on the test's data folder.
-    void Start() {
-        engine::EngineSettings s;
-        s.headless = true;
-        s.dataDir = dataDir;
-        fx = std::make_unique<engine::HeadlessFixture>(s);
-        ResetFrame({"--levelseed", "12345"}, dataDir);
-        Game::Install(fx->engine(), {"--levelseed", "12345"});
-    }
-    void Stop() {
-        if (!fx) return;
-        if (RootController::HasInstance()) RootController::Instance().TearDown();
-        fx->Shutdown();
-        RootController::Destroy();
-        Game::Reset();
-        ResetFrame();
-        fx.reset();
-    }
-    template <class F>
-    bool StepUntil(F done, int frames) {
-        for (int i = 0; i < frames && !done(); ++i) fx->Step();
-        return done();
-    }
-    ProfileEntity* Current() { return Contexts::sharedInstance().profile().currentEntity(); }
-    int Hearts() { return Current()->hasHearts() ? Current()->hearts().amount : -1; }
-    std::string Scene() {
-        IApplicationService* app = ServicesInstance::Application();
-        return app ? app->CurrentScene() : std::string();
-    }
+    NoHeartsTest() : GameRunTest("qb_no_hearts") {}
     std::string MetaScene() { return Contexts::sharedInstance().profile().currentMetaScene().sceneName; }
-    std::string Window() {
-        IUIService* ui = ServicesInstance::UI();
-        IUIFrame* frame = ui ? ui->ui() : nullptr;
-        return frame ? frame->CurrentWindow().value_or(std::string()) : std::string();
-    }
     DevoVarizBehaviour* Core() { return engine::GameObject::FindObjectOfType<DevoVarizBehaviour>(); }
-    bool PlaysLevel(int level) {
-        return StepUntil([&] { return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon(); }, 900);
-    }
+    bool PlaysLevel(int level) { return run->PlaysLevel(level, 900); }
     /// The lives popup once it has come in, as a player sees it before pressing.
     UIMoreLivesPopupController* LivesPopup() {
         UIMoreLivesPopupController* popup = nullptr;
-        StepUntil([&] {
-            popup = Window() == "MoreLivesPopup" ? engine::GameObject::FindObjectOfType<UIMoreLivesPopupController>() : nullptr;
+        run->StepUntil([&] {
+            popup = run->Window() == "MoreLivesPopup" ? engine::GameObject::FindObjectOfType<UIMoreLivesPopupController>() : nullptr;
             return popup && popup->IsVisible() && !popup->IsAnimated();
         }, 120);
         return popup && popup->IsVisible() ? popup : nullptr;
     }
     /// No hearts and no immortality.
     void Drain() {
-        Current()->ReplaceHearts(0);
-        if (Current()->hasImmortalityUntil()) Current()->RemoveImmortalityUntil();
+        run->Current()->ReplaceHearts(0);
+        if (run->Current()->hasImmortalityUntil()) run->Current()->RemoveImmortalityUntil();
     }
-
-    std::string dataDir;
-    std::unique_ptr<engine::HeadlessFixture> fx;
 };
 
 TEST_F(NoHeartsTest, PlayWithoutHeartsAsksForLivesAndARefillForDiamondsStartsTheLevel) {
     // A new player's first run starts level 1 and saves; the next run opens on the map.
     ASSERT_TRUE(PlaysLevel(1));
-    ASSERT_TRUE(StepUntil([&] { return std::filesystem::exists(dataDir + "/profile.dat"); }, 600));
-    fx->Step(10);
-    Stop();
-    Start();
-    ASSERT_TRUE(StepUntil([&] { return !Scene().empty() && Scene() == MetaScene() && engine::GameObject::Find("Play"); }, 600))
-        << "scene '" << Scene() << "'";
-    fx->Step(5);
+    ASSERT_TRUE(run->StepUntil([&] { return std::filesystem::exists(dataDir + "/profile.dat"); }, 600));
+    run->engine.Step(10);
+    run.reset();
+    run.emplace(dataDir);
+    ASSERT_TRUE(run->StepUntil(
+        [&] { return !run->Scene().empty() && run->Scene() == MetaScene() && engine::GameObject::Find("Play"); }, 600))
+        << "scene '" << run->Scene() << "'";
+    run->engine.Step(5);
     const int price = EconomySettings::GoodsBalans().More_Lives().Amount();
     ASSERT_GT(price, 0);
     Drain();
-    Current()->ReplaceDiamonds(price - 1);
-    fx->Step(2);
-    const int level = Current()->permLevel().value;
+    run->Current()->ReplaceDiamonds(price - 1);
+    run->engine.Step(2);
+    const int level = run->Current()->permLevel().value;
 
     auto* play = engine::GameObject::Find("Play")->GetComponent<engine::Button>();
     ASSERT_NE(play, nullptr);
     play->onClick().Invoke();
     UIMoreLivesPopupController* popup = LivesPopup();
-    ASSERT_NE(popup, nullptr) << "window '" << Window() << "'";
-    fx->Step(30);
-    EXPECT_EQ(Scene(), MetaScene()) << "no level without a heart";
+    ASSERT_NE(popup, nullptr) << "window '" << run->Window() << "'";
+    run->engine.Step(30);
+    EXPECT_EQ(run->Scene(), MetaScene()) << "no level without a heart";
 
     // Too few diamonds: the shop comes up, nothing is spent; the popup is back once it closes.
     popup->UI_Refill();
-    ASSERT_TRUE(StepUntil([&] { return Window() == "MarketWindow"; }, 120)) << "window '" << Window() << "'";
-    EXPECT_EQ(Current()->diamonds().amount, price - 1);
-    EXPECT_EQ(Scene(), MetaScene());
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "MarketWindow"; }, 120)) << "window '" << run->Window() << "'";
+    EXPECT_EQ(run->Current()->diamonds().amount, price - 1);
+    EXPECT_EQ(run->Scene(), MetaScene());
     ServicesInstance::UI()->ui()->CloseWindow("MarketWindow");
     popup = LivesPopup();
-    ASSERT_NE(popup, nullptr) << "window '" << Window() << "'";
+    ASSERT_NE(popup, nullptr) << "window '" << run->Window() << "'";
 
-    Current()->ReplaceDiamonds(price + 5);
+    run->Current()->ReplaceDiamonds(price + 5);
     popup->UI_Refill();
-    ASSERT_TRUE(PlaysLevel(level)) << "scene '" << Scene() << "', window '" << Window() << "'";
-    fx->Step(5);
-    EXPECT_EQ(Current()->diamonds().amount, 5) << "paid once";
-    EXPECT_EQ(Hearts(), EconomySettings::Profile().maxHearts() - 1) << "refilled, then one taken by the start";
+    ASSERT_TRUE(PlaysLevel(level)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+    run->engine.Step(5);
+    EXPECT_EQ(run->Current()->diamonds().amount, 5) << "paid once";
+    EXPECT_EQ(run->Hearts(), EconomySettings::Profile().maxHearts() - 1) << "refilled, then one taken by the start";
 }
 
 TEST_F(NoHeartsTest, AReplayWithoutHeartsAfterALossAsksForLivesAndClosingItGoesBackToTheMap) {
     ASSERT_TRUE(PlaysLevel(1));
-    ASSERT_TRUE(StepUntil([] { return TapFirstAvailable(); }, 600)) << "a first move";
-    ASSERT_TRUE(StepUntil([&] { return Core()->field()->IsFirstMoveDone(); }, 300));
+    ASSERT_TRUE(run->StepUntil([] { return TapFirstAvailable(); }, 600)) << "a first move";
+    ASSERT_TRUE(run->StepUntil([&] { return Core()->field()->IsFirstMoveDone(); }, 300));
     Drain();
-    fx->Step(2);
+    run->engine.Step(2);
 
     Core()->flow()->ShowLevelLostPopup();
     UILevelLostPopupController* lost = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-        lost = Window() == "LevelLostPopup" ? engine::GameObject::FindObjectOfType<UILevelLostPopupController>() : nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        lost = run->Window() == "LevelLostPopup" ? engine::GameObject::FindObjectOfType<UILevelLostPopupController>() : nullptr;
         return lost && lost->IsVisible() && !lost->IsAnimated();
-    }, 120)) << "window '" << Window() << "'";
+    }, 120)) << "window '" << run->Window() << "'";
     lost->UI_Replay();
 
     UIMoreLivesPopupController* popup = LivesPopup();
-    ASSERT_NE(popup, nullptr) << "window '" << Window() << "', scene '" << Scene() << "'";
-    EXPECT_EQ(Scene(), "DevoVariz");
+    ASSERT_NE(popup, nullptr) << "window '" << run->Window() << "', scene '" << run->Scene() << "'";
+    EXPECT_EQ(run->Scene(), "DevoVariz");
     popup->UI_Close();
-    EXPECT_TRUE(StepUntil([&] { return Scene() == MetaScene(); }, 600)) << "scene '" << Scene() << "'";
-    fx->Step(10);
-    EXPECT_EQ(Scene(), MetaScene());
-    EXPECT_EQ(Hearts(), 0);
-    EXPECT_EQ(Window(), "");
+    EXPECT_TRUE(run->StepUntil([&] { return run->Scene() == MetaScene(); }, 600)) << "scene '" << run->Scene() << "'";
+    run->engine.Step(10);
+    EXPECT_EQ(run->Scene(), MetaScene());
+    EXPECT_EQ(run->Hearts(), 0);
+    EXPECT_EQ(run->Window(), "");
 }
 
 }  // namespace

@@ -3,65 +3,27 @@
 // asked for and the offer stays.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/application/application_service.h"
 #include "board/framework/feature_queries.h"
-#include "core/base/log.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "economy/goods/goods_settings.h"
-#include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
-#include "tests/app/app_fixture.h"
+#include "tests/game/game_run.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 
 namespace qb::testing {
 namespace {
 
-class UndoOfferTest : public ::testing::Test {
+class UndoOfferTest : public GameRunTest {
 protected:
-    void SetUp() override {
-        Log::SetQuiet(std::getenv("QB_LOG") == nullptr);
-        char pattern[] = "/tmp/qb_undo_offer_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dataDir = pattern;
-        engine::EngineSettings s;
-        s.headless = true;
-        s.dataDir = dataDir;
-        fx = std::make_unique<engine::HeadlessFixture>(s);
-        ResetFrame({"--levelseed", "12345"}, dataDir);
-        Game::Install(fx->engine(), {"--levelseed", "12345"});
-    }
-    void TearDown() override {
-        if (RootController::HasInstance()) RootController::Instance().TearDown();
-        fx->Shutdown();
-        RootController::Destroy();
-        Game::Reset();
-        ResetFrame();
-        fx.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        Log::SetQuiet(false);
-    }
-    template <class F>
-    bool StepUntil(F done, int frames) {
-        for (int i = 0; i < frames && !done(); ++i) fx->Step();
-        return done();
-    }
-    ProfileEntity* Current() { return Contexts::sharedInstance().profile().currentEntity(); }
-    std::string Window() {
-        IUIService* ui = ServicesInstance::UI();
-        IUIFrame* frame = ui ? ui->ui() : nullptr;
-        return frame ? frame->CurrentWindow().value_or(std::string()) : std::string();
-    }
+    UndoOfferTest() : GameRunTest("qb_undo_offer") {}
     DevoVarizBehaviour* Core() { return engine::GameObject::FindObjectOfType<DevoVarizBehaviour>(); }
     /// Sends a tile to the tray that matches none there and waits until the tray rests; its view.
     DropTile* OneTileInTray() {
@@ -72,7 +34,7 @@ protected:
             if (!t.activeSelf() || !t.IsAvailable() || !IsColored(t)) continue;
             if (f.Tray().CountTilesWithType(t.Color()) > 0) continue;
             f.Tap(TapMove::OnTile(i));
-            StepUntil([&] { return f.Tray().DropTilesCount() > before && f.Tray().IsStaticAll(); }, 300);
+            run->StepUntil([&] { return f.Tray().DropTilesCount() > before && f.Tray().IsStaticAll(); }, 300);
             return f.Tray().GetDropTile(&t);
         }
         return nullptr;
@@ -81,7 +43,7 @@ protected:
     /// the core screen does with them.
     UILevelUndoPopupController* Offer(DropTile* view) {
         if (!Core()->OfferUndo(view)) return nullptr;
-        if (!StepUntil([&] { return Window() == "LevelUndoPopup"; }, 60)) return nullptr;
+        if (!run->StepUntil([&] { return run->Window() == "LevelUndoPopup"; }, 60)) return nullptr;
         auto* popup = engine::GameObject::FindObjectOfType<UILevelUndoPopupController>();
         if (!popup || !popup->Props()) return nullptr;
         auto props = popup->Props();
@@ -92,42 +54,40 @@ protected:
         };
         UseSpendActionProtocol(&Contexts::sharedInstance().profile(), *props);
         // Come in, as a player sees it before pressing.
-        StepUntil([&] { return popup->IsVisible() && !popup->IsAnimated(); }, 60);
+        run->StepUntil([&] { return popup->IsVisible() && !popup->IsAnimated(); }, 60);
         return popup;
     }
 
-    std::string dataDir;
-    std::unique_ptr<engine::HeadlessFixture> fx;
     std::vector<bool> reports;
 };
 
 TEST_F(UndoOfferTest, AnAcceptedOfferIsPaidFromTheProfileAndAShortfallAsksForTheShop) {
-    ASSERT_TRUE(StepUntil([&] { return Core() && Core()->field() && Core()->field()->IsActive() &&
+    ASSERT_TRUE(run->StepUntil([&] { return Core() && Core()->field() && Core()->field()->IsActive() &&
                                        Core()->field()->Tray().IsStaticAll(); }, 900));
-    ProfileEntity* player = Current();
+    ProfileEntity* player = run->Current();
     ASSERT_NE(player, nullptr);
     player->ReplacePowerupUndo(0);  // no undos owned: the tap makes the offer
-    fx->Step(2);
+    run->engine.Step(2);
 
     // Paid: the price leaves the profile once and the tile goes back to the field.
     DropTile* view = OneTileInTray();
     ASSERT_NE(view, nullptr);
     Tile* tile = view->RealTile();
     UILevelUndoPopupController* popup = Offer(view);
-    ASSERT_NE(popup, nullptr) << "window '" << Window() << "'";
+    ASSERT_NE(popup, nullptr) << "window '" << run->Window() << "'";
     const WithGoodsItem price = popup->Props()->Price;
     EXPECT_EQ(price.Amount(), EconomySettings::GoodsBalans().Level_UndoPrice(popup->Props()->IsLastTile).Amount());
     ASSERT_EQ(price.Type(), WithGoodsItem::ClassOf(WithGoodsItem::GoodsItemType::DiamondsComponent));
     ASSERT_GT(price.Amount(), 0);
     player->ReplaceDiamonds(price.Amount() + 7);
     popup->UI_Accept();
-    ASSERT_TRUE(StepUntil([&] { return Core()->field()->Tray().DropTilesCount() == 0 && Window().empty(); }, 300))
-        << "tray " << Core()->field()->Tray().DropTilesCount() << ", window '" << Window() << "'";
-    StepUntil([&] { return Core()->field()->Tray().IsStaticAll(); }, 120);
+    ASSERT_TRUE(run->StepUntil([&] { return Core()->field()->Tray().DropTilesCount() == 0 && run->Window().empty(); }, 300))
+        << "tray " << Core()->field()->Tray().DropTilesCount() << ", window '" << run->Window() << "'";
+    run->StepUntil([&] { return Core()->field()->Tray().IsStaticAll(); }, 120);
     EXPECT_EQ(player->diamonds().amount, 7);
     EXPECT_EQ(reports, (std::vector<bool>{true}));
     EXPECT_TRUE(tile->activeSelf()) << "the tile is back on the field";
-    fx->Step(30);
+    run->engine.Step(30);
     EXPECT_EQ(reports.size(), 1u) << "no refusal follows a paid offer";
 
     // Too few goods: nothing is spent, the shop is asked for, the offer stays undecided.
@@ -135,18 +95,18 @@ TEST_F(UndoOfferTest, AnAcceptedOfferIsPaidFromTheProfileAndAShortfallAsksForThe
     view = OneTileInTray();
     ASSERT_NE(view, nullptr);
     popup = Offer(view);
-    ASSERT_NE(popup, nullptr) << "window '" << Window() << "'";
+    ASSERT_NE(popup, nullptr) << "window '" << run->Window() << "'";
     const int shortBy = popup->Props()->Price.Amount() - 1;
     player->ReplaceDiamonds(shortBy);
     popup->UI_Accept();
-    ASSERT_TRUE(StepUntil([&] { return Window() == "MarketWindow"; }, 120)) << "window '" << Window() << "'";
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "MarketWindow"; }, 120)) << "window '" << run->Window() << "'";
     EXPECT_EQ(player->diamonds().amount, shortBy);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Core()->field()->Tray().DropTilesCount(), 1);
     EXPECT_EQ(popup->result(), UILevelUndoPopupController::Result::Unknown);
     // The shop closed, the offer is back for another choice.
     ServicesInstance::UI()->ui()->CloseWindow("MarketWindow");
-    EXPECT_TRUE(StepUntil([&] { return Window() == "LevelUndoPopup"; }, 120)) << "window '" << Window() << "'";
+    EXPECT_TRUE(run->StepUntil([&] { return run->Window() == "LevelUndoPopup"; }, 120)) << "window '" << run->Window() << "'";
     EXPECT_TRUE(reports.empty());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
 #include "platform/sdk/crash_reports.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -31,19 +32,15 @@ protected:
         current->isCurrent(true);
         sdk::CrashReports::ClearForTest();
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
         // The player's clicks reach the UI through an event system, as in the game.
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
         events->AddComponent<engine::EventSystem>();
         events->AddComponent<engine::StandaloneInputModule>();
         auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
         ASSERT_NE(en, nullptr);
-        strings.LoadLocale("en", en->text());
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        UseEnglish(strings, en->text());
     }
     void TearDown() override {
         ui::Strings(nullptr);

@@ -26,6 +26,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/l10n/l10n.h"
 #include "tests/support/manual_clock.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -65,13 +66,9 @@ protected:
         ProfileContextExtension::SetOpenScreen([this](const std::string& id) { shops.push_back(id); });
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
         RegisterMoreLivesScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
-        strings.LoadLocale("en", kTexts);
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        UseEnglish(strings, kTexts);
     }
     void TearDown() override {
         ui::Strings(nullptr);

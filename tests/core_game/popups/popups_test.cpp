@@ -23,6 +23,7 @@
 #include "platform/l10n/l10n.h"
 #include "platform/sdk/crash_reports.h"
 #include "platform/sdk/vibration.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -55,13 +56,9 @@ protected:
         slotEvents->Activate();
         ProfileContextExtension::SetOpenScreen([this](const std::string& id) { opened.push_back(id); });
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
-        strings.LoadLocale("en", kTexts);
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        UseEnglish(strings, kTexts);
     }
     void TearDown() override {
         ui::Strings(nullptr);

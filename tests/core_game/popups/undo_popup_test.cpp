@@ -17,6 +17,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -33,14 +34,10 @@ protected:
     void SetUp() override {
         Contexts::sharedInstance(std::make_unique<Contexts>());
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
-        strings.LoadLocale("en", R"({"core": {"core.undo.title": "Take it back?", "core.undo.text": "Return the tile to the field.",
-                                     "core.undo.use": "Undo", "core.offer.watchAd": "Watch"}})");
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        UseEnglish(strings, R"({"core": {"core.undo.title": "Take it back?", "core.undo.text": "Return the tile to the field.",
+                                "core.undo.use": "Undo", "core.offer.watchAd": "Watch"}})");
         auto* camGo = engine::GameObject::Create("Main Camera");
         camGo->tag("MainCamera");
         camGo->transform()->position({0.f, 0.f, -10.f});

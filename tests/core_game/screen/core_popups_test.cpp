@@ -5,6 +5,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/ui/button.h"
 #include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -22,13 +23,9 @@ class CorePopupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
-        strings.LoadLocale("en", kCoreTexts);
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        UseEnglish(strings, kCoreTexts);
     }
     void TearDown() override { ui::Strings(nullptr); }
     engine::Button* ButtonOf(IUIScreenController* c, const std::string& path) {

@@ -14,6 +14,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -35,15 +36,36 @@ const char* kTexts = R"({"core": {
 class CoreScreenShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
-        strings.LoadLocale("en", kTexts);
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        UseEnglish(strings, kTexts);
     }
     void TearDown() override { ui::Strings(nullptr); }
+    /// The core scene on the level of `levelIndex`, stepped until its field plays with the tray at
+    /// rest; nullptr when it cannot be built.
+    DevoVarizBehaviour* BuildLevel(int levelIndex) {
+        packs = LevelPacksSO::LoadDefault();
+        if (!packs) {
+            ADD_FAILURE() << "no level packs";
+            return nullptr;
+        }
+        DevoVarizSceneOptions o;
+        o.packs = packs.get();
+        o.settings = &settings;
+        o.levelIndex = levelIndex;
+        o.seed = 2024;
+        o.uiFrame = ui;
+        DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+        if (!d) return nullptr;
+        for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) bed.Step();
+        return d;
+    }
+    /// Saves the screen as docs/screens/`name`.
+    void Shot(const std::string& name) {
+        const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
+    }
     // The packs and settings outlive the world that holds the scene.
     std::unique_ptr<LevelPacksSO> packs;
     DevoVarizSettingsSO settings;
@@ -53,22 +75,8 @@ protected:
 };
 
 TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup) {
-    packs = LevelPacksSO::LoadDefault();
-    ASSERT_NE(packs, nullptr);
-    DevoVarizSceneOptions o;
-    o.packs = packs.get();
-    o.settings = &settings;
-    o.levelIndex = 6;
-    o.seed = 2024;
-    o.uiFrame = ui;
-    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    DevoVarizBehaviour* d = BuildLevel(6);
     ASSERT_NE(d, nullptr);
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
-    };
-    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) bed.Step();
     Field& f = *d->field();
     ASSERT_TRUE(f.IsActive());
     auto firstFree = [&] {
@@ -85,7 +93,7 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
     }
     bed.Run(1.5f);
     EXPECT_TRUE(d->powerUps().button(2).available());
-    shot("core_screen_powerups.png");
+    Shot("core_screen_powerups.png");
 
     // A click on the hint button sends its icon flying and then the hinted tiles to the tray.
     const int before = f.Tray().DropTilesCount();
@@ -97,7 +105,7 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
     bed.fx().input().FeedMouseButton(0, false, hint);
     EXPECT_FALSE(d->powerUps().IsStaticAll());
     bed.Run(0.2f);
-    shot("core_screen_powerup_flight.png");
+    Shot("core_screen_powerup_flight.png");
     bed.Run(1.5f);
     EXPECT_GT(f.Tray().DropTilesCount() + 0, -1);
     EXPECT_NE(f.Tray().DropTilesCount(), before);
@@ -106,7 +114,7 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
     d->flow()->ShowLevelLostPopup();
     bed.Run(0.6f);
     EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>("LevelLostPopup"));
-    shot("core_lost_popup.png");
+    Shot("core_lost_popup.png");
     ui->CloseAllWindows(false);
     bed.Run(0.5f);
 
@@ -117,28 +125,14 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
         << static_cast<int>(f.State()) << " paused " << DevoVarizBehaviour::Paused << " tray "
         << static_cast<int>(f.Tray().State());
     bed.Run(0.6f);
-    shot("core_win_popup.png");
+    Shot("core_win_popup.png");
 }
 
 TEST_F(CoreScreenShotTest, ScreenshotsOfTheUndoOfferTheOtherOffersAndTheWarnings) {
     RegisterCoreScreens(ScreenFactoryRegistry::Default());
     SetCoreRewardedAds([](const std::string&, std::function<void(bool)>) {});  // the ad buttons show
-    packs = LevelPacksSO::LoadDefault();
-    ASSERT_NE(packs, nullptr);
-    DevoVarizSceneOptions o;
-    o.packs = packs.get();
-    o.settings = &settings;
-    o.levelIndex = 12;
-    o.seed = 2024;
-    o.uiFrame = ui;
-    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    DevoVarizBehaviour* d = BuildLevel(12);
     ASSERT_NE(d, nullptr);
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
-    };
-    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) bed.Step();
     Field& f = *d->field();
     ASSERT_TRUE(f.IsActive());
     // Three tiles of different colours in the tray; no undos owned, so a tap on one offers it.
@@ -163,7 +157,7 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheUndoOfferTheOtherOffersAndTheWarnings
     ASSERT_NE(undo, nullptr);
     EXPECT_NE(undo->tileCopy(), nullptr);
     EXPECT_NE(undo->arrowCopy(), nullptr);
-    shot("core_undo_popup.png");
+    Shot("core_undo_popup.png");
     undo->UI_Close();
     bed.Run(1.f);
 
@@ -180,7 +174,7 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheUndoOfferTheOtherOffersAndTheWarnings
         ASSERT_NE(ui->OpenWindow(p.screen, p.props), nullptr) << p.screen;
         bed.Run(0.6f);
         EXPECT_EQ(ui->CurrentWindow(), std::optional<std::string>(p.screen));
-        shot(p.file);
+        Shot(p.file);
         ui->CloseAllWindows(false);
         bed.Run(0.5f);
     }

@@ -1,0 +1,161 @@
+#pragma once
+// One headless run of the whole game on a data folder, and test fixtures that give each test a
+// fresh data folder under /tmp and a run on it.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "app/application/application_service.h"
+#include "core/base/log.h"
+#include "core_game/popups/level_popups.h"
+#include "game/game.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "platform/engine/game_object.h"
+#include "tests/app/app_fixture.h"
+#include "tests/game/scripted_player.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
+
+namespace qb::testing {
+
+/// The game installed on a headless engine with a fixed level seed; torn down with it.
+class GameRun {
+public:
+    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345") : engine(Settings(dataDir)) {
+        ResetFrame({"--levelseed", seed}, dataDir);
+        Game::Install(engine.engine(), {"--levelseed", seed});
+    }
+    ~GameRun() {
+        if (RootController::HasInstance()) RootController::Instance().TearDown();
+        engine.Shutdown();
+        RootController::Destroy();
+        Game::Reset();
+        ResetFrame();
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    static engine::EngineSettings Settings(const std::string& dataDir) {
+        engine::EngineSettings s;
+        s.headless = true;
+        s.dataDir = dataDir;
+        return s;
+    }
+    std::string Scene() {
+        IApplicationService* app = ServicesInstance::Application();
+        return app ? app->CurrentScene() : std::string();
+    }
+    ProfileEntity* Current() {
+        return RootController::HasInstance() ? Contexts::sharedInstance().profile().currentEntity() : nullptr;
+    }
+    int Level() {
+        ProfileEntity* c = Current();
+        return c && c->hasPermLevel() ? c->permLevel().value : -1;
+    }
+    int Hearts() {
+        ProfileEntity* c = Current();
+        return c && c->hasHearts() ? c->hearts().amount : -1;
+    }
+    /// Steps until done() or the frame budget runs out; answers done().
+    template <class F>
+    bool StepUntil(F done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            engine.Step();
+            ++steps;
+        }
+        return done();
+    }
+    /// The window on top ("" when none).
+    std::string Window() {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui ? ui->ui() : nullptr;
+        return frame ? frame->CurrentWindow().value_or(std::string()) : std::string();
+    }
+    /// The core scene plays `level`, its field not won yet.
+    bool PlaysLevel(int level, int frames = 600) {
+        return StepUntil([&] { return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon(); }, frames);
+    }
+    /// The same, pressing start on the win-streak gift notice when it asks; counts the presses.
+    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
+        return StepUntil([&] {
+            if (Window() == "LevelStartCatsGift")
+                if (auto* gift = engine::GameObject::FindObjectOfType<UILevelStartCatsGiftInfoPopup>();
+                    // Pressed once it has come in, as a player would (a close during the
+                    // opening is not taken).
+                    gift && gift->IsVisible() && !gift->IsAnimated() &&
+                    gift->result() == UILevelStartCatsGiftInfoPopup::Result::None) {
+                    gift->UI_Start();
+                    ++giftStarts;
+                }
+            return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon();
+        }, frames);
+    }
+    /// The scripted player taps until the field is won; `careful`: the careful player.
+    bool WinLevel(bool careful = false, int frames = 4000) {
+        return StepUntil([careful] {
+            if (careful) PlayCarefulMove();
+            else TapFirstAvailable();
+            return CoreFieldWon();
+        }, frames);
+    }
+
+    engine::HeadlessFixture engine;
+    int steps = 0;
+};
+
+/// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;
+/// logs are quiet unless QB_LOG is set.
+class GameDataTest : public ::testing::Test {
+protected:
+    /// `prefix` names the folder under /tmp, to tell a test's leftovers apart.
+    explicit GameDataTest(std::string prefix = "qb_game") : prefix_(std::move(prefix)) {}
+
+    void SetUp() override {
+        Log::SetQuiet(std::getenv("QB_LOG") == nullptr);
+        std::string pattern = "/tmp/" + prefix_ + "_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+    }
+    void TearDown() override {
+        if (!dataDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dataDir, ec);
+        }
+        Log::SetQuiet(false);
+    }
+
+    std::string dataDir;
+
+private:
+    std::string prefix_;
+};
+
+/// The same with a run of the game on the folder (`run`), started before the test; a test may
+/// stop it (run.reset()) and start another (run.emplace(dataDir)).
+class GameRunTest : public GameDataTest {
+protected:
+    using GameDataTest::GameDataTest;
+
+    void SetUp() override {
+        GameDataTest::SetUp();
+        if (HasFatalFailure()) return;
+        run.emplace(dataDir);
+    }
+    void TearDown() override {
+        run.reset();
+        GameDataTest::TearDown();
+    }
+
+    std::optional<GameRun> run;
+};
+
+}  // namespace qb::testing
