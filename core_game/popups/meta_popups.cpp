@@ -483,9 +483,10 @@ IUIScreenController* BuildFeedback(const ScreenSpec& s, Transform* p) {
 
 RectTransform* BuildSettingsPopup(const ScreenSpec& s, Transform* p, const std::string& title) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* frame = Frame(root, {900.f, 1800.f}, title, true);
+    // Short enough that the title band stays on a 16:9 screen.
+    RectTransform* frame = Frame(root, {900.f, 1700.f}, title, true);
     // The controller fills it with the localisation service's locales.
-    ui::AnchoredRect("LanguageList", frame, {0.5f, 0.f}, {0.f, 1370.f}, {kLanguageListWidth, kLanguageListHeight});
+    ui::AnchoredRect("LanguageList", frame, {0.5f, 0.f}, {0.f, 1330.f}, {kLanguageListWidth, kLanguageListHeight});
     Toggle(frame, "SoundToggle", 1050.f);
     Toggle(frame, "MusicToggle", 890.f);
     Toggle(frame, "VibrationToggle", 730.f);

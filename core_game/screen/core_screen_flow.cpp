@@ -27,7 +27,8 @@ engine::Routine AfterFixedSteps(int steps, std::function<void()> then) {
 std::vector<std::string> BuildLevelFailedQueue(const LevelFailedFacts& f) {
     std::vector<std::string> queue{"LevelCleanupPopup"};
     if (!f.immortal && f.firstMoveDone) queue.push_back("LevelCleanupLoseHeart");
-    if (f.winStreak >= f.winStreakForGift) queue.push_back("LevelCleanupLoseWinstreak");
+    // No streak, nothing to lose, whatever the gift size (0 would warn on every loss).
+    if (f.winStreak > 0 && f.winStreak >= f.winStreakForGift) queue.push_back("LevelCleanupLoseWinstreak");
     else if (f.winStreak > 0) queue.push_back("LevelCleanupLoseWinstreakProgress");
     if (f.hasShortCompetition && f.competitionCollectedOnLevel > 0) queue.push_back("LevelCleanupLoseCompetitionProgress");
     return queue;

@@ -111,6 +111,9 @@ TEST(LevelFailedQueueTest, OffersComeInTheirFixedOrder) {
         {with([](auto& f) { f.winStreak = 3; }), {"LevelCleanupPopup", "LevelCleanupLoseWinstreak"}},
         {with([](auto& f) { f.winStreak = 2; }), {"LevelCleanupPopup", "LevelCleanupLoseWinstreakProgress"}},
         {with([](auto& f) { f.hasShortCompetition = true; }), {"LevelCleanupPopup"}},
+        // A gift size of 0 with no streak has nothing to warn about.
+        {with([](auto& f) { f.winStreakForGift = 0; }), {"LevelCleanupPopup"}},
+        {with([](auto& f) { f.winStreakForGift = 0; f.winStreak = 1; }), {"LevelCleanupPopup", "LevelCleanupLoseWinstreak"}},
         {with([](auto& f) {
              f.firstMoveDone = true;
              f.winStreak = 5;
