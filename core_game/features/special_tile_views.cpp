@@ -24,6 +24,8 @@ constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field unit
 // Above every field tile, below the score and the HUD.
 constexpr int kPawnOrder = 30;
 constexpr const char* kFieldObject = "Field";
+constexpr int kSetOffVibration = 6;  // ms
+constexpr int kEffectVibration = 8;  // ms, the landing effect and the shrinking's end
 
 engine::GameObject* SceneField() { return engine::GameObject::Find(kFieldObject); }
 
@@ -101,13 +103,24 @@ void SpecialTileBehaviour::FollowTarget() {
 void SpecialTileBehaviour::Update() {
     if (!field_ || pawn_.finished()) return;
     FollowTarget();
-    if (!begun_) {
-        begun_ = true;
-        const float force = pawn_._deflectionForceInFlight;
-        pawn_.Begin(attachedPos_, attachedScale_, field_->fxRandom().Float(-force, force));
-    }
+    if (!begun_) SetOff();
     pawn_.Update(Clock().deltaTime(), Field::Paused);
     if (!pawn_.finished()) Sync();
+}
+
+void SpecialTileBehaviour::SetOff() {
+    begun_ = true;
+    const float force = pawn_._deflectionForceInFlight;
+    pawn_.Begin(attachedPos_, attachedScale_, field_->fxRandom().Float(-force, force));
+    if (_whooshSpecialSounds.empty()) {
+        Log::Error(kTag, "the pawn has no whoosh sounds");
+    } else {
+        // A single sound draws nothing, leaving the field's effect randoms as they were.
+        const std::size_t n = _whooshSpecialSounds.size();
+        const std::size_t pick = n == 1 ? 0 : static_cast<std::size_t>(field_->fxRandom().Int(0, static_cast<std::int32_t>(n)));
+        field_->hooks().PlaySound(_whooshSpecialSounds[pick]);
+    }
+    field_->hooks().Vibrate(kSetOffVibration);
 }
 
 void SpecialTileBehaviour::Sync() {
@@ -128,13 +141,23 @@ void SpecialTileBehaviour::Sync() {
     }
 }
 
+void SpecialTileBehaviour::SpawnEffect() {
+    if (field_) field_->hooks().Vibrate(kEffectVibration);
+}
+
 void SpecialTileBehaviour::Landed() {
     if (field_) field_->FieldReaction("bulk2", 1.f);
 }
 
 void SpecialTileBehaviour::Dissolved() {
     // An unspent bonus tile still pays.
-    if (field_) field_->AddScore(100, WorldPosition(), -1);
+    if (!field_) return;
+    field_->hooks().Vibrate(kEffectVibration);
+    field_->AddScore(100, WorldPosition(), -1);
+}
+
+void SpecialTileBehaviour::Collected() {
+    if (field_) field_->hooks().Report("Field_SpecialTileCollected", "");
 }
 
 void SpecialTileBehaviour::Finished() { engine::Object::Destroy(gameObject()); }

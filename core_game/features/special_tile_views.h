@@ -26,6 +26,9 @@ class SpriteRenderer;
 /// The pawn on screen: a tile back with the bonus picture, stepped by the engine's frame.
 class SpecialTileBehaviour final : public engine::Behaviour, private IBonusPawnHost {
 public:
+    /// The core scene's sounds, one of which plays as the pawn sets off.
+    std::vector<std::string> _whooshSpecialSounds{"whoosh"};
+
     /// Attaches the pawn to the tile: its place and size, the picture (an emoji).
     void Setup(Field* field, Tile* tile, const std::string& picture);
     /// The field is going away: the pawn stops and runs nothing more.
@@ -44,8 +47,11 @@ public:
 
 private:
     void Sync();
+    void SetOff();
+    void SpawnEffect() override;
     void Landed() override;
     void Dissolved() override;
+    void Collected() override;
     void Finished() override;
 
     void FollowTarget();

@@ -273,6 +273,8 @@ public:
     void CheckTilesIntersect() { _bCheckTilesIntersect = true; }
     void FieldModified();
     Rand& fxRandom() { return fxRand_; }
+    /// The scene's sounds, vibration and reports (never null: a field without a scene has quiet ones).
+    ICoreGameHooks& hooks() const { return *hooks_; }
     const Rand& seedRandom() const { return _seed; }
 
 private:

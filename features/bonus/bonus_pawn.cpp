@@ -88,7 +88,10 @@ void SpecialTilePawn::Update(float dt, bool paused) {
             std::function<void()> action = std::move(_activator);
             _activator = nullptr;
             if (action) action();
-            if (host_) host_->Finished();
+            if (host_) {
+                host_->Collected();
+                host_->Finished();
+            }
         }
     } else if (_state == State::Destroy) {
         _t = _t + dt * kShrinkSpeed;
@@ -96,6 +99,7 @@ void SpecialTilePawn::Update(float dt, bool paused) {
             finished_ = true;
             if (host_) {
                 host_->Dissolved();
+                host_->Collected();
                 host_->Finished();
             }
         }

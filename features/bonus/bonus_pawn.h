@@ -42,10 +42,12 @@ public:
     virtual void SpawnEffect() {}
     /// Progress crossed 0.75: the ripple at the flight end.
     virtual void SpawnRipple(Vec3 /*target*/) {}
-    /// Landed: the "bulk2" reaction and the analytics count; the action runs after this.
+    /// Landed: the "bulk2" reaction; the action runs after this.
     virtual void Landed() {}
-    /// Shrunk away unspent: the leftover effect, 100 points at the pawn, the analytics count.
+    /// Shrunk away unspent: the leftover effect, a vibration of 8 ms, 100 points at the pawn.
     virtual void Dissolved() {}
+    /// The bonus is spent, landed (after its action) or dissolved: the analytics count.
+    virtual void Collected() {}
     /// The pawn's object is to be destroyed at the end of the frame.
     virtual void Finished() {}
 };

@@ -298,6 +298,157 @@ void BonusTilesInTheScene::WinWithoutTheBonus(const BonusCase& c) {
 TEST_F(BonusTilesInTheScene, AnUnusedHintShrinksAwayAtTheEndAndStillPays) { WinWithoutTheBonus(kBonusCases[0]); }
 TEST_F(BonusTilesInTheScene, AnUnusedReshuffleShrinksAwayAtTheEndAndStillPays) { WinWithoutTheBonus(kBonusCases[1]); }
 
+// ---- the pawn's feedback through the field's hooks ----------------------------------------
+
+// Every hook call in order, with the watched pawn's progress at that moment (-9 without one).
+struct PawnHooks : RecordingHooks {
+    struct Event {
+        std::string what;
+        float progress;
+        int score;
+        bool reshuffleStatic;
+    };
+    std::vector<Event> log;
+    engine::Handle<SpecialTileBehaviour> pawn;
+    Field* field = nullptr;
+
+    void Note(const std::string& what) {
+        log.push_back({what, pawn ? pawn->pawn().progress() : -9.f, field ? field->Score() : 0,
+                       field && field->IsReshuffleStatic()});
+    }
+    void PlaySound(const std::string& n) override { RecordingHooks::PlaySound(n), Note("sound " + n); }
+    void Vibrate(int ms) override { RecordingHooks::Vibrate(ms), Note("vibrate " + std::to_string(ms)); }
+    void Report(const std::string& e, const std::string& d) override { RecordingHooks::Report(e, d), Note("report " + e); }
+
+    std::vector<Event> Of(const std::string& what) const {
+        std::vector<Event> out;
+        for (const Event& e : log)
+            if (e.what == what) out.push_back(e);
+        return out;
+    }
+    int IndexOf(const std::string& what) const {
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].what == what) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+// A field on the recording hooks, with a scene object "Field" so that its bonus tiles get pawns;
+// the field and the engine are stepped side by side.
+class BonusPawnFeedback : public ::testing::Test {
+protected:
+    void Build(const std::string& featureClass) {
+        if (!engine::GameObject::Find("Field")) engine::GameObject::Create("Field");
+        pack = PackOf(BonusLevel(featureClass));
+        field = std::make_unique<Field>(&pack, &settings, &hooks);
+        hooks.field = field.get();
+        field->LevelsPackName("Levels");
+        field->LevelIndex(kLevel);
+        field->LevelSeed(5);
+        field->Awake();
+        field->Start(FieldPlacement{}, DropFieldCollector::Placement{});
+        StepUntil([&] { return ReadyForATap(*field); });
+    }
+    void Step() {
+        field->Step(kFrame);
+        fx.Step();
+    }
+    void StepUntil(const std::function<bool()>& done, int limit = 60 * 60) {
+        for (int i = 0; i < limit && !done(); ++i) Step();
+    }
+    // Taps the tile and watches the pawn it turns into; the log starts at the pawn's making.
+    void TapAndWatch(int index) {
+        field->Tap(TapMove::OnTile(index));
+        field->Step(kFrame);
+        std::vector<SpecialTileBehaviour*> pawns = engine::GameObject::FindObjectsOfType<SpecialTileBehaviour>();
+        ASSERT_EQ(pawns.size(), 1u);
+        hooks.pawn = pawns[0];
+        hooks.log.clear();
+        fx.Step();
+    }
+
+    engine::HeadlessFixture fx;
+    CodePack pack;
+    DevoVarizSettingsSO settings;
+    PawnHooks hooks;
+    std::unique_ptr<Field> field;
+};
+
+TEST_F(BonusPawnFeedback, AFlightWhooshesAtTheStartBuzzesNearTheEndAndReportsAfterItsAction) {
+    for (const BonusCase& c : kBonusCases) {
+        SCOPED_TRACE(c.featureClass);
+        Build(c.featureClass);
+        const bool hint = std::string(c.featureClass) == "HintFeature";
+        if (hint) {  // one tile in the tray for the hint to complete
+            field->Tap(TapMove::OnTile(FirstColored(*field)));
+            Step();
+            StepUntil([&] { return ReadyForATap(*field); });
+        }
+        const int bonus = FindTile(*field, c.has);
+        TapAndWatch(bonus);
+        ASSERT_TRUE(hooks.pawn);
+        // The set-off frame: one whoosh and a short buzz, before the pawn has moved.
+        ASSERT_EQ(hooks.log.size(), 2u);
+        EXPECT_EQ(hooks.log[0].what, "sound whoosh");
+        EXPECT_EQ(hooks.log[1].what, "vibrate 6");
+        EXPECT_EQ(hooks.log[1].progress, 0.f);
+
+        StepUntil([&] { return !hooks.pawn; }, 60);
+        ASSERT_FALSE(hooks.pawn) << "the pawn landed";
+
+        EXPECT_EQ(hooks.Of("vibrate 6").size(), 1u);
+        const std::vector<PawnHooks::Event> buzz = hooks.Of("vibrate 8");
+        ASSERT_EQ(buzz.size(), 1u) << "the landing effect buzzes once";
+        EXPECT_GT(buzz[0].progress, 0.95f);
+        EXPECT_LE(buzz[0].progress, 0.95f + kFrame * 2.5f + 1e-4f) << "on the frame that crosses 0.95";
+
+        const std::vector<PawnHooks::Event> report = hooks.Of("report Field_SpecialTileCollected");
+        ASSERT_EQ(report.size(), 1u);
+        EXPECT_GE(report[0].progress, 1.f) << "counted on landing";
+        if (hint) {
+            // The hinted tiles went to the tray (their taps sound) before the count.
+            const int tap = hooks.IndexOf("sound tile_tap");
+            ASSERT_GE(tap, 0);
+            EXPECT_LT(tap, hooks.IndexOf("report Field_SpecialTileCollected"));
+        } else {
+            EXPECT_FALSE(report[0].reshuffleStatic) << "the flips began before the count";
+        }
+        field.reset();
+        hooks.log.clear();
+    }
+}
+
+TEST_F(BonusPawnFeedback, ShrinkingAwayBuzzesPaysAndReportsOnceAtTheEnd) {
+    for (const BonusCase& c : kBonusCases) {
+        SCOPED_TRACE(c.featureClass);
+        Build(c.featureClass);
+        Tile& tile = *field->GetTile(FindTile(*field, c.has));
+        SpecialTileLook* look = nullptr;
+        if (auto* h = dynamic_cast<HintFeature*>(tile.AsEnumerable()[0])) look = &h->look();
+        if (auto* r = dynamic_cast<ReshuffleFeature*>(tile.AsEnumerable()[0])) look = &r->look();
+        ASSERT_NE(look, nullptr);
+        IBonusPawn* pawn = look->pawns().TileToSpecialTile(&tile, Vec3::Zero);
+        ASSERT_NE(pawn, nullptr);
+        pawn->Destroy(0.3f);
+        hooks.pawn = look->pawns().Live().at(0);
+        hooks.log.clear();
+        const int score = field->Score();
+        StepUntil([&] { return !hooks.pawn; }, 60);
+        ASSERT_FALSE(hooks.pawn);
+
+        ASSERT_EQ(hooks.log.size(), 4u);
+        EXPECT_EQ(hooks.log[0].what, "sound whoosh") << "the first frame plays it as for a flight";
+        EXPECT_EQ(hooks.log[1].what, "vibrate 6");
+        EXPECT_EQ(hooks.log[2].what, "vibrate 8");
+        EXPECT_GE(hooks.log[2].progress, 1.f) << "at the end of the shrinking, not before";
+        EXPECT_EQ(hooks.log[2].score, score) << "the buzz comes before the points";
+        EXPECT_EQ(hooks.log[3].what, "report Field_SpecialTileCollected");
+        EXPECT_EQ(hooks.log[3].score, score + 100) << "counted after the points";
+        field.reset();
+        hooks.log.clear();
+    }
+}
+
 }  // namespace
 }  // namespace qb::testing
 

@@ -27,6 +27,7 @@
 #include "tests/core_game/flow/flow_fixture.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 
 namespace qb::testing {
 namespace {
@@ -62,18 +63,14 @@ protected:
         contexts->profile().ReplaceCurrentMetaScene("Map1");
         host.scene = "DevoVariz";
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
         ui->WindowChange().Subscribe([this](IUIWindowController* w, bool visible) {
             if (visible) shown[w->ScreenId()] = w;
         });
         auto texts = engine::AssetStore::Current().LoadJson("i18n/en.json");
         ASSERT_TRUE(texts.has_value());
-        strings.LoadLocale("en", texts->dump());
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        UseEnglish(strings, texts->dump());
         flow = std::make_unique<CoreScreenFlow>(&level, contexts, &host, &settings);
         flow->openWindow = [this](const std::string& id, std::shared_ptr<IWindowProperties> p) {
             opened.push_back(id);

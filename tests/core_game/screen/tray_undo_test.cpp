@@ -15,6 +15,7 @@
 #include "platform/l10n/l10n.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
+#include "tests/core_game/popups/popup_test_bed.h"
 
 namespace qb::testing {
 namespace {
@@ -23,13 +24,9 @@ class TrayUndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
-        auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
-        ASSERT_TRUE(json.has_value());
-        bed.settings = UISettings::FromJson(*json);
-        ui = &bed.Build();
-        strings.LoadLocale("en", R"({"core": {}})");
-        strings.SelectLocale("en");
-        ui::Strings(&strings);
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        UseEnglish(strings, R"({"core": {}})");
         packs = LevelPacksSO::LoadDefault();
         ASSERT_NE(packs, nullptr);
     }
