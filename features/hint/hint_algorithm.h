@@ -9,6 +9,7 @@
 #include "board/field/field_interfaces.h"
 #include "board/framework/feature_algorithm.h"
 #include "board/framework/feature_kind.h"
+#include "features/bonus/bonus_feature_model.h"
 #include "features/bonus/bonus_pawn.h"
 
 namespace qb {
@@ -64,32 +65,18 @@ inline bool HasHint(ITileModel& m) { return m.Tags().Has(FeatureTag("IHintFeatur
 
 /// The hint feature on a tile model. With a pawn factory it flies; without one (the solver, the
 /// headless field) it acts at once.
-class HintFeatureModel : public IHintFeature {
+class HintFeatureModel : public BonusFeatureModel<IHintFeature> {
 public:
     HintFeatureModel(IField* field = nullptr, ITile* tile = nullptr, IBonusPawnFactory* pawns = nullptr)
-        : field_(field), tile_(tile), pawns_(pawns) {}
-    void Bind(IField* field, ITile* tile, IBonusPawnFactory* pawns) {
-        field_ = field;
-        tile_ = tile;
-        pawns_ = pawns;
-    }
+        : BonusFeatureModel<IHintFeature>(field, tile, pawns) {}
 
-    IFeatureMemento* Data() override { return nullptr; }
     IFeatureAlgorithm* Algorithm() override;
     const FeatureKind& Kind() const override { return feature_kinds::Hint(); }
-    void ListenersModified(ITileFeatureListener*, bool) override {}
-    void ResolveSoftlock() override {}
-    void OnAvailability(bool) override {}
     void ActivateAction(const ActivateReason* reason) override;
     void EndLevelAction(float delay) override { DestroyHint(delay); }
 
     void FlyToTarget(ITile* target, std::function<void()> onFinish) override;
     void DestroyHint(float delay) override;
-
-private:
-    IField* field_;
-    ITile* tile_;
-    IBonusPawnFactory* pawns_;
 };
 
 }  // namespace qb

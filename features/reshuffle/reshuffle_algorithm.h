@@ -9,6 +9,7 @@
 #include "board/field/field_interfaces.h"
 #include "board/framework/feature_algorithm.h"
 #include "board/framework/feature_kind.h"
+#include "features/bonus/bonus_feature_model.h"
 #include "features/bonus/bonus_pawn.h"
 
 namespace qb {
@@ -50,22 +51,13 @@ public:
 inline bool HasReshuffle(ITileModel& m) { return m.Tags().Has(FeatureTag("IReshuffleFeature")); }
 
 /// The reshuffle feature on a tile model; without a pawn factory it acts at once.
-class ReshuffleFeatureModel : public IReshuffleFeature {
+class ReshuffleFeatureModel : public BonusFeatureModel<IReshuffleFeature> {
 public:
     ReshuffleFeatureModel(IField* field = nullptr, ITile* tile = nullptr, IBonusPawnFactory* pawns = nullptr)
-        : field_(field), tile_(tile), pawns_(pawns) {}
-    void Bind(IField* field, ITile* tile, IBonusPawnFactory* pawns) {
-        field_ = field;
-        tile_ = tile;
-        pawns_ = pawns;
-    }
+        : BonusFeatureModel<IReshuffleFeature>(field, tile, pawns) {}
 
-    IFeatureMemento* Data() override { return nullptr; }
     IFeatureAlgorithm* Algorithm() override;
     const FeatureKind& Kind() const override { return feature_kinds::Reshuffle(); }
-    void ListenersModified(ITileFeatureListener*, bool) override {}
-    void ResolveSoftlock() override {}
-    void OnAvailability(bool) override {}
     void ActivateAction(const ActivateReason* reason) override;
     void EndLevelAction(float delay) override { DestroyReshuffle(delay); }
 
@@ -74,11 +66,6 @@ public:
     /// The field's centre in the coordinates of the field's tiles (z 0).
     static Vec3 FieldCenterLocal(const IFieldView& field);
     void DestroyReshuffle(float delay) override;
-
-private:
-    IField* field_;
-    ITile* tile_;
-    IBonusPawnFactory* pawns_;
 };
 
 }  // namespace qb

@@ -146,20 +146,29 @@ protected:
         packs = LevelPacksSO::LoadDefault();
         ASSERT_NE(packs, nullptr);
     }
+    /// The scene on level 12 (past the tutorials), stepped until its field plays and, with
+    /// `trayAtRest`, its tray is still; null when it can't be built.
+    DevoVarizBehaviour* BuildLevel(bool trayAtRest = false) {
+        DevoVarizSceneOptions o;
+        o.packs = packs.get();
+        o.settings = &settings;
+        o.levelIndex = 12;
+        o.seed = 2024;
+        DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+        if (!d) return nullptr;
+        for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && (!trayAtRest || d->field()->Tray().IsStaticAll()));
+             ++i)
+            fx.Step();
+        return d;
+    }
     std::unique_ptr<LevelPacksSO> packs;
     DevoVarizSettingsSO settings;
     engine::HeadlessFixture fx;
 };
 
 TEST_F(FlyingStarsSceneTest, AMatchSendsStarsFromTheTrayThatLandOnTheBar) {
-    DevoVarizSceneOptions o;
-    o.packs = packs.get();
-    o.settings = &settings;
-    o.levelIndex = 12;
-    o.seed = 2024;
-    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    DevoVarizBehaviour* d = BuildLevel(true);
     ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) fx.Step();
     Field& f = *d->field();
     // Tap the tiles whose colour is already in the tray first, until a match scores.
     for (int frames = 0; frames < 60 * 60 && d->flyingStars().stars().empty() && f.IsActive(); ++frames) {
@@ -222,14 +231,8 @@ TEST_F(FlyingStarsSceneTest, AMatchSendsStarsFromTheTrayThatLandOnTheBar) {
 }
 
 TEST_F(FlyingStarsSceneTest, ALightingStarSwellsSpinsBurstsAndRingsOnceThenSettlesAtItsSize) {
-    DevoVarizSceneOptions o;
-    o.packs = packs.get();
-    o.settings = &settings;
-    o.levelIndex = 12;
-    o.seed = 2024;
-    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    DevoVarizBehaviour* d = BuildLevel();
     ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive()); ++i) fx.Step();
     engine::GameObject* bar = engine::GameObject::Find("StarsBarObject");
     ASSERT_NE(bar, nullptr);
     engine::Transform* star = bar->transform()->Find("Star1");
@@ -266,14 +269,8 @@ TEST_F(FlyingStarsSceneTest, ALightingStarSwellsSpinsBurstsAndRingsOnceThenSettl
 }
 
 TEST_F(FlyingStarsSceneTest, ScoreGainsFloatAShortTextThatRisesStandsStillUnderAWindowAndGoes) {
-    DevoVarizSceneOptions o;
-    o.packs = packs.get();
-    o.settings = &settings;
-    o.levelIndex = 12;
-    o.seed = 2024;
-    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    DevoVarizBehaviour* d = BuildLevel();
     ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive()); ++i) fx.Step();
     auto texts = [] { return engine::GameObject::FindObjectsOfType<ScoreObject>(); };
     ASSERT_TRUE(texts().empty());
 
