@@ -57,9 +57,18 @@ TEST_F(SpendRoadTest, AShortKindRefusesTheWholeSpendWithANegativeNotice) {
 TEST_F(SpendRoadTest, EnoughOfEveryKindTakesAllAtOnceAndLeavesACopy) {
     current->ReplaceDiamonds(5);
     std::optional<bool> result;
-    Spend(30, 5, &result);
+    int coinsSeen = -1, diamondsSeen = -1;
+    ProfileEntity* e = Spend(30, 5, &result);
+    // The buyer is called back after the goods are taken, so it sees the new balance.
+    e->ReplaceSpendIntent([&](bool ok) {
+        result = ok;
+        coinsSeen = current->coins().amount;
+        diamondsSeen = current->diamonds().amount;
+    });
     ProfileSystemsOnly();
     EXPECT_EQ(result, true);
+    EXPECT_EQ(coinsSeen, 70);
+    EXPECT_EQ(diamondsSeen, 0);
     EXPECT_EQ(current->coins().amount, 70);
     EXPECT_EQ(current->diamonds().amount, 0);
     auto copies = profile().GetGroup(ProfileMatcher::SpendIntentCompleted()).GetEntities();

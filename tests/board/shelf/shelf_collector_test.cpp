@@ -47,12 +47,43 @@ TEST_F(Tray, ATileLandsRightOfItsColourElseAtTheEnd) {
     }
 }
 
-TEST_F(Tray, TripleSearchAndMatch) {
-    Fill({"red", "red", "red", "red"});
-    EXPECT_EQ(tray.FindMatchIndex(0), 0);
-    tray.Match(0);
-    EXPECT_EQ(Colors(), (std::vector<std::string>{"red"}));
-    // The three earliest leave: the survivor is the fourth red placed.
+TEST_F(Tray, TripleSearchFindsTheFirstTripleWhereverItStands) {
+    const struct {
+        std::vector<const char*> layout;  // entry order; alike colours group on entry
+        int from;
+        int expected;
+    } cases[] = {
+        {{"red", "red", "red"}, 0, 0},
+        {{"green", "red", "red", "red", "blue"}, 0, 1},
+        {{"green", "blue", "red", "red", "red"}, 0, 2},                       // the triple ends the tray
+        {{"a", "b", "c", "d", "red", "red", "red"}, 0, 4},                    // full tray, triple at the end
+        {{"red", "red", "green", "green", "green"}, 0, 2},                    // a pair is skipped whole
+        {{"red", "red", "blue", "blue"}, 0, -1},
+        {{"green", "red", "red", "red", "blue"}, 2, -1},                      // search starts past the triple
+        {{"green", "blue", "red", "red", "red"}, 2, 2},
+    };
+    for (const auto& c : cases) {
+        ShelfCollector<std::string> fresh(7);
+        std::string trace;
+        for (const char* color : c.layout) {
+            fresh.AddTile(set.Colored(color));
+            trace += std::string(color) + " ";
+        }
+        SCOPED_TRACE(trace + "from " + std::to_string(c.from));
+        EXPECT_EQ(fresh.FindMatchIndex(c.from), c.expected);
+    }
+}
+
+TEST_F(Tray, AMatchTakesTheThreeEarliestOfAColour) {
+    auto tiles = Fill({"red", "red", "red", "red"});
+    tray.Match(tray.FindMatchIndex(0));
+    EXPECT_EQ(tray.Tiles(), (std::vector<ITileModel*>{tiles[3]}));
+}
+
+TEST_F(Tray, AMatchAtTheRightEndLeavesTheTilesBeforeIt) {
+    auto tiles = Fill({"green", "blue", "red", "red", "red"});
+    tray.Match(tray.FindMatchIndex(0));
+    EXPECT_EQ(tray.Tiles(), (std::vector<ITileModel*>{tiles[0], tiles[1]}));
 }
 
 TEST_F(Tray, SeparatedColoursDoNotMatch) {

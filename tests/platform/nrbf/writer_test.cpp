@@ -129,6 +129,23 @@ TEST(NrbfWriter, SharedObjectsAreWrittenOnceAndCyclesEnd) {
   EXPECT_EQ(back.nodeCount(), 3u);
 }
 
+TEST(NrbfWriter, RunsOfNullsReadBackWithTheirLengthAroundTheRecordLimits) {
+  // Runs switch record kinds at 2 and at 256; a count off by one shifts what follows.
+  for (const std::size_t run : {1u, 2u, 255u, 256u, 257u}) {
+    SCOPED_TRACE(run);
+    Graph g;
+    std::vector<Value> elements(run);
+    elements.push_back(g.string("after"));
+    g.root = g.array(TypeInfo::object(), elements);
+    Graph back = read(write(g.root), allowAnyClass());
+    const ArrayNode* root = back.root.asArray();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->elements.size(), run + 1);
+    for (std::size_t i = 0; i < run; ++i) ASSERT_TRUE(root->elements[i].isNull()) << i;
+    EXPECT_EQ(root->elements[run].string(), "after");
+  }
+}
+
 TEST(NrbfWriter, RefusesTreesItCannotLayOut) {
   struct Bad {
     const char* what;

@@ -258,16 +258,24 @@ TEST_F(TriggerQueueTest, WonLevelRoadShowsItsPopupsInTurnAndEndsWithTheNextLevel
     EXPECT_EQ(bed.Count(ManageMatcher::UITriggerQueueEmpty()), 1);
 }
 
-TEST_F(TriggerQueueTest, WonLevelOutsideTheCoreSceneIsTakenByNoRule) {
-    bed.scene = "Builder1";
-    int shown = 0;
+// The after-win rule belongs to the core scene: the same trigger on the map shows nothing.
+Strings WinPopupsShownIn(TriggerTestBed& bed, const std::string& scene) {
+    bed.scene = scene;
+    Strings log;
     UITriggerPlugins p;
-    p.ShowLevelWinPopup = std::make_shared<Probe>("win", true, nullptr);
-    p.NextLevelIntent = [&] { return ++shown > 0; };
+    p.ShowLevelWinPopup = Takes("win", &log);
     bed.Start(p);
     UITriggerQueueSystem::EmitActionAndContinue(Type::AfterLevelWin);
     bed.Frame();
-    EXPECT_EQ(shown, 0);
+    return log;
+}
+
+TEST_F(TriggerQueueTest, WonLevelInTheCoreSceneShowsTheWinPopup) {
+    EXPECT_EQ(WinPopupsShownIn(bed, "DevoVariz"), (Strings{"win"}));
+}
+
+TEST_F(TriggerQueueTest, WonLevelOutsideTheCoreSceneIsTakenByNoRule) {
+    EXPECT_EQ(WinPopupsShownIn(bed, "Builder1"), Strings{});
     EXPECT_EQ(bed.Count(ManageMatcher::UITrigger()), 0);
 }
 
