@@ -109,11 +109,22 @@ TEST_F(FieldTest, ContinuingAfterALossWhileLockedResumesThroughWaitForRecover) {
 }
 
 TEST_F(FieldTest, ATapTakesTheTileCompletesAMoveAndFreesTheTilesBelow) {
-    const int covered = CoveredTile();
+    // A covered tile whose only cover is a free tile: taking that one frees it.
+    const auto& graph = f().CurrentLevelStructure()->graph();
+    int covered = -1, free = -1;
+    for (int i = 0; i < f().TileCount() && covered < 0; ++i) {
+        if (!f().GetTile(i)->activeSelf() || f().GetTile(i)->IsAvailable()) continue;
+        std::vector<int> covers;
+        for (int src : graph.InBits(i)) covers.push_back(src);
+        if (covers.size() == 1 && covers[0] < f().TileCount() && f().GetTile(covers[0])->IsAvailable()) {
+            covered = i;
+            free = covers[0];
+        }
+    }
     ASSERT_GE(covered, 0);
-    int free = TopTile();
     f().Tap(TapMove::OnTile(free));
     p->Step();
+    EXPECT_TRUE(f().GetTile(covered)->IsAvailable());
     EXPECT_FALSE(f().GetTile(free)->activeSelf());
     EXPECT_EQ(f().Tray().DropTilesCount(), 1);
     EXPECT_EQ(f().MovesMade(), 1);

@@ -107,8 +107,8 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
     bed.Run(0.2f);
     Shot("core_screen_powerup_flight.png");
     bed.Run(1.5f);
-    EXPECT_GT(f.Tray().DropTilesCount() + 0, -1);
-    EXPECT_NE(f.Tray().DropTilesCount(), before);
+    ASSERT_EQ(before, 1);
+    EXPECT_EQ(f.Tray().DropTilesCount(), 0);  // the hint brought the two that complete the triple
 
     // The lost popup as the failed menu ends it (the cleanup offers declined).
     d->flow()->ShowLevelLostPopup();

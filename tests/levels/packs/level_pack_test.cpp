@@ -118,8 +118,7 @@ TEST(LevelPackTest, NumbersPastTheEndArePickedFromThePlayerOrder) {
     auto pack = Pack(30, 5, 20);
     EXPECT_EQ(IfOffLimits_ChooseRandIndex(*pack, 20, 77, nullptr), 20);
     const int pick = IfOffLimits_ChooseRandIndex(*pack, 21, 77, nullptr);
-    EXPECT_GE(pick, 40);
-    EXPECT_LT(pick, 60);
+    EXPECT_EQ(pick, 59);  // 40 + the seeded draw below rndMax 20
     EXPECT_EQ(IfOffLimits_ChooseRandIndex(*pack, 500, 77, nullptr), pick);  // only the order counts
     for (int rndMax : {0, -4}) {
         LevelTuningValues remote;
