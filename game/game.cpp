@@ -238,6 +238,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     if (!assets.has_filename()) assets = assets.parent_path();
     InstallEconomySettings(assets.parent_path().string());
     InstallUI();
+    InstallAnalytics(engine.dataPath());
     InstallSystems();
     RegisterCoreScene(engine);
     GameSetup::Install(engine, launchArguments);

@@ -82,17 +82,17 @@ public:
 };
 
 class ShellUISettingsSO;
-class AnalyticsSettingsSO;
+class ShellAnalyticsSettingsSO;
 class AdvertisementSettingsSO;
 class NotificationSettingsSO;
 
 class ShellUIService;
-class AnalyticsService;
+class ShellAnalyticsService;
 class AdvertisementService;
 class EngineNotificationService;
 
 class ShellUISettingsSO : public ServiceSettingsSO<ShellUIService> {};
-class AnalyticsSettingsSO : public ServiceSettingsSO<AnalyticsService> {};
+class ShellAnalyticsSettingsSO : public ServiceSettingsSO<ShellAnalyticsService> {};
 class AdvertisementSettingsSO : public ServiceSettingsSO<AdvertisementService> {};
 class NotificationSettingsSO : public ServiceSettingsSO<EngineNotificationService> {};
 
@@ -123,11 +123,16 @@ private:
     std::shared_ptr<IPanelHost> _host;
 };
 
-class AnalyticsService : public ServiceT<AnalyticsSettingsSO>, public IAnalyticsService {
+/// Analytics that reports nowhere, until the analytics library installs its service.
+class ShellAnalyticsService : public ServiceT<ShellAnalyticsSettingsSO>, public IAnalyticsService {
 public:
-    explicit AnalyticsService(Contexts& contexts) : ServiceT<AnalyticsSettingsSO>(contexts) {}
+    explicit ShellAnalyticsService(Contexts& contexts) : ServiceT<ShellAnalyticsSettingsSO>(contexts) {}
+    ITracker* Router() override { return nullptr; }
+    void SendEvent(const std::string&, const std::map<std::string, std::string>&) override {}
     void OnPause(bool) override {}
     void OnSceneLoad(const std::string&) override {}
+    void OnSceneChanged(const std::string&) override {}
+    void OnScreenChanged(const std::string&) override {}
 };
 
 class AdvertisementService : public ServiceT<AdvertisementSettingsSO>, public IAdvertisementService {

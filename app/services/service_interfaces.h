@@ -6,6 +6,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace qb {
 
 class IUIFrame;  // the UI framework's root (ui/)
+class ITracker;  // the analytics router (analytics/)
 
 /// Loads the scene view linked to a game entity.
 class IViewService {
@@ -90,8 +92,14 @@ public:
 class IAnalyticsService {
 public:
     virtual ~IAnalyticsService() = default;
+    /// Every report goes through it; null while analytics is not installed.
+    virtual ITracker* Router() = 0;
+    virtual void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& data) = 0;
+    /// The application went to the background (true) or came back.
     virtual void OnPause(bool paused) = 0;
     virtual void OnSceneLoad(const std::string& scene) = 0;
+    virtual void OnSceneChanged(const std::string& scene) = 0;
+    virtual void OnScreenChanged(const std::string& screenName) = 0;
 };
 
 /// Ad mediation (filled by the monetisation library).

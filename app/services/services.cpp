@@ -48,7 +48,7 @@ EngineServices::EngineServices(Contexts& contexts) {
     UI = Make<IUIService, ShellUIService>(contexts, f.UI, "UI");
     Audio = Own(std::make_unique<EngineAudioService>(contexts));
     Vibration = Own(std::make_unique<EngineVibrationService>(contexts));
-    Analytics = Make<IAnalyticsService, AnalyticsService>(contexts, f.Analytics, "analytics");
+    Analytics = Make<IAnalyticsService, ShellAnalyticsService>(contexts, f.Analytics, "analytics");
     Advertisement = Make<IAdvertisementService, AdvertisementService>(contexts, f.Advertisement, "advertisement");
     Notifier = Make<INotificationService, EngineNotificationService>(contexts, f.Notification, "notification");
     auto* firebase = Own(std::make_unique<FirebaseService>(contexts));

@@ -11,7 +11,7 @@ namespace qb {
 void RegisterDefaultSettingsAssetClasses(std::map<std::string, SettingsAssetFactory>& classes) {
     classes["GlobalSettingsSO"] = [](const nlohmann::json& j) { return GlobalSettingsSO::FromJson(j); };
     classes["UISettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellUISettingsSO>(); };
-    classes["AnalyticsSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<AnalyticsSettingsSO>(); };
+    classes["AnalyticsSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellAnalyticsSettingsSO>(); };
     classes["AdvertisementSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<AdvertisementSettingsSO>(); };
     classes["NotificationSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<NotificationSettingsSO>(); };
 }

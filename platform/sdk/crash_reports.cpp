@@ -13,6 +13,7 @@ struct State {
     std::string file;
     bool fatal = false;
     std::vector<CrashReports::Record> records;
+    std::map<std::string, std::string> tags;
 };
 
 State& S() {
@@ -41,6 +42,25 @@ void CrashReports::SetFile(const std::string& path) {
 void CrashReports::Log(const std::string& message) { Add({"log", message, {}}); }
 void CrashReports::Warning(const std::string& message) { Add({"warning", message, {}}); }
 void CrashReports::Breadcrumb(const std::string& message) { Add({"breadcrumb", message, {}}); }
+void CrashReports::Breadcrumb(const std::string& message, const std::string& category,
+                              const std::map<std::string, std::string>& data, const std::string& level) {
+    Record r{"breadcrumb", message, data};
+    r.fields["crumb.category"] = category;
+    r.fields["crumb.level"] = level;
+    Add(std::move(r));
+}
+void CrashReports::SetTag(const std::string& key, const std::string& value) {
+    {
+        std::lock_guard lock(S().mutex);
+        S().tags[key] = value;
+    }
+    Add({"tag", key, {{"value", value}}});
+}
+void CrashReports::AddAttachment(const std::string& path) { Add({"attachment", path, {}}); }
+std::map<std::string, std::string> CrashReports::tags() {
+    std::lock_guard lock(S().mutex);
+    return S().tags;
+}
 void CrashReports::Exception(const std::string& message, bool fatal) {
     Add({"exception", message, {{"fatal", fatal ? "true" : "false"}}});
 }
@@ -62,6 +82,7 @@ const std::vector<CrashReports::Record>& CrashReports::records() { return S().re
 void CrashReports::ClearForTest() {
     std::lock_guard lock(S().mutex);
     S().records.clear();
+    S().tags.clear();
     S().fatal = false;
 }
 

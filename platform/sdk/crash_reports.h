@@ -19,6 +19,14 @@ public:
     static void Log(const std::string& message);
     static void Warning(const std::string& message);
     static void Breadcrumb(const std::string& message);
+    /// A breadcrumb with a category, its data and a level ("info").
+    static void Breadcrumb(const std::string& message, const std::string& category,
+                           const std::map<std::string, std::string>& data, const std::string& level);
+    /// A tag of the current scope; a later value replaces the earlier one.
+    static void SetTag(const std::string& key, const std::string& value);
+    /// A file attached to later reports (named, never copied).
+    static void AddAttachment(const std::string& path);
+    static std::map<std::string, std::string> tags();
     static void Exception(const std::string& message, bool fatal = false);
     static void SetReportUncaughtExceptionsAsFatal(bool fatal);
     static bool reportUncaughtExceptionsAsFatal();

@@ -15,9 +15,9 @@ namespace {
 using testing::AppFixture;
 
 /// An analytics service whose start finishes later, when the test says so.
-class LateAnalytics : public AnalyticsService {
+class LateAnalytics : public ShellAnalyticsService {
 public:
-    using AnalyticsService::AnalyticsService;
+    using ShellAnalyticsService::ShellAnalyticsService;
     void Finish() { state(State::Started); }
 
 protected:
@@ -137,7 +137,7 @@ TEST(ServiceSettingsTest, ApplyingToAServiceWithoutSettingsFailsWithTheServiceAn
 TEST(ServiceSettingsTest, AnAssetOfAnotherTypeIsAnInvalidCast) {
     Contexts contexts;
     ShellUIService ui(contexts);
-    auto wrong = std::make_shared<AnalyticsSettingsSO>();
+    auto wrong = std::make_shared<ShellAnalyticsSettingsSO>();
     EXPECT_THROW(ui.SetupService(std::static_pointer_cast<IServiceSettings>(wrong)), InvalidCastException);
     auto right = std::make_shared<ShellUISettingsSO>();
     right->Apply(ui);
