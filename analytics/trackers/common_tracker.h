@@ -3,7 +3,7 @@
 // concrete tracker's SendEvent. Concrete event trackers supply Init and the two SendEvent.
 #include <string>
 
-#include "analytics/trackers/i_tracker.h"
+#include "model/types/tracker.h"
 
 namespace qb {
 

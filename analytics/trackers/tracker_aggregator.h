@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "analytics/trackers/i_tracker.h"
+#include "model/types/tracker.h"
 
 namespace qb {
 

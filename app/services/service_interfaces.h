@@ -14,13 +14,13 @@
 #include "core/base/event.h"
 #include "core/ids/product_id.h"
 #include "core/values/vec.h"
+#include "model/types/analytics_service.h"
 #include "model/types/forward.h"
 #include "platform/ecs/entity.h"
 
 namespace qb {
 
 class IUIFrame;  // the UI framework's root (ui/)
-class ITracker;  // the analytics router (analytics/)
 
 /// Loads the scene view linked to a game entity.
 class IViewService {
@@ -86,20 +86,6 @@ public:
     /// Opens a screen by id ("ExitPopup").
     virtual void ShowScreen(const std::string& screenId) = 0;
     virtual void ShowAndroidToastMessage(const std::string& text) = 0;
-};
-
-/// Analytics fan-out (filled by the analytics library).
-class IAnalyticsService {
-public:
-    virtual ~IAnalyticsService() = default;
-    /// Every report goes through it; null while analytics is not installed.
-    virtual ITracker* Router() = 0;
-    virtual void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& data) = 0;
-    /// The application went to the background (true) or came back.
-    virtual void OnPause(bool paused) = 0;
-    virtual void OnSceneLoad(const std::string& scene) = 0;
-    virtual void OnSceneChanged(const std::string& scene) = 0;
-    virtual void OnScreenChanged(const std::string& screenName) = 0;
 };
 
 /// Ad mediation (filled by the monetisation library).

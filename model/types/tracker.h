@@ -1,13 +1,14 @@
 #pragma once
-// The tracker interface every analytics back end implements. Game code reports through the
-// analytics service's router, which calls the same operation on each tracker in turn.
+// The tracker interface every analytics back end implements (the analytics library). Game code
+// reports through the analytics service's router, which calls the same operation on each tracker in
+// turn.
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "analytics/trackers/analytics_values.h"
+#include "model/types/analytics_values.h"
 #include "core/values/decimal.h"
 #include "model/types/enums.h"
 #include "platform/ecs/types.h"

@@ -1,4 +1,4 @@
-#include "analytics/trackers/analytics_values.h"
+#include "model/types/analytics_values.h"
 
 #include <charconv>
 
