@@ -52,7 +52,7 @@ ITracker::AdditionalAnalyticsData DevovarizAnalyticsListener::GenerateAdditional
     }
     if (LiveopsEntity* analytics = liveops.analyticsEntity(); analytics && analytics->hasLevelTryCount())
         d.globalLevelStartCount = analytics->levelTryCount().value;
-    Log::Info("Analytics", "Analytics: level_completed_count=" + std::to_string(d.levelCompletedCount) +
+    Log::Debug("Analytics", "Analytics: level_completed_count=" + std::to_string(d.levelCompletedCount) +
                                ", global_level_count=" + std::to_string(d.globalLevelStartCount));
     if (current) {
         d.diamondAmount = current->hasDiamonds() ? current->diamonds().amount : 0;
