@@ -43,7 +43,8 @@ public:
     static void InstallEconomySettings(const std::string& repositoryRoot);
     /// The UI and view services, the UI settings asset and the UI's string table.
     static void InstallUI();
-    /// The analytics service and its SDK stand-ins, writing beside the saves in `dataPath`.
+    /// The analytics and notification services with their SDK stand-ins, writing beside the saves
+    /// in `dataPath`.
     static void InstallAnalytics(const std::string& dataPath);
     /// Every system slot the game fills.
     static void InstallSystems();

@@ -84,17 +84,17 @@ public:
 class ShellUISettingsSO;
 class ShellAnalyticsSettingsSO;
 class AdvertisementSettingsSO;
-class NotificationSettingsSO;
+class ShellNotificationSettingsSO;
 
 class ShellUIService;
 class ShellAnalyticsService;
 class AdvertisementService;
-class EngineNotificationService;
+class ShellNotificationService;
 
 class ShellUISettingsSO : public ServiceSettingsSO<ShellUIService> {};
 class ShellAnalyticsSettingsSO : public ServiceSettingsSO<ShellAnalyticsService> {};
 class AdvertisementSettingsSO : public ServiceSettingsSO<AdvertisementService> {};
-class NotificationSettingsSO : public ServiceSettingsSO<EngineNotificationService> {};
+class ShellNotificationSettingsSO : public ServiceSettingsSO<ShellNotificationService> {};
 
 /// The UI root's shell: no frame of its own. A panel host can be installed (the splash panel of
 /// the frame, or the UI framework's root).
@@ -141,9 +141,19 @@ public:
     bool IsInitialized() const override { return state() == State::Started; }
 };
 
-class EngineNotificationService : public ServiceT<NotificationSettingsSO>, public INotificationService {
+/// Notifications that go nowhere, until the notifications library installs its service.
+class ShellNotificationService : public ServiceT<ShellNotificationSettingsSO>, public INotificationService {
 public:
-    explicit EngineNotificationService(Contexts& contexts) : ServiceT<NotificationSettingsSO>(contexts) {}
+    explicit ShellNotificationService(Contexts& contexts) : ServiceT<ShellNotificationSettingsSO>(contexts) {}
+    bool IsChannelEnabledInOS(NotificationChannel) override { return false; }
+    const INotificationChannel* GetChannelInfo(NotificationChannel) override { return nullptr; }
+    const INotificationChannel* GetChannelFor(NotificationType) override { return nullptr; }
+    std::string SheduleNotification(NotificationType, DateTime) override { return {}; }
+    std::string SheduleNotification(const std::string&, const std::string&, const std::string&, DateTime,
+                                    NotificationChannel) override {
+        return {};
+    }
+    void Cancel(const std::string&) override {}
     void CancelAll() override {}
 };
 

@@ -13,8 +13,10 @@
 
 #include "core/base/event.h"
 #include "core/ids/product_id.h"
+#include "core/values/date_time.h"
 #include "core/values/vec.h"
 #include "model/types/analytics_service.h"
+#include "model/types/enums.h"
 #include "model/types/forward.h"
 #include "platform/ecs/entity.h"
 
@@ -95,10 +97,31 @@ public:
     virtual bool IsInitialized() const = 0;
 };
 
+/// What a notification channel looks like to the game.
+class INotificationChannel {
+public:
+    virtual ~INotificationChannel() = default;
+    virtual NotificationChannel Id() const = 0;
+    /// In the current language, read at the moment of asking.
+    virtual std::string Name() const = 0;
+    virtual std::string Description() const = 0;
+    virtual NotificationImportance Importance() const = 0;
+};
+
 /// Local notifications (filled by the notifications library).
 class INotificationService {
 public:
     virtual ~INotificationService() = default;
+    /// The device lets this channel show notifications.
+    virtual bool IsChannelEnabledInOS(NotificationChannel channel) = 0;
+    /// Null when the settings lack the channel.
+    virtual const INotificationChannel* GetChannelInfo(NotificationChannel channel) = 0;
+    virtual const INotificationChannel* GetChannelFor(NotificationType type) = 0;
+    /// Returns the handle of the scheduled notification. `time` is local.
+    virtual std::string SheduleNotification(NotificationType type, DateTime time) = 0;
+    virtual std::string SheduleNotification(const std::string& title, const std::string& text, const std::string& icon,
+                                            DateTime time, NotificationChannel channel) = 0;
+    virtual void Cancel(const std::string& handle) = 0;
     virtual void CancelAll() = 0;
 };
 

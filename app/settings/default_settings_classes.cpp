@@ -13,7 +13,7 @@ void RegisterDefaultSettingsAssetClasses(std::map<std::string, SettingsAssetFact
     classes["UISettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellUISettingsSO>(); };
     classes["AnalyticsSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellAnalyticsSettingsSO>(); };
     classes["AdvertisementSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<AdvertisementSettingsSO>(); };
-    classes["NotificationSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<NotificationSettingsSO>(); };
+    classes["NotificationSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellNotificationSettingsSO>(); };
 }
 
 }  // namespace qb

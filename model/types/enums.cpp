@@ -54,4 +54,18 @@ const char* ToString(IService::State state) {
     return Pick(names, static_cast<int>(state));
 }
 
+NotificationChannel ChannelOf(NotificationType type) {
+    switch (type) {
+        case NotificationType::HeartCameUp:
+        case NotificationType::HeartsFull: return NotificationChannel::Hearts;
+        case NotificationType::OneDayMiss:
+        case NotificationType::TwoDayMiss:
+        case NotificationType::FiveDayMiss: return NotificationChannel::Ping;
+        case NotificationType::DailyBonus: return NotificationChannel::Marketing;
+        case NotificationType::LongCompetitionFinished:
+        case NotificationType::ShortCompetitionFinished: return NotificationChannel::Competition;
+    }
+    return NotificationChannel::Default;
+}
+
 }  // namespace qb

@@ -27,6 +27,12 @@ enum class NotificationType {
 /// Channel of local notifications; key of the profile "NotificationChannel" index.
 enum class NotificationChannel { Default = 0, Ping = 1, Hearts = 2, Marketing = 3, Competition = 4 };
 
+/// How strongly a channel's notifications ask for attention.
+enum class NotificationImportance { Low = 0, Normal = 1, High = 2 };
+
+/// The fixed channel of each notification type; a value outside the table goes to Default.
+NotificationChannel ChannelOf(NotificationType type);
+
 /// Power-up kinds; key of the liveops level usages (stored in "liveops.dat").
 enum class PowerupComponentTypes {
     PowerupUnknown = 0,

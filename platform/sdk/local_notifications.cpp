@@ -1,0 +1,111 @@
+#include "platform/sdk/local_notifications.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace qb::sdk {
+namespace {
+
+struct State {
+    std::string file;
+    LocalNotifications::Permission permission = LocalNotifications::Permission::NotAsked;
+    LocalNotifications::Permission answer = LocalNotifications::Permission::Allowed;
+    int requests = 0;
+    std::map<std::string, LocalNotifications::Channel> channels;
+    std::vector<LocalNotifications::Scheduled> scheduled;
+    int nextId = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// The schedule as a player can read it; written whole after every change.
+void Write() {
+    const State& s = S();
+    if (s.file.empty()) return;
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& n : s.scheduled)
+        out.push_back({{"id", n.id}, {"channel", n.channel}, {"fireTimeTicks", n.fireTimeTicks}, {"title", n.title},
+                       {"text", n.text}, {"icon", n.icon}});
+    const std::string tmp = s.file + ".tmp";
+    {
+        std::ofstream file(tmp, std::ios::trunc);
+        if (!file) return;
+        file << out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        if (!file) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, s.file, ec);
+}
+
+}  // namespace
+
+void LocalNotifications::SetFile(const std::string& path) {
+    S().file = path;
+    Write();
+}
+
+LocalNotifications::Permission LocalNotifications::permission() { return S().permission; }
+void LocalNotifications::RequestPermission() {
+    ++S().requests;
+    S().permission = S().answer;
+}
+int LocalNotifications::permissionRequests() { return S().requests; }
+void LocalNotifications::ScriptPermissionAnswer(Permission answer) { S().answer = answer; }
+
+const LocalNotifications::Channel* LocalNotifications::FindChannel(const std::string& id) {
+    auto it = S().channels.find(id);
+    return it == S().channels.end() ? nullptr : &it->second;
+}
+
+void LocalNotifications::RegisterChannel(const Channel& channel) {
+    Channel copy = channel;
+    if (const Channel* old = FindChannel(channel.id)) copy.enabled = old->enabled;
+    S().channels[channel.id] = copy;
+}
+
+void LocalNotifications::SetChannelEnabled(const std::string& id, bool enabled) {
+    auto& channels = S().channels;
+    auto it = channels.find(id);
+    if (it == channels.end()) {
+        Channel c;
+        c.id = id;
+        c.name = id;
+        it = channels.emplace(id, c).first;
+    }
+    it->second.enabled = enabled;
+}
+
+int LocalNotifications::Send(const std::string& title, const std::string& text, const std::string& icon,
+                             std::int64_t fireTimeTicks, const std::string& channel) {
+    const int id = S().nextId++;
+    S().scheduled.push_back({id, title, text, icon, channel, fireTimeTicks});
+    Write();
+    return id;
+}
+
+void LocalNotifications::Cancel(int id) {
+    auto& list = S().scheduled;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const Scheduled& n) { return n.id == id; }), list.end());
+    Write();
+}
+
+void LocalNotifications::CancelAll() {
+    S().scheduled.clear();
+    Write();
+}
+
+const std::vector<LocalNotifications::Scheduled>& LocalNotifications::scheduled() { return S().scheduled; }
+
+void LocalNotifications::ClearForTest() {
+    const std::string file = S().file;
+    S() = {};
+    S().file = file;
+}
+
+}  // namespace qb::sdk
