@@ -176,7 +176,7 @@ std::string LaunchHelp(const std::string& dataFolder, const std::string& assetRo
         "                           folder's remote_config.json\n"
         "\n"
         "Data folder: " +
-        (dataFolder.empty() ? std::string("none (neither XDG_DATA_HOME nor HOME is set)") : dataFolder) +
+        (dataFolder.empty() ? std::string("./quillbay-data (neither XDG_DATA_HOME nor HOME is set)") : dataFolder) +
         "\n"
         "  The saves (profile.dat, liveops.dat), preferences and quillbay.log go here:\n"
         "  $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay, or the --data-dir folder.\n"
