@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 4> kEngineValueFlags{"--frames", "--data-dir", "--assets", "--screenshot"};
+constexpr std::array<std::string_view, 4> kEngineValueFlags{"--frames", "--data-dir", "--assets",
+                                                            "--screenshot"};
 constexpr std::array<std::string_view, 4> kGameKeys{"--levelindex", "--levelseed", "--autosave_disable",
                                                     "--remote_config_file"};
 constexpr std::array<std::string_view, 3> kPlainFlags{"--headless", "--version", "--help"};
@@ -23,7 +24,9 @@ bool OneOf(std::string_view s, const std::array<std::string_view, N>& set) {
     return std::find(set.begin(), set.end(), s) != set.end();
 }
 
-bool Known(std::string_view s) { return OneOf(s, kEngineValueFlags) || OneOf(s, kGameKeys) || OneOf(s, kPlainFlags); }
+bool Known(std::string_view s) {
+    return OneOf(s, kEngineValueFlags) || OneOf(s, kGameKeys) || OneOf(s, kPlainFlags);
+}
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -80,6 +83,8 @@ std::string TakeValue(LaunchOptions& o, const std::string& flag, const std::stri
         o.dataDir = value;
     } else if (flag == "--assets") {
         if (!IsFolder(value)) return "--assets: '" + value + "' is not a folder";
+        if (!IsFile((fs::path(value) / "levels" / "packs.json").string()))
+            return "--assets: '" + value + "' holds no game assets (no levels/packs.json)";
         o.assetsDir = value;
     } else if (flag == "--screenshot") {
         o.screenshot = value;
@@ -132,7 +137,8 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
             if (!o.error.empty()) return o;
             continue;
         }
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos && Known(a.substr(0, eq))) {
+        if (const auto eq = a.find('=');
+            a.rfind("--", 0) == 0 && eq != std::string::npos && Known(a.substr(0, eq))) {
             o.error = "write '" + a.substr(0, eq) + " " + a.substr(eq + 1) + "', not '" + a + "'";
             return o;
         }
@@ -144,7 +150,8 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
         return o;
     }
     // A picture of which frame? The run needs an end.
-    if (!o.screenshot.empty() && o.frames < 0) o.error = "--screenshot needs --frames N: the picture is of frame N";
+    if (!o.screenshot.empty() && o.frames < 0)
+        o.error = "--screenshot needs --frames N: the picture is of frame N";
     return o;
 }
 
@@ -176,7 +183,8 @@ std::string LaunchHelp(const std::string& dataFolder, const std::string& assetRo
         "                           folder's remote_config.json\n"
         "\n"
         "Data folder: " +
-        (dataFolder.empty() ? std::string("./quillbay-data (neither XDG_DATA_HOME nor HOME is set)") : dataFolder) +
+        (dataFolder.empty() ? std::string("./quillbay-data (neither XDG_DATA_HOME nor HOME is set)")
+                            : dataFolder) +
         "\n"
         "  The saves (profile.dat, liveops.dat), preferences and quillbay.log go here:\n"
         "  $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay, or the --data-dir folder.\n"

@@ -2,6 +2,7 @@
 // the engine and its back end, installs the application frame and runs the frame loop.
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,12 @@ constexpr int kUsageError = 2;
 // through the game's quit so that the quit save runs.
 volatile std::sig_atomic_t g_signal = 0;
 
-extern "C" void OnQuitSignal(int sig) { g_signal = sig; }
+extern "C" void OnQuitSignal(int sig) {
+    g_signal = sig;
+}
 
 void InstallQuitSignals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     // A second signal while the game saves ends it at once.
@@ -47,7 +50,8 @@ void InstallQuitSignals() {
 }
 
 int Refuse(const std::string& what) {
-    std::fprintf(stderr, "quillbay: %s\n\n%sRun 'quillbay --help' for more.\n", what.c_str(), qb::LaunchUsage().c_str());
+    std::fprintf(stderr, "quillbay: %s\n\n%sRun 'quillbay --help' for more.\n", what.c_str(),
+                 qb::LaunchUsage().c_str());
     return kUsageError;
 }
 
@@ -68,8 +72,17 @@ std::string CheckLevelIndex() {
     if (!pack) return "--levelindex: there is no level pack '" + settings.DefaultPackName() + "'";
     const int last = pack->LastLevelIndex();
     if (level < 1 || level > last)
-        return "--levelindex " + *text + ": the level pack '" + pack->name() + "' has levels 1 to " + std::to_string(last);
+        return "--levelindex " + *text + ": the level pack '" + pack->name() + "' has levels 1 to " +
+               std::to_string(last);
     return {};
+}
+
+/// An argument file may name a remote-configuration file too; it must be there.
+std::string CheckRemoteConfigFile() {
+    auto file = qb::CommandLineUtils::Argument("--remote_config_file");
+    std::error_code ec;
+    if (!file || std::filesystem::is_regular_file(*file, ec)) return {};
+    return "--remote_config_file: no such file '" + *file + "'";
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -84,7 +97,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const qb::LaunchOptions options = qb::ParseLaunchOptions(args);
     if (options.help) {
-        const std::string data = options.dataDir.empty() ? qb::engine::DataFolder::DefaultPath() : options.dataDir;
+        const std::string data =
+            options.dataDir.empty() ? qb::engine::DataFolder::DefaultPath() : options.dataDir;
         std::fputs(qb::LaunchHelp(data, qb::AssetRoot::Find(options.assetsDir)).c_str(), stdout);
         return 0;
     }
@@ -96,7 +110,9 @@ int main(int argc, char** argv) {
 
     const std::string assets = qb::AssetRoot::Find(options.assetsDir);
     if (assets.empty()) {
-        std::fprintf(stderr, "quillbay: no assets folder beside the executable (%s) nor in its ../share/quillbay/assets; use --assets DIR\n",
+        std::fprintf(stderr,
+                     "quillbay: no assets folder beside the executable (%s) nor in its "
+                     "../share/quillbay/assets; use --assets DIR\n",
                      qb::AssetRoot::ExecutableFolder().c_str());
         return 1;
     }
@@ -105,13 +121,16 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) qb::engine::DataFolder::Override(options.dataDir);
     const std::string data = qb::engine::DataFolder::Path();
     qb::Log::SetFile(qb::engine::DataFolder::Join("quillbay.log"));
-    qb::Log::Info(kTag, "quillbay " QB_VERSION " starting" + (args.empty() ? std::string() : " with " + Joined(args)) +
-                            "; data folder " + data + ", assets " + assets);
+    qb::Log::Info(kTag, "quillbay " QB_VERSION " starting" +
+                            (args.empty() ? std::string() : " with " + Joined(args)) + "; data folder " +
+                            data + ", assets " + assets);
     qb::sdk::CrashReports::SetFile(qb::engine::DataFolder::Join("crash_reports.jsonl"));
 
     // The launch arguments (arguments.list, then the command line) are checked before the game starts.
     qb::CommandLineUtils::Setup(options.gameArguments, data);
-    if (std::string wrong = CheckLevelIndex(); !wrong.empty()) {
+    std::string wrong = CheckLevelIndex();
+    if (wrong.empty()) wrong = CheckRemoteConfigFile();
+    if (!wrong.empty()) {
         qb::Log::SetQuiet(true);  // stderr gets it with the usage
         qb::Log::Error(kTag, wrong);
         qb::Log::SetFile("");
@@ -131,9 +150,12 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<qb::engine::IRenderBackend> backend;
-    if (!options.screenshot.empty()) backend = std::make_unique<qb::engine::ScreenshotBackend>(options.screenshot);
-    else if (settings.headless) backend = std::make_unique<qb::engine::HeadlessBackend>();
-    else backend = std::make_unique<qb::engine::SdlBackend>();
+    if (!options.screenshot.empty())
+        backend = std::make_unique<qb::engine::ScreenshotBackend>(options.screenshot);
+    else if (settings.headless)
+        backend = std::make_unique<qb::engine::HeadlessBackend>();
+    else
+        backend = std::make_unique<qb::engine::SdlBackend>();
 
     int code = 0;
     {
@@ -147,7 +169,8 @@ int main(int argc, char** argv) {
             qb::Log::Warning(kTag, "no window could open: running headless");
             engine.reset();
             settings.headless = true;
-            engine = std::make_unique<qb::engine::Engine>(settings, std::make_unique<qb::engine::HeadlessBackend>());
+            engine = std::make_unique<qb::engine::Engine>(settings,
+                                                          std::make_unique<qb::engine::HeadlessBackend>());
             engine->Start();
         }
         // After the back end: SDL puts its own handlers in place when it starts.
@@ -156,8 +179,8 @@ int main(int argc, char** argv) {
         engine->AddUpdateHook([running] {
             if (g_signal == 0 || running->quitting()) return;
             const int sig = g_signal;
-            qb::Log::Info(kTag, std::string("signal ") + std::to_string(sig) + " (" + (sig == SIGINT ? "SIGINT" : "SIGTERM") +
-                                    "): quitting");
+            qb::Log::Info(kTag, std::string("signal ") + std::to_string(sig) + " (" +
+                                    (sig == SIGINT ? "SIGINT" : "SIGTERM") + "): quitting");
             running->Quit(128 + sig);
         });
         qb::Game::Install(*engine, options.gameArguments);

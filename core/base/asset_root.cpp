@@ -43,7 +43,8 @@ std::string AssetRoot::Find(const std::string& setting) {
     if (!folder.empty()) {
         const fs::path beside = fs::path(folder) / "assets";
         if (IsFolder(beside)) return beside.string();
-        const fs::path installed = (fs::path(folder) / ".." / "share" / "quillbay" / "assets").lexically_normal();
+        const fs::path installed =
+            (fs::path(folder) / ".." / "share" / "quillbay" / "assets").lexically_normal();
         if (IsFolder(installed)) return installed.string();
     }
     std::string fallback;

@@ -28,8 +28,8 @@ int StatusOf(int raw) {
 }
 
 /// Forks and execs; the child's stdout and stderr go to the given pipe ends (-1: /dev/null).
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& cwd, int outFd, int errFd) {
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::vector<std::string>& env, const std::string& cwd, int outFd, int errFd) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envCopy = env;
@@ -62,8 +62,8 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& s
     return out;
 }
 
-GameRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   const std::string& cwd) {
+GameRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env, const std::string& cwd) {
     int out[2], err[2];
     GameRun run;
     if (::pipe(out) != 0) return run;

@@ -26,7 +26,8 @@ GameRun RunProgram(const std::string& program, const std::vector<std::string>& a
 /// A child left running, its stderr readable line by line.
 class RunningProgram {
 public:
-    RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env);
+    RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env);
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         MainFixture::SetUp();
         const fs::path prefix = dir / "prefix";
-        const GameRun install = RunProgram(QB_CMAKE, {"--install", QB_BINARY_DIR, "--prefix", prefix.string()}, Env());
+        const GameRun install =
+            RunProgram(QB_CMAKE, {"--install", QB_BINARY_DIR, "--prefix", prefix.string()}, Env());
         ASSERT_EQ(install.status, 0) << install.out << install.err;
         // The tree under the prefix moves as a whole.
         installed = dir / "moved";
@@ -27,9 +28,10 @@ protected:
 };
 
 TEST_F(InstallTest, TheInstalledGamePlaysALevelFromWhereItIs) {
-    for (const char* file : {"bin/quillbay", "share/quillbay/assets/levels/packs.json",
-                             "share/quillbay/assets/tiles/tiles_definition.json", "share/quillbay/assets/i18n/en.json",
-                             "share/applications/quillbay.desktop", "share/icons/hicolor/scalable/apps/quillbay.svg"})
+    for (const char* file :
+         {"bin/quillbay", "share/quillbay/assets/levels/packs.json",
+          "share/quillbay/assets/tiles/tiles_definition.json", "share/quillbay/assets/i18n/en.json",
+          "share/applications/quillbay.desktop", "share/icons/hicolor/scalable/apps/quillbay.svg"})
         EXPECT_TRUE(fs::exists(installed / file)) << file;
     EXPECT_FALSE(fs::exists(installed / "share/quillbay/assets/desktop"));
     const std::string desktop = ReadFile(installed / "share/applications/quillbay.desktop");
@@ -42,14 +44,16 @@ TEST_F(InstallTest, TheInstalledGamePlaysALevelFromWhereItIs) {
 
     const GameRun run = RunProgram((installed / "bin/quillbay").string(), PlayLevel3(), Env(), dir.string());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("assets " + (installed / "share/quillbay/assets").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("assets " + (installed / "share/quillbay/assets").string()), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("core scene: level 3"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Level 003"), std::string::npos) << run.err;
 }
 
 TEST_F(InstallTest, TheInstalledGameOpensNothingUnderTheSourceTree) {
     const fs::path trace = dir / "files.trace";
-    std::vector<std::string> args{"-f", "-qq", "-e", "trace=%file", "-o", trace.string(), (installed / "bin/quillbay").string()};
+    std::vector<std::string> args{
+        "-f", "-qq", "-e", "trace=%file", "-o", trace.string(), (installed / "bin/quillbay").string()};
     for (const auto& a : PlayLevel3()) args.push_back(a);
     const GameRun run = RunProgram("/usr/bin/strace", args, Env(), dir.string());
     if (!fs::exists(trace) || run.status == 127) GTEST_SKIP() << "strace cannot trace here: " << run.err;
@@ -58,7 +62,8 @@ TEST_F(InstallTest, TheInstalledGameOpensNothingUnderTheSourceTree) {
     EXPECT_NE(files.find("share/quillbay/assets/levels/"), std::string::npos);
     const std::string source = std::string(QB_SOURCE_DIR) + "/";
     std::istringstream lines(files);
-    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find(source), std::string::npos) << line;
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.find(source), std::string::npos) << line;
 }
 
 }  // namespace

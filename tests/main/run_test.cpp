@@ -16,8 +16,10 @@ TEST_F(RunTest, WithoutADisplayTheGameRunsHeadlessAndSaysSo) {
         std::string message;
     } cases[] = {
         {{}, "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless"},
-        {{{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "offscreen"}}, "no display (SDL_VIDEODRIVER is 'offscreen'): running headless"},
-        {{{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "dummy"}}, "no display (SDL_VIDEODRIVER is 'dummy'): running headless"},
+        {{{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "offscreen"}},
+         "no display (SDL_VIDEODRIVER is 'offscreen'): running headless"},
+        {{{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "dummy"}},
+         "no display (SDL_VIDEODRIVER is 'dummy'): running headless"},
         // A display named but not there: SDL either fails or picks its invisible driver.
         {{{"DISPLAY", ":4711"}}, "no window could open: running headless"},
     };
@@ -72,7 +74,8 @@ TEST_F(RunTest, TheLogFileStampsEveryLineAndMarksEachStart) {
     int starts = 0, lines = 0;
     for (std::string line; std::getline(log, line); ++lines) {
         EXPECT_TRUE(std::regex_match(line, stamped)) << line;
-        if (line.find("] main: quillbay ") != std::string::npos && line.find(" starting with --headless --frames 2;") != std::string::npos)
+        if (line.find("] main: quillbay ") != std::string::npos &&
+            line.find(" starting with --headless --frames 2;") != std::string::npos)
             ++starts;
     }
     EXPECT_GT(lines, 4);
