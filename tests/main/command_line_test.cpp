@@ -93,12 +93,17 @@ TEST_F(CommandLineTest, TheArgumentFileIsCheckedLikeTheCommandLine) {
     }
 }
 
-TEST_F(CommandLineTest, AssetsComeFromTheFolderNamed) {
-    const std::string assets = std::string(QB_SOURCE_DIR) + "/assets";
-    const GameRun run = Run({"--headless", "--frames", "60", "--assets", assets});
+TEST_F(CommandLineTest, AssetsComeFromTheFolderNamedWhateverItIsCalled) {
+    // Not called "assets": every asset, the economy's settings too, is read under the root.
+    const std::filesystem::path assets = dir / "game-data";
+    std::filesystem::copy(std::string(QB_SOURCE_DIR) + "/assets", assets,
+                          std::filesystem::copy_options::recursive);
+    const GameRun run = Run({"--headless", "--frames", "60", "--assets", assets.string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("assets " + assets), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("assets " + assets.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("core scene: level 1"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("cannot be read"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not found (assets folder"), std::string::npos) << run.err;
 }
 
 TEST_F(CommandLineTest, TheGamesOwnArgumentsKeepTheirPairsBesideTheEngineFlags) {
