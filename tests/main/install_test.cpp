@@ -1,5 +1,7 @@
 // `cmake --install` into a temporary prefix, the prefix moved elsewhere, and the installed game
 // plays a level headless from there, reading nothing from the source tree.
+#include <cstdlib>
+
 #include "tests/main/main_fixture.h"
 
 namespace qb::testing {
@@ -55,7 +57,10 @@ TEST_F(InstallTest, TheInstalledGameOpensNothingUnderTheSourceTree) {
     std::vector<std::string> args{
         "-f", "-qq", "-e", "trace=%file", "-o", trace.string(), (installed / "bin/quillbay").string()};
     for (const auto& a : PlayLevel3()) args.push_back(a);
-    const GameRun run = RunProgram("/usr/bin/strace", args, Env(), dir.string());
+    // LeakSanitizer cannot run under a tracer (sanitizer builds).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string noLeaks = (asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
+    const GameRun run = RunProgram("/usr/bin/strace", args, Env({{"ASAN_OPTIONS", noLeaks}}), dir.string());
     if (!fs::exists(trace) || run.status == 127) GTEST_SKIP() << "strace cannot trace here: " << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string files = ReadFile(trace);
