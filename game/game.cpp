@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "app/application/application_service.h"
 #include "app/frame/game_setup.h"
@@ -148,10 +149,15 @@ void Game::Reset() {
     ResourcesSlot().reset();
 }
 
-void Game::InstallEconomySettings(const std::string& repositoryRoot) {
-    const std::string root = repositoryRoot.empty() || repositoryRoot.back() == '/' ? repositoryRoot : repositoryRoot + "/";
-    EconomySettings::SetProfile(LoadProfileSettings(root + kProfileSettingsAsset));
-    EconomySettings::SetGoodsBalans(LoadGoodsBalansSettings(root + kGoodsBalansSettingsAsset));
+void Game::InstallEconomySettings(const std::string& assetRoot) {
+    // The economy names its files from the folder above the assets ("assets/settings/...").
+    auto under = [&assetRoot](std::string_view name) {
+        constexpr std::string_view prefix = "assets/";
+        if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
+        return (std::filesystem::path(assetRoot) / name).string();
+    };
+    EconomySettings::SetProfile(LoadProfileSettings(under(kProfileSettingsAsset)));
+    EconomySettings::SetGoodsBalans(LoadGoodsBalansSettings(under(kGoodsBalansSettingsAsset)));
     ProfileContextExtension::SetOpenScreen([](const std::string& screenId) {
         if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen(screenId);
         else Log::Warning(kTag, "no UI to open " + screenId);
@@ -234,9 +240,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     }
     InstallPersistence();
     MakeResources();
-    std::filesystem::path assets(engine.assets().root());
-    if (!assets.has_filename()) assets = assets.parent_path();
-    InstallEconomySettings(assets.parent_path().string());
+    InstallEconomySettings(engine.assets().root());
     InstallUI();
     InstallAnalytics(engine.dataPath());
     InstallSystems();

@@ -39,8 +39,8 @@ public:
     /// The pieces of Install that need no engine (tests call them on their own).
     /// The level packs, the core settings, the flow host and the level tuning.
     static GameResources& MakeResources();
-    /// The economy's settings assets under `repositoryRoot` (the folder holding assets/).
-    static void InstallEconomySettings(const std::string& repositoryRoot);
+    /// The economy's settings assets under the asset root `assetRoot`.
+    static void InstallEconomySettings(const std::string& assetRoot);
     /// The UI and view services, the UI settings asset and the UI's string table.
     static void InstallUI();
     /// The analytics and notification services with their SDK stand-ins, writing beside the saves

@@ -1,13 +1,20 @@
-// The game's entry point: reads the command line, makes the engine and its back end, installs
-// the application frame and runs the frame loop.
+// The game's entry point: reads the command line, finds the assets and the data folder, makes
+// the engine and its back end, installs the application frame and runs the frame loop.
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frame/root_controller.h"
+#include "core/args/command_line_utils.h"
+#include "core/base/asset_root.h"
 #include "core/base/log.h"
+#include "core_game/settings/devovariz_settings.h"
 #include "game/game.h"
+#include "levels/packs/level_pack.h"
+#include "main/launch_options.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
@@ -15,76 +22,175 @@
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/sdk/crash_reports.h"
 
+#ifndef QB_VERSION
+#define QB_VERSION "unknown"
+#endif
+
 namespace {
 
-void PrintHelp() {
-    std::puts(
-        "Usage: quillbay [--headless] [--frames N] [--data-dir DIR] [--screenshot FILE] [--help]\n"
-        "                [--levelindex N] [--levelseed N] [--autosave_disable 1]\n"
-        "                [--remote_config_file FILE]\n"
-        "\n"
-        "  --headless               run the frame loop without a window\n"
-        "  --frames N               stop after N frames\n"
-        "  --data-dir DIR           keep the player's data in DIR\n"
-        "  --screenshot FILE        headless: draw the last frame into FILE (PNG)\n"
-        "  --levelindex N           level-design mode: play level N; nothing is saved\n"
-        "  --levelseed N            the generator seed of the next level\n"
-        "  --autosave_disable 1     never write the save files\n"
-        "  --remote_config_file F   remote configuration values (JSON); default: the data\n"
-        "                           folder's remote_config.json\n"
-        "  --help                   show this text\n"
-        "\n"
-        "The game's own arguments are read as key-value pairs, in order.");
+constexpr const char* kTag = "main";
+constexpr int kUsageError = 2;
+
+// Set by the signal handler, read by the frame loop (an update hook), which ends the run
+// through the game's quit so that the quit save runs.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+    g_signal = sig;
+}
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal while the game saves ends it at once.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int Refuse(const std::string& what) {
+    std::fprintf(stderr, "quillbay: %s\n\n%sRun 'quillbay --help' for more.\n", what.c_str(),
+                 qb::LaunchUsage().c_str());
+    return kUsageError;
+}
+
+/// The level-design level must be one the default pack has; empty when it is (or not asked).
+std::string CheckLevelIndex() {
+    auto text = qb::CommandLineUtils::Argument("--levelindex");
+    if (!text) return {};
+    std::int32_t level = 0;
+    if (!qb::TryParseInt32(*text, level)) return "--levelindex wants a whole number, not '" + *text + "'";
+    const qb::DevoVarizSettingsSO settings = qb::DevoVarizSettingsSO::LoadDefault();
+    std::unique_ptr<qb::LevelPacksSO> packs;
+    try {
+        packs = qb::LevelPacksSO::LoadDefault();
+    } catch (const std::exception& e) {
+        return std::string("--levelindex: the level packs cannot be read: ") + e.what();
+    }
+    const qb::ILevelsPack* pack = packs ? packs->GetByName(settings.DefaultPackName()) : nullptr;
+    if (!pack) return "--levelindex: there is no level pack '" + settings.DefaultPackName() + "'";
+    const int last = pack->LastLevelIndex();
+    if (level < 1 || level > last)
+        return "--levelindex " + *text + ": the level pack '" + pack->name() + "' has levels 1 to " +
+               std::to_string(last);
+    return {};
+}
+
+/// An argument file may name a remote-configuration file too; it must be there.
+std::string CheckRemoteConfigFile() {
+    auto file = qb::CommandLineUtils::Argument("--remote_config_file");
+    std::error_code ec;
+    if (!file || std::filesystem::is_regular_file(*file, ec)) return {};
+    return "--remote_config_file: no such file '" + *file + "'";
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args) out += (out.empty() ? "" : " ") + a;
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp();
-            return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const qb::LaunchOptions options = qb::ParseLaunchOptions(args);
+    if (options.help) {
+        const std::string data =
+            options.dataDir.empty() ? qb::engine::DataFolder::DefaultPath() : options.dataDir;
+        std::fputs(qb::LaunchHelp(data, qb::AssetRoot::Find(options.assetsDir)).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("quillbay " QB_VERSION);
+        return 0;
+    }
+    if (!options.error.empty()) return Refuse(options.error);
+
+    const std::string assets = qb::AssetRoot::Find(options.assetsDir);
+    if (assets.empty()) {
+        std::fprintf(stderr,
+                     "quillbay: no assets folder beside the executable (%s) nor in its "
+                     "../share/quillbay/assets; use --assets DIR\n",
+                     qb::AssetRoot::ExecutableFolder().c_str());
+        return 1;
+    }
+    qb::AssetRoot::Set(assets);
+
+    if (!options.dataDir.empty()) qb::engine::DataFolder::Override(options.dataDir);
+    const std::string data = qb::engine::DataFolder::Path();
+    qb::Log::SetFile(qb::engine::DataFolder::Join("quillbay.log"));
+    qb::Log::Info(kTag, "quillbay " QB_VERSION " starting" +
+                            (args.empty() ? std::string() : " with " + Joined(args)) + "; data folder " +
+                            data + ", assets " + assets);
+    qb::sdk::CrashReports::SetFile(qb::engine::DataFolder::Join("crash_reports.jsonl"));
+
+    // The launch arguments (arguments.list, then the command line) are checked before the game starts.
+    qb::CommandLineUtils::Setup(options.gameArguments, data);
+    std::string wrong = CheckLevelIndex();
+    if (wrong.empty()) wrong = CheckRemoteConfigFile();
+    if (!wrong.empty()) {
+        qb::Log::SetQuiet(true);  // stderr gets it with the usage
+        qb::Log::Error(kTag, wrong);
+        qb::Log::SetFile("");
+        return Refuse(wrong);
+    }
+
+    qb::engine::EngineSettings settings;
+    settings.headless = options.headless || !options.screenshot.empty();
+    settings.maxFrames = options.frames;
+    settings.dataDir = data;
+    settings.assetsDir = assets;
+    if (!settings.headless) {
+        if (std::string reason = qb::engine::SdlBackend::NoDisplayReason(); !reason.empty()) {
+            qb::Log::Warning(kTag, "no display (" + reason + "): running headless");
+            settings.headless = true;
         }
     }
-    std::vector<std::string> rest;
-    qb::engine::EngineSettings settings = qb::engine::EngineSettings::FromArgs(argc, argv, &rest);
-    std::string screenshot = qb::engine::ScreenshotBackend::TakeScreenshotArgument(rest);
 
     std::unique_ptr<qb::engine::IRenderBackend> backend;
-    if (!screenshot.empty()) {
-        settings.headless = true;
-        backend = std::make_unique<qb::engine::ScreenshotBackend>(screenshot);
-    } else if (settings.headless) {
+    if (!options.screenshot.empty())
+        backend = std::make_unique<qb::engine::ScreenshotBackend>(options.screenshot);
+    else if (settings.headless)
         backend = std::make_unique<qb::engine::HeadlessBackend>();
-    } else {
+    else
         backend = std::make_unique<qb::engine::SdlBackend>();
-    }
 
     int code = 0;
     {
         auto engine = std::make_unique<qb::engine::Engine>(settings, std::move(backend));
         if (!engine->Start()) {
             if (settings.headless) {
-                qb::Log::Error("main", "the back end could not start");
+                qb::Log::Error(kTag, "the back end could not start");
+                qb::Log::SetFile("");
                 return 1;
             }
-            qb::Log::Warning("main", "no display; running headless");
+            qb::Log::Warning(kTag, "no window could open: running headless");
             engine.reset();
             settings.headless = true;
-            engine = std::make_unique<qb::engine::Engine>(settings, std::make_unique<qb::engine::HeadlessBackend>());
+            engine = std::make_unique<qb::engine::Engine>(settings,
+                                                          std::make_unique<qb::engine::HeadlessBackend>());
             engine->Start();
         }
-        qb::Log::SetFile(engine->dataPath() + "/quillbay.log");
-        qb::sdk::CrashReports::SetFile(engine->dataPath() + "/crash_reports.jsonl");
-        qb::Game::Install(*engine, rest);
+        // After the back end: SDL puts its own handlers in place when it starts.
+        InstallQuitSignals();
+        qb::engine::Engine* running = engine.get();
+        engine->AddUpdateHook([running] {
+            if (g_signal == 0 || running->quitting()) return;
+            const int sig = g_signal;
+            qb::Log::Info(kTag, std::string("signal ") + std::to_string(sig) + " (" +
+                                    (sig == SIGINT ? "SIGINT" : "SIGTERM") + "): quitting");
+            running->Quit(128 + sig);
+        });
+        qb::Game::Install(*engine, options.gameArguments);
         code = engine->Run();
         engine->Shutdown();
     }
     // The scene controllers have gone with the engine; the root goes after them.
     qb::RootController::Destroy();
     qb::Game::Reset();
+    qb::Log::Info(kTag, "frame loop ended, exit status " + std::to_string(code));
     qb::Log::SetFile("");
-    qb::Log::Info("main", "frame loop ended");
     return code;
 }

@@ -9,6 +9,7 @@
 #include "app/settings/settings_service.h"
 #include "app/systems/system_groups.h"
 #include "app/systems/system_slots.h"
+#include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "core/values/date_time.h"
@@ -220,6 +221,12 @@ void PreloaderControllerBehaviour::Start() {
 }
 
 void PreloaderControllerBehaviour::OnAnyServicesStarted(ManageEntity*) {
+    // Level-design mode plays the level asked for, whatever the save holds.
+    if (auto level = CommandLineUtils::Argument("--levelindex")) {
+        Log::Info(kTag, "level-design mode: level " + *level);
+        _contexts->manage().isLevelStartIntent(true);
+        return;
+    }
     ProfileContext& profile = _contexts->profile();
     ProfileEntity* current = profile.currentEntity();
     if (current && current->hasPermLevel() && current->permLevel().value > 0) {

@@ -50,7 +50,7 @@ struct Scene {
             rt->anchoredPosition({float(i % 8) * 130.f - 500.f, float(i / 8) * 70.f - 900.f});
             if (i % 10 == 0) {
                 auto* t = go->AddComponent<Text>();
-                t->text("x" + std::to_string(i));
+                t->text(std::string("x").append(std::to_string(i)));
                 t->fontSize(30.f);
             } else {
                 auto* img = go->AddComponent<Image>();

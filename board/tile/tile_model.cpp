@@ -188,7 +188,8 @@ std::string TileModel::ToString() const {
         if (i) joined += ",";
         ITileFeature* f = list_[i];
         const bool enabled = listeners_ && listeners_->Contains(f);
-        joined += (enabled ? "+" : "") + f->ToString();
+        if (enabled) joined += '+';
+        joined += f->ToString();
     }
     (void)self;
     text += joined;

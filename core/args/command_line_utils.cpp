@@ -1,6 +1,7 @@
 #include "core/args/command_line_utils.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -104,12 +105,27 @@ std::vector<std::string> CommandLineUtils::ParseCommandLine() {
     // The file is read before it is deleted: its arguments go first.
     std::vector<std::string> raw = ReadConfig();
     DeleteConfig();
+    if (raw.size() % 2 != 0) {
+        // A lone last key would take the first command-line argument as its value and shift
+        // every pair after it: it stands alone, as its own value.
+        Log::Warning("CommandLine", ConfigPath() + " has an odd number of lines (" + std::to_string(raw.size()) +
+                                        "); its last line '" + Trim(raw.back()) + "' is taken as a key without a value");
+        raw.push_back(raw.back());
+    }
     raw.insert(raw.end(), S().commandLine.begin(), S().commandLine.end());
     return raw;
 }
 
 std::vector<std::string> CommandLineUtils::ReadConfig() {
     std::vector<std::string> lines;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(ConfigPath(), ec);
+    if (ec) return lines;
+    if (size > kConfigLimit) {
+        Log::Error("CommandLine", ConfigPath() + " is " + std::to_string(size) + " bytes, over the limit of " +
+                                      std::to_string(kConfigLimit) + "; its arguments are ignored");
+        return lines;
+    }
     std::ifstream in(ConfigPath());
     if (!in) return lines;
     std::string line;

@@ -1,7 +1,8 @@
 #pragma once
 // The launch arguments as a key-to-value table: the lines of "arguments.list" in the data folder
 // (read, then deleted, at the first look-up), then the process's arguments, paired by position
-// (0 with 1, 2 with 3, ...; a lone last argument is its own value). Built once.
+// (0 with 1, 2 with 3, ...; a lone last argument is its own value; so is the file's lone last
+// line, so that the command line's pairs stay whole). Built once.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +31,11 @@ public:
 
     /// The raw list: the argument file's lines, then the command line; deletes the file.
     static std::vector<std::string> ParseCommandLine();
-    /// The argument file's lines (none when there is no file).
+    /// The argument file's lines (none when there is no file, and none, logged, when it is
+    /// larger than kConfigLimit). An odd number of lines is logged by ParseCommandLine, which
+    /// lets the lone last key stand as its own value.
     static std::vector<std::string> ReadConfig();
+    static constexpr std::uintmax_t kConfigLimit = 64u << 10;
     static void DeleteConfig();
     /// Replaces the argument file: every string split at spaces, one piece per line.
     static void WriteConfig(const std::vector<std::string>& args);

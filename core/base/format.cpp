@@ -36,7 +36,7 @@ std::string ShortestToString(F value, int precision) {
     int maxDigits = std::max<int>(static_cast<int>(digits.size()), precision);
     if (digPos > maxDigits || digPos < -3) {
         out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) out.append(".").append(digits, 1);
         out += exp < 0 ? "E-" : "E+";
         int a = std::abs(exp);
         if (a < 10) out += '0';
@@ -98,9 +98,9 @@ std::string FixedText(double value, int decimals) {
         }
     }
     std::string out = digits.substr(0, point);
-    if (decimals > 0) out += "." + digits.substr(point);
+    if (decimals > 0) out.append(".").append(digits, point);
     // .NET prints no negative zero in fixed notation.
-    if (neg && out.find_first_not_of("0.") != std::string::npos) out.insert(0, "-");
+    if (neg && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
     return out;
 }
 

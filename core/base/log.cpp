@@ -1,10 +1,14 @@
 #include "core/base/log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+
+#include "core/time/clock.h"
 
 namespace qb {
 namespace {
@@ -14,6 +18,9 @@ struct LogState {
     LogLevel minLevel = LogLevel::Info;
     bool quiet = false;
     std::ofstream file;
+    std::string filePath;
+    std::uint64_t fileBytes = 0;
+    std::uint64_t fileLimit = Log::kDefaultFileLimit;
     Log::Sink sink;
     LogState() {
         if (const char* env = std::getenv("QB_LOG_LEVEL")) {
@@ -40,7 +47,51 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+void OpenFile(LogState& s) {
+    namespace fs = std::filesystem;
+    RotateFile(s.filePath, s.fileLimit);
+    s.file.open(s.filePath, std::ios::app);
+    std::error_code ec;
+    const auto size = fs::file_size(s.filePath, ec);
+    s.fileBytes = ec ? 0 : size;
+}
+
+// .NET ticks of 1970-01-01.
+constexpr std::int64_t kUnixEpochTicks = 621355968000000000LL;
+constexpr std::int64_t kTicksPerSecond = 10000000LL;
+
 }  // namespace
+
+std::string FormatLogTime(std::int64_t localTicks) {
+    using namespace std::chrono;
+    const std::int64_t sinceEpoch = localTicks - kUnixEpochTicks;
+    std::int64_t seconds = sinceEpoch / kTicksPerSecond;
+    std::int64_t rest = sinceEpoch % kTicksPerSecond;
+    if (rest < 0) {
+        rest += kTicksPerSecond;
+        --seconds;
+    }
+    const sys_seconds at{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(at);
+    const year_month_day ymd(day);
+    const hh_mm_ss<std::chrono::seconds> time(at - day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld.%03lld", int(ymd.year()), unsigned(ymd.month()),
+                  unsigned(ymd.day()), static_cast<long long>(time.hours().count()),
+                  static_cast<long long>(time.minutes().count()), static_cast<long long>(time.seconds().count()),
+                  static_cast<long long>(rest / 10000));
+    return text;
+}
+
+bool RotateFile(const std::string& path, std::uint64_t maxBytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (path.empty()) return false;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size < maxBytes) return false;
+    fs::rename(path, path + ".1", ec);
+    return !ec;
+}
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view message) {
     auto& s = State();
@@ -49,8 +100,21 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
         std::lock_guard lock(s.mutex);
         if (level < s.minLevel && !s.sink) return;
         if (s.file.is_open() && level >= s.minLevel) {
-            s.file << '[' << LevelName(level) << "] " << tag << ": " << message << '\n';
+            if (s.fileBytes >= s.fileLimit) {
+                s.file.close();
+                OpenFile(s);
+            }
+            std::string line = FormatLogTime(Clock().LocalNowTicks());
+            line += " [";
+            line += LevelName(level);
+            line += "] ";
+            line += tag;
+            line += ": ";
+            line += message;
+            line += '\n';
+            s.file << line;
             s.file.flush();
+            s.fileBytes += line.size();
         }
         sink = s.sink;
         if (!sink && !s.quiet && level >= s.minLevel) {
@@ -75,7 +139,14 @@ void Log::SetFile(const std::string& path) {
     std::lock_guard lock(State().mutex);
     auto& s = State();
     if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    s.filePath = path;
+    s.fileBytes = 0;
+    if (!path.empty()) OpenFile(s);
+}
+
+void Log::SetFileLimit(std::uint64_t bytes) {
+    std::lock_guard lock(State().mutex);
+    State().fileLimit = bytes;
 }
 
 Log::Sink Log::SetSink(Sink sink) {

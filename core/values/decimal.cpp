@@ -344,9 +344,9 @@ std::string Decimal::ToString() const {
     std::string digits = DA::Mant(*this).ToDigits();
     if (scale_ > 0) {
         if (digits.size() <= scale_) digits.insert(0, scale_ - digits.size() + 1, '0');
-        digits.insert(digits.size() - scale_, ".");
+        digits.insert(digits.end() - static_cast<std::ptrdiff_t>(scale_), '.');
     }
-    if (neg_ && !IsZero()) digits.insert(0, "-");
+    if (neg_ && !IsZero()) digits.insert(digits.begin(), '-');
     return digits;
 }
 
@@ -372,7 +372,7 @@ std::string Decimal::ToString(std::string_view format) const {
     frac.append(static_cast<std::size_t>(precision - scale), '0');
     std::string out = intPart + (precision > 0 ? "." + frac : "");
     if (letter == 'N' || letter == 'n') out = GroupThousands(out);
-    if (r.neg_ && !r.IsZero()) out.insert(0, "-");
+    if (r.neg_ && !r.IsZero()) out.insert(out.begin(), '-');
     return out;
 }
 

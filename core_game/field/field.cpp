@@ -810,8 +810,8 @@ void Field::AddScore(int addscore, Vec3 position, int numcombo) {
     float s = 0.2f * std::pow(static_cast<float>(std::max(addscore, 0)), 0.25f);
     if (s > 1.f) s = std::pow(s, 0.25f);
     std::string text;
-    if (numcombo < 0) text = "+" + std::to_string(addscore);
-    else if (numcombo > 0) text = "X" + std::to_string(numcombo + 1);
+    if (numcombo < 0) text = std::string("+").append(std::to_string(addscore));
+    else if (numcombo > 0) text = std::string("X").append(std::to_string(numcombo + 1));
     if (!text.empty()) hooks_->FloatingText(text, position + Vec3(0.f, 0.f, -2.f), s);
     if (addscore > 0) {
         const float w = 0.8f * collector_->GetDropTileWidth();

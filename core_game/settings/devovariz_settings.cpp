@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/asset_root.h"
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "model/manage/cvar.h"
@@ -77,7 +78,7 @@ DevoVarizSettingsSO DevoVarizSettingsSO::FromJson(const std::string& text) {
 }
 
 DevoVarizSettingsSO DevoVarizSettingsSO::LoadDefault() {
-    const std::string path = std::string(QB_SOURCE_DIR) + "/assets/settings/core/devovariz_settings.json";
+    const std::string path = AssetRoot::Join("settings/core/devovariz_settings.json");
     std::ifstream in(path);
     if (!in) {
         Log::Error("DevoVarizSettings", "cannot read " + path + "; using the values a new asset has");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/base/format.h"
+#include "core/base/asset_root.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "levels/balance/level_design_mode.h"
@@ -36,7 +37,7 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
 
 // ---- loading ------------------------------------------------------------------------------
 
-std::string FileLevelLoader::DefaultFolder() { return std::string(QB_SOURCE_DIR) + "/assets/levels"; }
+std::string FileLevelLoader::DefaultFolder() { return AssetRoot::Join("levels"); }
 
 std::shared_ptr<Level> FileLevelLoader::LoadLevel(const std::string& identifier) {
     const std::string path = folder_ + "/" + identifier + ".json";

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "core/base/asset_root.h"
 #include "core/base/errors.h"
 #include "core/base/format.h"
 #include "core/base/log.h"
@@ -100,7 +101,7 @@ void TilesDefinitionSO::RegisterConfigType(const std::string& typeName, ConfigRe
     t.readers[typeName] = std::move(reader);
 }
 
-std::string TilesDefinitionSO::DefaultPath() { return std::string(QB_SOURCE_DIR) + "/assets/tiles/tiles_definition.json"; }
+std::string TilesDefinitionSO::DefaultPath() { return AssetRoot::Join("tiles/tiles_definition.json"); }
 
 std::unique_ptr<TilesDefinitionSO> TilesDefinitionSO::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

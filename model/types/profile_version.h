@@ -61,8 +61,8 @@ struct Version {
     std::string ToString() const {
         std::string text = std::to_string(_Major) + "." + std::to_string(_Minor);
         if (_Build >= 0) {
-            text += "." + std::to_string(_Build);
-            if (_Revision >= 0) text += "." + std::to_string(_Revision);
+            text.append(".").append(std::to_string(_Build));
+            if (_Revision >= 0) text.append(".").append(std::to_string(_Revision));
         }
         return text;
     }

@@ -46,7 +46,10 @@ void GroupBase::UpdateEntity(Entity* entity, int index, IComponent* previous, IC
 
 void GroupBase::ThrowSingle() const {
     std::string list;
-    entities_.ForEach([&list](Entity* e) { list += "\n" + e->ToString(); });
+    entities_.ForEach([&list](Entity* e) {
+        list += '\n';
+        list += e->ToString();
+    });
     throw GroupSingleEntityException("Cannot get the single entity from " + ToString() + "!\nGroup contains " +
                                          std::to_string(entities_.count()) + " entities:" + list,
                                      "Make sure a group will never have more than one entity.");

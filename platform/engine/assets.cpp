@@ -1,11 +1,10 @@
 #include "platform/engine/assets.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/base/asset_root.h"
 #include "core/base/log.h"
 #include "platform/engine/engine.h"
 
@@ -31,19 +30,7 @@ AssetStore& AssetStore::Current() {
 
 std::string AssetStore::FindRoot(const std::string& setting) {
     if (!setting.empty()) return setting;
-    std::error_code ec;
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = '\0';
-        fs::path beside = fs::path(exe).parent_path() / "assets";
-        if (fs::is_directory(beside, ec)) return beside.string();
-    }
-#ifdef QB_SOURCE_DIR
-    return (fs::path(QB_SOURCE_DIR) / "assets").string();
-#else
-    return "assets";
-#endif
+    return AssetRoot::Path();
 }
 
 std::optional<std::string> AssetStore::ReadText(std::string_view name) const {

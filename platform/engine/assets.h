@@ -1,7 +1,7 @@
 #pragma once
 // Assets by name and by reference, loaded on demand and cached until released.
-// Text and JSON come from the assets folder (a setting, else `assets/` next to the executable,
-// else the source tree's assets/); other kinds (object templates, settings objects) are built
+// Text and JSON come from the assets folder (a setting, else the game's asset root, see
+// core/base/asset_root.h); other kinds (object templates, settings objects) are built
 // by factories registered under a name.
 #include <functional>
 #include <map>
@@ -59,8 +59,7 @@ public:
 
     /// The running engine's store (a default one without an engine).
     static AssetStore& Current();
-    /// The assets folder for a setting: the setting when given, else `assets` next to the
-    /// executable when it exists, else the source tree's assets/.
+    /// The assets folder for a setting: the setting when given, else the game's asset root.
     static std::string FindRoot(const std::string& setting);
     const std::string& root() const { return root_; }
 

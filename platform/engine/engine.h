@@ -44,7 +44,8 @@ struct EngineSettings {
     int targetFrameRate = 60;
     /// The persistent data folder (--data-dir); empty: $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay.
     std::string dataDir;
-    /// The assets folder; empty: next to the executable, else the source tree's assets/.
+    /// The assets folder (--assets); empty: the game's asset root (beside the executable or
+    /// under the install prefix).
     std::string assetsDir;
     /// Whether OpenURL may start the system browser (otherwise it logs the link).
     bool allowOpenUrl = false;

@@ -88,7 +88,7 @@ class Reader {
   void note(const std::string& line, std::size_t at = static_cast<std::size_t>(-1)) {
     if (trace_ == nullptr) return;
     trace_->append(depthIndent_, ' ');
-    if (at != static_cast<std::size_t>(-1)) trace_->append("@" + std::to_string(at) + " ");
+    if (at != static_cast<std::size_t>(-1)) trace_->append("@").append(std::to_string(at)).append(" ");
     trace_->append(line);
     trace_->push_back('\n');
   }

@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/log.h"
+
 namespace qb::sdk {
 namespace {
+
+constexpr std::uint64_t kFileLimit = 1u << 20;
 
 struct State {
     std::mutex mutex;
@@ -27,6 +31,8 @@ void Add(CrashReports::Record record) {
     if (!s.file.empty()) {
         nlohmann::json line{{"kind", record.kind}, {"message", record.message}};
         for (const auto& [k, v] : record.fields) line["fields"][k] = v;
+        // One old copy beside it, so the file never grows for ever.
+        RotateFile(s.file, kFileLimit);
         std::ofstream out(s.file, std::ios::app);
         out << line.dump() << '\n';
     }

@@ -12,7 +12,7 @@ using testing::PawnRecorder;
 
 // Tiles coloured c0, c1, ... in list order.
 void Fill(BoardField& f, int n) {
-    for (int i = 0; i < n; ++i) f.Add("c" + std::to_string(i));
+    for (int i = 0; i < n; ++i) f.Add(std::string("c").append(std::to_string(i)));
 }
 
 std::vector<std::string> Pending(BoardField& f) {
@@ -55,7 +55,7 @@ TEST(ReshufflePermutation, NoTileKeepsItsColourFromSevenOn) {
         Fill(f, n);
         ReshuffleAlgorithm::ReshuffleTiles(ReshuffleAlgorithm::GetTiles(&f));
         const std::vector<std::string> after = Pending(f);
-        for (int i = 0; i < n; ++i) EXPECT_NE(after[i], "c" + std::to_string(i)) << "n = " << n << ", tile " << i;
+        for (int i = 0; i < n; ++i) EXPECT_NE(after[i], std::string("c").append(std::to_string(i))) << "n = " << n << ", tile " << i;
     }
 }
 

@@ -20,7 +20,10 @@ std::map<std::string, SpritePtr>& Cache() {
 
 std::string Key(const char* kind, std::initializer_list<float> values) {
     std::string k = kind;
-    for (float v : values) k += ":" + std::to_string(v);
+    for (float v : values) {
+        k += ':';
+        k += std::to_string(v);
+    }
     return k;
 }
 

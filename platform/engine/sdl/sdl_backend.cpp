@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/base/log.h"
 #include "platform/engine/audio.h"
@@ -84,6 +87,27 @@ SdlBackend::~SdlBackend() {
     if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+
+/// SDL's drivers that "open" a window nobody can see.
+bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string EnvValue(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+}  // namespace
+
+std::string SdlBackend::NoDisplayReason() {
+    const std::string driver = EnvValue("SDL_VIDEODRIVER");
+    if (IsInvisibleDriver(driver)) return "SDL_VIDEODRIVER is '" + driver + "'";
+    if (!driver.empty()) return {};
+    if (EnvValue("DISPLAY").empty() && EnvValue("WAYLAND_DISPLAY").empty())
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return {};
+}
+
 bool SdlBackend::Init(Engine& engine) {
     (void)engine;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as touches
@@ -93,6 +117,11 @@ bool SdlBackend::Init(Engine& engine) {
         return false;
     }
     ownsSdl_ = true;
+    // Without a display SDL falls back to a driver that draws into no window, as fast as it can.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && IsInvisibleDriver(driver)) {
+        Log::Error("sdl", std::string("SDL found no display (its video driver is '") + driver + "')");
+        return false;
+    }
     // SDL starts text input with the video subsystem on desktops; a focused field asks for it.
     SDL_StopTextInput();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

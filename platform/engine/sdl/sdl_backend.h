@@ -50,6 +50,10 @@ public:
     bool OpenURL(const std::string& url) override;
     std::unique_ptr<IAudioDevice> CreateAudioDevice() override;
 
+    /// Why no window can open here, or empty: no DISPLAY nor WAYLAND_DISPLAY (unless
+    /// SDL_VIDEODRIVER names a real driver), or SDL_VIDEODRIVER names "offscreen" or "dummy".
+    static std::string NoDisplayReason();
+
     void ToggleFullscreen();
     /// Frames in a row whose drawing matched the one before.
     int unchangedFrames() const { return unchanged_; }

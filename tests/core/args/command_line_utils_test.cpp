@@ -83,6 +83,36 @@ TEST_F(CommandLineUtilsTest, MalformedLevelSeedLogsAWarning) {
     EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
 }
 
+TEST_F(CommandLineUtilsTest, AnOddArgumentFileIsLoggedAndDoesNotShiftTheCommandLinesPairs) {
+    {
+        std::ofstream out(dir / "arguments.list");
+        out << "--levelseed\n9\n--autosave_disable\n";
+    }
+    Launch({"--levelindex", "4"});
+    LogCapture capture;
+    EXPECT_EQ(CommandLineUtils::Argument("--levelindex"), "4");
+    EXPECT_EQ(CommandLineUtils::Argument("--levelseed"), "9");
+    EXPECT_EQ(CommandLineUtils::Argument("--autosave_disable"), "--autosave_disable");
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(capture.Contains("odd number of lines (3)"));
+}
+
+TEST_F(CommandLineUtilsTest, AnArgumentFileOverTheLimitIsIgnoredWithAnError) {
+    {
+        std::ofstream out(dir / "arguments.list");
+        out << "--levelseed\n9\n";
+        const std::string filler(CommandLineUtils::kConfigLimit, 'x');
+        out << filler << "\n";
+    }
+    Launch({"--levelindex", "4"});
+    LogCapture capture;
+    EXPECT_EQ(CommandLineUtils::Argument("--levelindex"), "4");
+    EXPECT_EQ(CommandLineUtils::Argument("--levelseed"), std::nullopt);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains("over the limit"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "arguments.list"));
+}
+
 TEST_F(CommandLineUtilsTest, ConfigPathJoin) {
     CommandLineUtils::Setup({}, "/data/");
     EXPECT_EQ(CommandLineUtils::ConfigPath(), "/data/arguments.list");

@@ -52,9 +52,14 @@ TEST(TypedIdTest, EqualityTable) {
     EXPECT_TRUE(noName.Equals(null));  // the other's absent name equals this absent name
     EXPECT_FALSE(named.Equals(null));
     EXPECT_EQ(named.GetHashCode(), same.GetHashCode());
+    // GCC 12 at -O2 takes the empty name of the temporary null identifier for an uninitialised
+    // string when it is destroyed (a false positive of -Wmaybe-uninitialized with std::optional).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     EXPECT_TRUE(noName == nullptr);
     EXPECT_TRUE(null == nullptr);
     EXPECT_FALSE(named == nullptr);
+#pragma GCC diagnostic pop
     // Another class holding the same name is a different object kind.
     EXPECT_FALSE(named.Equals(SkinID("house")));
     EXPECT_FALSE(named.Equals(std::string("house")));

@@ -130,7 +130,7 @@ TEST(NrbfReader, LimitsHold) {
   ObjectNode* outer = g.valueObject("S", kGameLibrary);
   ObjectNode* cur = outer;
   for (int i = 0; i < 100; ++i) {
-    ObjectNode* inner = g.valueObject("S" + std::to_string(i), kGameLibrary);
+    ObjectNode* inner = g.valueObject(std::string("S").append(std::to_string(i)), kGameLibrary);
     cur->add("s", inner);
     cur = inner;
   }

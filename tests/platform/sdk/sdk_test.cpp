@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +102,25 @@ TEST(CrashReportsTest, RecordsKeepKindsAndFeedbackNamesAttachments) {
     EXPECT_EQ(CrashReports::records()[0].kind, "warning");
     EXPECT_EQ(CrashReports::records()[1].fields.at("profile.level"), "3");
     EXPECT_EQ(CrashReports::records()[1].fields.at("attachment0"), "profile.dat");
+}
+
+TEST(CrashReportsTest, AFullFileMovesToOneOldCopyBeforeTheNextRecord) {
+    const auto path = std::filesystem::temp_directory_path() / ("qb_crash_reports_" + std::to_string(::getpid()) + ".jsonl");
+    {
+        std::ofstream full(path);
+        full << std::string(2u << 20, 'x') << '\n';
+    }
+    CrashReports::ClearForTest();
+    CrashReports::SetFile(path.string());
+    CrashReports::Warning("after the limit");
+    CrashReports::SetFile("");
+    EXPECT_EQ(std::filesystem::file_size(path.string() + ".1"), (2u << 20) + 1);
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_NE(line.find("after the limit"), std::string::npos);
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + ".1");
 }
 
 }  // namespace
