@@ -9,6 +9,7 @@
 #include "board/framework/feature_queries.h"
 #include "core/base/errors.h"
 #include "core/base/format.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "levels/tiles/tiles_definition.h"
@@ -77,7 +78,7 @@ LevelTile::LevelTile(Vec3 position, Vec3 scale, std::vector<LevelFeature> featur
         if (kind == &feature_kinds::Regular()) {
             std::string color;
             if (!f.data.empty()) {
-                auto j = nlohmann::json::parse(f.data, nullptr, false);
+                auto j = JsonReader::TryParse(f.data, "tile feature data", nullptr).value_or(nullptr);
                 if (j.is_object() && j.contains("color") && j["color"].is_string()) color = j["color"];
             }
             features_.push_back(std::make_unique<StaticRegularFeature>(color));
@@ -433,7 +434,7 @@ std::string Level::ToJson() const {
         Json features = Json::array();
         for (const auto& f : t->storedFeatures()) {
             Json fj{{"type", f.type}};
-            fj["data"] = f.data.empty() ? Json(nullptr) : Json::parse(f.data);
+            fj["data"] = f.data.empty() ? Json(nullptr) : JsonReader::ParseOrdered(f.data, "tile feature data");
             features.push_back(fj);
         }
         tiles.push_back({{"position", VecJson(t->fieldPosition())}, {"scale", VecJson(t->fieldScale())}, {"features", features}});
@@ -443,12 +444,7 @@ std::string Level::ToJson() const {
 }
 
 std::unique_ptr<Level> Level::FromJson(const std::string& text) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("level asset is not JSON: ") + e.what());
-    }
+    const Json j = JsonReader::ParseOrdered(text, "level asset");
     if (!j.is_object()) throw FormatException("level asset is not a JSON object");
     auto level = std::make_unique<Level>();
     Level& l = *level;
