@@ -500,6 +500,9 @@ std::unique_ptr<Level> Level::FromJson(const std::string& text) {
         getVec3("_rotationSin", l.rotationSin_);
         get("_zRotPhase", l.zRotPhase_);
         if (j.contains("tiles")) {
+            const std::size_t count = j["tiles"].size();
+            if (count > static_cast<std::size_t>(kMaxTiles))
+                throw FormatException(Format("level asset has {0} tiles, over the limit of {1}", count, kMaxTiles));
             for (const auto& t : j["tiles"]) {
                 std::vector<LevelFeature> features;
                 for (const auto& f : t.value("features", Json::array()))
@@ -513,6 +516,10 @@ std::unique_ptr<Level> Level::FromJson(const std::string& text) {
         throw FormatException(std::string("bad level asset field: ") + e.what());
     }
     l.Upgrade();
+    const int spawned = EnumerateForSpawn(l, [](ITileBase&, Vec3, bool) {});
+    if (spawned > kMaxTiles)
+        throw FormatException(Format("level asset spawns {0} tiles over its {1} cascade layers, over the limit of {2}",
+                                     spawned, l.cascadeCount(), kMaxTiles));
     return level;
 }
 

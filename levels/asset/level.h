@@ -68,6 +68,9 @@ struct DifficultyCurve {
 class Level final : public ILevel {
 public:
     static constexpr int CurrentVersion = 5;
+    /// The most tiles a level asset may spawn over all its cascade layers; ten times the
+    /// editor's own bound. FromJson refuses a larger one.
+    static constexpr int kMaxTiles = 10000;
 
     Level();
     ~Level() override;

@@ -1,11 +1,16 @@
 #include "levels/asset/level.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "board/framework/feature_queries.h"
 #include "core/base/errors.h"
+#include "core/base/log.h"
+#include "levels/packs/level_pack.h"
 
 namespace qb {
 namespace {
@@ -141,6 +146,48 @@ TEST(Level, JsonRoundTripAndUpgrade) {
     EXPECT_EQ(old->cascadeAlterFeatures(), LevelAlterCascade::Copy);
     EXPECT_THROW(Level::FromJson("[1,2"), FormatException);
     EXPECT_THROW(Level::FromJson(R"({"tiles": [{"position": "x"}]})"), FormatException);
+}
+
+
+std::string TilesJson(int count, int cascades) {
+    std::string text = "{\"_cascadeCount\": " + std::to_string(cascades) + ", \"tiles\": [";
+    for (int i = 0; i < count; ++i) text += std::string(i ? "," : "") + "{\"position\": [0, 0, 0]}";
+    return text + "]}";
+}
+
+TEST(Level, HostileAssetsAreRefusedWithAReasonAndTheirPath) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qb_level_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string deep(60000, '[');
+    const struct {
+        const char* id;
+        std::string text, refusal;  // empty: loads
+    } cases[] = {
+        {"deep", R"({"tiles": [{"position": [0, 0, 0], "features": [{"type": "IceFeature", "data": )" + deep +
+                     std::string(60000, ']') + "}]}]}",
+         "nested deeper than the limit of 64"},
+        {"huge", TilesJson(Level::kMaxTiles + 1, 1), "has 10001 tiles, over the limit of 10000"},
+        {"cascaded", TilesJson(501, 20), "spawns 10020 tiles over its 20 cascade layers, over the limit of 10000"},
+        {"largest", TilesJson(Level::kMaxTiles, 1), ""},
+        {"layered", TilesJson(500, 20), ""},
+    };
+    FileLevelLoader loader(dir.string());
+    for (const auto& c : cases) {
+        std::ofstream(dir / (std::string(c.id) + ".json")) << c.text;
+        LogCapture capture;
+        auto level = loader.LoadLevel(c.id);
+        if (c.refusal.empty()) {
+            ASSERT_NE(level, nullptr) << c.id;
+            EXPECT_EQ(capture.Count(LogLevel::Error), 0) << c.id;
+            continue;
+        }
+        EXPECT_EQ(level, nullptr) << c.id;
+        ASSERT_EQ(capture.Count(LogLevel::Error), 1) << c.id;
+        const std::string& line = capture.lines().back().message;
+        EXPECT_NE(line.find(c.refusal), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string(c.id) + ".json"), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
