@@ -444,7 +444,7 @@ std::string Level::ToJson() const {
 }
 
 std::unique_ptr<Level> Level::FromJson(const std::string& text) {
-    const Json j = JsonReader::ParseOrdered(text, "level asset");
+    const Json j = JsonReader::ParseOrdered(text, "level asset", AssetLimits());
     if (!j.is_object()) throw FormatException("level asset is not a JSON object");
     auto level = std::make_unique<Level>();
     Level& l = *level;

@@ -1,6 +1,7 @@
 #pragma once
 // A hand-made level: its generation parameters and its tile bases in stacking order (a later
 // tile lies above an earlier one), each with its ordered features. Stored as JSON of ours.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "board/framework/feature_kind.h"
 #include "board/regular/regular_config.h"
 #include "board/regular/regular_feature.h"
+#include "core/base/json_reader.h"
 #include "core/values/limits.h"
 
 namespace qb {
@@ -71,6 +73,9 @@ public:
     /// The most tiles a level asset may spawn over all its cascade layers; ten times the
     /// editor's own bound. FromJson refuses a larger one.
     static constexpr int kMaxTiles = 10000;
+    /// A level of kMaxTiles as ToJson writes it weighs under a third of this.
+    static constexpr std::size_t kMaxAssetBytes = std::size_t{8} << 20;
+    static JsonLimits AssetLimits() { return {kMaxAssetBytes, JsonLimits::kDefaultMaxDepth}; }
 
     Level();
     ~Level() override;

@@ -44,8 +44,10 @@ std::string FileLevelLoader::DefaultFolder() { return std::string(QB_SOURCE_DIR)
 std::shared_ptr<Level> FileLevelLoader::LoadLevel(const std::string& identifier) {
     const std::string path = folder_ + "/" + identifier + ".json";
     std::string text;
-    if (!ReadFile(path, text)) {
-        Log::Error(kTag, "cannot read level asset " + path);
+    try {
+        text = JsonReader::ReadFile(path, Level::AssetLimits());  // an oversized file is never read
+    } catch (const Exception& e) {
+        Log::Error(kTag, std::string("cannot read level asset ") + e.what());
         return nullptr;
     }
     try {

@@ -168,6 +168,7 @@ TEST(Level, HostileAssetsAreRefusedWithAReasonAndTheirPath) {
          "nested deeper than the limit of 64"},
         {"huge", TilesJson(Level::kMaxTiles + 1, 1), "has 10001 tiles, over the limit of 10000"},
         {"cascaded", TilesJson(501, 20), "spawns 10020 tiles over its 20 cascade layers, over the limit of 10000"},
+        {"heavy", std::string(Level::kMaxAssetBytes, ' ') + "{}", "bytes, over the limit of 8388608 bytes"},
         {"largest", TilesJson(Level::kMaxTiles, 1), ""},
         {"layered", TilesJson(500, 20), ""},
     };
@@ -188,6 +189,9 @@ TEST(Level, HostileAssetsAreRefusedWithAReasonAndTheirPath) {
         EXPECT_NE(line.find(std::string(c.id) + ".json"), std::string::npos) << line;
     }
     std::filesystem::remove_all(dir);
+    // The largest level the editor could write stays well within the byte limit.
+    const std::size_t perHundred = RegularLevel(100)->ToJson().size();
+    EXPECT_LT(perHundred * (Level::kMaxTiles / 100) * 3, Level::kMaxAssetBytes);
 }
 
 }  // namespace
