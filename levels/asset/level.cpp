@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -222,16 +224,23 @@ int Level::UnregularMultiplier() const {
     return std::clamp(m, 1, std::max(1, c));
 }
 
+// The counts multiply by the stored cascade count, which an asset may set to any int: they
+// are summed in 64 bits and held at the int range.
+int SaturatedTiles(std::int64_t count) {
+    return static_cast<int>(std::clamp<std::int64_t>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int Level::TotalTiles() const {
-    const int n = static_cast<int>(tiles_.size());
-    const int c = cascadeCount_;
+    const std::int64_t n = static_cast<std::int64_t>(tiles_.size());
+    const std::int64_t c = cascadeCount_;
     const auto mode = cascadeAlterFeatures_;
     if (c < 2 || (mode != LevelAlterCascade::OnFirst && mode != LevelAlterCascade::OnLast &&
                   mode != LevelAlterCascade::OnBoth))
-        return n * std::max(1, c);
-    const int alterable = DefaultLayerCount_AlterableTiles();
-    if (mode == LevelAlterCascade::OnBoth) return n * std::min(c, 2) + std::max(0, c - 2) * (n - alterable);
-    return n * std::min(c, 1) + std::max(0, c - 1) * (n - alterable);
+        return SaturatedTiles(n * std::max<std::int64_t>(1, c));
+    const std::int64_t alterable = DefaultLayerCount_AlterableTiles();
+    if (mode == LevelAlterCascade::OnBoth)
+        return SaturatedTiles(n * std::min<std::int64_t>(c, 2) + std::max<std::int64_t>(0, c - 2) * (n - alterable));
+    return SaturatedTiles(n * std::min<std::int64_t>(c, 1) + std::max<std::int64_t>(0, c - 1) * (n - alterable));
 }
 
 int Level::CascadeMult(const FeatureKind& kind) const {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include "board/framework/feature_queries.h"
@@ -91,6 +92,30 @@ TEST(Level, CascadeCountsAndClamps) {
     level.cascadeCount_ = 25;
     EXPECT_EQ(level.cascadeCount(), 20);
     EXPECT_EQ(level.EnumerateAlgorithmsCount(), (std::vector<std::pair<std::string, int>>{{"HintFeature", 4}}));
+}
+
+TEST(Level, AnyStoredCascadeCountGivesCountsWithoutOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Level level;
+    for (int i = 0; i < 8; ++i) level.AddTile(Vec3(i * 0.5f, 0, 0), Vec3::One, Regular());
+    for (int i = 0; i < 2; ++i) level.AddTile(Vec3(i * 0.5f, 1, 0), Vec3::One, {{"HintFeature", ""}});
+    const struct {
+        LevelAlterCascade mode;
+        int cascades, total, bonus;
+    } cases[] = {
+        {LevelAlterCascade::Copy, kMax, kMax, kMax},
+        {LevelAlterCascade::OnBoth, kMax, kMax, 4},
+        {LevelAlterCascade::OnFirst, kMax, kMax, 2},
+        {LevelAlterCascade::OnFirst, 300000000, kMax, 2},
+        {LevelAlterCascade::Copy, std::numeric_limits<int>::min(), 10, 2},
+    };
+    for (const auto& c : cases) {
+        level.cascadeAlterFeatures_ = c.mode;
+        level.cascadeCount_ = c.cascades;
+        EXPECT_EQ(level.TotalTiles(), c.total) << c.cascades;
+        EXPECT_EQ(level.BonusTiles(), c.bonus) << c.cascades;
+        EXPECT_EQ(level.RegularTiles(), c.total - level.NonRegularBaseTiles()) << c.cascades;
+    }
 }
 
 TEST(Level, CascadePositionsAndDepths) {
