@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "levels/spawner/level_spawner.h"
 #include "core/base/log.h"
@@ -32,6 +33,28 @@ std::unique_ptr<Level> Level300() {
                 const float half = offset ? 0.25f : 0.f;
                 level->AddTile(Vec3(x * 0.5f + half, y * 0.5f + half, 0.f), s, {{"RegularFeature", "{\"color\":\"1\"}"}});
             }
+    }
+    return level;
+}
+
+// Six layers of the same pattern over a wider field, for the larger sizes.
+std::unique_ptr<Level> WideLevel(int tiles) {
+    auto level = std::make_unique<Level>();
+    level->name_ = "Bench " + std::to_string(tiles);
+    level->version_ = 5;
+    level->mixerVersion_ = ILevel::MixerVersion::v4;
+    level->tileTypesCount_ = 12;
+    level->maxTTypes_ = 20;
+    level->difficulty_ = DifficultyCurve{{{0.f, 0.3f}, {1.f, 0.8f}}};
+    const Vec3 s(kScale, kScale, kScale);
+    const int perLayer = (tiles + 5) / 6;
+    int cols = 1;
+    while (cols * cols < perLayer) ++cols;
+    for (int i = 0; i < tiles; ++i) {
+        const int layer = i / perLayer, k = i % perLayer;
+        const float half = layer % 2 == 1 ? 0.25f : 0.f;
+        level->AddTile(Vec3((k % cols) * 0.5f + half, (k / cols) * 0.5f + half, 0.f), s,
+                       {{"RegularFeature", "{\"color\":\"1\"}"}});
     }
     return level;
 }
@@ -73,6 +96,26 @@ void BM_SpawnColourAndStructure300(benchmark::State& state) {
     Log::SetMinLevel(LogLevel::Info);
 }
 BENCHMARK(BM_SpawnColourAndStructure300)->Unit(benchmark::kMillisecond);
+
+// The whole spawn with the covering graph, from the editor's bound to ten times it.
+void BM_SpawnColourAndStructure(benchmark::State& state) {
+    auto defs = TilesDefinitionSO::Load(TilesDefinitionSO::DefaultPath());
+    ScopedTilesConfig installed(defs.get());
+    auto level = WideLevel(static_cast<int>(state.range(0)));
+    LevelRuntimeBalance balance;
+    balance.seed = 12345;
+    balance.slotsCount = 7;
+    balance.tileTypes = level->GetTileTypes(0, 7);
+    Log::SetMinLevel(LogLevel::Warning);
+    for (auto _ : state) {
+        LevelSpawner spawner(*level);
+        spawner.Spawn(balance, {});
+        auto structure = spawner.ConstructStructure(false);
+        benchmark::DoNotOptimize(structure.get());
+    }
+    Log::SetMinLevel(LogLevel::Info);
+}
+BENCHMARK(BM_SpawnColourAndStructure)->Arg(300)->Arg(900)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qb

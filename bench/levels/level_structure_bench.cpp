@@ -1,4 +1,5 @@
-// The level structure at the largest level size the editor allows (900 tiles).
+// The level structure at the largest level size the editor allows (900 tiles), and the
+// covering graph up to ten times that.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -38,6 +39,25 @@ struct Level900 {
     }
 };
 
+// Nine layers like Level900 over a wider field: the tile count grows with the field, each
+// tile keeps its few neighbours.
+struct WideLevel {
+    std::vector<std::unique_ptr<PlaceBase>> owned;
+    std::vector<ITileBase*> bases;
+    explicit WideLevel(int tiles) {
+        const float step = 0.5f;
+        const int perLayer = (tiles + 8) / 9;
+        int cols = 1;
+        while (cols * cols < perLayer) ++cols;
+        for (int i = 0; i < tiles; ++i) {
+            const int layer = i / perLayer, k = i % perLayer;
+            const float shift = (layer % 2) * step * 0.5f;
+            owned.push_back(std::make_unique<PlaceBase>((k % cols) * step + shift, (k / cols) * step + shift));
+            bases.push_back(owned.back().get());
+        }
+    }
+};
+
 void BM_CoveringGraph900(benchmark::State& state) {
     Level900 level;
     for (auto _ : state) {
@@ -46,6 +66,18 @@ void BM_CoveringGraph900(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CoveringGraph900)->Unit(benchmark::kMillisecond);
+
+// The covering graph alone, from the editor's largest level to ten times it.
+void BM_CoveringGraph(benchmark::State& state) {
+    WideLevel level(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<ITileBase::Coverity> coverity;
+        StructureGraph graph = CreateBaseGraph(level.bases, coverity);
+        benchmark::DoNotOptimize(coverity.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CoveringGraph)->Arg(300)->Arg(900)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_RemoveTileUpdateLayersAndAvailability900(benchmark::State& state) {
     Level900 level;

@@ -4,18 +4,14 @@
 
 #include "board/field/field_interfaces.h"
 #include "board/framework/feature_kind.h"
+#include "core/base/json_reader.h"
 
 namespace qb {
 
 std::string RegularFeatureMemento::ToJson() const { return nlohmann::ordered_json{{"color", color}}.dump(); }
 
 void RegularFeatureMemento::FromJson(const std::string& json) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("bad regular memento: ") + e.what());
-    }
+    const nlohmann::json j = JsonReader::Parse(json, "regular memento");
     if (j.contains("color") && j["color"].is_string()) color = j["color"].get<std::string>();
 }
 

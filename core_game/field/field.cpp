@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <typeinfo>
 
 #include "board/framework/feature_queries.h"
 #include "core/args/command_line_utils.h"
+#include "levels/balance/level_design_mode.h"
 #include "levels/tiles/feature_types.h"
 #include "core/base/errors.h"
+#include "core/base/format.h"
 #include "core/base/log.h"
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/features/special_tile_views.h"
@@ -126,15 +129,50 @@ void Field::LoadLevel() {
     const std::string name = LevelsPackName();
     ILevelsPack* pack = packs_->GetByName(name);
     if (!pack) throw KeyNotFoundException("No level pack \"" + name + "\"");
-    if (_levelReference) _levelReference->Release();
-    int repetition = 0;
-    _levelReference = pack->GetLevelAtIndex(_levelIndex, repetition);
-    level_ = _levelReference ? _levelReference->Load() : nullptr;
-    if (!level_) throw KeyNotFoundException("No level " + std::to_string(_levelIndex) + " in the pack \"" + name + "\"");
-    GenerateLevel(repetition);
+    std::string problem;
+    if (!TryLoadLevel(*pack, _levelIndex, problem)) {
+        const std::string broken = Format("level {0} of the pack \"{1}\" can't be played: {2}", _levelIndex, name, problem);
+        // A designer asked for this very level; a player gets the next level that plays, under
+        // the same number, so that a broken asset neither ends the run nor counts as won.
+        if (IsLevelDesignMode()) throw InvalidOperationException(broken);
+        const int last = pack->LastLevelIndex();
+        int played = 0;
+        for (int k = 1; k <= last && !played; ++k) {
+            const int candidate = static_cast<int>(((std::int64_t{_levelIndex} - 1 + k) % last + last) % last + 1);
+            std::string why;
+            if (candidate != _levelIndex && TryLoadLevel(*pack, candidate, why)) played = candidate;
+        }
+        if (!played) throw InvalidOperationException(broken + "; no other level of the pack can be played either");
+        Log::Error("Field", broken + Format("; level {0} is played in its place", played));
+    }
     _seed = Rand(balance_.seed);
     fxRand_ = Rand(balance_.seed);
     for (auto& t : _tiles) t->CallInit(this);
+}
+
+bool Field::TryLoadLevel(ILevelsPack& pack, int number, std::string& problem) {
+    if (_levelReference) _levelReference->Release();
+    level_ = nullptr;
+    try {
+        int repetition = 0;
+        _levelReference = pack.GetLevelAtIndex(number, repetition);
+        level_ = _levelReference ? _levelReference->Load() : nullptr;
+        if (!level_) {
+            problem = "its level asset can't be loaded";
+            return false;
+        }
+        GenerateLevel(repetition);
+    } catch (const Exception& e) {
+        problem = e.what();
+        level_ = nullptr;
+        return false;
+    }
+    if (CheckLevelComplete()) {
+        problem = "it has no playable tiles";
+        level_ = nullptr;
+        return false;
+    }
+    return true;
 }
 
 LevelTuningSettings Field::TuningSettings() const {

@@ -279,6 +279,8 @@ public:
 
 private:
     void LoadLevel();
+    /// Loads and generates the level of `number`; false with the reason when it can't be played.
+    bool TryLoadLevel(ILevelsPack& pack, int number, std::string& problem);
     void GenerateLevel(int repetitionCount);
     LevelTuningSettings TuningSettings() const;
     void UnlockState(bool fieldModified);

@@ -7,6 +7,7 @@
 
 #include "core/base/asset_root.h"
 #include "core/base/errors.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "model/manage/cvar.h"
 
@@ -38,12 +39,7 @@ void Read(const nlohmann::json& j, const char* key, T& field) {
 }  // namespace
 
 DevoVarizSettingsSO DevoVarizSettingsSO::FromJson(const std::string& text) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("core settings are not JSON: ") + e.what());
-    }
+    const nlohmann::json j = JsonReader::Parse(text, "core settings");
     if (!j.is_object()) throw FormatException("core settings must be a JSON object");
     DevoVarizSettingsSO s;
     Read(j, "_defaultPackName", s._defaultPackName);

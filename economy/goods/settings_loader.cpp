@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 
 namespace qb {
@@ -105,8 +106,13 @@ private:
 };
 
 std::optional<Json> ParseObject(std::string_view text, std::string_view origin) {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    std::string problem;
+    std::optional<Json> root = JsonReader::TryParse(text, origin, &problem);
+    if (!root) {
+        Log::Error(kTag, problem + "; the built-in defaults are used");
+        return std::nullopt;
+    }
+    if (!root->is_object()) {
         Log::Error(kTag, std::string(origin) + ": not a JSON object; the built-in defaults are used");
         return std::nullopt;
     }

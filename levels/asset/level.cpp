@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "board/framework/feature_queries.h"
 #include "core/base/errors.h"
 #include "core/base/format.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "levels/tiles/tiles_definition.h"
@@ -77,7 +80,7 @@ LevelTile::LevelTile(Vec3 position, Vec3 scale, std::vector<LevelFeature> featur
         if (kind == &feature_kinds::Regular()) {
             std::string color;
             if (!f.data.empty()) {
-                auto j = nlohmann::json::parse(f.data, nullptr, false);
+                auto j = JsonReader::TryParse(f.data, "tile feature data", nullptr).value_or(nullptr);
                 if (j.is_object() && j.contains("color") && j["color"].is_string()) color = j["color"];
             }
             features_.push_back(std::make_unique<StaticRegularFeature>(color));
@@ -221,16 +224,23 @@ int Level::UnregularMultiplier() const {
     return std::clamp(m, 1, std::max(1, c));
 }
 
+// The counts multiply by the stored cascade count, which an asset may set to any int: they
+// are summed in 64 bits and held at the int range.
+int SaturatedTiles(std::int64_t count) {
+    return static_cast<int>(std::clamp<std::int64_t>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int Level::TotalTiles() const {
-    const int n = static_cast<int>(tiles_.size());
-    const int c = cascadeCount_;
+    const std::int64_t n = static_cast<std::int64_t>(tiles_.size());
+    const std::int64_t c = cascadeCount_;
     const auto mode = cascadeAlterFeatures_;
     if (c < 2 || (mode != LevelAlterCascade::OnFirst && mode != LevelAlterCascade::OnLast &&
                   mode != LevelAlterCascade::OnBoth))
-        return n * std::max(1, c);
-    const int alterable = DefaultLayerCount_AlterableTiles();
-    if (mode == LevelAlterCascade::OnBoth) return n * std::min(c, 2) + std::max(0, c - 2) * (n - alterable);
-    return n * std::min(c, 1) + std::max(0, c - 1) * (n - alterable);
+        return SaturatedTiles(n * std::max<std::int64_t>(1, c));
+    const std::int64_t alterable = DefaultLayerCount_AlterableTiles();
+    if (mode == LevelAlterCascade::OnBoth)
+        return SaturatedTiles(n * std::min<std::int64_t>(c, 2) + std::max<std::int64_t>(0, c - 2) * (n - alterable));
+    return SaturatedTiles(n * std::min<std::int64_t>(c, 1) + std::max<std::int64_t>(0, c - 1) * (n - alterable));
 }
 
 int Level::CascadeMult(const FeatureKind& kind) const {
@@ -433,7 +443,7 @@ std::string Level::ToJson() const {
         Json features = Json::array();
         for (const auto& f : t->storedFeatures()) {
             Json fj{{"type", f.type}};
-            fj["data"] = f.data.empty() ? Json(nullptr) : Json::parse(f.data);
+            fj["data"] = f.data.empty() ? Json(nullptr) : JsonReader::ParseOrdered(f.data, "tile feature data");
             features.push_back(fj);
         }
         tiles.push_back({{"position", VecJson(t->fieldPosition())}, {"scale", VecJson(t->fieldScale())}, {"features", features}});
@@ -443,12 +453,7 @@ std::string Level::ToJson() const {
 }
 
 std::unique_ptr<Level> Level::FromJson(const std::string& text) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("level asset is not JSON: ") + e.what());
-    }
+    const Json j = JsonReader::ParseOrdered(text, "level asset", AssetLimits());
     if (!j.is_object()) throw FormatException("level asset is not a JSON object");
     auto level = std::make_unique<Level>();
     Level& l = *level;
@@ -504,6 +509,9 @@ std::unique_ptr<Level> Level::FromJson(const std::string& text) {
         getVec3("_rotationSin", l.rotationSin_);
         get("_zRotPhase", l.zRotPhase_);
         if (j.contains("tiles")) {
+            const std::size_t count = j["tiles"].size();
+            if (count > static_cast<std::size_t>(kMaxTiles))
+                throw FormatException(Format("level asset has {0} tiles, over the limit of {1}", count, kMaxTiles));
             for (const auto& t : j["tiles"]) {
                 std::vector<LevelFeature> features;
                 for (const auto& f : t.value("features", Json::array()))
@@ -517,6 +525,10 @@ std::unique_ptr<Level> Level::FromJson(const std::string& text) {
         throw FormatException(std::string("bad level asset field: ") + e.what());
     }
     l.Upgrade();
+    const int spawned = EnumerateForSpawn(l, [](ITileBase&, Vec3, bool) {});
+    if (spawned > kMaxTiles)
+        throw FormatException(Format("level asset spawns {0} tiles over its {1} cascade layers, over the limit of {2}",
+                                     spawned, l.cascadeCount(), kMaxTiles));
     return level;
 }
 

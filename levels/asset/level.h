@@ -1,6 +1,8 @@
 #pragma once
 // A hand-made level: its generation parameters and its tile bases in stacking order (a later
 // tile lies above an earlier one), each with its ordered features. Stored as JSON of ours.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "board/framework/feature_kind.h"
 #include "board/regular/regular_config.h"
 #include "board/regular/regular_feature.h"
+#include "core/base/json_reader.h"
 #include "core/values/limits.h"
 
 namespace qb {
@@ -65,9 +68,18 @@ struct DifficultyCurve {
     float Evaluate(float t) const;
 };
 
+/// A tile count summed in 64 bits, held at the int range.
+int SaturatedTiles(std::int64_t count);
+
 class Level final : public ILevel {
 public:
     static constexpr int CurrentVersion = 5;
+    /// The most tiles a level asset may spawn over all its cascade layers; ten times the
+    /// editor's own bound. FromJson refuses a larger one.
+    static constexpr int kMaxTiles = 10000;
+    /// A level of kMaxTiles as ToJson writes it weighs under a third of this.
+    static constexpr std::size_t kMaxAssetBytes = std::size_t{8} << 20;
+    static JsonLimits AssetLimits() { return {kMaxAssetBytes, JsonLimits::kDefaultMaxDepth}; }
 
     Level();
     ~Level() override;
@@ -108,10 +120,14 @@ public:
     float zRotPhase() const override { return zRotPhase_; }
     Vec3 fxCenterBackup() const override { return fxCenterBackup_; }
     int TotalTiles() const override;
-    int RegularTiles() const override { return TotalTiles() - NonRegularBaseTiles(); }
-    int BonusTiles() const override { return DefaultLayerCount_BonusFeatures() * UnregularMultiplier(); }
-    int NonRegularBaseTiles() const override { return DefaultLayerCount_NonRegularBases() * UnregularMultiplier(); }
-    int ObstacleTiles() const { return DefaultLayerCount_ObstacleFeatures() * UnregularMultiplier(); }
+    int RegularTiles() const override { return SaturatedTiles(std::int64_t{TotalTiles()} - NonRegularBaseTiles()); }
+    int BonusTiles() const override {
+        return SaturatedTiles(std::int64_t{DefaultLayerCount_BonusFeatures()} * UnregularMultiplier());
+    }
+    int NonRegularBaseTiles() const override {
+        return SaturatedTiles(std::int64_t{DefaultLayerCount_NonRegularBases()} * UnregularMultiplier());
+    }
+    int ObstacleTiles() const { return SaturatedTiles(std::int64_t{DefaultLayerCount_ObstacleFeatures()} * UnregularMultiplier()); }
     std::vector<std::string> GetTileTypes(int difficulty, int seed) const override;
     std::vector<std::string> Validate() const override;
 

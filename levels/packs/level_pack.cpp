@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/base/format.h"
 #include "core/base/asset_root.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "levels/balance/level_design_mode.h"
@@ -42,8 +45,10 @@ std::string FileLevelLoader::DefaultFolder() { return AssetRoot::Join("levels");
 std::shared_ptr<Level> FileLevelLoader::LoadLevel(const std::string& identifier) {
     const std::string path = folder_ + "/" + identifier + ".json";
     std::string text;
-    if (!ReadFile(path, text)) {
-        Log::Error(kTag, "cannot read level asset " + path);
+    try {
+        text = JsonReader::ReadFile(path, Level::AssetLimits());  // an oversized file is never read
+    } catch (const Exception& e) {
+        Log::Error(kTag, std::string("cannot read level asset ") + e.what());
         return nullptr;
     }
     try {
@@ -77,14 +82,28 @@ ILevel* LevelPackSO::Editor_GetLevelByName(const std::string&) {
     throw NotImplementedException("The method or operation is not implemented.");
 }
 
+namespace {
+
+// A repetition that does not fit an int belongs to no level a player can reach.
+int RepetitionOf(std::int64_t rounds, int index) {
+    if (rounds < std::numeric_limits<int>::min() || rounds > std::numeric_limits<int>::max())
+        throw LevelPositionOutOfRangeException(Format("level number {0} repeats the pack too often to map", index));
+    return static_cast<int>(rounds);
+}
+
+}  // namespace
+
+// The sums run in 64 bits: any int number (a designer's "--levelindex -2147483648") and any
+// stored range stay exact.
 int LevelPackSO::Wrap(int i, int first, int last, int& rounds) {
     if (i < first) {
         rounds = 0;
         return i;
     }
-    const int period = last - first + 1;
-    rounds = (i - first) / period;
-    return i - rounds * period;
+    const std::int64_t period = std::int64_t{last} - first + 1;
+    const std::int64_t r = (std::int64_t{i} - first) / period;
+    rounds = RepetitionOf(r, i);
+    return static_cast<int>(i - r * period);
 }
 
 int LevelPackSO::GetIndexWithLoop(int index, bool wrap, int& repetition) const {
@@ -92,8 +111,9 @@ int LevelPackSO::GetIndexWithLoop(int index, bool wrap, int& repetition) const {
     const int first = _firstRepeatableLevel, last = _lastPlayableLevel;
     if (wrap && last != 0 && count >= last && last >= first) return Wrap(index, first, last, repetition);
     if (count == 0) throw EmptyLevelPackException(Format("level pack '{0}' has no levels", name_));
-    repetition = (index - 1) / count;
-    return ((index - 1) % count) + 1;
+    const std::int64_t previous = std::int64_t{index} - 1;
+    repetition = RepetitionOf(previous / count, index);
+    return static_cast<int>(previous % count + 1);
 }
 
 AssetReferenceLevel& LevelPackSO::GetLevelAtIndexWithLoop(int indexOneBased, bool wrap, int& repetition) {
@@ -120,12 +140,7 @@ std::unique_ptr<ILevelReference> LevelPackSO::GetLevelAtIndex(int indexOneBased,
 // ---- LevelPacksSO -------------------------------------------------------------------------
 
 std::unique_ptr<LevelPacksSO> LevelPacksSO::FromJson(const std::string& text, std::shared_ptr<ILevelAssetLoader> loader) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("level pack list is not JSON: ") + e.what());
-    }
+    const nlohmann::json j = JsonReader::Parse(text, "level pack list");
     auto packs = std::make_unique<LevelPacksSO>();
     try {
         for (const auto& p : j.at("packs")) {

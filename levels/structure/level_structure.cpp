@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "core/base/errors.h"
@@ -110,6 +111,127 @@ void Neighbours::RefreshAll() {
 
 // ---- Covering graph ------------------------------------------------------------------------
 
+namespace {
+
+// Tiles by the grid cells that their covering box touches. Two tiles overlap only when their
+// centres are closer than 1.1 times the sum of their scales on both axes, so the box of a tile
+// is its centre +- 1.1 |scale| (a hair wider, for float rounding): tiles whose boxes share no
+// cell give None and are never tried. A tile with a non-finite position or scale, a tile far
+// wider than the cells, or one so far out that its cell numbers would not fit, is tried
+// against every other tile instead (NaN comparisons can still count as an overlap).
+class CoverGrid {
+public:
+    explicit CoverGrid(const std::vector<std::optional<TileGeometry>>& tiles) : n_(static_cast<int>(tiles.size())) {
+        boxes_.resize(tiles.size());
+        std::vector<double> sizes;
+        for (int i = 0; i < n_; ++i) {
+            if (!tiles[i]) continue;
+            const TileGeometry& g = *tiles[i];
+            Box& b = boxes_[i];
+            b.live = true;
+            const double hx = HalfExtent(g.scale.X), hy = HalfExtent(g.scale.Y);
+            b.x0 = g.position.X - hx;
+            b.x1 = g.position.X + hx;
+            b.y0 = g.position.Y - hy;
+            b.y1 = g.position.Y + hy;
+            // Far from float overflow the overlap sums are plain arithmetic; beyond, try all.
+            if (!(std::fabs(b.x0) < kFar && std::fabs(b.x1) < kFar && std::fabs(b.y0) < kFar && std::fabs(b.y1) < kFar)) {
+                b.wide = true;
+                continue;
+            }
+            sizes.push_back(2.0 * std::max(hx, hy));
+        }
+        // Cells of a typical tile's size keep each tile in a few cells and each cell small.
+        if (!sizes.empty()) {
+            std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+            cell_ = sizes[sizes.size() / 2];
+        }
+        if (!(cell_ > 1e-30) || !std::isfinite(cell_)) cell_ = 1.0;
+        for (int i = 0; i < n_; ++i) {
+            Box& b = boxes_[i];
+            if (!b.live || b.wide) {
+                if (b.wide) wide_.push_back(i);
+                continue;
+            }
+            const double cx0 = std::floor(b.x0 / cell_), cx1 = std::floor(b.x1 / cell_);
+            const double cy0 = std::floor(b.y0 / cell_), cy1 = std::floor(b.y1 / cell_);
+            if (!(std::fabs(cx0) < kMaxCell && std::fabs(cx1) < kMaxCell && std::fabs(cy0) < kMaxCell &&
+                  std::fabs(cy1) < kMaxCell) ||
+                cx1 - cx0 >= kMaxSpan || cy1 - cy0 >= kMaxSpan) {
+                b.wide = true;
+                wide_.push_back(i);
+                continue;
+            }
+            b.cx0 = static_cast<long long>(cx0);
+            b.cx1 = static_cast<long long>(cx1);
+            b.cy0 = static_cast<long long>(cy0);
+            b.cy1 = static_cast<long long>(cy1);
+            for (long long x = b.cx0; x <= b.cx1; ++x)
+                for (long long y = b.cy0; y <= b.cy1; ++y) cells_[Key(x, y)].push_back(i);
+        }
+        seen_.assign(tiles.size(), -1);
+    }
+
+    // Every tile below s whose box meets the box of s, highest index first.
+    const std::vector<int>& CandidatesBelow(int s) {
+        out_.clear();
+        const Box& b = boxes_[s];
+        if (!b.live) return out_;
+        auto take = [&](int i) {
+            if (i < s && boxes_[i].live && seen_[i] != s) {
+                seen_[i] = s;
+                out_.push_back(i);
+            }
+        };
+        if (b.wide) {
+            for (int i = 0; i < s; ++i) take(i);
+        } else {
+            for (long long x = b.cx0; x <= b.cx1; ++x)
+                for (long long y = b.cy0; y <= b.cy1; ++y) {
+                    auto it = cells_.find(Key(x, y));
+                    if (it == cells_.end()) continue;
+                    for (int i : it->second) {
+                        if (i >= s) break;  // cells fill in index order
+                        take(i);
+                    }
+                }
+            for (int i : wide_) {
+                if (i >= s) break;
+                take(i);
+            }
+        }
+        std::sort(out_.begin(), out_.end(), std::greater<int>());
+        return out_;
+    }
+
+private:
+    struct Box {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        long long cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+        bool live = false, wide = false;
+    };
+    static constexpr double kFar = 1e15;
+    static constexpr double kMaxCell = 1e9;
+    static constexpr double kMaxSpan = 16;
+
+    static double HalfExtent(float scale) {
+        return std::fabs(static_cast<double>(scale)) * coverage::kCoverageTolerance * (1.0 + 1e-5) + 1e-30;
+    }
+    static unsigned long long Key(long long x, long long y) {
+        return (static_cast<unsigned long long>(x) << 32) ^ (static_cast<unsigned long long>(y) & 0xffffffffULL);
+    }
+
+    int n_;
+    double cell_ = 0.0;
+    std::vector<Box> boxes_;
+    std::vector<int> wide_;
+    std::unordered_map<unsigned long long, std::vector<int>> cells_;
+    std::vector<int> seen_;
+    std::vector<int> out_;
+};
+
+}  // namespace
+
 StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& tiles,
                                std::vector<ITileBase::Coverity>& coverity) {
     const int n = static_cast<int>(tiles.size());
@@ -120,11 +242,13 @@ StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& t
     // the test below answers exactly what a depth-first walk from s would.
     const int words = (n + graph::kBitsPerWord - 1) / graph::kBitsPerWord;
     std::vector<graph::BitWord> reach(static_cast<std::size_t>(n) * words, 0);
+    // Only tiles that can overlap are tried, in the same descending order as a pass over
+    // every lower tile: the skipped ones give None and change nothing.
+    CoverGrid grid(tiles);
     for (int s = 1; s < n; ++s) {
         if (!tiles[s]) continue;
         graph::BitWord* rs = reach.data() + static_cast<std::size_t>(s) * words;
-        for (int i = s - 1; i >= 0; --i) {
-            if (!tiles[i]) continue;
+        for (int i : grid.CandidatesBelow(s)) {
             if ((rs[i / graph::kBitsPerWord] >> (i % graph::kBitsPerWord)) & 1u) continue;
             const ITileBase::Coverity c = CoverityWith(*tiles[s], *tiles[i]);
             if (c == ITileBase::Coverity::None) continue;

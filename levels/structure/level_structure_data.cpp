@@ -5,6 +5,7 @@
 
 #include "board/framework/feature_algorithm.h"
 #include "core/base/errors.h"
+#include "core/base/json_reader.h"
 #include "levels/structure/level_structure.h"
 
 namespace qb {
@@ -26,7 +27,7 @@ std::vector<Vec3> VecsOf(const Json& a) {
 SerializeCopycat SerializeCopycat::FromJson(const std::string& text) {
     SerializeCopycat c;
     try {
-        const Json j = Json::parse(text);
+        const Json j = JsonReader::ParseOrdered(text, "level structure copy");
         c.source = j.value("source", std::vector<int>{});
         c.target = j.value("target", std::vector<int>{});
         c.layers = j.value("layers", std::vector<int>{});

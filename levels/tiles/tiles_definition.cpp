@@ -9,6 +9,7 @@
 #include "core/base/asset_root.h"
 #include "core/base/errors.h"
 #include "core/base/format.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "levels/tiles/feature_types.h"
 
@@ -112,12 +113,7 @@ std::unique_ptr<TilesDefinitionSO> TilesDefinitionSO::Load(const std::string& pa
 }
 
 std::unique_ptr<TilesDefinitionSO> TilesDefinitionSO::FromJson(const std::string& text) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("tiles definition is not JSON: ") + e.what());
-    }
+    const Json j = JsonReader::ParseOrdered(text, "tiles definition");
     if (!j.is_object()) throw FormatException("tiles definition is not a JSON object");
     auto defs = std::make_unique<TilesDefinitionSO>();
     try {

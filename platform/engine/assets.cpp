@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/base/asset_root.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "platform/engine/engine.h"
 
@@ -66,9 +67,9 @@ std::optional<nlohmann::json> AssetStore::LoadJson(std::string_view name) {
     auto text = LoadText(name);
     if (!text) return std::nullopt;
     try {
-        return nlohmann::json::parse(text->text());
+        return JsonReader::Parse(text->text(), "asset '" + std::string(name) + "'");
     } catch (const std::exception& e) {
-        Log::Error("engine", "Asset '" + std::string(name) + "' is not valid JSON: " + e.what());
+        Log::Error("engine", std::string("Asset refused: ") + e.what());
         return std::nullopt;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "platform/engine/data_folder.h"
 #include "platform/engine/engine.h"
@@ -32,7 +33,7 @@ void PlayerPrefsStore::Load() {
     std::string problem;
     std::map<std::string, Value, std::less<>> loaded;
     try {
-        nlohmann::json j = nlohmann::json::parse(buffer.str());
+        const nlohmann::json j = JsonReader::Parse(buffer.str(), path_);
         if (!j.is_object()) throw std::runtime_error("not an object");
         for (const auto& [section, type] : {std::pair{"int", 0}, std::pair{"float", 1}, std::pair{"string", 2}}) {
             if (!j.contains(section)) continue;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 
 namespace qb::l10n {
@@ -296,8 +297,11 @@ std::string SmartFormatter::Format(const std::string& format, const Args& args) 
 // ---- Localization ----
 
 void Localization::LoadLocale(const std::string& code, const std::string& jsonText) {
-    nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) throw FormatError("string table \"" + code + "\" is not a JSON object");
+    std::string problem;
+    const auto parsed = JsonReader::TryParse(jsonText, "string table \"" + code + "\"", &problem);
+    if (!parsed) throw FormatError(problem);
+    const nlohmann::json& doc = *parsed;
+    if (!doc.is_object()) throw FormatError("string table \"" + code + "\" is not a JSON object");
     Locale locale;
     locale.code = code;
     locale.name = code;

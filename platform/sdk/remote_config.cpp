@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/errors.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "platform/sdk/main_thread.h"
 
@@ -88,16 +90,20 @@ void RemoteConfig::FetchAsync(std::function<void(const Task&)> done) {
     } else if (hasScripted_) {
         values = scripted_;
     } else if (!sourceFile_.empty()) {
-        std::ifstream in(sourceFile_);
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            auto doc = nlohmann::json::parse(text.str(), nullptr, false);
-            if (doc.is_discarded() || !doc.is_object()) {
-                Log::Error("remote-config", "ignoring " + sourceFile_ + ": not a JSON object");
-                ok = false;
-            } else {
+        std::error_code ec;
+        if (std::filesystem::exists(sourceFile_, ec)) {
+            try {
+                const JsonLimits limits{kMaxFileBytes, JsonLimits::kDefaultMaxDepth};
+                const auto doc = JsonReader::Parse(JsonReader::ReadFile(sourceFile_, limits), sourceFile_, limits);
+                if (!doc.is_object()) throw FormatException(sourceFile_ + ": not a JSON object");
+                if (doc.size() > kMaxKeys)
+                    throw FormatException(sourceFile_ + ": " + std::to_string(doc.size()) + " keys, over the limit of " +
+                                          std::to_string(kMaxKeys));
                 for (auto it = doc.begin(); it != doc.end(); ++it) values[it.key()] = ValueText(it.value());
+            } catch (const Exception& e) {
+                Log::Error("remote-config", std::string("ignoring the remote configuration: ") + e.what());
+                values.clear();
+                ok = false;
             }
         }
         // A missing file is an empty configuration, as a project with no remote keys.

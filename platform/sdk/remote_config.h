@@ -2,6 +2,7 @@
 // Local stand-in for the remote configuration SDK. Values come from a JSON file of
 // {"key": value, ...}; every call answers asynchronously through MainThread. It never touches
 // the network. Tests script the dependency status and fetch outcomes.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -48,6 +49,10 @@ using DefaultValue = std::variant<std::string, double, std::int64_t, bool>;
 
 class RemoteConfig {
 public:
+    /// The vendor's own template limits: a larger file is refused whole, as a failed fetch.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxKeys = 3000;
+
     /// The default instance. Its file is the one given to `SetSourceFile`.
     static RemoteConfig& DefaultInstance();
 

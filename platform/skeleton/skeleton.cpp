@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/errors.h"
+#include "core/base/json_reader.h"
 #include "core/base/log.h"
 
 namespace qb::skeleton {
@@ -66,8 +67,8 @@ std::shared_ptr<SkeletonData> Parse(const json& doc);
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const std::string& text) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) throw qb::FormatException("skeleton: not a JSON object");
+    const json doc = qb::JsonReader::Parse(text, "skeleton");
+    if (!doc.is_object()) throw qb::FormatException("skeleton: not a JSON object");
     try {
         return Parse(doc);
     } catch (const json::exception& e) {

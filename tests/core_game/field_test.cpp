@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "board/framework/feature_queries.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "levels/balance/level_design_mode.h"
 #include "tests/core_game/play_support.h"
 
 namespace qb::testing {
@@ -266,6 +269,43 @@ TEST_F(FieldTest, BringingATileToTopNeedsALock) {
     f().BringTileToTop(f().GetTile(0));
     EXPECT_EQ(f().SiblingOrder().back(), 0);
     f().ReleaseStateLock(&lockerA, false);
+}
+
+
+TEST(FieldBrokenLevelTest, ALevelWithoutPlayableTilesIsReportedAndNotPlayed) {
+    CodePack broken;
+    auto empty = std::make_shared<Level>();
+    empty->name_ = "empty";
+    auto uncoloured = std::make_shared<Level>();  // tiles, but none with a colour to match
+    uncoloured->name_ = "uncoloured";
+    uncoloured->AddTile(Vec3(0, 0, 0), Vec3(0.5f, 0.5f, 1), {{"AutomoveFeature", ""}});
+    broken.levels = {empty, uncoloured, GridLevel(3, 3, 1, 3, "fallback")};
+    for (int number : {0, 1}) {
+        ScopedLevelDesignMode play(false);
+        LogCapture capture;
+        PlayedField p(broken, number, 3);
+        // Played: the next level that plays, under the same number, and not won on the spot.
+        EXPECT_EQ(p.field->CurrentLevel()->name(), "fallback") << number;
+        EXPECT_EQ(p.field->LevelIndex(), number);
+        ASSERT_TRUE(p.StepUntilActive()) << number;
+        EXPECT_FALSE(p.field->CheckLevelComplete()) << number;
+        EXPECT_TRUE(capture.Contains("level " + std::to_string(number) + " of the pack \"Levels\" can't be played"))
+            << number;
+        EXPECT_TRUE(capture.Contains("level 2 is played in its place")) << number;
+    }
+    // A designer's level is refused with the reason; a pack with nothing playable is refused too.
+    {
+        ScopedLevelDesignMode design(true);
+        try {
+            PlayedField p(broken, 0, 3);
+            ADD_FAILURE() << "a broken level was played in level-design mode";
+        } catch (const InvalidOperationException& e) {
+            EXPECT_NE(std::string(e.what()).find("it has no playable tiles"), std::string::npos) << e.what();
+        }
+    }
+    ScopedLevelDesignMode play(false);
+    broken.levels.pop_back();
+    EXPECT_THROW(PlayedField(broken, 0, 3), InvalidOperationException);
 }
 
 }  // namespace

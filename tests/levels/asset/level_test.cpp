@@ -1,11 +1,17 @@
 #include "levels/asset/level.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <set>
 
 #include "board/framework/feature_queries.h"
 #include "core/base/errors.h"
+#include "core/base/log.h"
+#include "levels/packs/level_pack.h"
 
 namespace qb {
 namespace {
@@ -88,6 +94,30 @@ TEST(Level, CascadeCountsAndClamps) {
     EXPECT_EQ(level.EnumerateAlgorithmsCount(), (std::vector<std::pair<std::string, int>>{{"HintFeature", 4}}));
 }
 
+TEST(Level, AnyStoredCascadeCountGivesCountsWithoutOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Level level;
+    for (int i = 0; i < 8; ++i) level.AddTile(Vec3(i * 0.5f, 0, 0), Vec3::One, Regular());
+    for (int i = 0; i < 2; ++i) level.AddTile(Vec3(i * 0.5f, 1, 0), Vec3::One, {{"HintFeature", ""}});
+    const struct {
+        LevelAlterCascade mode;
+        int cascades, total, bonus;
+    } cases[] = {
+        {LevelAlterCascade::Copy, kMax, kMax, kMax},
+        {LevelAlterCascade::OnBoth, kMax, kMax, 4},
+        {LevelAlterCascade::OnFirst, kMax, kMax, 2},
+        {LevelAlterCascade::OnFirst, 300000000, kMax, 2},
+        {LevelAlterCascade::Copy, std::numeric_limits<int>::min(), 10, 2},
+    };
+    for (const auto& c : cases) {
+        level.cascadeAlterFeatures_ = c.mode;
+        level.cascadeCount_ = c.cascades;
+        EXPECT_EQ(level.TotalTiles(), c.total) << c.cascades;
+        EXPECT_EQ(level.BonusTiles(), c.bonus) << c.cascades;
+        EXPECT_EQ(level.RegularTiles(), c.total - level.NonRegularBaseTiles()) << c.cascades;
+    }
+}
+
 TEST(Level, CascadePositionsAndDepths) {
     Level level;
     level.AddTile(Vec3(1, 2, 5), Vec3::One, Regular());
@@ -141,6 +171,52 @@ TEST(Level, JsonRoundTripAndUpgrade) {
     EXPECT_EQ(old->cascadeAlterFeatures(), LevelAlterCascade::Copy);
     EXPECT_THROW(Level::FromJson("[1,2"), FormatException);
     EXPECT_THROW(Level::FromJson(R"({"tiles": [{"position": "x"}]})"), FormatException);
+}
+
+
+std::string TilesJson(int count, int cascades) {
+    std::string text = "{\"_cascadeCount\": " + std::to_string(cascades) + ", \"tiles\": [";
+    for (int i = 0; i < count; ++i) text += std::string(i ? "," : "") + "{\"position\": [0, 0, 0]}";
+    return text + "]}";
+}
+
+TEST(Level, HostileAssetsAreRefusedWithAReasonAndTheirPath) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qb_level_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string deep(60000, '[');
+    const struct {
+        const char* id;
+        std::string text, refusal;  // empty: loads
+    } cases[] = {
+        {"deep", R"({"tiles": [{"position": [0, 0, 0], "features": [{"type": "IceFeature", "data": )" + deep +
+                     std::string(60000, ']') + "}]}]}",
+         "nested deeper than the limit of 64"},
+        {"huge", TilesJson(Level::kMaxTiles + 1, 1), "has 10001 tiles, over the limit of 10000"},
+        {"cascaded", TilesJson(501, 20), "spawns 10020 tiles over its 20 cascade layers, over the limit of 10000"},
+        {"heavy", std::string(Level::kMaxAssetBytes, ' ') + "{}", "bytes, over the limit of 8388608 bytes"},
+        {"largest", TilesJson(Level::kMaxTiles, 1), ""},
+        {"layered", TilesJson(500, 20), ""},
+    };
+    FileLevelLoader loader(dir.string());
+    for (const auto& c : cases) {
+        std::ofstream(dir / (std::string(c.id) + ".json")) << c.text;
+        LogCapture capture;
+        auto level = loader.LoadLevel(c.id);
+        if (c.refusal.empty()) {
+            ASSERT_NE(level, nullptr) << c.id;
+            EXPECT_EQ(capture.Count(LogLevel::Error), 0) << c.id;
+            continue;
+        }
+        EXPECT_EQ(level, nullptr) << c.id;
+        ASSERT_EQ(capture.Count(LogLevel::Error), 1) << c.id;
+        const std::string& line = capture.lines().back().message;
+        EXPECT_NE(line.find(c.refusal), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string(c.id) + ".json"), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(dir);
+    // The largest level the editor could write stays well within the byte limit.
+    const std::size_t perHundred = RegularLevel(100)->ToJson().size();
+    EXPECT_LT(perHundred * (Level::kMaxTiles / 100) * 3, Level::kMaxAssetBytes);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "levels/balance/level_design_mode.h"
 #include "levels/balance/level_tuning.h"
 
@@ -73,6 +75,33 @@ TEST(LevelPackTest, EveryNumberReachesAnEntry) {
     EXPECT_THROW(empty->GetLevelAtIndex(3, repetition), EmptyLevelPackException);
     EXPECT_THROW(empty->GetIndexWithLoop(3, true, repetition), EmptyLevelPackException);
     EXPECT_THROW(whole->Editor_Contain(Level()), NotImplementedException);
+}
+
+TEST(LevelPackTest, ExtremeNumbersMapWithoutOverflow) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int entries, first, last;
+        bool wrap;
+        int number, position, repetition;
+    } cases[] = {
+        {10, 0, 0, false, kMax, 7, 214748364},
+        {10, 0, 0, false, kMin, -8, -214748364},
+        {30, 5, 20, true, kMax, 15, 134217727},
+        {30, 5, 20, true, kMin, kMin, 0},
+        {1, kMin, 1, true, kMax, -3, 1},
+    };
+    for (const Case& c : cases) {
+        auto pack = Pack(c.entries, c.first, c.last);
+        int repetition = -1;
+        EXPECT_EQ(pack->GetIndexWithLoop(c.number, c.wrap, repetition), c.position) << c.number;
+        EXPECT_EQ(repetition, c.repetition) << c.number;
+    }
+    // A designer's "--levelindex -2147483648" maps to no entry: refused, not wrapped around.
+    int repetition = 0;
+    EXPECT_THROW(Pack(10, 0, 0)->GetLevelAtIndexWithLoop(kMin, false, repetition), LevelPositionOutOfRangeException);
+    EXPECT_THROW(Pack(1, 0, 0)->GetLevelAtIndexWithLoop(kMin, false, repetition), LevelPositionOutOfRangeException);
+    EXPECT_THROW(Pack(30, 5, 20)->GetLevelAtIndexWithLoop(kMin, true, repetition), LevelPositionOutOfRangeException);
 }
 
 TEST(LevelPackTest, LevelDesignModeDropsTheRepeatRange) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "core/base/errors.h"
 #include "tests/levels/structure/fake_base.h"
@@ -273,6 +276,79 @@ TEST(LevelStructure, RefreshAllMatchesReadingEveryEntry) {
         for (auto* s : {&bulk, &oneByOne}) {
             ScopedStructureUpdate update(*s, &locker);
             if (!s->removed()[lifted]) s->RemoveFromGraph(lifted);
+        }
+    }
+}
+
+
+// The covering graph as a pass over every lower tile with a fresh walk per edge: what the
+// grid-driven construction must reproduce edge for edge.
+StructureGraph PairwiseGraph(const std::vector<std::optional<TileGeometry>>& tiles, std::vector<C>& coverity) {
+    const int n = static_cast<int>(tiles.size());
+    StructureGraph graph(n + 2);
+    coverity.assign(n, C::None);
+    auto reachable = [&](int from, int to) {
+        std::vector<int> stack{from};
+        std::vector<bool> seen(n + 2, false);
+        while (!stack.empty()) {
+            const int v = stack.back();
+            stack.pop_back();
+            if (v == to) return true;
+            if (seen[v]) continue;
+            seen[v] = true;
+            for (const auto& e : graph.OutEdges(v)) stack.push_back(e.Target);
+        }
+        return false;
+    };
+    for (int s = 1; s < n; ++s) {
+        if (!tiles[s]) continue;
+        for (int i = s - 1; i >= 0; --i) {
+            if (!tiles[i]) continue;
+            const C c = CoverityWith(*tiles[s], *tiles[i]);
+            if (c == C::None || reachable(s, i)) continue;
+            graph.AddEdge(s, i);
+            coverity[i] = c;
+        }
+    }
+    CreateRoot(graph, n);
+    return graph;
+}
+
+TEST(LevelStructure, CoveringGraphMatchesThePairwiseConstruction) {
+    unsigned seed = 11;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto unit = [&] { return static_cast<float>(next() % 10000) / 10000.f; };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float odd[] = {nan, inf, -inf, 0.f, -1.f, 1e30f, -1e30f, 1e-40f, 3e-45f, 40.f};
+    using Family = std::function<TileGeometry(int)>;
+    const std::pair<const char*, Family> families[] = {
+        // Hand-made layers: a lattice of half-tile steps, touching edges included.
+        {"lattice", [&](int) {
+             const float s = 0.2048f;
+             return TileGeometry{Vec3((next() % 14) * s * 1.1f, (next() % 14) * s * 1.1f, 0), Vec3(s, s, 1)};
+         }},
+        {"mixed scales", [&](int) {
+             return TileGeometry{Vec3(unit() * 20 - 10, unit() * 20 - 10, 0), Vec3(0.05f + unit() * 3, 0.05f + unit() * 3, 1)};
+         }},
+        {"odd values", [&](int) {
+             TileGeometry g{Vec3(unit() * 6, unit() * 6, 0), Vec3(0.5f, 0.5f, 1)};
+             float* fields[] = {&g.position.X, &g.position.Y, &g.scale.X, &g.scale.Y};
+             if (next() % 3 == 0) *fields[next() % 4] = odd[next() % std::size(odd)];
+             return g;
+         }},
+    };
+    for (const auto& [name, make] : families) {
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::optional<TileGeometry>> tiles;
+            for (int i = 0; i < 300; ++i) {
+                if (next() % 10 == 0) tiles.emplace_back();  // an inactive tile
+                else tiles.push_back(make(i));
+            }
+            std::vector<C> expectedCoverity, coverity;
+            const StructureGraph expected = PairwiseGraph(tiles, expectedCoverity);
+            const StructureGraph built = CreateBaseGraph(tiles, coverity);
+            ASSERT_EQ(built.Edges(), expected.Edges()) << name << " round " << round;
+            ASSERT_EQ(coverity, expectedCoverity) << name << " round " << round;
         }
     }
 }

@@ -83,6 +83,33 @@ TEST_F(RemoteConfigTest, BrokenFileOrScriptedFailureIsAFailedFetchThatKeepsValue
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
 }
 
+TEST_F(RemoteConfigTest, DeepOrOversizedFilesAreRefusedAsAFailedFetch) {
+    std::string manyKeys = "{";
+    for (std::size_t i = 0; i <= RemoteConfig::kMaxKeys; ++i) manyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    manyKeys += "}";
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {R"({"deep": )" + std::string(50000, '[') + std::string(50000, ']') + "}", "nested deeper than the limit"},
+        {R"({"big": ")" + std::string(RemoteConfig::kMaxFileBytes, 'x') + R"("})", "bytes, over the limit of 1048576"},
+        {manyKeys, "3001 keys, over the limit of 3000"},
+    };
+    for (const auto& c : cases) {
+        RemoteConfig fresh;
+        fresh.SetSourceFile(file);
+        Write(c.text);
+        LogCapture capture;
+        fresh.FetchAsync({});
+        fresh.ActivateAsync({});
+        MainThread::Pump();
+        EXPECT_EQ(fresh.info().lastFetchStatus, LastFetchStatus::Failure) << c.message;
+        EXPECT_TRUE(fresh.AllValues().empty()) << c.message;
+        ASSERT_EQ(capture.Count(LogLevel::Error), 1) << c.message;
+        EXPECT_NE(capture.lines().back().message.find(c.message), std::string::npos) << capture.lines().back().message;
+        EXPECT_NE(capture.lines().back().message.find(file), std::string::npos);
+    }
+}
+
 TEST_F(RemoteConfigTest, DefaultsShowUntilAnActiveValueReplacesThem) {
     rc.SetDefaultsAsync({{"d", 1.5}, {"n", std::int64_t{7}}, {"b", false}, {"s", std::string("t")}});
     EXPECT_EQ(rc.GetValue("d").StringValue(), "1.5");
