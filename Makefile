@@ -45,15 +45,16 @@ check-arm64: build-arm64 build-dev
 	JOBS=$(JOBS) bash scripts/run-tests build/dev
 	bash scripts/same-pictures build/dev build/arm64 qemu-aarch64 -L /
 
-# Remakes docs/screens/: the screenshots the tests draw, and the game's own of level 1.
+# Remakes docs/screens/: the screenshots the tests draw, and the game's own of level 1 (tiles
+# flying in at frame 45, the first lesson at frame 400).
 screens: build-dev
 	JOBS=$(JOBS) bash scripts/run-tests build/dev
 	cp build/dev/test-output/screens/*.png docs/screens/
 	@rm -rf build/dev/test-output/screens-game
-	./build/dev/main/quillbay --levelindex 0 --levelseed 1 --autosave_disable 1 --data-dir build/dev/test-output/screens-game \
-	  --frames 20 --screenshot docs/screens/game_core_appearing.png >/dev/null 2>&1
-	./build/dev/main/quillbay --levelindex 0 --levelseed 1 --autosave_disable 1 --data-dir build/dev/test-output/screens-game \
-	  --frames 120 --screenshot docs/screens/game_core.png >/dev/null 2>&1
+	./build/dev/main/quillbay --levelindex 1 --levelseed 1 --autosave_disable 1 --data-dir build/dev/test-output/screens-game \
+	  --frames 45 --screenshot docs/screens/game_core_appearing.png >build/dev/test-output/screens-game.log 2>&1
+	./build/dev/main/quillbay --levelindex 1 --levelseed 1 --autosave_disable 1 --data-dir build/dev/test-output/screens-game \
+	  --frames 400 --screenshot docs/screens/game_core.png >>build/dev/test-output/screens-game.log 2>&1
 
 clean:
 	rm -rf build
