@@ -2,14 +2,13 @@
 // into PNG screenshots for the docs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "board/framework/feature_queries.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/tile_palette.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "tests/core_game/play_support.h"
+#include "tests/support/output_dir.h"
 
 namespace qb::testing {
 namespace {
@@ -79,8 +78,7 @@ TEST_F(SceneTest, TheTutorsOutliveTheDriverSafely) {
 TEST_F(SceneTest, ScreenshotsOfALevelAtStartMidPlayAndWin) {
     DevoVarizBehaviour* d = Build(6);
     ASSERT_NE(d, nullptr);
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
+    const std::string dir = ScreensDir();
     StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });
     Field& f = *d->field();
     fx.Step(30);

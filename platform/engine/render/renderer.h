@@ -102,6 +102,10 @@ private:
         int width = 0, height = 0;
     };
     SDL_Texture* Upload(Texture& texture);
+    /// Copies a texture's RGBA32 pixels into its upload, in the layout the upload has.
+    void UpdatePixels(SDL_Texture* t, SDL_Surface* s);
+    /// Software renderers: one opaque white pixel that stands in for "no texture".
+    SDL_Texture* White();
     void Forget(std::uint64_t id);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -111,6 +115,8 @@ private:
     Texture* target_ = nullptr;
     std::unordered_map<std::uint64_t, Entry> cache_;
     std::vector<char> vertexBuffer_;
+    std::vector<std::uint8_t> convertBuffer_;
+    SDL_Texture* white_ = nullptr;
     SDL_Texture* blurTexture_ = nullptr;
     int blurW_ = 0, blurH_ = 0;
 };

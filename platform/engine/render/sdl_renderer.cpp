@@ -19,6 +19,13 @@ SDL_BlendMode ToSdl(BlendMode b) {
     }
     return SDL_BLENDMODE_BLEND;
 }
+
+// SDL's software blitter blends two surfaces of one pixel layout with x86-only MMX code that
+// rounds unlike its portable code, so the same frame came out different on x86-64 and ARM.
+// Textures, render targets and the output therefore each get their own layout there: every
+// blend between them takes the portable path, and a headless frame is the same on every CPU.
+constexpr Uint32 kSoftwareTextureFormat = Uint32(SDL_PIXELFORMAT_RGBA8888);
+constexpr Uint32 kSoftwareTargetFormat = Uint32(SDL_PIXELFORMAT_ARGB8888);
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -46,6 +53,7 @@ SdlRenderer::~SdlRenderer() {
     Texture::RemoveDestroyListener(this);
     for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
     if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+    if (white_) SDL_DestroyTexture(white_);
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -71,8 +79,8 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
     if (it != cache_.end() && it->second.version == texture.version()) return it->second.texture;
     if (texture.isRenderTarget()) {
         if (it != cache_.end()) return it->second.texture;
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                           texture.width(), texture.height());
+        SDL_Texture* t = SDL_CreateTexture(renderer_, software_ ? kSoftwareTargetFormat : Uint32(SDL_PIXELFORMAT_RGBA32),
+                                           SDL_TEXTUREACCESS_TARGET, texture.width(), texture.height());
         if (!t) {
             Log::Error("Renderer", std::string("cannot create a render texture: ") + SDL_GetError());
             return nullptr;
@@ -84,7 +92,7 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
     SDL_Surface* s = texture.surface();
     if (!s) return nullptr;
     if (it != cache_.end() && it->second.width == s->w && it->second.height == s->h) {
-        SDL_UpdateTexture(it->second.texture, nullptr, s->pixels, s->pitch);
+        UpdatePixels(it->second.texture, s);
         it->second.version = texture.version();
         return it->second.texture;
     }
@@ -92,15 +100,44 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
         SDL_DestroyTexture(it->second.texture);
         cache_.erase(it);
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, software_ ? kSoftwareTextureFormat : Uint32(SDL_PIXELFORMAT_RGBA32),
+                                       SDL_TEXTUREACCESS_STATIC, s->w, s->h);
     if (!t) {
         Log::Error("Renderer", std::string("cannot upload a texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+    UpdatePixels(t, s);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     cache_[texture.id()] = {t, texture.version(), s->w, s->h};
     return t;
+}
+
+void SdlRenderer::UpdatePixels(SDL_Texture* t, SDL_Surface* s) {
+    if (!software_) {
+        SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+        return;
+    }
+    const int pitch = s->w * 4;
+    convertBuffer_.resize(std::size_t(pitch) * std::size_t(s->h));
+    if (SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch, kSoftwareTextureFormat,
+                          convertBuffer_.data(), pitch) != 0) {
+        Log::Error("Renderer", std::string("cannot convert a texture: ") + SDL_GetError());
+        return;
+    }
+    SDL_UpdateTexture(t, nullptr, convertBuffer_.data(), pitch);
+}
+
+SDL_Texture* SdlRenderer::White() {
+    if (white_) return white_;
+    white_ = SDL_CreateTexture(renderer_, kSoftwareTextureFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!white_) {
+        Log::Error("Renderer", std::string("cannot make the white texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    const Uint32 opaque = 0xffffffffu;
+    SDL_UpdateTexture(white_, nullptr, &opaque, 4);
+    SDL_SetTextureScaleMode(white_, SDL_ScaleModeNearest);
+    return white_;
 }
 
 void SdlRenderer::SetTarget(Texture* target) {
@@ -148,6 +185,11 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
         if (!t) return;
         SDL_SetTextureBlendMode(t, ToSdl(blend));
         SDL_SetTextureScaleMode(t, texture->filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else if (software_) {
+        // Untextured triangles blend through a scratch surface of the target's own layout.
+        t = White();
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, ToSdl(blend));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }
@@ -157,7 +199,7 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
         // Shared edges on whole pixels: the software rasteriser then leaves no seams between quads.
         out[i].position = software_ ? SDL_FPoint{std::round(v[i].x), std::round(v[i].y)} : SDL_FPoint{v[i].x, v[i].y};
         out[i].color = {v[i].color.r8(), v[i].color.g8(), v[i].color.b8(), v[i].color.a8()};
-        out[i].tex_coord = {v[i].u, v[i].v};
+        out[i].tex_coord = texture ? SDL_FPoint{v[i].u, v[i].v} : SDL_FPoint{0.5f, 0.5f};
     }
     if (SDL_RenderGeometry(renderer_, t, out, n, indices, indices ? indexCount : 0) != 0) {
         Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());

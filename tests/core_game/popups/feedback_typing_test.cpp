@@ -2,8 +2,6 @@
 // the game's own English strings (docs/screens/meta_feedback.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/meta_popups.h"
 #include "model/profile/ProfileContext.h"
@@ -16,6 +14,7 @@
 #include "platform/l10n/l10n.h"
 #include "platform/sdk/crash_reports.h"
 #include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -114,8 +113,7 @@ TEST_F(FeedbackTypingTest, TypedNameEmailAndCommentsAreSentAsFeedback) {
     EXPECT_EQ(w->FieldText(F::Name), "Anyä");
     EXPECT_EQ(w->FieldText(F::Email), "anya@example.org");
 
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
+    const std::string dir = ScreensDir();
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + "meta_feedback.png"));
 
     ClickOn(w, "Frame/SendButton");

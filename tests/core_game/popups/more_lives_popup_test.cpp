@@ -4,7 +4,6 @@
 // and the goods bar's "+" opens it without an opener.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/l10n/l10n.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/output_dir.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
@@ -465,8 +465,7 @@ TEST_F(MoreLivesPopupTest, Screenshot) {
     ASSERT_NE(w, nullptr);
     bed.Run(0.5f);
     ASSERT_EQ(w->nextHeartText(), "Next heart in 12:34");
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
+    const std::string dir = ScreensDir();
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + "more_lives_popup.png"));
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/meta_popups.h"
@@ -24,6 +23,7 @@
 #include "platform/sdk/crash_reports.h"
 #include "platform/sdk/vibration.h"
 #include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -87,8 +87,7 @@ protected:
         b->onClick().Invoke();
     }
     std::string Shot(const std::string& name) {
-        const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-        std::filesystem::create_directories(dir);
+        const std::string dir = ScreensDir();
         EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
         return dir + name;
     }

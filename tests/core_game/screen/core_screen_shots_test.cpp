@@ -2,8 +2,6 @@
 // popup and the in-level offers and warnings (docs/screens/core_*.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "board/framework/feature_queries.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
@@ -15,6 +13,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -62,8 +61,7 @@ protected:
     }
     /// Saves the screen as docs/screens/`name`.
     void Shot(const std::string& name) {
-        const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-        std::filesystem::create_directories(dir);
+        const std::string dir = ScreensDir();
         EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
     }
     // The packs and settings outlive the world that holds the scene.

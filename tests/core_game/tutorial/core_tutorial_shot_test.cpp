@@ -2,8 +2,6 @@
 // (docs/screens/core_tutorial.png), and the level whose tutor the core screen picks.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core_game/effects/cat_animations.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
@@ -15,6 +13,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/play_support.h"
+#include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
 
@@ -50,8 +49,7 @@ TEST(CoreTutorialShot, LevelOneShowsItsTutorOnTheTopTileAndBlocksOtherTaps) {
     ASSERT_TRUE(tutor->fullyShown());
     ASSERT_NE(d->mascot(), nullptr);
 
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
+    const std::string dir = ScreensDir();
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + "core_tutorial.png"));
 
     // A tap beside the lesson's tile does not reach the board; the tap on it does and closes it.

@@ -1,10 +1,9 @@
-// Renders the UI headless and writes pictures to docs/screens/ for a look by eye.
+// Renders the UI headless and saves the pictures among the test output for a look by eye.
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
 
 namespace qb {
@@ -16,8 +15,7 @@ TEST(UIScreenshotTest, WindowAndPopupOpenAndCloseWithTheirTransitions) {
     ASSERT_TRUE(json.has_value());
     bed.settings = UISettings::FromJson(*json);
     UIFrame& ui = bed.Build();
-    const std::string dir = std::string(QB_SOURCE_DIR) + "/docs/screens/";
-    std::filesystem::create_directories(dir);
+    const std::string dir = testing::ScreensDir();
     auto shot = [&](const std::string& name) {
         EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + name)) << name;
     };

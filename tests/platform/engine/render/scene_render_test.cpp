@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <SDL2/SDL_surface.h>
+
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/renderer.h"
@@ -179,6 +181,31 @@ TEST_F(SceneRenderTest, MaterialEffectsChangeThePixels) {
     Rgba side = At(int(sh.x) - 80, 960 - int(sh.y));
     EXPECT_GT(middle.r, side.r + 60) << "the shine brightens the middle";
     EXPECT_NEAR(side.r, 51, 4);
+}
+
+TEST_F(SceneRenderTest, HalfTransparentPixelsBlendExactlyAndTheFrameStaysOpaque) {
+    // A texture's own alpha, drawn untinted and scaled: the one blend that had a CPU-specific
+    // path in the software blitter (x86 left alpha 253 and colours a step or two off).
+    auto tex = Texture::Create(4, 4, "half red");
+    SDL_Surface* s = tex->surface();
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 4; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < 4; ++x) {
+            row[x * 4 + 0] = 255, row[x * 4 + 1] = 0, row[x * 4 + 2] = 0, row[x * 4 + 3] = 128;
+        }
+    }
+    tex->MarkDirty();
+    SpriteRenderer* sr = Square("half", {0.f, 0.f, 0.f}, 1.f, Color::white(), 0);
+    sr->sprite(Sprite::Create(tex, 2.f));  // 4 pixels at 2 per unit: 2 units, 192 pixels
+    Draw();
+    Rgba c = At(270, 480);
+    // Straight alpha over the background 0x102040.
+    auto over = [](int src, int dst) { return (src * 128 + dst * 127) / 255.0; };
+    EXPECT_EQ(c.a, 255);
+    EXPECT_NEAR(c.r, over(255, 0x10), 1.0);
+    EXPECT_NEAR(c.g, over(0, 0x20), 1.0);
+    EXPECT_NEAR(c.b, over(0, 0x40), 1.0);
 }
 
 TEST(SaveScreenshotTest, WritesAPngOfTheWorld) {
