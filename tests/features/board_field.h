@@ -14,6 +14,7 @@
 #include "board/shelf/shelf_collector.h"
 #include "board/tile/tile_model.h"
 #include "features/bonus/bonus_pawn.h"
+#include "features/pickax/pickax_algorithm.h"
 
 namespace qb::testing {
 
@@ -31,12 +32,7 @@ public:
 };
 using IceCover = InertFeature<&feature_kinds::Ice>;
 
-// Stands for the pickaxe: bonus tiles know it only by its registry name.
-class PickaxAlgorithm final : public FeatureAlgorithm {
-public:
-    static inline const std::string kTypeName = "PickaxAlgorithm";
-    const std::string& TypeName() const override { return kTypeName; }
-};
+using qb::PickaxAlgorithm;
 
 // Pawns that stay put until the test lands or dissolves them.
 struct PawnRecorder : IBonusPawnFactory {
