@@ -5,6 +5,7 @@
 #include "core/base/log.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/field/field.h"
+#include "levels/tiles/tiles_definition.h"
 
 namespace qb {
 
@@ -13,6 +14,13 @@ IFeatureAlgorithm* RegularFeature::Algorithm() {
 }
 
 const FeatureKind& RegularFeature::Kind() const { return feature_kinds::Regular(); }
+
+void RegularFeature::ApplyStyle() {
+    auto* model = dynamic_cast<TileModel*>(tile_);
+    if (!model) return;
+    if (std::shared_ptr<TileStyle> style = ZRCoreOptions::GetStyleForRegularTile(memento_.color)) model->AddStyle(this, style, 0);
+    else model->RemoveStyle(this);
+}
 
 void RegularFeature::ActivateAction(const ActivateReason* reason) {
     if (auto* f = dynamic_cast<Field*>(field_))

@@ -22,7 +22,11 @@ public:
     explicit RegularFeature(std::string color = "") : memento_(std::move(color)) {}
 
     std::string Color() override { return memento_.color; }
-    void Color(const std::string& color) override { memento_.color = color; }
+    /// Writing the colour also re-applies the colour's look from the tiles definition.
+    void Color(const std::string& color) override {
+        memento_.color = color;
+        ApplyStyle();
+    }
 
     IFeatureMemento* Data() override { return &memento_; }
     IFeatureAlgorithm* Algorithm() override;
@@ -30,7 +34,10 @@ public:
     void Bind(IField* field, ITile* tile) override {
         field_ = field;
         tile_ = tile;
+        ApplyStyle();
     }
+    /// The colour's picture from the installed tiles definition as this feature's style layer.
+    void ApplyStyle();
     IField* field() const { return field_; }
 
     void ListenersModified(ITileFeatureListener*, bool) override {}

@@ -219,8 +219,8 @@ std::string PictureOf(const std::string& typeName, const std::string& fallback) 
 
 }  // namespace
 
-SpecialTileLook::SpecialTileLook(std::string typeName, std::string picture)
-    : typeName_(std::move(typeName)), picture_(PictureOf(typeName_, picture)), pawns_(picture_) {}
+SpecialTileLook::SpecialTileLook(std::string typeName, std::string picture, PicAnim anim)
+    : typeName_(std::move(typeName)), picture_(PictureOf(typeName_, picture)), anim_(anim), pawns_(picture_) {}
 
 SpecialTileLook::~SpecialTileLook() {
     if (SpecialTileFace* face = face_.get()) {
@@ -237,12 +237,12 @@ void SpecialTileLook::Bind(const ITileFeature* owner, IField* field, ITile* tile
     if (auto* model = dynamic_cast<TileModel*>(tile)) {
         auto style = std::make_shared<TileStyle>();
         auto sprite = std::make_shared<SpriteAsset>(SpriteAsset{typeName_, picture_});
-        style->PictureSprite(sprite).EditorSprite(sprite).PicAnimType(PicAnim::Special);
+        style->PictureSprite(sprite).EditorSprite(sprite).PicAnimType(anim_);
         if (const TilesDefinitionSO* defs = ZRCoreOptions::TilesConfig())
             if (SpritePtr back = defs->GetBackFor(typeName_)) style->BackSprite(back);
         model->AddStyle(owner, style, 0);
     }
-    if (t) t->picAnimType(Tile::PicAnim::Special);
+    if (t && anim_ == PicAnim::Special) t->picAnimType(Tile::PicAnim::Special);
     if (!f || !t || face_) return;
     engine::GameObject* scene = SceneField();
     if (!scene) return;
@@ -270,14 +270,177 @@ void ReshuffleFeature::Bind(IField* field, ITile* tile) {
     look_.Bind(this, field, tile);
 }
 
+Boom9Feature::Boom9Feature() : look_(feature_kinds::Boom9().typeName, kPicture) {}
+
+void Boom9Feature::Bind(IField* field, ITile* tile) {
+    Boom9FeatureModel::Bind(field, tile, &look_.pawns());
+    look_.Bind(this, field, tile);
+}
+
+PickaxFeature::PickaxFeature() : look_(feature_kinds::Pickax().typeName, kPicture) {}
+
+void PickaxFeature::Bind(IField* field, ITile* tile) {
+    PickaxFeatureModel::Bind(field, tile, &look_.pawns());
+    look_.Bind(this, field, tile);
+}
+
+void PickaxFeature::FollowInCollector(IBonusPawn* pawn, ITile* target) {
+    for (SpecialTileBehaviour* live : look_.pawns().Live())
+        if (&live->pawn() == pawn) {
+            if (!live->TargetInCollector(target->Model())) pawn->TargetFieldPos(target->fieldPosition());
+            return;
+        }
+    if (pawn) pawn->TargetFieldPos(target->fieldPosition());
+}
+
+// ---- automove -----------------------------------------------------------------------------
+
+void AutomoveBehaviour::Update() {
+    if (!owner || !field || Field::Paused) return;
+    AutomovePlayer* player = owner->player();
+    if (!player) return;
+    const DropFieldCollector& tray = field->Tray();
+    if (!player->Update(Clock().deltaTime(), tray.IsStaticAll(), tray.HasFreeSpace())) {
+        owner = nullptr;
+        engine::Object::Destroy(gameObject());
+    }
+}
+
+AutomoveFeature::AutomoveFeature() : look_(feature_kinds::Automove().typeName, kPicture) {}
+
+AutomoveFeature::~AutomoveFeature() {
+    if (AutomoveBehaviour* u = updater_.get()) {
+        u->owner = nullptr;
+        engine::Object::Destroy(u->gameObject());
+    }
+}
+
+void AutomoveFeature::Bind(IField* field, ITile* tile) {
+    AutomoveFeatureModel::Bind(field, tile, &look_.pawns());
+    if (auto* f = dynamic_cast<Field*>(field)) speed = f->_automoveSpeed;
+    look_.Bind(this, field, tile);
+}
+
+void AutomoveFeature::OnPlayerStarted() {
+    auto* f = dynamic_cast<Field*>(field_);
+    if (!f) return;
+    engine::GameObject* scene = SceneField();
+    auto* go = engine::GameObject::Create("AutomoveBehaviour", scene ? scene->transform() : nullptr);
+    auto* u = go->AddComponent<AutomoveBehaviour>();
+    u->owner = this;
+    u->field = f;
+    updater_ = u;
+}
+
+void AutomoveFeature::OnPlayerStopped() {
+    if (AutomoveBehaviour* u = updater_.get()) {
+        u->owner = nullptr;
+        engine::Object::Destroy(u->gameObject());
+    }
+}
+
+// ---- stones and the shelf box -------------------------------------------------------------
+
+RockFeature::RockFeature() : look_(feature_kinds::Rock().typeName, kPicture, PicAnim::Disabled) {}
+
+void RockFeature::Bind(IField* field, ITile* tile) {
+    RockFeatureModel::Bind(field, tile);
+    look_.Bind(this, field, tile);
+}
+
+RockLockedFeature::RockLockedFeature() : look_(feature_kinds::RockLocked().typeName, kPicture, PicAnim::Disabled) {}
+
+void RockLockedFeature::Bind(IField* field, ITile* tile) {
+    RockLockedFeatureModel::Bind(field, tile);
+    look_.Bind(this, field, tile);
+}
+
+ShelfBoxFeature::ShelfBoxFeature() : look_(feature_kinds::ShelfBox().typeName, kPicture, PicAnim::Disabled) {}
+
+void ShelfBoxFeature::Bind(IField* field, ITile* tile) {
+    ShelfBoxFeatureModel::Bind(field, tile);
+    look_.Bind(this, field, tile);
+}
+
+// ---- flipper ------------------------------------------------------------------------------
+
+void FlipperBehaviour::Step(float dt) {
+    if (_timerNextTile < 0.f || _timerNextTile >= 1.f) return;
+    _timerNextTile = std::min(1.f, _timerNextTile + dt * _reshuffleSpeed);
+    const float t = _timerNextTile;
+    const float phase = t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;  // easeInOutQuad
+    const bool crossed = _turnPhase <= 0.5f && phase > 0.5f;
+    _turnPhase = phase;
+    if (crossed && _callback) {
+        auto callback = std::move(_callback);
+        _callback = nullptr;
+        callback();
+    }
+}
+
+void FlipperBehaviour::Update() {
+    if (Field::Paused) return;
+    Step(Clock().deltaTime());
+    if (_timerNextTile >= 1.f) enabled(false);
+}
+
+float FlipperBehaviour::ScaleX() const {
+    const float z = 1.f + _reshuffleZoom * std::sin(std::numbers::pi_v<float> * _timerNextTile);
+    return z * std::sqrt(std::max(0.f, 1.f + std::sin(-std::numbers::pi_v<float> * _turnPhase)));
+}
+
+FlipperFeature::FlipperFeature() : look_(feature_kinds::Flipper().typeName, kPicture, PicAnim::Disabled) {}
+
+FlipperFeature::~FlipperFeature() {
+    if (FlipperBehaviour* b = turn_.get()) {
+        b->_callback = nullptr;
+        engine::Object::Destroy(b->gameObject());
+    }
+}
+
+void FlipperFeature::Bind(IField* field, ITile* tile) {
+    FlipperFeatureModel::Bind(field, tile);
+    look_.Bind(this, field, tile);
+}
+
+void FlipperFeature::SetToDropTile(DropTile&) {
+    if (turned_ || turn_) return;
+    engine::GameObject* scene = SceneField();
+    if (!scene) {
+        // Nothing shows the tray: the tile turns at once.
+        TurnOver();
+        return;
+    }
+    auto* go = engine::GameObject::Create("FlipperBehaviour", scene->transform());
+    auto* turn = go->AddComponent<FlipperBehaviour>();
+    turn->_callback = [this] { TurnOver(); };
+    turn->Begin();
+    turn_ = turn;
+}
+
+void SendSetToDropTile(ITileModel& tile, DropTile& dropTile) {
+    for (ITileFeature* f : tile.Features().AsEnumerable())
+        if (auto* dresser = dynamic_cast<IDropTileDresser*>(f)) dresser->SetToDropTile(dropTile);
+}
+
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName) {
     if (typeName == feature_kinds::Hint().typeName) return std::make_unique<HintFeature>();
     if (typeName == feature_kinds::Reshuffle().typeName) return std::make_unique<ReshuffleFeature>();
+    if (typeName == feature_kinds::Boom9().typeName) return std::make_unique<Boom9Feature>();
+    if (typeName == feature_kinds::Pickax().typeName) return std::make_unique<PickaxFeature>();
+    if (typeName == feature_kinds::Automove().typeName) return std::make_unique<AutomoveFeature>();
+    if (typeName == feature_kinds::Rock().typeName) return std::make_unique<RockFeature>();
+    if (typeName == feature_kinds::RockLocked().typeName) return std::make_unique<RockLockedFeature>();
+    if (typeName == feature_kinds::ShelfBox().typeName) return std::make_unique<ShelfBoxFeature>();
+    if (typeName == feature_kinds::Flipper().typeName) return std::make_unique<FlipperFeature>();
     return nullptr;
 }
 
 void RegisterSpecialTileViews() {
-    for (const FeatureKind* kind : {&feature_kinds::Hint(), &feature_kinds::Reshuffle()}) {
+    for (const FeatureKind* kind :
+         {&feature_kinds::Hint(), &feature_kinds::Reshuffle(), &feature_kinds::Boom9(), &feature_kinds::Pickax(),
+          &feature_kinds::Automove(), &feature_kinds::Rock(), &feature_kinds::RockLocked(), &feature_kinds::ShelfBox(),
+          &feature_kinds::Flipper()}) {
         const std::string name = kind->typeName;
         FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
             std::unique_ptr<ITileFeature> view = MakeSpecialTileView(name);

@@ -8,15 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "core_game/features/drop_tile_dresser.h"
 #include "core_game/features/regular_feature_view.h"
+#include "features/automove/automove_algorithm.h"
 #include "features/bonus/bonus_pawn.h"
+#include "features/boom9/boom9_algorithm.h"
+#include "features/flipper/flipper_algorithm.h"
 #include "features/hint/hint_algorithm.h"
+#include "features/pickax/pickax_algorithm.h"
+#include "features/rock/rock_algorithm.h"
+#include "features/shelf_box/shelf_box_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
 namespace qb {
 
+class DropTile;
 class Field;
 class Tile;
 namespace engine {
@@ -99,10 +107,10 @@ private:
     std::vector<engine::Handle<SpecialTileBehaviour>> pawns_;
 };
 
-/// What both bonus views share: the pawns, the tile's style layer and its face on screen.
+/// What the special tiles' views share: the pawns, the tile's style layer and its face on screen.
 class SpecialTileLook {
 public:
-    SpecialTileLook(std::string typeName, std::string picture);
+    SpecialTileLook(std::string typeName, std::string picture, PicAnim anim = PicAnim::Special);
     ~SpecialTileLook();
     SpecialTileLook(const SpecialTileLook&) = delete;
     SpecialTileLook& operator=(const SpecialTileLook&) = delete;
@@ -116,6 +124,7 @@ public:
 private:
     std::string typeName_;
     std::string picture_;
+    PicAnim anim_;
     SpecialTilePawns pawns_;
     engine::Handle<SpecialTileFace> face_;
 };
@@ -144,7 +153,130 @@ private:
     SpecialTileLook look_;
 };
 
-/// Makes the field's bonus tiles constructible by class name ("HintFeature", "ReshuffleFeature").
+/// The boom9 tile's view.
+class Boom9Feature final : public Boom9FeatureModel, public IFieldBoundFeature {
+public:
+    static constexpr const char* kPicture = "💣";
+    Boom9Feature();
+    void Bind(IField* field, ITile* tile) override;
+    SpecialTileLook& look() { return look_; }
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The pickaxe tile's view: its pawn follows a stone in the tray.
+class PickaxFeature final : public PickaxFeatureModel, public IFieldBoundFeature {
+public:
+    static constexpr const char* kPicture = "⛏️";
+    PickaxFeature();
+    void Bind(IField* field, ITile* tile) override;
+    SpecialTileLook& look() { return look_; }
+
+private:
+    void FollowInCollector(IBonusPawn* pawn, ITile* target) override;
+    SpecialTileLook look_;
+};
+
+class AutomoveFeature;
+
+/// The automove's updater on screen: steps its player every unpaused frame, waiting while the
+/// tray is busy and full, and goes when the player is done.
+class AutomoveBehaviour final : public engine::Behaviour {
+public:
+    AutomoveFeature* owner = nullptr;
+    Field* field = nullptr;
+    void Update() override;
+    std::string TypeName() const override { return "AutomoveBehaviour"; }
+};
+
+/// The automove tile's view.
+class AutomoveFeature final : public AutomoveFeatureModel, public IFieldBoundFeature {
+public:
+    static constexpr const char* kPicture = "🤖";
+    AutomoveFeature();
+    ~AutomoveFeature() override;
+    void Bind(IField* field, ITile* tile) override;
+    SpecialTileLook& look() { return look_; }
+    AutomoveBehaviour* updater() const { return updater_.get(); }
+
+private:
+    void OnPlayerStarted() override;
+    void OnPlayerStopped() override;
+    SpecialTileLook look_;
+    engine::Handle<AutomoveBehaviour> updater_;
+};
+
+/// The flying stone's view.
+class RockFeature final : public RockFeatureModel, public IFieldBoundFeature {
+public:
+    static constexpr const char* kPicture = "🪨";
+    RockFeature();
+    void Bind(IField* field, ITile* tile) override;
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The nailed stone's view.
+class RockLockedFeature final : public RockLockedFeatureModel, public IFieldBoundFeature {
+public:
+    static constexpr const char* kPicture = "🔩";
+    RockLockedFeature();
+    void Bind(IField* field, ITile* tile) override;
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The shelf box's view.
+class ShelfBoxFeature final : public ShelfBoxFeatureModel, public IFieldBoundFeature {
+public:
+    static constexpr const char* kPicture = "🧁";
+    ShelfBoxFeature();
+    void Bind(IField* field, ITile* tile) override;
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The tray tile's turn-over: at its half the flipper steps aside and the colour shows.
+class FlipperBehaviour final : public engine::Behaviour {
+public:
+    float _timerNextTile = 1.f;  // 1: idle
+    float _reshuffleSpeed = 2.5f;
+    float _reshuffleZoom = 0.2f;
+    float _reshuffleDivPower = 0.f;
+    std::function<void()> _callback;
+    /// Starts the turn; the callback runs once, when the eased phase crosses one half.
+    void Begin() { _timerNextTile = 0.f; _turnPhase = 0.f; }
+    /// One step of dt seconds (the engine's frame calls it with the frame time).
+    void Step(float dt);
+    void Update() override;
+    std::string TypeName() const override { return "FlipperBehaviour"; }
+    /// The x squash of the turn this frame (1 at rest, 0 at the half).
+    float ScaleX() const;
+
+private:
+    float _turnPhase = 0.f;
+};
+
+/// The flipper's view: the question picture over the colour until the tray tile turns.
+class FlipperFeature final : public FlipperFeatureModel, public IFieldBoundFeature, public IDropTileDresser {
+public:
+    static constexpr const char* kPicture = "❓";
+    FlipperFeature();
+    ~FlipperFeature() override;
+    void Bind(IField* field, ITile* tile) override;
+    void SetToDropTile(DropTile& dropTile) override;
+    FlipperBehaviour* turn() const { return turn_.get(); }
+
+private:
+    SpecialTileLook look_;
+    engine::Handle<FlipperBehaviour> turn_;
+};
+
+/// Makes the field's special tiles constructible by class name ("HintFeature", "Boom9Feature", ...).
 void RegisterSpecialTileViews();
 /// A bonus tile's view by class name; null for another kind.
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName);

@@ -363,6 +363,8 @@ void Field::Update(float dt) {
             if (CheckLevelComplete()) {
                 hooks_->CloseAllWindows();
                 State(FieldState::WaitForDropField);
+            } else if (!settings_ || _levelIndex >= settings_->unlockLevelAutomove()) {
+                AutomoveAlgorithm::CreateAutomoveIfNeeded(this);
             }
             break;
         case FieldState::Locked:

@@ -300,6 +300,16 @@ const std::map<std::string, std::set<std::string>>& TilesDefinitionSO::DefinedFe
 
 // ---- ZRCoreOptions -------------------------------------------------------------------------
 
+std::unique_ptr<TilesDefinitionSO> LoadTilesDefinition(const std::string& path) {
+    try {
+        return TilesDefinitionSO::Load(path);
+    } catch (const std::exception& e) {
+        Log::Error("TilesDefinition", std::string("cannot read the tiles definition ") + path + ": " + e.what() +
+                                          "; tiles take the built-in pictures");
+        return nullptr;
+    }
+}
+
 void ZRCoreOptions::TilesConfig(const TilesDefinitionSO* definition) { Installed() = definition; }
 const TilesDefinitionSO* ZRCoreOptions::TilesConfig() { return Installed(); }
 

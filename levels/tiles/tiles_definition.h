@@ -125,6 +125,10 @@ public:
     static std::string PickRandomRegularColor(Rand& rnd);
 };
 
+/// Reads a tiles definition for the game; a missing or broken file is logged and gives null, so
+/// the game goes on with the built-in pictures.
+std::unique_ptr<TilesDefinitionSO> LoadTilesDefinition(const std::string& path);
+
 /// Installs a tiles definition for a scope.
 class ScopedTilesConfig {
 public:
