@@ -1,6 +1,7 @@
 #include "features/feature_registry.h"
 
 #include "features/automove/automove_algorithm.h"
+#include "features/bonus/bonus_configs.h"
 #include "features/boom9/boom9_algorithm.h"
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
@@ -13,6 +14,7 @@
 namespace qb {
 
 void RegisterSpecialTileAlgorithms() {
+    RegisterBonusConfigTypes();
     FeatureAlgorithm::RegisterType<HintAlgorithm>();
     FeatureAlgorithm::RegisterType<ReshuffleAlgorithm>();
     FeatureAlgorithm::RegisterType<ShelfDrop3Algorithm>();

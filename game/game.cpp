@@ -132,6 +132,7 @@ GameResources& Game::MakeResources() {
     r->packs = LoadGamePacks();
     r->settings = DevoVarizSettingsSO::LoadDefault();
     r->host = std::make_unique<GameLevelFlowHost>(Contexts::sharedInstance());
+    RegisterSpecialTileAlgorithms();  // their settings assets are read with the tiles definition
     r->tiles = LoadTilesDefinition(TilesDefinitionSO::DefaultPath());
     ZRCoreOptions::TilesConfig(r->tiles.get());
     r->tuningEnvironment.settings = TuningOf(r->settings);

@@ -7,7 +7,9 @@
 #include "board/tile/tile_style.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "core_game/features/ripple_effect.h"
 #include "core_game/field/field.h"
+#include "platform/engine/render/camera.h"
 #include "levels/tiles/feature_types.h"
 #include "levels/tiles/tiles_definition.h"
 #include "platform/engine/game_object.h"
@@ -141,8 +143,37 @@ void SpecialTileBehaviour::Sync() {
     }
 }
 
+void SpecialTileBehaviour::Apply(const SpecialTileTemplate& tpl) {
+    pawn_._deflectionForceInFlight = tpl._deflectionForceInFlight;
+    pawn_._flightSpeed = tpl._flightSpeed;
+    pawn_._flightZoom = tpl._flightZoom;
+    if (!tpl._whooshSpecialSounds.empty()) _whooshSpecialSounds = tpl._whooshSpecialSounds;
+    _effectTemplate = tpl._effectTemplate;
+    _effectIfNotUsed = tpl._effectIfNotUsed;
+}
+
+float SpecialTileBehaviour::WorldSize() const {
+    return kTileArt * (field_ ? field_->scale().X : 1.f) * attachedScale_;
+}
+
 void SpecialTileBehaviour::SpawnEffect() {
-    if (field_) field_->hooks().Vibrate(kEffectVibration);
+    if (!field_) return;
+    if (!_effectTemplate.empty()) {
+        engine::GameObject* scene = SceneField();
+        SpecialTileEffect::Spawn(_effectTemplate, WorldPosition(), WorldSize(),
+                                 scene ? scene->transform()->parent() : nullptr);
+    }
+    field_->hooks().Vibrate(kEffectVibration);
+}
+
+void SpecialTileBehaviour::SpawnRipple(Vec3 target) {
+    if (!field_) return;
+    engine::Camera* camera = engine::Camera::main();
+    RippleEffect* ripple = RippleEffect::OnMainCamera();
+    if (!camera || !ripple) return;
+    const Vec3 world = FieldToWorld(*field_, target);
+    const engine::Vector3 v = camera->WorldToViewportPoint({world.X, world.Y, world.Z});
+    ripple->AppendRipple(v.x, v.y);
 }
 
 void SpecialTileBehaviour::Landed() {
@@ -152,6 +183,11 @@ void SpecialTileBehaviour::Landed() {
 void SpecialTileBehaviour::Dissolved() {
     // An unspent bonus tile still pays.
     if (!field_) return;
+    if (!_effectIfNotUsed.empty()) {
+        engine::GameObject* scene = SceneField();
+        SpecialTileEffect::Spawn(_effectIfNotUsed, FieldToWorld(*field_, attachedPos_), WorldSize(),
+                                 scene ? scene->transform() : nullptr);
+    }
     field_->hooks().Vibrate(kEffectVibration);
     field_->AddScore(100, WorldPosition(), -1);
 }
@@ -161,6 +197,34 @@ void SpecialTileBehaviour::Collected() {
 }
 
 void SpecialTileBehaviour::Finished() { engine::Object::Destroy(gameObject()); }
+
+// ---- the effects --------------------------------------------------------------------------
+
+SpecialTileEffect* SpecialTileEffect::Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("SpecialTileEffect", parent);
+    go->transform()->position({world.X, world.Y, world.Z});
+    auto* effect = go->AddComponent<SpecialTileEffect>();
+    effect->picture_ = picture;
+    effect->size_ = size;
+    effect->sprite_ = go->AddComponent<engine::SpriteRenderer>();
+    effect->sprite_->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    effect->sprite_->sortingOrder(kPawnOrder + 2);
+    effect->Update();
+    return effect;
+}
+
+void SpecialTileEffect::Update() {
+    if (!sprite_) return;
+    if (!Field::Paused) time_ += Clock().deltaTime();
+    const float t = _lifetime > 0.f ? std::min(1.f, time_ / _lifetime) : 1.f;
+    const float s = size_ * (0.6f + 0.8f * t) / SpriteWidth(sprite_);
+    transform()->localScale({s, s, 1.f});
+    sprite_->color(engine::Color(1.f, 1.f, 1.f, 1.f - t));
+    if (t >= 1.f) {
+        sprite_ = nullptr;
+        engine::Object::Destroy(gameObject());
+    }
+}
 
 // ---- the face -----------------------------------------------------------------------------
 
@@ -195,6 +259,8 @@ IBonusPawn* SpecialTilePawns::TileToSpecialTile(ITile* tile, Vec3 target) {
     auto* go = engine::GameObject::Create("SpecialTile", scene->transform());
     auto* pawn = go->AddComponent<SpecialTileBehaviour>();
     pawn->Setup(field_, fieldTile, picture_);
+    if (template_) pawn->Apply(*template_);
+    go->AddComponent<BehaviourDescription>()->_description = "bonus tile pawn " + picture_;
     pawn->pawn().TargetFieldPos(target);
     pawns_.emplace_back(pawn);
     return &pawn->pawn();
@@ -230,18 +296,20 @@ SpecialTileLook::~SpecialTileLook() {
     }
 }
 
-void SpecialTileLook::Bind(const ITileFeature* owner, IField* field, ITile* tile) {
+std::shared_ptr<TileStyle> SpecialTileLook::Dress(std::shared_ptr<TileStyle> base) const {
+    auto style = base ? base : std::make_shared<TileStyle>();
+    if (!style->PictureSprite() || style->PictureSprite()->picture.empty()) {
+        auto sprite = std::make_shared<SpriteAsset>(SpriteAsset{typeName_, picture_});
+        style->PictureSprite(sprite).EditorSprite(sprite);
+    }
+    style->PicAnimType(anim_);
+    return style;
+}
+
+void SpecialTileLook::Bind(IField* field, ITile* tile) {
     auto* f = dynamic_cast<Field*>(field);
     auto* t = dynamic_cast<Tile*>(tile);
     pawns_.Bind(f);
-    if (auto* model = dynamic_cast<TileModel*>(tile)) {
-        auto style = std::make_shared<TileStyle>();
-        auto sprite = std::make_shared<SpriteAsset>(SpriteAsset{typeName_, picture_});
-        style->PictureSprite(sprite).EditorSprite(sprite).PicAnimType(anim_);
-        if (const TilesDefinitionSO* defs = ZRCoreOptions::TilesConfig())
-            if (SpritePtr back = defs->GetBackFor(typeName_)) style->BackSprite(back);
-        model->AddStyle(owner, style, 0);
-    }
     if (t && anim_ == PicAnim::Special) t->picAnimType(Tile::PicAnim::Special);
     if (!f || !t || face_) return;
     engine::GameObject* scene = SceneField();
@@ -256,32 +324,55 @@ void SpecialTileLook::Bind(const ITileFeature* owner, IField* field, ITile* tile
 
 // ---- the views ----------------------------------------------------------------------------
 
+namespace {
+
+// A settings asset of the wrong type is logged; the view keeps its built-in values.
+template <class TView>
+auto ConfigOrLog(TView& view) -> decltype(view.Config()) {
+    try {
+        return view.Config();
+    } catch (const TypeLoadException& e) {
+        Log::Error(kTag, e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 HintFeature::HintFeature() : look_(feature_kinds::Hint().typeName, kPicture) {}
 
 void HintFeature::Bind(IField* field, ITile* tile) {
     HintFeatureModel::Bind(field, tile, &look_.pawns());
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 ReshuffleFeature::ReshuffleFeature() : look_(feature_kinds::Reshuffle().typeName, kPicture) {}
 
 void ReshuffleFeature::Bind(IField* field, ITile* tile) {
     ReshuffleFeatureModel::Bind(field, tile, &look_.pawns());
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 Boom9Feature::Boom9Feature() : look_(feature_kinds::Boom9().typeName, kPicture) {}
 
 void Boom9Feature::Bind(IField* field, ITile* tile) {
     Boom9FeatureModel::Bind(field, tile, &look_.pawns());
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 PickaxFeature::PickaxFeature() : look_(feature_kinds::Pickax().typeName, kPicture) {}
 
 void PickaxFeature::Bind(IField* field, ITile* tile) {
     PickaxFeatureModel::Bind(field, tile, &look_.pawns());
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 void PickaxFeature::FollowInCollector(IBonusPawn* pawn, ITile* target) {
@@ -317,8 +408,11 @@ AutomoveFeature::~AutomoveFeature() {
 
 void AutomoveFeature::Bind(IField* field, ITile* tile) {
     AutomoveFeatureModel::Bind(field, tile, &look_.pawns());
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
     if (auto* f = dynamic_cast<Field*>(field)) speed = f->_automoveSpeed;
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) speed = config->_speed;
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 void AutomoveFeature::OnPlayerStarted() {
@@ -345,21 +439,24 @@ RockFeature::RockFeature() : look_(feature_kinds::Rock().typeName, kPicture, Pic
 
 void RockFeature::Bind(IField* field, ITile* tile) {
     RockFeatureModel::Bind(field, tile);
-    look_.Bind(this, field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 RockLockedFeature::RockLockedFeature() : look_(feature_kinds::RockLocked().typeName, kPicture, PicAnim::Disabled) {}
 
 void RockLockedFeature::Bind(IField* field, ITile* tile) {
     RockLockedFeatureModel::Bind(field, tile);
-    look_.Bind(this, field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 ShelfBoxFeature::ShelfBoxFeature() : look_(feature_kinds::ShelfBox().typeName, kPicture, PicAnim::Disabled) {}
 
 void ShelfBoxFeature::Bind(IField* field, ITile* tile) {
     ShelfBoxFeatureModel::Bind(field, tile);
-    look_.Bind(this, field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 // ---- flipper ------------------------------------------------------------------------------
@@ -400,7 +497,8 @@ FlipperFeature::~FlipperFeature() {
 
 void FlipperFeature::Bind(IField* field, ITile* tile) {
     FlipperFeatureModel::Bind(field, tile);
-    look_.Bind(this, field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 void FlipperFeature::SetToDropTile(DropTile&) {

@@ -10,6 +10,8 @@
 
 #include "core_game/features/drop_tile_dresser.h"
 #include "core_game/features/regular_feature_view.h"
+#include "core_game/features/tile_feature.h"
+#include "features/bonus/bonus_configs.h"
 #include "features/automove/automove_algorithm.h"
 #include "features/bonus/bonus_pawn.h"
 #include "features/boom9/boom9_algorithm.h"
@@ -31,14 +33,27 @@ namespace engine {
 class SpriteRenderer;
 }
 
+/// A free text for level designers on a tile or pawn object; it does nothing.
+class BehaviourDescription final : public engine::Behaviour {
+public:
+    std::string _description;
+    std::string TypeName() const override { return "BehaviourDescription"; }
+};
+
 /// The pawn on screen: a tile back with the bonus picture, stepped by the engine's frame.
 class SpecialTileBehaviour final : public engine::Behaviour, private IBonusPawnHost {
 public:
     /// The core scene's sounds, one of which plays as the pawn sets off.
     std::vector<std::string> _whooshSpecialSounds{"whoosh"};
 
+    /// The pictures of the landing effect and of the one left when the pawn dissolves; empty: none.
+    std::string _effectTemplate;
+    std::string _effectIfNotUsed;
+
     /// Attaches the pawn to the tile: its place and size, the picture (an emoji).
     void Setup(Field* field, Tile* tile, const std::string& picture);
+    /// Takes the flight, sounds and effects of a settings asset's template.
+    void Apply(const SpecialTileTemplate& tpl);
     /// The field is going away: the pawn stops and runs nothing more.
     void Detach() { field_ = nullptr; }
     /// From now on the flight ends on the tray tile that shows `tile`, following it as it moves.
@@ -57,12 +72,15 @@ private:
     void Sync();
     void SetOff();
     void SpawnEffect() override;
+    void SpawnRipple(Vec3 target) override;
     void Landed() override;
     void Dissolved() override;
     void Collected() override;
     void Finished() override;
 
     void FollowTarget();
+    /// The tile's side on screen, world units.
+    float WorldSize() const;
 
     SpecialTilePawn pawn_{this};
     Field* field_ = nullptr;
@@ -73,6 +91,23 @@ private:
     bool begun_ = false;
     engine::SpriteRenderer* back_ = nullptr;
     engine::SpriteRenderer* pic_ = nullptr;
+};
+
+/// An effect a pawn leaves: its picture swells and fades on the spot, then the object goes.
+class SpecialTileEffect final : public engine::Behaviour {
+public:
+    float _lifetime = 0.5f;  // seconds
+    /// A new effect object at a world place (under parent when given).
+    static SpecialTileEffect* Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent);
+    void Update() override;
+    std::string TypeName() const override { return "SpecialTileEffect"; }
+    const std::string& picture() const { return picture_; }
+
+private:
+    std::string picture_;
+    float size_ = 1.f;
+    float time_ = 0.f;
+    engine::SpriteRenderer* sprite_ = nullptr;
 };
 
 /// Puts the bonus picture on the scene's view of a field tile (the sprite "tilepic" of the
@@ -96,6 +131,8 @@ public:
     SpecialTilePawns& operator=(const SpecialTilePawns&) = delete;
 
     void Bind(Field* field) { field_ = field; }
+    /// The template every pawn made from now on takes (null: the built-in values).
+    void Template(std::shared_ptr<const SpecialTileTemplate> tpl) { template_ = std::move(tpl); }
     /// Hides the tile; with a scene, a pawn at the tile with its flight end at target.
     IBonusPawn* TileToSpecialTile(ITile* tile, Vec3 target) override;
     /// The pawns still on screen.
@@ -104,6 +141,7 @@ public:
 private:
     std::string picture_;
     Field* field_ = nullptr;
+    std::shared_ptr<const SpecialTileTemplate> template_;
     std::vector<engine::Handle<SpecialTileBehaviour>> pawns_;
 };
 
@@ -118,8 +156,11 @@ public:
     /// The picture from the installed tiles definition, else the built-in emoji.
     const std::string& picture() const { return picture_; }
     SpecialTilePawns& pawns() { return pawns_; }
-    /// Binds to the field; adds the owner's style layer to the tile and, with a scene, the face.
-    void Bind(const ITileFeature* owner, IField* field, ITile* tile);
+    /// The owner's base style dressed: the built-in picture where the definition has none, and
+    /// the face's animation.
+    std::shared_ptr<TileStyle> Dress(std::shared_ptr<TileStyle> base) const;
+    /// Binds to the field and, with a scene, puts the face on the tile's view.
+    void Bind(IField* field, ITile* tile);
 
 private:
     std::string typeName_;
@@ -130,11 +171,12 @@ private:
 };
 
 /// The hint tile's view.
-class HintFeature final : public HintFeatureModel, public IFieldBoundFeature {
+class HintFeature final : public TileFeatureTpl<HintFeatureModel, HintConfigSO> {
 public:
     static constexpr const char* kPicture = "💡";
     HintFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
 
 private:
@@ -142,11 +184,12 @@ private:
 };
 
 /// The reshuffle tile's view.
-class ReshuffleFeature final : public ReshuffleFeatureModel, public IFieldBoundFeature {
+class ReshuffleFeature final : public TileFeatureTpl<ReshuffleFeatureModel, ReshuffleConfigSO> {
 public:
     static constexpr const char* kPicture = "🔀";
     ReshuffleFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
 
 private:
@@ -154,11 +197,12 @@ private:
 };
 
 /// The boom9 tile's view.
-class Boom9Feature final : public Boom9FeatureModel, public IFieldBoundFeature {
+class Boom9Feature final : public TileFeatureTpl<Boom9FeatureModel, Boom9ConfigSO> {
 public:
     static constexpr const char* kPicture = "💣";
     Boom9Feature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
 
 private:
@@ -166,11 +210,12 @@ private:
 };
 
 /// The pickaxe tile's view: its pawn follows a stone in the tray.
-class PickaxFeature final : public PickaxFeatureModel, public IFieldBoundFeature {
+class PickaxFeature final : public TileFeatureTpl<PickaxFeatureModel, PickaxConfigSO> {
 public:
     static constexpr const char* kPicture = "⛏️";
     PickaxFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
 
 private:
@@ -191,12 +236,13 @@ public:
 };
 
 /// The automove tile's view.
-class AutomoveFeature final : public AutomoveFeatureModel, public IFieldBoundFeature {
+class AutomoveFeature final : public TileFeatureTpl<AutomoveFeatureModel, AutomoveConfigSO> {
 public:
     static constexpr const char* kPicture = "🤖";
     AutomoveFeature();
     ~AutomoveFeature() override;
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
     AutomoveBehaviour* updater() const { return updater_.get(); }
 
@@ -208,33 +254,36 @@ private:
 };
 
 /// The flying stone's view.
-class RockFeature final : public RockFeatureModel, public IFieldBoundFeature {
+class RockFeature final : public TileFeature<RockFeatureModel> {
 public:
     static constexpr const char* kPicture = "🪨";
     RockFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
 
 private:
     SpecialTileLook look_;
 };
 
 /// The nailed stone's view.
-class RockLockedFeature final : public RockLockedFeatureModel, public IFieldBoundFeature {
+class RockLockedFeature final : public TileFeature<RockLockedFeatureModel> {
 public:
     static constexpr const char* kPicture = "🔩";
     RockLockedFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
 
 private:
     SpecialTileLook look_;
 };
 
 /// The shelf box's view.
-class ShelfBoxFeature final : public ShelfBoxFeatureModel, public IFieldBoundFeature {
+class ShelfBoxFeature final : public TileFeature<ShelfBoxFeatureModel> {
 public:
     static constexpr const char* kPicture = "🧁";
     ShelfBoxFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
 
 private:
     SpecialTileLook look_;
@@ -262,12 +311,13 @@ private:
 };
 
 /// The flipper's view: the question picture over the colour until the tray tile turns.
-class FlipperFeature final : public FlipperFeatureModel, public IFieldBoundFeature, public IDropTileDresser {
+class FlipperFeature final : public TileFeature<FlipperFeatureModel>, public IDropTileDresser {
 public:
     static constexpr const char* kPicture = "❓";
     FlipperFeature();
     ~FlipperFeature() override;
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     void SetToDropTile(DropTile& dropTile) override;
     FlipperBehaviour* turn() const { return turn_.get(); }
 
