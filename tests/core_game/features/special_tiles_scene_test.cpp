@@ -10,9 +10,11 @@
 
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
+#include "core_game/features/ripple_effect.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_look.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "features/feature_registry.h"
 #include "levels/tiles/tiles_definition.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
@@ -238,7 +240,82 @@ TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
     EXPECT_EQ(f.State(), Field::FieldState::Complete) << "no tap of the player's after the automove";
 }
 
+TEST_F(SpecialTilesInTheScene, ALandingPawnLeavesItsEffectAndRipplesTheScreen) {
+    RegisterSpecialTileAlgorithms();
+    const std::unique_ptr<TilesDefinitionSO> defs = LoadTilesDefinition(TilesDefinitionSO::DefaultPath());
+    ASSERT_NE(defs, nullptr);
+    ScopedTilesConfig installed(defs.get());
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
+    Field& f = *d->field();
+    auto* view = dynamic_cast<Boom9Feature*>(f.GetTile(FindTile(f, &HasBoom9))->AsEnumerable()[0]);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Config(), nullptr) << "the shipped Boom9ConfigSO";
+    const std::string effect = view->Config()->Template()._effectTemplate;
+    ASSERT_FALSE(effect.empty());
+    f.Tap(TapMove::OnTile(FindTile(f, &HasBoom9)));
+    fx.Step(2);
+    std::vector<SpecialTileBehaviour*> pawns = engine::GameObject::FindObjectsOfType<SpecialTileBehaviour>();
+    ASSERT_EQ(pawns.size(), 1u);
+    engine::Handle<SpecialTileBehaviour> pawn(pawns[0]);
+    bool rippled = false, effected = false;
+    StepUntil([&] {
+        if (RippleEffect* r = RippleEffect::OnMainCamera(); r && r->running()) rippled = true;
+        for (SpecialTileEffect* e : engine::GameObject::FindObjectsOfType<SpecialTileEffect>())
+            if (e->picture() == effect) effected = true;
+        return !pawn;
+    }, 120);
+    EXPECT_TRUE(rippled) << "the ripple spreads from the landing place";
+    EXPECT_TRUE(effected) << "the landing effect shows";
+    StepUntil([&] { return engine::GameObject::FindObjectsOfType<SpecialTileEffect>().empty(); }, 120);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<SpecialTileEffect>().empty()) << "and goes";
+}
+
+TEST_F(SpecialTilesInTheScene, LeavingTheLevelWhileTheGatheredTilesMoveIsSafe) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
+    Field& f = *d->field();
+    f.Tap(TapMove::OnTile(FindTile(f, &HasBoom9)));
+    StepUntil([&] {
+        for (int i = 0; i < f.TileCount(); ++i)
+            if (f.GetTile(i)->IsMoving()) return true;
+        return false;
+    }, 120);
+    bool moving = false;
+    for (int i = 0; i < f.TileCount(); ++i) moving = moving || f.GetTile(i)->IsMoving();
+    ASSERT_TRUE(moving);
+    // The scene goes with its field while the tiles are on their way.
+    engine::Object::Destroy(d->gameObject());
+    fx.Step(2);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<DevoVarizBehaviour>().empty());
+}
+
+TEST(FeatureConfigs, AConfigOfTheWrongTypeIsRefusedWithItsNames) {
+    RegisterSpecialTileAlgorithms();
+    std::ifstream in(TilesDefinitionSO::DefaultPath());
+    nlohmann::ordered_json asset = nlohmann::ordered_json::parse(in);
+    asset["defs"]["hint"]["_featureConfig"] = "boom9";  // a Boom9ConfigSO for the hint
+    const std::unique_ptr<TilesDefinitionSO> defs = TilesDefinitionSO::FromJson(asset.dump());
+    ScopedTilesConfig installed(defs.get());
+    HintFeature hint;
+    try {
+        hint.Config();
+        ADD_FAILURE() << "no error";
+    } catch (const TypeLoadException& e) {
+        EXPECT_STREQ(e.what(), "Не удается загрузить конфиг HintConfigSO для HintFeature");
+    }
+    // On the field the error is logged and the tile still plays, with the built-in pawn.
+    CodePack pack = PackOf(SpecialLevel({One("HintFeature")}));
+    LogCapture log;
+    PlayedField p(pack, kLevel, 5);
+    EXPECT_TRUE(log.Contains("Не удается загрузить конфиг HintConfigSO для HintFeature"));
+    EXPECT_GE(FindTile(*p.field, &HasHint), 0);
+    // The right type is handed out as such.
+    ReshuffleFeature reshuffle;
+    ASSERT_NE(reshuffle.Config(), nullptr);
+    EXPECT_FLOAT_EQ(reshuffle.Config()->Template()._flightSpeed, 2.5f);
+}
+
 TEST(TileDefinitions, TilesTakeTheirPicturesFromTheShippedAsset) {
+    RegisterSpecialTileAlgorithms();
     std::ifstream in(TilesDefinitionSO::DefaultPath());
     ASSERT_TRUE(in);
     nlohmann::ordered_json asset = nlohmann::ordered_json::parse(in);
