@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -312,6 +313,30 @@ TEST(FeatureConfigs, AConfigOfTheWrongTypeIsRefusedWithItsNames) {
     ReshuffleFeature reshuffle;
     ASSERT_NE(reshuffle.Config(), nullptr);
     EXPECT_FLOAT_EQ(reshuffle.Config()->Template()._flightSpeed, 2.5f);
+}
+
+TEST(ShippedSpecialTiles, EachKindIsMetInTheClassicPackAfterTheTutorials) {
+    auto packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    const LogLevel before = Log::MinLevel();
+    Log::SetMinLevel(LogLevel::Warning);
+    std::map<std::string, int> firstLevel;
+    for (int level = 1; level <= 45; ++level) {
+        PlayedField p(*packs, level, 77);
+        for (int i = 0; i < p.field->TileCount(); ++i)
+            for (ITileFeature* f : p.field->GetTile(i)->AsEnumerable())
+                if (!firstLevel.count(f->Kind().typeName)) firstLevel[f->Kind().typeName] = level;
+        // A pickaxe always has a stone to break.
+        if (FindTile(*p.field, &HasPickax) >= 0) {
+            EXPECT_TRUE(FindTile(*p.field, &HasRock) >= 0 || FindTile(*p.field, &HasRockLocked) >= 0) << level;
+        }
+    }
+    Log::SetMinLevel(before);
+    for (const char* kind : {"Boom9Feature", "PickaxFeature", "RockFeature", "RockLockedFeature", "ShelfBoxFeature",
+                             "FlipperFeature", "HintFeature", "ReshuffleFeature"}) {
+        ASSERT_TRUE(firstLevel.count(kind)) << kind << " is met in no shipped level";
+        EXPECT_GT(firstLevel[kind], 11) << kind;
+    }
 }
 
 TEST(TileDefinitions, TilesTakeTheirPicturesFromTheShippedAsset) {
