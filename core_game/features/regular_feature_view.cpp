@@ -22,9 +22,14 @@ void RegularFeature::ApplyStyle() {
     else model->RemoveStyle(this);
 }
 
+void RegularTileBehaviour::Play() {
+    if (auto* f = dynamic_cast<Field*>(_field))
+        if (auto* t = dynamic_cast<Tile*>(_tile)) f->TileTapFeedback(*t);
+}
+
 void RegularFeature::ActivateAction(const ActivateReason* reason) {
-    if (auto* f = dynamic_cast<Field*>(field_))
-        if (auto* t = dynamic_cast<Tile*>(tile_)) f->TileTapFeedback(*t);
+    if (!_behaviour) _behaviour = std::make_unique<RegularTileBehaviour>(field_, tile_);
+    _behaviour->Play();
     Algorithm()->ActivateAction(this, field_, tile_, reason);
 }
 
@@ -40,6 +45,7 @@ void RegularFeature::DroppedFromCollector(ITileCollector*) {
         field_->ReleaseStateLock(tile_, true);
         field_->FieldReaction("bulk2", 0.5f);
     }
+    if (_behaviour) _behaviour->AttachTo(tile_);
 }
 
 std::unique_ptr<ITileFeature> MakeFeatureView(const std::string& typeName, const std::string& dataJson) {

@@ -435,6 +435,38 @@ void AutomoveFeature::OnPlayerStopped() {
 
 // ---- stones and the shelf box -------------------------------------------------------------
 
+void StoneDisappear::Update() {
+    if (!tile) return;
+    delay -= Clock().unscaledDeltaTime();
+    if (delay > 0.f) return;
+    tile->SetActive(false);
+    tile = nullptr;
+    engine::Object::Destroy(gameObject());
+}
+
+StoneLook::~StoneLook() {
+    if (StoneDisappear* d = pending_.get()) {
+        d->tile = nullptr;
+        engine::Object::Destroy(d->gameObject());
+    }
+}
+
+void StoneLook::Hide(ITile* tile, float delay) {
+    auto* model = dynamic_cast<TileModel*>(tile);
+    if (!model) return;
+    engine::GameObject* scene = SceneField();
+    if (delay <= 0.f || !scene) {
+        model->SetActive(false);
+        return;
+    }
+    if (pending_) return;
+    auto* go = engine::GameObject::Create("StoneDisappear", scene->transform());
+    auto* d = go->AddComponent<StoneDisappear>();
+    d->tile = model;
+    d->delay = delay;
+    pending_ = d;
+}
+
 RockFeature::RockFeature() : look_(feature_kinds::Rock().typeName, kPicture, PicAnim::Disabled) {}
 
 void RockFeature::Bind(IField* field, ITile* tile) {

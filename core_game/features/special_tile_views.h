@@ -253,6 +253,26 @@ private:
     engine::Handle<AutomoveBehaviour> updater_;
 };
 
+/// A stone (or a shelf box) that goes after a pause of real time, so a paused game clock does
+/// not hold it: then its field tile hides.
+class StoneDisappear final : public engine::Behaviour {
+public:
+    TileModel* tile = nullptr;
+    float delay = 0.f;
+    void Update() override;
+    std::string TypeName() const override { return "StoneDisappear"; }
+};
+
+/// Hides a stone's tile now, or after a pause of real time with a scene.
+class StoneLook {
+public:
+    ~StoneLook();
+    void Hide(ITile* tile, float delay);
+
+private:
+    engine::Handle<StoneDisappear> pending_;
+};
+
 /// The flying stone's view.
 class RockFeature final : public TileFeature<RockFeatureModel> {
 public:
@@ -262,7 +282,9 @@ public:
     std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
 
 private:
+    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
     SpecialTileLook look_;
+    StoneLook stone_;
 };
 
 /// The nailed stone's view.
@@ -274,7 +296,9 @@ public:
     std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
 
 private:
+    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
     SpecialTileLook look_;
+    StoneLook stone_;
 };
 
 /// The shelf box's view.
@@ -286,7 +310,9 @@ public:
     std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
 
 private:
+    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
     SpecialTileLook look_;
+    StoneLook stone_;
 };
 
 /// The tray tile's turn-over: at its half the flipper steps aside and the colour shows.

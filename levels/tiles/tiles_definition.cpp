@@ -72,7 +72,11 @@ const std::string& TileDefinition::featureBehaviour() const {
     return *featureBehaviour_;
 }
 
-std::vector<std::string> TileDefinition::AllInterfaces() {
+std::vector<std::string> TileDefinition::AllInterfaces() { return TileDefinitionUtils::AllInterfaces(); }
+
+std::vector<std::string> TileDefinition::AllBehaviours() { return TileDefinitionUtils::AllBehaviours(); }
+
+const std::vector<std::string>& TileDefinitionUtils::AllInterfaces() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> out;
         for (const FeatureKind* k : feature_kinds::All()) out.push_back(k->interfaceName);
@@ -82,7 +86,7 @@ std::vector<std::string> TileDefinition::AllInterfaces() {
     return list;
 }
 
-std::vector<std::string> TileDefinition::AllBehaviours() {
+const std::vector<std::string>& TileDefinitionUtils::AllBehaviours() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> out;
         for (const FeatureKind* k : feature_kinds::All()) out.push_back(k->typeName);

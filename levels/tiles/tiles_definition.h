@@ -44,6 +44,14 @@ private:
     mutable std::optional<std::string> featureBehaviour_;
 };
 
+/// The level tools' pick lists: every feature interface and every feature class, by short name,
+/// sorted; built once.
+class TileDefinitionUtils {
+public:
+    static const std::vector<std::string>& AllInterfaces();
+    static const std::vector<std::string>& AllBehaviours();
+};
+
 /// The object a spawned tile is made from when the spawner has no template of its own.
 struct TileTemplateDef {
     std::string name = "Tile";

@@ -203,6 +203,26 @@ TEST_F(SpecialTilesInTheScene, ANailedStoneRefusesTheTapAndThePickaxeBreaksIt) {
     EXPECT_FALSE(f.GetTile(stone)->activeSelf());
 }
 
+TEST_F(SpecialTilesInTheScene, StonesLeftAtTheWinGoOneAfterAnother) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("RockLockedFeature"), One("ShelfBoxFeature"), One("RockFeature")}));
+    Field& f = *d->field();
+    const int nailed = FindTile(f, &HasRockLocked), box = FindTile(f, &HasShelfBox), rock = FindTile(f, &HasRock);
+    StepUntil([&] {
+        if (f.State() == Field::FieldState::WaitForComplete) return true;
+        if (ReadyForATap(f) && FirstColored(f) >= 0) f.Tap(TapMove::OnTile(FirstColored(f)));
+        return false;
+    });
+    ASSERT_EQ(f.State(), Field::FieldState::WaitForComplete) << "no coloured tile left: won, stones or not";
+    fx.Step();
+    // From the last tile back, 0.2 s apart: the first to go is the last in the list.
+    EXPECT_FALSE(f.GetTile(rock)->activeSelf());
+    EXPECT_TRUE(f.GetTile(nailed)->activeSelf());
+    StepUntil([&] { return f.State() == Field::FieldState::Complete; }, 300);
+    EXPECT_EQ(f.State(), Field::FieldState::Complete);
+    EXPECT_FALSE(f.GetTile(nailed)->activeSelf());
+    EXPECT_FALSE(f.GetTile(box)->activeSelf());
+}
+
 TEST_F(SpecialTilesInTheScene, AFlipperShowsItsQuestionUntilTheTrayTileTurns) {
     DevoVarizBehaviour* d = Build(SpecialLevel({}, 3));
     Field& f = *d->field();
