@@ -399,7 +399,46 @@ void AutomoveBehaviour::Update() {
 
 AutomoveFeature::AutomoveFeature() : look_(feature_kinds::Automove().typeName, kPicture) {}
 
+void AutomoveAnimations::Update() {
+    if (!owner || Field::Paused) return;
+    time_ += Clock().deltaTime();
+    if (time_ < _duration) return;
+    AutomoveFeature* appeared = owner;
+    owner = nullptr;
+    engine::Object::Destroy(gameObject());
+    appeared->Appeared();
+}
+
+void AutomoveFeature::BeginAppearance() {
+    auto* f = dynamic_cast<Field*>(field_);
+    auto* t = dynamic_cast<Tile*>(tile_);
+    engine::GameObject* scene = SceneField();
+    if (!f || !t || !scene) {
+        OnAppear();
+        return;
+    }
+    auto* go = engine::GameObject::Create("AutomoveAnimations", scene->transform());
+    auto* a = go->AddComponent<AutomoveAnimations>();
+    a->owner = this;
+    animations_ = a;
+    SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), kTileArt * f->scale().X * t->fieldScale().X, scene->transform());
+}
+
+void AutomoveFeature::Appeared() {
+    if (field_) field_->FieldReaction("bulk2", 1.5f);
+    OnAppear();
+}
+
+void AutomoveFeature::ActivateAction(const ActivateReason* reason) {
+    if (!IsAppeared()) throw CancelPropagationException();
+    AutomoveFeatureModel::ActivateAction(reason);
+}
+
 AutomoveFeature::~AutomoveFeature() {
+    if (AutomoveAnimations* a = animations_.get()) {
+        a->owner = nullptr;
+        engine::Object::Destroy(a->gameObject());
+    }
     if (AutomoveBehaviour* u = updater_.get()) {
         u->owner = nullptr;
         engine::Object::Destroy(u->gameObject());

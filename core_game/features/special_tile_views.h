@@ -235,6 +235,19 @@ public:
     std::string TypeName() const override { return "AutomoveBehaviour"; }
 };
 
+/// The automove's appearance: the tile shows at its new place and can be tapped once it has
+/// appeared, a short while later, with a sparkle and the field's wobble.
+class AutomoveAnimations final : public engine::Behaviour {
+public:
+    AutomoveFeature* owner = nullptr;
+    float _duration = 0.4f;  // seconds of game time
+    void Update() override;
+    std::string TypeName() const override { return "AutomoveAnimations"; }
+
+private:
+    float time_ = 0.f;
+};
+
 /// The automove tile's view.
 class AutomoveFeature final : public TileFeatureTpl<AutomoveFeatureModel, AutomoveConfigSO> {
 public:
@@ -245,12 +258,18 @@ public:
     std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
     AutomoveBehaviour* updater() const { return updater_.get(); }
+    /// Not yet appeared: the tap is not taken.
+    void ActivateAction(const ActivateReason* reason) override;
+    /// The appearance has ended.
+    void Appeared();
 
 private:
+    void BeginAppearance() override;
     void OnPlayerStarted() override;
     void OnPlayerStopped() override;
     SpecialTileLook look_;
     engine::Handle<AutomoveBehaviour> updater_;
+    engine::Handle<AutomoveAnimations> animations_;
 };
 
 /// A stone (or a shelf box) that goes after a pause of real time, so a paused game clock does

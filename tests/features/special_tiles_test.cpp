@@ -372,6 +372,29 @@ TEST_F(AutomoveTest, PickaxePassesOver) {
     EXPECT_TRUE(field.locks.IsEmpty());
 }
 
+// An appearance that takes its time, ended by the test.
+class SlowAutomove : public AutomoveFeatureModel {
+public:
+    using AutomoveFeatureModel::AutomoveFeatureModel;
+    void EndAppearance() { OnAppear(); }
+
+protected:
+    void BeginAppearance() override {}
+};
+
+TEST(Automove, TheLevelEndingWhileItAppearsDissolvesItAfterwards) {
+    BoardField field;
+    PawnRecorder pawns;
+    auto* a = field.AddAt<SlowAutomove>(Vec3::Zero, 0, &pawns);
+    a->Appear();
+    EXPECT_FALSE(a->IsAppeared());
+    TileOf(a, field)->Events().CallEndLevelAction(0.4f);
+    EXPECT_TRUE(pawns.pawns.empty()) << "not while it appears";
+    a->EndAppearance();
+    ASSERT_EQ(pawns.pawns.size(), 1u);
+    EXPECT_FLOAT_EQ(pawns.pawns[0]->destroyDelay, 0.f);
+}
+
 // ---- flipper ------------------------------------------------------------------------------
 
 TEST(Flipper, TurnsOverOnceAndLeavesTheTile) {

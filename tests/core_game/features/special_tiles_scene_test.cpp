@@ -253,6 +253,16 @@ TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
     ASSERT_TRUE(HasAutomove(automove));
     ASSERT_TRUE(automove.activeSelf()) << "nine uncovered tiles: the end is in sight";
     EXPECT_EQ(TilePicture(automove), AutomoveFeature::kPicture);
+    auto* view = dynamic_cast<AutomoveFeature*>(automove.AsEnumerable().at(0));
+    ASSERT_NE(view, nullptr);
+    // Still appearing: a tap is not taken.
+    ASSERT_FALSE(view->IsAppeared());
+    f.Tap(TapMove::OnTile(0));
+    fx.Step(2);
+    EXPECT_TRUE(automove.activeSelf());
+    EXPECT_TRUE(f.IsActive());
+    StepUntil([&] { return view->IsAppeared(); }, 120);
+    ASSERT_TRUE(view->IsAppeared());
     f.Tap(TapMove::OnTile(0));
     fx.Step(2);
     EXPECT_FALSE(automove.activeSelf());
