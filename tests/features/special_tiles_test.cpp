@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "features/automove/automove_algorithm.h"
+#include "features/feature_registry.h"
+#include "levels/tiles/feature_types.h"
 #include "features/boom9/boom9_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
 #include "features/pickax/pickax_algorithm.h"
@@ -22,6 +24,21 @@ using Rope = testing::InertFeature<&feature_kinds::Rope>;
 constexpr float kStep = 0.2048f * kTilePositionConvert;  // 0.5
 
 TileModel* TileOf(ITileFeature* f, BoardField& field) { return BoardField::TileOf(f, field); }
+
+TEST(SpecialTileRegistry, EveryKindIsFindableAndSpawnableWithoutViews) {
+    RegisterSpecialTileAlgorithms();
+    for (const char* name : {"Boom9Algorithm", "PickaxAlgorithm", "RockAlgorithm", "RockLockedAlgorithm",
+                             "ShelfBoxAlgorithm", "AutomoveAlgorithm", "FlipperAlgorithm"})
+        EXPECT_NE(FeatureAlgorithm::Find(std::string(name)), nullptr) << name;
+    for (const FeatureKind* kind : {&feature_kinds::Boom9(), &feature_kinds::Pickax(), &feature_kinds::Rock(),
+                                    &feature_kinds::RockLocked(), &feature_kinds::ShelfBox(), &feature_kinds::Automove(),
+                                    &feature_kinds::Flipper()}) {
+        std::unique_ptr<ITileFeature> f = FeatureTypes::Create(kind->typeName, FeatureContext{});
+        ASSERT_NE(f, nullptr) << kind->typeName;
+        EXPECT_EQ(&f->Kind(), kind);
+        EXPECT_EQ(f->Algorithm()->TypeName(), kind->typeName.substr(0, kind->typeName.size() - 7) + "Algorithm");
+    }
+}
 
 // ---- boom9 --------------------------------------------------------------------------------
 
