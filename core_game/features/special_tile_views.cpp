@@ -572,7 +572,7 @@ void FlipperFeature::Bind(IField* field, ITile* tile) {
     ApplyStyle();
 }
 
-void FlipperFeature::SetToDropTile(DropTile&) {
+void FlipperFeature::SetToDropTile(DropTile& dropTile) {
     if (turned_ || turn_) return;
     engine::GameObject* scene = SceneField();
     if (!scene) {
@@ -583,6 +583,7 @@ void FlipperFeature::SetToDropTile(DropTile&) {
     auto* go = engine::GameObject::Create("FlipperBehaviour", scene->transform());
     auto* turn = go->AddComponent<FlipperBehaviour>();
     turn->_callback = [this] { TurnOver(); };
+    turn->dropTile = &dropTile;
     turn->Begin();
     turn_ = turn;
 }

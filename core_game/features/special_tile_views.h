@@ -342,6 +342,8 @@ public:
     float _reshuffleZoom = 0.2f;
     float _reshuffleDivPower = 0.f;
     std::function<void()> _callback;
+    /// The tray tile that turns.
+    const DropTile* dropTile = nullptr;
     /// Starts the turn; the callback runs once, when the eased phase crosses one half.
     void Begin() { _timerNextTile = 0.f; _turnPhase = 0.f; }
     /// One step of dt seconds (the engine's frame calls it with the frame time).

@@ -5,8 +5,12 @@
 
 namespace qb {
 
+class DropTile;
 class TileModel;
 
 std::string TilePicture(TileModel& tile);
+/// The x squash of a tray tile this frame: 1 at rest, towards 0 at the half of a flipper's turn
+/// (and a slight swell around it).
+float TrayTileTurnScaleX(const DropTile& dropTile);
 
 }  // namespace qb

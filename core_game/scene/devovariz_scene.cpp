@@ -593,7 +593,7 @@ void DevoVarizBehaviour::SyncTray() {
         const Vec3 p = anchor + d->localPosition() * body;
         v.root->transform()->position({p.X, p.Y, p.Z});
         const float s = kTileArt * d->localSize() * body / SpriteWidth(v.back->sprite());
-        v.root->transform()->localScale({s, s, 1.f});
+        v.root->transform()->localScale({s * TrayTileTurnScaleX(*d), s, 1.f});
         v.root->transform()->localEulerAngles({0.f, 0.f, d->localRotation()});
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale, picScale, 1.f});

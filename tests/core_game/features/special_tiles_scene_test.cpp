@@ -235,7 +235,16 @@ TEST_F(SpecialTilesInTheScene, AFlipperShowsItsQuestionUntilTheTrayTileTurns) {
     fx.Step(2);
     ASSERT_NE(TrayPicture(), nullptr);
     EXPECT_EQ(TrayPicture()->sprite(), engine::EmojiAtlas::Instance().Get(FlipperFeature::kPicture)) << "still hidden";
-    fx.Step(30);  // the half-turn comes 0.2 s after the tray tile is made
+    // The tray tile turns over: it narrows to nothing at the half and comes back.
+    float narrowest = 1.f;
+    for (int i = 0; i < 30; ++i) {
+        fx.Step();
+        const engine::Vector3 sc = engine::GameObject::Find("DropTile")->transform()->localScale();
+        narrowest = std::min(narrowest, sc.x / sc.y);
+    }
+    EXPECT_LT(narrowest, 0.3f);
+    const engine::Vector3 rest = engine::GameObject::Find("DropTile")->transform()->localScale();
+    EXPECT_NEAR(rest.x, rest.y, 1e-4f);
     EXPECT_FALSE(HasFlipper(t));
     EXPECT_FALSE(IsObstacle(t));
     EXPECT_EQ(TrayPicture()->sprite(), engine::EmojiAtlas::Instance().Get(TilePicture(t)));
