@@ -1,15 +1,53 @@
 #include "features/feature_registry.h"
 
+#include "features/automove/automove_algorithm.h"
+#include "features/bonus/bonus_configs.h"
+#include "features/boom9/boom9_algorithm.h"
 #include "features/drop3/shelf_drop3_algorithm.h"
+#include "features/flipper/flipper_algorithm.h"
 #include "features/hint/hint_algorithm.h"
+#include "features/pickax/pickax_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
+#include "features/rock/rock_algorithm.h"
+#include "features/shelf_box/shelf_box_algorithm.h"
+#include "levels/tiles/feature_types.h"
 
 namespace qb {
+namespace {
+
+// The feature models, for spawns without views (the solver's copies, tools); a class that
+// already has a factory (the field's views) keeps it.
+template <class TModel>
+void OfferModel(const FeatureKind& kind) {
+    if (FeatureTypes::CanCreate(kind.typeName)) return;
+    FeatureTypes::Register(kind.typeName, [](const FeatureContext& c) -> std::unique_ptr<ITileFeature> {
+        return std::make_unique<TModel>(c.field, c.tile);
+    });
+}
+
+}  // namespace
 
 void RegisterSpecialTileAlgorithms() {
+    RegisterBonusConfigTypes();
     FeatureAlgorithm::RegisterType<HintAlgorithm>();
     FeatureAlgorithm::RegisterType<ReshuffleAlgorithm>();
     FeatureAlgorithm::RegisterType<ShelfDrop3Algorithm>();
+    FeatureAlgorithm::RegisterType<Boom9Algorithm>();
+    FeatureAlgorithm::RegisterType<PickaxAlgorithm>();
+    FeatureAlgorithm::RegisterType<RockAlgorithm>();
+    FeatureAlgorithm::RegisterType<RockLockedAlgorithm>();
+    FeatureAlgorithm::RegisterType<ShelfBoxAlgorithm>();
+    FeatureAlgorithm::RegisterType<AutomoveAlgorithm>();
+    FeatureAlgorithm::RegisterType<FlipperAlgorithm>();
+    OfferModel<HintFeatureModel>(feature_kinds::Hint());
+    OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
+    OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
+    OfferModel<PickaxFeatureModel>(feature_kinds::Pickax());
+    OfferModel<RockFeatureModel>(feature_kinds::Rock());
+    OfferModel<RockLockedFeatureModel>(feature_kinds::RockLocked());
+    OfferModel<ShelfBoxFeatureModel>(feature_kinds::ShelfBox());
+    OfferModel<AutomoveFeatureModel>(feature_kinds::Automove());
+    OfferModel<FlipperFeatureModel>(feature_kinds::Flipper());
 }
 
 }  // namespace qb

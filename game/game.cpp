@@ -133,6 +133,9 @@ GameResources& Game::MakeResources() {
     r->packs = LoadGamePacks();
     r->settings = DevoVarizSettingsSO::LoadDefault();
     r->host = std::make_unique<GameLevelFlowHost>(Contexts::sharedInstance());
+    RegisterSpecialTileAlgorithms();  // their settings assets are read with the tiles definition
+    r->tiles = LoadTilesDefinition(TilesDefinitionSO::DefaultPath());
+    ZRCoreOptions::TilesConfig(r->tiles.get());
     r->tuningEnvironment.settings = TuningOf(r->settings);
     r->tuningEnvironment.remote = &r->tuning;
     LevelSpawner::TuningEnvironment(&r->tuningEnvironment);
@@ -143,6 +146,7 @@ GameResources& Game::MakeResources() {
 
 void Game::Reset() {
     LevelSpawner::TuningEnvironment(nullptr);
+    ZRCoreOptions::TilesConfig(nullptr);
     EconomySettings::Reset();
     ProfileContextExtension::SetOpenScreen({});
     ui::Strings(nullptr);

@@ -12,6 +12,7 @@
 #include "game/cvar_tuning_source.h"
 #include "game/level_flow_host.h"
 #include "levels/balance/level_tuning.h"
+#include "levels/tiles/tiles_definition.h"
 
 namespace qb {
 
@@ -29,6 +30,9 @@ struct GameResources {
     CVarTuningSource tuning;
     LevelTuningEnvironment tuningEnvironment;
     std::unique_ptr<GameLevelFlowHost> host;
+    /// The shipped tiles definition, installed as the game's ZRCoreOptions::TilesConfig; null
+    /// (logged) when it cannot be read: tiles then take the built-in palette.
+    std::unique_ptr<TilesDefinitionSO> tiles;
 };
 
 class Game {

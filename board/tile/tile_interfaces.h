@@ -95,7 +95,8 @@ public:
     T* AddFeature(A&&... args) {
         return static_cast<T*>(AttachFeature(std::make_unique<T>(std::forward<A>(args)...)));
     }
-    /// Unregisters the feature, drops its tags and destroys it; harmless when repeated.
+    /// Unregisters the feature and drops its tags; the object stays alive, unheard, until the tile
+    /// goes (features remove themselves from inside their own calls). Harmless when repeated.
     virtual void RemoveFeature(ITileFeature* feature) = 0;
     virtual ITileFeatures& Features() = 0;
     virtual ITileFeatureListeners& Listeners() = 0;

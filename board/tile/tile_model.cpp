@@ -54,7 +54,9 @@ void TileModel::RemoveFeature(ITileFeature* feature) {
     if (listeners_) listeners_->RemoveFeatureListener(feature);
     tags_.Deref(feature, feature->Kind().TileTags());
     RemoveStyle(feature);  // a destroyed view takes its look with it
-    std::unique_ptr<ITileFeature> doomed = std::move(*it);
+    // A feature often removes itself from inside one of its own calls (a flipper that turned, an
+    // automove that set off), so the object stays alive, silent, until the tile goes.
+    retired_.push_back(std::move(*it));
     owned_.erase(it);
     RefreshList();
 }

@@ -132,6 +132,7 @@ private:
     bool appeared_ = false;
     std::vector<std::unique_ptr<ITileFeature>> owned_;
     std::vector<ITileFeature*> list_;
+    std::vector<std::unique_ptr<ITileFeature>> retired_;  // removed features, kept until the tile goes
     // Answers per kind asked, negative ones included (feature null); the field asks every tile
     // for its colour several times a move, so a short list compared by type beats hashing names.
     struct CachedKind {

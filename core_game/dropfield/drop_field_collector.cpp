@@ -6,6 +6,7 @@
 
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
+#include "core_game/features/drop_tile_dresser.h"
 #include "core_game/field/core_game_hooks.h"
 #include "core_game/field/field.h"
 
@@ -132,6 +133,7 @@ void DropFieldCollector::AddDropTile(Tile* tile) {
     auto owned = std::make_unique<qb::DropTile>(this, _field, hooks_, rnd_);
     qb::DropTile* view = owned.get();
     view->RealTile(tile);
+    SendSetToDropTile(*tile, *view);
     CallCollected(tile);
     _history->AddTile(tile, IsMatchable(*tile));
     AddTile(tile);

@@ -5,6 +5,7 @@
 #include "core/base/log.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/field/field.h"
+#include "levels/tiles/tiles_definition.h"
 
 namespace qb {
 
@@ -14,9 +15,21 @@ IFeatureAlgorithm* RegularFeature::Algorithm() {
 
 const FeatureKind& RegularFeature::Kind() const { return feature_kinds::Regular(); }
 
+void RegularFeature::ApplyStyle() {
+    auto* model = dynamic_cast<TileModel*>(tile_);
+    if (!model) return;
+    if (std::shared_ptr<TileStyle> style = ZRCoreOptions::GetStyleForRegularTile(memento_.color)) model->AddStyle(this, style, 0);
+    else model->RemoveStyle(this);
+}
+
+void RegularTileBehaviour::Play() {
+    if (auto* f = dynamic_cast<Field*>(_field))
+        if (auto* t = dynamic_cast<Tile*>(_tile)) f->TileTapFeedback(*t);
+}
+
 void RegularFeature::ActivateAction(const ActivateReason* reason) {
-    if (auto* f = dynamic_cast<Field*>(field_))
-        if (auto* t = dynamic_cast<Tile*>(tile_)) f->TileTapFeedback(*t);
+    if (!_behaviour) _behaviour = std::make_unique<RegularTileBehaviour>(field_, tile_);
+    _behaviour->Play();
     Algorithm()->ActivateAction(this, field_, tile_, reason);
 }
 
@@ -32,6 +45,7 @@ void RegularFeature::DroppedFromCollector(ITileCollector*) {
         field_->ReleaseStateLock(tile_, true);
         field_->FieldReaction("bulk2", 0.5f);
     }
+    if (_behaviour) _behaviour->AttachTo(tile_);
 }
 
 std::unique_ptr<ITileFeature> MakeFeatureView(const std::string& typeName, const std::string& dataJson) {

@@ -17,12 +17,31 @@ public:
     virtual void Bind(IField* field, ITile* tile) = 0;
 };
 
+/// The tap effect of a regular tile: made on the tile's first activation, it plays the tap's sound
+/// and click through the field, follows the tile back from the tray, and goes with the match.
+class RegularTileBehaviour {
+public:
+    RegularTileBehaviour(IField* field, ITile* tile) : _field(field), _tile(tile) {}
+    void Play();
+    /// Back on the field after an undo.
+    void AttachTo(ITile* tile) { _tile = tile; }
+    ITile* tile() const { return _tile; }
+
+private:
+    IField* _field;
+    ITile* _tile;
+};
+
 class RegularFeature final : public IRegularFeature, public IFieldBoundFeature {
 public:
     explicit RegularFeature(std::string color = "") : memento_(std::move(color)) {}
 
     std::string Color() override { return memento_.color; }
-    void Color(const std::string& color) override { memento_.color = color; }
+    /// Writing the colour also re-applies the colour's look from the tiles definition.
+    void Color(const std::string& color) override {
+        memento_.color = color;
+        ApplyStyle();
+    }
 
     IFeatureMemento* Data() override { return &memento_; }
     IFeatureAlgorithm* Algorithm() override;
@@ -30,7 +49,10 @@ public:
     void Bind(IField* field, ITile* tile) override {
         field_ = field;
         tile_ = tile;
+        ApplyStyle();
     }
+    /// The colour's picture from the installed tiles definition as this feature's style layer.
+    void ApplyStyle();
     IField* field() const { return field_; }
 
     void ListenersModified(ITileFeatureListener*, bool) override {}
@@ -42,11 +64,15 @@ public:
     void CollectedWith(ITileCollector* collector) override;
     /// Back on the field: listens again, makes the field re-check its tiles, wobbles the field.
     void DroppedFromCollector(ITileCollector* collector) override;
+    /// Matched: the tap effect goes.
+    void MatchedInCollector(ITileCollector*, const std::vector<ITile*>&) override { _behaviour.reset(); }
+    RegularTileBehaviour* tapEffect() const { return _behaviour.get(); }
 
 private:
     RegularFeatureMemento memento_;
     IField* field_ = nullptr;
     ITile* tile_ = nullptr;
+    std::unique_ptr<RegularTileBehaviour> _behaviour;
 };
 
 /// A feature view from a level asset's stored feature: its type name and its data (JSON

@@ -7,7 +7,9 @@
 #include "board/tile/tile_style.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "core_game/features/ripple_effect.h"
 #include "core_game/field/field.h"
+#include "platform/engine/render/camera.h"
 #include "levels/tiles/feature_types.h"
 #include "levels/tiles/tiles_definition.h"
 #include "platform/engine/game_object.h"
@@ -141,8 +143,37 @@ void SpecialTileBehaviour::Sync() {
     }
 }
 
+void SpecialTileBehaviour::Apply(const SpecialTileTemplate& tpl) {
+    pawn_._deflectionForceInFlight = tpl._deflectionForceInFlight;
+    pawn_._flightSpeed = tpl._flightSpeed;
+    pawn_._flightZoom = tpl._flightZoom;
+    if (!tpl._whooshSpecialSounds.empty()) _whooshSpecialSounds = tpl._whooshSpecialSounds;
+    _effectTemplate = tpl._effectTemplate;
+    _effectIfNotUsed = tpl._effectIfNotUsed;
+}
+
+float SpecialTileBehaviour::WorldSize() const {
+    return kTileArt * (field_ ? field_->scale().X : 1.f) * attachedScale_;
+}
+
 void SpecialTileBehaviour::SpawnEffect() {
-    if (field_) field_->hooks().Vibrate(kEffectVibration);
+    if (!field_) return;
+    if (!_effectTemplate.empty()) {
+        engine::GameObject* scene = SceneField();
+        SpecialTileEffect::Spawn(_effectTemplate, WorldPosition(), WorldSize(),
+                                 scene ? scene->transform()->parent() : nullptr);
+    }
+    field_->hooks().Vibrate(kEffectVibration);
+}
+
+void SpecialTileBehaviour::SpawnRipple(Vec3 target) {
+    if (!field_) return;
+    engine::Camera* camera = engine::Camera::main();
+    RippleEffect* ripple = RippleEffect::OnMainCamera();
+    if (!camera || !ripple) return;
+    const Vec3 world = FieldToWorld(*field_, target);
+    const engine::Vector3 v = camera->WorldToViewportPoint({world.X, world.Y, world.Z});
+    ripple->AppendRipple(v.x, v.y);
 }
 
 void SpecialTileBehaviour::Landed() {
@@ -152,6 +183,11 @@ void SpecialTileBehaviour::Landed() {
 void SpecialTileBehaviour::Dissolved() {
     // An unspent bonus tile still pays.
     if (!field_) return;
+    if (!_effectIfNotUsed.empty()) {
+        engine::GameObject* scene = SceneField();
+        SpecialTileEffect::Spawn(_effectIfNotUsed, FieldToWorld(*field_, attachedPos_), WorldSize(),
+                                 scene ? scene->transform() : nullptr);
+    }
     field_->hooks().Vibrate(kEffectVibration);
     field_->AddScore(100, WorldPosition(), -1);
 }
@@ -161,6 +197,34 @@ void SpecialTileBehaviour::Collected() {
 }
 
 void SpecialTileBehaviour::Finished() { engine::Object::Destroy(gameObject()); }
+
+// ---- the effects --------------------------------------------------------------------------
+
+SpecialTileEffect* SpecialTileEffect::Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("SpecialTileEffect", parent);
+    go->transform()->position({world.X, world.Y, world.Z});
+    auto* effect = go->AddComponent<SpecialTileEffect>();
+    effect->picture_ = picture;
+    effect->size_ = size;
+    effect->sprite_ = go->AddComponent<engine::SpriteRenderer>();
+    effect->sprite_->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    effect->sprite_->sortingOrder(kPawnOrder + 2);
+    effect->Update();
+    return effect;
+}
+
+void SpecialTileEffect::Update() {
+    if (!sprite_) return;
+    if (!Field::Paused) time_ += Clock().deltaTime();
+    const float t = _lifetime > 0.f ? std::min(1.f, time_ / _lifetime) : 1.f;
+    const float s = size_ * (0.6f + 0.8f * t) / SpriteWidth(sprite_);
+    transform()->localScale({s, s, 1.f});
+    sprite_->color(engine::Color(1.f, 1.f, 1.f, 1.f - t));
+    if (t >= 1.f) {
+        sprite_ = nullptr;
+        engine::Object::Destroy(gameObject());
+    }
+}
 
 // ---- the face -----------------------------------------------------------------------------
 
@@ -195,6 +259,8 @@ IBonusPawn* SpecialTilePawns::TileToSpecialTile(ITile* tile, Vec3 target) {
     auto* go = engine::GameObject::Create("SpecialTile", scene->transform());
     auto* pawn = go->AddComponent<SpecialTileBehaviour>();
     pawn->Setup(field_, fieldTile, picture_);
+    if (template_) pawn->Apply(*template_);
+    go->AddComponent<BehaviourDescription>()->_description = "bonus tile pawn " + picture_;
     pawn->pawn().TargetFieldPos(target);
     pawns_.emplace_back(pawn);
     return &pawn->pawn();
@@ -219,8 +285,8 @@ std::string PictureOf(const std::string& typeName, const std::string& fallback) 
 
 }  // namespace
 
-SpecialTileLook::SpecialTileLook(std::string typeName, std::string picture)
-    : typeName_(std::move(typeName)), picture_(PictureOf(typeName_, picture)), pawns_(picture_) {}
+SpecialTileLook::SpecialTileLook(std::string typeName, std::string picture, PicAnim anim)
+    : typeName_(std::move(typeName)), picture_(PictureOf(typeName_, picture)), anim_(anim), pawns_(picture_) {}
 
 SpecialTileLook::~SpecialTileLook() {
     if (SpecialTileFace* face = face_.get()) {
@@ -230,19 +296,21 @@ SpecialTileLook::~SpecialTileLook() {
     }
 }
 
-void SpecialTileLook::Bind(const ITileFeature* owner, IField* field, ITile* tile) {
+std::shared_ptr<TileStyle> SpecialTileLook::Dress(std::shared_ptr<TileStyle> base) const {
+    auto style = base ? base : std::make_shared<TileStyle>();
+    if (!style->PictureSprite() || style->PictureSprite()->picture.empty()) {
+        auto sprite = std::make_shared<SpriteAsset>(SpriteAsset{typeName_, picture_});
+        style->PictureSprite(sprite).EditorSprite(sprite);
+    }
+    style->PicAnimType(anim_);
+    return style;
+}
+
+void SpecialTileLook::Bind(IField* field, ITile* tile) {
     auto* f = dynamic_cast<Field*>(field);
     auto* t = dynamic_cast<Tile*>(tile);
     pawns_.Bind(f);
-    if (auto* model = dynamic_cast<TileModel*>(tile)) {
-        auto style = std::make_shared<TileStyle>();
-        auto sprite = std::make_shared<SpriteAsset>(SpriteAsset{typeName_, picture_});
-        style->PictureSprite(sprite).EditorSprite(sprite).PicAnimType(PicAnim::Special);
-        if (const TilesDefinitionSO* defs = ZRCoreOptions::TilesConfig())
-            if (SpritePtr back = defs->GetBackFor(typeName_)) style->BackSprite(back);
-        model->AddStyle(owner, style, 0);
-    }
-    if (t) t->picAnimType(Tile::PicAnim::Special);
+    if (t && anim_ == PicAnim::Special) t->picAnimType(Tile::PicAnim::Special);
     if (!f || !t || face_) return;
     engine::GameObject* scene = SceneField();
     if (!scene) return;
@@ -256,28 +324,293 @@ void SpecialTileLook::Bind(const ITileFeature* owner, IField* field, ITile* tile
 
 // ---- the views ----------------------------------------------------------------------------
 
+namespace {
+
+// A settings asset of the wrong type is logged; the view keeps its built-in values.
+template <class TView>
+auto ConfigOrLog(TView& view) -> decltype(view.Config()) {
+    try {
+        return view.Config();
+    } catch (const TypeLoadException& e) {
+        Log::Error(kTag, e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 HintFeature::HintFeature() : look_(feature_kinds::Hint().typeName, kPicture) {}
 
 void HintFeature::Bind(IField* field, ITile* tile) {
     HintFeatureModel::Bind(field, tile, &look_.pawns());
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
 }
 
 ReshuffleFeature::ReshuffleFeature() : look_(feature_kinds::Reshuffle().typeName, kPicture) {}
 
 void ReshuffleFeature::Bind(IField* field, ITile* tile) {
     ReshuffleFeatureModel::Bind(field, tile, &look_.pawns());
-    look_.Bind(this, field, tile);
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+Boom9Feature::Boom9Feature() : look_(feature_kinds::Boom9().typeName, kPicture) {}
+
+void Boom9Feature::Bind(IField* field, ITile* tile) {
+    Boom9FeatureModel::Bind(field, tile, &look_.pawns());
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+PickaxFeature::PickaxFeature() : look_(feature_kinds::Pickax().typeName, kPicture) {}
+
+void PickaxFeature::Bind(IField* field, ITile* tile) {
+    PickaxFeatureModel::Bind(field, tile, &look_.pawns());
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+void PickaxFeature::FollowInCollector(IBonusPawn* pawn, ITile* target) {
+    for (SpecialTileBehaviour* live : look_.pawns().Live())
+        if (&live->pawn() == pawn) {
+            if (!live->TargetInCollector(target->Model())) pawn->TargetFieldPos(target->fieldPosition());
+            return;
+        }
+    if (pawn) pawn->TargetFieldPos(target->fieldPosition());
+}
+
+// ---- automove -----------------------------------------------------------------------------
+
+void AutomoveBehaviour::Update() {
+    if (!owner || !field || Field::Paused) return;
+    AutomovePlayer* player = owner->player();
+    if (!player) return;
+    const DropFieldCollector& tray = field->Tray();
+    if (!player->Update(Clock().deltaTime(), tray.IsStaticAll(), tray.HasFreeSpace())) {
+        owner = nullptr;
+        engine::Object::Destroy(gameObject());
+    }
+}
+
+AutomoveFeature::AutomoveFeature() : look_(feature_kinds::Automove().typeName, kPicture) {}
+
+void AutomoveAnimations::Update() {
+    if (!owner || Field::Paused) return;
+    time_ += Clock().deltaTime();
+    if (time_ < _duration) return;
+    AutomoveFeature* appeared = owner;
+    owner = nullptr;
+    engine::Object::Destroy(gameObject());
+    appeared->Appeared();
+}
+
+void AutomoveFeature::BeginAppearance() {
+    auto* f = dynamic_cast<Field*>(field_);
+    auto* t = dynamic_cast<Tile*>(tile_);
+    engine::GameObject* scene = SceneField();
+    if (!f || !t || !scene) {
+        OnAppear();
+        return;
+    }
+    auto* go = engine::GameObject::Create("AutomoveAnimations", scene->transform());
+    auto* a = go->AddComponent<AutomoveAnimations>();
+    a->owner = this;
+    animations_ = a;
+    SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), kTileArt * f->scale().X * t->fieldScale().X, scene->transform());
+}
+
+void AutomoveFeature::Appeared() {
+    if (field_) field_->FieldReaction("bulk2", 1.5f);
+    OnAppear();
+}
+
+void AutomoveFeature::ActivateAction(const ActivateReason* reason) {
+    if (!IsAppeared()) throw CancelPropagationException();
+    AutomoveFeatureModel::ActivateAction(reason);
+}
+
+AutomoveFeature::~AutomoveFeature() {
+    if (AutomoveAnimations* a = animations_.get()) {
+        a->owner = nullptr;
+        engine::Object::Destroy(a->gameObject());
+    }
+    if (AutomoveBehaviour* u = updater_.get()) {
+        u->owner = nullptr;
+        engine::Object::Destroy(u->gameObject());
+    }
+}
+
+void AutomoveFeature::Bind(IField* field, ITile* tile) {
+    AutomoveFeatureModel::Bind(field, tile, &look_.pawns());
+    if (auto config = ConfigOrLog(*this)) look_.pawns().Template(std::shared_ptr<const SpecialTileTemplate>(config, &config->_template));
+    if (auto* f = dynamic_cast<Field*>(field)) speed = f->_automoveSpeed;
+    if (auto config = ConfigOrLog(*this)) speed = config->_speed;
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+void AutomoveFeature::OnPlayerStarted() {
+    auto* f = dynamic_cast<Field*>(field_);
+    if (!f) return;
+    engine::GameObject* scene = SceneField();
+    auto* go = engine::GameObject::Create("AutomoveBehaviour", scene ? scene->transform() : nullptr);
+    auto* u = go->AddComponent<AutomoveBehaviour>();
+    u->owner = this;
+    u->field = f;
+    updater_ = u;
+}
+
+void AutomoveFeature::OnPlayerStopped() {
+    if (AutomoveBehaviour* u = updater_.get()) {
+        u->owner = nullptr;
+        engine::Object::Destroy(u->gameObject());
+    }
+}
+
+// ---- stones and the shelf box -------------------------------------------------------------
+
+void StoneDisappear::Update() {
+    if (!tile) return;
+    delay -= Clock().unscaledDeltaTime();
+    if (delay > 0.f) return;
+    tile->SetActive(false);
+    tile = nullptr;
+    engine::Object::Destroy(gameObject());
+}
+
+StoneLook::~StoneLook() {
+    if (StoneDisappear* d = pending_.get()) {
+        d->tile = nullptr;
+        engine::Object::Destroy(d->gameObject());
+    }
+}
+
+void StoneLook::Hide(ITile* tile, float delay) {
+    auto* model = dynamic_cast<TileModel*>(tile);
+    if (!model) return;
+    engine::GameObject* scene = SceneField();
+    if (delay <= 0.f || !scene) {
+        model->SetActive(false);
+        return;
+    }
+    if (pending_) return;
+    auto* go = engine::GameObject::Create("StoneDisappear", scene->transform());
+    auto* d = go->AddComponent<StoneDisappear>();
+    d->tile = model;
+    d->delay = delay;
+    pending_ = d;
+}
+
+RockFeature::RockFeature() : look_(feature_kinds::Rock().typeName, kPicture, PicAnim::Disabled) {}
+
+void RockFeature::Bind(IField* field, ITile* tile) {
+    RockFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+RockLockedFeature::RockLockedFeature() : look_(feature_kinds::RockLocked().typeName, kPicture, PicAnim::Disabled) {}
+
+void RockLockedFeature::Bind(IField* field, ITile* tile) {
+    RockLockedFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+ShelfBoxFeature::ShelfBoxFeature() : look_(feature_kinds::ShelfBox().typeName, kPicture, PicAnim::Disabled) {}
+
+void ShelfBoxFeature::Bind(IField* field, ITile* tile) {
+    ShelfBoxFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+// ---- flipper ------------------------------------------------------------------------------
+
+void FlipperBehaviour::Step(float dt) {
+    if (_timerNextTile < 0.f || _timerNextTile >= 1.f) return;
+    _timerNextTile = std::min(1.f, _timerNextTile + dt * _reshuffleSpeed);
+    const float t = _timerNextTile;
+    const float phase = t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;  // easeInOutQuad
+    const bool crossed = _turnPhase <= 0.5f && phase > 0.5f;
+    _turnPhase = phase;
+    if (crossed && _callback) {
+        auto callback = std::move(_callback);
+        _callback = nullptr;
+        callback();
+    }
+}
+
+void FlipperBehaviour::Update() {
+    if (Field::Paused) return;
+    Step(Clock().deltaTime());
+    if (_timerNextTile >= 1.f) enabled(false);
+}
+
+float FlipperBehaviour::ScaleX() const {
+    const float z = 1.f + _reshuffleZoom * std::sin(std::numbers::pi_v<float> * _timerNextTile);
+    return z * std::sqrt(std::max(0.f, 1.f + std::sin(-std::numbers::pi_v<float> * _turnPhase)));
+}
+
+FlipperFeature::FlipperFeature() : look_(feature_kinds::Flipper().typeName, kPicture, PicAnim::Disabled) {}
+
+FlipperFeature::~FlipperFeature() {
+    if (FlipperBehaviour* b = turn_.get()) {
+        b->_callback = nullptr;
+        engine::Object::Destroy(b->gameObject());
+    }
+}
+
+void FlipperFeature::Bind(IField* field, ITile* tile) {
+    FlipperFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+void FlipperFeature::SetToDropTile(DropTile& dropTile) {
+    if (turned_ || turn_) return;
+    engine::GameObject* scene = SceneField();
+    if (!scene) {
+        // Nothing shows the tray: the tile turns at once.
+        TurnOver();
+        return;
+    }
+    auto* go = engine::GameObject::Create("FlipperBehaviour", scene->transform());
+    auto* turn = go->AddComponent<FlipperBehaviour>();
+    turn->_callback = [this] { TurnOver(); };
+    turn->dropTile = &dropTile;
+    turn->Begin();
+    turn_ = turn;
+}
+
+void SendSetToDropTile(ITileModel& tile, DropTile& dropTile) {
+    for (ITileFeature* f : tile.Features().AsEnumerable())
+        if (auto* dresser = dynamic_cast<IDropTileDresser*>(f)) dresser->SetToDropTile(dropTile);
 }
 
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName) {
     if (typeName == feature_kinds::Hint().typeName) return std::make_unique<HintFeature>();
     if (typeName == feature_kinds::Reshuffle().typeName) return std::make_unique<ReshuffleFeature>();
+    if (typeName == feature_kinds::Boom9().typeName) return std::make_unique<Boom9Feature>();
+    if (typeName == feature_kinds::Pickax().typeName) return std::make_unique<PickaxFeature>();
+    if (typeName == feature_kinds::Automove().typeName) return std::make_unique<AutomoveFeature>();
+    if (typeName == feature_kinds::Rock().typeName) return std::make_unique<RockFeature>();
+    if (typeName == feature_kinds::RockLocked().typeName) return std::make_unique<RockLockedFeature>();
+    if (typeName == feature_kinds::ShelfBox().typeName) return std::make_unique<ShelfBoxFeature>();
+    if (typeName == feature_kinds::Flipper().typeName) return std::make_unique<FlipperFeature>();
     return nullptr;
 }
 
 void RegisterSpecialTileViews() {
-    for (const FeatureKind* kind : {&feature_kinds::Hint(), &feature_kinds::Reshuffle()}) {
+    for (const FeatureKind* kind :
+         {&feature_kinds::Hint(), &feature_kinds::Reshuffle(), &feature_kinds::Boom9(), &feature_kinds::Pickax(),
+          &feature_kinds::Automove(), &feature_kinds::Rock(), &feature_kinds::RockLocked(), &feature_kinds::ShelfBox(),
+          &feature_kinds::Flipper()}) {
         const std::string name = kind->typeName;
         FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
             std::unique_ptr<ITileFeature> view = MakeSpecialTileView(name);

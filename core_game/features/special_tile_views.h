@@ -8,20 +8,37 @@
 #include <string>
 #include <vector>
 
+#include "core_game/features/drop_tile_dresser.h"
 #include "core_game/features/regular_feature_view.h"
+#include "core_game/features/tile_feature.h"
+#include "features/bonus/bonus_configs.h"
+#include "features/automove/automove_algorithm.h"
 #include "features/bonus/bonus_pawn.h"
+#include "features/boom9/boom9_algorithm.h"
+#include "features/flipper/flipper_algorithm.h"
 #include "features/hint/hint_algorithm.h"
+#include "features/pickax/pickax_algorithm.h"
+#include "features/rock/rock_algorithm.h"
+#include "features/shelf_box/shelf_box_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
 namespace qb {
 
+class DropTile;
 class Field;
 class Tile;
 namespace engine {
 class SpriteRenderer;
 }
+
+/// A free text for level designers on a tile or pawn object; it does nothing.
+class BehaviourDescription final : public engine::Behaviour {
+public:
+    std::string _description;
+    std::string TypeName() const override { return "BehaviourDescription"; }
+};
 
 /// The pawn on screen: a tile back with the bonus picture, stepped by the engine's frame.
 class SpecialTileBehaviour final : public engine::Behaviour, private IBonusPawnHost {
@@ -29,8 +46,14 @@ public:
     /// The core scene's sounds, one of which plays as the pawn sets off.
     std::vector<std::string> _whooshSpecialSounds{"whoosh"};
 
+    /// The pictures of the landing effect and of the one left when the pawn dissolves; empty: none.
+    std::string _effectTemplate;
+    std::string _effectIfNotUsed;
+
     /// Attaches the pawn to the tile: its place and size, the picture (an emoji).
     void Setup(Field* field, Tile* tile, const std::string& picture);
+    /// Takes the flight, sounds and effects of a settings asset's template.
+    void Apply(const SpecialTileTemplate& tpl);
     /// The field is going away: the pawn stops and runs nothing more.
     void Detach() { field_ = nullptr; }
     /// From now on the flight ends on the tray tile that shows `tile`, following it as it moves.
@@ -49,12 +72,15 @@ private:
     void Sync();
     void SetOff();
     void SpawnEffect() override;
+    void SpawnRipple(Vec3 target) override;
     void Landed() override;
     void Dissolved() override;
     void Collected() override;
     void Finished() override;
 
     void FollowTarget();
+    /// The tile's side on screen, world units.
+    float WorldSize() const;
 
     SpecialTilePawn pawn_{this};
     Field* field_ = nullptr;
@@ -65,6 +91,23 @@ private:
     bool begun_ = false;
     engine::SpriteRenderer* back_ = nullptr;
     engine::SpriteRenderer* pic_ = nullptr;
+};
+
+/// An effect a pawn leaves: its picture swells and fades on the spot, then the object goes.
+class SpecialTileEffect final : public engine::Behaviour {
+public:
+    float _lifetime = 0.5f;  // seconds
+    /// A new effect object at a world place (under parent when given).
+    static SpecialTileEffect* Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent);
+    void Update() override;
+    std::string TypeName() const override { return "SpecialTileEffect"; }
+    const std::string& picture() const { return picture_; }
+
+private:
+    std::string picture_;
+    float size_ = 1.f;
+    float time_ = 0.f;
+    engine::SpriteRenderer* sprite_ = nullptr;
 };
 
 /// Puts the bonus picture on the scene's view of a field tile (the sprite "tilepic" of the
@@ -88,6 +131,8 @@ public:
     SpecialTilePawns& operator=(const SpecialTilePawns&) = delete;
 
     void Bind(Field* field) { field_ = field; }
+    /// The template every pawn made from now on takes (null: the built-in values).
+    void Template(std::shared_ptr<const SpecialTileTemplate> tpl) { template_ = std::move(tpl); }
     /// Hides the tile; with a scene, a pawn at the tile with its flight end at target.
     IBonusPawn* TileToSpecialTile(ITile* tile, Vec3 target) override;
     /// The pawns still on screen.
@@ -96,13 +141,14 @@ public:
 private:
     std::string picture_;
     Field* field_ = nullptr;
+    std::shared_ptr<const SpecialTileTemplate> template_;
     std::vector<engine::Handle<SpecialTileBehaviour>> pawns_;
 };
 
-/// What both bonus views share: the pawns, the tile's style layer and its face on screen.
+/// What the special tiles' views share: the pawns, the tile's style layer and its face on screen.
 class SpecialTileLook {
 public:
-    SpecialTileLook(std::string typeName, std::string picture);
+    SpecialTileLook(std::string typeName, std::string picture, PicAnim anim = PicAnim::Special);
     ~SpecialTileLook();
     SpecialTileLook(const SpecialTileLook&) = delete;
     SpecialTileLook& operator=(const SpecialTileLook&) = delete;
@@ -110,22 +156,27 @@ public:
     /// The picture from the installed tiles definition, else the built-in emoji.
     const std::string& picture() const { return picture_; }
     SpecialTilePawns& pawns() { return pawns_; }
-    /// Binds to the field; adds the owner's style layer to the tile and, with a scene, the face.
-    void Bind(const ITileFeature* owner, IField* field, ITile* tile);
+    /// The owner's base style dressed: the built-in picture where the definition has none, and
+    /// the face's animation.
+    std::shared_ptr<TileStyle> Dress(std::shared_ptr<TileStyle> base) const;
+    /// Binds to the field and, with a scene, puts the face on the tile's view.
+    void Bind(IField* field, ITile* tile);
 
 private:
     std::string typeName_;
     std::string picture_;
+    PicAnim anim_;
     SpecialTilePawns pawns_;
     engine::Handle<SpecialTileFace> face_;
 };
 
 /// The hint tile's view.
-class HintFeature final : public HintFeatureModel, public IFieldBoundFeature {
+class HintFeature final : public TileFeatureTpl<HintFeatureModel, HintConfigSO> {
 public:
     static constexpr const char* kPicture = "💡";
     HintFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
 
 private:
@@ -133,18 +184,196 @@ private:
 };
 
 /// The reshuffle tile's view.
-class ReshuffleFeature final : public ReshuffleFeatureModel, public IFieldBoundFeature {
+class ReshuffleFeature final : public TileFeatureTpl<ReshuffleFeatureModel, ReshuffleConfigSO> {
 public:
     static constexpr const char* kPicture = "🔀";
     ReshuffleFeature();
     void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
     SpecialTileLook& look() { return look_; }
 
 private:
     SpecialTileLook look_;
 };
 
-/// Makes the field's bonus tiles constructible by class name ("HintFeature", "ReshuffleFeature").
+/// The boom9 tile's view.
+class Boom9Feature final : public TileFeatureTpl<Boom9FeatureModel, Boom9ConfigSO> {
+public:
+    static constexpr const char* kPicture = "💣";
+    Boom9Feature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+    SpecialTileLook& look() { return look_; }
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The pickaxe tile's view: its pawn follows a stone in the tray.
+class PickaxFeature final : public TileFeatureTpl<PickaxFeatureModel, PickaxConfigSO> {
+public:
+    static constexpr const char* kPicture = "⛏️";
+    PickaxFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+    SpecialTileLook& look() { return look_; }
+
+private:
+    void FollowInCollector(IBonusPawn* pawn, ITile* target) override;
+    SpecialTileLook look_;
+};
+
+class AutomoveFeature;
+
+/// The automove's updater on screen: steps its player every unpaused frame, waiting while the
+/// tray is busy and full, and goes when the player is done.
+class AutomoveBehaviour final : public engine::Behaviour {
+public:
+    AutomoveFeature* owner = nullptr;
+    Field* field = nullptr;
+    void Update() override;
+    std::string TypeName() const override { return "AutomoveBehaviour"; }
+};
+
+/// The automove's appearance: the tile shows at its new place and can be tapped once it has
+/// appeared, a short while later, with a sparkle and the field's wobble.
+class AutomoveAnimations final : public engine::Behaviour {
+public:
+    AutomoveFeature* owner = nullptr;
+    float _duration = 0.4f;  // seconds of game time
+    void Update() override;
+    std::string TypeName() const override { return "AutomoveAnimations"; }
+
+private:
+    float time_ = 0.f;
+};
+
+/// The automove tile's view.
+class AutomoveFeature final : public TileFeatureTpl<AutomoveFeatureModel, AutomoveConfigSO> {
+public:
+    static constexpr const char* kPicture = "🤖";
+    AutomoveFeature();
+    ~AutomoveFeature() override;
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+    SpecialTileLook& look() { return look_; }
+    AutomoveBehaviour* updater() const { return updater_.get(); }
+    /// Not yet appeared: the tap is not taken.
+    void ActivateAction(const ActivateReason* reason) override;
+    /// The appearance has ended.
+    void Appeared();
+
+private:
+    void BeginAppearance() override;
+    void OnPlayerStarted() override;
+    void OnPlayerStopped() override;
+    SpecialTileLook look_;
+    engine::Handle<AutomoveBehaviour> updater_;
+    engine::Handle<AutomoveAnimations> animations_;
+};
+
+/// A stone (or a shelf box) that goes after a pause of real time, so a paused game clock does
+/// not hold it: then its field tile hides.
+class StoneDisappear final : public engine::Behaviour {
+public:
+    TileModel* tile = nullptr;
+    float delay = 0.f;
+    void Update() override;
+    std::string TypeName() const override { return "StoneDisappear"; }
+};
+
+/// Hides a stone's tile now, or after a pause of real time with a scene.
+class StoneLook {
+public:
+    ~StoneLook();
+    void Hide(ITile* tile, float delay);
+
+private:
+    engine::Handle<StoneDisappear> pending_;
+};
+
+/// The flying stone's view.
+class RockFeature final : public TileFeature<RockFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🪨";
+    RockFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
+    SpecialTileLook look_;
+    StoneLook stone_;
+};
+
+/// The nailed stone's view.
+class RockLockedFeature final : public TileFeature<RockLockedFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🔩";
+    RockLockedFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
+    SpecialTileLook look_;
+    StoneLook stone_;
+};
+
+/// The shelf box's view.
+class ShelfBoxFeature final : public TileFeature<ShelfBoxFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🧁";
+    ShelfBoxFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
+    SpecialTileLook look_;
+    StoneLook stone_;
+};
+
+/// The tray tile's turn-over: at its half the flipper steps aside and the colour shows.
+class FlipperBehaviour final : public engine::Behaviour {
+public:
+    float _timerNextTile = 1.f;  // 1: idle
+    float _reshuffleSpeed = 2.5f;
+    float _reshuffleZoom = 0.2f;
+    float _reshuffleDivPower = 0.f;
+    std::function<void()> _callback;
+    /// The tray tile that turns.
+    const DropTile* dropTile = nullptr;
+    /// Starts the turn; the callback runs once, when the eased phase crosses one half.
+    void Begin() { _timerNextTile = 0.f; _turnPhase = 0.f; }
+    /// One step of dt seconds (the engine's frame calls it with the frame time).
+    void Step(float dt);
+    void Update() override;
+    std::string TypeName() const override { return "FlipperBehaviour"; }
+    /// The x squash of the turn this frame (1 at rest, 0 at the half).
+    float ScaleX() const;
+
+private:
+    float _turnPhase = 0.f;
+};
+
+/// The flipper's view: the question picture over the colour until the tray tile turns.
+class FlipperFeature final : public TileFeature<FlipperFeatureModel>, public IDropTileDresser {
+public:
+    static constexpr const char* kPicture = "❓";
+    FlipperFeature();
+    ~FlipperFeature() override;
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+    void SetToDropTile(DropTile& dropTile) override;
+    FlipperBehaviour* turn() const { return turn_.get(); }
+
+private:
+    SpecialTileLook look_;
+    engine::Handle<FlipperBehaviour> turn_;
+};
+
+/// Makes the field's special tiles constructible by class name ("HintFeature", "Boom9Feature", ...).
 void RegisterSpecialTileViews();
 /// A bonus tile's view by class name; null for another kind.
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName);

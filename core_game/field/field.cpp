@@ -48,6 +48,9 @@ Field::Field(const ILevelPacks* packs, const IDevoVarizSettings* settings, ICore
     : packs_(packs), settings_(settings), hooks_(hooks ? hooks : &noHooks_) {}
 
 Field::~Field() {
+    // A tile still on its way drops its move's promise with it; that must not re-link a half
+    // destroyed field.
+    tearingDown_ = true;
     if (_levelReference) _levelReference->Release();
     // Observers are listeners of tiles that die with the field; detach nothing, drop everything.
     observers_.clear();
@@ -401,6 +404,8 @@ void Field::Update(float dt) {
             if (CheckLevelComplete()) {
                 hooks_->CloseAllWindows();
                 State(FieldState::WaitForDropField);
+            } else if (!settings_ || _levelIndex >= settings_->unlockLevelAutomove()) {
+                AutomoveAlgorithm::CreateAutomoveIfNeeded(this);
             }
             break;
         case FieldState::Locked:
@@ -605,6 +610,7 @@ PromisePtr Field::MoveTileInStructureFinalizer(ITile* tile) {
     structure_->BeginUpdate(this);
     structure_->RemoveFromGraph(index);
     return std::make_shared<Promise>([this, tile, index, oldSet] {
+        if (tearingDown_) return;
         structure_->AddToGraph(index);
         structure_->EndUpdate(this);
         const std::vector<int> newSet = structure_->neighbours()[index].Items();

@@ -370,6 +370,7 @@ private:
     tween::SequencePtr endSequence_;
     StarsBar starsBar_;
     bool started_ = false;
+    bool tearingDown_ = false;
     bool extraSlotAtStart_ = false;
     float gameTime_ = 0.f;
     long frame_ = 0;

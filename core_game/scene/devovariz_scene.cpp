@@ -32,6 +32,7 @@
 #include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
+#include "core_game/features/tile_look.h"
 #include "platform/engine/render/particle_system.h"
 #include "app/media/vibration_service.h"
 #include "model/manage/services.h"
@@ -340,10 +341,15 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::MakeTileView(engine::Transform*
     auto* pic = GameObject::Create("tilepic", v.root->transform());
     pic->transform()->localPosition({0.f, 0.04f, -0.001f});
     v.pic = pic->AddComponent<SpriteRenderer>();
-    const std::string& emoji = TilePalette::EmojiFor(color);
-    if (!emoji.empty()) v.pic->sprite(engine::EmojiAtlas::Instance().Get(emoji));
+    ShowPicture(v, TilePalette::EmojiFor(color));
     v.pic->sortingOrder(1);
     return v;
+}
+
+void DevoVarizBehaviour::ShowPicture(TileView& v, const std::string& picture) {
+    if (picture == v.picture && v.pic->sprite()) return;
+    v.picture = picture;
+    if (!picture.empty()) v.pic->sprite(engine::EmojiAtlas::Instance().Get(picture));
 }
 
 void DevoVarizBehaviour::Update() {
@@ -540,6 +546,7 @@ void DevoVarizBehaviour::SyncTiles() {
         const bool shown = t.activeSelf() && t.pose().visible;
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
         if (!shown) continue;
+        ShowPicture(v, TilePicture(t));
         const TilePose& pose = t.pose();
         const Vec3 world = field_->TileWorldPosition(t);
         v.root->transform()->position({world.X, world.Y, world.Z});
@@ -582,10 +589,11 @@ void DevoVarizBehaviour::SyncTray() {
             it->second.pic->sortingOrder(21);
         }
         TileView& v = it->second;
+        if (Tile* real = d->RealTile()) ShowPicture(v, TilePicture(*real));
         const Vec3 p = anchor + d->localPosition() * body;
         v.root->transform()->position({p.X, p.Y, p.Z});
         const float s = kTileArt * d->localSize() * body / SpriteWidth(v.back->sprite());
-        v.root->transform()->localScale({s, s, 1.f});
+        v.root->transform()->localScale({s * TrayTileTurnScaleX(*d), s, 1.f});
         v.root->transform()->localEulerAngles({0.f, 0.f, d->localRotation()});
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale, picScale, 1.f});

@@ -174,7 +174,10 @@ private:
         engine::GameObject* root = nullptr;
         engine::SpriteRenderer* back = nullptr;
         engine::SpriteRenderer* pic = nullptr;
+        std::string picture;  // the face shown now
     };
+    /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
+    static void ShowPicture(TileView& v, const std::string& picture);
     TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
     void SyncTiles();
     void SyncTray();

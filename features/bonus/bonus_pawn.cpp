@@ -155,6 +155,29 @@ void FlyBonusTile(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 tar
     pawn->Activate(land);
 }
 
+void FlyBonusTileUntil(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 target, std::function<void()> onFinish,
+                       std::function<bool()> condition) {
+    if (field) field->AcquireStateLock(tile);
+    auto land = [field, tile, onFinish = std::move(onFinish), condition = std::move(condition)] {
+        try {
+            if (onFinish) onFinish();
+        } catch (...) {
+            if (field) field->ReleaseStateLock(tile, true);
+            throw;
+        }
+        if (field) field->ReleaseStateLockOnCondition(tile, condition ? condition : [] { return true; });
+    };
+    IBonusPawn* pawn = MakePawn(tile, pawns);
+    if (!pawn) {
+        land();
+        return;
+    }
+    pawn->TargetFieldPos(target);
+    pawn->Activate(land);
+}
+
+IBonusPawn* MakeBonusPawn(ITile* tile, IBonusPawnFactory* pawns) { return tile ? MakePawn(tile, pawns) : nullptr; }
+
 void DissolveBonusTile(ITile* tile, IBonusPawnFactory* pawns, float delay) {
     if (!tile) return;
     IBonusPawn* pawn = MakePawn(tile, pawns);

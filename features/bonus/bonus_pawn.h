@@ -109,6 +109,12 @@ bool IsPickaxReason(const ActivateReason* reason);
 /// keyed by the tile until then (released with fieldModified, also when onFinish throws). Without
 /// a pawn the tile hides and onFinish runs at once.
 void FlyBonusTile(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 target, std::function<void()> onFinish);
+/// As FlyBonusTile, but on landing the lock is released only in the first frame in which condition
+/// holds (the field keeps the condition).
+void FlyBonusTileUntil(IField* field, ITile* tile, IBonusPawnFactory* pawns, Vec3 target, std::function<void()> onFinish,
+                       std::function<bool()> condition);
+/// The tile's pawn (TileToSpecialTile); without a factory or a pawn the tile hides and null is returned.
+IBonusPawn* MakeBonusPawn(ITile* tile, IBonusPawnFactory* pawns);
 /// Lets the tile's pawn shrink away unspent after delay seconds; without a pawn the tile just hides.
 void DissolveBonusTile(ITile* tile, IBonusPawnFactory* pawns, float delay);
 

@@ -74,7 +74,11 @@ const std::string& TileDefinition::featureBehaviour() const {
     return *featureBehaviour_;
 }
 
-std::vector<std::string> TileDefinition::AllInterfaces() {
+std::vector<std::string> TileDefinition::AllInterfaces() { return TileDefinitionUtils::AllInterfaces(); }
+
+std::vector<std::string> TileDefinition::AllBehaviours() { return TileDefinitionUtils::AllBehaviours(); }
+
+const std::vector<std::string>& TileDefinitionUtils::AllInterfaces() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> out;
         for (const FeatureKind* k : feature_kinds::All()) out.push_back(k->interfaceName);
@@ -84,7 +88,7 @@ std::vector<std::string> TileDefinition::AllInterfaces() {
     return list;
 }
 
-std::vector<std::string> TileDefinition::AllBehaviours() {
+const std::vector<std::string>& TileDefinitionUtils::AllBehaviours() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> out;
         for (const FeatureKind* k : feature_kinds::All()) out.push_back(k->typeName);
@@ -296,6 +300,16 @@ const std::map<std::string, std::set<std::string>>& TilesDefinitionSO::DefinedFe
 }
 
 // ---- ZRCoreOptions -------------------------------------------------------------------------
+
+std::unique_ptr<TilesDefinitionSO> LoadTilesDefinition(const std::string& path) {
+    try {
+        return TilesDefinitionSO::Load(path);
+    } catch (const std::exception& e) {
+        Log::Error("TilesDefinition", std::string("cannot read the tiles definition ") + path + ": " + e.what() +
+                                          "; tiles take the built-in pictures");
+        return nullptr;
+    }
+}
 
 void ZRCoreOptions::TilesConfig(const TilesDefinitionSO* definition) { Installed() = definition; }
 const TilesDefinitionSO* ZRCoreOptions::TilesConfig() { return Installed(); }

@@ -44,6 +44,14 @@ private:
     mutable std::optional<std::string> featureBehaviour_;
 };
 
+/// The level tools' pick lists: every feature interface and every feature class, by short name,
+/// sorted; built once.
+class TileDefinitionUtils {
+public:
+    static const std::vector<std::string>& AllInterfaces();
+    static const std::vector<std::string>& AllBehaviours();
+};
+
 /// The object a spawned tile is made from when the spawner has no template of its own.
 struct TileTemplateDef {
     std::string name = "Tile";
@@ -124,6 +132,10 @@ public:
     /// Empty text without a regular configuration.
     static std::string PickRandomRegularColor(Rand& rnd);
 };
+
+/// Reads a tiles definition for the game; a missing or broken file is logged and gives null, so
+/// the game goes on with the built-in pictures.
+std::unique_ptr<TilesDefinitionSO> LoadTilesDefinition(const std::string& path);
 
 /// Installs a tiles definition for a scope.
 class ScopedTilesConfig {

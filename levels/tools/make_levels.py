@@ -33,7 +33,19 @@ BONUS_TILES = {
     29: ["HintFeature", "ReshuffleFeature"],
     33: ["HintFeature"],
     36: ["ReshuffleFeature", "HintFeature"],
+    # The special tiles: the boom gathers a block, stones take a slot or refuse a tap until the
+    # pickaxe breaks them, the shelf box waits for a triple beside it in the tray.
+    15: ["Boom9Feature"],
+    16: ["RockFeature", "PickaxFeature"],
+    19: ["ShelfBoxFeature"],
+    20: ["RockLockedFeature", "PickaxFeature"],
+    25: ["Boom9Feature", "ShelfBoxFeature"],
+    30: ["RockFeature", "RockLockedFeature", "PickaxFeature"],
+    35: ["ShelfBoxFeature", "Boom9Feature", "PickaxFeature", "RockLockedFeature"],
 }
+# Level number -> how many tiles of the top layer hide their colour under a flipper (a question
+# tile) until they turn over in the tray.
+FLIPPERS = {22: 6, 27: 9, 34: 12}
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048
 CELL = 0.5
@@ -141,8 +153,8 @@ def bonus_places(layers, count):
     return places
 
 
-def level_json(number, title, layers, curve, types, bonus=()):
-    if number <= TUTORIAL_LEVELS and bonus:
+def level_json(number, title, layers, curve, types, bonus=(), flippers=0):
+    if number <= TUTORIAL_LEVELS and (bonus or flippers):
         raise SystemExit(f"level {number} is a tutorial level and takes no bonus tiles")
     w, h, cx, cy = outline(layers)
     if not (5 <= w <= 7 and 5 <= h <= 8):
@@ -158,6 +170,9 @@ def level_json(number, title, layers, curve, types, bonus=()):
                           "features": [{"type": "RegularFeature", "data": {"color": "1"}}]})
     count = len(tiles)
     assert count % 3 == 0, (number, count)
+    # The flippers go on the last tiles laid: the top layer, where the player meets them.
+    for tile in tiles[count - flippers:] if flippers else []:
+        tile["features"].append({"type": "FlipperFeature", "data": None})
     # Laid last and in free cells: the outline does not change.
     for kind, (x, y) in zip(bonus, bonus_places(layers, len(bonus))):
         tiles.append({"position": place(x, y), "scale": [TILE_SCALE, TILE_SCALE, TILE_SCALE],
@@ -166,6 +181,8 @@ def level_json(number, title, layers, curve, types, bonus=()):
     described = f"{title}: {count} tiles in {len(layers)} layers"
     if bonus:
         described += " and " + ", ".join(b.replace("Feature", "").lower() for b in bonus)
+    if flippers:
+        described += f", {flippers} under flippers"
     return count, {
         # The first levels carry a tutor; a level is a tutorial level when its name says "tutor".
         "name": f"Level {number:03d} Tutorial {title}" if number <= TUTORIAL_LEVELS else f"Level {number:03d} {title}",
@@ -500,13 +517,15 @@ def main():
         curve = (lo, round(min(1.0, lo + 0.1 + 0.2 * rank), 2))
         types = 3 + round(9 * rank)
         bonus = BONUS_TILES.get(number, [])
-        count, doc = level_json(number, title, layers, curve, types, bonus)
+        flippers = FLIPPERS.get(number, 0)
+        count, doc = level_json(number, title, layers, curve, types, bonus, flippers)
         ident = f"level_{number:03d}"
         with open(os.path.join(OUT, ident + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")
         entries.append(ident)
         extra = ("  + " + ", ".join(bonus)) if bonus else ""
+        extra += f"  + {flippers} flippers" if flippers else ""
         summary.append(f"{ident}: {count:3d} tiles, {len(layers)} layers  {title}{extra}")
     # Level number k takes entry k; the last number of the repeat range equals the entry count and
     # takes entry 0, so the pack's last level stands first in the list.

@@ -26,6 +26,8 @@ std::shared_ptr<Level> GridLevel(int cols, int rows, int layers, int colours, co
 }
 
 PlayedField::PlayedField(const ILevelPacks& packs, int levelIndex, int seed, const std::string& pack) {
+    // These players take coloured tiles only; the automove has tests of its own.
+    settings._automoveUnlockLevel = kNoAutomove;
     field = std::make_unique<Field>(&packs, &settings, &hooks);
     field->LevelsPackName(pack);
     field->LevelIndex(levelIndex);

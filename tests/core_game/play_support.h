@@ -13,6 +13,9 @@
 
 namespace qb::testing {
 
+/// An unlock level no test reaches: the automove never comes in.
+inline constexpr int kNoAutomove = 1 << 20;
+
 constexpr float kFrame = 1.f / 60.f;
 
 /// A pack over levels made in code.

@@ -14,7 +14,7 @@ TEST(PlayTest, FirstAvailableTileWinsEasyLevelsAndLosesHardOnes) {
         Field::FieldState end;
     };
     for (const Case& c : {Case{1, Field::FieldState::Complete}, Case{6, Field::FieldState::Complete},
-                          Case{16, Field::FieldState::Complete}, Case{9, Field::FieldState::Failed},
+                          Case{14, Field::FieldState::Complete}, Case{9, Field::FieldState::Failed},
                           Case{26, Field::FieldState::Failed}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         PlayResult r = PlayFirstAvailable(*packs, c.level, 12345);

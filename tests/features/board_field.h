@@ -1,6 +1,7 @@
 #pragma once
 // A headless field for the special-tile tests: tiles in list order, a tray, a level structure
 // with layers and removal marks, the field's state lock and a pawn factory that keeps its pawns.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "board/shelf/shelf_collector.h"
 #include "board/tile/tile_model.h"
 #include "features/bonus/bonus_pawn.h"
+#include "features/pickax/pickax_algorithm.h"
 
 namespace qb::testing {
 
@@ -21,6 +23,8 @@ namespace qb::testing {
 template <const FeatureKind& (*K)()>
 class InertFeature : public ITileFeature {
 public:
+    InertFeature() = default;
+    InertFeature(IField*, ITile*) {}
     IFeatureMemento* Data() override { return nullptr; }
     IFeatureAlgorithm* Algorithm() override { return nullptr; }
     const FeatureKind& Kind() const override { return K(); }
@@ -31,12 +35,7 @@ public:
 };
 using IceCover = InertFeature<&feature_kinds::Ice>;
 
-// Stands for the pickaxe: bonus tiles know it only by its registry name.
-class PickaxAlgorithm final : public FeatureAlgorithm {
-public:
-    static inline const std::string kTypeName = "PickaxAlgorithm";
-    const std::string& TypeName() const override { return kTypeName; }
-};
+using qb::PickaxAlgorithm;
 
 // Pawns that stay put until the test lands or dissolves them.
 struct PawnRecorder : IBonusPawnFactory {
@@ -113,6 +112,30 @@ public:
         t->InitializeFeatures(&actions);
         return f;
     }
+    // A tile at a place and layer carrying one feature made with (field, tile, args...).
+    template <typename TFeature, typename... A>
+    TFeature* AddAt(Vec3 pos, int layer, A&&... args) {
+        TileModel* t = NewTile(layer, pos, Vec3(0.2048f, 0.2048f, 1.f));
+        auto* f = t->AddFeature<TFeature>(this, t, std::forward<A>(args)...);
+        t->InitializeFeatures(&actions);
+        return f;
+    }
+    // A coloured tile under a cover made with (field, tile).
+    template <typename TFeature>
+    TFeature* AddCovered(const std::string& color, int layer = 0, Vec3 pos = Vec3::Zero) {
+        TileModel* t = NewTile(layer, pos, Vec3(0.2048f, 0.2048f, 1.f));
+        t->AddFeature<RegularFeatureModel>(color, this, t);
+        auto* f = t->AddFeature<TFeature>(this, t);
+        t->InitializeFeatures(&actions);
+        t->Color(color);
+        return f;
+    }
+    static TileModel* TileOf(ITileFeature* f, BoardField& field) {
+        for (ITile* t : field.list)
+            for (ITileFeature* g : t->Model()->Features().AsEnumerable())
+                if (g == f) return static_cast<TileModel*>(t);
+        return nullptr;
+    }
     // A tile that sits in the tray from the start (taken from the field earlier).
     TileModel* InTray(const std::string& color) {
         TileModel* t = Add(color);
@@ -159,11 +182,13 @@ public:
     void Collect(ITileModel* m) override {
         auto* t = dynamic_cast<TileModel*>(m);
         tray.AddTile(m);
+        if (tray.HasTile(m)) tray.CallCollected(t);
         t->SetActive(false);
         structure.removedMarks[IndexOf(m)] = true;
     }
     void DestroyTile(ITileModel* m) override {
         destroyed.push_back(m);
+        if (tray.HasTile(m)) tray.DestroyTile(m);
         structure.removedMarks[IndexOf(m)] = true;
     }
     ITileCollector* GetCollectorTileIn(ITileModel* m) override { return tray.HasTile(m) ? &tray : nullptr; }
@@ -198,7 +223,10 @@ public:
         return i >= 0 && structure.removedMarks[i];
     }
     std::vector<ITileModel*> GetNeighbours(ITileModel*) override { return {}; }
-    std::vector<ITileModel*> GetParents(ITileModel*) override { return {}; }
+    std::vector<ITileModel*> GetParents(ITileModel* t) override {
+        auto it = parents.find(t);
+        return it == parents.end() ? std::vector<ITileModel*>{} : it->second;
+    }
     std::vector<ITileModel*> GetChilds(ITileModel*) override { return {}; }
 
     TileFeatureActions actions;
@@ -211,6 +239,7 @@ public:
     Vec3 origin = Vec3::Zero;
     Vec3 size = Vec3::One;
     std::optional<Vec3> center;
+    std::map<const ITileModel*, std::vector<ITileModel*>> parents;  // who covers whom
     std::vector<ITile*> activated;
     std::vector<ITileModel*> destroyed;
     int skippingFailed = 0;

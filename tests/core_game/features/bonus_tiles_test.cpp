@@ -133,6 +133,7 @@ protected:
         pack = PackOf(BonusLevel(featureClass));
         DevoVarizSceneOptions o;
         o.packs = &pack;
+        settings._automoveUnlockLevel = kNoAutomove;  // the bonus alone at the level's end
         o.settings = &settings;
         o.levelIndex = kLevel;
         o.seed = 5;
@@ -467,7 +468,7 @@ TEST(ShippedBonusTiles, PastTheTutorialsBothKindsStandFreeOnTheirLevels) {
         ASSERT_TRUE(p.StepUntilActive());
         for (int i = 0; i < p.field->TileCount(); ++i) {
             Tile& t = *p.field->GetTile(i);
-            if (!IsBonus(t)) continue;
+            if (!IsBonus(t) || HasAutomove(t)) continue;
             EXPECT_GT(level, 11) << "a tutorial level has no bonus tiles";
             hints += HasHint(t);
             reshuffles += HasReshuffle(t);

@@ -57,6 +57,7 @@ protected:
         ui = &bed.Build();
         DevoVarizSceneOptions o;
         o.packs = packs.get();
+        settings._automoveUnlockLevel = 1 << 20;  // tiles counted here: no automove joins them
         o.settings = &settings;
         o.levelIndex = level;
         o.seed = 2024;

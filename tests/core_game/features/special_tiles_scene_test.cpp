@@ -1,0 +1,425 @@
+// The boom, the pickaxe, the stones, the shelf box, the flipper and the automove on the real
+// field: spawned from a level with their views and pictures, played through the field's tap path
+// in the core scene. And the tile pictures follow the shipped tile definitions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "board/framework/feature_queries.h"
+#include "core/base/log.h"
+#include "core_game/features/ripple_effect.h"
+#include "core_game/features/special_tile_views.h"
+#include "core_game/features/tile_look.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "features/feature_registry.h"
+#include "levels/tiles/tiles_definition.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/engine/transform.h"
+#include "tests/core_game/play_support.h"
+
+namespace qb::testing {
+namespace {
+
+constexpr int kLevel = 12;
+constexpr float kStep = 2.44140625f * 0.5f;  // one tile of scale 0.5
+
+// Nine plain tiles of three colours, 3 x 3, and the given special tiles in a row below them.
+std::shared_ptr<Level> SpecialLevel(const std::vector<std::vector<LevelFeature>>& specials, int flippers = 0) {
+    // No layers from the grid: the same settings, and the tiles laid here.
+    std::shared_ptr<Level> level = GridLevel(3, 3, 0, 3, "special");
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            std::vector<LevelFeature> f{LevelFeature{"RegularFeature", ""}};
+            if (y * 3 + x < flippers) f.push_back(LevelFeature{"FlipperFeature", ""});
+            level->AddTile(Vec3((static_cast<float>(x) - 1.f) * kStep, (static_cast<float>(y) - 1.f) * kStep, 0.f),
+                           Vec3(0.5f, 0.5f, 1.f), f);
+        }
+    float x = -kStep;
+    for (const auto& f : specials) {
+        level->AddTile(Vec3(x, -2.f * kStep, 0.f), Vec3(0.5f, 0.5f, 1.f), f);
+        x += kStep;
+    }
+    return level;
+}
+
+CodePack PackOf(const std::shared_ptr<Level>& level) {
+    CodePack pack;
+    for (int i = 0; i <= kLevel; ++i) pack.levels.push_back(level);
+    return pack;
+}
+
+int FindTile(Field& f, bool (*has)(ITileModel&)) {
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (has(*f.GetTile(i))) return i;
+    return -1;
+}
+
+int FirstColored(Field& f) {
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (f.GetTile(i)->activeSelf() && f.GetTile(i)->IsAvailable() && IsColored(*f.GetTile(i))) return i;
+    return -1;
+}
+
+bool ReadyForATap(Field& f) { return f.IsActive() && f.Tray().IsUndoStatic() && f.Tray().HasFreeSpace(); }
+
+std::vector<LevelFeature> One(const char* featureClass) { return {LevelFeature{featureClass, ""}}; }
+
+TEST(SpecialTilesOnTheField, ALevelSpawnsEachWithItsViewAndPicture) {
+    struct Case {
+        const char* featureClass;
+        bool (*has)(ITileModel&);
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"Boom9Feature", &HasBoom9, Boom9Feature::kPicture},
+        {"PickaxFeature", &HasPickax, PickaxFeature::kPicture},
+        {"RockFeature", &HasRock, RockFeature::kPicture},
+        {"RockLockedFeature", &HasRockLocked, RockLockedFeature::kPicture},
+        {"ShelfBoxFeature", &HasShelfBox, ShelfBoxFeature::kPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.featureClass);
+        CodePack pack = PackOf(SpecialLevel({One(c.featureClass)}));
+        LogCapture log;
+        PlayedField p(pack, kLevel, 5);
+        EXPECT_FALSE(log.Contains("no tile feature class"));
+        const int index = FindTile(*p.field, c.has);
+        ASSERT_GE(index, 0);
+        Tile& tile = *p.field->GetTile(index);
+        EXPECT_NE(dynamic_cast<IFieldBoundFeature*>(tile.AsEnumerable()[0]), nullptr);
+        EXPECT_TRUE(IsBonus(tile));
+        EXPECT_EQ(TilePicture(tile), c.picture);
+    }
+    // The automove tile is there too, hidden, and its feature exists.
+    CodePack pack = PackOf(SpecialLevel({}));
+    PlayedField p(pack, kLevel, 5);
+    const int automove = FindTile(*p.field, &HasAutomove);
+    ASSERT_EQ(automove, 0) << "the spawner puts it first";
+    EXPECT_FALSE(p.field->GetTile(automove)->activeSelf());
+}
+
+class SpecialTilesInTheScene : public ::testing::Test {
+protected:
+    DevoVarizBehaviour* Build(const std::shared_ptr<Level>& level, int automoveFrom = kNoAutomove) {
+        pack = PackOf(level);
+        settings._automoveUnlockLevel = automoveFrom;
+        DevoVarizSceneOptions o;
+        o.packs = &pack;
+        o.settings = &settings;
+        o.levelIndex = kLevel;
+        o.seed = 5;
+        DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+        StepUntil([&] { return d->field() && d->field()->IsActive(); });
+        return d;
+    }
+    void StepUntil(const std::function<bool()>& done, int limit = 60 * 60) {
+        for (int i = 0; i < limit && !done(); ++i) fx.Step();
+    }
+    void PlayToTheEnd(Field& f) {
+        StepUntil([&] {
+            if (f.State() == Field::FieldState::Complete) return true;
+            if (ReadyForATap(f) && FirstColored(f) >= 0) f.Tap(TapMove::OnTile(FirstColored(f)));
+            return false;
+        });
+    }
+    // The face the scene draws for the tray tile of a field tile.
+    engine::SpriteRenderer* TrayPicture() {
+        engine::GameObject* go = engine::GameObject::Find("DropTile");
+        engine::Transform* pic = go ? go->transform()->Find("tilepic") : nullptr;
+        return pic ? pic->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    }
+
+    CodePack pack;
+    DevoVarizSettingsSO settings;
+    engine::HeadlessFixture fx;
+};
+
+TEST_F(SpecialTilesInTheScene, TheBoomFliesAndGathersTheNearestTilesIntoABlock) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
+    Field& f = *d->field();
+    const int boom = FindTile(f, &HasBoom9);
+    const auto places = Boom9Algorithm::GetFieldPositions(&f, f.GetTile(boom));
+    f.Tap(TapMove::OnTile(boom));
+    fx.Step(2);
+    EXPECT_FALSE(f.GetTile(boom)->activeSelf());
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<SpecialTileBehaviour>().size(), 1u);
+    EXPECT_EQ(f.State(), Field::FieldState::Locked);
+    StepUntil([&] { return f.IsActive(); }, 600);
+    ASSERT_TRUE(f.IsActive()) << "the field is free again once the tiles stand still";
+    // Every coloured tile now stands on a place of the block.
+    int onBlock = 0;
+    for (int i = 0; i < f.TileCount(); ++i) {
+        Tile& t = *f.GetTile(i);
+        if (!IsColored(t)) continue;
+        for (const Vec3& p : places)
+            if (std::fabs(t.fieldPosition().X - p.X) < 1e-3f && std::fabs(t.fieldPosition().Y - p.Y) < 1e-3f) ++onBlock;
+    }
+    EXPECT_EQ(onBlock, 9);
+    PlayToTheEnd(f);
+    EXPECT_EQ(f.State(), Field::FieldState::Complete);
+}
+
+TEST_F(SpecialTilesInTheScene, AFlyingStoneWaitsInTheTrayUntilThePickaxeBreaksIt) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("RockFeature"), One("PickaxFeature")}));
+    Field& f = *d->field();
+    const int stone = FindTile(f, &HasRock);
+    const int pick = FindTile(f, &HasPickax);
+    f.Tap(TapMove::OnTile(stone));
+    fx.Step();
+    StepUntil([&] { return ReadyForATap(f); });
+    ASSERT_EQ(f.Tray().DropTilesCount(), 1);
+    fx.Step();
+    ASSERT_NE(TrayPicture(), nullptr);
+    EXPECT_EQ(TrayPicture()->sprite(), engine::EmojiAtlas::Instance().Get(RockFeature::kPicture));
+
+    f.Tap(TapMove::OnTile(pick));
+    fx.Step(2);
+    EXPECT_FALSE(f.GetTile(pick)->activeSelf());
+    EXPECT_EQ(f.State(), Field::FieldState::Locked);
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); }, 600);
+    EXPECT_EQ(f.Tray().DropTilesCount(), 0) << "the stone is broken in the tray";
+    PlayToTheEnd(f);
+    EXPECT_EQ(f.State(), Field::FieldState::Complete);
+}
+
+TEST_F(SpecialTilesInTheScene, ANailedStoneRefusesTheTapAndThePickaxeBreaksIt) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("RockLockedFeature"), One("PickaxFeature")}));
+    Field& f = *d->field();
+    const int stone = FindTile(f, &HasRockLocked);
+    f.Tap(TapMove::OnTile(stone));
+    fx.Step(5);
+    EXPECT_TRUE(f.GetTile(stone)->activeSelf());
+    EXPECT_EQ(f.Tray().DropTilesCount(), 0);
+    EXPECT_TRUE(f.IsActive());
+    f.Tap(TapMove::OnTile(FindTile(f, &HasPickax)));
+    StepUntil([&] { return !f.GetTile(stone)->activeSelf() && f.IsActive(); }, 600);
+    EXPECT_FALSE(f.GetTile(stone)->activeSelf());
+}
+
+TEST_F(SpecialTilesInTheScene, StonesLeftAtTheWinGoOneAfterAnother) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("RockLockedFeature"), One("ShelfBoxFeature"), One("RockFeature")}));
+    Field& f = *d->field();
+    const int nailed = FindTile(f, &HasRockLocked), box = FindTile(f, &HasShelfBox), rock = FindTile(f, &HasRock);
+    StepUntil([&] {
+        if (f.State() == Field::FieldState::WaitForComplete) return true;
+        if (ReadyForATap(f) && FirstColored(f) >= 0) f.Tap(TapMove::OnTile(FirstColored(f)));
+        return false;
+    });
+    ASSERT_EQ(f.State(), Field::FieldState::WaitForComplete) << "no coloured tile left: won, stones or not";
+    fx.Step();
+    // From the last tile back, 0.2 s apart: the first to go is the last in the list.
+    EXPECT_FALSE(f.GetTile(rock)->activeSelf());
+    EXPECT_TRUE(f.GetTile(nailed)->activeSelf());
+    StepUntil([&] { return f.State() == Field::FieldState::Complete; }, 300);
+    EXPECT_EQ(f.State(), Field::FieldState::Complete);
+    EXPECT_FALSE(f.GetTile(nailed)->activeSelf());
+    EXPECT_FALSE(f.GetTile(box)->activeSelf());
+}
+
+TEST_F(SpecialTilesInTheScene, AFlipperShowsItsQuestionUntilTheTrayTileTurns) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({}, 3));
+    Field& f = *d->field();
+    const int covered = FindTile(f, &HasFlipper);
+    ASSERT_GE(covered, 0);
+    Tile& t = *f.GetTile(covered);
+    EXPECT_EQ(TilePicture(t), FlipperFeature::kPicture);
+    const std::string colour = t.Color();
+    f.Tap(TapMove::OnTile(covered));
+    fx.Step(2);
+    ASSERT_NE(TrayPicture(), nullptr);
+    EXPECT_EQ(TrayPicture()->sprite(), engine::EmojiAtlas::Instance().Get(FlipperFeature::kPicture)) << "still hidden";
+    // The tray tile turns over: it narrows to nothing at the half and comes back.
+    float narrowest = 1.f;
+    for (int i = 0; i < 30; ++i) {
+        fx.Step();
+        const engine::Vector3 sc = engine::GameObject::Find("DropTile")->transform()->localScale();
+        narrowest = std::min(narrowest, sc.x / sc.y);
+    }
+    EXPECT_LT(narrowest, 0.3f);
+    const engine::Vector3 rest = engine::GameObject::Find("DropTile")->transform()->localScale();
+    EXPECT_NEAR(rest.x, rest.y, 1e-4f);
+    EXPECT_FALSE(HasFlipper(t));
+    EXPECT_FALSE(IsObstacle(t));
+    EXPECT_EQ(TrayPicture()->sprite(), engine::EmojiAtlas::Instance().Get(TilePicture(t)));
+    EXPECT_NE(TilePicture(t), FlipperFeature::kPicture);
+    EXPECT_EQ(t.Color(), colour);
+    PlayToTheEnd(f);
+    EXPECT_EQ(f.State(), Field::FieldState::Complete);
+}
+
+TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({}), 0);
+    Field& f = *d->field();
+    fx.Step(2);
+    Tile& automove = *f.GetTile(0);
+    ASSERT_TRUE(HasAutomove(automove));
+    ASSERT_TRUE(automove.activeSelf()) << "nine uncovered tiles: the end is in sight";
+    EXPECT_EQ(TilePicture(automove), AutomoveFeature::kPicture);
+    auto* view = dynamic_cast<AutomoveFeature*>(automove.AsEnumerable().at(0));
+    ASSERT_NE(view, nullptr);
+    // Still appearing: a tap is not taken.
+    ASSERT_FALSE(view->IsAppeared());
+    f.Tap(TapMove::OnTile(0));
+    fx.Step(2);
+    EXPECT_TRUE(automove.activeSelf());
+    EXPECT_TRUE(f.IsActive());
+    StepUntil([&] { return view->IsAppeared(); }, 120);
+    ASSERT_TRUE(view->IsAppeared());
+    f.Tap(TapMove::OnTile(0));
+    fx.Step(2);
+    EXPECT_FALSE(automove.activeSelf());
+    EXPECT_FALSE(HasAutomove(automove)) << "spent: it does not come in again";
+    StepUntil([&] { return f.State() == Field::FieldState::Complete; }, 60 * 30);
+    EXPECT_EQ(f.State(), Field::FieldState::Complete) << "no tap of the player's after the automove";
+}
+
+TEST_F(SpecialTilesInTheScene, ALandingPawnLeavesItsEffectAndRipplesTheScreen) {
+    RegisterSpecialTileAlgorithms();
+    const std::unique_ptr<TilesDefinitionSO> defs = LoadTilesDefinition(TilesDefinitionSO::DefaultPath());
+    ASSERT_NE(defs, nullptr);
+    ScopedTilesConfig installed(defs.get());
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
+    Field& f = *d->field();
+    auto* view = dynamic_cast<Boom9Feature*>(f.GetTile(FindTile(f, &HasBoom9))->AsEnumerable()[0]);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Config(), nullptr) << "the shipped Boom9ConfigSO";
+    const std::string effect = view->Config()->Template()._effectTemplate;
+    ASSERT_FALSE(effect.empty());
+    f.Tap(TapMove::OnTile(FindTile(f, &HasBoom9)));
+    fx.Step(2);
+    std::vector<SpecialTileBehaviour*> pawns = engine::GameObject::FindObjectsOfType<SpecialTileBehaviour>();
+    ASSERT_EQ(pawns.size(), 1u);
+    engine::Handle<SpecialTileBehaviour> pawn(pawns[0]);
+    bool rippled = false, effected = false;
+    StepUntil([&] {
+        if (RippleEffect* r = RippleEffect::OnMainCamera(); r && r->running()) rippled = true;
+        for (SpecialTileEffect* e : engine::GameObject::FindObjectsOfType<SpecialTileEffect>())
+            if (e->picture() == effect) effected = true;
+        return !pawn;
+    }, 120);
+    EXPECT_TRUE(rippled) << "the ripple spreads from the landing place";
+    EXPECT_TRUE(effected) << "the landing effect shows";
+    StepUntil([&] { return engine::GameObject::FindObjectsOfType<SpecialTileEffect>().empty(); }, 120);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<SpecialTileEffect>().empty()) << "and goes";
+}
+
+TEST_F(SpecialTilesInTheScene, LeavingTheLevelWhileTheGatheredTilesMoveIsSafe) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
+    Field& f = *d->field();
+    f.Tap(TapMove::OnTile(FindTile(f, &HasBoom9)));
+    StepUntil([&] {
+        for (int i = 0; i < f.TileCount(); ++i)
+            if (f.GetTile(i)->IsMoving()) return true;
+        return false;
+    }, 120);
+    bool moving = false;
+    for (int i = 0; i < f.TileCount(); ++i) moving = moving || f.GetTile(i)->IsMoving();
+    ASSERT_TRUE(moving);
+    // The scene goes with its field while the tiles are on their way.
+    engine::Object::Destroy(d->gameObject());
+    fx.Step(2);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<DevoVarizBehaviour>().empty());
+}
+
+TEST(FeatureConfigs, AConfigOfTheWrongTypeIsRefusedWithItsNames) {
+    RegisterSpecialTileAlgorithms();
+    std::ifstream in(TilesDefinitionSO::DefaultPath());
+    nlohmann::ordered_json asset = nlohmann::ordered_json::parse(in);
+    asset["defs"]["hint"]["_featureConfig"] = "boom9";  // a Boom9ConfigSO for the hint
+    const std::unique_ptr<TilesDefinitionSO> defs = TilesDefinitionSO::FromJson(asset.dump());
+    ScopedTilesConfig installed(defs.get());
+    HintFeature hint;
+    try {
+        hint.Config();
+        ADD_FAILURE() << "no error";
+    } catch (const TypeLoadException& e) {
+        EXPECT_STREQ(e.what(), "Не удается загрузить конфиг HintConfigSO для HintFeature");
+    }
+    // On the field the error is logged and the tile still plays, with the built-in pawn.
+    CodePack pack = PackOf(SpecialLevel({One("HintFeature")}));
+    LogCapture log;
+    PlayedField p(pack, kLevel, 5);
+    EXPECT_TRUE(log.Contains("Не удается загрузить конфиг HintConfigSO для HintFeature"));
+    EXPECT_GE(FindTile(*p.field, &HasHint), 0);
+    // The right type is handed out as such.
+    ReshuffleFeature reshuffle;
+    ASSERT_NE(reshuffle.Config(), nullptr);
+    EXPECT_FLOAT_EQ(reshuffle.Config()->Template()._flightSpeed, 2.5f);
+}
+
+TEST(ShippedSpecialTiles, EachKindIsMetInTheClassicPackAfterTheTutorials) {
+    auto packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    const LogLevel before = Log::MinLevel();
+    Log::SetMinLevel(LogLevel::Warning);
+    std::map<std::string, int> firstLevel;
+    for (int level = 1; level <= 45; ++level) {
+        PlayedField p(*packs, level, 77);
+        for (int i = 0; i < p.field->TileCount(); ++i)
+            for (ITileFeature* f : p.field->GetTile(i)->AsEnumerable())
+                if (!firstLevel.count(f->Kind().typeName)) firstLevel[f->Kind().typeName] = level;
+        // A pickaxe always has a stone to break.
+        if (FindTile(*p.field, &HasPickax) >= 0) {
+            EXPECT_TRUE(FindTile(*p.field, &HasRock) >= 0 || FindTile(*p.field, &HasRockLocked) >= 0) << level;
+        }
+    }
+    Log::SetMinLevel(before);
+    for (const char* kind : {"Boom9Feature", "PickaxFeature", "RockFeature", "RockLockedFeature", "ShelfBoxFeature",
+                             "FlipperFeature", "HintFeature", "ReshuffleFeature"}) {
+        ASSERT_TRUE(firstLevel.count(kind)) << kind << " is met in no shipped level";
+        EXPECT_GT(firstLevel[kind], 11) << kind;
+    }
+}
+
+TEST(TileDefinitions, TilesTakeTheirPicturesFromTheShippedAsset) {
+    RegisterSpecialTileAlgorithms();
+    std::ifstream in(TilesDefinitionSO::DefaultPath());
+    ASSERT_TRUE(in);
+    nlohmann::ordered_json asset = nlohmann::ordered_json::parse(in);
+    const std::unique_ptr<TilesDefinitionSO> shipped = LoadTilesDefinition(TilesDefinitionSO::DefaultPath());
+    ASSERT_NE(shipped, nullptr);
+    // Every colour's picture changed to one the palette never uses.
+    for (auto& [name, picture] : asset["sprites"].items())
+        if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) picture = "🦄";
+    asset["sprites"]["feature_boom9"] = "🎆";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qb_tiles_definition_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "tiles_definition.json").string();
+    std::ofstream(path) << asset.dump(1);
+    const std::unique_ptr<TilesDefinitionSO> changed = LoadTilesDefinition(path);
+    ASSERT_NE(changed, nullptr);
+
+    CodePack pack = PackOf(SpecialLevel({One("Boom9Feature")}));
+    for (const TilesDefinitionSO* defs : {shipped.get(), changed.get()}) {
+        ScopedTilesConfig installed(defs);
+        PlayedField p(pack, kLevel, 5);
+        for (int i = 0; i < p.field->TileCount(); ++i) {
+            Tile& t = *p.field->GetTile(i);
+            if (IsColored(t)) {
+                EXPECT_EQ(TilePicture(t), defs->SpriteByName(t.Color())->picture) << t.Color();
+            }
+            if (HasBoom9(t)) {
+                EXPECT_EQ(TilePicture(t), defs == changed.get() ? "🎆" : Boom9Feature::kPicture);
+            }
+        }
+        if (defs == changed.get()) {
+            EXPECT_EQ(TilePicture(*p.field->GetTile(FirstColored(*p.field))), "🦄");
+        }
+    }
+    // A broken asset: logged, and the game keeps the built-in pictures.
+    std::ofstream(path) << "{ not json";
+    LogCapture log;
+    EXPECT_EQ(LoadTilesDefinition(path), nullptr);
+    EXPECT_TRUE(log.Contains("cannot read the tiles definition"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qb::testing
