@@ -18,6 +18,7 @@
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/meta_popups.h"
+#include "core_game/popups/notifications_popup.h"
 
 namespace qb {
 
@@ -357,6 +358,7 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     });
     RegisterLevelPopupScreens(registry);
     RegisterMetaPopupScreens(registry);
+    RegisterNotificationsPopup(registry);
 }
 
 }  // namespace qb
