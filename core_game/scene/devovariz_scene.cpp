@@ -237,6 +237,8 @@ void DevoVarizBehaviour::Start() {
     tiles_.reserve(field_->TileCount());
     for (int i = 0; i < field_->TileCount(); ++i)
         tiles_.push_back(MakeTileView(fieldObject_->transform(), field_->GetTile(i)->Color(), "Tile" + std::to_string(i)));
+    // A tile's back and face sort as one: an upper tile hides the whole tile beneath it.
+    for (TileView& v : tiles_) v.group = v.root->AddComponent<engine::SortingGroup>();
 
     // The tray's body and its seven slots.
     const float w = field_->Tray().GetDropTileWidth();
@@ -369,6 +371,7 @@ void DevoVarizBehaviour::Update() {
         extraSlot_.Update(dt);
     }
     SyncTiles();
+    SortTiles();
     SyncTray();
     SyncHud();
     SyncFlyingStars(dt);
@@ -557,6 +560,18 @@ void DevoVarizBehaviour::SyncTiles() {
         v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
         v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
     }
+}
+
+int DevoVarizBehaviour::TileSortingOrder(Tile& tile) {
+    // A free tile takes its style's order, a covered one minus its layer; deeper layers than the
+    // band holds share its bottom and sort by depth, above the board's back (-10).
+    const int order = tile.IsAvailable() ? tile.Style()->SortingLayerOrder() : tile.LayerOrder();
+    return std::clamp(order, -9, 9);
+}
+
+void DevoVarizBehaviour::SortTiles() {
+    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
+        if (engine::SortingGroup* g = tiles_[i].group) g->sortingOrder(TileSortingOrder(*field_->GetTile(i)));
 }
 
 void DevoVarizBehaviour::SyncTray() {

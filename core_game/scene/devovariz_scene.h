@@ -54,6 +54,8 @@ class DevoVarizBehaviour final : public engine::Behaviour, public ICoreGameHooks
 public:
     /// Playground id of the debugging robot's run in the bot context.
     static constexpr int RobotPlaygroundID = 0;
+    /// The sorting order of a field tile's view (its back, face and shade together).
+    static int TileSortingOrder(Tile& tile);
 
     /// background: the scene's backdrop (the fifth HUD switch shows or hides it); may be null.
     void Setup(const DevoVarizSceneOptions& options, engine::Camera* camera, engine::GameObject* fieldObject,
@@ -174,9 +176,12 @@ private:
         engine::GameObject* root = nullptr;
         engine::SpriteRenderer* back = nullptr;
         engine::SpriteRenderer* pic = nullptr;
+        engine::SortingGroup* group = nullptr;  ///< field tiles only
     };
     TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
     void SyncTiles();
+    /// Each field tile's sorting group follows its drawing order.
+    void SortTiles();
     void SyncTray();
     void ReadInput();
     /// The back key: a back-button request on its down edge (see the .cpp).

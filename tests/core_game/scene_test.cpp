@@ -2,12 +2,16 @@
 // into PNG screenshots for the docs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "board/framework/feature_queries.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/tile_palette.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/draw_list.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "tests/core_game/play_support.h"
 
@@ -60,6 +64,47 @@ TEST_F(SceneTest, AMouseClickOnAFreeTileSendsItToTheTray) {
     d->Update();
     EXPECT_FALSE(f.GetTile(tile)->activeSelf());
     EXPECT_EQ(f.Tray().DropTilesCount(), 1);
+}
+
+// On a three-layer level every covered tile that lies under a free one draws wholly below it:
+// its back and its face both sort before the free tile's back.
+TEST_F(SceneTest, ACoveredTilesBackAndFaceSortBelowTheBackOfTheTileAboveIt) {
+    DevoVarizBehaviour* d = Build(20);
+    ASSERT_NE(d, nullptr);
+    StepUntil([&] { return d->field() && d->field()->IsActive(); });
+    fx.Step(2);
+    Field& f = *d->field();
+    engine::DrawList list;
+    engine::DrawContext ctx;
+    ctx.list = &list;
+    ctx.camera = engine::Camera::main();
+    ctx.anySortingGroups = true;
+    auto parts = [&](int i) {
+        engine::GameObject* root = engine::GameObject::Find("Tile" + std::to_string(i));
+        engine::Transform* pic = root ? root->transform()->Find("tilepic") : nullptr;
+        EXPECT_NE(pic, nullptr) << i;
+        return std::pair{root->GetComponent<engine::SpriteRenderer>()->MakeSortKey(ctx),
+                         pic ? pic->gameObject()->GetComponent<engine::SpriteRenderer>()->MakeSortKey(ctx) : engine::SortKey{}};
+    };
+    const float side = 50.f;  // pixels: less than a tile, so the two overlap
+    int pairs = 0;
+    for (int covered = 0; covered < f.TileCount(); ++covered) {
+        Tile& c = *f.GetTile(covered);
+        if (!c.activeSelf() || c.IsAvailable()) continue;
+        for (int top = 0; top < f.TileCount(); ++top) {
+            Tile& t = *f.GetTile(top);
+            if (!t.activeSelf() || !t.IsAvailable()) continue;
+            const engine::Vector2 a = d->TileScreenPoint(covered), b = d->TileScreenPoint(top);
+            if (std::fabs(a.x - b.x) > side || std::fabs(a.y - b.y) > side) continue;
+            const auto [coveredBack, coveredFace] = parts(covered);
+            const auto [topBack, topFace] = parts(top);
+            EXPECT_TRUE(coveredBack < topBack) << covered << " under " << top;
+            EXPECT_TRUE(coveredFace < topBack) << covered << " under " << top;
+            EXPECT_TRUE(topBack < topFace) << top;
+            ++pairs;
+        }
+    }
+    EXPECT_GT(pairs, 4) << "level 20 has free tiles over covered ones";
 }
 
 TEST_F(SceneTest, TheTutorsOutliveTheDriverSafely) {
