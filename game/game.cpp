@@ -95,6 +95,15 @@ private:
     ManageContext* _manage;
 };
 
+/// The after-win step "LevelCelebrationPopup": takes while the core scene is up and hands on
+/// when the panel has gone.
+class ShowLevelWinPopup final : public UITriggerActionHandler {
+public:
+    bool HandleAction(ManageEntity*, std::function<void()> onNext) override {
+        return ShowCoreLevelWinPopup(std::move(onNext));
+    }
+};
+
 template <class TSystem>
 void Slot(SystemSlot slot) {
     SystemSlots::Install(slot, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
@@ -183,6 +192,8 @@ void Game::InstallSystems() {
     });
     SystemSlots::Install(SystemSlot::UITriggerFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         UITriggerPlugins plugins;
+        // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
+        plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
