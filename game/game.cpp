@@ -7,6 +7,7 @@
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
 #include "app/services/services.h"
+#include "app/settings/global_settings.h"
 #include "app/settings/settings_assets.h"
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
@@ -40,6 +41,8 @@ namespace qb {
 namespace {
 
 constexpr const char* kTag = "Game";
+/// How "Global Settings" names the profile settings asset (relative to assets/settings/).
+constexpr const char* kProfileSettingsSection = "economy/profile_settings.json";
 
 std::unique_ptr<GameResources>& ResourcesSlot() {
     static std::unique_ptr<GameResources> resources;
@@ -56,6 +59,21 @@ public:
 
 private:
     const IDevoVarizSettings& _settings;
+};
+
+/// The global settings' "ProfileSettings" section is the economy's profile settings asset: one
+/// file, read once by its own loader.
+class GlobalProfileSettingsOf final : public IGlobalProfileSettings {
+public:
+    explicit GlobalProfileSettingsOf(std::shared_ptr<const IProfileSettings> s) : _s(std::move(s)) {}
+    int startStars() const override { return _s->startStars(); }
+    int startCoins() const override { return _s->startCoins(); }
+    int startDiamonds() const override { return _s->startDiamonds(); }
+    int startHearts() const override { return _s->startHearts(); }
+    int maxHearts() const override { return _s->maxHearts(); }
+
+private:
+    std::shared_ptr<const IProfileSettings> _s;
 };
 
 /// A system that hears the application's pause (the hearts and immortality timers re-arm on
@@ -159,7 +177,13 @@ void Game::Reset() {
 
 void Game::InstallEconomySettings(const std::string& repositoryRoot) {
     const std::string root = repositoryRoot.empty() || repositoryRoot.back() == '/' ? repositoryRoot : repositoryRoot + "/";
-    EconomySettings::SetProfile(LoadProfileSettings(root + kProfileSettingsAsset));
+    std::shared_ptr<const IProfileSettings> profile = LoadProfileSettings(root + kProfileSettingsAsset);
+    EconomySettings::SetProfile(profile);
+    GlobalSettingsSO::RegisterFeature<IGlobalProfileSettings>("ProfileSettings", [profile](const nlohmann::json& section) {
+        if (!section.is_string() || section.get<std::string>() != kProfileSettingsSection)
+            Log::Warning(kTag, std::string("\"ProfileSettings\" should name ") + kProfileSettingsSection + "; its values come from there");
+        return std::make_shared<GlobalProfileSettingsOf>(profile);
+    });
     EconomySettings::SetGoodsBalans(LoadGoodsBalansSettings(root + kGoodsBalansSettingsAsset));
     ProfileContextExtension::SetOpenScreen([](const std::string& screenId) {
         if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen(screenId);

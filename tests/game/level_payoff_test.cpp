@@ -2,9 +2,11 @@
 // into the saved profile, and a new player's start goods.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core_game/settings/devovariz_settings.h"
+#include "economy/goods/settings_loader.h"
 #include "model/profile/ProfileEntity.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
@@ -47,6 +49,23 @@ TEST_F(LevelPayoffTest, SixLevelsFromAFreshFolderEachEndInTheCelebrationAndItsSt
     GameRun again(dataDir);
     ASSERT_TRUE(again.StepUntil([&] { return !again.Scene().empty() && again.Scene() != "Preloader"; }, 600));
     EXPECT_EQ(StarsOf(again.Current()), starsAfter.back()) << "the stars are in the saved profile";
+}
+
+TEST_F(LevelPayoffTest, ANewPlayersSavedProfileHoldsTheShippedStartCoinsAndDiamonds) {
+    const auto shipped = LoadProfileSettings(std::string(QB_SOURCE_DIR) + "/" + kProfileSettingsAsset);
+    ASSERT_GT(shipped->startCoins(), 0);
+    ASSERT_GT(shipped->startDiamonds(), 0);
+    {
+        GameRun run(dataDir);
+        ASSERT_TRUE(run.PlaysLevel(1));
+        run.engine.Step(10);
+    }
+    GameRun again(dataDir);
+    ASSERT_TRUE(again.StepUntil([&] { return !again.Scene().empty() && again.Scene() != "Preloader"; }, 600));
+    ProfileEntity* current = again.Current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->hasCoins() ? current->coins().amount : -1, shipped->startCoins());
+    EXPECT_EQ(current->hasDiamonds() ? current->diamonds().amount : -1, shipped->startDiamonds());
 }
 
 }  // namespace
