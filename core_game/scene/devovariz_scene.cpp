@@ -947,8 +947,8 @@ void DevoVarizBehaviour::Manage(const std::string& command) {
     Log::Info(kTag, "core screen command " + command);
     if (command == "LevelCompleteMenu") {
         // Short enough to stay between the mascot and the settings button.
-        scoreText_ = "🎉 " + std::to_string(field_->Score()) + "   " +
-                     std::string(static_cast<std::size_t>(field_->HowManyStars()), '*');
+        scoreText_ = "🎉 " + std::to_string(field_->Score()) + "  ";
+        for (int k = 0; k < field_->HowManyStars(); ++k) scoreText_ += "⭐";
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
         if (completeEffect_) completeEffect_->SetActive(true);
         if (LevelDesignPanelShown()) return;
