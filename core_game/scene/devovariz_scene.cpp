@@ -49,13 +49,13 @@ using engine::Vector3;
 
 constexpr const char* kTag = "DevoVariz";
 constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
-constexpr float kTrayY = -3.6f;
+constexpr float kTrayY = -3.45f;  // room below for the power-up buttons and their badges
 constexpr float kPanelY = 3.6f;
 constexpr float kScoreY = 4.45f;
 constexpr float kBarY = 3.95f;
 constexpr float kBarWidth = 3.2f;
-constexpr float kButtonsY = -4.5f;
-constexpr float kButtonRadius = 0.42f;
+constexpr float kButtonsY = -4.45f;
+constexpr float kButtonRadius = 0.38f;
 const char* const kPowerUpEmoji[4] = {"↩️", "🔀", "💡", "⏬"};
 
 engine::SpritePtr TextSprite(const std::string& text, float fontSize, Color color, float ppu, Vector2 box = {540.f, 120.f}) {
@@ -72,8 +72,9 @@ engine::SpritePtr TextSprite(const std::string& text, float fontSize, Color colo
 
 float SpriteWidth(const engine::SpritePtr& s) { return s ? std::max(s->size().x, 1e-4f) : 1.f; }
 
-constexpr float kMascotX = -2.2f;
-constexpr float kMascotY = 4.25f;
+// In the top-left corner, clear of the stars bar.
+constexpr float kMascotX = -2.32f;
+constexpr float kMascotY = 4.28f;
 
 /// What the tutors read of the core screen.
 class TutorialScene final : public ITutorialScene {
@@ -270,7 +271,7 @@ void DevoVarizBehaviour::BuildEffects() {
     auto* catGo = GameObject::Create("Cat");
     catGo->transform()->position({kMascotX, kMascotY, 0.f});
     auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
-    skeleton->scale = 0.0027f;
+    skeleton->scale = 0.0022f;
     skeleton->sortingOrder = 52;
     skeleton->skeletonDataAsset("skeletons/cat.json");
     catGo->AddComponent<engine::CircleCollider2D>()->radius(0.4f);
@@ -764,7 +765,8 @@ void DevoVarizBehaviour::SyncHud() {
         }
         v.counter->gameObject()->SetActive(!counter.empty());
         const float back = SpriteWidth(v.back->sprite());
-        v.counter->transform()->localPosition({back * 0.36f, back * 0.36f, -0.02f});
+        // Beside the button rather than above it, clear of the tray.
+        v.counter->transform()->localPosition({back * 0.4f, back * 0.26f, -0.02f});
         const float cs = v.counter->sprite() ? 0.3f * back / std::max(SpriteWidth(v.counter->sprite()), 0.3f) : 1.f;
         v.counter->transform()->localScale({cs, cs, 1.f});
         if (engine::Transform* badge = v.counter->transform()->Find("Badge")) {
