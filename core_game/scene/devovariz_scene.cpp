@@ -315,7 +315,11 @@ GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
     switch (target) {
         case T::TopTile: return tileObject(field_->GetTopTile());
         case T::TopSpecialTile: return tileObject(field_->GetTopSpecialTile());
-        case T::Tray: return trayObject_;
+        case T::Tray: {
+            // The middle one of the seven slots: the highlight sits on a slot, not between two.
+            engine::Transform* slot = trayObject_ ? trayObject_->transform()->Find("Slot3") : nullptr;
+            return slot ? slot->gameObject() : trayObject_;
+        }
         case T::UndoButton: return button(0);
         case T::ShuffleButton: return button(1);
         case T::HintButton: return button(2);
@@ -508,7 +512,7 @@ void DevoVarizBehaviour::ReadInput() {
     if (Tutorials* t = tutorials_.get()) {
         const bool any = in.touchCount() > 0 || in.GetMouseButtonDown(0) || in.GetMouseButton(0) || in.GetMouseButtonUp(0);
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
-        if (any && !t->LetsTapThrough(p)) return;
+        if (any && !t->LetsTapThrough(p, down)) return;
     }
     if (down) {
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
