@@ -78,9 +78,18 @@ CurrentLevelTitle ShowLevelNumber(GameObject* root, int levelIndex, const std::o
 }
 
 /// The record's level, when it names one, into the title; false when it names none.
+ProfileEntity* CurrentProfile();
+
 bool OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props, CurrentLevelTitle& title) {
-    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) return false;
     if (!FindText(root, "Frame/TitleBand/Title")) return false;
+    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) {
+        // A start that names no level (the next one) starts the player's own level: the title
+        // says which, never the bare word.
+        ProfileEntity* current = CurrentProfile();
+        if (!current || !current->hasPermLevel()) return false;
+        title = ShowLevelNumber(root, current->permLevel().value, std::nullopt);
+        return true;
+    }
     title = ShowLevelNumber(root, *props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/graphic.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 
@@ -46,9 +47,21 @@ protected:
     }
     /// The level start, by its start button, whichever start screen asks.
     ::testing::AssertionResult StartByPointer(GameRun& run, int level) {
+        const std::string title = "Level " + std::to_string(level);
+        auto titled = [&](engine::Component* c) {
+            engine::Transform* t = c->transform()->Find("Frame/TitleBand/Title");
+            auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+            return text && text->text() == title;
+        };
         for (int frame = 0; frame < 1500; ++frame) {
-            if (Up<UILevelStartCatsGiftInfoPopup>()) return Press<UILevelStartCatsGiftInfoPopup>(run, "Frame/StartButton");
-            if (Up<UILevelStartPopupController>()) return Press<UILevelStartPopupController>(run, "Frame/StartButton");
+            if (auto* c = Up<UILevelStartCatsGiftInfoPopup>()) {
+                if (!titled(c)) return ::testing::AssertionFailure() << "the start popup is not titled " << title;
+                return Press<UILevelStartCatsGiftInfoPopup>(run, "Frame/StartButton");
+            }
+            if (auto* c = Up<UILevelStartPopupController>()) {
+                if (!titled(c)) return ::testing::AssertionFailure() << "the start popup is not titled " << title;
+                return Press<UILevelStartPopupController>(run, "Frame/StartButton");
+            }
             if (CoreFieldLevel() == level && !CoreFieldWon()) return ::testing::AssertionSuccess();
             run.engine.Step();
         }
