@@ -159,8 +159,9 @@ TEST_F(PointerPlayTest, ALevelIsStartedHelpedPausedWonAndTheNextOneLostByThePoin
 }
 
 // The other ways out of the in-level popups, each by a press at its place (or the back key):
-// the pause popup's ✕, its sound toggle (which stays open), the buy popup's ✕ and Escape.
-TEST_F(PointerPlayTest, ThePausePopupsCrossAndToggleAndTheBuyPopupsCrossAndEscapeAnswer) {
+// the pause popup's ✕, a hold and a small drag on its Continue, its sound toggle (which stays
+// open), the buy popup's ✕ and Escape.
+TEST_F(PointerPlayTest, ThePausePopupsCrossHoldDragAndToggleAndTheBuyPopupsCrossAndEscapeAnswer) {
     GameRun run(dataDir, "12345", {"--levelindex", "25"});
     ASSERT_TRUE(run.PlaysLevel(25));
     ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
@@ -180,6 +181,24 @@ TEST_F(PointerPlayTest, ThePausePopupsCrossAndToggleAndTheBuyPopupsCrossAndEscap
 
     ASSERT_NE(openPause(), nullptr);
     ASSERT_TRUE(Press<UIPauseCorePopupController>(run, "Frame/CloseButton"));
+
+    // A hold and a small drag on Continue are presses too.
+    for (const float drift : {0.f, 6.f}) {
+        UIPauseCorePopupController* held = openPause();
+        ASSERT_NE(held, nullptr) << drift;
+        engine::Transform* button = held->transform()->Find("Frame/ContinueButton");
+        ASSERT_NE(button, nullptr);
+        auto* rect = dynamic_cast<engine::RectTransform*>(button);
+        ASSERT_NE(rect, nullptr);
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector3 at = rect->TransformPoint({rect->rect().center().x, rect->rect().center().y, 0.f});
+        run.engine.MouseDown(at.x, at.y);
+        run.engine.Step(20);
+        run.engine.MouseMove(at.x + drift, at.y - drift);
+        run.engine.Step(2);
+        run.engine.MouseUp(at.x + drift, at.y - drift);
+        EXPECT_TRUE(run.StepUntil([&] { return !held->IsVisible(); }, 300)) << "drift " << drift;
+    }
 
     UIPauseCorePopupController* pause = openPause();
     ASSERT_NE(pause, nullptr);
