@@ -269,7 +269,8 @@ void DevoVarizBehaviour::BuildEffects() {
 
     // The mascot sits by the score line and idles; the field's reactions play on it.
     auto* catGo = GameObject::Create("Cat");
-    catGo->transform()->position({kMascotX, kMascotY, 0.f});
+    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    catGo->transform()->position({std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f});
     auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
     skeleton->scale = 0.0022f;
     skeleton->sortingOrder = 52;
@@ -654,7 +655,9 @@ void DevoVarizBehaviour::BuildHud() {
         buttons_.push_back(v);
     }
     settingsButton_ = GameObject::Create("SettingsButton");
-    settingsButton_->transform()->position({2.3f, kScoreY, 0.f});
+    // Inside the screen's edge on narrow phones too.
+    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    settingsButton_->transform()->position({std::min(2.3f, halfWidth - 0.38f), kScoreY, 0.f});
     auto* gear = settingsButton_->AddComponent<SpriteRenderer>();
     gear->sprite(engine::EmojiAtlas::Instance().Get("⚙️"));
     gear->sortingOrder(50);

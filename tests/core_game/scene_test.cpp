@@ -107,6 +107,55 @@ TEST_F(SceneTest, ACoveredTilesBackAndFaceSortBelowTheBackOfTheTileAboveIt) {
     EXPECT_GT(pairs, 4) << "level 20 has free tiles over covered ones";
 }
 
+// The core screen laid out at phone, tall-phone, 4:3 and landscape sizes: the power-up
+// buttons, their badges and the settings button lie inside the screen, the badges clear of the
+// tray.
+TEST(SceneFitTest, TheHudStandsInsideTheScreenAndItsBadgesClearOfTheTrayAtEverySize) {
+    auto packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSettingsSO settings;
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{540, 1170}, std::pair{800, 600}, std::pair{1280, 720}}) {
+        engine::EngineSettings es;
+        es.screenWidth = w;
+        es.screenHeight = h;
+        engine::HeadlessFixture fx(es);
+        DevoVarizSceneOptions o;
+        o.packs = packs.get();
+        o.settings = &settings;
+        o.levelIndex = 25;
+        o.seed = 2024;
+        DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive()); ++i) fx.Step();
+        fx.Step(90);
+        engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const float halfH = camera->orthographicSize(), halfW = halfH * camera->aspect();
+        const engine::Vector3 eye = camera->transform()->position();
+        auto inside = [&](const engine::Bounds& b) {
+            return b.min().x >= eye.x - halfW - 1e-3f && b.max().x <= eye.x + halfW + 1e-3f &&
+                   b.min().y >= eye.y - halfH - 1e-3f && b.max().y <= eye.y + halfH + 1e-3f;
+        };
+        auto bounds = [](engine::GameObject* go) { return go->GetComponent<engine::SpriteRenderer>()->bounds(); };
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        engine::GameObject* tray = engine::GameObject::Find("DropField");
+        ASSERT_NE(tray, nullptr);
+        const float trayBottom = bounds(tray).min().y;
+        for (int type = 0; type < 4; ++type) {
+            engine::GameObject* button = engine::GameObject::Find("PowerUp" + std::to_string(type));
+            ASSERT_NE(button, nullptr) << size;
+            EXPECT_TRUE(inside(bounds(button))) << "power-up " << type << " at " << size;
+            engine::Transform* badge = button->transform()->Find("Counter/Badge");
+            ASSERT_NE(badge, nullptr);
+            EXPECT_TRUE(inside(bounds(badge->gameObject()))) << "badge " << type << " at " << size;
+            EXPECT_LT(bounds(badge->gameObject()).max().y, trayBottom) << "badge " << type << " clear of the tray at " << size;
+        }
+        engine::GameObject* gear = engine::GameObject::Find("SettingsButton");
+        ASSERT_NE(gear, nullptr);
+        EXPECT_TRUE(inside(bounds(gear))) << "settings at " << size;
+    }
+}
+
 TEST_F(SceneTest, TheTutorsOutliveTheDriverSafely) {
     // A tutorial level: its tutors read the driver's scene every frame.
     DevoVarizBehaviour* d = Build(1);
