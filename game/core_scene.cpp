@@ -75,6 +75,11 @@ void BuildCoreContent(const ILevelPacks& packs, const IDevoVarizSettings& settin
     engine::GameObject::Create("Profile")->AddComponent<ProfileBehaviour>()->Setup(driver);
 }
 
+bool ShowCoreLevelWinPopup(std::function<void()> onClosed) {
+    auto* driver = engine::GameObject::FindObjectOfType<DevoVarizBehaviour>();
+    return driver && driver->flow() && driver->flow()->ShowLevelWinPopup(std::move(onClosed));
+}
+
 bool RaiseNextLevelIntent() {
     auto* bridge = engine::GameObject::FindObjectOfType<ProfileBehaviour>();
     return bridge && bridge->NextLevelIntent();

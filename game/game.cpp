@@ -8,6 +8,7 @@
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
 #include "app/services/services.h"
+#include "app/settings/global_settings.h"
 #include "app/settings/settings_assets.h"
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
@@ -41,6 +42,8 @@ namespace qb {
 namespace {
 
 constexpr const char* kTag = "Game";
+/// How "Global Settings" names the profile settings asset (relative to assets/settings/).
+constexpr const char* kProfileSettingsSection = "economy/profile_settings.json";
 
 std::unique_ptr<GameResources>& ResourcesSlot() {
     static std::unique_ptr<GameResources> resources;
@@ -57,6 +60,21 @@ public:
 
 private:
     const IDevoVarizSettings& _settings;
+};
+
+/// The global settings' "ProfileSettings" section is the economy's profile settings asset: one
+/// file, read once by its own loader.
+class GlobalProfileSettingsOf final : public IGlobalProfileSettings {
+public:
+    explicit GlobalProfileSettingsOf(std::shared_ptr<const IProfileSettings> s) : _s(std::move(s)) {}
+    int startStars() const override { return _s->startStars(); }
+    int startCoins() const override { return _s->startCoins(); }
+    int startDiamonds() const override { return _s->startDiamonds(); }
+    int startHearts() const override { return _s->startHearts(); }
+    int maxHearts() const override { return _s->maxHearts(); }
+
+private:
+    std::shared_ptr<const IProfileSettings> _s;
 };
 
 /// A system that hears the application's pause (the hearts and immortality timers re-arm on
@@ -94,6 +112,15 @@ public:
 
 private:
     ManageContext* _manage;
+};
+
+/// The after-win step "LevelCelebrationPopup": takes while the core scene is up and hands on
+/// when the panel has gone.
+class ShowLevelWinPopup final : public UITriggerActionHandler {
+public:
+    bool HandleAction(ManageEntity*, std::function<void()> onNext) override {
+        return ShowCoreLevelWinPopup(std::move(onNext));
+    }
 };
 
 template <class TSystem>
@@ -160,7 +187,13 @@ void Game::InstallEconomySettings(const std::string& assetRoot) {
         if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
         return (std::filesystem::path(assetRoot) / name).string();
     };
-    EconomySettings::SetProfile(LoadProfileSettings(under(kProfileSettingsAsset)));
+    std::shared_ptr<const IProfileSettings> profile = LoadProfileSettings(under(kProfileSettingsAsset));
+    EconomySettings::SetProfile(profile);
+    GlobalSettingsSO::RegisterFeature<IGlobalProfileSettings>("ProfileSettings", [profile](const nlohmann::json& section) {
+        if (!section.is_string() || section.get<std::string>() != kProfileSettingsSection)
+            Log::Warning(kTag, std::string("\"ProfileSettings\" should name ") + kProfileSettingsSection + "; its values come from there");
+        return std::make_shared<GlobalProfileSettingsOf>(profile);
+    });
     EconomySettings::SetGoodsBalans(LoadGoodsBalansSettings(under(kGoodsBalansSettingsAsset)));
     ProfileContextExtension::SetOpenScreen([](const std::string& screenId) {
         if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen(screenId);
@@ -193,6 +226,8 @@ void Game::InstallSystems() {
     });
     SystemSlots::Install(SystemSlot::UITriggerFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         UITriggerPlugins plugins;
+        // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
+        plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });

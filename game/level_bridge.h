@@ -3,6 +3,7 @@
 // its data-model side (intents, profile, controllers). The level library and the data model
 // each declare the core scene's options interface, so no source file sees both; these plain
 // functions carry what crosses.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,9 @@ int ResolveLevelIndex(const ILevelPacks& packs, const IDevoVarizSettings& settin
 /// The field, the tray, the score and the bridge object "Profile" for the request.
 void BuildCoreContent(const ILevelPacks& packs, const IDevoVarizSettings& settings, const CoreLevelRequest& request,
                       Contexts* contexts, ILevelFlowHost* host, IUIFrame* uiFrame);
+/// The after-win sequence's first step: the core scene's celebration panel, onClosed called once
+/// it has gone; false outside the core scene.
+bool ShowCoreLevelWinPopup(std::function<void()> onClosed);
 /// The after-win sequence's last step: the next-level intent from the core scene's field; false
 /// outside the core scene.
 bool RaiseNextLevelIntent();

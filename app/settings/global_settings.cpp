@@ -40,6 +40,8 @@ const nlohmann::json& GlobalSettingsSO::Raw(const std::string& name) const {
 }
 
 std::shared_ptr<IGlobalProfileSettings> GlobalProfileSettingsSO::FromJson(const nlohmann::json& json) {
+    // A section naming an asset file is read by the library that owns the asset (it registers its reader).
+    if (json.is_string()) return nullptr;
     auto s = std::make_shared<GlobalProfileSettingsSO>();
     s->_startStars = json.value("startStars", s->_startStars);
     s->_startCoins = json.value("startCoins", s->_startCoins);

@@ -1,9 +1,13 @@
 #include "core_game/popups/core_popups.h"
 
 #include "core/base/log.h"
+#include "core/time/clock.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
+#include "economy/goods/goods_ids.h"
 #include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/transform.h"
@@ -278,15 +282,41 @@ void UILevelCelebrationController::AddListeners() {
     Bind(this, "Frame/ContinueButton", [](UILevelCelebrationController& c) { c.UI_Continue(); });
 }
 
+int PayLevelRewards(ProfileContext& profile) {
+    int paid = 0;
+    for (ProfileEntity* e : profile.GetGroup(ProfileMatcher::LevelReward()).GetEntities()) {
+        if (e->isReward()) continue;  // already on the reward road
+        e->isReward(true);
+        e->ReplaceRewardSource(RewardSourceIds::LevelWin);
+        ++paid;
+    }
+    return paid;
+}
+
 void UILevelCelebrationController::OnPropertiesSet() {
     auto p = Props();
+    _shownFor = 0.f;
+    // Below the first star level only the mascot shows and the rewards stay where they are.
+    if (p && p->profile && !p->showCatOnly) {
+        const int paid = PayLevelRewards(*p->profile);
+        if (paid > 0) Log::Info(kTag, "LevelCelebrationPopup pays " + std::to_string(paid) + " level rewards");
+    }
     const int stars = p ? std::clamp(p->stars, 0, 3) : 0;
     for (int k = 0; k < 3; ++k)
         if (Transform* s = gameObject()->transform()->Find("Frame/Stars/Star" + std::to_string(k)))
             if (Text* t = s->gameObject()->GetComponent<Text>()) t->color(k < stars ? Color::white() : Color(0.25f, 0.25f, 0.25f, 0.6f));
     if (Transform* s = gameObject()->transform()->Find("Frame/Stars")) s->gameObject()->SetActive(!(p && p->showCatOnly));
+    if (Transform* b = gameObject()->transform()->Find("Frame/ContinueButton")) b->gameObject()->SetActive(!(p && p->showCatOnly));
     if (Text* score = FindText(gameObject(), "Frame/Score"))
         score->text(p ? CoreText("core.win.score") + " " + std::to_string(p->score) : std::string());
+}
+
+void UILevelCelebrationController::Update() {
+    auto p = Props();
+    if (!p || !p->showCatOnly || !IsVisible() || IsAnimated()) return;
+    // Mascot only: nothing to press, the panel goes once the mascot has been seen.
+    _shownFor += Clock().unscaledDeltaTime();
+    if (_shownFor >= kCatOnlySeconds) Hide(true);
 }
 
 void UILevelCelebrationController::UI_Continue() {

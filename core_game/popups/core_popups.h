@@ -184,18 +184,31 @@ public:
     int stars = 0;
     bool showCatOnly = false;
     int score = 0;
+    /// Where the level's rewards wait (not owned); none: nothing is paid.
+    ProfileContext* profile = nullptr;
 };
+
+/// Pays the rewards a won level earned: every profile entity flagged `LevelReward` becomes a
+/// reward from "level_win", which the reward road adds to the player. Answers how many.
+int PayLevelRewards(ProfileContext& profile);
 
 /// "LevelCelebrationPopup": the stars of the won level and a continue button that hides it
 /// (its OnClose then continues the after-win sequence).
 class UILevelCelebrationController : public PanelController<UICelebrationProperties> {
 public:
+    /// How long the mascot stays up before a mascot-only celebration closes by itself (s).
+    static constexpr float kCatOnlySeconds = 2.85f;
+
     void UI_Continue();
+    void Update() override;
     std::string TypeName() const override { return "UILevelCelebrationController"; }
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+
+private:
+    float _shownFor = 0.f;
 };
 
 /// The factories of the screens above under their screen ids.

@@ -35,6 +35,8 @@ namespace {
 
 constexpr const char* kTag = "LevelPopups";
 constexpr int kMaxOffers = 3;
+/// Centre to centre of two offer cards.
+constexpr float kOfferStep = 290.f;
 
 std::string GoodsIcon(qb::ecs::Type type) {
     return type == WithGoodsItem::ClassOf(WithGoodsItem::GoodsItemType::CoinsComponent) ? "🪙" : "💎";
@@ -76,9 +78,18 @@ CurrentLevelTitle ShowLevelNumber(GameObject* root, int levelIndex, const std::o
 }
 
 /// The record's level, when it names one, into the title; false when it names none.
+ProfileEntity* CurrentProfile();
+
 bool OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props, CurrentLevelTitle& title) {
-    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) return false;
     if (!FindText(root, "Frame/TitleBand/Title")) return false;
+    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) {
+        // A start that names no level (the next one) starts the player's own level: the title
+        // says which, never the bare word.
+        ProfileEntity* current = CurrentProfile();
+        if (!current || !current->hasPermLevel()) return false;
+        title = ShowLevelNumber(root, current->permLevel().value, std::nullopt);
+        return true;
+    }
     title = ShowLevelNumber(root, *props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
     return true;
 }
@@ -537,17 +548,26 @@ void UIBuyPowerupWindowController::OnPropertiesSet() {
     SetText(gameObject(), "Frame/Picture", PowerupEmoji(type));
     const size_t count = p ? p->offers.size() : 0;
     if (count > static_cast<size_t>(kMaxOffers)) Log::Warning(kTag, "more power-up offers than the window shows");
+    std::vector<int> shownCards;
     for (int i = 0; i < kMaxOffers; ++i) {
         const std::string path = "Frame/Offers/Offer" + std::to_string(i);
         const bool has = static_cast<size_t>(i) < count;
         // An ad offer shows only while the ad button can show.
         const bool shown = has && (!p->offers[i].ForAd || HasCoreRewardedAds());
         SetActive(gameObject(), path, shown);
-        if (!shown) continue;
+        if (shown) shownCards.push_back(i);
+    }
+    // The cards shown stand side by side, centred in the popup.
+    for (std::size_t k = 0; k < shownCards.size(); ++k)
+        if (auto* card = dynamic_cast<RectTransform*>(
+                gameObject()->transform()->Find("Frame/Offers/Offer" + std::to_string(shownCards[k]))))
+            card->anchoredPosition({(static_cast<float>(k) - 0.5f * static_cast<float>(shownCards.size() - 1)) * kOfferStep, 0.f});
+    for (int i : shownCards) {
+        const std::string path = "Frame/Offers/Offer" + std::to_string(i);
         const PowerupOffer& offer = p->offers[i];
         SetText(gameObject(), path + "/Image", PowerupEmoji(type));
         SetText(gameObject(), path + "/Count", "x" + std::to_string(offer.Amount));
-        SetText(gameObject(), path + "/Title", offer.Title);
+        SetText(gameObject(), path + "/Title", PowerupText(offer.Title));
         SetActive(gameObject(), path + "/SaleBadge", offer.Discount > 0);
         SetText(gameObject(), path + "/SaleBadge/Percent", "-" + std::to_string(offer.Discount) + "%");
         SetText(gameObject(), path + "/BuyButton/Price",
@@ -637,7 +657,7 @@ IUIScreenController* BuildBuyPowerup(const ScreenSpec& s, Transform* p) {
     Line(frame, "Description", 200.f, 130.f, "", 46.f);
     RectTransform* offers = ui::AnchoredRect("Offers", frame, {0.5f, 0.5f}, {0.f, -220.f}, {900.f, 620.f});
     for (int i = 0; i < kMaxOffers; ++i) {
-        const float x = (static_cast<float>(i) - 1.f) * 290.f;
+        const float x = (static_cast<float>(i) - 1.f) * kOfferStep;
         RectTransform* card = ui::AnchoredRect("Offer" + std::to_string(i), offers, {0.5f, 0.5f}, {x, 0.f}, {270.f, 560.f});
         Image* bg = ui::AddImage(card, Color::white(), false);
         bg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xFFE7B8), kBorder, 5));
@@ -648,7 +668,8 @@ IUIScreenController* BuildBuyPowerup(const ScreenSpec& s, Transform* p) {
         ui::AddLabel(image, "", 130.f);
         RectTransform* count = ui::AnchoredRect("Count", card, {0.5f, 0.5f}, {0.f, -60.f}, {250.f, 90.f});
         ui::AddLabel(count, "", 64.f, kInk);
-        RectTransform* badge = ui::AnchoredRect("SaleBadge", card, {1.f, 1.f}, {-20.f, 10.f}, {140.f, 70.f});
+        // Inside the card's top-right corner, so it never reaches past the popup's edge.
+        RectTransform* badge = ui::AnchoredRect("SaleBadge", card, {1.f, 1.f}, {-78.f, 8.f}, {140.f, 64.f});
         Image* badgeBg = ui::AddImage(badge, Color::white(), false);
         badgeBg->sprite(ArtKit::RoundedPanel(24, kRed, Color(0.f, 0.f, 0.f, 0.25f), 4));
         badgeBg->type(Image::Type::Sliced);

@@ -11,6 +11,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/close_button.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_settings.h"
@@ -92,6 +93,7 @@ inline engine::RectTransform* Frame(engine::RectTransform* root, engine::Vector2
     if (closeButton) {
         RectTransform* close = ui::AnchoredRect("CloseButton", frame, {1.f, 1.f}, {-40.f, -40.f}, {120.f, 120.f});
         ui::AddButton(close, kRed, "✕", 64.f);
+        close->gameObject()->AddComponent<CloseButtonBehaviour>();  // the back key presses it
         if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
     }
     return frame;

@@ -50,13 +50,13 @@ using engine::Vector3;
 
 constexpr const char* kTag = "DevoVariz";
 constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
-constexpr float kTrayY = -3.6f;
+constexpr float kTrayY = -3.45f;  // room below for the power-up buttons and their badges
 constexpr float kPanelY = 3.6f;
 constexpr float kScoreY = 4.45f;
 constexpr float kBarY = 3.95f;
 constexpr float kBarWidth = 3.2f;
-constexpr float kButtonsY = -4.5f;
-constexpr float kButtonRadius = 0.42f;
+constexpr float kButtonsY = -4.45f;
+constexpr float kButtonRadius = 0.38f;
 const char* const kPowerUpEmoji[4] = {"↩️", "🔀", "💡", "⏬"};
 
 engine::SpritePtr TextSprite(const std::string& text, float fontSize, Color color, float ppu, Vector2 box = {540.f, 120.f}) {
@@ -73,8 +73,9 @@ engine::SpritePtr TextSprite(const std::string& text, float fontSize, Color colo
 
 float SpriteWidth(const engine::SpritePtr& s) { return s ? std::max(s->size().x, 1e-4f) : 1.f; }
 
-constexpr float kMascotX = -2.2f;
-constexpr float kMascotY = 4.25f;
+// In the top-left corner, clear of the stars bar.
+constexpr float kMascotX = -2.32f;
+constexpr float kMascotY = 4.28f;
 
 /// What the tutors read of the core screen.
 class TutorialScene final : public ITutorialScene {
@@ -238,6 +239,8 @@ void DevoVarizBehaviour::Start() {
     tiles_.reserve(field_->TileCount());
     for (int i = 0; i < field_->TileCount(); ++i)
         tiles_.push_back(MakeTileView(fieldObject_->transform(), field_->GetTile(i)->Color(), "Tile" + std::to_string(i)));
+    // A tile's back and face sort as one: an upper tile hides the whole tile beneath it.
+    for (TileView& v : tiles_) v.group = v.root->AddComponent<engine::SortingGroup>();
 
     // The tray's body and its seven slots.
     const float w = field_->Tray().GetDropTileWidth();
@@ -267,9 +270,10 @@ void DevoVarizBehaviour::BuildEffects() {
 
     // The mascot sits by the score line and idles; the field's reactions play on it.
     auto* catGo = GameObject::Create("Cat");
-    catGo->transform()->position({kMascotX, kMascotY, 0.f});
+    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    catGo->transform()->position({std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f});
     auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
-    skeleton->scale = 0.0027f;
+    skeleton->scale = 0.0022f;
     skeleton->sortingOrder = 52;
     skeleton->skeletonDataAsset("skeletons/cat.json");
     catGo->AddComponent<engine::CircleCollider2D>()->radius(0.4f);
@@ -313,7 +317,11 @@ GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
     switch (target) {
         case T::TopTile: return tileObject(field_->GetTopTile());
         case T::TopSpecialTile: return tileObject(field_->GetTopSpecialTile());
-        case T::Tray: return trayObject_;
+        case T::Tray: {
+            // The middle one of the seven slots: the highlight sits on a slot, not between two.
+            engine::Transform* slot = trayObject_ ? trayObject_->transform()->Find("Slot3") : nullptr;
+            return slot ? slot->gameObject() : trayObject_;
+        }
         case T::UndoButton: return button(0);
         case T::ShuffleButton: return button(1);
         case T::HintButton: return button(2);
@@ -375,6 +383,7 @@ void DevoVarizBehaviour::Update() {
         extraSlot_.Update(dt);
     }
     SyncTiles();
+    SortTiles();
     SyncTray();
     SyncHud();
     SyncFlyingStars(dt);
@@ -510,7 +519,7 @@ void DevoVarizBehaviour::ReadInput() {
     if (Tutorials* t = tutorials_.get()) {
         const bool any = in.touchCount() > 0 || in.GetMouseButtonDown(0) || in.GetMouseButton(0) || in.GetMouseButtonUp(0);
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
-        if (any && !t->LetsTapThrough(p)) return;
+        if (any && !t->LetsTapThrough(p, down)) return;
     }
     if (down) {
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
@@ -564,6 +573,18 @@ void DevoVarizBehaviour::SyncTiles() {
         v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
         v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
     }
+}
+
+int DevoVarizBehaviour::TileSortingOrder(Tile& tile) {
+    // A free tile takes its style's order, a covered one minus its layer; deeper layers than the
+    // band holds share its bottom and sort by depth, above the board's back (-10).
+    const int order = tile.IsAvailable() ? tile.Style()->SortingLayerOrder() : tile.LayerOrder();
+    return std::clamp(order, -9, 9);
+}
+
+void DevoVarizBehaviour::SortTiles() {
+    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
+        if (engine::SortingGroup* g = tiles_[i].group) g->sortingOrder(TileSortingOrder(*field_->GetTile(i)));
 }
 
 void DevoVarizBehaviour::SyncTray() {
@@ -642,7 +663,9 @@ void DevoVarizBehaviour::BuildHud() {
         buttons_.push_back(v);
     }
     settingsButton_ = GameObject::Create("SettingsButton");
-    settingsButton_->transform()->position({2.3f, kScoreY, 0.f});
+    // Inside the screen's edge on narrow phones too.
+    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    settingsButton_->transform()->position({std::min(2.3f, halfWidth - 0.38f), kScoreY, 0.f});
     auto* gear = settingsButton_->AddComponent<SpriteRenderer>();
     gear->sprite(engine::EmojiAtlas::Instance().Get("⚙️"));
     gear->sortingOrder(50);
@@ -757,7 +780,8 @@ void DevoVarizBehaviour::SyncHud() {
         }
         v.counter->gameObject()->SetActive(!counter.empty());
         const float back = SpriteWidth(v.back->sprite());
-        v.counter->transform()->localPosition({back * 0.36f, back * 0.36f, -0.02f});
+        // Beside the button rather than above it, clear of the tray.
+        v.counter->transform()->localPosition({back * 0.4f, back * 0.26f, -0.02f});
         const float cs = v.counter->sprite() ? 0.3f * back / std::max(SpriteWidth(v.counter->sprite()), 0.3f) : 1.f;
         v.counter->transform()->localScale({cs, cs, 1.f});
         if (engine::Transform* badge = v.counter->transform()->Find("Badge")) {
@@ -940,8 +964,8 @@ void DevoVarizBehaviour::Manage(const std::string& command) {
     Log::Info(kTag, "core screen command " + command);
     if (command == "LevelCompleteMenu") {
         // Short enough to stay between the mascot and the settings button.
-        scoreText_ = "🎉 " + std::to_string(field_->Score()) + "   " +
-                     std::string(static_cast<std::size_t>(field_->HowManyStars()), '*');
+        scoreText_ = "🎉 " + std::to_string(field_->Score()) + "  ";
+        for (int k = 0; k < field_->HowManyStars(); ++k) scoreText_ += "⭐";
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
         if (completeEffect_) completeEffect_->SetActive(true);
         if (LevelDesignPanelShown()) return;

@@ -54,6 +54,8 @@ class DevoVarizBehaviour final : public engine::Behaviour, public ICoreGameHooks
 public:
     /// Playground id of the debugging robot's run in the bot context.
     static constexpr int RobotPlaygroundID = 0;
+    /// The sorting order of a field tile's view (its back, face and shade together).
+    static int TileSortingOrder(Tile& tile);
 
     /// background: the scene's backdrop (the fifth HUD switch shows or hides it); may be null.
     void Setup(const DevoVarizSceneOptions& options, engine::Camera* camera, engine::GameObject* fieldObject,
@@ -175,11 +177,14 @@ private:
         engine::SpriteRenderer* back = nullptr;
         engine::SpriteRenderer* pic = nullptr;
         std::string picture;  // the face shown now
+        engine::SortingGroup* group = nullptr;  ///< field tiles only
     };
     /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
     static void ShowPicture(TileView& v, const std::string& picture);
     TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
     void SyncTiles();
+    /// Each field tile's sorting group follows its drawing order.
+    void SortTiles();
     void SyncTray();
     void ReadInput();
     /// The back key: a back-button request on its down edge (see the .cpp).

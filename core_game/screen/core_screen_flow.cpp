@@ -95,6 +95,7 @@ bool CoreScreenFlow::ShowLevelWinPopup(std::function<void()> onCompleted) {
     // Without a profile (tools, headless play) the level being played stands in for it.
     const int perm = current && current->hasPermLevel() ? current->permLevel().value : (field_ ? field_->LevelIndex() : 0);
     props->showCatOnly = settings_ && perm < settings_->minLevelForStarsAndDiamondsReward();
+    props->profile = contexts_ ? &contexts_->profile() : nullptr;
     showPanel("LevelCelebrationPopup", props);
     return true;
 }

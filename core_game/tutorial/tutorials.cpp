@@ -80,6 +80,22 @@ void Tutorial::SetTutorRect(Vector3 pos, Vector3 size) {
     if (GameObject* p = _pointer.get()) {
         p->transform()->position({pos.x, pos.y, -20.f});
         p->SetActive(true);
+        // A target below the text panel (the tray) is pointed at from below, so the finger
+        // never covers the text.
+        // The ring frames the target: its own size when it gives one, else a tile's.
+        if (engine::Transform* ring = p->transform()->Find("Ring"))
+            if (auto* sr = ring->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+                const bool own = size.x > 0.f && size.y > 0.f;
+                const float art = sr->sprite() ? std::max(sr->sprite()->size().x, 1e-4f) : 1.f;
+                ring->localScale({(own ? size.x * 1.12f : 1.05f) / art, (own ? size.y * 1.08f : 1.05f) / art, 1.f});
+            }
+        if (engine::Transform* panel = transform()->Find("Panel"))
+            if (engine::Transform* finger = p->transform()->Find("Finger")) {
+                const bool below = pos.y < panel->position().y - 0.5f;
+                finger->localPosition({0.18f, below ? -0.66f : 0.66f, -0.1f});
+                if (auto* sr = finger->gameObject()->GetComponent<engine::SpriteRenderer>())
+                    sr->sprite(engine::EmojiAtlas::Instance().Get(below ? "👆" : "👇"));
+            }
         // A tutor shown again keeps appearing where it points now, not where it pointed first.
         if (started_) _pos = p->transform()->localPosition();
     }
@@ -115,6 +131,13 @@ void Tutorial::Update() {
             c->transform()->localPosition(_posC + Vector3{0.f, -1.f, 0.f} * FigureDrop(a, b));
             c->transform()->localScale(_scaleC);
         }
+    }
+    if (_nudge >= 0.f && _timerEnd < 0.f) {
+        // Two quick swells of the pointer, back to its size after half a second.
+        _nudge += dt;
+        const float k = _nudge >= 0.5f ? 1.f : 1.f + 0.3f * std::fabs(std::sin(_nudge * 2.f * 3.14159265f / 0.5f));
+        if (_nudge >= 0.5f) _nudge = -1.f;
+        if (GameObject* p = _pointer.get(); p && fullyShown()) p->transform()->localScale(_scale * k);
     }
     if (_timerEnd >= 0.f) {
         _timerEnd += dt;
@@ -226,7 +249,13 @@ void Tutorials::StartTutorOnCollider2DInChildren(GameObject* o, Vector3 shift) {
 
 void Tutorials::StartTutorOnObject(GameObject* o) {
     if (!o) return ActivateTutor();
-    ActivateTutor(o, {}, {});
+    // A drawn object (a tray slot, a tray tile) gives the highlight its own size.
+    Vector3 size;
+    if (auto* sr = o->GetComponent<engine::SpriteRenderer>()) {
+        const engine::Bounds b = sr->bounds();
+        size = {2.f * b.extents.x, 2.f * b.extents.y, 0.f};
+    }
+    ActivateTutor(o, {}, size);
 }
 
 void Tutorials::ActivateTutor(GameObject* o, Vector3 shift, Vector3 size) {
@@ -276,6 +305,13 @@ Tutorial* Tutorials::ShownTutor() const {
 bool Tutorials::LetsTapThrough(Vector2 screen) const {
     Tutorial* t = ShownTutor();
     return !t || t->LetsTapThrough(screen);
+}
+
+bool Tutorials::LetsTapThrough(Vector2 screen, bool pressed) {
+    Tutorial* t = ShownTutor();
+    if (!t || t->LetsTapThrough(screen)) return true;
+    if (pressed && t->fullyShown()) t->Nudge();
+    return false;
 }
 
 // ---- Building ---------------------------------------------------------------------------------

@@ -81,6 +81,9 @@ public:
     /// Whether a tap at this screen point may reach the board while the tutor is up: any tap
     /// while it is inactive or closing, none while it appears, only one on its collider when shown.
     bool LetsTapThrough(engine::Vector2 screen) const;
+    /// A tap was refused: the pointer pulses, so the player sees where to tap instead.
+    void Nudge() { _nudge = 0.f; }
+    bool nudging() const { return _nudge >= 0.f; }
 
     bool fullyShown() const { return _timerStart >= 0.f && _timerStart * _appearSpeed >= 1.f; }
     bool closing() const { return _timerEnd >= 0.f; }
@@ -102,6 +105,7 @@ private:
     float _timer = 0.f;
     float _timerStart = 0.f;
     float _timerEnd = -1.f;
+    float _nudge = -1.f;  ///< seconds into the pulse after a refused tap; < 0: none
     engine::Vector3 _pos, _scale{1.f, 1.f, 1.f}, _posC, _scaleC{1.f, 1.f, 1.f};
     bool started_ = false;
 };
@@ -144,8 +148,10 @@ public:
     void SendAnalyticsData();
     /// The tutor or tip showing now, null when none.
     Tutorial* ShownTutor() const;
-    /// See Tutorial::LetsTapThrough; true when no tutor is up.
+    /// See Tutorial::LetsTapThrough; true when no tutor is up. A press that is refused nudges
+    /// the tutor (`pressed`: the press's first frame).
     bool LetsTapThrough(engine::Vector2 screen) const;
+    bool LetsTapThrough(engine::Vector2 screen, bool pressed);
 
 private:
     Tutorial* CurrentTutor() const;

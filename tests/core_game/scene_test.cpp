@@ -2,10 +2,16 @@
 // into PNG screenshots for the docs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
 #include "board/framework/feature_queries.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/tile_palette.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/draw_list.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "tests/core_game/play_support.h"
 #include "tests/support/output_dir.h"
@@ -59,6 +65,96 @@ TEST_F(SceneTest, AMouseClickOnAFreeTileSendsItToTheTray) {
     d->Update();
     EXPECT_FALSE(f.GetTile(tile)->activeSelf());
     EXPECT_EQ(f.Tray().DropTilesCount(), 1);
+}
+
+// On a three-layer level every covered tile that lies under a free one draws wholly below it:
+// its back and its face both sort before the free tile's back.
+TEST_F(SceneTest, ACoveredTilesBackAndFaceSortBelowTheBackOfTheTileAboveIt) {
+    DevoVarizBehaviour* d = Build(20);
+    ASSERT_NE(d, nullptr);
+    StepUntil([&] { return d->field() && d->field()->IsActive(); });
+    fx.Step(2);
+    Field& f = *d->field();
+    engine::DrawList list;
+    engine::DrawContext ctx;
+    ctx.list = &list;
+    ctx.camera = engine::Camera::main();
+    ctx.anySortingGroups = true;
+    auto parts = [&](int i) {
+        engine::GameObject* root = engine::GameObject::Find("Tile" + std::to_string(i));
+        engine::Transform* pic = root ? root->transform()->Find("tilepic") : nullptr;
+        EXPECT_NE(pic, nullptr) << i;
+        return std::pair{root->GetComponent<engine::SpriteRenderer>()->MakeSortKey(ctx),
+                         pic ? pic->gameObject()->GetComponent<engine::SpriteRenderer>()->MakeSortKey(ctx) : engine::SortKey{}};
+    };
+    const float side = 50.f;  // pixels: less than a tile, so the two overlap
+    int pairs = 0;
+    for (int covered = 0; covered < f.TileCount(); ++covered) {
+        Tile& c = *f.GetTile(covered);
+        if (!c.activeSelf() || c.IsAvailable()) continue;
+        for (int top = 0; top < f.TileCount(); ++top) {
+            Tile& t = *f.GetTile(top);
+            if (!t.activeSelf() || !t.IsAvailable()) continue;
+            const engine::Vector2 a = d->TileScreenPoint(covered), b = d->TileScreenPoint(top);
+            if (std::fabs(a.x - b.x) > side || std::fabs(a.y - b.y) > side) continue;
+            const auto [coveredBack, coveredFace] = parts(covered);
+            const auto [topBack, topFace] = parts(top);
+            EXPECT_TRUE(coveredBack < topBack) << covered << " under " << top;
+            EXPECT_TRUE(coveredFace < topBack) << covered << " under " << top;
+            EXPECT_TRUE(topBack < topFace) << top;
+            ++pairs;
+        }
+    }
+    EXPECT_GT(pairs, 4) << "level 20 has free tiles over covered ones";
+}
+
+// The core screen laid out at phone, tall-phone, 4:3 and landscape sizes: the power-up
+// buttons, their badges and the settings button lie inside the screen, the badges clear of the
+// tray.
+TEST(SceneFitTest, TheHudStandsInsideTheScreenAndItsBadgesClearOfTheTrayAtEverySize) {
+    auto packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSettingsSO settings;
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{540, 1170}, std::pair{800, 600}, std::pair{1280, 720}}) {
+        engine::EngineSettings es;
+        es.screenWidth = w;
+        es.screenHeight = h;
+        engine::HeadlessFixture fx(es);
+        DevoVarizSceneOptions o;
+        o.packs = packs.get();
+        o.settings = &settings;
+        o.levelIndex = 25;
+        o.seed = 2024;
+        DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 600 && !(d->field() && d->field()->IsActive()); ++i) fx.Step();
+        fx.Step(90);
+        engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const float halfH = camera->orthographicSize(), halfW = halfH * camera->aspect();
+        const engine::Vector3 eye = camera->transform()->position();
+        auto inside = [&](const engine::Bounds& b) {
+            return b.min().x >= eye.x - halfW - 1e-3f && b.max().x <= eye.x + halfW + 1e-3f &&
+                   b.min().y >= eye.y - halfH - 1e-3f && b.max().y <= eye.y + halfH + 1e-3f;
+        };
+        auto bounds = [](engine::GameObject* go) { return go->GetComponent<engine::SpriteRenderer>()->bounds(); };
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        engine::GameObject* tray = engine::GameObject::Find("DropField");
+        ASSERT_NE(tray, nullptr);
+        const float trayBottom = bounds(tray).min().y;
+        for (int type = 0; type < 4; ++type) {
+            engine::GameObject* button = engine::GameObject::Find("PowerUp" + std::to_string(type));
+            ASSERT_NE(button, nullptr) << size;
+            EXPECT_TRUE(inside(bounds(button))) << "power-up " << type << " at " << size;
+            engine::Transform* badge = button->transform()->Find("Counter/Badge");
+            ASSERT_NE(badge, nullptr);
+            EXPECT_TRUE(inside(bounds(badge->gameObject()))) << "badge " << type << " at " << size;
+            EXPECT_LT(bounds(badge->gameObject()).max().y, trayBottom) << "badge " << type << " clear of the tray at " << size;
+        }
+        engine::GameObject* gear = engine::GameObject::Find("SettingsButton");
+        ASSERT_NE(gear, nullptr);
+        EXPECT_TRUE(inside(bounds(gear))) << "settings at " << size;
+    }
 }
 
 TEST_F(SceneTest, TheTutorsOutliveTheDriverSafely) {

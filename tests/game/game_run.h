@@ -11,15 +11,19 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/application/application_service.h"
 #include "core/base/log.h"
+#include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/scripted_player.h"
 #include "ui/framework/ui_frame.h"
@@ -30,9 +34,13 @@ namespace qb::testing {
 /// The game installed on a headless engine with a fixed level seed; torn down with it.
 class GameRun {
 public:
-    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345") : engine(Settings(dataDir)) {
-        ResetFrame({"--levelseed", seed}, dataDir);
-        Game::Install(engine.engine(), {"--levelseed", seed});
+    /// `extra`: further launch arguments after the seed (`--levelindex 5`).
+    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345", std::vector<std::string> extra = {})
+        : engine(Settings(dataDir)) {
+        std::vector<std::string> args{"--levelseed", seed};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ResetFrame(args, dataDir);
+        Game::Install(engine.engine(), args);
     }
     ~GameRun() {
         if (RootController::HasInstance()) RootController::Instance().TearDown();
@@ -65,14 +73,42 @@ public:
         ProfileEntity* c = Current();
         return c && c->hasHearts() ? c->hearts().amount : -1;
     }
-    /// Steps until done() or the frame budget runs out; answers done().
+    /// Steps until done() or the frame budget runs out; answers done(). On the way the player
+    /// presses the celebration's continue whenever it is up (unless pressCelebrationContinue is
+    /// off), and every showing of the celebration is counted.
     template <class F>
     bool StepUntil(F done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
+            WatchCelebration();
             engine.Step();
             ++steps;
         }
         return done();
+    }
+    /// Queues a click at the centre of the UI object at `path` under `screen`, through the
+    /// engine's pointer input; false when it is missing or inactive.
+    bool ClickUI(engine::Component* screen, const std::string& path) {
+        engine::Transform* t = screen ? screen->transform()->Find(path) : nullptr;
+        auto* rect = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+        if (!rect || !rect->gameObject()->activeInHierarchy()) return false;
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 c = rect->rect().center();
+        const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
+        engine.Click(at.x, at.y);
+        return true;
+    }
+    /// The celebration panel when it is up and has come in, else null.
+    UILevelCelebrationController* CelebrationUp() {
+        auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
+        return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
+    }
+    void WatchCelebration() {
+        auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
+        const bool shown = c && c->IsVisible();
+        if (shown && !celebrationShown_) ++celebrations;
+        celebrationShown_ = shown;
+        if (!pressCelebrationContinue || !shown || steps < celebrationPressedAt_ + 30) return;
+        if (CelebrationUp() && ClickUI(c, "Frame/ContinueButton")) celebrationPressedAt_ = steps;
     }
     /// The window on top ("" when none).
     std::string Window() {
@@ -110,6 +146,13 @@ public:
 
     engine::HeadlessFixture engine;
     int steps = 0;
+    /// Showings of "LevelCelebrationPopup" seen by StepUntil.
+    int celebrations = 0;
+    bool pressCelebrationContinue = true;
+
+private:
+    bool celebrationShown_ = false;
+    int celebrationPressedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;

@@ -7,6 +7,7 @@
 #include "board/framework/feature_queries.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
 
 namespace qb::testing {
 namespace {
@@ -125,6 +126,88 @@ bool PlayCarefulMove() {
     }
     if (!tray.HasFreeSpace() || available.empty()) return false;
     return TapFirstAvailableMatchingTray();
+}
+
+int CarefulTile() {
+    Field* f = CoreField();
+    if (!f || !f->IsActive() || !f->Tray().IsUndoStatic()) return -1;
+    DropFieldCollector& tray = f->Tray();
+    if (!tray.IsStaticAll() || tray.HasMatches() || !tray.HasFreeSpace()) return -1;
+    const int free = tray.NumActiveTiles() - tray.DropTilesCount();
+    std::map<std::string, int> inTray;
+    for (ITileModel* m : tray.Tiles())
+        if (m) ++inTray[SafeGetColor(*m)];
+    std::map<std::string, int> open;
+    std::vector<int> available;
+    for (int i = 0; i < f->TileCount(); ++i) {
+        Tile* t = f->GetTile(i);
+        if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+        available.push_back(i);
+        ++open[SafeGetColor(*t)];
+    }
+    int chosen = -1;
+    int best = -1;
+    for (int i : available) {
+        const std::string color = SafeGetColor(*f->GetTile(i));
+        const int held = inTray.count(color) ? inTray[color] : 0;
+        const int here = open[color];
+        // A triple first, then a pair with its third in sight, then a colour open three times.
+        const int rank = held >= 2 ? 500 : held == 1 && here >= 2 && free >= 2 ? 400 : held == 0 && here >= 3 && free >= 3 ? 300
+                         : free >= 4 ? 100 + held * 10 + here : held * 10 + here;
+        if (rank > best) {
+            chosen = i;
+            best = rank;
+        }
+    }
+    return chosen;
+}
+
+int TileMakingNoTriple() {
+    Field* f = CoreField();
+    if (!f || !f->IsActive() || !f->Tray().IsUndoStatic() || !f->Tray().IsStaticAll() || !f->Tray().HasFreeSpace()) return -1;
+    std::map<std::string, int> inTray;
+    for (ITileModel* m : f->Tray().Tiles())
+        if (m) ++inTray[SafeGetColor(*m)];
+    for (int held = 0; held < 2; ++held)
+        for (int i = 0; i < f->TileCount(); ++i) {
+            Tile* t = f->GetTile(i);
+            if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+            auto it = inTray.find(SafeGetColor(*t));
+            if ((it == inTray.end() ? 0 : it->second) == held) return i;
+        }
+    return -1;
+}
+
+namespace {
+
+DevoVarizBehaviour* Driver() { return engine::GameObject::FindObjectOfType<DevoVarizBehaviour>(); }
+
+bool WorldPoint(const char* name, float& x, float& y) {
+    engine::GameObject* o = engine::GameObject::Find(name);
+    engine::Camera* camera = engine::Camera::main();
+    if (!o || !camera) return false;
+    const engine::Vector3 p = camera->WorldToScreenPoint(o->transform()->position());
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+}  // namespace
+
+bool TilePoint(int index, float& x, float& y) {
+    DevoVarizBehaviour* d = Driver();
+    if (!d || !d->field() || index < 0 || index >= d->field()->TileCount()) return false;
+    const engine::Vector2 p = d->TileScreenPoint(index);
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+bool SettingsButtonPoint(float& x, float& y) { return WorldPoint("SettingsButton", x, y); }
+
+bool PowerUpButtonPoint(int type, float& x, float& y) {
+    const std::string name = "PowerUp" + std::to_string(type);
+    return WorldPoint(name.c_str(), x, y);
 }
 
 int CoreFieldLevel() {

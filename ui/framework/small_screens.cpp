@@ -135,7 +135,8 @@ IUIScreenController* BuildGenericPanel(const ScreenSpec& spec, Transform* parent
         band->anchoredPosition({0.f, 0.f});
     }
     ui::AddImage(band, ui::ParseColor(DataString(spec, "color", ""), Color(0.1f, 0.12f, 0.2f, 0.85f)), false);
-    std::string label = DataString(spec, "label", spec.id);
+    // A stand-in panel shows only what its data names: never its id.
+    std::string label = DataString(spec, "label", "");
     if (!label.empty()) ui::AddLabel(ui::StretchRect("Label", band), label, 52.f);
     return Finish<EmptyPanelController>(root, spec);
 }

@@ -49,7 +49,10 @@ void UIFrame::Initialize() {
         Log::Error(kTag, "[UI Frame] UI Frame lacks Panel Layer!");
     } else {
         panels->Initialize();
-        panels->VisibilityChange.Subscribe([this](IUIPanelController* p, bool v) { panelChange_.Invoke(p, v); });
+        panels->VisibilityChange.Subscribe([this](IUIPanelController* p, bool v) {
+            if (p) Log::Info(kTag, "panel " + p->ScreenId() + (v ? " opens" : " closes"));
+            panelChange_.Invoke(p, v);
+        });
     }
     WindowUILayer* windows = gameObject()->GetComponentInChildren<WindowUILayer>(true);
     windowLayer = windows;
@@ -59,7 +62,10 @@ void UIFrame::Initialize() {
         windows->Initialize();
         windows->RequestScreenBlock.Subscribe([this]() { Block(); });
         windows->RequestScreenUnblock.Subscribe([this]() { Unblock(); });
-        windows->VisibilityChange.Subscribe([this](IUIWindowController* w, bool v) { windowChange_.Invoke(w, v); });
+        windows->VisibilityChange.Subscribe([this](IUIWindowController* w, bool v) {
+            if (w) Log::Info(kTag, "window " + w->ScreenId() + (v ? " opens" : " closes"));
+            windowChange_.Invoke(w, v);
+        });
     }
     if (engine::Canvas* canvas = MainCanvas()) graphicRaycaster = canvas->GetComponent<engine::GraphicRaycaster>();
 }

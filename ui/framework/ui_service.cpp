@@ -8,6 +8,7 @@
 #include "model/manage/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
@@ -126,6 +127,13 @@ void EngineUIService::StartServiceImpl() {
     RegisterSplashPanel(settings.factories != nullptr ? *settings.factories : ScreenFactoryRegistry::Default());
     UIFrame* root = _settings->CreateUIInstance();
     if (root == nullptr) return;
+    // The UI lives across scenes, and so must the event system that brings it pointers: a scene
+    // without one of its own (the core scene) would leave every popup deaf to clicks.
+    if (root->gameObject()->GetComponentInChildren<engine::EventSystem>(true) == nullptr) {
+        engine::GameObject* events = engine::GameObject::Create("EventSystem", root->transform());
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+    }
     engine::GameObject::DontDestroyOnLoad(root->gameObject());
     _uiFrame = root;
 }

@@ -98,8 +98,8 @@ TEST_F(ServicesTest, ServicesAreSetUpFromTheReleaseSettingsAndTerminatedAtTearDo
     auto* settings = dynamic_cast<EngineSettingsService*>(root().services().Settings);
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->global(), nullptr);
-    ASSERT_NE(settings->ProfileSettings(), nullptr);
-    EXPECT_EQ(settings->ProfileSettings()->startCoins(), 100);
+    // The profile section names the economy's asset; the game installs its reader.
+    EXPECT_EQ(settings->global()->Raw("ProfileSettings"), "economy/profile_settings.json");
     auto* ui = dynamic_cast<ShellUIService*>(root().services().UI);
     ASSERT_NE(ui, nullptr);
     // "UI Settings" belong to the UI framework's service ("qb::EngineUIService"); the frame's

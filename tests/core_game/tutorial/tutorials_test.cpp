@@ -7,6 +7,8 @@
 #include "core_game/tutorial/tutorials.h"
 #include "levels/asset/level.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/transform.h"
 
@@ -178,6 +180,45 @@ TEST_F(TutorialsTest, LevelOneLetsOnlyTheTapOnItsTileThroughAndThatTapClosesIt) 
     EXPECT_FALSE(Tutor(1)->activeSelf());
     EXPECT_EQ(tutorials->ShownTutor(), nullptr);
     EXPECT_TRUE(tutorials->LetsTapThrough(elsewhere));
+}
+
+// Level 2 points at one tray slot: the ring frames that slot, the finger comes from below so
+// that it leaves the text free, and a refused tap on a tile makes the pointer pulse.
+TEST_F(TutorialsTest, LevelTwoFramesOneTraySlotFromBelowAndARefusedTapPulsesThePointer) {
+    scene.level = 2;
+    GameObject* slot = GameObject::Create("Slot3");
+    slot->transform()->position({0.f, -3.45f, 0.f});
+    auto* sr = slot->AddComponent<engine::SpriteRenderer>();
+    sr->sprite(engine::ArtKit::RoundedPanel(16, engine::Color::white()));
+    sr->drawMode(engine::SpriteDrawMode::Sliced);
+    sr->size({0.55f, 0.66f});
+    scene.targets[Target::Tray] = slot;
+    fx.Step(2);
+    Tutorial* t = Tutor(2)->GetComponent<Tutorial>();
+    ASSERT_TRUE(Tutor(2)->activeSelf());
+    Run(1.1f);
+    ASSERT_TRUE(t->fullyShown());
+    engine::Transform* ring = t->pointer()->transform()->Find("Ring");
+    ASSERT_NE(ring, nullptr);
+    const engine::Bounds frame = ring->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_LT(2.f * frame.extents.x, 0.55f * 1.2f) << "no wider than its slot and a margin";
+    EXPECT_GT(2.f * frame.extents.x, 0.55f);
+    engine::Transform* finger = t->pointer()->transform()->Find("Finger");
+    ASSERT_NE(finger, nullptr);
+    engine::Transform* panel = Tutor(2)->transform()->Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(finger->position().y, slot->transform()->position().y) << "the finger is below the slot";
+    EXPECT_LT(finger->position().y, panel->position().y) << "and so off the text";
+
+    const Vector2 tileAt = At(tile->transform()->position());
+    EXPECT_FALSE(tutorials->LetsTapThrough(tileAt, true));
+    EXPECT_TRUE(t->nudging());
+    Run(0.12f);
+    EXPECT_GT(t->pointer()->transform()->localScale().x, 1.05f) << "the pointer swells";
+    Run(0.5f);
+    EXPECT_FALSE(t->nudging());
+    EXPECT_NEAR(t->pointer()->transform()->localScale().x, 1.f, 1e-5f) << "and rests again";
+    EXPECT_TRUE(tutorials->LetsTapThrough(At(slot->transform()->position()), true)) << "the slot takes the tap";
 }
 
 TEST_F(TutorialsTest, ATapOutsideTheTapRectangleNeverClosesIt) {

@@ -1,0 +1,224 @@
+// A level of the real game played by the pointer only, as a player's finger plays it: every
+// press is a queued press and release at the button's or tile's place on the screen, never a
+// call of a handler. The start, a power-up bought in its popup, the pause popup, a win and its
+// celebration; then a loss through "Keep playing?" to the lost popup.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/level_popups.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ui/graphic.h"
+#include "tests/game/game_run.h"
+#include "tests/game/scripted_player.h"
+
+namespace qb::testing {
+namespace {
+
+/// The screen of type C when it is up and has come in (it takes presses), else null.
+template <class C>
+C* Up() {
+    C* c = engine::GameObject::FindObjectOfType<C>();
+    return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
+}
+
+class PointerPlayTest : public GameDataTest {
+protected:
+    /// Steps until the screen C is up; null when it never comes.
+    template <class C>
+    C* WaitUp(GameRun& run, int frames = 900) {
+        C* c = nullptr;
+        run.StepUntil([&] { return (c = Up<C>()) != nullptr; }, frames);
+        return c;
+    }
+    /// Presses `path` on the screen C once it is up and steps until the screen has gone.
+    template <class C>
+    ::testing::AssertionResult Press(GameRun& run, const std::string& path) {
+        C* c = WaitUp<C>(run);
+        if (!c) return ::testing::AssertionFailure() << "the screen never came up (window '" << run.Window() << "')";
+        if (!run.ClickUI(c, path)) return ::testing::AssertionFailure() << path << " is not on the screen";
+        if (!run.StepUntil([&] { return !c->IsVisible(); }, 600))
+            return ::testing::AssertionFailure() << "a press at " << path << " did not close the screen";
+        return ::testing::AssertionSuccess();
+    }
+    /// The level start, by its start button, whichever start screen asks.
+    ::testing::AssertionResult StartByPointer(GameRun& run, int level) {
+        const std::string title = "Level " + std::to_string(level);
+        auto titled = [&](engine::Component* c) {
+            engine::Transform* t = c->transform()->Find("Frame/TitleBand/Title");
+            auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+            return text && text->text() == title;
+        };
+        for (int frame = 0; frame < 1500; ++frame) {
+            if (auto* c = Up<UILevelStartCatsGiftInfoPopup>()) {
+                if (!titled(c)) return ::testing::AssertionFailure() << "the start popup is not titled " << title;
+                return Press<UILevelStartCatsGiftInfoPopup>(run, "Frame/StartButton");
+            }
+            if (auto* c = Up<UILevelStartPopupController>()) {
+                if (!titled(c)) return ::testing::AssertionFailure() << "the start popup is not titled " << title;
+                return Press<UILevelStartPopupController>(run, "Frame/StartButton");
+            }
+            if (CoreFieldLevel() == level && !CoreFieldWon()) return ::testing::AssertionSuccess();
+            run.engine.Step();
+        }
+        return ::testing::AssertionFailure() << "level " << level << " never asked to start (window '" << run.Window() << "')";
+    }
+    /// Taps the tiles `choose` picks at their place on the screen until `done`.
+    template <class Choose, class Done>
+    bool TapTiles(GameRun& run, Choose choose, Done done, int frames = 6000) {
+        int waitUntil = 0;
+        return run.StepUntil([&] {
+            if (done()) return true;
+            float x = 0.f, y = 0.f;
+            if (run.steps >= waitUntil) {
+                const int tile = choose();
+                if (tile >= 0 && TilePoint(tile, x, y)) {
+                    run.engine.Click(x, y);
+                    waitUntil = run.steps + 4;  // the press and the release land first
+                }
+            }
+            return false;
+        }, frames);
+    }
+};
+
+TEST_F(PointerPlayTest, ALevelIsStartedHelpedPausedWonAndTheNextOneLostByThePointerAlone) {
+    GameRun run(dataDir);
+    // The tutorial levels by the scripted player: from level 12 on no tutor holds the taps.
+    constexpr int kLevel = 12;
+    int giftStarts = 0;
+    for (int level = 1; level < kLevel; ++level) {
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, giftStarts)) << "level " << level;
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Level() == level + 1; }, 900)) << "after level " << level;
+        ASSERT_TRUE(run.StepUntil([&] {
+            auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
+            return run.celebrations == level && !(c && c->IsVisible());
+        }, 900)) << "the celebration of level " << level << " has gone";
+        if (run.Hearts() < 2) run.Current()->ReplaceHearts(5);
+    }
+    // From here on every press is the test's own.
+    run.pressCelebrationContinue = false;
+
+    // The start.
+    ASSERT_TRUE(StartByPointer(run, kLevel));
+    ASSERT_TRUE(run.PlaysLevel(kLevel));
+    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600)) << "the field takes taps";
+
+    // A shuffle bought in its popup: the button of an empty power-up offers the packs.
+    ProfileEntity* me = run.Current();
+    me->ReplacePowerupRand(0);
+    run.engine.Step(2);
+    const int diamonds = me->diamonds().amount;
+    float x = 0.f, y = 0.f;
+    ASSERT_TRUE(PowerUpButtonPoint(1, x, y));
+    run.engine.Click(x, y);
+    auto* buy = WaitUp<UIBuyPowerupWindowController>(run);
+    ASSERT_NE(buy, nullptr) << "the shuffle button opens the buy popup (window '" << run.Window() << "')";
+    std::string card;
+    for (int i = 0; i < 3 && card.empty(); ++i)
+        if (engine::Transform* t = buy->transform()->Find("Frame/Offers/Offer" + std::to_string(i)))
+            if (t->gameObject()->activeSelf()) card = "Frame/Offers/Offer" + std::to_string(i);
+    ASSERT_FALSE(card.empty());
+    ASSERT_TRUE(Press<UIBuyPowerupWindowController>(run, card + "/BuyButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return me->powerupRand().amount > 0; }, 300)) << "the pack is paid out";
+    EXPECT_LT(me->diamonds().amount, diamonds) << "and paid for";
+
+    // Pause opened by the settings button and closed by its Continue.
+    ASSERT_TRUE(SettingsButtonPoint(x, y));
+    run.engine.Click(x, y);
+    ASSERT_TRUE(Press<UIPauseCorePopupController>(run, "Frame/ContinueButton"));
+    EXPECT_EQ(run.Window(), "");
+
+    // The win, tile by tile, and the celebration's continue.
+    ASSERT_TRUE(TapTiles(run, CarefulTile, [] { return CoreFieldWon(); })) << "field state " << CoreFieldState();
+    ASSERT_TRUE(Press<UILevelCelebrationController>(run, "Frame/ContinueButton"));
+    EXPECT_EQ(run.celebrations, kLevel);
+
+    // The next level lost: tiles of new colours until the tray is full, then no help.
+    ASSERT_TRUE(StartByPointer(run, kLevel + 1));
+    ASSERT_TRUE(run.PlaysLevel(kLevel + 1));
+    ASSERT_TRUE(TapTiles(run, TileMakingNoTriple, [] { return Up<UILevelCleanupPopupController>() != nullptr; }))
+        << "the full tray asks to keep playing (window '" << run.Window() << "')";
+    // Each offer to keep playing is refused with its ✕, until the level is lost.
+    for (int offers = 0; offers < 6 && !Up<UILevelLostPopupController>(); ++offers) {
+        if (!Up<UILevelCleanupPopupController>()) {
+            run.engine.Step();
+            continue;
+        }
+        ASSERT_TRUE(Press<UILevelCleanupPopupController>(run, "Frame/CloseButton"));
+        WaitUp<UILevelLostPopupController>(run, 60);
+    }
+    ASSERT_NE(WaitUp<UILevelLostPopupController>(run), nullptr) << "window '" << run.Window() << "'";
+    ASSERT_TRUE(Press<UILevelLostPopupController>(run, "Frame/ReplayButton"));
+    EXPECT_TRUE(StartByPointer(run, kLevel + 1)) << "try again starts the level anew";
+}
+
+// The other ways out of the in-level popups, each by a press at its place (or the back key):
+// the pause popup's ✕, a hold and a small drag on its Continue, its sound toggle (which stays
+// open), the buy popup's ✕ and Escape.
+TEST_F(PointerPlayTest, ThePausePopupsCrossHoldDragAndToggleAndTheBuyPopupsCrossAndEscapeAnswer) {
+    GameRun run(dataDir, "12345", {"--levelindex", "25"});
+    ASSERT_TRUE(run.PlaysLevel(25));
+    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
+    float x = 0.f, y = 0.f;
+    auto openPause = [&]() -> UIPauseCorePopupController* {
+        if (!SettingsButtonPoint(x, y)) return nullptr;
+        run.engine.Click(x, y);
+        return WaitUp<UIPauseCorePopupController>(run);
+    };
+    auto openBuy = [&]() -> UIBuyPowerupWindowController* {
+        run.Current()->ReplacePowerupHint(0);
+        run.engine.Step(2);
+        if (!PowerUpButtonPoint(2, x, y)) return nullptr;
+        run.engine.Click(x, y);
+        return WaitUp<UIBuyPowerupWindowController>(run);
+    };
+
+    ASSERT_NE(openPause(), nullptr);
+    ASSERT_TRUE(Press<UIPauseCorePopupController>(run, "Frame/CloseButton"));
+
+    // A hold and a small drag on Continue are presses too.
+    for (const float drift : {0.f, 6.f}) {
+        UIPauseCorePopupController* held = openPause();
+        ASSERT_NE(held, nullptr) << drift;
+        engine::Transform* button = held->transform()->Find("Frame/ContinueButton");
+        ASSERT_NE(button, nullptr);
+        auto* rect = dynamic_cast<engine::RectTransform*>(button);
+        ASSERT_NE(rect, nullptr);
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector3 at = rect->TransformPoint({rect->rect().center().x, rect->rect().center().y, 0.f});
+        run.engine.MouseDown(at.x, at.y);
+        run.engine.Step(20);
+        run.engine.MouseMove(at.x + drift, at.y - drift);
+        run.engine.Step(2);
+        run.engine.MouseUp(at.x + drift, at.y - drift);
+        EXPECT_TRUE(run.StepUntil([&] { return !held->IsVisible(); }, 300)) << "drift " << drift;
+    }
+
+    UIPauseCorePopupController* pause = openPause();
+    ASSERT_NE(pause, nullptr);
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    const bool soundOn = !profile.hasSettingsSound() || profile.settingsSound().volume > 0.f;
+    ASSERT_TRUE(run.ClickUI(pause, "Frame/SoundToggle"));
+    run.engine.Step(3);
+    EXPECT_NE(profile.hasSettingsSound() && profile.settingsSound().volume > 0.f, soundOn) << "the toggle switched the sound";
+    EXPECT_TRUE(pause->IsVisible()) << "a toggle leaves the popup open";
+    ASSERT_TRUE(Press<UIPauseCorePopupController>(run, "Frame/ContinueButton"));
+
+    ASSERT_NE(openBuy(), nullptr) << "window '" << run.Window() << "'";
+    ASSERT_TRUE(Press<UIBuyPowerupWindowController>(run, "Frame/CloseButton"));
+    EXPECT_EQ(run.Current()->powerupHint().amount, 0) << "the cross buys nothing";
+
+    UIBuyPowerupWindowController* buy = openBuy();
+    ASSERT_NE(buy, nullptr);
+    run.engine.PressKey(engine::KeyCode::Escape);
+    EXPECT_TRUE(run.StepUntil([&] { return !buy->IsVisible(); }, 300)) << "the back key closes it";
+}
+
+}  // namespace
+}  // namespace qb::testing
