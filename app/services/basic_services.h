@@ -139,6 +139,10 @@ class AdvertisementService : public ServiceT<AdvertisementSettingsSO>, public IA
 public:
     explicit AdvertisementService(Contexts& contexts) : ServiceT<AdvertisementSettingsSO>(contexts) {}
     bool IsInitialized() const override { return state() == State::Started; }
+    bool NeedShowCMPSettings() override { return false; }
+    void OpenCMPSettings() override {}
+    void OpenTermsOfUse() override {}
+    void OpenPrivacyPolicy() override {}
 };
 
 /// Notifications that go nowhere, until the notifications library installs its service.

@@ -95,6 +95,13 @@ class IAdvertisementService {
 public:
     virtual ~IAdvertisementService() = default;
     virtual bool IsInitialized() const = 0;
+    /// The consent window's privacy options button is shown.
+    virtual bool NeedShowCMPSettings() = 0;
+    /// The consent SDK's privacy options form.
+    virtual void OpenCMPSettings() = 0;
+    /// The terms-of-use and privacy-policy pages in the browser.
+    virtual void OpenTermsOfUse() = 0;
+    virtual void OpenPrivacyPolicy() = 0;
 };
 
 /// What a notification channel looks like to the game.

@@ -21,6 +21,7 @@
 #include "ui/framework/ui_settings.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/level_popups.h"
+#include "core_game/popups/consent_window.h"
 #include "core_game/popups/meta_popups.h"
 #include "core_game/popups/notifications_popup.h"
 
@@ -389,6 +390,7 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     RegisterLevelPopupScreens(registry);
     RegisterMetaPopupScreens(registry);
     RegisterNotificationsPopup(registry);
+    RegisterConsentWindow(registry);
 }
 
 }  // namespace qb
