@@ -13,6 +13,7 @@
 #include "model/manage/ManageEntity.h"
 #include "model/manage/services.h"
 #include "app/services/service_interfaces.h"
+#include "model/liveops/level_stats.h"
 #include "model/manage/level_flow.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -82,6 +83,7 @@ CoreLevelRequest PendingCoreLevel() {
         return request;
     }
     Contexts& contexts = Contexts::sharedInstance();
+    request.globalLevelOrder = AnalyticsHelpers::Global::GlobalLevelOrder(contexts.liveops());
     ProfileEntity* current = contexts.profile().currentEntity();
     const int saved = current && current->hasPermLevel() ? std::max(current->permLevel().value, 1) : 1;
     ManageContext& manage = contexts.manage();

@@ -20,6 +20,7 @@
 #include "model/manage/ManageEntity.h"
 #include "levels/balance/level_design_mode.h"
 #include "model/bot/ZRCRobotContext.h"
+#include "model/liveops/level_stats.h"
 #include "model/bot/ZRCRobotEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -990,7 +991,33 @@ void DevoVarizBehaviour::PowerUpButtons(bool enabled) {
 
 void DevoVarizBehaviour::Report(const std::string& event, const std::string& detail) {
     if (event == "PowerUps_RemoveFromScreen") panel_.RemoveFromScreen();
-    (void)detail;
+    if (options_.contexts) RecordLevelHistory(event, detail);
+}
+
+// The level's statistics record in the liveops history.
+void DevoVarizBehaviour::RecordLevelHistory(const std::string& event, const std::string& detail) {
+    Contexts& c = *options_.contexts;
+    if (event == "Field_LevelStart") {
+        if (!field_) return;
+        std::shared_ptr<LevelRuntimeBalance> balance;
+        if (const LevelRuntimeBalance* b = field_->CurrentBalance()) balance = std::make_shared<LevelRuntimeBalance>(*b);
+        const std::string name = field_->CurrentLevel() ? field_->CurrentLevel()->name() : std::string();
+        AnalyticsHelpers::Field_LevelStart(c, field_->LevelsPackName(), field_->LevelIndex(), name, std::move(balance));
+    } else if (event == "Field_LevelFinish") {
+        using R = AnalyticsHelpers::LevelResult;
+        static const std::pair<const char*, R> kResults[] = {
+            {"Win", R::Win}, {"Lose", R::Lose}, {"Leave", R::Leave}, {"Restart", R::Restart}, {"CloseGame", R::CloseGame}};
+        for (const auto& [text, result] : kResults)
+            if (detail == text) AnalyticsHelpers::Field_LevelFinish(c, result);
+    } else if (event == "Field_MadeMove") {
+        AnalyticsHelpers::Field_MadeMove(c);
+    } else if (event == "Field_MatchTiles") {
+        AnalyticsHelpers::Field_MatchTiles(c);
+    } else if (event == "Field_ActivateExtraSlot") {
+        AnalyticsHelpers::Field_ActivateExtraSlot(c);
+    } else if (event == "Field_SpecialTileCollected") {
+        AnalyticsHelpers::Field_SpecialTileCollected(c);
+    }
 }
 
 void DevoVarizBehaviour::LevelInProgress(int moves) {

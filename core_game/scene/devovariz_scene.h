@@ -81,6 +81,7 @@ public:
     void Manage(const std::string& command) override;
     void PowerUpButtons(bool enabled) override;
     void Report(const std::string& event, const std::string& detail) override;
+    void RecordLevelHistory(const std::string& event, const std::string& detail);
     void CloseAllWindows() override;
     void Mascot(const std::string& animation) override;
     /// The profile's level-in-progress record: made (or reused) with 0 moves at the set-up, one
