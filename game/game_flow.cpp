@@ -20,6 +20,7 @@
 #include "model/root/Contexts.h"
 #include "model/types/options.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/event_system.h"
 
 namespace qb {
 namespace {
@@ -117,6 +118,12 @@ void MakeCoreController(int maxLevel) {
 }
 
 void BuildCoreScene(engine::Scene&) {
+    // The core's popups take the player's pointer like the map's buttons do.
+    if (!engine::EventSystem::current()) {
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+    }
     if (!Game::HasResources() || !Game::Resources().packs) {
         Log::Error(kTag, "the core scene is built without the game's level packs");
         MakeCoreController(0);
