@@ -99,7 +99,7 @@ public:
     /// No platform toast on a desktop: the message is logged.
     void ShowAndroidToastMessage(const std::string& text) override;
     /// Opens the store's app-details page for the application id of the UI settings.
-    void GotoRateApp();
+    void GotoRateApp() override;
     /// The address GotoRateApp opens.
     std::string RateAppUrl() const;
 
