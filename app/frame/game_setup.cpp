@@ -178,7 +178,12 @@ void GameSetup::RegisterSounds(Engine& engine) {
     audio.RegisterClip(Tune("music_core_1", 0.3f,
                             {5, 9, 12, 9, 14, 12, 9, 12, 4, 7, 12, 7, 9, 7, 4, 2},
                             {{5, 9, 12}, {0, 4, 7}, {2, 5, 9}, {-3, 0, 4}}));
-    audio.RegisterClip(AudioClip::Tone("jingle_win", 523.3f, 0.5f, 0.4f));
+    // A won level: a rising arpeggio to a held chord.
+    audio.RegisterClip(AudioClip::Sequence(
+        "jingle_win", {AudioClip::Tone("j1", 523.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                       AudioClip::Tone("j2", 659.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                       AudioClip::Tone("j3", 784.f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                       AudioClip::Chord("j4", {523.3f, 659.3f, 784.f, 1046.5f}, 0.6f, 0.35f)}));
 }
 
 void GameSetup::RegisterScenes(Engine& engine) {

@@ -34,7 +34,9 @@
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/particle_system.h"
+#include "app/media/audio_service.h"
 #include "app/media/vibration_service.h"
+#include "core_game/effects/destroy_by_time.h"
 #include "model/manage/services.h"
 #include "platform/engine/render/text.h"
 
@@ -214,6 +216,36 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
         const std::string name = "match_" + std::to_string(i);
         clips_[name] = AudioClip::Chord(name, {523.f * std::pow(1.122f, float(i)), 659.f * std::pow(1.122f, float(i))}, 0.2f, 0.25f);
     }
+    BuildWinJingle();
+}
+
+// The won level's jingle: a template object that each win copies. The copy ducks the music while
+// it plays, buzzes once and goes when it is done.
+void DevoVarizBehaviour::BuildWinJingle() {
+    std::shared_ptr<engine::AudioClip> clip = engine::AudioSystem::Current().GetClip("jingle_win");
+    if (!clip) clip = engine::AudioClip::Tone("jingle_win", 784.f, 0.5f, 0.3f);
+    winJingle_ = GameObject::Create("WinJingle", gameObject()->transform());
+    winJingle_->SetActive(false);
+    auto* source = winJingle_->AddComponent<engine::AudioSource>();
+    source->clip(clip);
+    source->playOnAwake(false);
+    winJingle_->AddComponent<JinglePlayer>();
+    auto* pitch = winJingle_->AddComponent<SoundRandomPitch>();
+    pitch->_pitchRange[0] = 0.98f;
+    pitch->_pitchRange[1] = 1.02f;
+    auto* buzz = winJingle_->AddComponent<PlayVibration>();
+    buzz->SetProperties(PlayVibrationProperties{5, 0.f, VibrationEffectPredefines::Effect_Click});
+    // Long enough for the music to go down, the jingle and the music to come back.
+    float duck = 1.f, back = 1.f;
+    if (IAudioService* audio = ServicesInstance::Audio()) {
+        duck = audio->MusicFadeOutDuration();
+        back = audio->MusicFadeInDuration();
+    }
+    winJingle_->AddComponent<DestroyByTime>()->_time = duck + clip->length() + back + 0.1f;
+}
+
+void DevoVarizBehaviour::PlayWinJingle() {
+    if (winJingle_) Sounds::SoundPlay(winJingle_, gameObject()->transform());
 }
 
 void DevoVarizBehaviour::Start() {
@@ -895,6 +927,7 @@ Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
 }
 
 void DevoVarizBehaviour::PlaySound(const std::string& name) {
+    if (name == "level_complete") PlayWinJingle();
     auto it = clips_.find(name);
     if (it == clips_.end() || !audio_) return;
     audio_->PlayOneShot(it->second);

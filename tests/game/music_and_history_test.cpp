@@ -139,9 +139,14 @@ TEST_F(MusicAndHistoryTest, TheCoreTunePlaysOverTheSoundVolumeStopsWithTheMusicS
     EXPECT_LT(GainOf("music_core_1"), 0.f) << "the core's tune stopped";
 }
 
-TEST_F(MusicAndHistoryTest, ALevelStartedTwiceKeepsOneRecordWithTwoTriesAndTheOrderOfItsFirstStart) {
+TEST_F(MusicAndHistoryTest, AWinPlaysItsJingleAndALevelStartedTwiceKeepsOneRecordWithTwoTriesAndItsFirstOrder) {
     ASSERT_TRUE(run->PlaysLevel(1));
     ASSERT_TRUE(run->WinLevel());
+    // The win's jingle: the music ducks to the jingle volume under it, then the copy goes.
+    ASSERT_TRUE(run->StepUntil([] { return GainOf("jingle_win") > 0.f; }, 120));
+    EXPECT_NEAR(GainOf("music_core_1"), 0.2f, 0.01f);
+    EXPECT_NE(engine::GameObject::Find("WinJingle(Clone)"), nullptr);
+    ASSERT_TRUE(run->StepUntil([] { return engine::GameObject::Find("WinJingle(Clone)") == nullptr; }, 300));
     ASSERT_TRUE(run->PlaysLevel(2));
     ASSERT_TRUE(SplashGone());
     LiveopsContext& liveops = Contexts::sharedInstance().liveops();
