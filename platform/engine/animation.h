@@ -59,6 +59,12 @@ struct AnimationState {
 
 class Animation : public Behaviour {
 public:
+    Animation() = default;
+    /// A clone plays its own copy of every state.
+    Animation(const Animation& other) : Behaviour(other), clip_(other.clip_) {
+        for (const auto& s : other.states_) states_.push_back(std::make_unique<AnimationState>(*s));
+    }
+    Animation& operator=(const Animation&) = delete;
     /// The default clip (Play() plays it); adds its state when new.
     const std::shared_ptr<AnimationClip>& clip() const { return clip_; }
     void clip(std::shared_ptr<AnimationClip> value);
