@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/framework/toast_panel.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {
@@ -123,7 +124,9 @@ void EngineUIService::StartServiceImpl() {
         return;
     }
     UISettings& settings = _settings->_uiSettings;
-    RegisterSplashPanel(settings.factories != nullptr ? *settings.factories : ScreenFactoryRegistry::Default());
+    ScreenFactoryRegistry& factories = settings.factories != nullptr ? *settings.factories : ScreenFactoryRegistry::Default();
+    RegisterSplashPanel(factories);
+    RegisterToastPanel(factories);
     UIFrame* root = _settings->CreateUIInstance();
     if (root == nullptr) return;
     engine::GameObject::DontDestroyOnLoad(root->gameObject());
@@ -164,7 +167,11 @@ void EngineUIService::ShowScreen(const std::string& screenId) {
     if (UIFrame* frame = _uiFrame.get()) frame->ShowScreen(screenId);
 }
 
-void EngineUIService::ShowAndroidToastMessage(const std::string& text) { Log::Info(kTag, "toast: " + text); }
+void EngineUIService::ShowAndroidToastMessage(const std::string& text) {
+    UIFrame* frame = _uiFrame.get();
+    if (frame == nullptr || frame->ShowPanel(UIToastPanelController::kScreenId, std::make_shared<UIToastPanelProperties>(text)) == nullptr)
+        Log::Info(kTag, "no toast panel for: " + text);
+}
 
 std::string EngineUIService::RateAppUrl() const {
     std::string id = _settings ? _settings->_uiSettings.applicationId : std::string();
