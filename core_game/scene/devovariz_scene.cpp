@@ -217,6 +217,14 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
         clips_[name] = AudioClip::Chord(name, {523.f * std::pow(1.122f, float(i)), 659.f * std::pow(1.122f, float(i))}, 0.2f, 0.25f);
     }
     BuildWinJingle();
+    // The level's opening chord is a melody: it follows the music switch, not the sound one alone.
+    levelStartSound_ = GameObject::Create("LevelStartSound", gameObject()->transform());
+    levelStartSound_->SetActive(false);
+    levelStartSound_->tag("sound:melody");
+    auto* opening = levelStartSound_->AddComponent<engine::AudioSource>();
+    opening->clip(clips_["level_start"]);
+    opening->playOnAwake(true);
+    levelStartSound_->AddComponent<DestroySoundAfterPlay>();
 }
 
 // The won level's jingle: a template object that each win copies. The copy ducks the music while
@@ -928,6 +936,11 @@ Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
 
 void DevoVarizBehaviour::PlaySound(const std::string& name) {
     if (name == "level_complete") PlayWinJingle();
+    if (name == "level_start" && levelStartSound_) {
+        Sounds::SoundPlay(levelStartSound_, gameObject()->transform());
+        ++soundsPlayed_[name];
+        return;
+    }
     auto it = clips_.find(name);
     if (it == clips_.end() || !audio_) return;
     audio_->PlayOneShot(it->second);

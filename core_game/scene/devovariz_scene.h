@@ -220,6 +220,7 @@ private:
     std::unordered_map<std::string, int> soundsPlayed_;
     engine::AudioSource* audio_ = nullptr;
     engine::GameObject* winJingle_ = nullptr;  ///< inactive template, copied at each win
+    engine::GameObject* levelStartSound_ = nullptr;  ///< inactive template of the opening chord
     std::string scoreText_;
     std::string shownScore_;
     float scoreWidth_ = 0.f;

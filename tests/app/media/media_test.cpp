@@ -51,6 +51,31 @@ TEST_F(MediaTest, FadesMoveTheMusicAndStopItAtTheEnd) {
     EXPECT_FALSE(audio->music()->isPlaying());
 }
 
+TEST_F(MediaTest, AMelodyOneShotFollowsTheMusicVolumeLeavesItsTemplateAloneAndGoesWhenDone) {
+    auto* audio = dynamic_cast<EngineAudioService*>(root().services().Audio);
+    engine::GameObject* melody = engine::GameObject::Create("Melody");
+    melody->SetActive(false);
+    melody->tag("sound:melody");
+    auto* source = melody->AddComponent<engine::AudioSource>();
+    source->clip(engine::AudioClip::Tone("m", 440.f, 0.05f));
+    source->volume(0.8f);
+    source->playOnAwake(true);
+    melody->AddComponent<DestroySoundAfterPlay>();
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+
+    EXPECT_FALSE(Sounds::SoundPlay(nullptr, holder->transform()));
+    audio->MusicVolume(0.f);
+    ASSERT_TRUE(Sounds::SoundPlay(melody, holder->transform()));
+    audio->MusicVolume(1.f);
+    ASSERT_TRUE(Sounds::SoundPlay(melody, holder->transform()));
+    ASSERT_EQ(holder->transform()->childCount(), 2);
+    EXPECT_FLOAT_EQ(holder->transform()->GetChild(0)->gameObject()->GetComponent<engine::AudioSource>()->volume(), 0.f);
+    EXPECT_FLOAT_EQ(holder->transform()->GetChild(1)->gameObject()->GetComponent<engine::AudioSource>()->volume(), 0.8f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.8f) << "the template is never changed";
+    engine.Step(12);  // 0.2 s: both copies have played out
+    EXPECT_EQ(holder->transform()->childCount(), 0);
+}
+
 TEST_F(MediaTest, VibrationRunsOnlyWhileTheSettingIsAtLeastOneHalf) {
     IVibrationService* vibration = root().services().Vibration;
     struct Case {
