@@ -317,6 +317,16 @@ void DevoVarizBehaviour::BuildEffects() {
     dummy->transform()->localPosition({0.35f, -0.2f, 0.f});
     cat_ = catGo->AddComponent<CatAnimations>();
     cat_->DropTileDummy = dummy->transform();
+    // The mascot purrs when happy (quick repeats walk the pitch), and the win buzzes.
+    PlayAudio purr;
+    purr._audioClip = engine::AudioClip::Chord("purr", {196.f, 294.f}, 0.25f, 0.18f, engine::AudioClip::Wave::Triangle);
+    purr._pitchVariance = 0.2f;
+    purr._multitonicCount = 4;
+    purr._volume = 0.8f;
+    for (const char* happy : {"in_happy1", "in_happy2", "in_happy3", "in_yes2"}) cat_->stateSounds[happy] = purr;
+    PlayVibrationState winBuzz;
+    winBuzz._properties = PlayVibrationProperties{8, 0.2f, VibrationEffectPredefines::Effect_None};
+    cat_->stateVibrations["win"] = winBuzz;
 
     auto* fingerGo = GameObject::Create("Finger");
     auto* fingerSr = fingerGo->AddComponent<SpriteRenderer>();
