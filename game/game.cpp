@@ -8,6 +8,7 @@
 #include "app/persistence/save_systems.h"
 #include "app/services/services.h"
 #include "app/settings/settings_assets.h"
+#include "app/systems/playtime_system.h"
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/errors.h"
@@ -233,6 +234,9 @@ void Game::InstallSystems() {
             return current && current->hasPermLevel() ? current->permLevel().value : 0;
         });
         return std::make_unique<CleanupPolicySystem<LiveopsEntity>>(c, policy);
+    });
+    SystemSlots::Install(SystemSlot::PlaytimeSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<PlaytimeSystem>(c, s.Application);
     });
 
     SystemSlots::Install(SystemSlot::BuilderSystems, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
