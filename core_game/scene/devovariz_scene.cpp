@@ -37,6 +37,7 @@
 #include "app/media/audio_service.h"
 #include "app/media/vibration_service.h"
 #include "core_game/effects/destroy_by_time.h"
+#include "core_game/settings/devovariz_settings.h"
 #include "model/manage/services.h"
 #include "platform/engine/render/text.h"
 
@@ -1073,6 +1074,8 @@ void DevoVarizBehaviour::RecordLevelHistory(const std::string& event, const std:
         AnalyticsHelpers::Field_ActivateExtraSlot(c);
     } else if (event == "Field_SpecialTileCollected") {
         AnalyticsHelpers::Field_SpecialTileCollected(c);
+    } else if (event == "Field_StarCollected") {
+        AnalyticsHelpers::Field_StarCollected(c, options_.settings ? options_.settings->minLevelForStarsAndDiamondsReward() : 0);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/values/date_time.h"
 #include "model/liveops/LiveopsContext.h"
 #include "model/liveops/LiveopsMatcher.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 
 namespace qb {
@@ -157,6 +159,12 @@ void AnalyticsHelpers::Field_ActivateExtraSlot(Contexts& contexts) {
 
 void AnalyticsHelpers::Field_SpecialTileCollected(Contexts& contexts) {
     ModifyStarted(contexts, [](LevelUsagesComponent& u) { ++u.specialTilesCollected; });
+}
+
+void AnalyticsHelpers::Field_StarCollected(Contexts& contexts, int minLevel) {
+    ProfileEntity* current = contexts.profile().currentEntity();
+    if (!current || !current->hasPermLevel() || current->permLevel().value < minLevel) return;
+    ModifyStarted(contexts, [](LevelUsagesComponent& u) { ++u.starsCollected; });
 }
 
 void AnalyticsHelpers::Field_Cleanup(Contexts& contexts) {

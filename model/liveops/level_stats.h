@@ -70,6 +70,9 @@ public:
     static void Field_ActivateExtraSlot(Contexts& contexts);
     static void Field_SpecialTileCollected(Contexts& contexts);
     static void Field_Cleanup(Contexts& contexts);
+    /// One more star reached, counted only from `minLevel` (the stars-and-diamonds reward level)
+    /// of the current profile's level on.
+    static void Field_StarCollected(Contexts& contexts, int minLevel);
 
 private:
     static void ModifyStarted(Contexts& contexts, const std::function<void(LevelUsagesComponent&)>& modifier);

@@ -6,6 +6,8 @@
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/LiveopsMatcher.h"
 #include "model/liveops/level_stats.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 
 namespace qb {
@@ -80,6 +82,14 @@ TEST_F(LevelStatsTest, OtherPacksCountNoGlobalTryAndCountersWaitForAStartedLevel
     EXPECT_TRUE(started->levelUsages().slotAdded);
     EXPECT_EQ(started->levelUsages().specialTilesCollected, 1);
     EXPECT_EQ(AH::LevelStats::GetLevelStats(liveops(), "Mini", 1)->levelUsages().specialTilesCollected, 0);
+
+    // Stars count from the reward level on.
+    contexts.profile().isCurrent(true);
+    contexts.profile().currentEntity()->AddPermLevel(4);
+    AH::Field_StarCollected(contexts, 5);
+    EXPECT_EQ(started->levelUsages().starsCollected, 0);
+    AH::Field_StarCollected(contexts, 4);
+    EXPECT_EQ(started->levelUsages().starsCollected, 1);
 }
 
 }  // namespace
