@@ -76,6 +76,28 @@ TEST_F(MediaTest, AMelodyOneShotFollowsTheMusicVolumeLeavesItsTemplateAloneAndGo
     EXPECT_EQ(holder->transform()->childCount(), 0);
 }
 
+TEST_F(MediaTest, ANewerFadeTakesOverTheVolumeAndThePlayersChoiceWinsOverARunningFade) {
+    auto* audio = dynamic_cast<EngineAudioService*>(root().services().Audio);
+    audio->SetMusic(engine::AudioClip::Tone("t", 440.f, 2.f));
+    audio->FadeInMusic(0.1f, nullptr);
+    tween::Tweens::Update(0.2f, 0.2f);
+    int outDone = 0, inDone = 0;
+    audio->FadeOutMusic(0.5f, [&] { ++outDone; });
+    tween::Tweens::Update(0.1f, 0.1f);
+    audio->FadeInMusic(0.2f, [&] { ++inDone; });
+    tween::Tweens::Update(0.6f, 0.6f);
+    EXPECT_EQ(outDone, 1) << "the older fade still reports its end";
+    EXPECT_EQ(inDone, 1);
+    EXPECT_TRUE(audio->music()->isPlaying()) << "the older fade-out does not stop the newer music";
+    EXPECT_FLOAT_EQ(audio->music()->volume(), 0.6f);
+
+    audio->FadeInMusic(0.5f, nullptr);
+    tween::Tweens::Update(0.1f, 0.1f);
+    audio->MusicVolume(0.f);  // the music switch turned off mid-fade
+    tween::Tweens::Update(0.6f, 0.6f);
+    EXPECT_FLOAT_EQ(audio->music()->volume(), 0.f);
+}
+
 TEST_F(MediaTest, VibrationRunsOnlyWhileTheSettingIsAtLeastOneHalf) {
     IVibrationService* vibration = root().services().Vibration;
     struct Case {
