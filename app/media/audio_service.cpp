@@ -1,5 +1,6 @@
 #include "app/media/audio_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -112,7 +113,9 @@ void EngineAudioService::PlayJingle(engine::AudioSource* jingle) {
     sequence->SetUpdate(true);
     auto getter = [this] { return MusicSourceVolume(); };
     auto setter = [this](float v) { MusicSourceVolume(v); };
-    auto down = tween::Tweens::To<float>(getter, setter, _jingleVolume, _musicFadeOutDuration);
+    // Ducks, never raises: music the player turned down stays as low under the jingle.
+    const float duck = std::min(_jingleVolume, _curMusicVolume * _maxMusicVolume);
+    auto down = tween::Tweens::To<float>(getter, setter, duck, _musicFadeOutDuration);
     down->OnComplete([jingleHandle] {
         if (engine::AudioSource* j = jingleHandle.get()) j->Play();
     });

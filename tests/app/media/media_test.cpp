@@ -98,6 +98,30 @@ TEST_F(MediaTest, ANewerFadeTakesOverTheVolumeAndThePlayersChoiceWinsOverARunnin
     EXPECT_FLOAT_EQ(audio->music()->volume(), 0.f);
 }
 
+TEST_F(MediaTest, AJingleDucksTheMusicPlaysAndBringsItBackButNeverRaisesMusicTurnedOff) {
+    auto* audio = dynamic_cast<EngineAudioService*>(root().services().Audio);
+    audio->SetMusic(engine::AudioClip::Tone("t", 440.f, 2.f));
+    audio->FadeInMusic(0.f, nullptr);
+    tween::Tweens::Update(0.01f, 0.01f);
+    engine::GameObject* go = engine::GameObject::Create("Jingle");
+    auto* jingle = go->AddComponent<engine::AudioSource>();
+    jingle->clip(engine::AudioClip::Tone("j", 660.f, 0.3f));
+    struct Case {
+        float music;
+        float ducked;
+    };
+    for (Case c : {Case{1.f, 0.2f}, Case{0.f, 0.f}}) {
+        audio->MusicVolume(c.music);
+        audio->PlayJingle(jingle);
+        tween::Tweens::Update(0.55f, 0.55f);  // the fade-out duration, 0.5 s
+        EXPECT_FLOAT_EQ(audio->music()->volume(), c.ducked) << c.music;
+        EXPECT_TRUE(jingle->isPlaying());
+        tween::Tweens::Update(0.3f, 0.3f);
+        tween::Tweens::Update(1.1f, 1.1f);  // back over the fade-in duration
+        EXPECT_FLOAT_EQ(audio->music()->volume(), 0.6f * c.music) << c.music;
+    }
+}
+
 TEST_F(MediaTest, VibrationRunsOnlyWhileTheSettingIsAtLeastOneHalf) {
     IVibrationService* vibration = root().services().Vibration;
     struct Case {
