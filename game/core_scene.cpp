@@ -55,8 +55,7 @@ int ResolveLevelIndex(const ILevelPacks& packs, const IDevoVarizSettings& settin
     const std::string name = request.pack.empty() ? settings.DefaultPackName() : request.pack;
     const ILevelsPack* pack = packs.GetByName(name);
     if (!pack) return request.levelIndex;
-    // No analytics yet: the global level order is 0, so the pick past the end is always the same.
-    return IfOffLimits_ChooseRandIndex(*pack, request.levelIndex, 0, remote);
+    return IfOffLimits_ChooseRandIndex(*pack, request.levelIndex, request.globalLevelOrder, remote);
 }
 
 void BuildCoreContent(const ILevelPacks& packs, const IDevoVarizSettings& settings, const CoreLevelRequest& request,

@@ -10,6 +10,7 @@
 #include "app/services/services.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/settings_assets.h"
+#include "app/systems/playtime_system.h"
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/errors.h"
@@ -26,7 +27,13 @@
 #include "features/feature_registry.h"
 #include "game/game_flow.h"
 #include "game/level_bridge.h"
+#include "levels/balance/avg_streak_system.h"
+#include "levels/balance/profile_streaks.h"
 #include "levels/spawner/level_spawner.h"
+#include "model/liveops/LiveopsEntity.h"
+#include "model/liveops/liveops_rules.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
 #include "model/manage/services.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
@@ -123,6 +130,14 @@ public:
     }
 };
 
+/// The current profile's streaks, read from the shared contexts at each query.
+class SharedProfileStreaks final : public ILevelStreaks {
+public:
+    int AvgStreakCount() const override { return ProfileStreaks(Contexts::sharedInstance().profile()).AvgStreakCount(); }
+    int WinStreakCount() const override { return ProfileStreaks(Contexts::sharedInstance().profile()).WinStreakCount(); }
+    int LooseStreakCount() const override { return ProfileStreaks(Contexts::sharedInstance().profile()).LooseStreakCount(); }
+};
+
 template <class TSystem>
 void Slot(SystemSlot slot) {
     SystemSlots::Install(slot, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
@@ -165,6 +180,8 @@ GameResources& Game::MakeResources() {
     ZRCoreOptions::TilesConfig(r->tiles.get());
     r->tuningEnvironment.settings = TuningOf(r->settings);
     r->tuningEnvironment.remote = &r->tuning;
+    static SharedProfileStreaks streaks;
+    r->tuningEnvironment.streaks = &streaks;
     LevelSpawner::TuningEnvironment(&r->tuningEnvironment);
     ResourcesSlot() = std::move(r);
     EconomySettings::SetLevel(std::make_shared<CoreLevelEconomySettings>(ResourcesSlot()->settings));
@@ -250,6 +267,22 @@ void Game::InstallSystems() {
     Slot<RewardFxSystem>(SystemSlot::RewardFxSystem);
     Slot<SpendFxSystem>(SystemSlot::SpendFxSystem);
     Slot<UIPreloadSystem>(SystemSlot::UIPreloadSystem);
+    // The level history: the last ten results for the auto-saws, and the clean-up of the
+    // statistics of levels far behind the player.
+    SystemSlots::Install(SystemSlot::AvgStreakSystem, [settings](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<AvgStreakSystem>(c, [settings] { return settings->autoSaw2FromLevel(); });
+    });
+    SystemSlots::Install(SystemSlot::CleanupPolicySystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        ProfileContext* profile = &c.profile();
+        auto policy = std::make_shared<CleanupLevelUsagesPolicy>([profile] {
+            ProfileEntity* current = profile->currentEntity();
+            return current && current->hasPermLevel() ? current->permLevel().value : 0;
+        });
+        return std::make_unique<CleanupPolicySystem<LiveopsEntity>>(c, policy);
+    });
+    SystemSlots::Install(SystemSlot::PlaytimeSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<PlaytimeSystem>(c, s.Application);
+    });
 
     SystemSlots::Install(SystemSlot::BuilderSystems, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         auto set = std::make_unique<Feature>("Map systems");

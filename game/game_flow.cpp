@@ -13,12 +13,14 @@
 #include "model/manage/ManageEntity.h"
 #include "model/manage/services.h"
 #include "app/services/service_interfaces.h"
+#include "model/liveops/level_stats.h"
 #include "model/manage/level_flow.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "model/types/options.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/event_system.h"
 
 namespace qb {
 namespace {
@@ -82,6 +84,7 @@ CoreLevelRequest PendingCoreLevel() {
         return request;
     }
     Contexts& contexts = Contexts::sharedInstance();
+    request.globalLevelOrder = AnalyticsHelpers::Global::GlobalLevelOrder(contexts.liveops());
     ProfileEntity* current = contexts.profile().currentEntity();
     const int saved = current && current->hasPermLevel() ? std::max(current->permLevel().value, 1) : 1;
     ManageContext& manage = contexts.manage();
@@ -115,6 +118,12 @@ void MakeCoreController(int maxLevel) {
 }
 
 void BuildCoreScene(engine::Scene&) {
+    // The core's popups take the player's pointer like the map's buttons do.
+    if (!engine::EventSystem::current()) {
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+    }
     if (!Game::HasResources() || !Game::Resources().packs) {
         Log::Error(kTag, "the core scene is built without the game's level packs");
         MakeCoreController(0);

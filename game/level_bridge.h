@@ -22,6 +22,8 @@ struct CoreLevelRequest {
     int levelIndex = 1;
     /// "--levelindex": the level is played as asked (no pick past the pack's end).
     bool levelDesign = false;
+    /// The player's levels won so far: the pick past the pack's end follows it.
+    int globalLevelOrder = 0;
 };
 
 // ---- data-model side (game_flow.cpp)

@@ -1,5 +1,7 @@
 #include "app/frame/game_setup.h"
 
+#include <cmath>
+
 #include "app/application/application_service.h"
 #include "app/application/splash_panel.h"
 #include "app/frame/root_controller.h"
@@ -144,15 +146,44 @@ void GameSetup::InstallFrameHooks(Engine& engine) {
     engine.AddUpdateHook([] { sdk::MainThread::Pump(); });
 }
 
+namespace {
+
+// A looping tune: a triangle melody over soft sine chords, one chord per bar of four beats.
+// Notes are semitones above A3 (220 Hz); a negative note is a rest.
+std::shared_ptr<AudioClip> Tune(const std::string& name, float beat, const std::vector<int>& melody,
+                                const std::vector<std::vector<int>>& chords) {
+    auto hz = [](int semitones) { return 220.f * std::pow(2.f, static_cast<float>(semitones) / 12.f); };
+    std::vector<std::shared_ptr<AudioClip>> notes, pads;
+    for (int n : melody)
+        notes.push_back(n < 0 ? AudioClip::Tone("rest", 1.f, beat, 0.f)
+                              : AudioClip::Tone("note", hz(n), beat, 0.22f, AudioClip::Wave::Triangle));
+    for (const auto& chord : chords) {
+        std::vector<float> freqs;
+        for (int n : chord) freqs.push_back(hz(n - 12));
+        pads.push_back(AudioClip::Chord("pad", freqs, beat * 4.f, 0.18f));
+    }
+    return AudioClip::Layer(name, {AudioClip::Sequence("melody", notes), AudioClip::Sequence("pads", pads)});
+}
+
+}  // namespace
+
 void GameSetup::RegisterSounds(Engine& engine) {
     AudioSystem& audio = engine.audio();
-    if (!audio.GetClip("music_meta_1")) {
-        audio.RegisterClip(AudioClip::Sequence("music_meta_1", {AudioClip::Chord("m1", {261.6f, 329.6f, 392.f}, 0.8f, 0.2f),
-                                                                AudioClip::Chord("m2", {220.f, 261.6f, 329.6f}, 0.8f, 0.2f)}));
-        audio.RegisterClip(AudioClip::Sequence("music_core_1", {AudioClip::Chord("c1", {293.7f, 370.f, 440.f}, 0.6f, 0.2f),
-                                                                AudioClip::Chord("c2", {246.9f, 293.7f, 370.f}, 0.6f, 0.2f)}));
-        audio.RegisterClip(AudioClip::Tone("jingle_win", 523.3f, 0.5f, 0.4f));
-    }
+    if (audio.GetClip("music_meta_1")) return;
+    // The map: calm, in C major.
+    audio.RegisterClip(Tune("music_meta_1", 0.42f,
+                            {3, 7, 10, 7, 5, 8, 12, 8, 7, 10, 14, 10, 8, 7, 5, -1},
+                            {{3, 7, 10}, {0, 5, 8}, {-2, 3, 7}, {-4, 0, 3}}));
+    // The board: livelier, in D.
+    audio.RegisterClip(Tune("music_core_1", 0.3f,
+                            {5, 9, 12, 9, 14, 12, 9, 12, 4, 7, 12, 7, 9, 7, 4, 2},
+                            {{5, 9, 12}, {0, 4, 7}, {2, 5, 9}, {-3, 0, 4}}));
+    // A won level: a rising arpeggio to a held chord.
+    audio.RegisterClip(AudioClip::Sequence(
+        "jingle_win", {AudioClip::Tone("j1", 523.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                       AudioClip::Tone("j2", 659.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                       AudioClip::Tone("j3", 784.f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                       AudioClip::Chord("j4", {523.3f, 659.3f, 784.f, 1046.5f}, 0.6f, 0.35f)}));
 }
 
 void GameSetup::RegisterScenes(Engine& engine) {

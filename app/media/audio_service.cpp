@@ -1,5 +1,6 @@
 #include "app/media/audio_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,19 +26,21 @@ EngineAudioService::EngineAudioService(Contexts& contexts) : Service(contexts) {
     engine::AudioSource* source = object->AddComponent<engine::AudioSource>();
     source->loop(true);
     source->playOnAwake(false);
+    // The sound volume never touches the music.
+    source->ignoreListenerVolume(true);
     _music = source;
+    _musicKey = source;
 }
 
 EngineAudioService::~EngineAudioService() {
-    if (engine::AudioSource* source = _music.get()) tween::Tweens::Kill(source);
+    // The fades and jingles call back into this service: none may outlive it.
+    if (_musicKey) tween::Tweens::Kill(_musicKey);
 }
 
 float EngineAudioService::SoundVolume() { return engine::AudioSystem::Current().volume(); }
 
 void EngineAudioService::SoundVolume(float value) { engine::AudioSystem::Current().volume(value); }
 
-// The music's own level. The engine's mixer has no per-source "ignore the listener volume" yet, so
-// until it has, the listener volume also scales the music.
 float EngineAudioService::MusicSourceVolume() const {
     engine::AudioSource* source = _music.get();
     return source ? source->volume() : 0.f;
@@ -49,9 +52,14 @@ void EngineAudioService::MusicSourceVolume(float value) {
 
 void EngineAudioService::MusicVolume(float value) {
     _curMusicVolume = value;
+    // The player's choice wins over a fade still running (a fade-in would bring the music back).
+    ++_fadeId;
     MusicSourceVolume(_maxMusicVolume * value);
 }
 
+// A fade started while another runs takes over the volume: the older one goes on to its end
+// without touching the volume (a fade-out no longer stops the music a newer fade-in has started),
+// and its caller still hears that it ended, at its own time.
 void EngineAudioService::FadeInMusic(float seconds, std::function<void()> onComplete) {
     engine::AudioSource* source = _music.get();
     if (!source) {
@@ -61,26 +69,32 @@ void EngineAudioService::FadeInMusic(float seconds, std::function<void()> onComp
     source->Stop();
     MusicSourceVolume(0.f);
     source->Play();
-    auto tween = tween::Tweens::To<float>([this] { return MusicSourceVolume(); }, [this](float v) { MusicSourceVolume(v); },
-                                          _curMusicVolume * _maxMusicVolume, seconds);
-    tween->SetTarget(source);
-    tween->OnComplete([onComplete] {
-        if (onComplete) onComplete();
-    });
+    StartFade(_curMusicVolume * _maxMusicVolume, seconds, false, std::move(onComplete));
 }
 
 void EngineAudioService::FadeOutMusic(float seconds, std::function<void()> onComplete) {
-    engine::AudioSource* source = _music.get();
-    if (!source) {
+    if (!_music.get()) {
         if (onComplete) onComplete();
         return;
     }
+    StartFade(0.f, seconds, true, std::move(onComplete));
+}
+
+void EngineAudioService::StartFade(float target, float seconds, bool stopAtEnd, std::function<void()> onComplete) {
+    engine::AudioSource* source = _music.get();
     engine::Handle<engine::AudioSource> handle = source;
-    auto tween = tween::Tweens::To<float>([this] { return MusicSourceVolume(); }, [this](float v) { MusicSourceVolume(v); },
-                                          0.f, seconds);
+    const int id = ++_fadeId;
+    auto tween = tween::Tweens::To<float>([this] { return MusicSourceVolume(); },
+                                          [this, id](float v) {
+                                              if (id == _fadeId) MusicSourceVolume(v);
+                                          },
+                                          target, seconds);
     tween->SetTarget(source);
-    tween->OnComplete([handle, onComplete] {
-        if (engine::AudioSource* s = handle.get()) s->Stop();
+    // Music fades run through pauses of the game's time.
+    tween->SetUpdate(true);
+    tween->OnComplete([this, handle, stopAtEnd, id, onComplete] {
+        if (stopAtEnd && id == _fadeId)
+            if (engine::AudioSource* s = handle.get()) s->Stop();
         if (onComplete) onComplete();
     });
 }
@@ -96,9 +110,12 @@ void EngineAudioService::PlayJingle(engine::AudioSource* jingle) {
     float length = jingle->clip() ? jingle->clip()->length() : 0.f;
     auto sequence = tween::Tweens::NewSequence();
     sequence->SetTarget(source);
+    sequence->SetUpdate(true);
     auto getter = [this] { return MusicSourceVolume(); };
     auto setter = [this](float v) { MusicSourceVolume(v); };
-    auto down = tween::Tweens::To<float>(getter, setter, _jingleVolume, _musicFadeOutDuration);
+    // Ducks, never raises: music the player turned down stays as low under the jingle.
+    const float duck = std::min(_jingleVolume, _curMusicVolume * _maxMusicVolume);
+    auto down = tween::Tweens::To<float>(getter, setter, duck, _musicFadeOutDuration);
     down->OnComplete([jingleHandle] {
         if (engine::AudioSource* j = jingleHandle.get()) j->Play();
     });

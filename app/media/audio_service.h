@@ -77,8 +77,11 @@ public:
 private:
     float MusicSourceVolume() const;
     void MusicSourceVolume(float value);
+    void StartFade(float target, float seconds, bool stopAtEnd, std::function<void()> onComplete);
 
     engine::Handle<engine::AudioSource> _music;
+    const void* _musicKey = nullptr;  ///< the tweens' target, also once the source is gone
+    int _fadeId = 0;  ///< the latest fade; older ones no longer move the volume
     float _musicFadeInDuration = 1.f;
     float _musicFadeOutDuration = 1.f;
     float _maxMusicVolume = 1.f;

@@ -76,6 +76,8 @@ void ShellUIService::ShowScreen(const std::string& screenId) {
 
 void ShellUIService::ShowAndroidToastMessage(const std::string& text) { Log::Info("UI", "toast: " + text); }
 
+void ShellUIService::GotoRateApp() { Log::Info("UI", "no store page without the game's UI"); }
+
 bool BillingService::IsPayer() { return _contexts->liveops().isPayer(); }
 
 }  // namespace qb

@@ -115,6 +115,7 @@ public:
     IUIPanel* HidePanel(const std::string& panelId) override;
     void ShowScreen(const std::string& screenId) override;
     void ShowAndroidToastMessage(const std::string& text) override;
+    void GotoRateApp() override;
 
     void host(std::shared_ptr<IPanelHost> host) { _host = std::move(host); }
     IPanelHost* host() const { return _host.get(); }

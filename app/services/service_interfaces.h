@@ -88,6 +88,8 @@ public:
     /// Opens a screen by id ("ExitPopup").
     virtual void ShowScreen(const std::string& screenId) = 0;
     virtual void ShowAndroidToastMessage(const std::string& text) = 0;
+    /// Opens the store's page of the game, where the player rates it.
+    virtual void GotoRateApp() = 0;
 };
 
 /// Ad mediation (filled by the monetisation library).

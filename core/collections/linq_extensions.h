@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/collections/net_dictionary.h"
+
 namespace qb {
 
 struct LinqExtensions {
@@ -108,6 +110,42 @@ struct LinqExtensions {
         double sq = 0;
         for (const auto& v : values) sq += (static_cast<double>(v) - mean) * (static_cast<double>(v) - mean);
         return std::sqrt(sq / static_cast<double>(count));
+    }
+};
+
+/// Conversions into the serialisable (.NET-ordered) dictionary.
+struct SDLinqExtensions {
+    /// A new dictionary of keySelector(e) -> elementSelector(e), in source order; a key met twice
+    /// throws the dictionary's duplicate-key ArgumentException at its second occurrence.
+    template <class Seq, class KeySel, class ElemSel>
+    static auto ToSerializableDictionary(const Seq& source, KeySel&& keySelector, ElemSel&& elementSelector) {
+        using E = LinqExtensions::ElementOf<Seq>;
+        using K = std::remove_cvref_t<std::invoke_result_t<KeySel&, const E&>>;
+        using V = std::remove_cvref_t<std::invoke_result_t<ElemSel&, const E&>>;
+        NetDictionary<K, V> out;
+        Fill(out, source, keySelector, elementSelector);
+        return out;
+    }
+    /// The same, its keys hashed and compared by the given functions.
+    template <class Seq, class KeySel, class ElemSel, class Hash, class Eq>
+    static auto ToSerializableDictionary(const Seq& source, KeySel&& keySelector, ElemSel&& elementSelector, Hash hash,
+                                         Eq equal) {
+        using E = LinqExtensions::ElementOf<Seq>;
+        using K = std::remove_cvref_t<std::invoke_result_t<KeySel&, const E&>>;
+        using V = std::remove_cvref_t<std::invoke_result_t<ElemSel&, const E&>>;
+        NetDictionary<K, V, Hash, Eq> out(std::move(hash), std::move(equal));
+        Fill(out, source, keySelector, elementSelector);
+        return out;
+    }
+
+private:
+    template <class D, class Seq, class KeySel, class ElemSel>
+    static void Fill(D& out, const Seq& source, KeySel& keySelector, ElemSel& elementSelector) {
+        for (const auto& e : source) {
+            auto key = keySelector(e);
+            auto value = elementSelector(e);
+            out.Add(key, std::move(value));
+        }
     }
 };
 

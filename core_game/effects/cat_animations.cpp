@@ -59,7 +59,20 @@ void CatAnimations::SetAnimation(const std::string& animname, std::function<void
         };
     }
     entry->mixDuration = kBlend;
+    // A queued animation enters its state when it starts; one set now enters it at once.
+    if (importantAnimPlaying > (importantAnim ? 1 : 0)) {
+        entry->Start = [self, animname](skeleton::TrackEntry&) {
+            if (CatAnimations* c = self.get()) c->EnterState(animname);
+        };
+    } else {
+        EnterState(animname);
+    }
     if (onEvent) entry->Event = [onEvent = std::move(onEvent)](skeleton::TrackEntry&, const skeleton::EventData&) { onEvent(); };
+}
+
+void CatAnimations::EnterState(const std::string& animname) {
+    if (auto it = stateSounds.find(animname); it != stateSounds.end()) it->second.OnStateEnter(*gameObject());
+    if (auto it = stateVibrations.find(animname); it != stateVibrations.end()) it->second.OnStateEnter(*gameObject());
 }
 
 engine::Vector3 CatAnimations::DroppedTilePosition() const {

@@ -8,8 +8,11 @@
 //   auto* anim = go->AddComponent<CatAnimations>();       // starts on "idle2"
 //   anim->SetAnimation("in_happy1", nullptr, false);       // a reaction, dropped while important plays
 #include <functional>
+#include <map>
 #include <string>
 
+#include "app/media/audio_service.h"
+#include "app/media/vibration_service.h"
 #include "core/random/rand.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -47,8 +50,13 @@ public:
     /// The draws for the idle pick (seedable for tests).
     Rand& random() { return random_; }
 
+    /// Sounds and vibrations of the mascot's animation states, played as each state starts.
+    std::map<std::string, PlayAudio> stateSounds;
+    std::map<std::string, PlayVibrationState> stateVibrations;
+
 private:
     engine::SkeletonAnimation* Skeleton();
+    void EnterState(const std::string& animname);
     Rand random_{20240611};
 };
 

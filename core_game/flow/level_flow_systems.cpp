@@ -8,6 +8,7 @@
 #include "model/game/GameEntity.h"
 #include "model/game/GameMatcher.h"
 #include "model/liveops/LiveopsContext.h"
+#include "model/liveops/level_stats.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageMatcher.h"
@@ -87,10 +88,11 @@ std::string PowerupGoods::SpendSourceFor(qb::ecs::Type type) {
 // ---- LevelAbortRecoverySystem
 
 LevelAbortRecoverySystem::LevelAbortRecoverySystem(Contexts& contexts, ILevelFlowHost& host)
-    : _profile(contexts.profile()), _manage(contexts.manage()), _host(host) {}
+    : _contexts(contexts), _profile(contexts.profile()), _manage(contexts.manage()), _host(host) {}
 
 void LevelAbortRecoverySystem::Initialize() {
     if (!_profile.isLevelInProgress()) return;
+    AnalyticsHelpers::Field_LevelAborted(_contexts);
     _manage.CreateEntity()->isLevelLostIntent(true);
     _host.LevelAborted();
 }

@@ -43,6 +43,7 @@ public:
     void Initialize() override;
 
 private:
+    Contexts& _contexts;
     ProfileContext& _profile;
     ManageContext& _manage;
     ILevelFlowHost& _host;

@@ -20,6 +20,7 @@
 #include "model/manage/ManageEntity.h"
 #include "levels/balance/level_design_mode.h"
 #include "model/bot/ZRCRobotContext.h"
+#include "model/liveops/level_stats.h"
 #include "model/bot/ZRCRobotEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -34,7 +35,10 @@
 #include "platform/engine/render/emoji_atlas.h"
 #include "core_game/features/tile_look.h"
 #include "platform/engine/render/particle_system.h"
+#include "app/media/audio_service.h"
 #include "app/media/vibration_service.h"
+#include "core_game/effects/destroy_by_time.h"
+#include "core_game/settings/devovariz_settings.h"
 #include "model/manage/services.h"
 #include "platform/engine/render/text.h"
 
@@ -215,6 +219,44 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
         const std::string name = "match_" + std::to_string(i);
         clips_[name] = AudioClip::Chord(name, {523.f * std::pow(1.122f, float(i)), 659.f * std::pow(1.122f, float(i))}, 0.2f, 0.25f);
     }
+    BuildWinJingle();
+    // The level's opening chord is a melody: it follows the music switch, not the sound one alone.
+    levelStartSound_ = GameObject::Create("LevelStartSound", gameObject()->transform());
+    levelStartSound_->SetActive(false);
+    levelStartSound_->tag("sound:melody");
+    auto* opening = levelStartSound_->AddComponent<engine::AudioSource>();
+    opening->clip(clips_["level_start"]);
+    opening->playOnAwake(true);
+    levelStartSound_->AddComponent<DestroySoundAfterPlay>();
+}
+
+// The won level's jingle: a template object that each win copies. The copy ducks the music while
+// it plays, buzzes once and goes when it is done.
+void DevoVarizBehaviour::BuildWinJingle() {
+    std::shared_ptr<engine::AudioClip> clip = engine::AudioSystem::Current().GetClip("jingle_win");
+    if (!clip) clip = engine::AudioClip::Tone("jingle_win", 784.f, 0.5f, 0.3f);
+    winJingle_ = GameObject::Create("WinJingle", gameObject()->transform());
+    winJingle_->SetActive(false);
+    auto* source = winJingle_->AddComponent<engine::AudioSource>();
+    source->clip(clip);
+    source->playOnAwake(false);
+    winJingle_->AddComponent<JinglePlayer>();
+    auto* pitch = winJingle_->AddComponent<SoundRandomPitch>();
+    pitch->_pitchRange[0] = 0.98f;
+    pitch->_pitchRange[1] = 1.02f;
+    auto* buzz = winJingle_->AddComponent<PlayVibration>();
+    buzz->SetProperties(PlayVibrationProperties{5, 0.f, VibrationEffectPredefines::Effect_Click});
+    // Long enough for the music to go down, the jingle and the music to come back.
+    float duck = 1.f, back = 1.f;
+    if (IAudioService* audio = ServicesInstance::Audio()) {
+        duck = audio->MusicFadeOutDuration();
+        back = audio->MusicFadeInDuration();
+    }
+    winJingle_->AddComponent<DestroyByTime>()->_time = duck + clip->length() + back + 0.1f;
+}
+
+void DevoVarizBehaviour::PlayWinJingle() {
+    if (winJingle_) Sounds::SoundPlay(winJingle_, gameObject()->transform());
 }
 
 void DevoVarizBehaviour::Start() {
@@ -281,6 +323,16 @@ void DevoVarizBehaviour::BuildEffects() {
     dummy->transform()->localPosition({0.35f, -0.2f, 0.f});
     cat_ = catGo->AddComponent<CatAnimations>();
     cat_->DropTileDummy = dummy->transform();
+    // The mascot purrs when happy (quick repeats walk the pitch), and the win buzzes.
+    PlayAudio purr;
+    purr._audioClip = engine::AudioClip::Chord("purr", {196.f, 294.f}, 0.25f, 0.18f, engine::AudioClip::Wave::Triangle);
+    purr._pitchVariance = 0.2f;
+    purr._multitonicCount = 4;
+    purr._volume = 0.8f;
+    for (const char* happy : {"in_happy1", "in_happy2", "in_happy3", "in_yes2"}) cat_->stateSounds[happy] = purr;
+    PlayVibrationState winBuzz;
+    winBuzz._properties = PlayVibrationProperties{8, 0.2f, VibrationEffectPredefines::Effect_None};
+    cat_->stateVibrations["win"] = winBuzz;
 
     auto* fingerGo = GameObject::Create("Finger");
     auto* fingerSr = fingerGo->AddComponent<SpriteRenderer>();
@@ -926,6 +978,12 @@ Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
 }
 
 void DevoVarizBehaviour::PlaySound(const std::string& name) {
+    if (name == "level_complete") PlayWinJingle();
+    if (name == "level_start" && levelStartSound_) {
+        Sounds::SoundPlay(levelStartSound_, gameObject()->transform());
+        ++soundsPlayed_[name];
+        return;
+    }
     auto it = clips_.find(name);
     if (it == clips_.end() || !audio_) return;
     audio_->PlayOneShot(it->second);
@@ -1022,7 +1080,35 @@ void DevoVarizBehaviour::PowerUpButtons(bool enabled) {
 
 void DevoVarizBehaviour::Report(const std::string& event, const std::string& detail) {
     if (event == "PowerUps_RemoveFromScreen") panel_.RemoveFromScreen();
-    (void)detail;
+    if (options_.contexts) RecordLevelHistory(event, detail);
+}
+
+// The level's statistics record in the liveops history.
+void DevoVarizBehaviour::RecordLevelHistory(const std::string& event, const std::string& detail) {
+    Contexts& c = *options_.contexts;
+    if (event == "Field_LevelStart") {
+        if (!field_) return;
+        std::shared_ptr<LevelRuntimeBalance> balance;
+        if (const LevelRuntimeBalance* b = field_->CurrentBalance()) balance = std::make_shared<LevelRuntimeBalance>(*b);
+        const std::string name = field_->CurrentLevel() ? field_->CurrentLevel()->name() : std::string();
+        AnalyticsHelpers::Field_LevelStart(c, field_->LevelsPackName(), field_->LevelIndex(), name, std::move(balance));
+    } else if (event == "Field_LevelFinish") {
+        using R = AnalyticsHelpers::LevelResult;
+        static const std::pair<const char*, R> kResults[] = {
+            {"Win", R::Win}, {"Lose", R::Lose}, {"Leave", R::Leave}, {"Restart", R::Restart}, {"CloseGame", R::CloseGame}};
+        for (const auto& [text, result] : kResults)
+            if (detail == text) AnalyticsHelpers::Field_LevelFinish(c, result);
+    } else if (event == "Field_MadeMove") {
+        AnalyticsHelpers::Field_MadeMove(c);
+    } else if (event == "Field_MatchTiles") {
+        AnalyticsHelpers::Field_MatchTiles(c);
+    } else if (event == "Field_ActivateExtraSlot") {
+        AnalyticsHelpers::Field_ActivateExtraSlot(c);
+    } else if (event == "Field_SpecialTileCollected") {
+        AnalyticsHelpers::Field_SpecialTileCollected(c);
+    } else if (event == "Field_StarCollected") {
+        AnalyticsHelpers::Field_StarCollected(c, options_.settings ? options_.settings->minLevelForStarsAndDiamondsReward() : 0);
+    }
 }
 
 void DevoVarizBehaviour::LevelInProgress(int moves) {

@@ -83,6 +83,10 @@ public:
     void Manage(const std::string& command) override;
     void PowerUpButtons(bool enabled) override;
     void Report(const std::string& event, const std::string& detail) override;
+    void RecordLevelHistory(const std::string& event, const std::string& detail);
+    void BuildWinJingle();
+    /// A copy of the win jingle: the music ducks under it.
+    void PlayWinJingle();
     void CloseAllWindows() override;
     void Mascot(const std::string& animation) override;
     /// The profile's level-in-progress record: made (or reused) with 0 moves at the set-up, one
@@ -223,6 +227,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
     std::unordered_map<std::string, int> soundsPlayed_;
     engine::AudioSource* audio_ = nullptr;
+    engine::GameObject* winJingle_ = nullptr;  ///< inactive template, copied at each win
+    engine::GameObject* levelStartSound_ = nullptr;  ///< inactive template of the opening chord
     std::string scoreText_;
     std::string shownScore_;
     float scoreWidth_ = 0.f;

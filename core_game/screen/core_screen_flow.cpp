@@ -4,6 +4,7 @@
 #include "core_game/flow/manage_context_extension.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/settings/devovariz_settings.h"
+#include "model/liveops/level_stats.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -124,6 +125,7 @@ void CoreScreenFlow::ShowNextFailed() {
         }
         failedQueue_.clear();
         Log::Info(kTag, "Field_Cleanup; Field_ResultWindow Lose Revive");
+        if (contexts_) AnalyticsHelpers::Field_Cleanup(*contexts_);
         if (manage) manage("ContinueGameAfterFailed");
         else if (field_) field_->ContinueGameAfterFailed();
     };

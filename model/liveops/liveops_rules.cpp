@@ -10,7 +10,7 @@ namespace qb {
 CleanupLevelUsagesPolicy::CleanupLevelUsagesPolicy(std::function<int()> permLevel) : permLevel_(std::move(permLevel)) {}
 
 bool CleanupLevelUsagesPolicy::FilterSelector(LiveopsEntity* entity) {
-    if (entity == nullptr || !entity->hasLevelUsages() || !entity->hasLevelInfo()) return false;
+    if (entity == nullptr || !entity->hasLevelUsages() || !entity->isLevelStats() || !entity->hasLevelInfo()) return false;
     const int permLevel = permLevel_ ? permLevel_() : 0;
     // In 64 bits: a corrupt level index near the int range must not wrap around.
     return static_cast<long long>(permLevel) - entity->levelInfo().levelIndex > kLevelsKept;

@@ -20,7 +20,7 @@ public:
     /// `permLevel` answers the current profile's permanent level (0 when it has none).
     explicit CleanupLevelUsagesPolicy(std::function<int()> permLevel);
 
-    /// Whether the entity has `LevelUsages` and `LevelInfo` and the permanent level exceeds its
+    /// Whether the entity is a statistics record with `LevelUsages` and `LevelInfo` and the permanent level exceeds its
     /// `levelIndex` by more than kLevelsKept.
     bool FilterSelector(LiveopsEntity* entity) override;
     /// Clears the entity's `CleanupPolicy` flag and destroys it.

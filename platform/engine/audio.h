@@ -28,6 +28,8 @@ public:
     static std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float volume = 0.3f, std::uint32_t seed = 1);
     /// Clips one after another.
     static std::shared_ptr<AudioClip> Sequence(std::string name, const std::vector<std::shared_ptr<AudioClip>>& parts);
+    /// Clips played together (summed, clamped to -1..1); as long as the longest.
+    static std::shared_ptr<AudioClip> Layer(std::string name, const std::vector<std::shared_ptr<AudioClip>>& layers);
 
     /// Seconds.
     float length() const { return frequency_ > 0 ? static_cast<float>(samples_.size()) / static_cast<float>(frequency_) : 0.f; }
@@ -67,6 +69,14 @@ public:
     /// Mixes `seconds` of audio (unscaled frame time).
     void Tick(float seconds);
     int voiceCount() const { return static_cast<int>(voices_.size()); }
+    /// What plays now: one entry per voice, with the gain the next mix gives it.
+    struct ActiveVoice {
+        const AudioSource* source = nullptr;
+        std::string clip;
+        float gain = 0.f;
+        bool oneShot = false;
+    };
+    std::vector<ActiveVoice> ActiveVoices() const;
     /// Peak of the last mix (for tests of levels and fades).
     float lastPeak() const { return lastPeak_; }
 
@@ -86,6 +96,7 @@ private:
         bool oneShot = false;
     };
     void Mix(int count, std::vector<float>& out);
+    float GainOf(const Voice& voice) const;
 
     std::unique_ptr<IAudioDevice> device_;
     std::vector<Voice> voices_;
@@ -113,6 +124,9 @@ public:
     void mute(bool value) { mute_ = value; }
     bool playOnAwake() const { return playOnAwake_; }
     void playOnAwake(bool value) { playOnAwake_ = value; }
+    /// True: the listener's volume does not scale this source (the music, under the sound volume).
+    bool ignoreListenerVolume() const { return ignoreListenerVolume_; }
+    void ignoreListenerVolume(bool value) { ignoreListenerVolume_ = value; }
 
     void Play();
     void Stop();
@@ -136,7 +150,7 @@ public:
 private:
     std::shared_ptr<AudioClip> clip_;
     float volume_ = 1.f, pitch_ = 1.f;
-    bool loop_ = false, mute_ = false, playOnAwake_ = false, paused_ = false;
+    bool loop_ = false, mute_ = false, playOnAwake_ = false, paused_ = false, ignoreListenerVolume_ = false;
     float fadeFrom_ = 0.f, fadeTo_ = 0.f, fadeLeft_ = 0.f, fadeTotal_ = 0.f;
     bool fadeStop_ = false;
 };

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/media/audio_service.h"
+#include "app/media/music_settings.h"
+#include "app/settings/settings_service.h"
 #include "core/base/log.h"
+#include "model/manage/services.h"
+#include "platform/engine/animation.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -33,6 +41,83 @@ CanvasGroup* GroupOf(Transform* target, bool add) {
     return group;
 }
 }  // namespace
+
+// ---- animation ----
+
+namespace {
+engine::Routine WaitThen(float seconds, std::function<void()> then) {
+    co_await engine::WaitForSeconds(seconds);
+    then();
+}
+}  // namespace
+
+void AnimationTransition::Animate(Transform* target, std::function<void()> finish) {
+    engine::GameObject* go = target != nullptr ? target->gameObject() : nullptr;
+    engine::Animation* animation = go != nullptr ? go->GetComponent<engine::Animation>() : nullptr;
+    if (animation == nullptr) {
+        Log::Error("UI", "[AnimationScreenTransition] No Animation component in " + (go ? go->name() : std::string("null")));
+        if (finish) finish();
+        return;
+    }
+    if (!go->activeInHierarchy() || !isActiveAndEnabled()) {
+        if (finish) finish();
+        return;
+    }
+    animation->clip(clip);
+    previousCallbackWhenFinished = std::move(finish);
+    for (engine::AnimationState* state : animation->states()) {
+        state->time = playReverse ? state->length() : 0.f;
+        state->speed = playReverse ? -1.f : 1.f;
+    }
+    animation->Play();
+    const float seconds = clip ? clip->length() : 0.f;
+    engine::Handle<AnimationTransition> self(this);
+    StartCoroutine(WaitThen(seconds, [self] {
+        if (AnimationTransition* t = self.get()) t->Finish();
+    }));
+}
+
+void AnimationTransition::Complete(Transform*) { Finish(); }
+
+void AnimationTransition::Finish() {
+    RunOnce(previousCallbackWhenFinished);
+    StopAllCoroutines();
+}
+
+// ---- music ----
+
+void MusicTransitionSO::Animate(Transform* target, std::function<void()> finish) {
+    IAudioService* audio = ServicesInstance::Audio();
+    if (audio == nullptr) {
+        if (finish) finish();
+        return;
+    }
+    auto pending = std::make_shared<std::function<void()>>(std::move(finish));
+    _pending[target] = pending;
+    auto done = [pending] { RunOnce(*pending); };
+    if (!isOutAnimation) {
+        audio->FadeOutMusic(duration, done);
+        return;
+    }
+    std::string scene;
+    if (engine::Engine* e = engine::Engine::Current())
+        if (engine::Scene* active = e->scenes().GetActiveScene()) scene = active->name();
+    IMusicSettings* music = nullptr;
+    if (GlobalSettingsSO* global = TryGlobalSettings()) music = global->Get<IMusicSettings>("MusicSettings");
+    if (music != nullptr) {
+        if (scene.find("Builder") != std::string::npos) audio->SetMusic(music->MusicMeta());
+        else if (scene.find("DevoVariz") != std::string::npos) audio->SetMusic(music->MusicCore());
+    }
+    audio->FadeInMusic(duration, done);
+}
+
+void MusicTransitionSO::Complete(Transform* target) {
+    auto it = _pending.find(target);
+    if (it == _pending.end()) return;
+    std::shared_ptr<std::function<void()>> pending = it->second;
+    _pending.erase(it);
+    RunOnce(*pending);
+}
 
 // ---- parallel ----
 

@@ -17,6 +17,7 @@
 #include "platform/tween/ease.h"
 
 namespace qb::engine {
+class AnimationClip;
 class Transform;
 }
 
@@ -43,6 +44,43 @@ public:
 class TransitionSO : public ITransition {};
 
 using TransitionPtr = std::shared_ptr<TransitionSO>;
+
+/// Plays `clip` on the target's Animation component, forwards for an in transition and from its
+/// end backwards for an out one.
+class AnimationTransition : public TransitionBehaviour {
+public:
+    void IsOut(bool value) override { playReverse = value; }
+    /// Without an Animation on the target (logged) or on an inactive target: finishes at once.
+    void Animate(engine::Transform* target, std::function<void()> finish) override;
+    /// Finishes at once.
+    void Complete(engine::Transform* target) override;
+    std::string TypeName() const override { return "AnimationTransition"; }
+
+    std::shared_ptr<engine::AnimationClip> clip;
+    bool playReverse = false;
+    std::function<void()> previousCallbackWhenFinished;
+
+private:
+    void Finish();
+};
+
+/// The scene music across a scene switch: an in transition fades the music out; an out
+/// transition takes the track of the active scene ("Builder" maps, the "DevoVariz" core) and
+/// fades it in. Through the audio service; without one it finishes at once.
+class MusicTransitionSO : public TransitionSO {
+public:
+    void IsOut(bool value) override { isOutAnimation = value; }
+    void Animate(engine::Transform* target, std::function<void()> finish) override;
+    /// Runs the target's finish action now (a screen shown again while hiding must not wait for
+    /// the music); the fade itself goes on.
+    void Complete(engine::Transform* target) override;
+
+    bool isOutAnimation = false;
+    float duration = 0.5f;  ///< seconds
+
+private:
+    std::map<engine::Transform*, std::shared_ptr<std::function<void()>>> _pending;
+};
 
 /// Members run together; the finish action runs once, after the slowest member.
 class ParallelTransitionSO : public TransitionSO {

@@ -11,6 +11,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/framework/toast_panel.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {
@@ -124,7 +125,9 @@ void EngineUIService::StartServiceImpl() {
         return;
     }
     UISettings& settings = _settings->_uiSettings;
-    RegisterSplashPanel(settings.factories != nullptr ? *settings.factories : ScreenFactoryRegistry::Default());
+    ScreenFactoryRegistry& factories = settings.factories != nullptr ? *settings.factories : ScreenFactoryRegistry::Default();
+    RegisterSplashPanel(factories);
+    RegisterToastPanel(factories);
     UIFrame* root = _settings->CreateUIInstance();
     if (root == nullptr) return;
     // The UI lives across scenes, and so must the event system that brings it pointers: a scene
@@ -172,7 +175,11 @@ void EngineUIService::ShowScreen(const std::string& screenId) {
     if (UIFrame* frame = _uiFrame.get()) frame->ShowScreen(screenId);
 }
 
-void EngineUIService::ShowAndroidToastMessage(const std::string& text) { Log::Info(kTag, "toast: " + text); }
+void EngineUIService::ShowAndroidToastMessage(const std::string& text) {
+    UIFrame* frame = _uiFrame.get();
+    if (frame == nullptr || frame->ShowPanel(UIToastPanelController::kScreenId, std::make_shared<UIToastPanelProperties>(text)) == nullptr)
+        Log::Info(kTag, "no toast panel for: " + text);
+}
 
 std::string EngineUIService::RateAppUrl() const {
     std::string id = _settings ? _settings->_uiSettings.applicationId : std::string();

@@ -96,10 +96,10 @@ public:
     IUIPanel* ShowPanel(const std::string& panelId, std::any properties) override;
     IUIPanel* HidePanel(const std::string& panelId) override;
     void ShowScreen(const std::string& screenId) override;
-    /// No platform toast on a desktop: the message is logged.
+    /// The in-game toast ("ToastPanel"): the text near the bottom for a moment; logged without one.
     void ShowAndroidToastMessage(const std::string& text) override;
     /// Opens the store's app-details page for the application id of the UI settings.
-    void GotoRateApp();
+    void GotoRateApp() override;
     /// The address GotoRateApp opens.
     std::string RateAppUrl() const;
 

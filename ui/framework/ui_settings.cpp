@@ -135,6 +135,11 @@ TransitionPtr TransitionFromJson(const nlohmann::json& json, const std::map<std:
         t->ease = JsonOr<int>(json, "ease", t->ease);
         return t;
     }
+    if (kind == "music") {
+        auto t = std::make_shared<MusicTransitionSO>();
+        t->duration = JsonOr<float>(json, "duration", t->duration);
+        return t;
+    }
     if (kind == "parallel" || kind == "sequence") {
         std::vector<TransitionPtr> members;
         if (json.contains("members") && json["members"].is_array())

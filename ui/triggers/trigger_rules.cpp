@@ -94,7 +94,7 @@ bool ShowRateAppPopup::HandleAction(ManageEntity*, std::function<void()> onNext)
 void ShowRateAppPopup::Rate(float value) {
     if (value > 0.8f) {
         ManageContext& manage = _contexts->manage();
-        auto* service = manage.hasUIService() ? dynamic_cast<EngineUIService*>(manage.uIService().instance) : nullptr;
+        IUIService* service = manage.hasUIService() ? manage.uIService().instance : nullptr;
         if (service != nullptr) service->GotoRateApp();
         else Log::Warning(kTag, "rate the app: no UI service to open the store page");
         ProfileFlags::SetOnce(_contexts->profile(), ProfileFlags::OfferBought(_offerId));

@@ -77,6 +77,18 @@ std::shared_ptr<AudioClip> AudioClip::Sequence(std::string name, const std::vect
     return std::make_shared<AudioClip>(std::move(name), std::move(s), kRate);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Layer(std::string name, const std::vector<std::shared_ptr<AudioClip>>& layers) {
+    std::size_t n = 0;
+    for (const auto& l : layers)
+        if (l) n = std::max(n, l->data().size());
+    std::vector<float> s(n, 0.f);
+    for (const auto& l : layers)
+        if (l)
+            for (std::size_t i = 0; i < l->data().size(); ++i) s[i] += l->data()[i];
+    for (float& x : s) x = std::clamp(x, -1.f, 1.f);
+    return std::make_shared<AudioClip>(std::move(name), std::move(s), kRate);
+}
+
 // ---- SDL output, queued from the main thread ----
 
 namespace {
@@ -176,6 +188,22 @@ float AudioSystem::TimeOf(const AudioSource* source) const {
     return 0.f;
 }
 
+float AudioSystem::GainOf(const Voice& v) const {
+    const AudioSource* s = v.source.get();
+    if (!s || s->mute() || paused_) return 0.f;
+    return s->volume() * v.volumeScale * (s->ignoreListenerVolume() ? 1.f : volume_);
+}
+
+std::vector<AudioSystem::ActiveVoice> AudioSystem::ActiveVoices() const {
+    std::vector<ActiveVoice> out;
+    for (const auto& v : voices_) {
+        const AudioSource* s = v.source.get();
+        if (!s) continue;
+        out.push_back(ActiveVoice{s, v.clip->name(), s->paused() ? 0.f : GainOf(v), v.oneShot});
+    }
+    return out;
+}
+
 void AudioSystem::Mix(int count, std::vector<float>& out) {
     out.assign(static_cast<std::size_t>(count), 0.f);
     const int rate = device_ ? device_->sampleRate() : AudioClip::kRate;
@@ -188,7 +216,7 @@ void AudioSystem::Mix(int count, std::vector<float>& out) {
             continue;
         }
         const double step = static_cast<double>(v.clip->frequency()) / rate * s->pitch();
-        const float gain = s->mute() || paused_ ? 0.f : s->volume() * v.volumeScale * volume_;
+        const float gain = GainOf(v);
         const bool loop = s->loop() && !v.oneShot;
         for (int i = 0; i < count; ++i) {
             auto idx = static_cast<std::size_t>(v.position);

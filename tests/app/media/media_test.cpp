@@ -51,6 +51,77 @@ TEST_F(MediaTest, FadesMoveTheMusicAndStopItAtTheEnd) {
     EXPECT_FALSE(audio->music()->isPlaying());
 }
 
+TEST_F(MediaTest, AMelodyOneShotFollowsTheMusicVolumeLeavesItsTemplateAloneAndGoesWhenDone) {
+    auto* audio = dynamic_cast<EngineAudioService*>(root().services().Audio);
+    engine::GameObject* melody = engine::GameObject::Create("Melody");
+    melody->SetActive(false);
+    melody->tag("sound:melody");
+    auto* source = melody->AddComponent<engine::AudioSource>();
+    source->clip(engine::AudioClip::Tone("m", 440.f, 0.05f));
+    source->volume(0.8f);
+    source->playOnAwake(true);
+    melody->AddComponent<DestroySoundAfterPlay>();
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+
+    EXPECT_FALSE(Sounds::SoundPlay(nullptr, holder->transform()));
+    audio->MusicVolume(0.f);
+    ASSERT_TRUE(Sounds::SoundPlay(melody, holder->transform()));
+    audio->MusicVolume(1.f);
+    ASSERT_TRUE(Sounds::SoundPlay(melody, holder->transform()));
+    ASSERT_EQ(holder->transform()->childCount(), 2);
+    EXPECT_FLOAT_EQ(holder->transform()->GetChild(0)->gameObject()->GetComponent<engine::AudioSource>()->volume(), 0.f);
+    EXPECT_FLOAT_EQ(holder->transform()->GetChild(1)->gameObject()->GetComponent<engine::AudioSource>()->volume(), 0.8f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.8f) << "the template is never changed";
+    engine.Step(12);  // 0.2 s: both copies have played out
+    EXPECT_EQ(holder->transform()->childCount(), 0);
+}
+
+TEST_F(MediaTest, ANewerFadeTakesOverTheVolumeAndThePlayersChoiceWinsOverARunningFade) {
+    auto* audio = dynamic_cast<EngineAudioService*>(root().services().Audio);
+    audio->SetMusic(engine::AudioClip::Tone("t", 440.f, 2.f));
+    audio->FadeInMusic(0.1f, nullptr);
+    tween::Tweens::Update(0.2f, 0.2f);
+    int outDone = 0, inDone = 0;
+    audio->FadeOutMusic(0.5f, [&] { ++outDone; });
+    tween::Tweens::Update(0.1f, 0.1f);
+    audio->FadeInMusic(0.2f, [&] { ++inDone; });
+    tween::Tweens::Update(0.6f, 0.6f);
+    EXPECT_EQ(outDone, 1) << "the older fade still reports its end";
+    EXPECT_EQ(inDone, 1);
+    EXPECT_TRUE(audio->music()->isPlaying()) << "the older fade-out does not stop the newer music";
+    EXPECT_FLOAT_EQ(audio->music()->volume(), 0.6f);
+
+    audio->FadeInMusic(0.5f, nullptr);
+    tween::Tweens::Update(0.1f, 0.1f);
+    audio->MusicVolume(0.f);  // the music switch turned off mid-fade
+    tween::Tweens::Update(0.6f, 0.6f);
+    EXPECT_FLOAT_EQ(audio->music()->volume(), 0.f);
+}
+
+TEST_F(MediaTest, AJingleDucksTheMusicPlaysAndBringsItBackButNeverRaisesMusicTurnedOff) {
+    auto* audio = dynamic_cast<EngineAudioService*>(root().services().Audio);
+    audio->SetMusic(engine::AudioClip::Tone("t", 440.f, 2.f));
+    audio->FadeInMusic(0.f, nullptr);
+    tween::Tweens::Update(0.01f, 0.01f);
+    engine::GameObject* go = engine::GameObject::Create("Jingle");
+    auto* jingle = go->AddComponent<engine::AudioSource>();
+    jingle->clip(engine::AudioClip::Tone("j", 660.f, 0.3f));
+    struct Case {
+        float music;
+        float ducked;
+    };
+    for (Case c : {Case{1.f, 0.2f}, Case{0.f, 0.f}}) {
+        audio->MusicVolume(c.music);
+        audio->PlayJingle(jingle);
+        tween::Tweens::Update(0.55f, 0.55f);  // the fade-out duration, 0.5 s
+        EXPECT_FLOAT_EQ(audio->music()->volume(), c.ducked) << c.music;
+        EXPECT_TRUE(jingle->isPlaying());
+        tween::Tweens::Update(0.3f, 0.3f);
+        tween::Tweens::Update(1.1f, 1.1f);  // back over the fade-in duration
+        EXPECT_FLOAT_EQ(audio->music()->volume(), 0.6f * c.music) << c.music;
+    }
+}
+
 TEST_F(MediaTest, VibrationRunsOnlyWhileTheSettingIsAtLeastOneHalf) {
     IVibrationService* vibration = root().services().Vibration;
     struct Case {

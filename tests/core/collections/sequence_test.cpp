@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <queue>
 #include <stdexcept>
@@ -129,6 +130,28 @@ TEST(ObservedListTest, AFailingChangedHandlerSkipsUpdated) {
     EXPECT_THROW(list.Set(0, 2), std::runtime_error);
     EXPECT_EQ(list[0], 2);  // the change stays made
     EXPECT_FALSE(updated);
+}
+
+TEST(SDLinqExtensionsTest, ToSerializableDictionaryKeepsSourceOrderAndFailsOnADuplicateKey) {
+    const std::vector<std::string> words{"pear", "fig", "apple"};
+    auto byLength = SDLinqExtensions::ToSerializableDictionary(
+        words, [](const std::string& w) { return static_cast<int>(w.size()); }, [](const std::string& w) { return w; });
+    EXPECT_EQ(byLength.Entries(), (std::vector<std::pair<int, std::string>>{{4, "pear"}, {3, "fig"}, {5, "apple"}}));
+    const std::vector<std::string> clash{"ab", "cd"};
+    EXPECT_THROW(SDLinqExtensions::ToSerializableDictionary(
+                     clash, [](const std::string& w) { return w.size(); }, [](const std::string& w) { return w; }),
+                 ArgumentException);
+    // A comparer of its own: keys equal ignoring case.
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto hash = [lower](const std::string& k) { return std::hash<std::string>()(lower(k)); };
+    auto equal = [lower](const std::string& a, const std::string& b) { return lower(a) == lower(b); };
+    const std::vector<std::string> names{"Ann", "ANN"};
+    EXPECT_THROW(SDLinqExtensions::ToSerializableDictionary(
+                     names, [](const std::string& w) { return w; }, [](const std::string&) { return 1; }, hash, equal),
+                 ArgumentException);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/styles/style.h"
+#include "core/styles/style_binder.h"
 
 #include <gtest/gtest.h>
 

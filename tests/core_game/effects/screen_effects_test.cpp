@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core_game/effects/cat_animations.h"
+#include "platform/engine/audio.h"
 #include "core_game/effects/screen_effects.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
@@ -67,6 +68,30 @@ TEST_F(CatAnimationsTest, ImportantAnimationsQueueReactionsAreDroppedAndIdlesRes
     // Reactions play again once nothing important runs.
     cat->SetAnimation("in_happy2", nullptr, false);
     EXPECT_EQ(Current(), "in_happy2");
+}
+
+TEST_F(CatAnimationsTest, AStatesSoundPlaysWhenTheStateStartsAQueuedOneOnlyWhenItsTurnComes) {
+    PlayAudio::ResetMultitonic();
+    PlayAudio purr;
+    purr._audioClip = engine::AudioClip::Tone("purr", 200.f, 0.2f);
+    cat->stateSounds["in_happy1"] = purr;
+    cat->stateSounds["lose"] = purr;
+    auto playing = [&] {
+        for (const auto* s : cat->gameObject()->GetComponents<engine::AudioSource>())
+            if (s->isPlaying()) return true;
+        return false;
+    };
+    cat->SetAnimation("in_happy1", nullptr, false);
+    EXPECT_TRUE(playing()) << "the state started: its sound with it";
+    Run(0.3f);
+    EXPECT_FALSE(playing());
+    cat->SetAnimation("win", nullptr, true);
+    cat->SetAnimation("lose", nullptr, true);
+    fx.Step(2);
+    EXPECT_FALSE(playing()) << "the loss waits behind the win";
+    Run(Duration("win"));
+    EXPECT_EQ(Current(), "lose");
+    EXPECT_TRUE(playing());
 }
 
 TEST_F(CatAnimationsTest, AnAnimationTheSkeletonLacksChangesAndCountsNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/log.h"
+#include "platform/engine/animation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -136,6 +137,45 @@ TEST_F(TransitionTest, SlideFromBottomStartsOneHeightBelowAndCompletesOnce) {
     slide.Complete(target);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(target->anchoredPosition().y, 0.f);
+}
+
+TEST_F(TransitionTest, AnimationTransitionPlaysTheClipForwardsOrFromItsEndAndFinishesOnce) {
+    auto clip = std::make_shared<engine::AnimationClip>("pop");
+    clip->AddCurve("", engine::AnimationClip::Property::Scale, {{0.f, 0.5f}, {0.4f, 1.f}});
+    auto* screen = Target("screen");
+    screen->gameObject()->AddComponent<engine::Animation>();
+    auto* transition = screen->gameObject()->AddComponent<AnimationTransition>();
+    transition->clip = clip;
+    int done = 0;
+    transition->IsOut(false);
+    transition->Animate(screen, [&] { ++done; });
+    bed.Run(0.2f);
+    EXPECT_NEAR(screen->localScale().x, 0.75f, 0.05f);
+    EXPECT_EQ(done, 0);
+    bed.Run(0.3f);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(screen->localScale().x, 1.f);
+
+    transition->IsOut(true);
+    transition->Animate(screen, [&] { ++done; });
+    engine::AnimationState* state = (*screen->gameObject()->GetComponent<engine::Animation>())["pop"];
+    EXPECT_FLOAT_EQ(state->speed, -1.f);
+    bed.Run(0.1f);
+    EXPECT_LT(screen->localScale().x, 1.f) << "from the end backwards";
+    transition->Complete(screen);
+    transition->Complete(screen);
+    EXPECT_EQ(done, 2);
+    bed.Run(0.5f);
+    EXPECT_EQ(done, 2) << "the routine stopped with the finish";
+    EXPECT_FLOAT_EQ(screen->localScale().x, 0.5f);
+
+    // No animation on the target: logged, finished at once.
+    auto* bare = Target("bare");
+    LogCapture log;
+    transition->Animate(bare, [&] { ++done; });
+    EXPECT_EQ(done, 3);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().back().message.find("[AnimationScreenTransition] No Animation component in bare"), std::string::npos);
 }
 
 }  // namespace

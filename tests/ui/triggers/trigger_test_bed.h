@@ -28,6 +28,8 @@ public:
         if (frame) frame->ShowScreen(id);
     }
     void ShowAndroidToastMessage(const std::string&) override {}
+    void GotoRateApp() override { ++rateAppOpened; }
+    int rateAppOpened = 0;
 };
 
 class TriggerTestBed {
