@@ -118,12 +118,6 @@ void MakeCoreController(int maxLevel) {
 }
 
 void BuildCoreScene(engine::Scene&) {
-    // The core's popups take the player's pointer like the map's buttons do.
-    if (!engine::EventSystem::current()) {
-        engine::GameObject* events = engine::GameObject::Create("EventSystem");
-        events->AddComponent<engine::EventSystem>();
-        events->AddComponent<engine::StandaloneInputModule>();
-    }
     if (!Game::HasResources() || !Game::Resources().packs) {
         Log::Error(kTag, "the core scene is built without the game's level packs");
         MakeCoreController(0);
