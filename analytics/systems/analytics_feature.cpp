@@ -5,6 +5,7 @@
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "model/manage/ManageMatcher.h"
+#include "model/liveops/level_stats.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
@@ -26,10 +27,6 @@ ITracker* Router() {
 
 bool IsOn(float volume) { return volume > 0.5f; }
 
-bool IsDiamondsOrPowerup(const IGoodsItem* item) {
-    return item && (dynamic_cast<const DiamondsComponent*>(item) || dynamic_cast<const PowerupComponent*>(item));
-}
-
 template <class F>
 void EachGoods(ProfileEntity& e, F&& f) {
     for (int index : e.GetComponentIndices())
@@ -44,49 +41,6 @@ std::string SceneAnalyticsName(const std::string& sceneName) {
     if (sceneName == "Preloader") return "loading";
     Log::Error(kTag, "SceneAnalyticsSystem: Unknown scene:" + sceneName);
     return sceneName;
-}
-
-void RewardSystem_Collect(ProfileEntity& e, const IGoodsItem* goodsItem) {
-    ITracker* router = Router();
-    if (!router || !IsDiamondsOrPowerup(goodsItem)) return;
-    const std::string itemId = e.hasRewardSource()     ? e.rewardSource().value
-                               : e.hasRewardAdSource() ? e.rewardAdSource().value
-                                                       : std::string("unknown");
-    const bool ads = e.hasRewardAdSource();
-    const bool purchase = !ads && itemId == "buy";
-    if (const auto* diamonds = dynamic_cast<const DiamondsComponent*>(goodsItem)) {
-        router->TrackDiamondChange(itemId,
-                                   ads        ? ITracker::ReasonForChangeDiamond::Ads
-                                   : purchase ? ITracker::ReasonForChangeDiamond::Purchase
-                                              : ITracker::ReasonForChangeDiamond::Reward,
-                                   diamonds->amount);
-    } else if (const auto* powerup = dynamic_cast<const PowerupComponent*>(goodsItem)) {
-        router->TrackPowerUpGet(itemId,
-                                ads        ? ITracker::ReasonForChangePowerups::Ads
-                                : purchase ? ITracker::ReasonForChangePowerups::Purchase
-                                           : ITracker::ReasonForChangePowerups::Reward,
-                                *powerup);
-    }
-    router->TrackGoodsChange(itemId,
-                             ads        ? ITracker::ReasonForChangeGoods::Ads
-                             : purchase ? ITracker::ReasonForChangeGoods::Purchase
-                                        : ITracker::ReasonForChangeGoods::Reward,
-                             *goodsItem, false);
-}
-
-void SpendSystem_Collect(ProfileEntity& e, const IGoodsItem* goodsItem) {
-    ITracker* router = Router();
-    if (!router || !IsDiamondsOrPowerup(goodsItem)) return;
-    if (!e.hasSpendSource()) {
-        Log::Error(kTag, "SpendIntent must have a spendSource");
-        return;
-    }
-    const std::string& source = e.spendSource().value;
-    const bool powerup = dynamic_cast<const PowerupComponent*>(goodsItem) != nullptr;
-    router->TrackGoodsChange(source,
-                             powerup ? ITracker::ReasonForChangeGoods::PlayerUse : ITracker::ReasonForChangeGoods::BuyItem,
-                             *goodsItem, true);
-    if (!powerup) router->TrackDiamondChange(source, ITracker::ReasonForChangeDiamond::BuyItem, -goodsItem->Amount());
 }
 
 // --- first start ---------------------------------------------------------------------------
@@ -169,24 +123,26 @@ void AdRevenueAnalyticsSystem::Execute(std::vector<ManageEntity*>& entities) {
 
 // --- rewards and spends ------------------------------------------------------------------------
 
-RewardAnalyticsSystem::RewardAnalyticsSystem(Contexts& contexts) : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()) {}
+RewardAnalyticsSystem::RewardAnalyticsSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()), _contexts(contexts) {}
 
 std::unique_ptr<ecs::Collector<ProfileEntity>> RewardAnalyticsSystem::GetTrigger(ecs::Context<ProfileEntity>& context) {
     return context.CreateCollector(ProfileMatcher::RewardAwarded());
 }
 bool RewardAnalyticsSystem::Filter(ProfileEntity* e) { return e->isRewardAwarded(); }
 void RewardAnalyticsSystem::Execute(std::vector<ProfileEntity*>& entities) {
-    for (ProfileEntity* e : entities) EachGoods(*e, [&](const IGoodsItem* goods) { RewardSystem_Collect(*e, goods); });
+    for (ProfileEntity* e : entities) EachGoods(*e, [&](const IGoodsItem* goods) { AnalyticsHelpers::RewardSystem_Collect(_contexts, *e, goods); });
 }
 
-SpendAnalyticsSystem::SpendAnalyticsSystem(Contexts& contexts) : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()) {}
+SpendAnalyticsSystem::SpendAnalyticsSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()), _contexts(contexts) {}
 
 std::unique_ptr<ecs::Collector<ProfileEntity>> SpendAnalyticsSystem::GetTrigger(ecs::Context<ProfileEntity>& context) {
     return context.CreateCollector(ProfileMatcher::SpendIntentCompleted());
 }
 bool SpendAnalyticsSystem::Filter(ProfileEntity* e) { return e->isSpendIntentCompleted(); }
 void SpendAnalyticsSystem::Execute(std::vector<ProfileEntity*>& entities) {
-    for (ProfileEntity* e : entities) EachGoods(*e, [&](const IGoodsItem* goods) { SpendSystem_Collect(*e, goods); });
+    for (ProfileEntity* e : entities) EachGoods(*e, [&](const IGoodsItem* goods) { AnalyticsHelpers::SpendSystem_Collect(_contexts, *e, goods); });
 }
 
 // --- pause, scenes, screens ----------------------------------------------------------------

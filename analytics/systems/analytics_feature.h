@@ -27,11 +27,6 @@ class ProfileEntity;
 /// for the preloader; any other name as it is, with an error.
 std::string SceneAnalyticsName(const std::string& sceneName);
 
-/// Goods reports of a paid reward copy: diamonds and power-ups only.
-void RewardSystem_Collect(ProfileEntity& e, const IGoodsItem* goodsItem);
-/// Goods reports of a completed spend copy: diamonds and power-ups only.
-void SpendSystem_Collect(ProfileEntity& e, const IGoodsItem* goodsItem);
-
 class FirstStartAnalyticsSystem : public ecs::IInitializeSystem, public ecs::ITearDownSystem,
                                   public IAnyServicesStartedListener {
 public:
@@ -76,6 +71,9 @@ protected:
     std::unique_ptr<ecs::Collector<ProfileEntity>> GetTrigger(ecs::Context<ProfileEntity>& context) override;
     bool Filter(ProfileEntity* entity) override;
     void Execute(std::vector<ProfileEntity*>& entities) override;
+
+private:
+    Contexts& _contexts;
 };
 
 class SpendAnalyticsSystem : public ecs::ReactiveSystem<ProfileEntity> {
@@ -87,6 +85,9 @@ protected:
     std::unique_ptr<ecs::Collector<ProfileEntity>> GetTrigger(ecs::Context<ProfileEntity>& context) override;
     bool Filter(ProfileEntity* entity) override;
     void Execute(std::vector<ProfileEntity*>& entities) override;
+
+private:
+    Contexts& _contexts;
 };
 
 class PauseAnalyticsSystem : public ecs::IInitializeSystem, public ecs::ITearDownSystem {

@@ -5,9 +5,11 @@
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
 #include "economy/goods/goods_ids.h"
+#include "model/liveops/level_stats.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/transform.h"
@@ -221,11 +223,15 @@ void UILevelLostPopupController::OnPropertiesSet() {
 
 void UILevelLostPopupController::UI_Replay() {
     _result = Result::Replay;
+    AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), {}, AnalyticsHelpers::ResultWindow::Lose,
+                                         AnalyticsHelpers::ResultAction::Restart);
     UI_Close();
 }
 
 void UILevelLostPopupController::UI_Exit() {
     _result = Result::Exit;
+    AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), {}, AnalyticsHelpers::ResultWindow::Lose,
+                                         AnalyticsHelpers::ResultAction::ReturnHome);
     UI_Close();
 }
 
@@ -284,14 +290,16 @@ void UILevelCelebrationController::AddListeners() {
 }
 
 int PayLevelRewards(ProfileContext& profile) {
-    int paid = 0;
+    std::vector<ProfileEntity*> paid;
     for (ProfileEntity* e : profile.GetGroup(ProfileMatcher::LevelReward()).GetEntities()) {
         if (e->isReward()) continue;  // already on the reward road
         e->isReward(true);
         e->ReplaceRewardSource(RewardSourceIds::LevelWin);
-        ++paid;
+        paid.push_back(e);
     }
-    return paid;
+    AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), paid, AnalyticsHelpers::ResultWindow::Win,
+                                         AnalyticsHelpers::ResultAction::GetReward);
+    return static_cast<int>(paid.size());
 }
 
 void UILevelCelebrationController::OnPropertiesSet() {

@@ -1101,7 +1101,7 @@ void DevoVarizBehaviour::RecordLevelHistory(const std::string& event, const std:
     } else if (event == "Field_MadeMove") {
         AnalyticsHelpers::Field_MadeMove(c);
     } else if (event == "Field_MatchTiles") {
-        AnalyticsHelpers::Field_MatchTiles(c);
+        AnalyticsHelpers::Field_MatchTiles(c, detail);
     } else if (event == "Field_ActivateExtraSlot") {
         AnalyticsHelpers::Field_ActivateExtraSlot(c);
     } else if (event == "Field_SpecialTileCollected") {

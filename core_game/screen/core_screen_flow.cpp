@@ -124,8 +124,11 @@ void CoreScreenFlow::ShowNextFailed() {
             return;
         }
         failedQueue_.clear();
-        Log::Info(kTag, "Field_Cleanup; Field_ResultWindow Lose Revive");
-        if (contexts_) AnalyticsHelpers::Field_Cleanup(*contexts_);
+        if (contexts_) {
+            AnalyticsHelpers::Field_Cleanup(*contexts_);
+            AnalyticsHelpers::Field_ResultWindow(*contexts_, {}, AnalyticsHelpers::ResultWindow::Lose,
+                                                 AnalyticsHelpers::ResultAction::Revive);
+        }
         if (manage) manage("ContinueGameAfterFailed");
         else if (field_) field_->ContinueGameAfterFailed();
     };

@@ -2,15 +2,22 @@
 // The level history kept in the liveops context: one statistics record per level played (tries,
 // the global order at its first start, what the player did, play time) and the two global
 // counters on the analytics entity. The core screen calls the Field_ operations at the moments
-// of play; the level choice past a pack's end reads the global level order.
+// of play, which also report them through the analytics router; the level choice past a pack's
+// end reads the global level order.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "model/types/enums.h"
 
 namespace qb {
 
 class Contexts;
+class IGoodsItem;
 struct LevelRuntimeBalance;
+class ProfileEntity;
+struct PowerupComponent;
 class LiveopsContext;
 class LiveopsEntity;
 struct LevelInfoComponent;
@@ -56,6 +63,10 @@ public:
 
     /// A pack name "Levels" or an empty one.
     static bool IsClassic(const std::string& levelPack);
+    /// The record of the level in play, else of the level that ended last.
+    static bool GetLastLevel(LiveopsContext& liveops, LiveopsEntity*& entity, LevelInfoComponent*& info);
+    /// undo 1, shuffle 2, hint 3, drop-three 4; anything else (the extra slot, none) 0.
+    static PowerupComponentTypes ToEnumValue(const PowerupComponent* pc);
 
     /// The field started a level: the record is started with fresh usages and play time from zero.
     static void Field_LevelStart(Contexts& contexts, const std::string& levelsPackName, int levelIndex,
@@ -66,10 +77,22 @@ public:
     static void Field_LevelAborted(Contexts& contexts);
     // Counters of the started level; nothing without one.
     static void Field_MadeMove(Contexts& contexts);
-    static void Field_MatchTiles(Contexts& contexts);
+    /// Also leaves a one-frame `CollectedTile` notice of the three matched tiles for the competitions.
+    static void Field_MatchTiles(Contexts& contexts, const std::string& chipType = {});
     static void Field_ActivateExtraSlot(Contexts& contexts);
     static void Field_SpecialTileCollected(Contexts& contexts);
     static void Field_Cleanup(Contexts& contexts);
+    /// A power-up spent in the level in play.
+    static void Field_UsePowerUp(Contexts& contexts, const PowerupComponent& pc);
+    /// A result window of the level in play or the one that ended last; `rewards` are the reward
+    /// entities it pays (their goods with a non-zero amount, a later one of a kind winning).
+    enum class ResultWindow { Win = 0, Lose = 1 };
+    enum class ResultAction { Revive = 0, Cancel = 1, GetReward = 2, Restart = 3, ReturnHome = 4 };
+    static void Field_ResultWindow(Contexts& contexts, const std::vector<ProfileEntity*>& rewards, ResultWindow result,
+                                   ResultAction action);
+    /// Goods reports of a paid reward copy and of a completed spend copy (diamonds and power-ups).
+    static void RewardSystem_Collect(Contexts& contexts, ProfileEntity& e, const IGoodsItem* goodsItem);
+    static void SpendSystem_Collect(Contexts& contexts, ProfileEntity& e, const IGoodsItem* goodsItem);
     /// One more star reached, counted only from `minLevel` (the stars-and-diamonds reward level)
     /// of the current profile's level on.
     static void Field_StarCollected(Contexts& contexts, int minLevel);

@@ -8,6 +8,7 @@
 #include "analytics/systems/analytics_feature.h"
 #include "analytics/trackers/analytics_service.h"
 #include "core/base/log.h"
+#include "model/liveops/level_stats.h"
 #include "model/manage/ManageEventSystems.h"
 #include "tests/analytics/analytics_fixture.h"
 #include "ui/framework/screen_controller.h"
@@ -140,7 +141,7 @@ TEST_F(AnalyticsSystemsTest, RewardsReportTheirSourceAndKind) {
         e->AddDiamonds(15);
         if (c.source) e->AddRewardSource(c.source);
         if (c.adSource) e->AddRewardAdSource(c.adSource);
-        RewardSystem_Collect(*e, &e->diamonds());
+        AnalyticsHelpers::RewardSystem_Collect(*contexts, *e, &e->diamonds());
         EXPECT_EQ(ParamText("hard_currency", "item_id"), c.item);
         EXPECT_EQ(ParamText("hard_currency", "category"), c.category);
         EXPECT_EQ(ParamText("hard_currency", "value"), "15");
@@ -148,7 +149,7 @@ TEST_F(AnalyticsSystemsTest, RewardsReportTheirSourceAndKind) {
     ProfileEntity* coins = contexts->profile().CreateEntity();
     coins->AddCoins(5);
     const std::size_t before = EventNames().size();
-    RewardSystem_Collect(*coins, &coins->coins());
+    AnalyticsHelpers::RewardSystem_Collect(*contexts, *coins, &coins->coins());
     EXPECT_EQ(EventNames().size(), before);  // only diamonds and power-ups are reported
 }
 
@@ -156,14 +157,14 @@ TEST_F(AnalyticsSystemsTest, ADiamondSpendIsReportedNegativeAndASpendWithoutSour
     ProfileEntity* e = contexts->profile().CreateEntity();
     e->AddDiamonds(30);
     e->AddSpendSource("more_lives");
-    SpendSystem_Collect(*e, &e->diamonds());
+    AnalyticsHelpers::SpendSystem_Collect(*contexts, *e, &e->diamonds());
     EXPECT_EQ(EventNames(), (Strings{"goods_change", "hard_currency"}));
     EXPECT_EQ(ParamText("goods_change", "value"), "-30");
     EXPECT_EQ(ParamText("hard_currency", "value"), "-30");
     ProfileEntity* anonymous = contexts->profile().CreateEntity();
     anonymous->AddPowerupHint(1);
     LogCapture log;
-    SpendSystem_Collect(*anonymous, &anonymous->powerupHint());
+    AnalyticsHelpers::SpendSystem_Collect(*contexts, *anonymous, &anonymous->powerupHint());
     EXPECT_TRUE(log.Contains("SpendIntent must have a spendSource"));
     EXPECT_EQ(EventNames().size(), 2u);
 }
