@@ -49,6 +49,31 @@ using engine::Vector3;
 
 constexpr const char* kTag = "DevoVariz";
 constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+
+bool SamePose(const TilePose& a, const TilePose& b) {
+    return a.position == b.position && a.scale == b.scale && a.rotation == b.rotation && a.flip == b.flip &&
+           a.grey == b.grey && a.picOffsetY == b.picOffsetY && a.picScaleX == b.picScaleX && a.picScaleY == b.picScaleY &&
+           a.picRotation == b.picRotation && a.visible == b.visible;
+}
+
+/// True (and remembered) when a tile's view must be rewritten: its pose, its place on the field,
+/// the field's own scale and turn, or its pictures differ from the last sync. Most tiles rest
+/// most of the time, so the frame pays only for the tiles that moved.
+template <class Synced>
+bool TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldScale, float fieldRotation,
+                     const void* back, const void* pic) {
+    if (last.valid && SamePose(last.pose, pose) && last.world == world && last.fieldScale == fieldScale &&
+        last.fieldRotation == fieldRotation && last.backSprite == back && last.picSprite == pic)
+        return false;
+    last.valid = true;
+    last.pose = pose;
+    last.world = world;
+    last.fieldScale = fieldScale;
+    last.fieldRotation = fieldRotation;
+    last.backSprite = back;
+    last.picSprite = pic;
+    return true;
+}
 constexpr float kTrayY = -3.6f;
 constexpr float kPanelY = 3.6f;
 constexpr float kScoreY = 4.45f;
@@ -534,6 +559,7 @@ void DevoVarizBehaviour::ReadInput() {
 
 void DevoVarizBehaviour::SyncTiles() {
     const float fieldScale = field_->scale().X;
+    tileSynced_.resize(tiles_.size());
     for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
         Tile& t = *field_->GetTile(i);
         TileView& v = tiles_[i];
@@ -542,6 +568,9 @@ void DevoVarizBehaviour::SyncTiles() {
         if (!shown) continue;
         const TilePose& pose = t.pose();
         const Vec3 world = field_->TileWorldPosition(t);
+        if (!TileViewChanged(tileSynced_[static_cast<std::size_t>(i)], pose, world, fieldScale, field_->rotation(),
+                             v.back->sprite().get(), v.pic->sprite().get()))
+            continue;
         v.root->transform()->position({world.X, world.Y, world.Z});
         const float side = kTileArt * fieldScale;
         const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
@@ -1008,6 +1037,7 @@ void DevoVarizBehaviour::RestartLevel() {
     // A fresh try: a new field on the same level, new views; the tap zone starts over.
     for (TileView& v : tiles_) GameObject::Destroy(v.root);
     tiles_.clear();
+    tileSynced_.clear();
     for (auto& [d, v] : drops_) GameObject::Destroy(v.root);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
