@@ -105,6 +105,7 @@ public:
     SceneManager& scenes() { return *scenes_; }
     Input& input() { return input_; }
     EngineClock& clock() { return clock_; }
+    const EngineClock& clock() const { return clock_; }
     PlayerPrefsStore& prefs() { return *prefs_; }
     AssetStore& assets() { return *assets_; }
     AudioSystem& audio() { return *audio_; }

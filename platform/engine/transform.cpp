@@ -75,7 +75,11 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
 
 Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
 
-void Transform::position(Vector3 value) { localPosition(parent_ ? parent_->InverseTransformPoint(value) : value); }
+void Transform::position(Vector3 value) {
+    // Compared in world space: the round trip through the parent's inverse is not exact.
+    if (value == position()) return;
+    localPosition(parent_ ? parent_->InverseTransformPoint(value) : value);
+}
 
 Quaternion Transform::rotation() const {
     if (rotationDirty_) {
@@ -85,7 +89,10 @@ Quaternion Transform::rotation() const {
     return worldRotation_;
 }
 
-void Transform::rotation(Quaternion value) { localRotation(parent_ ? parent_->rotation().Inverse() * value : value); }
+void Transform::rotation(Quaternion value) {
+    if (value == rotation()) return;
+    localRotation(parent_ ? parent_->rotation().Inverse() * value : value);
+}
 
 Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
