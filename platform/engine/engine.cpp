@@ -219,9 +219,9 @@ void Engine::PaceWindow(bool drew) {
         if (wait > 0.0) backend_->WaitForEvents(*this, wait);
         return;
     }
-    // Otherwise the rest of the frame, unless vsync waited: a window without real vsync never
-    // runs faster than the game's 60 frames a second.
-    if (backend_->vsync()) return;
+    // Otherwise the rest of the frame. Real vsync already waited in Present (nothing left to
+    // sleep); a vsync that does not really wait (a virtual display, a software GL) would let the
+    // loop race, so the cap holds whatever the back end reports.
     const int fps = settings_.targetFrameRate > 0 ? settings_.targetFrameRate : 60;
     auto frame = std::chrono::nanoseconds(1000000000LL / fps);
     auto elapsed = std::chrono::nanoseconds(NowNanos() - lastFrameNanos_);

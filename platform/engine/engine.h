@@ -43,8 +43,7 @@ struct EngineSettings {
     /// Seconds per frame of the headless clock.
     float frameStep = 1.f / 60.f;
     float fixedDeltaTime = 0.02f;
-    /// Frames per second the window loop aims for; 0 or less: as fast as vsync allows, 60
-    /// without real vsync.
+    /// Frames per second the window loop never exceeds, vsync or not; 0 or less: 60.
     int targetFrameRate = 60;
     /// Longest sleep of an idle window loop (timers whose due time the engine can't see, such as
     /// the game's own clocks, run at least this often).
