@@ -50,21 +50,27 @@ using engine::Vector3;
 constexpr const char* kTag = "DevoVariz";
 constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
 
-bool SamePose(const TilePose& a, const TilePose& b) {
+bool SameShape(const TilePose& a, const TilePose& b) {
     return a.position == b.position && a.scale == b.scale && a.rotation == b.rotation && a.flip == b.flip &&
-           a.grey == b.grey && a.picOffsetY == b.picOffsetY && a.picScaleX == b.picScaleX && a.picScaleY == b.picScaleY &&
+           a.picOffsetY == b.picOffsetY && a.picScaleX == b.picScaleX && a.picScaleY == b.picScaleY &&
            a.picRotation == b.picRotation && a.visible == b.visible;
 }
 
-/// True (and remembered) when a tile's view must be rewritten: its pose, its place on the field,
-/// the field's own scale and turn, or its pictures differ from the last sync. Most tiles rest
-/// most of the time, so the frame pays only for the tiles that moved.
+constexpr int kTileColour = 1;  // the shade (uncovered tiles lighten for a while after each move)
+constexpr int kTileShape = 2;   // place, size, turns, pictures
+
+/// What of a tile's view must be rewritten (and remembered as synced): its pose, its place on
+/// the field, the field's own scale and turn, or its pictures against the last sync. Most tiles
+/// rest most of the time, so the frame pays only for the tiles that moved.
 template <class Synced>
-bool TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldScale, float fieldRotation,
-                     const void* back, const void* pic) {
-    if (last.valid && SamePose(last.pose, pose) && last.world == world && last.fieldScale == fieldScale &&
-        last.fieldRotation == fieldRotation && last.backSprite == back && last.picSprite == pic)
-        return false;
+int TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldScale, float fieldRotation,
+                    const void* back, const void* pic) {
+    int changed = 0;
+    if (!last.valid || last.pose.grey != pose.grey) changed |= kTileColour;
+    if (!last.valid || !SameShape(last.pose, pose) || !(last.world == world) || last.fieldScale != fieldScale ||
+        last.fieldRotation != fieldRotation || last.backSprite != back || last.picSprite != pic)
+        changed |= kTileShape;
+    if (!changed) return 0;
     last.valid = true;
     last.pose = pose;
     last.world = world;
@@ -72,8 +78,9 @@ bool TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float field
     last.fieldRotation = fieldRotation;
     last.backSprite = back;
     last.picSprite = pic;
-    return true;
+    return changed;
 }
+
 constexpr float kTrayY = -3.6f;
 constexpr float kPanelY = 3.6f;
 constexpr float kScoreY = 4.45f;
@@ -560,6 +567,16 @@ void DevoVarizBehaviour::ReadInput() {
 void DevoVarizBehaviour::SyncTiles() {
     const float fieldScale = field_->scale().X;
     tileSynced_.resize(tiles_.size());
+    // The field's own pose, probed through its first tile: when it holds, a tile whose pose
+    // holds is where it was, and its world place needs no working out.
+    bool fieldHeld = false;
+    if (!tiles_.empty()) {
+        const Tile& t0 = *field_->GetTile(0);
+        const Vec3 w0 = field_->TileWorldPosition(t0);
+        fieldHeld = fieldProbe_.valid && fieldProbe_.pose.position == t0.pose().position && fieldProbe_.world == w0 &&
+                    fieldProbe_.fieldScale == fieldScale && fieldProbe_.fieldRotation == field_->rotation();
+        fieldProbe_ = {true, t0.pose(), w0, fieldScale, field_->rotation(), nullptr, nullptr};
+    }
     for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
         Tile& t = *field_->GetTile(i);
         TileView& v = tiles_[i];
@@ -567,10 +584,19 @@ void DevoVarizBehaviour::SyncTiles() {
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
         if (!shown) continue;
         const TilePose& pose = t.pose();
-        const Vec3 world = field_->TileWorldPosition(t);
-        if (!TileViewChanged(tileSynced_[static_cast<std::size_t>(i)], pose, world, fieldScale, field_->rotation(),
-                             v.back->sprite().get(), v.pic->sprite().get()))
+        const TileSynced& last = tileSynced_[static_cast<std::size_t>(i)];
+        if (fieldHeld && last.valid && last.pose.grey == pose.grey && SameShape(last.pose, pose) &&
+            last.backSprite == v.back->sprite().get() && last.picSprite == v.pic->sprite().get())
             continue;
+        const Vec3 world = field_->TileWorldPosition(t);
+        const int changed = TileViewChanged(tileSynced_[static_cast<std::size_t>(i)], pose, world, fieldScale,
+                                            field_->rotation(), v.back->sprite().get(), v.pic->sprite().get());
+        if (changed & kTileColour) {
+            const float g = std::clamp(pose.grey, 0.f, 1.5f);
+            v.back->color(Color(g, g, g, 1.f));
+            v.pic->color(Color(g, g, g, 1.f));
+        }
+        if (!(changed & kTileShape)) continue;
         v.root->transform()->position({world.X, world.Y, world.Z});
         const float side = kTileArt * fieldScale;
         const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
@@ -578,9 +604,6 @@ void DevoVarizBehaviour::SyncTiles() {
         const float sy = side * pose.scale.Y / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({sx, sy, 1.f});
         v.root->transform()->localEulerAngles({0.f, 0.f, pose.rotation + field_->rotation()});
-        const float g = std::clamp(pose.grey, 0.f, 1.5f);
-        v.back->color(Color(g, g, g, 1.f));
-        v.pic->color(Color(g, g, g, 1.f));
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
         v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
@@ -1038,6 +1061,7 @@ void DevoVarizBehaviour::RestartLevel() {
     for (TileView& v : tiles_) GameObject::Destroy(v.root);
     tiles_.clear();
     tileSynced_.clear();
+    fieldProbe_ = {};
     for (auto& [d, v] : drops_) GameObject::Destroy(v.root);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);

@@ -221,6 +221,7 @@ private:
         const void* picSprite = nullptr;
     };
     std::vector<TileSynced> tileSynced_;
+    TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
     std::unordered_map<const DropTile*, TileView> drops_;
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
     std::unordered_map<std::string, int> soundsPlayed_;
