@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Figures of the whole program that a benchmark binary can't give, printed one per line:
-#   idle_cpu_percent      CPU of the game idling in a window on the core screen, % of one core
-#                         (under Xvfb when it is installed; skipped without a display)
+#   idle_cpu_percent      CPU of the game idling in a window, % of one core, on the core screen
+#                         (level LEVEL: the mascot breathes, the extra slot's mark pulses) and
+#                         on the map of a returning player (nothing moves on its own); under
+#                         Xvfb when it is installed, skipped without a display
 #   headless_idle_percent CPU of a headless run without --frames (paced to real time)
 #   frames1_wall_ms       wall time of `--headless --frames 1` on a fresh data folder (median)
 #   frames1_fsyncs        fsync/fdatasync calls in that run, and the milliseconds they took
@@ -31,11 +33,20 @@ ticks_per_second="$(getconf CLK_TCK)"
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# Runs the game with the given arguments, lets it settle, and prints its CPU over idle_seconds.
+# Runs the game on the screen named first (core: level-design mode on LEVEL; map: a returning
+# player, made by a short headless run first), lets it settle, and prints its CPU over idle_seconds.
 idle_cpu() {
+    local screen="$1"
+    shift
     local data="$work/idle-$RANDOM"
     mkdir -p "$data"
-    "$game" --data-dir "$data" --levelindex "$level" "$@" >"$data/out.txt" 2>&1 &
+    local args=()
+    if [[ "$screen" == core ]]; then
+        args=(--levelindex "$level")
+    else
+        "$game" --headless --frames 300 --data-dir "$data" >/dev/null 2>&1
+    fi
+    "$game" --data-dir "$data" "${args[@]}" "$@" >"$data/out.txt" 2>&1 &
     game_pid=$!
     sleep 6  # start-up, the level's appearance, the first shakes
     if ! kill -0 "$game_pid" 2>/dev/null; then
@@ -63,13 +74,14 @@ if command -v Xvfb >/dev/null; then
     sleep 1
 fi
 if [[ -n "$display" ]]; then
-    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu) (level $level, ${idle_seconds} s, display $display)"
+    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu core) (core screen, level $level, ${idle_seconds} s, display $display)"
+    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu map) (map screen, ${idle_seconds} s, display $display)"
 else
     echo "idle_cpu_percent skipped (no display and no Xvfb)"
 fi
 
 # ---- headless without a frame limit ----
-echo "headless_idle_percent $(idle_cpu --headless) (level $level, ${idle_seconds} s)"
+echo "headless_idle_percent $(idle_cpu core --headless) (core screen, level $level, ${idle_seconds} s)"
 
 # ---- --headless --frames 1 ----
 walls=()

@@ -257,6 +257,7 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     quitRequested_ = true;
+    Log::Debug("engine", std::to_string(clock_.frameCount()) + " frames, " + std::to_string(drawnFrames_) + " drawn");
     world_->BroadcastQuit();
     prefs_->Save();
     // Tweens hold setters into objects about to be destroyed; none may outlive the frame clock.

@@ -125,6 +125,7 @@ bool SdlBackend::Init(Engine& engine) {
 
 void SdlBackend::Shutdown(Engine& engine) {
     (void)engine;
+    Log::Debug("sdl", std::to_string(presented_) + " pictures presented");
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     sdlRenderer_ = nullptr;
