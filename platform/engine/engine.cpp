@@ -215,9 +215,12 @@ void Engine::PaceWindow(bool drew) {
     // next due timer instead of spinning through empty frames.
     if (!drew && !awake && idleFrames_ >= 2 && !quitRequested_) {
         const float scale = clock_.timeScale() > 0.f ? clock_.timeScale() : 1.f;
-        double wait = std::min<double>(settings_.idleWaitSeconds, world_->SecondsToNextWake() / scale);
-        if (wait > 0.0) backend_->WaitForEvents(*this, wait);
-        return;
+        const double wait = std::min<double>(settings_.idleWaitSeconds, world_->SecondsToNextWake() / scale);
+        if (wait > 1e-3) {
+            backend_->WaitForEvents(*this, wait);
+            return;
+        }
+        // Something is due next frame (a routine waiting for frames): paced like any frame.
     }
     // Otherwise the rest of the frame. Real vsync already waited in Present (nothing left to
     // sleep); a vsync that does not really wait (a virtual display, a software GL) would let the

@@ -1,11 +1,12 @@
 // Frames that change nothing draw nothing: draws counted on the headless back end over idle
-// game time, what wakes drawing again, screenshots of an idle scene, and the world caches of
-// transforms following their parents.
+// game time, what wakes drawing again, how long an idle window sleeps, screenshots of an idle
+// scene, and the world caches of transforms following their parents.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -141,6 +142,62 @@ TEST_F(IdleDrawTest, ChangesWakeDrawingForExactlyAsLongAsTheyLast) {
         EXPECT_LE(drawn, c.maxDraws);
         EXPECT_EQ(Step(60), 0);  // and quiet again
     }
+}
+
+/// A real-time back end that records the idle waits the loop asks for instead of sleeping.
+class WaitRecordingBackend final : public HeadlessBackend {
+public:
+    explicit WaitRecordingBackend(std::vector<double>* waits) : waits_(waits) {}
+    bool realTime() const override { return true; }
+    void WaitForEvents(Engine& engine, double seconds) override {
+        (void)engine;
+        waits_->push_back(seconds);
+    }
+
+private:
+    std::vector<double>* waits_;
+};
+
+TEST(IdleWaitTest, AnIdleWindowWaitsUntilItsNextTimerAndNotWhileSomethingRuns) {
+    std::vector<double> waits;
+    std::string pattern = (std::filesystem::temp_directory_path() / "qb-idle-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    {
+        EngineSettings s;
+        s.dataDir = dir;
+        s.targetFrameRate = 1000000;  // the frame cap's own sleep stays negligible here
+        Engine engine(s, std::make_unique<WaitRecordingBackend>(&waits));
+        engine.Start();
+        GameObject::Create("Sprite")->AddComponent<SpriteRenderer>()->sprite(ArtKit::TileBack(32));
+        for (int i = 0; i < 10; ++i) engine.Step();
+        // Quiet: the longest wait, as nothing is due.
+        ASSERT_FALSE(waits.empty());
+        EXPECT_DOUBLE_EQ(waits.back(), double(s.idleWaitSeconds));
+
+        // A routine due in 30 ms of game time: the wait ends then, not later.
+        struct Timer : Behaviour {
+            bool fired = false;
+            Routine Wait() {
+                co_await WaitForSeconds(0.03f);
+                fired = true;
+            }
+        };
+        auto* timer = GameObject::Create("Timer")->AddComponent<Timer>();
+        timer->StartCoroutine(timer->Wait());
+        waits.clear();
+        for (int i = 0; i < 4; ++i) engine.Step();
+        ASSERT_FALSE(waits.empty());
+        EXPECT_LE(waits.back(), 0.03 + 1e-6);
+        EXPECT_GT(waits.back(), 0.0);
+
+        // A tween in its delay changes nothing yet but must not be slept through.
+        tween::Tweens::Delay(5.f, [] {});
+        waits.clear();
+        for (int i = 0; i < 10; ++i) engine.Step();
+        EXPECT_TRUE(waits.empty());
+        tween::Tweens::KillAll();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(IdleScreenshotTest, AnIdleSceneIsStillCapturedAtItsFrame) {
