@@ -1,10 +1,12 @@
-// One frame of a 300-tile level in play (field, tray, tiles; no drawing) and one tap to the tray.
+// The field model alone (no engine, no views): one frame of a 300-tile level in play, one tap
+// to the tray and its parts. The whole game frame is in game_frame_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
 #include "board/framework/feature_queries.h"
+#include "core/base/log.h"
 #include "core_game/field/field.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/packs/level_pack.h"
@@ -47,6 +49,12 @@ std::shared_ptr<Level> BigLevel() {
                                {LevelFeature{"RegularFeature", ""}});
     return level;
 }
+
+// The spawner logs a check-sum line for every game made: the benchmark output stays readable.
+struct QuietLog {
+    QuietLog() { Log::SetQuiet(true); }
+};
+const QuietLog kQuiet;
 
 struct Game {
     OnePack pack;
@@ -129,20 +137,30 @@ void BM_TapPartAvailabilityPass(benchmark::State& state) {
 }
 BENCHMARK(BM_TapPartAvailabilityPass)->Unit(benchmark::kMicrosecond);
 
-void BM_TapPartStructureRemoveAndRestore(benchmark::State& state) {
+// Removing a tile from the covering graph and adding it back, each timed on its own (the other
+// half runs untimed to restore the structure).
+template <bool TimeRemove>
+void BM_TapPartStructure(benchmark::State& state) {
     Game g;
     auto* s = dynamic_cast<LevelStructureMutable*>(g.field->CurrentLevelStructure());
     const int tile = g.FirstAvailable();
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         s->BeginUpdate(&g);
         s->RemoveFromGraph(tile);
         s->EndUpdate(&g);
+        auto mid = std::chrono::steady_clock::now();
         s->BeginUpdate(&g);
         s->AddToGraph(tile);
         s->EndUpdate(&g);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(TimeRemove ? mid - start : end - mid).count());
     }
 }
-BENCHMARK(BM_TapPartStructureRemoveAndRestore)->Unit(benchmark::kMicrosecond);
+void BM_TapPartStructureRemove(benchmark::State& state) { BM_TapPartStructure<true>(state); }
+void BM_TapPartStructureAdd(benchmark::State& state) { BM_TapPartStructure<false>(state); }
+BENCHMARK(BM_TapPartStructureRemove)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapPartStructureAdd)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qb

@@ -941,12 +941,13 @@ void Field::UpdateReactions(float dt) {
     Vec3 scale = _scale;
     float rot = _rot;
     const float r1 = fxRand_.Float(-1.f, 1.f), r2 = fxRand_.Float(-1.f, 1.f);
-    const float a = std::sin(kPi * _t_boom1);
+    // A finished shake adds exactly nothing (sin of a float pi is not zero): a field at rest stays still.
+    const float a = _t_boom1 < 1.f ? std::sin(kPi * _t_boom1) : 0.f;
     const float r3 = fxRand_.Float(-1.f, 1.f);
     rot += r3 * a;
     if (_t_boom1 < 1.f) pos += Vec3(r1, r2, 0.f) * (0.03f * a);
     const float r4 = fxRand_.Float(-1.f, 1.f), r5 = fxRand_.Float(-1.f, 1.f);
-    const float f = std::sin(kPi * _t_boom2);
+    const float f = _t_boom2 < 1.f ? std::sin(kPi * _t_boom2) : 0.f;
     const float r6 = fxRand_.Float(-6.f, 6.f);
     rot += r6 * f;
     if (_t_boom2 < 1.f) pos += Vec3(r4, r5, 0.f) * (0.2f * f);

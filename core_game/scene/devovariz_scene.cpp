@@ -54,6 +54,38 @@ using engine::Vector3;
 
 constexpr const char* kTag = "DevoVariz";
 constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+
+bool SameShape(const TilePose& a, const TilePose& b) {
+    return a.position == b.position && a.scale == b.scale && a.rotation == b.rotation && a.flip == b.flip &&
+           a.picOffsetY == b.picOffsetY && a.picScaleX == b.picScaleX && a.picScaleY == b.picScaleY &&
+           a.picRotation == b.picRotation && a.visible == b.visible;
+}
+
+constexpr int kTileColour = 1;  // the shade (uncovered tiles lighten for a while after each move)
+constexpr int kTileShape = 2;   // place, size, turns, pictures
+
+/// What of a tile's view must be rewritten (and remembered as synced): its pose, its place on
+/// the field, the field's own scale and turn, or its pictures against the last sync. Most tiles
+/// rest most of the time, so the frame pays only for the tiles that moved.
+template <class Synced>
+int TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldScale, float fieldRotation,
+                    const void* back, const void* pic) {
+    int changed = 0;
+    if (!last.valid || last.pose.grey != pose.grey) changed |= kTileColour;
+    if (!last.valid || !SameShape(last.pose, pose) || !(last.world == world) || last.fieldScale != fieldScale ||
+        last.fieldRotation != fieldRotation || last.backSprite != back || last.picSprite != pic)
+        changed |= kTileShape;
+    if (!changed) return 0;
+    last.valid = true;
+    last.pose = pose;
+    last.world = world;
+    last.fieldScale = fieldScale;
+    last.fieldRotation = fieldRotation;
+    last.backSprite = back;
+    last.picSprite = pic;
+    return changed;
+}
+
 constexpr float kTrayY = -3.45f;  // room below for the power-up buttons and their badges
 constexpr float kPanelY = 3.6f;
 constexpr float kScoreY = 4.45f;
@@ -601,6 +633,17 @@ void DevoVarizBehaviour::ReadInput() {
 
 void DevoVarizBehaviour::SyncTiles() {
     const float fieldScale = field_->scale().X;
+    tileSynced_.resize(tiles_.size());
+    // The field's own pose, probed through its first tile: when it holds, a tile whose pose
+    // holds is where it was, and its world place needs no working out.
+    bool fieldHeld = false;
+    if (!tiles_.empty()) {
+        const Tile& t0 = *field_->GetTile(0);
+        const Vec3 w0 = field_->TileWorldPosition(t0);
+        fieldHeld = fieldProbe_.valid && fieldProbe_.pose.position == t0.pose().position && fieldProbe_.world == w0 &&
+                    fieldProbe_.fieldScale == fieldScale && fieldProbe_.fieldRotation == field_->rotation();
+        fieldProbe_ = {true, t0.pose(), w0, fieldScale, field_->rotation(), nullptr, nullptr};
+    }
     for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
         Tile& t = *field_->GetTile(i);
         TileView& v = tiles_[i];
@@ -609,7 +652,19 @@ void DevoVarizBehaviour::SyncTiles() {
         if (!shown) continue;
         ShowPicture(v, TilePicture(t));
         const TilePose& pose = t.pose();
+        const TileSynced& last = tileSynced_[static_cast<std::size_t>(i)];
+        if (fieldHeld && last.valid && last.pose.grey == pose.grey && SameShape(last.pose, pose) &&
+            last.backSprite == v.back->sprite().get() && last.picSprite == v.pic->sprite().get())
+            continue;
         const Vec3 world = field_->TileWorldPosition(t);
+        const int changed = TileViewChanged(tileSynced_[static_cast<std::size_t>(i)], pose, world, fieldScale,
+                                            field_->rotation(), v.back->sprite().get(), v.pic->sprite().get());
+        if (changed & kTileColour) {
+            const float g = std::clamp(pose.grey, 0.f, 1.5f);
+            v.back->color(Color(g, g, g, 1.f));
+            v.pic->color(Color(g, g, g, 1.f));
+        }
+        if (!(changed & kTileShape)) continue;
         v.root->transform()->position({world.X, world.Y, world.Z});
         const float side = kTileArt * fieldScale;
         const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
@@ -617,9 +672,6 @@ void DevoVarizBehaviour::SyncTiles() {
         const float sy = side * pose.scale.Y / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({sx, sy, 1.f});
         v.root->transform()->localEulerAngles({0.f, 0.f, pose.rotation + field_->rotation()});
-        const float g = std::clamp(pose.grey, 0.f, 1.5f);
-        v.back->color(Color(g, g, g, 1.f));
-        v.pic->color(Color(g, g, g, 1.f));
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
         v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
@@ -1126,6 +1178,8 @@ void DevoVarizBehaviour::RestartLevel() {
     // A fresh try: a new field on the same level, new views; the tap zone starts over.
     for (TileView& v : tiles_) GameObject::Destroy(v.root);
     tiles_.clear();
+    tileSynced_.clear();
+    fieldProbe_ = {};
     for (auto& [d, v] : drops_) GameObject::Destroy(v.root);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);

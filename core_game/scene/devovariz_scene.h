@@ -223,6 +223,17 @@ private:
     engine::GameObject* back_ = nullptr;
     std::unique_ptr<Field> field_;
     std::vector<TileView> tiles_;
+    /// What each tile's view was last synced from: a view is rewritten only when it differs.
+    struct TileSynced {
+        bool valid = false;
+        TilePose pose;
+        Vec3 world;
+        float fieldScale = 0.f, fieldRotation = 0.f;
+        const void* backSprite = nullptr;
+        const void* picSprite = nullptr;
+    };
+    std::vector<TileSynced> tileSynced_;
+    TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
     std::unordered_map<const DropTile*, TileView> drops_;
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
     std::unordered_map<std::string, int> soundsPlayed_;

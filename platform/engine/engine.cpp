@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/data_folder.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/scene.h"
@@ -185,20 +187,58 @@ void Engine::RunFrame() {
     world_->RunLateUpdate();
     audio_->Tick(clock_.unscaledDeltaTime());
 
-    backend_->BeginFrame(*this);
-    backend_->DrawScene(*this);
-    backend_->Present(*this);
+    // A frame in which nothing shown changed and no input arrived draws nothing.
+    const bool draw = drawnFrames_ == 0 || FrameChanges::stamp() != drawnStamp_ || backend_->WantsDraw(*this);
+    if (draw) {
+        backend_->BeginFrame(*this);
+        backend_->DrawScene(*this);
+        backend_->Present(*this);
+        // Layout done while drawing is part of this picture.
+        drawnStamp_ = FrameChanges::stamp();
+        ++drawnFrames_;
+        idleFrames_ = 0;
+    } else {
+        ++idleFrames_;
+    }
 
     world_->routines().AfterEndOfFrame();
     world_->FlushDestroyed();
     if (prefs_->dirty()) prefs_->Save();
 
-    // Pace the window loop without spinning: sleep the rest of the frame unless vsync waited.
-    if (backend_->realTime() && !backend_->vsync() && settings_.targetFrameRate > 0) {
-        auto frame = std::chrono::nanoseconds(1000000000LL / settings_.targetFrameRate);
-        auto elapsed = std::chrono::nanoseconds(NowNanos() - lastFrameNanos_);
-        if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
+    if (backend_->realTime()) PaceWindow(draw);
+    else FrameChanges::TakeKeepAwake();
+}
+
+void Engine::PaceWindow(bool drew) {
+    const bool awake = FrameChanges::TakeKeepAwake() || tween::Tweens::ActiveCount() > 0;
+    // Two quiet frames in a row: nothing moves on its own, so sleep until an event or the
+    // next due timer instead of spinning through empty frames.
+    if (!drew && !awake && idleFrames_ >= 2 && !quitRequested_) {
+        const float scale = clock_.timeScale() > 0.f ? clock_.timeScale() : 1.f;
+        const double wait = std::min<double>(settings_.idleWaitSeconds, world_->SecondsToNextWake() / scale);
+        if (wait > 1e-3) {
+            backend_->WaitForEvents(*this, wait);
+            return;
+        }
+        // Something is due next frame (a routine waiting for frames): paced like any frame.
     }
+    // Otherwise the rest of the frame. Real vsync already waited in Present (nothing left to
+    // sleep); a vsync that does not really wait (a virtual display, a software GL) would let the
+    // loop race, so the cap holds whatever the back end reports.
+    const int fps = settings_.targetFrameRate > 0 ? settings_.targetFrameRate : 60;
+    auto frame = std::chrono::nanoseconds(1000000000LL / fps);
+    auto elapsed = std::chrono::nanoseconds(NowNanos() - lastFrameNanos_);
+    if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
+}
+
+void Engine::PaceHeadless() {
+    // Frames are due one fixed step apart in real time; a run that fell behind does not race to
+    // catch up.
+    const auto step = static_cast<std::int64_t>(static_cast<double>(settings_.frameStep) * 1e9);
+    const std::int64_t now = NowNanos();
+    if (nextHeadlessFrameNanos_ == 0 || now - nextHeadlessFrameNanos_ > step) nextHeadlessFrameNanos_ = now;
+    if (nextHeadlessFrameNanos_ > now) std::this_thread::sleep_for(std::chrono::nanoseconds(nextHeadlessFrameNanos_ - now));
+    nextHeadlessFrameNanos_ += step;
 }
 
 int Engine::Run() {
@@ -206,7 +246,11 @@ int Engine::Run() {
         Shutdown();
         return exitCode_;
     }
+    // Headless with a frame limit runs as fast as it can (tests, screenshots); without one it
+    // keeps to real time instead of spinning a core.
+    const bool paced = !backend_->realTime() && settings_.maxFrames < 0;
     while (Step()) {
+        if (paced && !quitRequested_) PaceHeadless();
     }
     Shutdown();
     return exitCode_;
@@ -216,6 +260,7 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     quitRequested_ = true;
+    Log::Debug("engine", std::to_string(clock_.frameCount()) + " frames, " + std::to_string(drawnFrames_) + " drawn");
     world_->BroadcastQuit();
     prefs_->Save();
     // Tweens hold setters into objects about to be destroyed; none may outlive the frame clock.

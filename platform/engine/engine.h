@@ -7,9 +7,12 @@
 //   PollEvents; scene loading (may build scenes); Start of pending behaviours; per fixed step:
 //   FixedUpdate, fixed-step routines; Start of behaviours made during the fixed steps; Update;
 //   tweens (qb::tween::Tweens::Update with the scaled and unscaled frame delta); routines;
-//   delayed calls; update hooks; LateUpdate; audio; BeginFrame, DrawScene, Present;
+//   delayed calls; update hooks; LateUpdate; audio; BeginFrame, DrawScene, Present (only when
+//   something shown changed, input arrived or the back end asks: see FrameChanges);
 //   end-of-frame routines; end-of-frame destruction; preferences saved when changed; frame
-//   limit checked.
+//   limit checked. A window loop then paces itself to the target frame rate (60 when vsync is
+//   not real), and once idle sleeps until an event or the next due timer; Run paces a headless
+//   loop without a frame limit to real time.
 // Shutdown kills every tween (without completing) before the objects they animate go.
 #include <cstdint>
 #include <functional>
@@ -40,8 +43,11 @@ struct EngineSettings {
     /// Seconds per frame of the headless clock.
     float frameStep = 1.f / 60.f;
     float fixedDeltaTime = 0.02f;
-    /// Frames per second the window loop aims for; 0 or less: as fast as vsync allows.
+    /// Frames per second the window loop never exceeds, vsync or not; 0 or less: 60.
     int targetFrameRate = 60;
+    /// Longest sleep of an idle window loop (timers whose due time the engine can't see, such as
+    /// the game's own clocks, run at least this often).
+    float idleWaitSeconds = 0.1f;
     /// The persistent data folder (--data-dir); empty: $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay.
     std::string dataDir;
     /// The assets folder (--assets); empty: the game's asset root (beside the executable or
@@ -99,6 +105,7 @@ public:
     SceneManager& scenes() { return *scenes_; }
     Input& input() { return input_; }
     EngineClock& clock() { return clock_; }
+    const EngineClock& clock() const { return clock_; }
     PlayerPrefsStore& prefs() { return *prefs_; }
     AssetStore& assets() { return *assets_; }
     AudioSystem& audio() { return *audio_; }
@@ -120,8 +127,16 @@ public:
     /// tickers). Tweens are stepped by the loop itself: a hook must not step them again.
     void AddUpdateHook(std::function<void()> hook) { updateHooks_.push_back(std::move(hook)); }
 
+    /// Frames that drew (BeginFrame, DrawScene, Present), and frames in a row that drew nothing.
+    std::int64_t drawnFrames() const { return drawnFrames_; }
+    int idleFrames() const { return idleFrames_; }
+
 private:
     void RunFrame();
+    /// After a frame: sleep to the frame rate, or until an event or a due timer when idle.
+    void PaceWindow(bool drew);
+    /// Sleeps until the next frame of a headless run without a frame limit is due.
+    void PaceHeadless();
 
     EngineSettings settings_;
     std::unique_ptr<IRenderBackend> backend_;
@@ -146,6 +161,10 @@ private:
     bool paused_ = false;
     int exitCode_ = 0;
     std::int64_t lastFrameNanos_ = 0;
+    std::int64_t nextHeadlessFrameNanos_ = 0;
+    std::uint64_t drawnStamp_ = 0;
+    std::int64_t drawnFrames_ = 0;
+    int idleFrames_ = 0;
 };
 
 }  // namespace qb::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/log.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
 
@@ -66,6 +67,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool isTrans
         return c;
     }
     components_.push_back(std::move(component));
+    FrameChanges::Mark();
     if (auto* b = dynamic_cast<Behaviour*>(c)) world_->RegisterBehaviour(b);
     return c;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 
@@ -65,7 +66,7 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     int layer() const { return layer_; }
-    void layer(int value) { layer_ = value; }
+    void layer(int value) { SetShown(layer_, value); }
     const std::string& tag() const { return tag_; }
     void tag(std::string value) { tag_ = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag_ == value; }

@@ -5,6 +5,7 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/render/utf8.h"
 
 namespace qb::engine {
@@ -62,6 +63,7 @@ std::string Input::inputString() const {
 }
 
 void Input::FeedText(const std::string& utf8) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     bool malformed = false;
     std::string clean = CleanText(utf8, malformed);
     if (malformed) Log::Warning("Input", "typed text with malformed UTF-8; the bad bytes are dropped");
@@ -101,11 +103,13 @@ Touch Input::GetTouch(int index) const {
 }
 
 void Input::FeedMouseMove(Vector2 p) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     mouse_ = p;
     RebuildTouches();
 }
 
 void Input::FeedMouseButton(int b, bool down, Vector2 p) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     mouse_ = p;
     if (!ValidButton(b)) return;
     if (down) {
@@ -124,7 +128,10 @@ void Input::FeedMouseButton(int b, bool down, Vector2 p) {
     RebuildTouches();
 }
 
-void Input::FeedScroll(Vector2 delta) { scroll_ += delta; }
+void Input::FeedScroll(Vector2 delta) {
+    FrameChanges::Mark();
+    scroll_ += delta;
+}
 
 Input::Finger* Input::FindFinger(int id) {
     for (auto& f : fingers_)
@@ -133,6 +140,7 @@ Input::Finger* Input::FindFinger(int id) {
 }
 
 void Input::FeedTouchDown(int id, Vector2 p) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     if (FindFinger(id)) FeedTouchUp(id, p, true);
     Finger f;
     f.touch.fingerId = id;
@@ -147,6 +155,7 @@ void Input::FeedTouchDown(int id, Vector2 p) {
 }
 
 void Input::FeedTouchMove(int id, Vector2 p) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     if (Finger* f = FindFinger(id); f && f->down) {
         f->touch.position = p;
         f->moved = true;
@@ -155,6 +164,7 @@ void Input::FeedTouchMove(int id, Vector2 p) {
 }
 
 void Input::FeedTouchUp(int id, Vector2 p, bool canceled) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     Finger* f = FindFinger(id);
     if (!f || !f->down) return;
     f->touch.position = p;
@@ -166,6 +176,7 @@ void Input::FeedTouchUp(int id, Vector2 p, bool canceled) {
 }
 
 void Input::FeedKey(KeyCode k, bool down, bool repeat) {
+    FrameChanges::Mark();  // input arrived: the frame draws
     int i = KeyIndex(k);
     if (i <= 0 || i >= kKeys) return;
     // Every press of an editing key edits, repeats too: holding Backspace keeps deleting.
@@ -185,6 +196,7 @@ void Input::FeedKey(KeyCode k, bool down, bool repeat) {
 }
 
 void Input::ReleaseAll() {
+    FrameChanges::Mark();  // input arrived: the frame draws
     for (int b = 0; b < kMouseButtons; ++b)
         if (held_[b]) FeedMouseButton(b, false, mouse_);
     for (int i = 1; i < kKeys; ++i)

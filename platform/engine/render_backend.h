@@ -1,7 +1,7 @@
 #pragma once
 // The seam between the frame loop and a platform: a window back end (sdl) or none (headless).
 // Per frame the engine calls PollEvents, then (after the game's updates) BeginFrame,
-// DrawScene and Present.
+// DrawScene and Present, these three only when something changed or WantsDraw asks.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +44,18 @@ public:
     virtual bool realTime() const = 0;
     /// True when Present already waits for the display, so the loop does not sleep.
     virtual bool vsync() const { return false; }
+    /// True when this frame must draw although nothing in the world changed (a screenshot
+    /// frame, a window uncovered or resized).
+    virtual bool WantsDraw(const Engine& engine) const {
+        (void)engine;
+        return false;
+    }
+    /// An idle real-time loop sleeps here until an event arrives or `seconds` pass (events stay
+    /// queued for PollEvents).
+    virtual void WaitForEvents(Engine& engine, double seconds) {
+        (void)engine;
+        (void)seconds;
+    }
     /// Opens a link in the system browser; false when it could not.
     virtual bool OpenURL(const std::string& url) {
         (void)url;

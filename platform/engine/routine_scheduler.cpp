@@ -207,6 +207,23 @@ void RoutineScheduler::Pass(Pred ready) {
     if (depth_ == 0) Compact();
 }
 
+double RoutineScheduler::SecondsToNextWake() const {
+    const IClock& clock = Clock();
+    double next = 1e9;
+    for (const auto& e : entries_) {
+        if (e->dead || e->running || !e->handle) continue;
+        const auto& wait = e->handle.promise().wait;
+        if (std::holds_alternative<routine_wait::Seconds>(wait)) {
+            next = std::min(next, e->until - static_cast<double>(clock.time()));
+        } else if (std::holds_alternative<routine_wait::RealSeconds>(wait)) {
+            next = std::min(next, e->until - static_cast<double>(clock.unscaledTime()));
+        } else if (!std::holds_alternative<routine_wait::Until>(wait) && !std::holds_alternative<routine_wait::Child>(wait)) {
+            return 0.0;
+        }
+    }
+    return std::max(0.0, next);
+}
+
 void RoutineScheduler::AfterFixedStep() {
     ++fixedSteps_;
     Pass([&](Entry& e) {

@@ -31,6 +31,11 @@ public:
     int count() const;
     int CountOf(const Behaviour* owner) const;
 
+    /// Game seconds until the earliest routine resumes on its own: 0 for one waiting for frames,
+    /// fixed steps or the end of a frame; a large number when all wait for conditions or children
+    /// (polled whenever a frame runs).
+    double SecondsToNextWake() const;
+
     /// Resume points, called by the frame loop.
     void AfterFixedStep();
     void AfterUpdate();

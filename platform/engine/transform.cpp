@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/log.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
@@ -25,7 +26,8 @@ void Transform::CopyStateFrom(const Transform& other) {
 }
 
 void Transform::Invalidate() {
-    worldDirty_ = true;
+    FrameChanges::Mark();
+    worldDirty_ = inverseDirty_ = rotationDirty_ = true;
     ++version_;
     hasChanged_ = true;
     OnTransformChanged();
@@ -36,15 +38,20 @@ void Transform::MarkChanged() { Invalidate(); }
 
 std::uint64_t Transform::version() const { return version_; }
 
+// Writing the value a transform already has changes nothing: views that sync every frame must
+// not dirty their subtree (and the frame's drawing) each time.
 void Transform::localPosition(Vector3 value) {
+    if (value == localPosition_) return;
     localPosition_ = value;
     Invalidate();
 }
 void Transform::localRotation(Quaternion value) {
+    if (value == localRotation_) return;
     localRotation_ = value;
     Invalidate();
 }
 void Transform::localScale(Vector3 value) {
+    if (value == localScale_) return;
     localScale_ = value;
     Invalidate();
 }
@@ -58,18 +65,33 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_) {
+        worldInverse_ = localToWorldMatrix().inverse();
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
+
 Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
 
 void Transform::position(Vector3 value) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
-    Invalidate();
+    // Compared in world space: the round trip through the parent's inverse is not exact.
+    if (value == position()) return;
+    localPosition(parent_ ? parent_->InverseTransformPoint(value) : value);
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
+}
 
 void Transform::rotation(Quaternion value) {
-    localRotation_ = parent_ ? parent_->rotation().Inverse() * value : value;
-    Invalidate();
+    if (value == rotation()) return;
+    localRotation(parent_ ? parent_->rotation().Inverse() * value : value);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -82,6 +104,7 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
 }
 
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion r) {
+    if (p == localPosition_ && r == localRotation_) return;
     localPosition_ = p;
     localRotation_ = r;
     Invalidate();
@@ -221,6 +244,7 @@ void Transform::NotifyParentChanged() {
 }
 
 void Transform::NotifyChildrenChanged() {
+    FrameChanges::Mark();  // sibling order is drawing order
     GameObject* go = gameObject();
     if (!go || !go->activeInHierarchy()) return;
     for (const auto& c : go->components())

@@ -40,7 +40,8 @@ public:
 
     /// Cached; rebuilt when this transform or an ancestor changed.
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    /// Cached like localToWorldMatrix.
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -97,8 +98,13 @@ private:
     Vector3 localScale_{1.f, 1.f, 1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // World caches, dropped when this transform or an ancestor changes.
     mutable Matrix4x4 world_{};
+    mutable Matrix4x4 worldInverse_{};
+    mutable Quaternion worldRotation_{};
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;
     std::uint64_t version_ = 1;
     bool hasChanged_ = true;
 };

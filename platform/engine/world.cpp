@@ -5,6 +5,7 @@
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/scene.h"
@@ -107,12 +108,14 @@ void World::RemoveScene(Scene* scene) {
 
 void World::AddRoot(Scene* scene, GameObject* go, int index) {
     if (!scene) return;
+    FrameChanges::Mark();
     auto& roots = scene->roots_;
     if (index < 0 || index > static_cast<int>(roots.size())) roots.push_back(go);
     else roots.insert(roots.begin() + index, go);
 }
 
 void World::RemoveRoot(GameObject* go) {
+    FrameChanges::Mark();
     if (!go->scene_) return;
     auto& roots = go->scene_->roots_;
     auto it = std::find(roots.begin(), roots.end(), go);
@@ -215,6 +218,7 @@ void World::ActivateTree(GameObject* go, bool parentActive) {
     bool now = parentActive && go->activeSelf_;
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
+    FrameChanges::Mark();
     Handle<GameObject> alive(go);
     std::vector<Handle<Behaviour>> behaviours;
     for (const auto& c : go->components_)
@@ -240,6 +244,7 @@ void World::ActivateTree(GameObject* go, bool parentActive) {
 }
 
 void World::BehaviourEnabledChanged(Behaviour* b) {
+    FrameChanges::Mark();
     GameObject* go = b->gameObject_;
     if (b->enabled_) {
         if (go->activeInHierarchy_ && b->awoken_) Enable(b);
@@ -365,6 +370,15 @@ bool World::IsInvoking(const Behaviour* owner, std::string_view method, bool any
     return false;
 }
 
+double World::SecondsToNextWake() const {
+    const double now = Clock().time();
+    double next = routines_.SecondsToNextWake();
+    for (const auto& d : delayed_)
+        if (!d.cancelled) next = std::min(next, static_cast<double>(d.due) - now);
+    for (const auto& p : destroyQueue_) next = std::min(next, static_cast<double>(p.due) - now);
+    return std::max(0.0, next);
+}
+
 void World::RunDelayedCalls() {
     const float now = Clock().time();
     const std::size_t n = delayed_.size();
@@ -440,6 +454,7 @@ void World::Teardown(std::vector<GameObject*>& subtree) {
 
 void World::DestroyObjectNow(GameObject* go) {
     if (!go || !owned_.count(go)) return;
+    FrameChanges::Mark();
     std::vector<GameObject*> subtree;
     CollectSubtree(go, subtree);
     // Callbacks first, while the hierarchy is intact.
@@ -485,6 +500,7 @@ void World::DestroyObjectNow(GameObject* go) {
 void World::DestroyComponentNow(Component* c) {
     GameObject* go = c->gameObject_;
     if (!go || !owned_.count(go) || c == go->transform_) return;
+    FrameChanges::Mark();
     Handle<Component> alive(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         c->destroyPending_ = true;

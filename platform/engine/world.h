@@ -69,6 +69,9 @@ public:
     void Clear();
 
     RoutineScheduler& routines() { return routines_; }
+    /// Game seconds until something is due on its own: a routine, a delayed call, a delayed
+    /// destruction (0: next frame; large: nothing).
+    double SecondsToNextWake() const;
     const std::vector<Collider2D*>& colliders() const { return colliders_; }
 
     // ---- internal, for objects and components ----

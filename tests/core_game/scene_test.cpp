@@ -209,3 +209,59 @@ TEST(TilePaletteTest, NumberedColoursGetDistinctPictures) {
 
 }  // namespace
 }  // namespace qb::testing
+
+
+namespace qb::testing {
+namespace {
+
+TEST_F(SceneTest, TileViewsAreRewrittenOnlyWhenTheirTilesMove) {
+    DevoVarizBehaviour* d = Build(12);
+    ASSERT_NE(d, nullptr);
+    StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });
+    fx.Step(60);  // the appearance's last shakes settle
+    Field& f = *d->field();
+    engine::Transform* board = engine::GameObject::Find("Field")->transform();
+    ASSERT_EQ(board->childCount(), f.TileCount());
+    auto versions = [&] {
+        std::vector<std::uint64_t> v;
+        for (engine::Transform* t : board->children()) v.push_back(t->version());
+        return v;
+    };
+    // Ten seconds of a board at rest: no tile view is touched.
+    const std::vector<std::uint64_t> rest = versions();
+    fx.Step(600);
+    EXPECT_EQ(versions(), rest);
+
+    // A tap through the pointer: the tapped tile's view follows it away, and the views of the
+    // tiles that stayed where they were are left alone.
+    const int tile = FirstAvailable(f);
+    ASSERT_GE(tile, 0);
+    const engine::Vector2 at = d->TileScreenPoint(tile);
+    std::vector<Vec3> before;
+    for (int i = 0; i < f.TileCount(); ++i) before.push_back(f.GetTile(i)->pose().position);
+    fx.Click(at.x, at.y);
+    fx.Step(3);
+    EXPECT_FALSE(f.GetTile(tile)->activeSelf());
+    EXPECT_FALSE(board->GetChild(tile)->gameObject()->activeSelf());
+    const std::vector<std::uint64_t> after = versions();
+    int touched = 0;
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (after[i] != rest[i]) {
+            ++touched;
+            EXPECT_TRUE(i == tile || !(f.GetTile(i)->pose().position == before[i]) || f.GetTile(i)->pose().grey != 1.f)
+                << "tile " << i << " was rewritten without moving";
+        }
+    EXPECT_LT(touched, f.TileCount() / 2);
+    // The views still show their tiles where the field has them.
+    for (int i = 0; i < f.TileCount(); ++i) {
+        const Tile& t = *f.GetTile(i);
+        if (!t.activeSelf() || !t.pose().visible) continue;
+        const Vec3 w = f.TileWorldPosition(t);
+        const engine::Vector3 p = board->GetChild(i)->position();
+        EXPECT_NEAR(p.x, w.X, 1e-4f);
+        EXPECT_NEAR(p.y, w.Y, 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace qb::testing

@@ -39,6 +39,25 @@ float Envelope(int i, int n, int rate) {
     return e;
 }
 
+// Adds a sine of `hz` by turning a unit vector one step a sample: two multiplies where a sin
+// call would be, which makes the start-up's synthesised sounds several times cheaper. Re-seeded
+// from the exact angle every few thousand samples so that no rounding builds up.
+void AddSine(std::vector<float>& s, double hz, float gain, int rate) {
+    const double step = 2.0 * 3.141592653589793 * hz / rate;
+    const double c = std::cos(step), sn = std::sin(step);
+    double x = 1.0, y = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((i & 4095u) == 0 && i > 0) {
+            x = std::cos(step * static_cast<double>(i));
+            y = std::sin(step * static_cast<double>(i));
+        }
+        s[i] += gain * static_cast<float>(y);
+        const double nx = x * c - y * sn;
+        y = x * sn + y * c;
+        x = nx;
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float hz, float seconds, float volume, Wave wave) {
@@ -49,8 +68,13 @@ std::shared_ptr<AudioClip> AudioClip::Chord(std::string name, const std::vector<
     int n = std::max(0, static_cast<int>(seconds * kRate));
     std::vector<float> s(static_cast<std::size_t>(n), 0.f);
     float each = hz.empty() ? 0.f : volume / static_cast<float>(hz.size());
-    for (float f : hz)
+    for (float f : hz) {
+        if (wave == Wave::Sine) {
+            AddSine(s, static_cast<double>(f), each, kRate);
+            continue;
+        }
         for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] += each * WaveAt(wave, static_cast<double>(f) * i / kRate);
+    }
     for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] *= Envelope(i, n, kRate);
     return std::make_shared<AudioClip>(std::move(name), std::move(s), kRate);
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/render/color.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/render/texture.h"
+#include "platform/engine/frame_changes.h"
 
 namespace qb::engine {
 
@@ -40,31 +41,31 @@ public:
     /// Width over height of the camera's pixel rectangle.
     float aspect() const;
     Color backgroundColor() const { return backgroundColor_; }
-    void backgroundColor(Color c) { backgroundColor_ = c; }
+    void backgroundColor(Color c) { SetShown(backgroundColor_, c); }
     CameraClearFlags clearFlags() const { return clearFlags_; }
-    void clearFlags(CameraClearFlags f) { clearFlags_ = f; }
+    void clearFlags(CameraClearFlags f) { SetShown(clearFlags_, f); }
     /// Cameras draw in increasing depth.
     float depth() const { return depth_; }
-    void depth(float d) { depth_ = d; }
+    void depth(float d) { SetShown(depth_, d); }
     /// Object layers drawn (bit n = layer n); default all.
     int cullingMask() const { return cullingMask_; }
-    void cullingMask(int mask) { cullingMask_ = mask; }
+    void cullingMask(int mask) { SetShown(cullingMask_, mask); }
     /// Normalised viewport rectangle (default 0, 0, 1, 1).
     Rect rect() const { return rect_; }
-    void rect(Rect r) { rect_ = r; }
+    void rect(Rect r) { SetShown(rect_, r); }
     /// Pixels of the target the camera draws into.
     Rect pixelRect() const;
     int pixelWidth() const { return int(pixelRect().width); }
     int pixelHeight() const { return int(pixelRect().height); }
     /// Draw into this render texture instead of the screen (null: the screen).
     const TexturePtr& targetTexture() const { return targetTexture_; }
-    void targetTexture(TexturePtr t) { targetTexture_ = std::move(t); }
+    void targetTexture(TexturePtr t) { SetShown(targetTexture_, std::move(t)); }
     /// Ties between sprites of equal layer and order: by distance along z (Default), or along
     /// the custom axis (higher along it drawn first).
     TransparencySortMode transparencySortMode() const { return sortMode_; }
-    void transparencySortMode(TransparencySortMode m) { sortMode_ = m; }
+    void transparencySortMode(TransparencySortMode m) { SetShown(sortMode_, m); }
     Vector3 transparencySortAxis() const { return sortAxis_; }
-    void transparencySortAxis(Vector3 a) { sortAxis_ = a; }
+    void transparencySortAxis(Vector3 a) { SetShown(sortAxis_, a); }
 
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
@@ -77,7 +78,7 @@ public:
 
     /// Full-screen effect applied to what this camera drew (e.g. a Ripple material); null: none.
     const MaterialPtr& imageEffect() const { return imageEffect_; }
-    void imageEffect(MaterialPtr m) { imageEffect_ = std::move(m); }
+    void imageEffect(MaterialPtr m) { SetShown(imageEffect_, std::move(m)); }
     /// Called just before and after the camera draws.
     std::function<void(Camera&)> onPreRender;
     std::function<void(Camera&)> onPostRender;

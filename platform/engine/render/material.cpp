@@ -57,29 +57,29 @@ float Material::GetFloat(const std::string& key) const {
     DefaultFloat(effect_, key, f);
     return f;
 }
-void Material::SetFloat(const std::string& key, float value) { floats_[key] = value, ++version_; }
+void Material::SetFloat(const std::string& key, float value) { floats_[key] = value, ++version_, FrameChanges::Mark(); }
 int Material::GetInt(const std::string& key) const {
     auto it = ints_.find(key);
     return it == ints_.end() ? 0 : it->second;
 }
-void Material::SetInt(const std::string& key, int value) { ints_[key] = value, ++version_; }
+void Material::SetInt(const std::string& key, int value) { ints_[key] = value, ++version_, FrameChanges::Mark(); }
 Color Material::GetColor(const std::string& key) const {
     if (auto it = colors_.find(key); it != colors_.end()) return it->second;
     if (effect_ == Effect::Blur && key == "_Color") return Color::black();
     return Color::white();
 }
-void Material::SetColor(const std::string& key, Color value) { colors_[key] = value, ++version_; }
+void Material::SetColor(const std::string& key, Color value) { colors_[key] = value, ++version_, FrameChanges::Mark(); }
 Vector4 Material::GetVector(const std::string& key) const {
     auto it = vectors_.find(key);
     return it == vectors_.end() ? Vector4{} : it->second;
 }
-void Material::SetVector(const std::string& key, Vector4 value) { vectors_[key] = value, ++version_; }
+void Material::SetVector(const std::string& key, Vector4 value) { vectors_[key] = value, ++version_, FrameChanges::Mark(); }
 TexturePtr Material::GetTexture(const std::string& key) const {
     auto it = textures_.find(key);
     return it == textures_.end() ? nullptr : it->second;
 }
-void Material::SetTexture(const std::string& key, TexturePtr value) { textures_[key] = std::move(value), ++version_; }
-void Material::SetFloatArray(const std::string& key, std::vector<float> values) { arrays_[key] = std::move(values), ++version_; }
+void Material::SetTexture(const std::string& key, TexturePtr value) { textures_[key] = std::move(value), ++version_, FrameChanges::Mark(); }
+void Material::SetFloatArray(const std::string& key, std::vector<float> values) { arrays_[key] = std::move(values), ++version_, FrameChanges::Mark(); }
 std::vector<float> Material::GetFloatArray(const std::string& key) const {
     auto it = arrays_.find(key);
     return it == arrays_.end() ? std::vector<float>{} : it->second;

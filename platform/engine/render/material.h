@@ -39,7 +39,7 @@ public:
     static std::shared_ptr<Material> Create(const std::string& effectName);
 
     Effect effect() const { return effect_; }
-    void effect(Effect e) { effect_ = e; ++version_; }
+    void effect(Effect e) { effect_ = e; ++version_; FrameChanges::Mark(); }
     const std::string& name() const { return name_; }
     void name(std::string n) { name_ = std::move(n); }
 

@@ -81,6 +81,9 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.f || paused_) return;
+    // Living particles move every frame; a playing system emits on its own clock.
+    if (!particles_.empty()) FrameChanges::Mark();
+    if (playing_) FrameChanges::KeepAwake();
     if (playing_) {
         time_ += dt;
         for (std::size_t i = 0; i < bursts.size(); ++i) {
@@ -112,6 +115,7 @@ void ParticleSystem::Simulate(float dt) {
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
+    if (!particles_.empty()) FrameChanges::Mark();
 }
 
 void ParticleSystem::Update() { Simulate(useUnscaledTime ? qb::Clock().unscaledDeltaTime() : qb::Clock().deltaTime()); }

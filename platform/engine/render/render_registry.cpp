@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/frame_changes.h"
+
 namespace qb::engine {
 
 namespace {
@@ -42,6 +44,7 @@ std::size_t RenderRegistry::sortingGroupCount() { return L().groups.size(); }
 Vector2 RenderRegistry::drawingScreen() { return L().screen; }
 void RenderRegistry::drawingScreen(Vector2 size) { L().screen = size; }
 void RenderRegistry::RequestRender(Camera* c) {
+    FrameChanges::Mark();  // the next frame draws to serve it
     if (std::find(L().requests.begin(), L().requests.end(), c) == L().requests.end()) L().requests.push_back(c);
 }
 std::vector<Camera*> RenderRegistry::TakeRenderRequests() {

@@ -92,9 +92,17 @@ void SceneRenderer::Build(World& world, Vector2 screen, DrawStats* stats) {
     World::SetCurrent(previous);
 }
 
+bool SceneRenderer::rendersToTexture() const {
+    return std::any_of(plan_.begin(), plan_.end(), [](const Pass& p) { return p.target != nullptr; });
+}
+
 void SceneRenderer::Draw(World& world, IRenderer& renderer, DrawStats* stats) {
+    Build(world, renderer.size(), stats);
+    Submit(renderer);
+}
+
+void SceneRenderer::Submit(IRenderer& renderer) {
     Vector2 screen = renderer.size();
-    Build(world, screen, stats);
     RenderRegistry::drawingScreen(screen);
     bool cleared = false;
     for (std::size_t i = 0; i < plan_.size(); ++i) {

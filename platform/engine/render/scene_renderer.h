@@ -23,6 +23,10 @@ public:
     void Draw(World& world, IRenderer& renderer, DrawStats* stats = nullptr);
     /// Builds without submitting (benchmarks, tests): the lists of every pass, in order.
     void Build(World& world, Vector2 screen, DrawStats* stats = nullptr);
+    /// Submits what the last Build made (Draw is Build, then Submit).
+    void Submit(IRenderer& renderer);
+    /// The last Build renders into a texture (its picture can't be skipped).
+    bool rendersToTexture() const;
     /// The list built for the last pass (cameras first, overlay last).
     const std::vector<DrawList>& passes() const { return passes_; }
     /// Background when no camera draws (default black).

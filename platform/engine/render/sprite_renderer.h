@@ -10,6 +10,7 @@
 #include "platform/engine/render/material.h"
 #include "platform/engine/render/render_registry.h"
 #include "platform/engine/render/sprite.h"
+#include "platform/engine/frame_changes.h"
 
 namespace qb::engine {
 
@@ -26,18 +27,18 @@ public:
     ~Renderer() override;
 
     bool enabled() const { return enabled_; }
-    void enabled(bool value) { enabled_ = value; }
+    void enabled(bool value) { SetShown(enabled_, value); }
     int sortingLayerID() const { return sorting_.sortingLayerID; }
-    void sortingLayerID(int id) { sorting_.sortingLayerID = id; }
+    void sortingLayerID(int id) { SetShown(sorting_.sortingLayerID, id); }
     std::string sortingLayerName() const;
     void sortingLayerName(const std::string& name);
     int sortingOrder() const { return sorting_.sortingOrder; }
-    void sortingOrder(int order) { sorting_.sortingOrder = order; }
+    void sortingOrder(int order) { SetShown(sorting_.sortingOrder, order); }
     /// The renderer's own material (made on first use from the shared one).
     const MaterialPtr& material();
-    void material(MaterialPtr m) { material_ = std::move(m); }
+    void material(MaterialPtr m) { SetShown(material_, std::move(m)); }
     const MaterialPtr& sharedMaterial() const { return material_; }
-    void sharedMaterial(MaterialPtr m) { material_ = std::move(m); }
+    void sharedMaterial(MaterialPtr m) { SetShown(material_, std::move(m)); }
     /// World-space bounds of what it draws.
     virtual Bounds bounds() const = 0;
     /// Seen by some camera in the last drawing.
@@ -65,18 +66,21 @@ public:
     SpriteRenderer(const SpriteRenderer&) = default;
 
     const SpritePtr& sprite() const { return sprite_; }
-    void sprite(SpritePtr s) { sprite_ = std::move(s); }
+    void sprite(SpritePtr s) { SetShown(sprite_, std::move(s)); }
     Color color() const { return color_; }
-    void color(Color c) { color_ = c; }
+    void color(Color c) { SetShown(color_, c); }
     bool flipX() const { return flipX_; }
-    void flipX(bool v) { flipX_ = v; }
+    void flipX(bool v) { SetShown(flipX_, v); }
     bool flipY() const { return flipY_; }
-    void flipY(bool v) { flipY_ = v; }
+    void flipY(bool v) { SetShown(flipY_, v); }
     SpriteDrawMode drawMode() const { return drawMode_; }
-    void drawMode(SpriteDrawMode m) { drawMode_ = m; }
+    void drawMode(SpriteDrawMode m) { SetShown(drawMode_, m); }
     /// Drawn size in local units for sliced and tiled modes (default the sprite's size).
     Vector2 size() const;
-    void size(Vector2 s) { size_ = s, hasSize_ = true; }
+    void size(Vector2 s) {
+        if (!hasSize_ || !(size_ == s)) FrameChanges::Mark();
+        size_ = s, hasSize_ = true;
+    }
 
     Bounds bounds() const override;
     void CollectDraw(DrawContext& ctx) override;
@@ -98,13 +102,13 @@ public:
     ~SortingGroup() override;
 
     bool enabled() const { return enabled_; }
-    void enabled(bool value) { enabled_ = value; }
+    void enabled(bool value) { SetShown(enabled_, value); }
     int sortingLayerID() const { return sorting_.sortingLayerID; }
-    void sortingLayerID(int id) { sorting_.sortingLayerID = id; }
+    void sortingLayerID(int id) { SetShown(sorting_.sortingLayerID, id); }
     std::string sortingLayerName() const;
     void sortingLayerName(const std::string& name);
     int sortingOrder() const { return sorting_.sortingOrder; }
-    void sortingOrder(int order) { sorting_.sortingOrder = order; }
+    void sortingOrder(int order) { SetShown(sorting_.sortingOrder, order); }
     std::string TypeName() const override { return "SortingGroup"; }
 
 private:

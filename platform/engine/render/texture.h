@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/frame_changes.h"
+
 struct SDL_Surface;
 
 namespace qb::engine {
@@ -38,7 +40,7 @@ public:
     FilterMode filterMode() const { return filter_; }
     void filterMode(FilterMode mode) { filter_ = mode; }
     /// Call after changing the pixels of surface().
-    void MarkDirty() { ++version_; }
+    void MarkDirty() { ++version_; FrameChanges::Mark(); }
     /// RGBA of one pixel (0 outside or for render targets), as 0xRRGGBBAA.
     std::uint32_t GetPixel(int x, int y) const;
 

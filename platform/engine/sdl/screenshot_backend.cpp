@@ -9,10 +9,17 @@ namespace qb::engine {
 ScreenshotBackend::ScreenshotBackend(std::string path, int frame, ScreenInfo screen)
     : HeadlessBackend(screen), path_(std::move(path)), frame_(frame) {}
 
+std::int64_t ScreenshotBackend::CaptureFrame(const Engine& engine) const {
+    return frame_ > 0 ? frame_ : (engine.settings().maxFrames > 0 ? engine.settings().maxFrames : 1);
+}
+
+bool ScreenshotBackend::WantsDraw(const Engine& engine) const {
+    return !saved_ && !path_.empty() && engine.clock().frameCount() == CaptureFrame(engine);
+}
+
 void ScreenshotBackend::DrawScene(Engine& engine) {
     if (saved_ || path_.empty()) return;
-    std::int64_t target = frame_ > 0 ? frame_ : (engine.settings().maxFrames > 0 ? engine.settings().maxFrames : 1);
-    if (engine.clock().frameCount() != target) return;
+    if (engine.clock().frameCount() != CaptureFrame(engine)) return;
     ScreenInfo s = screen();
     saved_ = SaveScreenshot(engine.world(), s.width, s.height, path_);
     if (saved_) Log::Info("engine", "Screenshot written to " + path_);

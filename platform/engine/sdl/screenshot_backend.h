@@ -14,6 +14,8 @@ public:
     /// frame limit (the first frame when there is no limit).
     ScreenshotBackend(std::string path, int frame = 0, ScreenInfo screen = {});
     void DrawScene(Engine& engine) override;
+    /// The capture frame draws even when nothing changed.
+    bool WantsDraw(const Engine& engine) const override;
     /// True once the picture was written.
     bool saved() const { return saved_; }
     const std::string& path() const { return path_; }
@@ -22,6 +24,7 @@ public:
     static std::string TakeScreenshotArgument(std::vector<std::string>& args);
 
 private:
+    std::int64_t CaptureFrame(const Engine& engine) const;
     std::string path_;
     int frame_;
     bool saved_ = false;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -153,6 +154,7 @@ bool SdlBackend::Init(Engine& engine) {
 
 void SdlBackend::Shutdown(Engine& engine) {
     (void)engine;
+    Log::Debug("sdl", std::to_string(presented_) + " pictures presented");
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     sdlRenderer_ = nullptr;
@@ -180,6 +182,7 @@ void SdlBackend::Handle(Engine& engine, const SDL_Event& e) {
                 engine.SetPaused(false);
             }
             inputThisFrame_ = true;  // sizes and exposure: draw again
+            redraw_ = true;
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -233,25 +236,47 @@ void SdlBackend::PollEvents(Engine& engine) {
     inputThisFrame_ = false;
     FollowTextInput(engine.input());
     SDL_Event e;
-    // Nothing moved for a while: sleep until an event comes or the timeout passes.
-    if (unchanged_ >= settings_.idleFrames && SDL_WaitEventTimeout(&e, settings_.idleWaitMs)) Handle(engine, e);
     while (SDL_PollEvent(&e)) Handle(engine, e);
+}
+
+bool SdlBackend::WantsDraw(const Engine& engine) const {
+    (void)engine;
+    return redraw_ || SDL_GetTicks64() - lastBuildTicks_ >= static_cast<std::uint64_t>(settings_.recheckMs);
+}
+
+void SdlBackend::WaitForEvents(Engine& engine, double seconds) {
+    (void)engine;
+    if (!window_) return;
+    const int ms = static_cast<int>(std::min(seconds * 1000.0, double(settings_.idleWaitMs)));
+    // A null event leaves what arrives in the queue for PollEvents.
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void SdlBackend::BeginFrame(Engine& engine) { (void)engine; }
 
 void SdlBackend::DrawScene(Engine& engine) {
+    skipPresent_ = true;
     if (!renderer_) return;
-    scene_.Draw(engine.world(), *renderer_);
+    lastBuildTicks_ = SDL_GetTicks64();
+    scene_.Build(engine.world(), renderer_->size());
     std::uint64_t h = HashPasses(scene_);
-    if (h == lastHash_ && !inputThisFrame_) ++unchanged_;
-    else unchanged_ = 0;
+    // The same picture as on screen: neither rasterised nor presented again.
+    if (h == lastHash_ && !redraw_ && !scene_.rendersToTexture()) {
+        ++unchanged_;
+        return;
+    }
+    unchanged_ = 0;
     lastHash_ = h;
+    redraw_ = false;
+    skipPresent_ = false;
+    scene_.Submit(*renderer_);
 }
 
 void SdlBackend::Present(Engine& engine) {
     (void)engine;
-    if (renderer_) renderer_->Present();
+    if (!renderer_ || skipPresent_) return;
+    renderer_->Present();
+    ++presented_;
 }
 
 ScreenInfo SdlBackend::screen() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The window back end: a resizable portrait window (540 x 960 points by default), HiDPI aware,
 // vsync on, F11 toggles full screen. Events go to the engine's input (positions in drawable
-// pixels, origin bottom-left). When frames stop changing it waits for events (with a timeout, so
-// timers still run) instead of spinning.
+// pixels, origin bottom-left). The engine draws only frames in which something changed; a
+// frame whose picture still matches the last one is not rasterised or presented; an idle loop
+// waits for events here (with a timeout, so timers still run) instead of spinning.
 //
 // Features: mouse (buttons, wheel), touch fingers (not doubled as mouse), keys, focus pause,
 // quit, resize, HiDPI pixels, vsync (falls back to the software renderer), links, SDL audio.
@@ -26,10 +27,11 @@ struct SdlBackendSettings {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
-    /// Frames with an unchanged picture before waiting for events.
-    int idleFrames = 3;
     /// Longest wait for events when idle, milliseconds.
     int idleWaitMs = 100;
+    /// An idle window still checks its picture this often (milliseconds), in case a change
+    /// reached no setter that marks frames.
+    int recheckMs = 500;
 };
 
 class SdlBackend : public IRenderBackend {
@@ -47,6 +49,8 @@ public:
     ScreenInfo screen() const override;
     bool realTime() const override { return true; }
     bool vsync() const override { return vsyncOn_; }
+    bool WantsDraw(const Engine& engine) const override;
+    void WaitForEvents(Engine& engine, double seconds) override;
     bool OpenURL(const std::string& url) override;
     std::unique_ptr<IAudioDevice> CreateAudioDevice() override;
 
@@ -55,8 +59,10 @@ public:
     static std::string NoDisplayReason();
 
     void ToggleFullscreen();
-    /// Frames in a row whose drawing matched the one before.
+    /// Frames in a row whose drawing matched the one before (not drawn again).
     int unchangedFrames() const { return unchanged_; }
+    /// Pictures rasterised and presented.
+    std::int64_t presentedFrames() const { return presented_; }
 
 private:
     void Handle(Engine& engine, const SDL_Event& e);
@@ -72,6 +78,10 @@ private:
     std::uint64_t lastHash_ = 0;
     int unchanged_ = 0;
     bool inputThisFrame_ = false;
+    bool redraw_ = true;        ///< the window was uncovered, resized or is new
+    bool skipPresent_ = false;  ///< this frame's picture matched the last one
+    std::int64_t presented_ = 0;
+    std::uint64_t lastBuildTicks_ = 0;
 };
 
 /// A hash of what a built scene would draw (to tell an unchanged frame).

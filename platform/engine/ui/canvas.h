@@ -9,6 +9,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/frame_changes.h"
 
 namespace qb::engine {
 
@@ -23,23 +24,23 @@ public:
     ~Canvas() override;
 
     RenderMode renderMode() const { return renderMode_; }
-    void renderMode(RenderMode m) { renderMode_ = m; }
+    void renderMode(RenderMode m) { SetShown(renderMode_, m); }
     /// ScreenSpaceCamera: the camera it is drawn by and mapped through (null: drawn as overlay).
     Camera* worldCamera() const { return worldCamera_.get(); }
     void worldCamera(Camera* c) { worldCamera_ = c; }
     /// Distance in front of the camera (ScreenSpaceCamera).
     float planeDistance() const { return planeDistance_; }
-    void planeDistance(float d) { planeDistance_ = d; }
+    void planeDistance(float d) { SetShown(planeDistance_, d); }
     /// Canvases draw (and take pointers) in increasing sorting order; higher is on top.
     int sortingOrder() const { return sortingOrder_; }
-    void sortingOrder(int o) { sortingOrder_ = o; }
+    void sortingOrder(int o) { SetShown(sortingOrder_, o); }
     int sortingLayerID() const { return sortingLayerID_; }
-    void sortingLayerID(int id) { sortingLayerID_ = id; }
+    void sortingLayerID(int id) { SetShown(sortingLayerID_, id); }
     std::string sortingLayerName() const;
     void sortingLayerName(const std::string& name);
     /// A nested canvas with this set sorts by its own order instead of its parent's.
     bool overrideSorting() const { return overrideSorting_; }
-    void overrideSorting(bool v) { overrideSorting_ = v; }
+    void overrideSorting(bool v) { SetShown(overrideSorting_, v); }
     /// Canvas units to screen pixels (set by a CanvasScaler; 1 without).
     float scaleFactor() const { return scaleFactor_; }
     void scaleFactor(float f);
@@ -81,18 +82,18 @@ public:
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
     ScaleMode uiScaleMode() const { return mode_; }
-    void uiScaleMode(ScaleMode m) { mode_ = m; }
+    void uiScaleMode(ScaleMode m) { SetShown(mode_, m); }
     /// Default 1080 x 1920 (portrait).
     Vector2 referenceResolution() const { return reference_; }
-    void referenceResolution(Vector2 r) { reference_ = r; }
+    void referenceResolution(Vector2 r) { SetShown(reference_, r); }
     ScreenMatchMode screenMatchMode() const { return match_; }
-    void screenMatchMode(ScreenMatchMode m) { match_ = m; }
+    void screenMatchMode(ScreenMatchMode m) { SetShown(match_, m); }
     /// 0 matches the width, 1 the height (logarithmic blend in between).
     float matchWidthOrHeight() const { return matchWidthOrHeight_; }
-    void matchWidthOrHeight(float v) { matchWidthOrHeight_ = Mathf::Clamp01(v); }
+    void matchWidthOrHeight(float v) { SetShown(matchWidthOrHeight_, Mathf::Clamp01(v)); }
     /// ConstantPixelSize: the factor used.
     float scaleFactor() const { return constantScale_; }
-    void scaleFactor(float f) { constantScale_ = f; }
+    void scaleFactor(float f) { SetShown(constantScale_, f); }
 
     /// The scale factor this scaler gives for a screen of the given pixels.
     float ComputeScaleFactor(Vector2 screen) const;
@@ -109,16 +110,16 @@ private:
 class CanvasGroup : public Component {
 public:
     float alpha() const { return alpha_; }
-    void alpha(float a) { alpha_ = Mathf::Clamp01(a); }
+    void alpha(float a) { SetShown(alpha_, Mathf::Clamp01(a)); }
     bool interactable() const { return interactable_; }
-    void interactable(bool v) { interactable_ = v; }
+    void interactable(bool v) { SetShown(interactable_, v); }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void blocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    void blocksRaycasts(bool v) { SetShown(blocksRaycasts_, v); }
     /// Groups above this one are not consulted.
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void ignoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+    void ignoreParentGroups(bool v) { SetShown(ignoreParentGroups_, v); }
     bool enabled() const { return enabled_; }
-    void enabled(bool v) { enabled_ = v; }
+    void enabled(bool v) { SetShown(enabled_, v); }
     std::string TypeName() const override { return "CanvasGroup"; }
 
     /// The combined effect of the groups on go and its ancestors.
@@ -142,7 +143,7 @@ class GraphicRaycaster : public Behaviour {
 public:
     /// Graphics behind a 2D collider hit first are not reported when set (default off).
     bool ignoreReversedGraphics() const { return ignoreReversed_; }
-    void ignoreReversedGraphics(bool v) { ignoreReversed_ = v; }
+    void ignoreReversedGraphics(bool v) { SetShown(ignoreReversed_, v); }
     std::string TypeName() const override { return "GraphicRaycaster"; }
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/engine/render/sprite.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/frame_changes.h"
 
 namespace qb::engine {
 
@@ -50,13 +51,13 @@ public:
 class Graphic : public Behaviour {
 public:
     Color color() const { return color_; }
-    void color(Color c) { color_ = c; }
+    void color(Color c) { SetShown(color_, c); }
     /// Takes pointer raycasts (default true).
     bool raycastTarget() const { return raycastTarget_; }
-    void raycastTarget(bool v) { raycastTarget_ = v; }
+    void raycastTarget(bool v) { SetShown(raycastTarget_, v); }
     /// The material (its effect is applied when drawing); null: plain.
     const MaterialPtr& material() const { return material_; }
-    void material(MaterialPtr m) { material_ = std::move(m); }
+    void material(MaterialPtr m) { SetShown(material_, std::move(m)); }
     /// A tint multiplied with color when drawing, set by buttons' colour transitions.
     Color canvasTint() const { return tint_; }
     /// Sets the tint now (the transition's duration is not animated).
@@ -87,25 +88,25 @@ public:
     enum class Origin { Left = 0, Right = 1, Bottom = 0, Top = 1 };
 
     const SpritePtr& sprite() const { return sprite_; }
-    void sprite(SpritePtr s) { sprite_ = std::move(s); }
+    void sprite(SpritePtr s) { SetShown(sprite_, std::move(s)); }
     /// Shown instead of sprite when set.
     const SpritePtr& overrideSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
-    void overrideSprite(SpritePtr s) { overrideSprite_ = std::move(s); }
+    void overrideSprite(SpritePtr s) { SetShown(overrideSprite_, std::move(s)); }
     Type type() const { return type_; }
-    void type(Type t) { type_ = t; }
+    void type(Type t) { SetShown(type_, t); }
     FillMethod fillMethod() const { return fillMethod_; }
-    void fillMethod(FillMethod m) { fillMethod_ = m; }
+    void fillMethod(FillMethod m) { SetShown(fillMethod_, m); }
     float fillAmount() const { return fillAmount_; }
-    void fillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
+    void fillAmount(float v) { SetShown(fillAmount_, Mathf::Clamp01(v)); }
     int fillOrigin() const { return fillOrigin_; }
-    void fillOrigin(int o) { fillOrigin_ = o; }
+    void fillOrigin(int o) { SetShown(fillOrigin_, o); }
     bool fillClockwise() const { return fillClockwise_; }
-    void fillClockwise(bool v) { fillClockwise_ = v; }
+    void fillClockwise(bool v) { SetShown(fillClockwise_, v); }
     bool preserveAspect() const { return preserveAspect_; }
-    void preserveAspect(bool v) { preserveAspect_ = v; }
+    void preserveAspect(bool v) { SetShown(preserveAspect_, v); }
     /// Sliced borders are divided by this (bigger: thinner borders).
     float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
-    void pixelsPerUnitMultiplier(float v) { ppuMultiplier_ = v > 0.f ? v : 1.f; }
+    void pixelsPerUnitMultiplier(float v) { SetShown(ppuMultiplier_, v > 0.f ? v : 1.f); }
     /// Sizes the rect to the sprite's pixel size.
     void SetNativeSize();
 
@@ -128,10 +129,10 @@ private:
 class RawImage : public Graphic {
 public:
     const TexturePtr& texture() const { return texture_; }
-    void texture(TexturePtr t) { texture_ = std::move(t); }
+    void texture(TexturePtr t) { SetShown(texture_, std::move(t)); }
     /// Normalised part of the texture shown (v up from the bottom).
     Rect uvRect() const { return uvRect_; }
-    void uvRect(Rect r) { uvRect_ = r; }
+    void uvRect(Rect r) { SetShown(uvRect_, r); }
     void PopulateDraw(UIDrawContext& ctx) override;
     std::string TypeName() const override { return "RawImage"; }
 
@@ -146,27 +147,27 @@ class Text : public Graphic, public ILayoutElement {
 public:
     Text();
     const std::string& text() const { return text_; }
-    void text(std::string value) { text_ = std::move(value); }
+    void text(std::string value) { SetShown(text_, std::move(value)); }
     float fontSize() const { return settings_.fontSize; }
-    void fontSize(float v) { settings_.fontSize = v > 0.f ? v : 1.f; }
+    void fontSize(float v) { SetShown(settings_.fontSize, v > 0.f ? v : 1.f); }
     FontStyle fontStyle() const { return settings_.style; }
-    void fontStyle(FontStyle s) { settings_.style = s; }
+    void fontStyle(FontStyle s) { SetShown(settings_.style, s); }
     TextAnchor alignment() const { return settings_.alignment; }
-    void alignment(TextAnchor a) { settings_.alignment = a; }
+    void alignment(TextAnchor a) { SetShown(settings_.alignment, a); }
     bool supportRichText() const { return settings_.richText; }
-    void supportRichText(bool v) { settings_.richText = v; }
+    void supportRichText(bool v) { SetShown(settings_.richText, v); }
     /// Wrap at the rect's width (default true).
     bool wordWrap() const { return settings_.wrap; }
-    void wordWrap(bool v) { settings_.wrap = v; }
+    void wordWrap(bool v) { SetShown(settings_.wrap, v); }
     float lineSpacing() const { return settings_.lineSpacing; }
-    void lineSpacing(float v) { settings_.lineSpacing = v; }
+    void lineSpacing(float v) { SetShown(settings_.lineSpacing, v); }
     /// Best fit: the largest size in min..max that fits the rect.
     bool autoSize() const { return settings_.autoSize; }
-    void autoSize(bool v) { settings_.autoSize = v; }
+    void autoSize(bool v) { SetShown(settings_.autoSize, v); }
     float fontSizeMin() const { return settings_.fontSizeMin; }
-    void fontSizeMin(float v) { settings_.fontSizeMin = v; }
+    void fontSizeMin(float v) { SetShown(settings_.fontSizeMin, v); }
     float fontSizeMax() const { return settings_.fontSizeMax; }
-    void fontSizeMax(float v) { settings_.fontSizeMax = v; }
+    void fontSizeMax(float v) { SetShown(settings_.fontSizeMax, v); }
     /// The text without tags.
     std::string GetParsedText() const { return StripRichText(text_); }
     /// The layout of the last drawing (pixels of the screen), for effects that read characters.
@@ -204,7 +205,7 @@ public:
 class Mask : public Behaviour {
 public:
     bool showMaskGraphic() const { return show_; }
-    void showMaskGraphic(bool v) { show_ = v; }
+    void showMaskGraphic(bool v) { SetShown(show_, v); }
     std::string TypeName() const override { return "Mask"; }
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/engine/render/text.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/frame_changes.h"
 
 namespace qb::engine {
 
@@ -16,25 +17,26 @@ struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     constexpr int horizontal() const { return left + right; }
     constexpr int vertical() const { return top + bottom; }
+    constexpr bool operator==(const RectOffset&) const = default;
 };
 
 /// Overrides the sizes an object gives to layouts (values below 0 give no opinion).
 class LayoutElement : public Behaviour, public ILayoutElement {
 public:
     bool ignoreLayout() const { return ignoreLayout_; }
-    void ignoreLayout(bool v) { ignoreLayout_ = v; }
+    void ignoreLayout(bool v) { SetShown(ignoreLayout_, v); }
     float minWidth() const override { return minWidth_; }
-    void minWidth(float v) { minWidth_ = v; }
+    void minWidth(float v) { SetShown(minWidth_, v); }
     float minHeight() const override { return minHeight_; }
-    void minHeight(float v) { minHeight_ = v; }
+    void minHeight(float v) { SetShown(minHeight_, v); }
     float preferredWidth() const override { return preferredWidth_; }
-    void preferredWidth(float v) { preferredWidth_ = v; }
+    void preferredWidth(float v) { SetShown(preferredWidth_, v); }
     float preferredHeight() const override { return preferredHeight_; }
-    void preferredHeight(float v) { preferredHeight_ = v; }
+    void preferredHeight(float v) { SetShown(preferredHeight_, v); }
     float flexibleWidth() const override { return flexibleWidth_; }
-    void flexibleWidth(float v) { flexibleWidth_ = v; }
+    void flexibleWidth(float v) { SetShown(flexibleWidth_, v); }
     float flexibleHeight() const override { return flexibleHeight_; }
-    void flexibleHeight(float v) { flexibleHeight_ = v; }
+    void flexibleHeight(float v) { SetShown(flexibleHeight_, v); }
     int layoutPriority() const override { return 1; }
     std::string TypeName() const override { return "LayoutElement"; }
 
@@ -56,9 +58,9 @@ struct LayoutUtility {
 class LayoutGroup : public Behaviour, public ILayoutElement {
 public:
     const RectOffset& padding() const { return padding_; }
-    void padding(RectOffset p) { padding_ = p; }
+    void padding(RectOffset p) { SetShown(padding_, p); }
     TextAnchor childAlignment() const { return childAlignment_; }
-    void childAlignment(TextAnchor a) { childAlignment_ = a; }
+    void childAlignment(TextAnchor a) { SetShown(childAlignment_, a); }
 
     virtual void CalculateLayoutInputHorizontal();
     virtual void CalculateLayoutInputVertical() {}
@@ -99,18 +101,18 @@ protected:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing() const { return spacing_; }
-    void spacing(float s) { spacing_ = s; }
+    void spacing(float s) { SetShown(spacing_, s); }
     bool childForceExpandWidth() const { return forceExpand_[0]; }
-    void childForceExpandWidth(bool v) { forceExpand_[0] = v; }
+    void childForceExpandWidth(bool v) { SetShown(forceExpand_[0], v); }
     bool childForceExpandHeight() const { return forceExpand_[1]; }
-    void childForceExpandHeight(bool v) { forceExpand_[1] = v; }
+    void childForceExpandHeight(bool v) { SetShown(forceExpand_[1], v); }
     /// Set: the group sizes its children; unset: children keep their size.
     bool childControlWidth() const { return control_[0]; }
-    void childControlWidth(bool v) { control_[0] = v; }
+    void childControlWidth(bool v) { SetShown(control_[0], v); }
     bool childControlHeight() const { return control_[1]; }
-    void childControlHeight(bool v) { control_[1] = v; }
+    void childControlHeight(bool v) { SetShown(control_[1], v); }
     bool reverseArrangement() const { return reverse_; }
-    void reverseArrangement(bool v) { reverse_ = v; }
+    void reverseArrangement(bool v) { SetShown(reverse_, v); }
 
 protected:
     void CalcAlongAxis(int axis, bool isVertical);
@@ -146,17 +148,17 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Vector2 cellSize() const { return cellSize_; }
-    void cellSize(Vector2 v) { cellSize_ = v; }
+    void cellSize(Vector2 v) { SetShown(cellSize_, v); }
     Vector2 spacing() const { return spacing_; }
-    void spacing(Vector2 v) { spacing_ = v; }
+    void spacing(Vector2 v) { SetShown(spacing_, v); }
     Corner startCorner() const { return startCorner_; }
-    void startCorner(Corner c) { startCorner_ = c; }
+    void startCorner(Corner c) { SetShown(startCorner_, c); }
     Axis startAxis() const { return startAxis_; }
-    void startAxis(Axis a) { startAxis_ = a; }
+    void startAxis(Axis a) { SetShown(startAxis_, a); }
     Constraint constraint() const { return constraint_; }
-    void constraint(Constraint c) { constraint_ = c; }
+    void constraint(Constraint c) { SetShown(constraint_, c); }
     int constraintCount() const { return constraintCount_; }
-    void constraintCount(int n) { constraintCount_ = n < 1 ? 1 : n; }
+    void constraintCount(int n) { SetShown(constraintCount_, n < 1 ? 1 : n); }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
@@ -179,9 +181,9 @@ class ContentSizeFitter : public Behaviour {
 public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit() const { return fit_[0]; }
-    void horizontalFit(FitMode m) { fit_[0] = m; }
+    void horizontalFit(FitMode m) { SetShown(fit_[0], m); }
     FitMode verticalFit() const { return fit_[1]; }
-    void verticalFit(FitMode m) { fit_[1] = m; }
+    void verticalFit(FitMode m) { SetShown(fit_[1], m); }
     void SetLayoutHorizontal() { Fit(0); }
     void SetLayoutVertical() { Fit(1); }
     std::string TypeName() const override { return "ContentSizeFitter"; }

@@ -1,6 +1,9 @@
 // Synthesised clips and sources under the silent mixer: playback advances with frame time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/audio.h"
 #include "platform/engine/testing/headless_fixture.h"
 
@@ -18,6 +21,22 @@ TEST(Audio, ClipsAreSynthesisedWithTheirLengthAndNoClicks) {
     for (float s : chord->data()) peak = std::max(peak, std::fabs(s));
     EXPECT_LE(peak, 0.6f + 1e-4f);
     EXPECT_EQ(AudioClip::Noise("n", 0.05f, 0.3f, 7)->data(), AudioClip::Noise("n", 0.05f, 0.3f, 7)->data());
+}
+
+TEST(Audio, LongSineChordsStayOnTheExactWave) {
+    // Ten seconds, past many re-seeds of the turning oscillator: every sample is the sum of the
+    // exact sines under the envelope.
+    auto clip = AudioClip::Chord("c", {261.6f, 329.6f, 392.f}, 10.f, 0.6f);
+    const auto& s = clip->data();
+    ASSERT_EQ(s.size(), std::size_t(10 * AudioClip::kRate));
+    const int attack = AudioClip::kRate / 200, release = int(s.size()) / 5;
+    double worst = 0.0;
+    for (std::size_t i = attack; i + std::size_t(release) < s.size(); i += 97) {
+        double want = 0.0;
+        for (double hz : {261.6f, 329.6f, 392.f}) want += 0.2 * std::sin(2.0 * 3.141592653589793 * hz * double(i) / AudioClip::kRate);
+        worst = std::max(worst, std::abs(want - double(s[i])));
+    }
+    EXPECT_LT(worst, 1e-5);
 }
 
 TEST(Audio, SourcesPlayLoopFadeAndStopOnTheFrameClock) {
