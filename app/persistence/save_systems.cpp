@@ -138,10 +138,16 @@ EntityRecords SaveSystemCore::Collect(const std::vector<ecs::Entity*>& entities)
     return records;
 }
 
-void SaveSystemCore::Save(const std::vector<ecs::Entity*>& entities) {
+void SaveSystemCore::Save(const std::vector<ecs::Entity*>& entities, bool wait) {
     IIOService* io = FindIOService(_contexts);
     if (io == nullptr) return;
-    io->Save(Collect(entities), _path);
+    try {
+        io->Save(Collect(entities), _path);
+        if (wait) io->Flush();
+    } catch (const std::exception& e) {
+        // The file service logs its own failures; anything else must not stop a frame or the quit.
+        Log::Error(kTag, "Saving " + _path + " failed: " + e.what());
+    }
 }
 
 void SaveSystemCore::SubscribePause(std::function<void(bool)> onPause) {

@@ -96,7 +96,8 @@ public:
     const std::vector<int>& savedIndices() const { return _savedIndices; }
     /// Records of every entity with at least one saved component, in the context's order.
     EntityRecords Collect(const std::vector<ecs::Entity*>& entities) const;
-    void Save(const std::vector<ecs::Entity*>& entities);
+    /// Hands the records to the file service; `wait`: until they are on disk (pause, quit).
+    void Save(const std::vector<ecs::Entity*>& entities, bool wait = false);
     void SubscribePause(std::function<void(bool)> onPause);
     void UnsubscribePause();
 
@@ -133,20 +134,20 @@ public:
         _collector->ClearCollectedEntities();
         Save();
     }
-    /// Stops collecting and listening, then saves once more.
+    /// Stops collecting and listening, then saves once more and waits for the file.
     void TearDown() override {
         _collector->Deactivate();
         _core.UnsubscribePause();
-        Save();
+        Save(true);
     }
-    /// true: the app goes to the background, so save.
+    /// true: the app goes to the background (and may be killed there), so save and wait.
     void OnPause(bool paused) {
-        if (paused) Save();
+        if (paused) Save(true);
     }
-    void Save() {
+    void Save(bool wait = false) {
         this->_loadContext.GetEntities(_buffer);
         std::vector<ecs::Entity*> entities(_buffer.begin(), _buffer.end());
-        _core.Save(entities);
+        _core.Save(entities, wait);
     }
 
     ecs::Collector<TEntity>& collector() { return *_collector; }

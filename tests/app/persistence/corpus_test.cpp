@@ -38,8 +38,8 @@ void WriteSeeds(const fs::path& dir) {
         World world(tmp.path());
         FillSampleProfile(*world.contexts, 40);
         FillSampleLiveops(*world.contexts, 10);
-        SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save();
-        SaveSystem<LiveopsEntity>(*world.contexts, "liveops", LiveopsComponentsLookup::componentTypes()).Save();
+        SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+        SaveSystem<LiveopsEntity>(*world.contexts, "liveops", LiveopsComponentsLookup::componentTypes()).Save(true);
         const auto profile = ReadBytes(tmp.path() / "profile.dat");
         WriteBytes(dir / "ok_sample_profile.dat", profile);
         WriteBytes(dir / "ok_sample_liveops.dat", ReadBytes(tmp.path() / "liveops.dat"));
