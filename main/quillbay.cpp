@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/frame/root_controller.h"
+#include "app/persistence/engine_io_service.h"
 #include "core/base/log.h"
 #include "game/game.h"
 #include "platform/engine/data_folder.h"
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
     // The scene controllers have gone with the engine; the root goes after them.
     qb::RootController::Destroy();
     qb::Game::Reset();
+    // Progress that never reached the disk is a failed run, whatever the loop said.
+    if (qb::StoresLeftUnsaved()) {
+        qb::Log::Error("main", "the last save failed; progress of this run is lost");
+        if (code == 0) code = 1;
+    }
     qb::Log::SetFile("");
     qb::Log::Info("main", "frame loop ended");
     return code;
