@@ -170,6 +170,25 @@ void SaveSystemCore::UnsubscribePause() {
 
 ProfileSystemsLoad::ProfileSystemsLoad(Contexts& contexts, const std::string& path) {
     Add(std::make_unique<LoadSystem<ProfileEntity>>(contexts, path));
+    Add(std::make_unique<LoadedProfileRangeSystem>(contexts));
+}
+
+void LoadedProfileRangeSystem::Initialize() {
+    ProfileEntity* current = _contexts.profile().currentEntity();
+    if (current == nullptr) return;
+    auto clamp = [](const char* what, int value, int least, auto replace) {
+        if (value >= least) return;
+        Log::Warning(kTag, std::string("The saved ") + what + " " + std::to_string(value) + " is out of range; set to " +
+                               std::to_string(least));
+        replace(least);
+    };
+    if (current->hasPermLevel())
+        clamp("permanent level", current->permLevel().value, 1, [current](int v) { current->ReplacePermLevel(v); });
+    if (current->hasCoins()) clamp("coins", current->coins().amount, 0, [current](int v) { current->ReplaceCoins(v); });
+    if (current->hasHearts()) clamp("hearts", current->hearts().amount, 0, [current](int v) { current->ReplaceHearts(v); });
+    if (current->hasDiamonds())
+        clamp("diamonds", current->diamonds().amount, 0, [current](int v) { current->ReplaceDiamonds(v); });
+    if (current->hasStars()) clamp("stars", current->stars().amount, 0, [current](int v) { current->ReplaceStars(v); });
 }
 
 LiveopsFeatureLoad::LiveopsFeatureLoad(Contexts& contexts, const std::string& path) {

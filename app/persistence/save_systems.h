@@ -159,7 +159,20 @@ private:
     std::vector<TEntity*> _buffer;
 };
 
-/// The profile store's load.
+/// After the profile's load: values of the player's own entity that lie outside their range (a
+/// permanent level below 1, negative coins, hearts, diamonds or stars) are set to the nearest
+/// value in range, with a warning, so that a damaged store neither locks the game nor reads as
+/// a new player.
+class LoadedProfileRangeSystem : public ecs::IInitializeSystem {
+public:
+    explicit LoadedProfileRangeSystem(Contexts& contexts) : _contexts(contexts) {}
+    void Initialize() override;
+
+private:
+    Contexts& _contexts;
+};
+
+/// The profile store's load, then LoadedProfileRangeSystem.
 class ProfileSystemsLoad : public Feature {
 public:
     ProfileSystemsLoad(Contexts& contexts, const std::string& path);
