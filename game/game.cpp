@@ -6,6 +6,7 @@
 #include "app/frame/game_setup.h"
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
+#include "game/save_records.h"
 #include "app/services/services.h"
 #include "app/settings/settings_assets.h"
 #include "app/systems/system_slots.h"
@@ -232,6 +233,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
         RegisterSpecialTileAlgorithms();
         algorithmsRegistered = true;
     }
+    RegisterSaveRecords();
     InstallPersistence();
     MakeResources();
     std::filesystem::path assets(engine.assets().root());
