@@ -32,6 +32,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/view_service.h"
 #include "ui/triggers/trigger_rules.h"
@@ -234,7 +235,11 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
         algorithmsRegistered = true;
     }
     RegisterSaveRecords();
-    InstallPersistence();
+    InstallPersistence([]() -> std::optional<std::string> {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui != nullptr ? ui->ui() : nullptr;
+        return frame != nullptr ? frame->CurrentWindow() : std::nullopt;
+    });
     MakeResources();
     std::filesystem::path assets(engine.assets().root());
     if (!assets.has_filename()) assets = assets.parent_path();

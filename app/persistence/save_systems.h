@@ -222,7 +222,8 @@ private:
 /// group's slots (ProfileSystemsLoad "profile", LiveopsFeatureLoad "liveops", MigrationSystem,
 /// ProfileSystemsSave "profile", LiveopsFeatureSave "liveops" every 5 seconds). Call before the
 /// root controller is made. The resident group leaves the save slots out under "--autosave_disable"
-/// or "--levelindex".
-void InstallPersistence();
+/// or "--levelindex". `windowId` tells the liveops gate the id of the UI's current window (the
+/// UI layer fills it; without it the gate knows no window).
+void InstallPersistence(LiveopsFeatureSave::WindowIdSource windowId = {});
 
 }  // namespace qb
