@@ -247,11 +247,12 @@ EntityRecords DeserializeEntityRecords(std::span<const std::uint8_t> bytes, Drop
                 SaveReader reader;
                 for (const ecs::FieldInfo& field : type->fields()) {
                     reader.ClearReason();
-                    if (node->find(field.name) == nullptr) {
+                    const nrbf::Member* member = node->find(field.name);
+                    if (member == nullptr) {
                         notes.push_back(type->name() + "." + field.name + ": missing");
                         continue;
                     }
-                    if (!reader.ReadMember(*node, field.name, field.valueType, field.address(*component))) {
+                    if (!reader.Read(field.valueType, member->value, field.address(*component))) {
                         Log::Warning(kTag, type->name() + "." + field.name + " not read: " + reader.reason());
                         notes.push_back(type->name() + "." + field.name + ": " + reader.reason());
                     }
