@@ -79,6 +79,7 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheOldStoreOrTheNew) {
     std::mt19937 random(20240115);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int lastCoins = kFirstCoins;
+    int insideTheWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "after " << kill << " kills";
         int pipeFds[2];
@@ -101,6 +102,8 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheOldStoreOrTheNew) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ::close(pipeFds[0]);
 
+        // A temporary file left behind: the kill came between the writer's open and its rename.
+        if (fs::exists(folder.path() / "profile.dat.tmp")) ++insideTheWrite;
         const int coins = LoadCoins(folder.path());
         ASSERT_NE(coins, -1) << "kill " << kill << ": the store did not load";
         // Each child counts up from the first value again: a value it saved, or the previous store.
@@ -108,6 +111,9 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheOldStoreOrTheNew) {
         lastCoins = coins;
         EXPECT_EQ(folder.Files(), std::vector<std::string>{"profile.dat"}) << "kill " << kill;
     }
+    // Most land there (about three in four); far fewer means the kills time the wrong thing.
+    RecordProperty("kills_inside_the_write", insideTheWrite);
+    EXPECT_GE(insideTheWrite, kKills / 10) << "kills between the writer's open and its rename";
 }
 
 /// The child of the placed kills: loads the store, adds one to the coins and saves; its writer
