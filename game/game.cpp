@@ -7,6 +7,7 @@
 #include "app/frame/game_setup.h"
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
+#include "game/save_records.h"
 #include "app/services/services.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/settings_assets.h"
@@ -40,6 +41,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/view_service.h"
 #include "ui/triggers/trigger_rules.h"
@@ -310,7 +312,12 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
         RegisterSpecialTileAlgorithms();
         algorithmsRegistered = true;
     }
-    InstallPersistence();
+    RegisterSaveRecords();
+    InstallPersistence([]() -> std::optional<std::string> {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui != nullptr ? ui->ui() : nullptr;
+        return frame != nullptr ? frame->CurrentWindow() : std::nullopt;
+    });
     MakeResources();
     InstallEconomySettings(engine.assets().root());
     InstallUI();

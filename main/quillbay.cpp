@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame/root_controller.h"
+#include "app/persistence/engine_io_service.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/asset_root.h"
 #include "core/base/log.h"
@@ -190,6 +191,11 @@ int main(int argc, char** argv) {
     // The scene controllers have gone with the engine; the root goes after them.
     qb::RootController::Destroy();
     qb::Game::Reset();
+    // Progress that never reached the disk is a failed run, whatever the loop said.
+    if (qb::StoresLeftUnsaved()) {
+        qb::Log::Error("main", "the last save failed; progress of this run is lost");
+        if (code == 0) code = 1;
+    }
     qb::Log::Info(kTag, "frame loop ended, exit status " + std::to_string(code));
     qb::Log::SetFile("");
     return code;

@@ -1,5 +1,6 @@
 #include "app/frame/root_controller.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/application/application_service.h"
@@ -8,6 +9,7 @@
 #include "app/services/services.h"
 #include "app/settings/settings_service.h"
 #include "app/systems/system_groups.h"
+#include "app/systems/profile_systems.h"
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
@@ -230,16 +232,22 @@ void PreloaderControllerBehaviour::OnAnyServicesStarted(ManageEntity*) {
     ProfileContext& profile = _contexts->profile();
     ProfileEntity* current = profile.currentEntity();
     if (current && current->hasPermLevel() && current->permLevel().value > 0) {
-        std::string scene;
-        if (profile.hasCurrentMetaScene()) {
-            scene = profile.currentMetaScene().sceneName;
-        } else if (ISettingsService* settings = ServicesInstance::Settings()) {
-            IBuilderSettings* builder = settings->BuilderSettings();
-            if (builder && !builder->buildingsData().scenesList.empty()) scene = builder->buildingsData().scenesList.front();
-        }
-        if (scene.empty()) {
-            Log::Error(kTag, "a returning player but no map scene to go to");
-            return;
+        std::vector<std::string> maps;
+        if (ISettingsService* settings = ServicesInstance::Settings())
+            if (IBuilderSettings* builder = settings->BuilderSettings()) maps = builder->buildingsData().scenesList;
+        std::string scene = profile.hasCurrentMetaScene() ? profile.currentMetaScene().sceneName : std::string();
+        const bool known = !scene.empty() && (scene == ProfileInitSystem::kDefaultMetaScene ||
+                                              std::find(maps.begin(), maps.end(), scene) != maps.end());
+        if (!known) {
+            // A saved name that leads nowhere would stop every start here; it is mended and saved back.
+            if (maps.empty()) {
+                Log::Error(kTag, "a returning player whose map scene '" + scene + "' is no map scene, and no map scene to go to: level start");
+                _contexts->manage().isLevelStartIntent(true);
+                return;
+            }
+            Log::Warning(kTag, "a returning player whose map scene '" + scene + "' is no map scene: to " + maps.front());
+            scene = maps.front();
+            profile.ReplaceCurrentMetaScene(scene);
         }
         Log::Info(kTag, "returning player at level " + std::to_string(current->permLevel().value) + ": to " + scene);
         if (IApplicationService* app = ServicesInstance::Application()) app->SwitchScene(scene);

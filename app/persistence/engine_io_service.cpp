@@ -1,15 +1,10 @@
 #include "app/persistence/engine_io_service.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/persistence/save_file.h"
 #include "app/persistence/save_names.h"
@@ -17,6 +12,8 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/values/date_time.h"
+#include "model/liveops/LiveopsComponentsLookup.h"
+#include "model/profile/ProfileComponentsLookup.h"
 #include "platform/engine/data_folder.h"
 
 namespace qb {
@@ -27,8 +24,9 @@ namespace {
 
 constexpr std::string_view kTag = "Save";
 
-std::string Errno(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+std::atomic<bool>& LeftUnsaved() {
+    static std::atomic<bool> flag{false};
+    return flag;
 }
 
 std::string UtcStamp() {
@@ -39,61 +37,83 @@ std::string UtcStamp() {
     return text;
 }
 
-}  // namespace
-
-void WriteFileDurably(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw Exception(Errno("Cannot create", temp));
-    auto fail = [&](const std::string& message) {
-        ::unlink(temp.c_str());
-        throw Exception(message);
-    };
-    const std::uint8_t* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string message = Errno("Cannot write", temp);
-            ::close(fd);
-            fail(message);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const std::string message = Errno("Cannot flush", temp);
-        ::close(fd);
-        fail(message);
-    }
-    if (::close(fd) != 0) fail(Errno("Cannot close", temp));
-    if (::rename(temp.c_str(), path.c_str()) != 0) fail(Errno("Cannot replace", path));
-    // The rename is durable only once the folder's entry is on disk.
-    const std::string folder = fs::path(path).parent_path().string();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        if (::fsync(dir) != 0) Log::Warning(kTag, Errno("Cannot sync the folder", folder));
-        ::close(dir);
-    }
-}
-
-std::string MoveUnreadableAside(const std::string& path) {
-    const std::string base = path + std::string(save_names::kUnreadableSuffix) + UtcStamp();
+/// "<path><suffix><time>", with a counter when taken; empty when every name is taken.
+std::string FreeName(const std::string& path, std::string_view suffix) {
+    const std::string base = path + std::string(suffix) + UtcStamp();
     std::error_code ec;
     for (int i = 0; i < 1000; ++i) {
         const std::string target = i == 0 ? base : base + "-" + std::to_string(i);
-        if (fs::exists(target, ec)) continue;
-        fs::rename(path, target, ec);
-        if (!ec) return target;
-        Log::Error(kTag, "Cannot move " + path + " aside: " + ec.message());
+        if (!fs::exists(target, ec)) return target;
+    }
+    return {};
+}
+
+/// The component classes a store may hold; nullptr for a store of another name (anything saved goes).
+const std::vector<ecs::Type>* StoreClasses(const std::string& store) {
+    if (store == save_names::kProfileStore) return &ProfileComponentsLookup::componentTypes();
+    if (store == save_names::kLiveopsStore) return &LiveopsComponentsLookup::componentTypes();
+    return nullptr;
+}
+
+/// Notes the components of classes the store's context does not have (the load would drop them).
+void NoteForeignComponents(const std::string& store, const EntityRecords& records, DroppedItems& dropped) {
+    const std::vector<ecs::Type>* classes = StoreClasses(store);
+    if (classes == nullptr) return;
+    for (const EntityRecord& record : records)
+        for (const auto& component : record) {
+            if (!component) continue;
+            const ecs::Type type = ecs::TypeOf(*component);
+            if (!type->serializable()) continue;  // a retired class: dropped on purpose
+            if (std::find(classes->begin(), classes->end(), type) == classes->end())
+                dropped.push_back(type->name() + ": not a component of the " + store + " store");
+        }
+}
+
+std::string Summary(const DroppedItems& dropped) {
+    constexpr std::size_t kShown = 8;
+    std::string text;
+    for (std::size_t i = 0; i < dropped.size() && i < kShown; ++i) text += (i ? "; " : "") + dropped[i];
+    if (dropped.size() > kShown) text += "; and " + std::to_string(dropped.size() - kShown) + " more";
+    return text;
+}
+
+}  // namespace
+
+bool StoresLeftUnsaved() { return LeftUnsaved().load(); }
+void ResetStoresLeftUnsaved() { LeftUnsaved().store(false); }
+
+std::string MoveUnreadableAside(const std::string& path) {
+    const std::string target = FreeName(path, save_names::kUnreadableSuffix);
+    if (target.empty()) {
+        Log::Error(kTag, "Cannot move " + path + " aside: every name is taken");
         return {};
     }
-    Log::Error(kTag, "Cannot move " + path + " aside: every name is taken");
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (!ec) return target;
+    Log::Error(kTag, "Cannot move " + path + " aside: " + ec.message());
+    return {};
+}
+
+std::string CopyDroppedAside(const std::string& path) {
+    const std::string target = FreeName(path, save_names::kDroppedSuffix);
+    if (target.empty()) {
+        Log::Error(kTag, "Cannot keep a copy of " + path + ": every name is taken");
+        return {};
+    }
+    std::error_code ec;
+    fs::copy_file(path, target, ec);
+    if (!ec) return target;
+    Log::Error(kTag, "Cannot keep a copy of " + path + ": " + ec.message());
     return {};
 }
 
 EngineIOService::EngineIOService(Contexts& contexts, std::string folder) : Service(contexts), _folder(std::move(folder)) {}
+
+EngineIOService::~EngineIOService() {
+    Flush();
+    if (failing()) LeftUnsaved().store(true);
+}
 
 std::string EngineIOService::folder() const { return _folder.empty() ? engine::DataFolder::Path() : _folder; }
 
@@ -101,20 +121,35 @@ std::string EngineIOService::PathOf(const std::string& store) const {
     return folder() + "/" + store + std::string(save_names::kFileExtension);
 }
 
+void EngineIOService::fileSteps(IFileSteps& steps) {
+    _writer.Flush();
+    _writer.steps(steps);
+}
+
 bool EngineIOService::IsFile(const std::string& store) {
+    _writer.Flush();
     std::error_code ec;
     return fs::is_regular_file(PathOf(store), ec);
 }
 
 void EngineIOService::Delete(const std::string& store) {
+    _writer.Flush();
     std::error_code ec;
     fs::remove(PathOf(store), ec);
     if (ec) Log::Error(kTag, "Cannot delete " + PathOf(store) + ": " + ec.message());
 }
 
 EntityRecords EngineIOService::Load(const std::string& store) {
+    Flush();
     const std::string path = PathOf(store);
     std::error_code ec;
+    // A save killed before its rename leaves its temporary file; the store itself is whole.
+    const std::string temp = path + ".tmp";
+    if (fs::is_regular_file(temp, ec)) {
+        fs::remove(temp, ec);
+        if (ec) Log::Warning(kTag, "Cannot remove the stale " + temp + ": " + ec.message());
+        else Log::Info(kTag, "Removed " + temp + ", left by an interrupted save");
+    }
     if (!fs::exists(path, ec)) return {};
     std::string error;
     try {
@@ -126,7 +161,17 @@ EntityRecords EngineIOService::Load(const std::string& store) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (static_cast<std::uintmax_t>(in.gcount()) != size) throw Exception("short read");
-        return DeserializeEntityRecords(bytes);
+        in.close();
+        DroppedItems dropped;
+        EntityRecords records = DeserializeEntityRecords(bytes, &dropped);
+        NoteForeignComponents(store, records, dropped);
+        if (!dropped.empty()) {
+            const std::string copy = CopyDroppedAside(path);
+            Log::Error(kTag, "The store " + path + " loaded with " + std::to_string(dropped.size()) + " item(s) dropped (" +
+                                 Summary(dropped) + "); " +
+                                 (copy.empty() ? std::string("no copy could be kept") : "the file as it was is kept at " + copy));
+        }
+        return records;
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -138,10 +183,44 @@ EntityRecords EngineIOService::Load(const std::string& store) {
 }
 
 void EngineIOService::Save(const EntityRecords& records, const std::string& store) {
-    const std::string dir = folder();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    WriteFileDurably(PathOf(store), SerializeEntityRecords(records));
+    const std::string path = PathOf(store);
+    try {
+        _writer.Submit(path, SerializeEntityRecords(records));
+    } catch (const std::exception& e) {
+        Failed(path, std::string("cannot serialise: ") + e.what());
+    }
+    Report();
+}
+
+void EngineIOService::Flush() {
+    _writer.Flush();
+    Report();
+}
+
+bool EngineIOService::failing() const {
+    for (const auto& [path, failed] : _failing)
+        if (failed) return true;
+    return false;
+}
+
+void EngineIOService::Report() {
+    for (const StoreWriter::Outcome& outcome : _writer.TakeOutcomes()) {
+        if (outcome.ok) Succeeded(outcome.path);
+        else Failed(outcome.path, outcome.error);
+    }
+}
+
+void EngineIOService::Failed(const std::string& path, const std::string& error) {
+    bool& failed = _failing[path];
+    if (!failed)
+        Log::Error(kTag, "Cannot save " + path + " (" + error + "); the game goes on without saving it");
+    failed = true;
+}
+
+void EngineIOService::Succeeded(const std::string& path) {
+    bool& failed = _failing[path];
+    if (failed) Log::Info(kTag, "Saving " + path + " works again");
+    failed = false;
 }
 
 void InstallEngineIOService() {

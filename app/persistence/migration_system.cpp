@@ -79,8 +79,13 @@ void MigrationSystem::Initialize() {
     }
     try {
         CheckVersion(_appService->Version());
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failed step leaves the old stamp; the next start tries the same range again.
+        Log::Error(kTag, std::string(_ranSteps.empty() ? "the version check" : _ranSteps.back()) + " failed (" + e.what() +
+                             "); the profile keeps its old version stamp and the steps run again at the next start");
+    } catch (...) {
+        Log::Error(kTag, std::string(_ranSteps.empty() ? "the version check" : _ranSteps.back()) +
+                             " failed; the profile keeps its old version stamp and the steps run again at the next start");
     }
 }
 

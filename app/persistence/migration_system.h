@@ -28,7 +28,7 @@ public:
     explicit MigrationSystem(Contexts& contexts);
 
     /// Takes the application service and runs the version check with its version; anything the
-    /// check throws is dropped.
+    /// check throws is logged with the step that threw, and the run goes on.
     void Initialize() override;
 
     /// The version check against `appVersion` (throws what a step throws).

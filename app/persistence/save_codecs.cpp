@@ -128,6 +128,7 @@ void TypedIdCodec(std::string_view shortName) {
         const ObjectNode* node = ExpectObject(r, v, cls);
         if (node == nullptr) return false;
         const nrbf::Member* name = node->find(Id::kNameMember);
+        if (name == nullptr) r.NoteMissing(cls + "." + std::string(Id::kNameMember));
         if (name == nullptr || name->value.isNull()) {
             id = Id(std::optional<std::string>());
             return true;
@@ -496,7 +497,10 @@ bool SaveReader::Read(std::type_index type, const nrbf::Value& value, void* obje
 
 bool SaveReader::ReadMember(const nrbf::ObjectNode& node, std::string_view name, std::type_index type, void* object) {
     const nrbf::Member* member = node.find(name);
-    if (member == nullptr) return true;
+    if (member == nullptr) {
+        NoteMissing(node.className + "." + std::string(name));
+        return true;
+    }
     if (!Read(type, member->value, object)) {
         if (reason_.find(" (in ") == std::string::npos) reason_ += " (in " + node.className + "." + std::string(name) + ")";
         return false;

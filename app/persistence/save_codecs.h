@@ -70,7 +70,8 @@ public:
     bool Read(const nrbf::Value& value, T& object) {
         return Read(typeid(T), value, &object);
     }
-    /// Reads the member `name` of `node` into `*object`: a missing member leaves it as it is.
+    /// Reads the member `name` of `node` into `*object`: a missing member leaves it as it is and
+    /// is noted (TakeMissing).
     bool ReadMember(const nrbf::ObjectNode& node, std::string_view name, std::type_index type, void* object);
     template <class T>
     bool ReadMember(const nrbf::ObjectNode& node, std::string_view name, T& object) {
@@ -81,9 +82,14 @@ public:
     bool Refuse(std::string reason);
     const std::string& reason() const { return reason_; }
     void ClearReason() { reason_.clear(); }
+    /// The members found missing so far ("Class.member"), and forgets them.
+    std::vector<std::string> TakeMissing() { return std::exchange(missing_, {}); }
+    /// Notes a member the value should have had ("Class.member"); reading goes on.
+    void NoteMissing(std::string member) { missing_.push_back(std::move(member)); }
 
 private:
     std::string reason_;
+    std::vector<std::string> missing_;
 };
 
 /// A record class of another layer held through std::shared_ptr<const I> (or <I>): how to write a

@@ -220,12 +220,13 @@ std::vector<std::uint8_t> SerializeEntityRecords(const EntityRecords& records) {
 
 // --- Reading -------------------------------------------------------------------------------------
 
-EntityRecords DeserializeEntityRecords(std::span<const std::uint8_t> bytes) {
+EntityRecords DeserializeEntityRecords(std::span<const std::uint8_t> bytes, DroppedItems* dropped) {
     const MigrateSerializationBinder binder;
     const nrbf::Graph graph = nrbf::read(bytes, binder.AsBinder());
     const nrbf::ArrayNode* root = graph.root.asArray();
     if (root == nullptr) throw nrbf::ReadError("the root is not an array of entity records");
     const NonSerializableSurrogateSelector selector;
+    DroppedItems notes;
     EntityRecords records;
     records.reserve(root->elements.size());
     for (const nrbf::Value& row : root->elements) {
@@ -246,14 +247,28 @@ EntityRecords DeserializeEntityRecords(std::span<const std::uint8_t> bytes) {
                 SaveReader reader;
                 for (const ecs::FieldInfo& field : type->fields()) {
                     reader.ClearReason();
-                    if (!reader.ReadMember(*node, field.name, field.valueType, field.address(*component)))
+                    const nrbf::Member* member = node->find(field.name);
+                    if (member == nullptr) {
+                        notes.push_back(type->name() + "." + field.name + ": missing");
+                        continue;
+                    }
+                    if (!reader.Read(field.valueType, member->value, field.address(*component))) {
                         Log::Warning(kTag, type->name() + "." + field.name + " not read: " + reader.reason());
+                        notes.push_back(type->name() + "." + field.name + ": " + reader.reason());
+                    }
+                }
+                for (std::string& missing : reader.TakeMissing()) notes.push_back(std::move(missing) + ": missing");
+                for (const nrbf::Member& member : node->members) {
+                    const auto& fields = type->fields();
+                    if (std::none_of(fields.begin(), fields.end(), [&](const ecs::FieldInfo& f) { return f.name == member.name; }))
+                        notes.push_back(type->name() + "." + member.name + ": no such field");
                 }
             }
             record.push_back(std::move(component));
         }
         records.push_back(std::move(record));
     }
+    if (dropped != nullptr) dropped->insert(dropped->end(), notes.begin(), notes.end());
     return records;
 }
 

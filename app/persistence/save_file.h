@@ -55,9 +55,15 @@ ecs::Type FindSavedComponentClass(const std::string& className);
 /// The message for the records (components in record order, their saved fields through the codecs).
 std::vector<std::uint8_t> SerializeEntityRecords(const EntityRecords& records);
 
+/// What a read left out, one line each: "CoinsComponent.amount: expected Int32",
+/// "PermLevelComponent.value: missing", "PermLevelComponent.valuf: no such field".
+using DroppedItems = std::vector<std::string>;
+
 /// Reads a message into records of new component objects. Throws nrbf::ReadError (or another
 /// qb::Exception) when the bytes are no store: malformed, a refused class, a root that is not an
-/// array of component arrays. A field whose value does not fit is logged and keeps its default.
-EntityRecords DeserializeEntityRecords(std::span<const std::uint8_t> bytes);
+/// array of component arrays. A field whose value does not fit, or that is missing, keeps its
+/// default; it and any member the class does not have are noted in `dropped`. Placeholders of
+/// retired classes are no loss and are not noted.
+EntityRecords DeserializeEntityRecords(std::span<const std::uint8_t> bytes, DroppedItems* dropped = nullptr);
 
 }  // namespace qb

@@ -47,5 +47,7 @@ inline constexpr std::string_view kLevelInfoClass = "LevelInfoComponent";
 
 /// Suffix of the name an unreadable store is moved aside to ("profile.dat.unreadable-<time>").
 inline constexpr std::string_view kUnreadableSuffix = ".unreadable-";
+/// Suffix of the copy of a store that loaded with something dropped ("profile.dat.dropped-<time>").
+inline constexpr std::string_view kDroppedSuffix = ".dropped-";
 
 }  // namespace qb::save_names

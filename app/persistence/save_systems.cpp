@@ -1,8 +1,6 @@
 #include "app/persistence/save_systems.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "app/application/application_service.h"
 #include "app/persistence/migration_system.h"
@@ -22,21 +20,11 @@ namespace {
 
 constexpr std::string_view kTag = "Save";
 
-/// Unique component classes of the saved contexts, as their declarations mark them (the type
-/// registry does not carry the mark; a test pins this table to the declarations).
-const std::map<std::string, std::set<std::string>, std::less<>>& UniqueClasses() {
-    static const std::map<std::string, std::set<std::string>, std::less<>> classes = {
-        {"Profile",
-         {"CompetitionCollectedOnLevel", "CurrentComponent", "CurrentMetaSceneComponent", "HeartsBorrowComponent",
-          "LevelInProgressComponent", "MetaSceneCompletedComponent", "MetaScenePresentGrantedComponent",
-          "NeedResetCameraComponent", "NotAFirstStartComponent", "PermCameraComponent", "ProfileReadyComponent",
-          "ProfileVersionComponent", "SettingsLanguage", "SettingsMusicComponent", "SettingsSoundComponent",
-          "SettingsVibration"}},
-        {"Liveops",
-         {"AnalyticsComponent", "AnalyticsSceneComponent", "AnalyticsScreenComponent", "LevelStartedComponent",
-          "LevelStoppedComponent", "PayerComponent", "RFMResultsComponent"}},
-    };
-    return classes;
+/// The generated component classes and unique marks of a saved context; null for another context.
+std::pair<const std::vector<ecs::Type>*, const std::vector<bool>*> UniqueTable(const std::string& contextName) {
+    if (contextName == "Profile") return {&ProfileComponentsLookup::componentTypes(), &ProfileComponentsLookup::componentUnique()};
+    if (contextName == "Liveops") return {&LiveopsComponentsLookup::componentTypes(), &LiveopsComponentsLookup::componentUnique()};
+    return {nullptr, nullptr};
 }
 
 int IndexOf(const ecs::ContextInfo& info, ecs::Type type) {
@@ -57,9 +45,10 @@ void CopyFields(const ecs::TypeInfo& type, ecs::IComponent& target, const ecs::I
 
 bool IsUniqueComponent(const std::string& contextName, ecs::Type type) {
     if (type == nullptr) return false;
-    const auto& classes = UniqueClasses();
-    auto it = classes.find(contextName);
-    return it != classes.end() && it->second.count(type->name()) != 0;
+    const auto [types, unique] = UniqueTable(contextName);
+    if (types == nullptr) return false;
+    const auto it = std::find(types->begin(), types->end(), type);
+    return it != types->end() && (*unique)[static_cast<std::size_t>(it - types->begin())];
 }
 
 void CopyComponentData(ecs::Entity& entity, int index, const ecs::IComponent& loaded) {
@@ -138,10 +127,16 @@ EntityRecords SaveSystemCore::Collect(const std::vector<ecs::Entity*>& entities)
     return records;
 }
 
-void SaveSystemCore::Save(const std::vector<ecs::Entity*>& entities) {
+void SaveSystemCore::Save(const std::vector<ecs::Entity*>& entities, bool wait) {
     IIOService* io = FindIOService(_contexts);
     if (io == nullptr) return;
-    io->Save(Collect(entities), _path);
+    try {
+        io->Save(Collect(entities), _path);
+        if (wait) io->Flush();
+    } catch (const std::exception& e) {
+        // The file service logs its own failures; anything else must not stop a frame or the quit.
+        Log::Error(kTag, "Saving " + _path + " failed: " + e.what());
+    }
 }
 
 void SaveSystemCore::SubscribePause(std::function<void(bool)> onPause) {
@@ -164,6 +159,25 @@ void SaveSystemCore::UnsubscribePause() {
 
 ProfileSystemsLoad::ProfileSystemsLoad(Contexts& contexts, const std::string& path) {
     Add(std::make_unique<LoadSystem<ProfileEntity>>(contexts, path));
+    Add(std::make_unique<LoadedProfileRangeSystem>(contexts));
+}
+
+void LoadedProfileRangeSystem::Initialize() {
+    ProfileEntity* current = _contexts.profile().currentEntity();
+    if (current == nullptr) return;
+    auto clamp = [](const char* what, int value, int least, auto replace) {
+        if (value >= least) return;
+        Log::Warning(kTag, std::string("The saved ") + what + " " + std::to_string(value) + " is out of range; set to " +
+                               std::to_string(least));
+        replace(least);
+    };
+    if (current->hasPermLevel())
+        clamp("permanent level", current->permLevel().value, 1, [current](int v) { current->ReplacePermLevel(v); });
+    if (current->hasCoins()) clamp("coins", current->coins().amount, 0, [current](int v) { current->ReplaceCoins(v); });
+    if (current->hasHearts()) clamp("hearts", current->hearts().amount, 0, [current](int v) { current->ReplaceHearts(v); });
+    if (current->hasDiamonds())
+        clamp("diamonds", current->diamonds().amount, 0, [current](int v) { current->ReplaceDiamonds(v); });
+    if (current->hasStars()) clamp("stars", current->stars().amount, 0, [current](int v) { current->ReplaceStars(v); });
 }
 
 LiveopsFeatureLoad::LiveopsFeatureLoad(Contexts& contexts, const std::string& path) {
@@ -199,7 +213,7 @@ bool LiveopsFeatureSave::CanSave() {
 
 // --- Resident group -------------------------------------------------------------------------------
 
-void InstallPersistence() {
+void InstallPersistence(LiveopsFeatureSave::WindowIdSource windowId) {
     InstallEngineIOService();
     const std::string profile{save_names::kProfileStore};
     const std::string liveops{save_names::kLiveopsStore};
@@ -215,9 +229,12 @@ void InstallPersistence() {
     SystemSlots::Install(SystemSlot::ProfileSystemsSave, [profile](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<ProfileSystemsSave>(c, profile);
     });
-    SystemSlots::Install(SystemSlot::LiveopsFeatureSave, [liveops](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
-        return std::make_unique<LiveopsFeatureSave>(c, liveops, TimeSpan::FromSeconds(5));
-    });
+    SystemSlots::Install(SystemSlot::LiveopsFeatureSave,
+                         [liveops, windowId](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+                             auto save = std::make_unique<LiveopsFeatureSave>(c, liveops, TimeSpan::FromSeconds(5));
+                             if (windowId) save->windowIdSource(windowId);
+                             return save;
+                         });
 }
 
 }  // namespace qb

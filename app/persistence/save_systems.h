@@ -96,7 +96,8 @@ public:
     const std::vector<int>& savedIndices() const { return _savedIndices; }
     /// Records of every entity with at least one saved component, in the context's order.
     EntityRecords Collect(const std::vector<ecs::Entity*>& entities) const;
-    void Save(const std::vector<ecs::Entity*>& entities);
+    /// Hands the records to the file service; `wait`: until they are on disk (pause, quit).
+    void Save(const std::vector<ecs::Entity*>& entities, bool wait = false);
     void SubscribePause(std::function<void(bool)> onPause);
     void UnsubscribePause();
 
@@ -133,20 +134,20 @@ public:
         _collector->ClearCollectedEntities();
         Save();
     }
-    /// Stops collecting and listening, then saves once more.
+    /// Stops collecting and listening, then saves once more and waits for the file.
     void TearDown() override {
         _collector->Deactivate();
         _core.UnsubscribePause();
-        Save();
+        Save(true);
     }
-    /// true: the app goes to the background, so save.
+    /// true: the app goes to the background (and may be killed there), so save and wait.
     void OnPause(bool paused) {
-        if (paused) Save();
+        if (paused) Save(true);
     }
-    void Save() {
+    void Save(bool wait = false) {
         this->_loadContext.GetEntities(_buffer);
         std::vector<ecs::Entity*> entities(_buffer.begin(), _buffer.end());
-        _core.Save(entities);
+        _core.Save(entities, wait);
     }
 
     ecs::Collector<TEntity>& collector() { return *_collector; }
@@ -158,7 +159,20 @@ private:
     std::vector<TEntity*> _buffer;
 };
 
-/// The profile store's load.
+/// After the profile's load: values of the player's own entity that lie outside their range (a
+/// permanent level below 1, negative coins, hearts, diamonds or stars) are set to the nearest
+/// value in range, with a warning, so that a damaged store neither locks the game nor reads as
+/// a new player.
+class LoadedProfileRangeSystem : public ecs::IInitializeSystem {
+public:
+    explicit LoadedProfileRangeSystem(Contexts& contexts) : _contexts(contexts) {}
+    void Initialize() override;
+
+private:
+    Contexts& _contexts;
+};
+
+/// The profile store's load, then LoadedProfileRangeSystem.
 class ProfileSystemsLoad : public Feature {
 public:
     ProfileSystemsLoad(Contexts& contexts, const std::string& path);
@@ -208,7 +222,8 @@ private:
 /// group's slots (ProfileSystemsLoad "profile", LiveopsFeatureLoad "liveops", MigrationSystem,
 /// ProfileSystemsSave "profile", LiveopsFeatureSave "liveops" every 5 seconds). Call before the
 /// root controller is made. The resident group leaves the save slots out under "--autosave_disable"
-/// or "--levelindex".
-void InstallPersistence();
+/// or "--levelindex". `windowId` tells the liveops gate the id of the UI's current window (the
+/// UI layer fills it; without it the gate knows no window).
+void InstallPersistence(LiveopsFeatureSave::WindowIdSource windowId = {});
 
 }  // namespace qb

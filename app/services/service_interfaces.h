@@ -63,6 +63,8 @@ public:
     /// Never fails: a store that cannot be read is empty.
     virtual EntityRecords Load(const std::string& store) = 0;
     virtual void Save(const EntityRecords& records, const std::string& store) = 0;
+    /// Waits until the saves handed over so far are on disk (or have failed): pause and quit.
+    virtual void Flush() {}
 };
 
 /// What the frame needs of a shown panel: its show and hide transitions ending.

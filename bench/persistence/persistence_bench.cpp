@@ -43,14 +43,26 @@ struct Bench {
     std::unique_ptr<SaveSystem<ProfileEntity>> save;
 };
 
-/// The whole save as the save system does it: collect, serialise, write durably (fsync included).
-void BM_SaveProfile(benchmark::State& state) {
+/// What a profile save holds the main thread for: collect, serialise, hand to the writer thread
+/// (the file steps run beside it; a snapshot not yet started is replaced). Target: <= 1 ms.
+void BM_SaveProfileMainThread(benchmark::State& state) {
     Bench bench;
     for (auto _ : state) bench.save->Save();
+    bench.io->Flush();
+    state.counters["entities"] = bench.contexts->profile().count();
+    state.SetLabel("main thread held per save; target <= 1 ms");
+}
+BENCHMARK(BM_SaveProfileMainThread)->Unit(benchmark::kMillisecond);
+
+/// The whole save until it is on disk, as the pause and the quit wait for it: the above, then
+/// the writer's temporary file, fsync, rename and folder fsync.
+void BM_SaveProfileToDisk(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) bench.save->Save(true);
     state.counters["entities"] = bench.contexts->profile().count();
     state.counters["bytes"] = static_cast<double>(fs::file_size(bench.io->PathOf("profile")));
 }
-BENCHMARK(BM_SaveProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProfileToDisk)->Unit(benchmark::kMillisecond);
 
 /// Collect and serialise only (no file).
 void BM_SerializeProfile(benchmark::State& state) {
@@ -66,7 +78,7 @@ BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMillisecond);
 /// empty profile context.
 void BM_LoadProfile(benchmark::State& state) {
     Bench bench;
-    bench.save->Save();
+    bench.save->Save(true);
     Contexts target;
     target.manage().SetIOService(bench.io.get());
     LoadSystem<ProfileEntity> load(target, "profile");

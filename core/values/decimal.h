@@ -22,6 +22,16 @@ public:
     static const Decimal MaxValue;  // 79228162514264337593543950335
     static const Decimal MinValue;
 
+private:
+    // Defined before the constructors that use it: clang evaluates the constants below while the
+    // class is read, and a member defined later is not usable there.
+    template <class T>
+    static constexpr std::make_unsigned_t<T> Magnitude(T v) {
+        using U = std::make_unsigned_t<T>;
+        return v < 0 ? static_cast<U>(0 - static_cast<U>(v)) : static_cast<U>(v);
+    }
+
+public:
     constexpr Decimal() = default;
     constexpr Decimal(int value) : lo_(Magnitude(value)), neg_(value < 0) {}
     constexpr Decimal(long value) : Decimal(static_cast<long long>(value)) {}
@@ -100,11 +110,6 @@ public:
 
 private:
     friend struct DecimalAccess;
-    template <class T>
-    static constexpr std::make_unsigned_t<T> Magnitude(T v) {
-        using U = std::make_unsigned_t<T>;
-        return v < 0 ? static_cast<U>(0 - static_cast<U>(v)) : static_cast<U>(v);
-    }
     constexpr Decimal(std::uint32_t lo, std::uint32_t mid, std::uint32_t hi, bool neg, std::uint8_t scale, int)
         : lo_(lo), mid_(mid), hi_(hi), scale_(scale), neg_(neg) {}
 

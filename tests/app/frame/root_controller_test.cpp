@@ -236,6 +236,7 @@ struct ReturningCase {
     int level;
     bool hasMetaScene;
     std::string expectedSwitch;  // "" = the intent instead
+    std::string savedScene = "Builder-Map_02";
 };
 
 class PreloaderDecisionTest : public SceneControllerTest, public ::testing::WithParamInterface<ReturningCase> {};
@@ -246,20 +247,29 @@ TEST_P(PreloaderDecisionTest, DecidesByTheSavedLevel) {
     ProfileContext& profile = contexts().profile();
     profile.isCurrent(true);
     profile.currentEntity()->AddPermLevel(c.level);
-    if (c.hasMetaScene) profile.SetCurrentMetaScene("Builder-Map_02");
+    if (c.hasMetaScene) profile.SetCurrentMetaScene(c.savedScene);
     std::string switched;
     Controller<PreloaderControllerBehaviour>("Preloader");  // wakes at once: the root exists
     root().services().Application->sceneLoad().Subscribe([&switched](const std::string& s) { switched = s; });
     Step(3);
     EXPECT_EQ(switched, c.expectedSwitch);
     EXPECT_EQ(contexts().manage().isLevelStartIntent(), c.expectedSwitch.empty());
+    // What the player goes to is what is saved, so that the next start goes there too.
+    if (!c.expectedSwitch.empty()) {
+        EXPECT_EQ(profile.currentMetaScene().sceneName, c.expectedSwitch);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, PreloaderDecisionTest,
                          ::testing::Values(ReturningCase{0, true, ""},
                                            ReturningCase{7, true, "Builder-Map_02"},
                                            // the profile defaults set the first scene of the buildings list
-                                           ReturningCase{7, false, "Builder-Map_01"}));
+                                           ReturningCase{7, false, "Builder-Map_01"},
+                                           ReturningCase{7, true, "Builder-Map_05", "Builder-Map_05"},
+                                           // a saved name that leads nowhere: the first map scene
+                                           ReturningCase{7, true, "Builder-Map_01", ""},
+                                           ReturningCase{7, true, "Builder-Map_01", "DevoVariz"},
+                                           ReturningCase{7, true, "Builder-Map_01", "Builder-Map_99"}));
 
 TEST_F(SceneControllerTest, HeldBackKeyOnAMapMakesOneBackButtonRequestAndReleasingRearms) {
     Controller<BuilderControllerBehaviour>("Map");

@@ -38,8 +38,8 @@ void WriteSeeds(const fs::path& dir) {
         World world(tmp.path());
         FillSampleProfile(*world.contexts, 40);
         FillSampleLiveops(*world.contexts, 10);
-        SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save();
-        SaveSystem<LiveopsEntity>(*world.contexts, "liveops", LiveopsComponentsLookup::componentTypes()).Save();
+        SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+        SaveSystem<LiveopsEntity>(*world.contexts, "liveops", LiveopsComponentsLookup::componentTypes()).Save(true);
         const auto profile = ReadBytes(tmp.path() / "profile.dat");
         WriteBytes(dir / "ok_sample_profile.dat", profile);
         WriteBytes(dir / "ok_sample_liveops.dat", ReadBytes(tmp.path() / "liveops.dat"));
@@ -61,6 +61,13 @@ void WriteSeeds(const fs::path& dir) {
                    nrbf::ObjectNode* balance = g.object("LevelInfoComponent+Balance", kFormer);
                    balance->add("levelIndex", Primitive::Int32(3));
                    return g.array(TypeInfo::cls("Entitas.IComponent", kEntitas), {coins, retired, balance});
+               }));
+    WriteBytes(dir / "ok_dropped_renamed_member.dat", Store([](nrbf::Graph& g) -> nrbf::Value {
+                   nrbf::ObjectNode* level = g.object("PermLevelComponent", kZr);
+                   level->add("valuf", Primitive::Int32(40));
+                   nrbf::ObjectNode* coins = g.object("CoinsComponent", kZr);
+                   coins->add("amount", Primitive::Int32(900));
+                   return g.array(TypeInfo::cls("Entitas.IComponent", kEntitas), {level, coins});
                }));
     WriteBytes(dir / "bad_foreign_class.dat", Store([](nrbf::Graph& g) -> nrbf::Value {
                    nrbf::ObjectNode* evil = g.object("System.IO.FileInfo", "");
@@ -100,6 +107,15 @@ TEST(ProfileCorpusTest, EverySeedLoadsOrFailsCleanly) {
         }
         if (name.rfind("ok_", 0) == 0) {
             EXPECT_FALSE(movedAside);
+        }
+        // "ok_dropped_*" loads with something left out: the file as it was is kept beside it.
+        bool keptAside = false;
+        for (const std::string& file : tmp.Files()) keptAside = keptAside || file.find(".dropped-") != std::string::npos;
+        if (name.rfind("ok_dropped_", 0) == 0) {
+            EXPECT_TRUE(keptAside);
+        }
+        if (name == "ok_sample_profile.dat") {
+            EXPECT_FALSE(keptAside);
         }
         if (name.rfind("bad_", 0) == 0) {
             EXPECT_TRUE(movedAside);

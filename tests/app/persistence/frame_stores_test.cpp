@@ -6,7 +6,10 @@
 
 #include "app/application/application_service.h"
 #include "app/persistence/save_systems.h"
+#include "app/services/services.h"
+#include "app/systems/system_slots.h"
 #include "model/manage/services.h"
+#include "tests/support/manual_clock.h"
 #include "tests/app/app_fixture.h"
 
 namespace qb::testing {
@@ -30,6 +33,24 @@ TEST_P(FrameStoresTest, SavesOnlyWithoutTheArgumentsThatSwitchThemOff) {
     EXPECT_EQ(Exists("profile.dat"), saving);
     EXPECT_EQ(Exists("liveops.dat"), saving);
     EXPECT_EQ(contexts().profile().hasProfileVersion(), true) << "the loads and the migrations still run";
+}
+
+TEST(LiveopsWindowHookTest, TheGateOfTheInstalledSaveAsksTheWindowIdSourceItWasGiven) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    std::optional<std::string> window = "";
+    InstallPersistence([&window] { return window; });
+    Contexts contexts;
+    Services services;
+    std::unique_ptr<ecs::ISystem> system = SystemSlots::Make(SystemSlot::LiveopsFeatureSave, contexts, services);
+    auto* save = dynamic_cast<LiveopsFeatureSave*>(system.get());
+    ASSERT_NE(save, nullptr);
+    save->uiRootSource([] { return true; });
+    EXPECT_TRUE(save->CanSave()) << "the first period";
+    EXPECT_FALSE(save->CanSave()) << "a window with an empty id";
+    window = "Shop";
+    EXPECT_TRUE(save->CanSave());
+    SystemSlots::Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, FrameStoresTest,

@@ -82,6 +82,8 @@ TEST_F(MigrationTest, AFailingStepEndsTheRunAndKeepsTheOldStamp) {
     EXPECT_EQ(Migrate(Version(0, 6, 50)), std::vector<std::string>{"Migrate_BattlePass_FirstScroll"});
     EXPECT_EQ(profile().profileVersion().value, Version(0, 5, 7));
     EXPECT_EQ(profile().currentEntity()->permLevel().value, 1200) << "later steps did not run";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("Migrate_BattlePass_FirstScroll failed")) << "the log names the step";
 }
 
 TEST_F(MigrationTest, TrimLevelSetsOneAboveTheThreshold) {

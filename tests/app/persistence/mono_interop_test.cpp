@@ -108,7 +108,7 @@ protected:
     }
     template <class TEntity>
     static void Save(World& world, const std::string& store, const std::vector<ecs::Type>& types) {
-        SaveSystem<TEntity>(*world.contexts, store, types).Save();
+        SaveSystem<TEntity>(*world.contexts, store, types).Save(true);
     }
 
     static inline std::string mcs_, mono_;

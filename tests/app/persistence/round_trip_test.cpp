@@ -19,7 +19,7 @@ class RoundTripTest : public PersistenceTest {
 protected:
     template <class TEntity>
     static void SaveNow(World& world, const std::string& store, const std::vector<ecs::Type>& types) {
-        SaveSystem<TEntity>(*world.contexts, store, types).Save();
+        SaveSystem<TEntity>(*world.contexts, store, types).Save(true);
     }
     template <class TEntity>
     static void LoadNow(World& world, const std::string& store) {

@@ -206,6 +206,41 @@ TEST_F(LoadMergeTest, AUniqueComponentWithoutAHolderMakesANewEntity) {
     EXPECT_EQ(world->profile().profileVersion().value, qb::Version(0, 6, 51));
 }
 
+TEST_F(PersistenceTest, OutOfRangeValuesOfTheLoadedPlayerAreClampedWithAWarning) {
+    struct Case {
+        int level, coins, hearts;
+        int expectedLevel, expectedCoins, expectedHearts;
+        int warnings;
+    };
+    const std::vector<Case> cases = {
+        {-5, 10, 3, 1, 10, 3, 1},
+        {0, -20, -1, 1, 0, 0, 3},
+        {7, 0, 0, 7, 0, 0, 0},  // in range: left alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TempFolder own;
+        {
+            World world(own.path());
+            world.profile().isCurrent(true);
+            ProfileEntity* me = world.profile().currentEntity();
+            me->AddPermLevel(c.level);
+            me->AddCoins(c.coins);
+            me->AddHearts(c.hearts);
+            SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+        }
+        World world(own.path());
+        LogCapture log;
+        ProfileSystemsLoad(*world.contexts, "profile").Initialize();
+        ProfileEntity* me = world.profile().currentEntity();
+        ASSERT_NE(me, nullptr);
+        EXPECT_EQ(me->permLevel().value, c.expectedLevel);
+        EXPECT_EQ(me->coins().amount, c.expectedCoins);
+        EXPECT_EQ(me->hearts().amount, c.expectedHearts);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
+    }
+}
+
 TEST(UniqueComponentTableTest, MatchesTheContextDeclarations) {
     const std::vector<std::pair<std::string, const std::vector<ecs::Type>*>> contexts = {
         {"profile", &ProfileComponentsLookup::componentTypes()}, {"liveops", &LiveopsComponentsLookup::componentTypes()}};

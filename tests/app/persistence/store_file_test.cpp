@@ -2,6 +2,8 @@
 // that cannot be read, trailing bytes, crash-safe writes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/persistence/save_codecs.h"
 #include "app/persistence/save_file.h"
 #include "app/persistence/save_systems.h"
@@ -115,7 +117,7 @@ TEST_F(StoreFileTest, AnOldStoreLoadsThroughTheRewritesAndDropsRetiredClasses) {
 TEST_F(StoreFileTest, BytesAfterTheMessageAreIgnored) {
     auto world = MakeWorld();
     FillSampleProfile(*world->contexts);
-    SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save();
+    SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
     const EntityRecords clean = world->io.Load("profile");
 
     std::vector<std::uint8_t> bytes = ReadBytes(ProfilePath());
@@ -174,6 +176,7 @@ TEST_F(StoreFileTest, AnUnreadableStoreIsMovedAsideAndNeverOverwritten) {
         world.profile().CreateEntity()->AddCoins(1);
         world.io.Save({{std::shared_ptr<ecs::IComponent>(std::shared_ptr<ecs::IComponent>(), world.profile().GetEntities()[0]->GetComponent(ProfileComponentsLookup::Coins))}},
                       "profile");
+        world.io.Flush();
         EXPECT_EQ(own.Files(), (std::vector<std::string>{"profile.dat", aside}));
         EXPECT_TRUE(ReadBytes(own.path() / aside) == c.bytes);
     }
@@ -197,35 +200,146 @@ TEST_F(StoreFileTest, AMissingStoreIsEmptyWithoutAMessage) {
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
 }
 
-TEST_F(StoreFileTest, AFailedWriteThrowsAndLeavesTheOldStore) {
-    auto world = MakeWorld();
-    world->profile().CreateEntity()->AddCoins(9);
-    SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save();
-    const std::vector<std::uint8_t> before = ReadBytes(ProfilePath());
-    // A directory where the temporary file goes makes the write fail.
-    fs::create_directory(folder.path() / "profile.dat.tmp");
-    fs::create_directory(folder.path() / "profile.dat.tmp" / "x");
-    EXPECT_THROW(world->io.Save({}, "profile"), Exception);
-    EXPECT_TRUE(ReadBytes(ProfilePath()) == before);
+TEST_F(StoreFileTest, AFailedSaveIsLoggedOnceLeavesTheOldStoreAndMarksTheRun) {
+    ResetStoresLeftUnsaved();
+    {
+        auto world = MakeWorld();
+        world->profile().CreateEntity()->AddCoins(9);
+        SaveSystem<ProfileEntity> save(*world->contexts, "profile", ProfileComponentsLookup::componentTypes());
+        save.Save(true);
+        const std::vector<std::uint8_t> before = ReadBytes(ProfilePath());
+        // A directory where the temporary file goes makes every write fail.
+        fs::create_directory(folder.path() / "profile.dat.tmp");
+        fs::create_directory(folder.path() / "profile.dat.tmp" / "x");
+        LogCapture log;
+        for (int frame = 0; frame < 5; ++frame) {
+            world->profile().GetEntities()[0]->ReplaceCoins(10 + frame);
+            EXPECT_NO_THROW(save.Save());
+        }
+        save.Save(true);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one message, not one per frame";
+        EXPECT_TRUE(log.Contains("Cannot save")) << "the error names the failed step";
+        EXPECT_TRUE(ReadBytes(ProfilePath()) == before);
+        EXPECT_TRUE(world->io.failing());
+
+        // Once the folder is writable again, the next save lands and says so.
+        fs::remove_all(folder.path() / "profile.dat.tmp");
+        save.Save(true);
+        EXPECT_FALSE(world->io.failing());
+        EXPECT_TRUE(log.Contains("works again"));
+        fs::create_directory(folder.path() / "profile.dat.tmp");
+        fs::create_directory(folder.path() / "profile.dat.tmp" / "x");
+        save.Save(true);
+    }
+    // The service went with its last save failed: the run ends with a failure status.
+    EXPECT_TRUE(StoresLeftUnsaved());
+    ResetStoresLeftUnsaved();
 }
 
-TEST_F(StoreFileTest, AFieldOfTheWrongTypeKeepsItsDefaultAndTheRestLoads) {
-    nrbf::Graph g;
-    nrbf::ObjectNode* coins = g.object("CoinsComponent", kZr);
-    coins->add("amount", g.string("a lot"));
-    nrbf::ObjectNode* level = g.object("PermLevelComponent", kZr);
-    level->add("value", Primitive::Int32(12));
-    g.root = g.array(TypeInfo::cls("Entitas.IComponent[]", kEntitas),
-                     {g.array(TypeInfo::cls("Entitas.IComponent", kEntitas), {coins, level})});
-    WriteBytes(ProfilePath(), nrbf::write(g.root));
+TEST_F(StoreFileTest, ADataFolderThatIsAFileFailsTheSaveWithoutAThrow) {
+    ResetStoresLeftUnsaved();
+    WriteBytes(folder.path() / "data", {1});
+    {
+        World world(folder.path() / "data");
+        world.profile().CreateEntity()->AddCoins(1);
+        LogCapture log;
+        SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+        EXPECT_TRUE(world.io.failing());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
+    EXPECT_TRUE(StoresLeftUnsaved());
+    ResetStoresLeftUnsaved();
+}
 
+TEST_F(StoreFileTest, ATemporaryFileOfAKilledSaveIsRemovedAtLoad) {
+    auto world = MakeWorld();
+    world->profile().CreateEntity()->AddCoins(4);
+    SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+    WriteBytes(folder.path() / "profile.dat.tmp", {1, 2, 3});
+    WriteBytes(folder.path() / "liveops.dat.tmp", {4});
+    EXPECT_EQ(world->io.Load("profile").size(), 1u);
+    EXPECT_TRUE(world->io.Load("liveops").empty());
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"profile.dat"});
+}
+
+TEST_F(StoreFileTest, AStoreThatLoadsWithSomethingDroppedIsKeptAsideAndTheLogNamesIt) {
+    struct Case {
+        const char* what;
+        std::function<nrbf::ObjectNode*(nrbf::Graph&)> damaged;  // the damaged component, beside PermLevel 12
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"a member renamed",
+         [](nrbf::Graph& g) {
+             nrbf::ObjectNode* coins = g.object("CoinsComponent", kZr);
+             coins->add("amounf", Primitive::Int32(500));
+             return coins;
+         },
+         "CoinsComponent.amount: missing"},
+        {"a member of the wrong type",
+         [](nrbf::Graph& g) {
+             nrbf::ObjectNode* coins = g.object("CoinsComponent", kZr);
+             coins->add("amount", g.string("a lot"));
+             return coins;
+         },
+         "CoinsComponent.amount: expected System.Int32"},
+        {"a member missing in a nested object",
+         [](nrbf::Graph& g) {
+             nrbf::ObjectNode* id = g.object("Game.FlagID", kZr);
+             nrbf::ObjectNode* flag = g.object("Flag", kZr);
+             flag->add("id", id);
+             return flag;
+         },
+         "Game.FlagID._name: missing"},
+        {"a component of the other store",
+         [](nrbf::Graph& g) {
+             nrbf::ObjectNode* order = g.object("LevelOrderComponent", kZr);
+             order->add("value", Primitive::Int32(3));
+             return order;
+         },
+         "LevelOrderComponent: not a component of the profile store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder own;
+        nrbf::Graph g;
+        nrbf::ObjectNode* level = g.object("PermLevelComponent", kZr);
+        level->add("value", Primitive::Int32(12));
+        g.root = g.array(TypeInfo::cls("Entitas.IComponent[]", kEntitas),
+                         {g.array(TypeInfo::cls("Entitas.IComponent", kEntitas), {c.damaged(g), level})});
+        const std::vector<std::uint8_t> bytes = nrbf::write(g.root);
+        WriteBytes(own.path() / "profile.dat", bytes);
+
+        World world(own.path());
+        LogCapture log;
+        LoadSystem<ProfileEntity>(*world.contexts, "profile").Initialize();
+        ASSERT_EQ(world.profile().count(), 1);
+        EXPECT_EQ(world.profile().GetEntities()[0]->permLevel().value, 12) << "the rest loads";
+        EXPECT_TRUE(log.Contains(c.logged)) << "the log names what was dropped";
+        const std::string copy = "profile.dat.dropped-20240115T120000Z";
+        EXPECT_TRUE(log.Contains(copy));
+        EXPECT_EQ(own.Files(), (std::vector<std::string>{"profile.dat", copy}));
+        EXPECT_TRUE(ReadBytes(own.path() / copy) == bytes);
+
+        // The next save replaces the store and leaves the copy as it was.
+        world.profile().GetEntities()[0]->ReplacePermLevel(13);
+        SaveSystem<ProfileEntity>(*world.contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+        EXPECT_FALSE(ReadBytes(own.path() / "profile.dat") == bytes);
+        EXPECT_TRUE(ReadBytes(own.path() / copy) == bytes);
+    }
+}
+
+TEST_F(StoreFileTest, AStoreOfThisBuildLoadsWithNothingDropped) {
+    {
+        auto world = MakeWorld();
+        FillSampleProfile(*world->contexts, 5);
+        SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+    }
     auto world = MakeWorld();
     LogCapture log;
-    LoadSystem<ProfileEntity>(*world->contexts, "profile").Initialize();
-    ProfileEntity* e = world->profile().GetEntities()[0];
-    EXPECT_EQ(e->coins().amount, 0);
-    EXPECT_EQ(e->permLevel().value, 12);
-    EXPECT_TRUE(log.Contains("CoinsComponent.amount not read"));
+    EXPECT_FALSE(world->io.Load("profile").empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"profile.dat"});
 }
 
 }  // namespace

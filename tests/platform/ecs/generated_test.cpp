@@ -60,6 +60,10 @@ TEST_F(GeneratedTest, LookupNamesAndTypesDescribeEachIndex) {
         const std::string cls = types[i]->name();
         EXPECT_EQ(cls.rfind(names[i], 0), 0u) << cls;  // the class is the name (+ "Component")
     }
+    const auto& unique = AlphaComponentsLookup::componentUnique();
+    ASSERT_EQ(unique.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(unique[i], names[i] == "Config" || names[i] == "Paused") << names[i];
     // Sorted case-insensitively with listener components among them; the listed context keeps file order.
     EXPECT_LT(AlphaComponentsLookup::AnyScoreListener, AlphaComponentsLookup::Config);
     EXPECT_EQ(AlphaComponentsLookup::Score + 1, AlphaComponentsLookup::ScoreListener);

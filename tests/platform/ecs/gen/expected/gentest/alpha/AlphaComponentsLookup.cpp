@@ -29,6 +29,30 @@ const std::vector<std::string>& AlphaComponentsLookup::componentNames() {
     return names;
 }
 
+const std::vector<bool>& AlphaComponentsLookup::componentUnique() {
+    static const std::vector<bool> unique = {
+        false,  // AlphaAnyStarsListener
+        false,  // AlphaStarsListener
+        false,  // AnyScoreListener
+        false,  // AnyScoreRemovedListener
+        false,  // AnySelectedListener
+        true,  // Config
+        false,  // Counter
+        false,  // HiddenBase
+        false,  // Name
+        false,  // Note
+        true,  // Paused
+        false,  // Score
+        false,  // ScoreListener
+        false,  // ScoreRemovedListener
+        false,  // Selected
+        false,  // Stars
+        false,  // Tag
+        false,  // Transient
+    };
+    return unique;
+}
+
 const std::vector<qb::ecs::Type>& AlphaComponentsLookup::componentTypes() {
     static const std::vector<qb::ecs::Type> types = [] {
         std::vector<qb::ecs::Type> t;

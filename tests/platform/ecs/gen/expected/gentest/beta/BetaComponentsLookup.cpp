@@ -16,6 +16,17 @@ const std::vector<std::string>& BetaComponentsLookup::componentNames() {
     return names;
 }
 
+const std::vector<bool>& BetaComponentsLookup::componentUnique() {
+    static const std::vector<bool> unique = {
+        false,  // Stars
+        false,  // BetaStarsListener
+        false,  // Tile
+        false,  // Ready
+        false,  // CleanupPolicy
+    };
+    return unique;
+}
+
 const std::vector<qb::ecs::Type>& BetaComponentsLookup::componentTypes() {
     static const std::vector<qb::ecs::Type> types = [] {
         std::vector<qb::ecs::Type> t;

@@ -21,6 +21,8 @@ struct BetaComponentsLookup {
     static const std::vector<std::string>& componentNames();
     /// Component classes in index order (registered with the type registry on first use).
     static const std::vector<qb::ecs::Type>& componentTypes();
+    /// Whether each component is declared unique, in index order.
+    static const std::vector<bool>& componentUnique();
 };
 
 }  // namespace qb::gentest

@@ -1,0 +1,93 @@
+// The save writer thread: the file steps in their order and off the main thread, a newer snapshot
+// replacing one that has not started, and the main thread never waiting unless it asks to.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/persistence/save_systems.h"
+#include "model/liveops/LiveopsComponentsLookup.h"
+#include "model/profile/ProfileComponentsLookup.h"
+#include "tests/app/persistence/file_steps_probe.h"
+#include "tests/app/persistence/persistence_fixture.h"
+#include "tests/app/persistence/sample_profile.h"
+
+namespace qb::testing {
+namespace {
+
+class SaveWriterTest : public PersistenceTest {
+protected:
+    SaveWriterTest() : world(MakeWorld()) { world->io.fileSteps(probe); }
+    ~SaveWriterTest() override { world->io.Flush(); }
+
+    int LoadedCoins() {
+        World fresh(folder.path());
+        LoadSystem<ProfileEntity>(*fresh.contexts, "profile").Initialize();
+        ProfileEntity* me = fresh.profile().currentEntity();
+        return me == nullptr ? -1 : me->coins().amount;
+    }
+
+    RecordingFileSteps probe;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(SaveWriterTest, TheWriterWritesTheTemporaryFileSyncsClosesRenamesAndSyncsTheFolderInThatOrder) {
+    FillSampleProfile(*world->contexts, 10);
+    world->profile().currentEntity()->ReplaceCoins(321);
+    SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+
+    EXPECT_EQ(probe.Steps(), (std::vector<std::string>{"open profile.dat.tmp", "write profile.dat.tmp", "sync profile.dat.tmp",
+                                                       "close profile.dat.tmp", "rename profile.dat.tmp profile.dat",
+                                                       "sync folder"}));
+    for (std::thread::id id : probe.Threads()) EXPECT_NE(id, std::this_thread::get_id()) << "a file step on the main thread";
+    EXPECT_EQ(LoadedCoins(), 321);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"profile.dat"});
+}
+
+TEST_F(SaveWriterTest, ANewerSnapshotReplacesOneThatHasNotStartedAndTheMainThreadDoesNotWait) {
+    // The writer stops at its first step until released.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false, released = false;
+    probe.at = [&](const std::string& step) {
+        if (step.rfind("open profile.dat", 0) != 0) return;
+        std::unique_lock lock(mutex);
+        if (reached) return;
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    world->profile().isCurrent(true);
+    ProfileEntity* me = world->profile().currentEntity();
+    SaveSystem<ProfileEntity> profileSave(*world->contexts, "profile", ProfileComponentsLookup::componentTypes());
+    world->liveops().CreateEntity()->AddLevelOrder(4);
+    SaveSystem<LiveopsEntity> liveopsSave(*world->contexts, "liveops", LiveopsComponentsLookup::componentTypes());
+
+    me->AddCoins(1);
+    profileSave.Save();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return reached; });
+    }
+    // The writer is held inside the first save; these return at once.
+    me->ReplaceCoins(2);
+    profileSave.Save();
+    liveopsSave.Save();
+    me->ReplaceCoins(3);
+    profileSave.Save();
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    world->io.Flush();
+
+    const std::vector<std::string> steps = probe.Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "open profile.dat.tmp"), 2) << "coins 2 was never written";
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "open liveops.dat.tmp"), 1);
+    EXPECT_EQ(LoadedCoins(), 3);
+}
+
+}  // namespace
+}  // namespace qb::testing
