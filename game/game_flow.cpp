@@ -20,7 +20,6 @@
 #include "model/root/Contexts.h"
 #include "model/types/options.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/ui/event_system.h"
 
 namespace qb {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/application/application_service.h"
 #include "core/base/log.h"
+#include "core/time/clock.h"
 #include "model/manage/ManageMatcher.h"
 #include "model/liveops/level_stats.h"
 #include "model/manage/services.h"
@@ -229,7 +230,7 @@ void ScreenAnalyticsSystem::Report() {
 // --- settings ----------------------------------------------------------------------------------
 
 GameSettingsAnalyticsSystem::GameSettingsAnalyticsSystem(Contexts& contexts)
-    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()) {}
+    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()), _contexts(contexts) {}
 
 std::unique_ptr<ecs::Collector<ProfileEntity>> GameSettingsAnalyticsSystem::GetTrigger(
     ecs::Context<ProfileEntity>& context) {
@@ -242,7 +243,22 @@ bool GameSettingsAnalyticsSystem::Filter(ProfileEntity* e) {
     return e->hasSettingsSound() || e->hasSettingsMusic() || e->hasSettingsVibration() || e->hasSettingsLanguage();
 }
 
+void GameSettingsAnalyticsSystem::Initialize() {
+    _listener = _contexts.profile().CreateEntity();
+    _listener->AddAnyProfileReadyListener(this);
+}
+
+void GameSettingsAnalyticsSystem::TearDown() {
+    if (_listener && _listener->isEnabled()) _listener->Destroy();
+    _listener = nullptr;
+}
+
+void GameSettingsAnalyticsSystem::OnAnyProfileReady(ProfileEntity*) { _readyFrame = Clock().frameCount(); }
+
 void GameSettingsAnalyticsSystem::Execute(std::vector<ProfileEntity*>& entities) {
+    // What arrives before the profile is ready, and in the frame it gets ready, is the profile's
+    // own state; the player's changes come later.
+    if (!_contexts.profile().isProfileReady() || _readyFrame < 0 || Clock().frameCount() <= _readyFrame + 1) return;
     ITracker* router = Router();
     if (!router) return;
     using A = ITracker::SettingsActionType;

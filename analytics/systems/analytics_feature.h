@@ -8,6 +8,7 @@
 #include "core/base/event.h"
 #include "core/systems/feature.h"
 #include "model/manage/ManageComponents.h"
+#include "model/profile/ProfileComponents.h"
 #include "platform/ecs/reactive_system.h"
 #include "platform/ecs/systems.h"
 #include "ui/triggers/ui_systems.h"
@@ -136,15 +137,28 @@ private:
     std::uint64_t _panelToken = 0, _windowToken = 0;
 };
 
-class GameSettingsAnalyticsSystem : public ecs::ReactiveSystem<ProfileEntity> {
+/// Only the player's changes count: the settings a profile brings when it loads (or is made) are
+/// no actions.
+class GameSettingsAnalyticsSystem : public ecs::ReactiveSystem<ProfileEntity>,
+                                    public ecs::IInitializeSystem,
+                                    public ecs::ITearDownSystem,
+                                    public IAnyProfileReadyListener {
 public:
     explicit GameSettingsAnalyticsSystem(Contexts& contexts);
     using ecs::ReactiveSystem<ProfileEntity>::Execute;
+    void Initialize() override;
+    void TearDown() override;
+    void OnAnyProfileReady(ProfileEntity* entity) override;
 
 protected:
     std::unique_ptr<ecs::Collector<ProfileEntity>> GetTrigger(ecs::Context<ProfileEntity>& context) override;
     bool Filter(ProfileEntity* entity) override;
     void Execute(std::vector<ProfileEntity*>& entities) override;
+
+private:
+    Contexts& _contexts;
+    ProfileEntity* _listener = nullptr;
+    std::int64_t _readyFrame = -1;
 };
 
 /// The nine systems in their order.

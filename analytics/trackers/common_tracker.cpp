@@ -190,7 +190,8 @@ void CommonTracker::TrackPaymentSucceed(const std::string& inappId, const std::s
     AnalyticsValueMap data;
     data.Set("inapp_id", inappId);
     data.Set("currency", currency);
-    data.Set("price", price.ToSingle());
+    // Double, not single precision: 4.99 must not go out as 4.98999977.
+    data.Set("price", price.ToDouble());
     data.Set("inapp_type", inappType);
     Send("payment_succeed", data, false);
 }

@@ -7,7 +7,6 @@
 #include "model/manage/cvar.h"
 #include "model/root/Contexts.h"
 #include "model/types/ad_info.h"
-#include "platform/engine/data_folder.h"
 #include "platform/sdk/analytics_sdks.h"
 #include "platform/sdk/crash_reports.h"
 
@@ -154,8 +153,7 @@ void SentryTracker::OnAnyProfileReady(ProfileEntity*) {
         if (_listener->isEnabled()) _listener->Destroy();
         _listener = nullptr;
     }
-    // The profile lives in the data folder, so that is the file a report carries.
-    sdk::CrashReports::AddAttachment(engine::DataFolder::Join("profile.dat"));
+    // No profile file goes with a report: it holds the player's data.
     InstallListener();
 }
 

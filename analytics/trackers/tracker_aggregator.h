@@ -32,12 +32,11 @@ public:
     }
     const std::vector<std::unique_ptr<ITracker>>& trackers() const { return _trackers; }
 
-    /// Each tracker's Init in its own guard: a failure goes to the crash reporter and the next
-    /// tracker still starts.
     void Init(const IAnalyticsSettings& settings) override;
     void SetDataGenerator(DataGenerator dataGenerator) override;
 
-    // Every other operation: the same call on each tracker in order; a throw leaves at once.
+    // Every operation: the same call on each tracker in order, each in its own guard: a failure
+    // is logged and reported to the crash reporter, and the next tracker still gets the call.
     void SendEvent(const std::string& eventName, const AnalyticsTextMap* data, bool forceSending) override;
     void SendEvent(const std::string& eventName, const AnalyticsValueMap* data, bool forceSending) override;
     void ResumeSession() override;

@@ -10,6 +10,8 @@
 #include "core/base/log.h"
 #include "model/liveops/level_stats.h"
 #include "model/manage/ManageEventSystems.h"
+#include "model/profile/ProfileEventSystems.h"
+#include "tests/support/manual_clock.h"
 #include "tests/analytics/analytics_fixture.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/screen_properties.h"
@@ -112,8 +114,21 @@ TEST_F(AnalyticsSystemsTest, TheTopTrackedScreenIsReportedAfterEveryChange) {
 }
 
 TEST_F(AnalyticsSystemsTest, SettingsChangesReportOneActionEach) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    AnyProfileReadyEventSystem readyEvents(*contexts);
+    readyEvents.Activate();
     GameSettingsAnalyticsSystem system(*contexts);
+    system.Initialize();
     system.Activate();
+    // The profile loads with its settings: not the player's actions.
+    ProfileEntity* restored = contexts->profile().CreateEntity();
+    restored->AddSettingsSound(1.f);
+    contexts->profile().isProfileReady(true);
+    readyEvents.Execute();
+    system.Execute();
+    EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty());
+    clock.AdvanceFrames(2);
     ProfileEntity* sound = contexts->profile().CreateEntity();
     sound->AddSettingsVibration(0.f);
     ProfileEntity* music = contexts->profile().CreateEntity();
@@ -125,6 +140,7 @@ TEST_F(AnalyticsSystemsTest, SettingsChangesReportOneActionEach) {
     for (const auto& e : sdk::AppAnalyticsSdk::events())
         if (e.name == "settings") actions.push_back(std::get<std::string>(e.parameters.front().value));
     EXPECT_EQ(actions, (Strings{"vibration_off", "music_on", "change_language"}));
+    system.TearDown();
 }
 
 TEST_F(AnalyticsSystemsTest, RewardsReportTheirSourceAndKind) {

@@ -1,4 +1,5 @@
 // The event table as it reaches the app analytics SDK through the wired event tracker.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,129 @@ TEST_F(EventTableTest, UnknownEnumerationValuesLeaveTheirTextOut) {
     EXPECT_EQ(Param(Last(), "action"), nullptr);
     tracker.TrackSettingsAction(T::SettingsActionType::MUSIC_ON);
     EXPECT_EQ(*Param(Last(), "action"), Sdk::Value(std::string("music_on")));
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+/// Records what the event table hands to SendEvent.
+class CaptureTracker : public CommonTracker {
+public:
+    struct Sent {
+        std::string name;
+        std::vector<std::string> keys;
+        bool force = false;
+    };
+    void Init(const IAnalyticsSettings&) override {}
+    void SendEvent(const std::string&, const AnalyticsTextMap*, bool) override {}
+    void SendEvent(const std::string& name, const AnalyticsValueMap* data, bool force) override {
+        Sent s{name, {}, force};
+        for (const auto& [k, v] : *data) s.keys.push_back(k);
+        sent.push_back(s);
+    }
+    std::vector<Sent> sent;
+};
+
+const std::vector<std::string> kGlobals = {
+    "level_completed_count", "global_level_count", "playtime", "payer", "hard_balance", "global_stars", "hearts",
+    "isImmortal", "global_step_cancellation", "global_dice", "global_magic_wand", "global_drop3", "global_extra_slot",
+    "current_scene", "current_screen"};
+const std::vector<std::string> kLevel = {"level_name", "level_count", "level_colors", "level_difficulty", "level_number",
+                                         "level_type"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(EventTableGolden, EveryEventHasItsNameKeysInOrderAndForceFlag) {
+    using T = ITracker;
+    LevelInfoComponent info;
+    info.levelName = "L";
+    LevelUsagesComponent usages;
+    PowerupHintComponent hint;
+    DiamondsComponent gems;
+    const struct {
+        const char* name;
+        std::function<void(CaptureTracker&)> call;
+        std::vector<std::string> keys;
+        bool force;
+    } cases[] = {
+        {"level_start", [](CaptureTracker& t) { t.TrackLevelStart(1, "L", 1, T::LevelType::Regular, nullptr); },
+         Join({kLevel, kGlobals}), true},
+        {"level_finish",
+         [&](CaptureTracker& t) { t.TrackLevelFinish(1, 1, T::LevelType::Regular, info, T::LevelFinishResult::Lose, 9, usages); },
+         Join({kLevel,
+               {"result", "result_moves_done", "add_slot", "time", "stars", "cleanup_count", "tiles", "tiles_left",
+                "booster_tiles", "free_boosters_used", "diamonds_spend", "step_cancellation", "dice", "magic_wand", "drop3",
+                "auto_step", "player_boosters_used"},
+               kGlobals}),
+         true},
+        {"result_window",
+         [&](CaptureTracker& t) {
+             t.TrackResultWindowShow(1, 1, T::LevelType::Regular, info, T::ResultWindowLevelResult::Lose, {},
+                                     T::PlayerActionInResultWindow::Revive);
+         },
+         Join({kLevel,
+               {"level_result", "result", "reward_gems", "reward_stars", "reward_hearts", "reward_step_cancellation",
+                "reward_dice", "reward_magic_wand", "reward_drop3", "reward_auto_step", "reward_extra_slot"},
+               kGlobals}),
+         false},
+        {"hint_use", [&](CaptureTracker& t) { t.TrackPowerUpUse(1, 1, T::LevelType::Regular, info, hint); },
+         Join({kLevel, {"hint_id", "value"}, kGlobals}), false},
+        {"hint_get", [&](CaptureTracker& t) { t.TrackPowerUpGet("shop", T::ReasonForChangePowerups::Purchase, hint); },
+         Join({kGlobals, {"item_id", "category", "hint_id", "value"}}), false},
+        {"goods_change", [&](CaptureTracker& t) { t.TrackGoodsChange("shop", T::ReasonForChangeGoods::BuyItem, gems, false); },
+         Join({kGlobals, {"source", "category", "type", "value"}}), false},
+        {"hard_currency", [](CaptureTracker& t) { t.TrackDiamondChange("shop", T::ReasonForChangeDiamond::Ads, 5); },
+         Join({{"item_id", "category", "value"}, kGlobals}), false},
+        {"unlock_building", [](CaptureTracker& t) { t.TrackUnlockBuilding("b1", 30, T::BuildingUnlockResult::Unlocked); },
+         Join({{"building_id", "price", "result"}, kGlobals}), false},
+        {"settings", [](CaptureTracker& t) { t.TrackSettingsAction(T::SettingsActionType::PRESS_HOME); },
+         Join({{"action"}, kGlobals}), false},
+        {"tutorial", [](CaptureTracker& t) { t.TrackTutorialStep(3, "intro"); }, Join({{"step_name"}, kGlobals}), true},
+        {"technical", [](CaptureTracker& t) { t.TrackTechicalStep(0, "Preloader", true); },
+         Join({{"step_name", "first_start"}, kGlobals}), true},
+        {"minigame_results", [](CaptureTracker& t) { t.TrackWinLevelMiniGameFinish("mg", 2); },
+         Join({{"mg_id", "mg_ads_n"}, kGlobals}), false},
+        {"video_ads_available",
+         [](CaptureTracker& t) { t.TrackVideoAdsAvailible(AdType::Rewarded, "P", T::AdsAvailibleResult::SUCCESS, true); },
+         Join({{"ad_type", "placement", "connection", "result"}, kGlobals}), false},
+        {"video_ads_started",
+         [](CaptureTracker& t) { t.TrackVideoAdsStarted(AdType::Interstitial, "P", T::AdsStartResult::CANCEL, false); },
+         Join({{"ad_type", "placement", "connection", "result"}, kGlobals}), false},
+        {"video_ads_watch",
+         [](CaptureTracker& t) { t.TrackVideoAdsWatch(AdType::Banner, "P", T::AdsWatchResult::Clicked, true); },
+         Join({{"ad_type", "placement", "connection", "result"}, kGlobals}), false},
+        {"payment_succeed",
+         [](CaptureTracker& t) { t.TrackPaymentSucceed("gems", "EUR", Decimal::Parse("4.99"), "consumable", 1, "r"); },
+         Join({{"inapp_id", "currency", "price", "inapp_type"}, kGlobals}), false},
+        {"offer_action", [](CaptureTracker& t) { t.TrackOfferEnd("o1", "piggy", true, nullptr); },
+         Join({{"reason", "action", "type", "id"}, kGlobals}), false},
+        {"quest_action", [](CaptureTracker& t) { t.TrackQuestStart("q1", "comp", nullptr); },
+         Join({{"action", "type", "id"}, kGlobals}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureTracker t;
+        c.call(t);
+        ASSERT_EQ(t.sent.size(), 1u);
+        EXPECT_EQ(t.sent[0].name, c.name);
+        EXPECT_EQ(t.sent[0].keys, c.keys);
+        EXPECT_EQ(t.sent[0].force, c.force);
+    }
+}
+
+TEST(EventTableGolden, APriceKeepsItsDecimalDigits) {
+    sdk::AppAnalyticsSdk::ClearForTest();
+    FirebaseAnalyticsTracker tracker;
+    tracker.TrackPaymentSucceed("gems", "EUR", Decimal::Parse("4.99"), "consumable", 1, "r");
+    for (const auto& p : sdk::AppAnalyticsSdk::events().back().parameters)
+        if (p.name == "price") EXPECT_EQ(p.value, sdk::AppAnalyticsSdk::Value(4.99));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(SdkTrackersTest, CrashTagsFollowTheProfileOnceItIsReady) {
     EXPECT_EQ(sdk::CrashReports::tags().at("profile.levelPack"), "Levels");
     bool attached = false;
     for (const auto& r : sdk::CrashReports::records()) attached |= r.kind == "attachment";
-    EXPECT_TRUE(attached);
+    EXPECT_FALSE(attached) << "a crash report carries no profile file";
 }
 
 TEST_F(SdkTrackersTest, APurchaseGoesUnderThePurchaseTokenWithoutTheReceipt) {

@@ -66,15 +66,16 @@ TEST_F(AnalyticsRouterTest, AFailingInitIsReportedOnceAndTheNextTrackerStillStar
     EXPECT_EQ(calls[calls.size() - 2], "a Resume");
 }
 
-TEST_F(AnalyticsRouterTest, AThrowInAnyOtherCallStopsTheFanOutAndReachesTheCaller) {
+TEST_F(AnalyticsRouterTest, AThrowInAnyOtherCallReachesNeitherTheCallerNorStopsTheOthers) {
     AnalyticsRouter router;
     Recorder& a = router.AddTracker<Recorder>();
     Recorder& b = router.AddTracker<Recorder>();
     a.name = "a";
     b.name = "b";
     a.throwInScene = true;
-    EXPECT_THROW(router.SceneLoad("core"), std::runtime_error);
-    EXPECT_EQ(calls, (Strings{"a SceneLoad core"}));
+    EXPECT_NO_THROW(router.SceneLoad("core"));
+    EXPECT_EQ(calls, (Strings{"a SceneLoad core", "b SceneLoad core"}));
+    EXPECT_EQ(sdk::CrashReports::records().back().kind, "exception");
 }
 
 TEST_F(AnalyticsRouterTest, TheServiceWiresFourTrackersInOrderAndResumesTheSessionAtStart) {

@@ -215,6 +215,7 @@ namespace qb::testing {
 namespace {
 
 TEST_F(SceneTest, TileViewsAreRewrittenOnlyWhenTheirTilesMove) {
+    settings._automoveUnlockLevel = kNoAutomove;  // a board at rest: nothing plays by itself
     DevoVarizBehaviour* d = Build(12);
     ASSERT_NE(d, nullptr);
     StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });

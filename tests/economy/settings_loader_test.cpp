@@ -18,8 +18,8 @@ TEST(SettingsLoaderTest, ShippedAssetsLoadWithoutErrors) {
     auto balans = LoadGoodsBalansSettings(Asset(kGoodsBalansSettingsAsset));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(profile->maxHearts(), 5);
-    EXPECT_GT(profile->heartRegenerateTimeout(), 0);
-    EXPECT_GT(profile->startHearts(), 0);
+    EXPECT_EQ(profile->heartRegenerateTimeout(), 1800);
+    EXPECT_EQ(profile->startHearts(), 5);
     EXPECT_EQ(balans->More_Lives().Type(), ecs::TypeOf<DiamondsComponent>());
     EXPECT_GT(balans->More_Lives().Amount(), 0);
     EXPECT_EQ(balans->Level_UndoPrice(true).Amount(), 10);

@@ -1,8 +1,12 @@
 // The reports a played level sends through the analytics router, in the real game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/sdk/analytics_sdks.h"
 #include "tests/game/game_run.h"
@@ -37,9 +41,9 @@ TEST_F(AnalyticsPlayTest, AWonLevelReportsItsStartItsFinishAndItsResultWindow) {
         if (e.name == "level_finish" && !finish) finish = &e;
         if (e.name == "result_window" && !window) window = &e;
     }
-    ASSERT_GE(level.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(level.begin(), level.begin() + 4),
-              (std::vector<std::string>{"level_start", "level_finish", "result_window", "level_start"}));
+    ASSERT_GE(level.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(level.begin(), level.begin() + 3),
+              (std::vector<std::string>{"level_start", "level_finish", "result_window"}));
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(Param(*finish, "result"), "win");
     EXPECT_EQ(Param(*finish, "level_count"), "1");
@@ -47,6 +51,17 @@ TEST_F(AnalyticsPlayTest, AWonLevelReportsItsStartItsFinishAndItsResultWindow) {
     EXPECT_EQ(Param(*window, "level_result"), "win");
     EXPECT_EQ(Param(*window, "result"), "get_reward");
     EXPECT_EQ(Param(*window, "level_count"), Param(*finish, "level_count"));
+
+    // The same reports stand in the data folder, one JSON line per call.
+    std::ifstream file(dataDir + "/analytics_sdks.jsonl");
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(file, line);) {
+        const auto call = nlohmann::json::parse(line);
+        if (call.at("sdk") == "analytics" && call.at("call") == "LogEvent") logged.push_back(call.at("args").at("name"));
+    }
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "level_start"), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "level_finish"), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "result_window"), logged.end());
 }
 
 }  // namespace

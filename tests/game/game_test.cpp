@@ -62,7 +62,8 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
         ASSERT_TRUE(run.StepUntil([&] { return !CoreFieldWon() && CoreFieldLevel() == after; }, 600))
             << "the next level starts in the core scene";
         EXPECT_EQ(run.Scene(), "DevoVariz");
-        EXPECT_GE(run.Current()->hasStars() ? run.Current()->stars().amount : 0, coinsAndStars);
+        // Level 1 is below the first star level: the win pays no stars yet.
+        EXPECT_EQ(run.Current()->hasStars() ? run.Current()->stars().amount : 0, coinsAndStars);
         run.engine.Step(5);
         EXPECT_EQ(run.Hearts(), startHearts) << "the win gives the heart back; the next level takes one again";
         run.engine.Step(10);
@@ -76,8 +77,8 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
         ASSERT_TRUE(run.StepUntil([&] { return !run.Scene().empty() && run.Scene() != "Preloader"; }, 600));
         EXPECT_NE(run.Scene(), "DevoVariz");
         EXPECT_EQ(run.Level(), saved);
-        EXPECT_GT(saved, 0);
-        EXPECT_GE(run.Hearts(), 0);
+        EXPECT_EQ(saved, 2);
+        EXPECT_EQ(run.Hearts(), startHearts) << "level 2 was cut short by the end of the run: its heart stays spent";
     }
 }
 
