@@ -289,7 +289,7 @@ void UILevelCelebrationController::AddListeners() {
     Bind(this, "Frame/ContinueButton", [](UILevelCelebrationController& c) { c.UI_Continue(); });
 }
 
-int PayLevelRewards(ProfileContext& profile) {
+std::vector<ProfileEntity*> PayLevelRewards(ProfileContext& profile) {
     std::vector<ProfileEntity*> paid;
     for (ProfileEntity* e : profile.GetGroup(ProfileMatcher::LevelReward()).GetEntities()) {
         if (e->isReward()) continue;  // already on the reward road
@@ -297,19 +297,20 @@ int PayLevelRewards(ProfileContext& profile) {
         e->ReplaceRewardSource(RewardSourceIds::LevelWin);
         paid.push_back(e);
     }
-    AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), paid, AnalyticsHelpers::ResultWindow::Win,
-                                         AnalyticsHelpers::ResultAction::GetReward);
-    return static_cast<int>(paid.size());
+    return paid;
 }
 
 void UILevelCelebrationController::OnPropertiesSet() {
     auto p = Props();
     _shownFor = 0.f;
     // Below the first star level only the mascot shows and the rewards stay where they are.
+    std::vector<ProfileEntity*> paid;
     if (p && p->profile && !p->showCatOnly) {
-        const int paid = PayLevelRewards(*p->profile);
-        if (paid > 0) Log::Info(kTag, "LevelCelebrationPopup pays " + std::to_string(paid) + " level rewards");
+        paid = PayLevelRewards(*p->profile);
+        if (!paid.empty()) Log::Info(kTag, "LevelCelebrationPopup pays " + std::to_string(paid.size()) + " level rewards");
     }
+    AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), paid, AnalyticsHelpers::ResultWindow::Win,
+                                         AnalyticsHelpers::ResultAction::GetReward);
     const int stars = p ? std::clamp(p->stars, 0, 3) : 0;
     for (int k = 0; k < 3; ++k)
         if (Transform* s = gameObject()->transform()->Find("Frame/Stars/Star" + std::to_string(k)))

@@ -189,8 +189,8 @@ public:
 };
 
 /// Pays the rewards a won level earned: every profile entity flagged `LevelReward` becomes a
-/// reward from "level_win", which the reward road adds to the player. Answers how many.
-int PayLevelRewards(ProfileContext& profile);
+/// reward from "level_win", which the reward road adds to the player. Answers those it paid.
+std::vector<ProfileEntity*> PayLevelRewards(ProfileContext& profile);
 
 /// "LevelCelebrationPopup": the stars of the won level and a continue button that hides it
 /// (its OnClose then continues the after-win sequence).

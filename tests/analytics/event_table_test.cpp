@@ -312,7 +312,9 @@ TEST(EventTableGolden, APriceKeepsItsDecimalDigits) {
     FirebaseAnalyticsTracker tracker;
     tracker.TrackPaymentSucceed("gems", "EUR", Decimal::Parse("4.99"), "consumable", 1, "r");
     for (const auto& p : sdk::AppAnalyticsSdk::events().back().parameters)
-        if (p.name == "price") EXPECT_EQ(p.value, sdk::AppAnalyticsSdk::Value(4.99));
+        if (p.name == "price") {
+            EXPECT_EQ(p.value, sdk::AppAnalyticsSdk::Value(4.99));
+        }
 }
 
 }  // namespace

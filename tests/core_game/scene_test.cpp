@@ -222,10 +222,13 @@ TEST_F(SceneTest, TileViewsAreRewrittenOnlyWhenTheirTilesMove) {
     fx.Step(60);  // the appearance's last shakes settle
     Field& f = *d->field();
     engine::Transform* board = engine::GameObject::Find("Field")->transform();
-    ASSERT_EQ(board->childCount(), f.TileCount());
+    // Tile views by name: their sibling order follows the drawing order, and special tiles' faces
+    // stand beside them.
+    auto view = [&](int i) { return board->Find("Tile" + std::to_string(i)); };
+    for (int i = 0; i < f.TileCount(); ++i) ASSERT_NE(view(i), nullptr) << i;
     auto versions = [&] {
         std::vector<std::uint64_t> v;
-        for (engine::Transform* t : board->children()) v.push_back(t->version());
+        for (int i = 0; i < f.TileCount(); ++i) v.push_back(view(i)->version());
         return v;
     };
     // Ten seconds of a board at rest: no tile view is touched.
@@ -243,7 +246,7 @@ TEST_F(SceneTest, TileViewsAreRewrittenOnlyWhenTheirTilesMove) {
     fx.Click(at.x, at.y);
     fx.Step(3);
     EXPECT_FALSE(f.GetTile(tile)->activeSelf());
-    EXPECT_FALSE(board->GetChild(tile)->gameObject()->activeSelf());
+    EXPECT_FALSE(view(tile)->gameObject()->activeSelf());
     const std::vector<std::uint64_t> after = versions();
     int touched = 0;
     for (int i = 0; i < f.TileCount(); ++i)
@@ -258,7 +261,7 @@ TEST_F(SceneTest, TileViewsAreRewrittenOnlyWhenTheirTilesMove) {
         const Tile& t = *f.GetTile(i);
         if (!t.activeSelf() || !t.pose().visible) continue;
         const Vec3 w = f.TileWorldPosition(t);
-        const engine::Vector3 p = board->GetChild(i)->position();
+        const engine::Vector3 p = view(i)->position();
         EXPECT_NEAR(p.x, w.X, 1e-4f);
         EXPECT_NEAR(p.y, w.Y, 1e-4f);
     }

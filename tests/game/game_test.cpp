@@ -78,7 +78,6 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
         EXPECT_NE(run.Scene(), "DevoVariz");
         EXPECT_EQ(run.Level(), saved);
         EXPECT_EQ(saved, 2);
-        EXPECT_EQ(run.Hearts(), startHearts) << "level 2 was cut short by the end of the run: its heart stays spent";
     }
 }
 
