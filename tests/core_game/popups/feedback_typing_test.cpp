@@ -52,19 +52,7 @@ protected:
         return w;
     }
     /// Clicks the middle of a control of the popup and lets the click finish.
-    void ClickOn(IUIScreenController* w, const std::string& path) {
-        engine::Transform* t = w->screenObject()->transform()->Find(path);
-        ASSERT_NE(t, nullptr) << path;
-        engine::Canvas::ForceUpdateCanvases();
-        engine::Vector3 corners[4];
-        static_cast<engine::RectTransform*>(t)->GetWorldCorners(corners);
-        const engine::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
-        auto* canvas = t->gameObject()->GetComponentInParent<engine::Canvas>();
-        const engine::Vector2 at =
-            engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, middle);
-        bed.fx().Click(at.x, at.y);
-        bed.Step(2);
-    }
+    void ClickOn(IUIScreenController* w, const std::string& path) { testing::ClickOn(bed, w, path); }
     void Type(const std::string& text) {
         bed.fx().TypeText(text);
         bed.Step();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/l10n/l10n.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
@@ -31,6 +33,22 @@ inline void UseEnglish(l10n::Localization& strings, const std::string& texts) {
     strings.LoadLocale("en", texts);
     strings.SelectLocale("en");
     ui::Strings(&strings);
+}
+
+/// Clicks the middle of a control of a screen through the queued pointer input, as a player
+/// does, and lets the click finish.
+inline void ClickOn(UITestBed& bed, IUIScreenController* w, const std::string& path) {
+    engine::Transform* t = w->screenObject()->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(t)->GetWorldCorners(corners);
+    const engine::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+    auto* canvas = t->gameObject()->GetComponentInParent<engine::Canvas>();
+    const engine::Vector2 at =
+        engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, middle);
+    bed.fx().Click(at.x, at.y);
+    bed.Step(2);
 }
 
 }  // namespace qb::testing
