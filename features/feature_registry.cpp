@@ -4,6 +4,7 @@
 #include "features/bonus/bonus_configs.h"
 #include "features/boom9/boom9_algorithm.h"
 #include "features/box/box_algorithm.h"
+#include "features/curtain/curtain_algorithm.h"
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
@@ -47,6 +48,7 @@ void RegisterSpecialTileAlgorithms() {
     FeatureAlgorithm::RegisterType<BoxAlgorithm>();
     FeatureAlgorithm::RegisterType<GiftAlgorithm>();
     FeatureAlgorithm::RegisterType<FlycatcherAlgorithm>();
+    FeatureAlgorithm::RegisterType<CurtainAlgorithm>();
     OfferModel<HintFeatureModel>(feature_kinds::Hint());
     OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
     OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
@@ -60,6 +62,7 @@ void RegisterSpecialTileAlgorithms() {
     OfferModel<BoxFeatureModel>(feature_kinds::Box());
     OfferModel<GiftFeatureModel>(feature_kinds::Gift());
     OfferModel<FlycatcherFeatureModel>(feature_kinds::Flycatcher());
+    OfferModel<CurtainFeatureModel>(feature_kinds::Curtain());
 }
 
 }  // namespace qb

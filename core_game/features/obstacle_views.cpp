@@ -252,6 +252,47 @@ void FlycatcherFeature::CollectedWith(ITileCollector* collector) {
     look_.Disappear();
 }
 
+// ---- curtain ------------------------------------------------------------------------------
+
+void CurtainFeature::StartLevelAction(float delay) {
+    CurtainFeatureModel::StartLevelAction(delay);
+    look_.Spawn(field_, tile_);
+    look_.SetSmall(memento_.opened);
+}
+
+void CurtainFeature::Bind(IField* field, ITile* tile) {
+    CurtainFeatureModel::Bind(field, tile);
+    ApplyStyle();
+    look_.Spawn(field, tile);
+    look_.SetSmall(memento_.opened);
+}
+
+void CurtainFeature::ActivateAction(const ActivateReason* reason) {
+    try {
+        CurtainFeatureModel::ActivateAction(reason);
+    } catch (const CancelPropagationException&) {
+        if (IsTap(reason)) look_.Clicked();
+        throw;
+    }
+}
+
+void CurtainFeature::OnToggled(std::function<void()> finalize) {
+    look_.SetSmall(memento_.opened);
+    if (finalize) finalize();
+}
+
+void CurtainFeature::OnRemove() {
+    CurtainFeatureModel::OnRemove();
+    RemoveStyle();
+    look_.Disappear();
+}
+
+void CurtainFeature::CollectedWith(ITileCollector* collector) {
+    CurtainFeatureModel::CollectedWith(collector);
+    RemoveStyle();
+    look_.Disappear();
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
@@ -259,12 +300,13 @@ std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
     if (typeName == feature_kinds::Box().typeName) return std::make_unique<BoxFeature>();
     if (typeName == feature_kinds::Gift().typeName) return std::make_unique<GiftFeature>();
     if (typeName == feature_kinds::Flycatcher().typeName) return std::make_unique<FlycatcherFeature>();
+    if (typeName == feature_kinds::Curtain().typeName) return std::make_unique<CurtainFeature>();
     return nullptr;
 }
 
 void RegisterObstacleViews() {
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain()}) {
         const std::string name = kind->typeName;
         FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
             std::unique_ptr<ITileFeature> view = MakeObstacleView(name);

@@ -9,6 +9,7 @@
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/features/tile_feature.h"
 #include "features/box/box_algorithm.h"
+#include "features/curtain/curtain_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/ice/ice_algorithm.h"
@@ -153,6 +154,25 @@ public:
     std::shared_ptr<TileStyle> GetStyle() override { return ObstacleStyle(); }
     void ActivateAction(const ActivateReason* reason) override;
     void OnAvailability(bool available) override;
+    void OnToggled(std::function<void()> finalize) override;
+    void OnRemove() override;
+    void CollectedWith(ITileCollector* collector) override;
+    ObstacleLook& look() { return look_; }
+
+private:
+    ObstacleLook look_;
+};
+
+class CurtainFeature final : public TileFeature<CurtainFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🎭";
+    CurtainFeature() : look_(kPicture) {}
+    void Bind(IField* field, ITile* tile) override;
+    /// The level's values are in the memento by now: the pawn shows them.
+    void StartLevelAction(float delay) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return ObstacleStyle(); }
+    void ActivateAction(const ActivateReason* reason) override;
+    void OnAvailability(bool available) override { look_.SetAvailable(available); }
     void OnToggled(std::function<void()> finalize) override;
     void OnRemove() override;
     void CollectedWith(ITileCollector* collector) override;

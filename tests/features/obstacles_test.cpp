@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/box/box_algorithm.h"
+#include "features/curtain/curtain_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
 #include "features/gift/gift_algorithm.h"
@@ -67,7 +68,7 @@ public:
 TEST(ObstacleRegistry, TheKindsAreFindableAndSpawnableWithoutViews) {
     RegisterSpecialTileAlgorithms();
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain()}) {
         std::unique_ptr<ITileFeature> f = FeatureTypes::Create(kind->typeName, FeatureContext{});
         ASSERT_NE(f, nullptr) << kind->typeName;
         EXPECT_EQ(&f->Kind(), kind);
@@ -300,6 +301,59 @@ TEST(Flycatcher, ALockedFieldTearsOffTheFirstFreeOne) {
     EXPECT_FALSE(Locked(firstTile));
     EXPECT_TRUE(HasFlycatcher(*BoardField::TileOf(second, field)));
     EXPECT_FALSE(second->memento().opened);
+}
+
+// ---- curtain ------------------------------------------------------------------------------
+
+void Match(BoardField& field) { field.tray.OnTilesMatched().Invoke({}); }
+
+TEST(Curtain, SwitchesWithEveryMatchOnlyWhileFree) {
+    BoardField field;
+    field.Add("B");
+    auto* curtain = Put<CurtainFeatureModel>(field, "A");
+    TileModel* t = BoardField::TileOf(curtain, field);
+    EXPECT_TRUE(HasCurtain(*t));
+    EndMove(field);
+    EXPECT_TRUE(curtain->memento().opened) << "a move without a match changes nothing";
+    Match(field);
+    EXPECT_FALSE(curtain->memento().opened);
+    EXPECT_TRUE(Locked(t));
+    Tap(field, t);
+    EXPECT_TRUE(field.tray.Tiles().empty());
+    Match(field);
+    EXPECT_TRUE(curtain->memento().opened);
+    t->IsAvailable(false);
+    Match(field);
+    EXPECT_TRUE(curtain->memento().opened) << "covered, it keeps its phase";
+    t->IsAvailable(true);
+    Tap(field, t);
+    EXPECT_EQ(field.TrayColors(), (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(HasCurtain(*t)) << "it goes with the tile";
+    EXPECT_TRUE(field.locks.IsEmpty());
+}
+
+TEST(Curtain, WhenEveryFreeTileWouldCloseTheFirstLeavesInstead) {
+    BoardField field;
+    auto* first = Put<CurtainFeatureModel>(field, "A");
+    auto* second = Put<CurtainFeatureModel>(field, "B");
+    TileModel* firstTile = BoardField::TileOf(first, field);
+    Match(field);
+    EXPECT_FALSE(HasCurtain(*firstTile));
+    EXPECT_FALSE(Locked(firstTile));
+    EXPECT_FALSE(second->memento().opened) << "the second switches as usual";
+}
+
+TEST(Curtain, StartingClosedItRefusesTapsBeforeItHoldsTheLock) {
+    BoardField field;
+    field.Add("B");
+    auto* curtain = Put<CurtainFeatureModel>(field, "A", [](CurtainFeatureModel& c) { c.memento().opened = false; });
+    TileModel* t = BoardField::TileOf(curtain, field);
+    EXPECT_FALSE(Locked(t));
+    Tap(field, t);
+    EXPECT_TRUE(field.tray.Tiles().empty());
+    const ActivateReason pickax = ActivateReason::Algorithm<PickaxAlgorithm>();
+    Tap(field, t, &pickax);
+    EXPECT_FALSE(HasCurtain(*t));
 }
 
 }  // namespace

@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachObstacleInTheScene,
                          ::testing::Values(ObstacleCase{"BoxFeature", R"({"counter": 3})", &HasBox, "tiles_box.png"},
                                            ObstacleCase{"GiftFeature", "", &HasGift, "tiles_gift.png"},
                                            ObstacleCase{"FlycatcherFeature", R"({"opened": false})", &HasFlycatcher,
-                                                        "tiles_flycatcher.png"}));
+                                                        "tiles_flycatcher.png"},
+                                           ObstacleCase{"CurtainFeature", R"({"opened": false})", &HasCurtain,
+                                                        "tiles_curtain.png"}));
 
 }  // namespace
 }  // namespace qb::testing
