@@ -14,6 +14,7 @@
 #include "features/pickax/pickax_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
 #include "features/rock/rock_algorithm.h"
+#include "features/rope/rope_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
 #include "levels/tiles/feature_types.h"
 
@@ -49,6 +50,7 @@ void RegisterSpecialTileAlgorithms() {
     FeatureAlgorithm::RegisterType<GiftAlgorithm>();
     FeatureAlgorithm::RegisterType<FlycatcherAlgorithm>();
     FeatureAlgorithm::RegisterType<CurtainAlgorithm>();
+    FeatureAlgorithm::RegisterType<RopeAlgorithm>();
     OfferModel<HintFeatureModel>(feature_kinds::Hint());
     OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
     OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
@@ -63,6 +65,7 @@ void RegisterSpecialTileAlgorithms() {
     OfferModel<GiftFeatureModel>(feature_kinds::Gift());
     OfferModel<FlycatcherFeatureModel>(feature_kinds::Flycatcher());
     OfferModel<CurtainFeatureModel>(feature_kinds::Curtain());
+    OfferModel<RopeFeatureModel>(feature_kinds::Rope());
 }
 
 }  // namespace qb

@@ -293,6 +293,41 @@ void CurtainFeature::CollectedWith(ITileCollector* collector) {
     look_.Disappear();
 }
 
+// ---- rope ---------------------------------------------------------------------------------
+
+void RopeFeature::Bind(IField* field, ITile* tile) {
+    RopeFeatureModel::Bind(field, tile);
+    ApplyStyle();
+    look_.Spawn(field, tile);
+    look_.SetLocks(memento_.counter);
+}
+
+void RopeFeature::StartLevelAction(float delay) {
+    look_.Spawn(field_, tile_);
+    look_.SetLocks(memento_.counter);
+    RopeFeatureModel::StartLevelAction(delay);
+}
+
+void RopeFeature::ActivateAction(const ActivateReason* reason) {
+    try {
+        RopeFeatureModel::ActivateAction(reason);
+    } catch (const CancelPropagationException&) {
+        if (IsTap(reason)) look_.Clicked();
+        throw;
+    }
+}
+
+void RopeFeature::OnAvailability(bool available) {
+    RopeFeatureModel::OnAvailability(available);
+    look_.SetAvailable(available);
+}
+
+void RopeFeature::OnRemoveRope() {
+    RopeFeatureModel::OnRemoveRope();
+    RemoveStyle();
+    look_.Disappear();
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
@@ -301,12 +336,13 @@ std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
     if (typeName == feature_kinds::Gift().typeName) return std::make_unique<GiftFeature>();
     if (typeName == feature_kinds::Flycatcher().typeName) return std::make_unique<FlycatcherFeature>();
     if (typeName == feature_kinds::Curtain().typeName) return std::make_unique<CurtainFeature>();
+    if (typeName == feature_kinds::Rope().typeName) return std::make_unique<RopeFeature>();
     return nullptr;
 }
 
 void RegisterObstacleViews() {
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope()}) {
         const std::string name = kind->typeName;
         FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
             std::unique_ptr<ITileFeature> view = MakeObstacleView(name);

@@ -13,6 +13,7 @@
 #include "features/flycatcher/flycatcher_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/ice/ice_algorithm.h"
+#include "features/rope/rope_algorithm.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -176,6 +177,25 @@ public:
     void OnToggled(std::function<void()> finalize) override;
     void OnRemove() override;
     void CollectedWith(ITileCollector* collector) override;
+    ObstacleLook& look() { return look_; }
+
+private:
+    ObstacleLook look_;
+};
+
+class RopeFeature final : public TileFeature<RopeFeatureModel> {
+public:
+    static constexpr const char* kPicture = "⛓️";
+    RopeFeature() : look_(kPicture, 0.85f) {}
+    void Bind(IField* field, ITile* tile) override;
+    /// The level's values are in the memento by now: the pawn shows them, then the rope checks
+    /// its neighbours.
+    void StartLevelAction(float delay) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return ObstacleStyle(); }
+    void ActivateAction(const ActivateReason* reason) override;
+    void OnAvailability(bool available) override;
+    void OnTileUnlocked(int counter) override { look_.SetLocks(counter); }
+    void OnRemoveRope() override;
     ObstacleLook& look() { return look_; }
 
 private:

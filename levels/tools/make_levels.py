@@ -56,6 +56,7 @@ OBSTACLES = {
     26: [("FlycatcherFeature", 4, {"opened": True}, "top"), ("FlycatcherFeature", 2, {"opened": False}, "top")],
     28: [("IceFeature", 3, {"counter": 4}, "top"), ("GiftFeature", 6, None, "bottom")],
     31: [("CurtainFeature", 4, {"opened": True}, "top"), ("BoxFeature", 2, {"counter": 3}, "top")],
+    32: [("RopeFeature", 4, {"counter": 2}, "top")],
 }
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048

@@ -9,6 +9,7 @@
 #include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
 #include "features/ice/ice_algorithm.h"
+#include "features/rope/rope_algorithm.h"
 #include "levels/tiles/feature_types.h"
 #include "tests/features/board_field.h"
 
@@ -68,7 +69,7 @@ public:
 TEST(ObstacleRegistry, TheKindsAreFindableAndSpawnableWithoutViews) {
     RegisterSpecialTileAlgorithms();
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope()}) {
         std::unique_ptr<ITileFeature> f = FeatureTypes::Create(kind->typeName, FeatureContext{});
         ASSERT_NE(f, nullptr) << kind->typeName;
         EXPECT_EQ(&f->Kind(), kind);
@@ -354,6 +355,82 @@ TEST(Curtain, StartingClosedItRefusesTapsBeforeItHoldsTheLock) {
     const ActivateReason pickax = ActivateReason::Algorithm<PickaxAlgorithm>();
     Tap(field, t, &pickax);
     EXPECT_FALSE(HasCurtain(*t));
+}
+
+// ---- rope ---------------------------------------------------------------------------------
+
+// A board whose tiles have the neighbours the test gives them, and a cover graph.
+class NeighbourField : public BoardField {
+public:
+    std::map<const ITileModel*, std::vector<ITileModel*>> near, under;
+    std::vector<ITileModel*> GetNeighbours(ITileModel* t) override { return near[t]; }
+    std::vector<ITileModel*> GetChilds(ITileModel* t) override { return under[t]; }
+    // A neighbour taken into the tray: the rope's tile hears it through the structure notice.
+    void TakeNeighbour(TileModel* roped, TileModel* n) {
+        n->SetActive(false);
+        structure.removedMarks[Index(n)] = true;
+        TileSet removed{n};
+        roped->Events().CallOnRestructure(nullptr, &removed);
+    }
+};
+
+struct RopeWatch : RopeFeatureModel {
+    using RopeFeatureModel::RopeFeatureModel;
+    void OnTileUnlocked(int counter) override { shown.push_back(counter); }
+    std::vector<int> shown;
+};
+
+TEST(Rope, EachNeighbourTakenWhileFreeCountsAndTheLastOpensIt) {
+    NeighbourField field;
+    auto* rope = Put<RopeWatch>(field, "A");
+    TileModel* t = BoardField::TileOf(rope, field);
+    std::vector<TileModel*> n;
+    for (int i = 0; i < 5; ++i) n.push_back(field.Add("B"));
+    field.near[t] = {n.begin(), n.end()};
+    rope->shown.clear();
+    t->Events().CallStartLevelAction(0.f);
+    EXPECT_EQ(rope->memento().counter, 2) << "five neighbours can still leave";
+    Tap(field, t);
+    EXPECT_TRUE(field.tray.Tiles().empty());
+    field.TakeNeighbour(t, n[0]);
+    EXPECT_EQ(rope->shown, (std::vector<int>{1}));
+    field.TakeNeighbour(t, n[1]);
+    EXPECT_FALSE(HasRope(*t));
+    EXPECT_FALSE(Locked(t));
+    Tap(field, t);
+    EXPECT_EQ(field.TrayColors(), (std::vector<std::string>{"A"}));
+}
+
+TEST(Rope, NeverWaitsForMoreNeighboursThanCanLeave) {
+    NeighbourField field;
+    auto* rope = Put<RopeWatch>(field, "A", [](RopeWatch& r) { r.memento().counter = 3; });
+    TileModel* t = BoardField::TileOf(rope, field);
+    TileModel* plain = field.Add("B");
+    TileModel* roped = BoardField::TileOf(Put<RopeWatch>(field, "C"), field);  // ropes do not count
+    TileModel* below = field.Add("D");                                        // nor tiles under it
+    TileModel* other = field.Add("E");
+    field.near[t] = {plain, roped, below, other};
+    field.under[t] = {below};
+    t->IsAvailable(false);
+    t->Events().CallStartLevelAction(0.f);
+    EXPECT_EQ(rope->memento().counter, 3) << "covered, it keeps its counter";
+    field.TakeNeighbour(t, plain);
+    EXPECT_EQ(rope->memento().counter, 3) << "departures while covered do not count";
+    t->IsAvailable(true);
+    EXPECT_EQ(rope->memento().counter, 1) << "capped at the one qualifying neighbour left";
+    field.TakeNeighbour(t, other);
+    EXPECT_FALSE(HasRope(*t)) << "no neighbour left to leave";
+}
+
+TEST(Rope, AHintCutsItAndTakesTheTile) {
+    NeighbourField field;
+    auto* rope = Put<RopeWatch>(field, "A");
+    TileModel* t = BoardField::TileOf(rope, field);
+    field.near[t] = {field.Add("B"), field.Add("B")};
+    const ActivateReason hint = ActivateReason::Algorithm<HintAlgorithm>();
+    Tap(field, t, &hint);
+    EXPECT_FALSE(HasRope(*t));
+    EXPECT_EQ(field.TrayColors(), (std::vector<std::string>{"A"}));
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachObstacleInTheScene,
                                            ObstacleCase{"FlycatcherFeature", R"({"opened": false})", &HasFlycatcher,
                                                         "tiles_flycatcher.png"},
                                            ObstacleCase{"CurtainFeature", R"({"opened": false})", &HasCurtain,
-                                                        "tiles_curtain.png"}));
+                                                        "tiles_curtain.png"},
+                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"}));
 
 }  // namespace
 }  // namespace qb::testing
