@@ -3,12 +3,18 @@
 #include "features/automove/automove_algorithm.h"
 #include "features/bonus/bonus_configs.h"
 #include "features/boom9/boom9_algorithm.h"
+#include "features/box/box_algorithm.h"
+#include "features/curtain/curtain_algorithm.h"
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
+#include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
+#include "features/ice/ice_algorithm.h"
 #include "features/pickax/pickax_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
 #include "features/rock/rock_algorithm.h"
+#include "features/rope/rope_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
 #include "levels/tiles/feature_types.h"
 
@@ -39,6 +45,12 @@ void RegisterSpecialTileAlgorithms() {
     FeatureAlgorithm::RegisterType<ShelfBoxAlgorithm>();
     FeatureAlgorithm::RegisterType<AutomoveAlgorithm>();
     FeatureAlgorithm::RegisterType<FlipperAlgorithm>();
+    FeatureAlgorithm::RegisterType<IceAlgorithm>();
+    FeatureAlgorithm::RegisterType<BoxAlgorithm>();
+    FeatureAlgorithm::RegisterType<GiftAlgorithm>();
+    FeatureAlgorithm::RegisterType<FlycatcherAlgorithm>();
+    FeatureAlgorithm::RegisterType<CurtainAlgorithm>();
+    FeatureAlgorithm::RegisterType<RopeAlgorithm>();
     OfferModel<HintFeatureModel>(feature_kinds::Hint());
     OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
     OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
@@ -48,6 +60,12 @@ void RegisterSpecialTileAlgorithms() {
     OfferModel<ShelfBoxFeatureModel>(feature_kinds::ShelfBox());
     OfferModel<AutomoveFeatureModel>(feature_kinds::Automove());
     OfferModel<FlipperFeatureModel>(feature_kinds::Flipper());
+    OfferModel<IceFeatureModel>(feature_kinds::Ice());
+    OfferModel<BoxFeatureModel>(feature_kinds::Box());
+    OfferModel<GiftFeatureModel>(feature_kinds::Gift());
+    OfferModel<FlycatcherFeatureModel>(feature_kinds::Flycatcher());
+    OfferModel<CurtainFeatureModel>(feature_kinds::Curtain());
+    OfferModel<RopeFeatureModel>(feature_kinds::Rope());
 }
 
 }  // namespace qb

@@ -90,8 +90,7 @@ namespace {
 // tap too: the end of turn is never a tap).
 bool EndTurnOn(ITileFeatureListener* l) {
     try {
-        l->EndTurnAction();
-        return true;
+        return l->EndTurn() == Propagation::Continue;
     } catch (const CancelPropagationException&) {
         return false;
     }

@@ -31,6 +31,10 @@ public:
 /// (the field turns it into the wrong-tap shake). Only the deferred end of turn swallows it.
 class WrongTapException : public CancelPropagationException {};
 
+/// Whether a listener lets an event go on to the listeners after it on the same tile. Cancel
+/// does what a CancelPropagationException does, without a throw (the solver plays very many turns).
+enum class Propagation { Continue, Cancel };
+
 /// Why a tile is activated. A player's tap carries no reason at all (a null pointer).
 class ActivateReason {
 public:
@@ -75,6 +79,12 @@ public:
     virtual void StartLevelAction(float delay) { (void)delay; }
     /// The player's move is over (deferred: the audience is fixed before any feature acts).
     virtual void EndTurnAction() {}
+    /// EndTurnAction with its answer: a listener that hides the end of the turn from those
+    /// beneath it returns Cancel here rather than throwing.
+    virtual Propagation EndTurn() {
+        EndTurnAction();
+        return Propagation::Continue;
+    }
     /// Clear a state that would leave the player without a useful move.
     virtual void ResolveSoftlock() = 0;
     /// The level is won; leave after delay seconds.

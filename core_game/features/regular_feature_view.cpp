@@ -3,6 +3,7 @@
 #include "board/framework/feature_kind.h"
 #include "board/tile/tile_model.h"
 #include "core/base/log.h"
+#include "core_game/features/obstacle_views.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/field/field.h"
 #include "levels/tiles/tiles_definition.h"
@@ -55,6 +56,11 @@ std::unique_ptr<ITileFeature> MakeFeatureView(const std::string& typeName, const
         return f;
     }
     if (auto special = MakeSpecialTileView(typeName)) return special;  // no stored data of their own
+    if (auto obstacle = MakeObstacleView(typeName)) {
+        if (!dataJson.empty())
+            if (IFeatureMemento* m = obstacle->Data()) m->FromJson(dataJson);
+        return obstacle;
+    }
     Log::Warning("Features", "no view for the feature kind " + typeName + " in this build");
     return nullptr;
 }

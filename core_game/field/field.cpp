@@ -13,6 +13,7 @@
 #include "core/base/errors.h"
 #include "core/base/format.h"
 #include "core/base/log.h"
+#include "core_game/features/obstacle_views.h"
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/settings/devovariz_settings.h"
@@ -70,6 +71,7 @@ void Field::Awake() {
         return f;
     });
     RegisterSpecialTileViews();
+    RegisterObstacleViews();
 }
 
 std::string Field::LevelsPackName() const {

@@ -46,6 +46,18 @@ BONUS_TILES = {
 # Level number -> how many tiles of the top layer hide their colour under a flipper (a question
 # tile) until they turn over in the tray.
 FLIPPERS = {22: 6, 27: 9, 34: 12}
+# Level number -> obstacles over coloured tiles: (feature class, how many, memento, where). "top"
+# takes the last tiles laid (the player meets them free), "bottom" the first (covered at the start).
+# Boxes and ice refuse taps until their counter runs out, so a level keeps enough plain tiles free.
+OBSTACLES = {
+    13: [("IceFeature", 6, {"counter": 3}, "top")],
+    17: [("BoxFeature", 3, {"counter": 4}, "top")],
+    23: [("GiftFeature", 9, None, "bottom")],
+    26: [("FlycatcherFeature", 4, {"opened": True}, "top"), ("FlycatcherFeature", 2, {"opened": False}, "top")],
+    28: [("IceFeature", 3, {"counter": 4}, "top"), ("GiftFeature", 6, None, "bottom")],
+    31: [("CurtainFeature", 4, {"opened": True}, "top"), ("BoxFeature", 2, {"counter": 3}, "top")],
+    32: [("RopeFeature", 4, {"counter": 2}, "top")],
+}
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048
 CELL = 0.5
@@ -153,8 +165,8 @@ def bonus_places(layers, count):
     return places
 
 
-def level_json(number, title, layers, curve, types, bonus=(), flippers=0):
-    if number <= TUTORIAL_LEVELS and (bonus or flippers):
+def level_json(number, title, layers, curve, types, bonus=(), flippers=0, obstacles=()):
+    if number <= TUTORIAL_LEVELS and (bonus or flippers or obstacles):
         raise SystemExit(f"level {number} is a tutorial level and takes no bonus tiles")
     w, h, cx, cy = outline(layers)
     if not (5 <= w <= 7 and 5 <= h <= 8):
@@ -173,6 +185,16 @@ def level_json(number, title, layers, curve, types, bonus=(), flippers=0):
     # The flippers go on the last tiles laid: the top layer, where the player meets them.
     for tile in tiles[count - flippers:] if flippers else []:
         tile["features"].append({"type": "FlipperFeature", "data": None})
+    # Each obstacle takes tiles no other obstacle or flipper has taken, from its end of the list.
+    free_top = list(range(count - flippers - 1, -1, -1))
+    free_bottom = list(range(0, count - flippers))
+    for kind, n, data, where in obstacles:
+        order = free_top if where == "top" else free_bottom
+        picked = [i for i in order if len(tiles[i]["features"]) == 1][:n]
+        if len(picked) < n:
+            raise SystemExit(f"level {number} has no room for {n} {kind}")
+        for i in picked:
+            tiles[i]["features"].append({"type": kind, "data": data})
     # Laid last and in free cells: the outline does not change.
     for kind, (x, y) in zip(bonus, bonus_places(layers, len(bonus))):
         tiles.append({"position": place(x, y), "scale": [TILE_SCALE, TILE_SCALE, TILE_SCALE],
@@ -183,6 +205,8 @@ def level_json(number, title, layers, curve, types, bonus=(), flippers=0):
         described += " and " + ", ".join(b.replace("Feature", "").lower() for b in bonus)
     if flippers:
         described += f", {flippers} under flippers"
+    for kind, n, _, _ in obstacles:
+        described += f", {n} {kind.replace('Feature', '').lower()}"
     return count, {
         # The first levels carry a tutor; a level is a tutorial level when its name says "tutor".
         "name": f"Level {number:03d} Tutorial {title}" if number <= TUTORIAL_LEVELS else f"Level {number:03d} {title}",
@@ -518,7 +542,8 @@ def main():
         types = 3 + round(9 * rank)
         bonus = BONUS_TILES.get(number, [])
         flippers = FLIPPERS.get(number, 0)
-        count, doc = level_json(number, title, layers, curve, types, bonus, flippers)
+        obstacles = OBSTACLES.get(number, [])
+        count, doc = level_json(number, title, layers, curve, types, bonus, flippers, obstacles)
         ident = f"level_{number:03d}"
         with open(os.path.join(OUT, ident + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
@@ -526,6 +551,7 @@ def main():
         entries.append(ident)
         extra = ("  + " + ", ".join(bonus)) if bonus else ""
         extra += f"  + {flippers} flippers" if flippers else ""
+        extra += "".join(f"  + {n} {kind}" for kind, n, _, _ in obstacles)
         summary.append(f"{ident}: {count:3d} tiles, {len(layers)} layers  {title}{extra}")
     # Level number k takes entry k; the last number of the repeat range equals the entry count and
     # takes entry 0, so the pack's last level stands first in the list.

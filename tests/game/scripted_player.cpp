@@ -17,6 +17,12 @@ Field* CoreField() {
     return driver ? driver->field() : nullptr;
 }
 
+// A free coloured tile that takes a tap: ice, a closed blind or a box would refuse it.
+bool Tappable(Tile& t) {
+    return t.activeSelf() && t.IsAvailable() && IsColored(t) && !t.Tags().Has(FeatureTag::IsLocked) &&
+           !t.Tags().Has(FeatureTag("IBoxFeature"));
+}
+
 }  // namespace
 
 bool TapFirstAvailable() {
@@ -24,7 +30,7 @@ bool TapFirstAvailable() {
     if (!f || !f->IsActive() || !f->Tray().IsUndoStatic() || !f->Tray().HasFreeSpace()) return false;
     for (int i = 0; i < f->TileCount(); ++i) {
         Tile* t = f->GetTile(i);
-        if (t->activeSelf() && t->IsAvailable() && IsColored(*t)) {
+        if (Tappable(*t)) {
             f->Tap(TapMove::OnTile(i));
             return true;
         }
@@ -42,7 +48,7 @@ bool TapFirstAvailableMatchingTray() {
     std::map<std::string, int> onField;
     for (int i = 0; i < f->TileCount(); ++i) {
         Tile* t = f->GetTile(i);
-        if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+        if (!Tappable(*t)) continue;
         available.push_back(i);
         ++onField[SafeGetColor(*t)];
     }
@@ -78,7 +84,7 @@ bool PlayCarefulMove() {
     std::vector<int> available;
     for (int i = 0; i < f->TileCount(); ++i) {
         Tile* t = f->GetTile(i);
-        if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+        if (!Tappable(*t)) continue;
         available.push_back(i);
         ++open[SafeGetColor(*t)];
     }
@@ -141,7 +147,7 @@ int CarefulTile() {
     std::vector<int> available;
     for (int i = 0; i < f->TileCount(); ++i) {
         Tile* t = f->GetTile(i);
-        if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+        if (!Tappable(*t)) continue;
         available.push_back(i);
         ++open[SafeGetColor(*t)];
     }
@@ -171,7 +177,7 @@ int TileMakingNoTriple() {
     for (int held = 0; held < 2; ++held)
         for (int i = 0; i < f->TileCount(); ++i) {
             Tile* t = f->GetTile(i);
-            if (!t->activeSelf() || !t->IsAvailable() || !IsColored(*t)) continue;
+            if (!Tappable(*t)) continue;
             auto it = inTray.find(SafeGetColor(*t));
             if ((it == inTray.end() ? 0 : it->second) == held) return i;
         }

@@ -1,0 +1,148 @@
+// Ice, box, gift and flycatcher in the core scene: spawned from a level with their views and
+// pawns over the tile's colour, and played by clicks at the tiles' places on screen.
+#include <gtest/gtest.h>
+
+#include "board/framework/feature_queries.h"
+#include "core_game/features/obstacle_views.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/engine/transform.h"
+#include "tests/core_game/play_support.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+constexpr int kLevel = 12;
+constexpr float kStep = 2.44140625f * 0.5f;  // one tile of scale 0.5
+
+// Nine plain tiles of three colours, 3 x 3; the middle one of the lowest row carries the obstacle.
+std::shared_ptr<Level> ObstacleLevel(const std::string& featureClass, const std::string& data) {
+    std::shared_ptr<Level> level = GridLevel(3, 3, 0, 3, "obstacles");
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            std::vector<LevelFeature> f{LevelFeature{"RegularFeature", ""}};
+            if (y == 0 && x == 1) f.push_back(LevelFeature{featureClass, data});
+            level->AddTile(Vec3((static_cast<float>(x) - 1.f) * kStep, (static_cast<float>(y) - 1.f) * kStep, 0.f),
+                           Vec3(0.5f, 0.5f, 1.f), f);
+        }
+    return level;
+}
+
+class ObstaclesInTheScene : public ::testing::Test {
+protected:
+    Field& Build(const std::string& featureClass, const std::string& data) {
+        for (int i = 0; i <= kLevel; ++i) pack.levels.push_back(ObstacleLevel(featureClass, data));
+        DevoVarizSceneOptions o;
+        o.packs = &pack;
+        o.settings = &settings;
+        o.levelIndex = kLevel;
+        o.seed = 5;
+        driver = BuildDevoVarizScene(o);
+        StepUntil([&] { return driver->field() && driver->field()->IsActive() && driver->field()->Tray().IsStaticAll(); });
+        fx.Step(60);
+        return *driver->field();
+    }
+    void StepUntil(const std::function<bool()>& done, int limit = 60 * 60) {
+        for (int i = 0; i < limit && !done(); ++i) fx.Step();
+    }
+    engine::Transform* TileView(int index) {
+        return engine::GameObject::Find("Field")->transform()->Find("Tile" + std::to_string(index));
+    }
+    // A click at the tile's place on screen, through the engine's pointer queue; then the field settles.
+    void ClickTile(Field& f, int index) {
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(TileView(index)->position());
+        fx.Click(at.x, at.y);
+        fx.Step(3);
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+    }
+    int Obstacle(Field& f, bool (*has)(ITileModel&)) {
+        for (int i = 0; i < f.TileCount(); ++i)
+            if (has(*f.GetTile(i))) return i;
+        return -1;
+    }
+    int PlainFree(Field& f) {
+        for (int i = 0; i < f.TileCount(); ++i) {
+            Tile& t = *f.GetTile(i);
+            if (t.activeSelf() && t.IsAvailable() && IsColored(t) && !IsObstacle(t)) return i;
+        }
+        return -1;
+    }
+    engine::SpriteRenderer* Face(int index) {
+        engine::Transform* face = TileView(index)->Find("obstacle");
+        return face ? face->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    }
+    engine::SpriteRenderer* CounterFace(int index) {
+        engine::Transform* face = TileView(index)->Find("obstacle_counter");
+        return face ? face->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    }
+    void Shoot(const std::string& name) {
+        fx.Step(2);
+        EXPECT_TRUE(engine::SaveScreenshot(fx.world(), 540, 960, ScreensDir() + name)) << name;
+    }
+
+    CodePack pack;
+    DevoVarizSettingsSO settings;
+    DevoVarizBehaviour* driver = nullptr;
+    engine::HeadlessFixture fx;
+};
+
+TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
+    Field& f = Build("IceFeature", R"({"counter": 2})");
+    const int ice = Obstacle(f, &HasIce);
+    ASSERT_GE(ice, 0);
+    ASSERT_NE(Face(ice), nullptr);
+    EXPECT_NE(Face(ice)->sprite(), nullptr);
+    ASSERT_NE(CounterFace(ice), nullptr);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->counter, 2);
+    Shoot("tiles_ice.png");
+    ClickTile(f, ice);
+    EXPECT_EQ(f.Tray().Tiles().size(), 0u) << "the frozen tile is not taken";
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->clicks, 1);
+    ClickTile(f, PlainFree(f));
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->counter, 1);
+    ClickTile(f, PlainFree(f));
+    EXPECT_FALSE(HasIce(*f.GetTile(ice)));
+    fx.Step(2);
+    EXPECT_EQ(Face(ice), nullptr) << "the pawn has gone from the tile";
+    ClickTile(f, ice);
+    EXPECT_FALSE(f.GetTile(ice)->activeSelf()) << "now an ordinary tile, taken into the tray";
+}
+
+struct ObstacleCase {
+    const char* featureClass;
+    const char* data;
+    bool (*has)(ITileModel&);
+    const char* screen;
+};
+
+class EachObstacleInTheScene : public ObstaclesInTheScene, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(EachObstacleInTheScene, ShowsItsPictureOverTheColourAndRefusesTheFirstClick) {
+    const ObstacleCase& c = GetParam();
+    Field& f = Build(c.featureClass, c.data);
+    const int index = Obstacle(f, c.has);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(IsColored(*f.GetTile(index))) << "the colour stays beneath";
+    ASSERT_NE(Face(index), nullptr);
+    EXPECT_NE(Face(index)->sprite(), nullptr);
+    Shoot(c.screen);
+    ClickTile(f, index);
+    EXPECT_TRUE(f.GetTile(index)->activeSelf()) << "a click does not take the tile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EachObstacleInTheScene,
+                         ::testing::Values(ObstacleCase{"BoxFeature", R"({"counter": 3})", &HasBox, "tiles_box.png"},
+                                           ObstacleCase{"GiftFeature", "", &HasGift, "tiles_gift.png"},
+                                           ObstacleCase{"FlycatcherFeature", R"({"opened": false})", &HasFlycatcher,
+                                                        "tiles_flycatcher.png"},
+                                           ObstacleCase{"CurtainFeature", R"({"opened": false})", &HasCurtain,
+                                                        "tiles_curtain.png"},
+                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"}));
+
+}  // namespace
+}  // namespace qb::testing
