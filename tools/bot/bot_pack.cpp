@@ -6,6 +6,7 @@
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "features/feature_registry.h"
+#include "levels/balance/level_tuning.h"
 #include "levels/spawner/level_spawner.h"
 #include "levels/tiles/tiles_definition.h"
 #include "tools/bot/solver.h"
@@ -85,6 +86,11 @@ int RunBotPackCommand(const std::string& packName, std::ostream& out) {
         return 1;
     }
     ScopedTilesConfig tiles(defs.get());
+    // A fresh player's tuning unless the game installed its own.
+    LevelTuningEnvironment environment;
+    LevelStreakValues streaks;
+    environment.streaks = &streaks;
+    ScopedLevelTuning tuning(LevelSpawner::TuningEnvironment() ? LevelSpawner::TuningEnvironment() : &environment);
     return packs && RunBotPack(*packs, packName, out) ? 0 : 1;
 }
 
