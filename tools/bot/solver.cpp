@@ -33,7 +33,20 @@ bool HasTag(TileBridge& t, const char* tag) { return t.Tags().Has(FeatureTag(tag
 
 Solver::Solver(LevelRuntimeBalance balanceInfo, std::shared_ptr<LevelStructureMutable> levelStruct, int shelfLimit,
                const CollectorState* collectorState)
-    : field_(std::make_unique<BotField>(std::move(balanceInfo), std::move(levelStruct), shelfLimit, collectorState)) {
+    : balance_(balanceInfo), shelfLimit_(shelfLimit) {
+    if (!levelStruct) throw ArgumentNullException("levelStruct");
+    pristine_ = LevelStructureMutable::Copy(*levelStruct);
+    if (const auto* features = levelStruct->features()) {
+        std::vector<IReadOnlyLevelStructure::FeatureList> copy;
+        for (const auto& list : *features) {
+            IReadOnlyLevelStructure::FeatureList l;
+            for (const AlgoData& d : list) l.push_back(d.DeepCopy());
+            copy.push_back(std::move(l));
+        }
+        pristine_->features(std::move(copy));
+    }
+    if (collectorState) startTray_ = collectorState->TilesIndexes();
+    field_ = std::make_unique<BotField>(std::move(balanceInfo), std::move(levelStruct), shelfLimit, collectorState);
     field_->Initialize(true);
     BotField& f = *field_;
     featureWeighers_.push_back(std::make_unique<RegularWeighter>(*this));
@@ -93,21 +106,83 @@ Solver::Result Solver::Solve(const std::shared_ptr<Solver>& solver, std::chrono:
     return Result{outcome->solved, solver->ChooseBestHistory()};
 }
 
-bool Solver::FindSolution() {
+void Solver::Rebuild() {
+    auto structure = std::shared_ptr<LevelStructureMutable>(LevelStructureMutable::Copy(*pristine_));
+    if (const auto* features = pristine_->features()) {
+        std::vector<IReadOnlyLevelStructure::FeatureList> copy;
+        for (const auto& list : *features) {
+            IReadOnlyLevelStructure::FeatureList l;
+            for (const AlgoData& d : list) l.push_back(d.DeepCopy());
+            copy.push_back(std::move(l));
+        }
+        structure->features(std::move(copy));
+    }
+    const CollectorState state(startTray_);
+    field_ = std::make_unique<BotField>(balance_, std::move(structure), shelfLimit_, &state);
+    field_->Initialize(true);
+}
+
+// One playout on the current model: true when it cleared the field with no coloured tile left.
+bool Solver::Playout() {
+    depth_ = 0;
+    maxDepth_ = 0;
+    playoutSteps_ = -1;
     try {
         if (BranchAt(field_->RootIdx())) {
-            bool colouredLeft = false;
             for (ITileModel* m : field_->tray().Tiles())
-                if (IsColored(*m)) colouredLeft = true;
-            if (!colouredLeft) {
-                DebugLog(Format("Solution has been found! Iterations: {0}", iterationsDone()));
-                return true;
-            }
+                if (IsColored(*m)) return false;
+            const auto& moves = field_->tray().history().Moves();
+            bestHistory_ = std::vector<int>(moves.rbegin(), moves.rend());
+            return true;
         }
-        DebugLog(Format("The level is unpassable! Iterations: {0}", iterationsDone()));
-        return false;
     } catch (const OverflowException& e) {
         DebugLog(e.what());
+    }
+    return false;
+}
+
+bool Solver::ReplayOutcome() {
+    try {
+        return Playout();
+    } catch (const SolverCancelledException& e) {
+        // A replay that runs out of steps is one more lost line.
+        DebugLog(e.what());
+        return false;
+    }
+}
+
+bool Solver::FindSolution() {
+    try {
+        bool solved = Playout();
+        // Turn aside from the lost line, nearest the loss first, each time on a fresh model; a
+        // turn that gets further is kept and the search goes on from its new loss.
+        int deepest = maxDepth_;
+        int replays = 0;
+        for (bool further = true; !solved && further && replays < maxReplays_;) {
+            further = false;
+            const std::map<int, int> kept = turnAside_;
+            for (int d = deepest - 1; d >= 0 && !solved && !further && replays < maxReplays_; --d) {
+                if (kept.count(d)) continue;
+                for (int rank = 1; rank <= 2 && !solved && !further && replays < maxReplays_; ++rank) {
+                    turnAside_ = kept;
+                    turnAside_[d] = rank;
+                    Rebuild();
+                    ++replays;
+                    solved = ReplayOutcome();
+                    if (!solved && maxDepth_ > deepest) {
+                        deepest = maxDepth_;
+                        further = true;
+                    }
+                }
+            }
+            if (!solved && !further) turnAside_ = kept;
+        }
+        turnAside_.clear();
+        if (solved) {
+            DebugLog(Format("Solution has been found! Iterations: {0}", iterationsDone()));
+            return true;
+        }
+        DebugLog(Format("The level is unpassable! Iterations: {0}", iterationsDone()));
         return false;
     } catch (const SolverCancelledException& e) {
         DebugLog(e.what());
@@ -124,7 +199,10 @@ bool Solver::BranchAt(int index) {
     ChooseBestHistory();
     const int step = ++iterationsDone_;
     if (timedOut_.load()) throw SolverTimeoutException("");
-    if (step >= maxCycles_) throw SolverCancelledException(Format("Достигнут лимит шагов {0}", step));
+    // The step limit bounds each playout; the replays together are bounded by their count and
+    // the time limit.
+    if (++playoutSteps_ >= maxCycles_)
+        throw SolverCancelledException(Format("Достигнут лимит шагов {0}", playoutSteps_));
     if (onStep_) onStep_(step);
 
     BotField& f = *field_;
@@ -141,7 +219,14 @@ bool Solver::BranchAt(int index) {
     std::vector<int> frontier;
     for (int i = 0; i < f.TileCount(); ++i)
         if (f.IsAvailable(i)) frontier.push_back(i);
-    const std::vector<int> moves = FindBestMoveIn(PrepareWeights(featureWeighers_, frontier, f.TileCount()));
+    std::vector<int> moves = FindBestMoveIn(PrepareWeights(featureWeighers_, frontier, f.TileCount()));
+    if (auto it = turnAside_.find(depth_); it != turnAside_.end() && it->second < static_cast<int>(moves.size()))
+        std::rotate(moves.begin(), moves.begin() + it->second, moves.begin() + it->second + 1);
+    struct Deeper {
+        int& depth;
+        explicit Deeper(int& d, int& deepest) : depth(d) { deepest = std::max(deepest, ++depth); }
+        ~Deeper() { --depth; }
+    } deeper(depth_, maxDepth_);
     for (int move : moves) {
         if (BranchAt(move)) return true;
         if (hasSpider_ || hasLocked_ || hasShelfBox_) return false;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +53,12 @@ public:
     /// as it happens. Call once per solver.
     static Result Solve(const std::shared_ptr<Solver>& solver, std::chrono::milliseconds timeout, int maxCycles);
 
-    /// The search on the calling thread (the worker's body; tests call it directly).
+    /// The search on the calling thread (the worker's body; tests call it directly). A lost
+    /// playout is played again on a fresh model, turning aside once from the greedy line at a
+    /// later depth first, while the step and time limits last.
     bool FindSolution();
+    /// Replays allowed after the first playout (0: the plain greedy playout only).
+    void MaxReplays(int value) { maxReplays_ = value; }
     /// The longest history seen so far (at least the current one), latest move first.
     const std::vector<int>& ChooseBestHistory();
 
@@ -74,11 +79,25 @@ public:
     const std::vector<std::unique_ptr<FeatureWeigherBase>>& weighers() const { return featureWeighers_; }
 
 private:
+    bool Playout();
+    bool ReplayOutcome();
     bool BranchAt(int index);
+    void Rebuild();
     void DebugLog(const std::string& msg);
     int AvailableTilesIfRemove(int index) const;
 
+    LevelRuntimeBalance balance_;
+    // The level as it stood before any move, with its features, for replays on a fresh model.
+    std::unique_ptr<LevelStructureMutable> pristine_;
+    std::vector<int> startTray_;
+    int shelfLimit_;
     std::unique_ptr<BotField> field_;
+    int depth_ = 0;
+    int playoutSteps_ = -1;
+    int maxDepth_ = 0;
+    // Depth -> rank of the move played there instead of the best one, on replays.
+    std::map<int, int> turnAside_;
+    int maxReplays_ = 200;
     std::vector<std::unique_ptr<FeatureWeigherBase>> featureWeighers_;
     bool hasLocked_ = false;
     bool hasSpider_ = false;
