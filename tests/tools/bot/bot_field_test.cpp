@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <condition_variable>
 #include <mutex>
 
@@ -121,6 +124,22 @@ TEST_F(BotFixture, ARockTappedOntoAFullTrayIsTheDefeatNamingTheTile) {
         EXPECT_STREQ(e.what(), "Поражение после сбора плитки #12");
     }
     EXPECT_EQ(f.tray().history().Steps().front(), 12);
+}
+
+TEST_F(BotFixture, TheSearchEndsAtADefeatInsteadOfPlayingOnAFullTray) {
+    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e"});
+    field.push_back({"", "rock"});
+    field.push_back({"f"});
+    field.push_back({"a"});
+    auto solver = MakeSolver(field, {0, 1, 2, 3, 4, 5});
+    solver->MaxReplays(0);
+    EXPECT_FALSE(solver->FindSolution());
+    const auto& log = solver->log();
+    ASSERT_GE(log.size(), 2u);
+    // Tile 7 (the second "a") filled the tray: the playout stops there and tile 6 is never tried.
+    EXPECT_EQ(log[log.size() - 2], "Поражение после сбора плитки #7");
+    const auto& moves = solver->field().tray().history().Moves();
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 6), 0);
 }
 
 TEST_F(BotFixture, TheServiceVerticesAndCoveredTilesAreNoMoves) {
@@ -269,6 +288,23 @@ TEST_F(BotFixture, ASlowSearchTimesOutAndItsWorkerStopsAtTheNextStep) {
     gate->cv.notify_all();
     // The worker passes at most the step it was in: the next one sees the time-out.
     EXPECT_LE(gate->steps.load(), 1);
+}
+
+TEST(SolverGraphTest, DumpsGoToAFolderOnlyThisUserCanOpen) {
+    const std::string path = SaveSolverGraph("test", "digraph { }");
+#if defined(QB_CHEATS) && QB_CHEATS
+    ASSERT_FALSE(path.empty());
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::path(path).filename(), "zrcrobot.test.dot");
+    EXPECT_EQ(fs::status(fs::path(path).parent_path()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "digraph { }");
+    fs::remove(path);
+#else
+    EXPECT_TRUE(path.empty());
+#endif
 }
 
 TEST(SolverGraphTest, LettersAndDocuments) {
