@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 4> kEngineValueFlags{"--frames", "--data-
                                                             "--screenshot"};
 constexpr std::array<std::string_view, 4> kGameKeys{"--levelindex", "--levelseed", "--autosave_disable",
                                                     "--remote_config_file"};
-constexpr std::array<std::string_view, 3> kPlainFlags{"--headless", "--version", "--help"};
+constexpr std::array<std::string_view, 4> kPlainFlags{"--headless", "--version", "--help", "--bot-pack"};
 
 template <std::size_t N>
 bool OneOf(std::string_view s, const std::array<std::string_view, N>& set) {
@@ -118,6 +118,12 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
             continue;
         }
+        if (a == "--bot-pack") {
+            // The pack name is optional: the next word when it is not an option.
+            o.botPack = "Levels";
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.botPack = args[++i];
+            continue;
+        }
         if (OneOf(std::string_view(a), kEngineValueFlags) || OneOf(std::string_view(a), kGameKeys)) {
             if (i + 1 >= args.size()) {
                 o.error = a + " needs a value";
@@ -159,7 +165,7 @@ std::string LaunchUsage() {
     return "Usage: quillbay [--headless] [--frames N] [--data-dir DIR] [--assets DIR]\n"
            "                [--screenshot FILE] [--version] [--help]\n"
            "                [--levelindex N] [--levelseed N] [--autosave_disable 1]\n"
-           "                [--remote_config_file FILE]\n";
+           "                [--remote_config_file FILE] [--bot-pack [PACK]]\n";
 }
 
 std::string LaunchHelp(const std::string& dataFolder, const std::string& assetRoot) {
@@ -173,6 +179,9 @@ std::string LaunchHelp(const std::string& dataFolder, const std::string& assetRo
         "  --screenshot FILE        with --frames N: draw frame N into FILE (PNG), headless\n"
         "  --version                print the version\n"
         "  --help                   show this text\n"
+        "  --bot-pack [PACK]        play every level of PACK (default Levels) headless with the\n"
+        "                           solver bot: a line per level, then a summary; exit status 0\n"
+        "                           only when every level is won\n"
         "\n"
         "The game's own launch arguments, each a key and its value:\n"
         "  --levelindex N           level-design mode: play level N of the level pack, whatever\n"

@@ -17,6 +17,8 @@ struct LaunchOptions {
     std::string dataDir;
     std::string assetsDir;
     std::string screenshot;
+    /// --bot-pack [PACK]: the pack the solver bot plays; empty: a normal run.
+    std::string botPack;
     /// The game's own arguments, key then value, in order (for CommandLineUtils).
     std::vector<std::string> gameArguments;
     /// What is wrong with the command line; empty when it is sound.

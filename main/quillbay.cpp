@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/engine/data_folder.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
+#include "tools/bot/bot_pack.h"
 #include "platform/engine/sdl/screenshot_backend.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/sdk/crash_reports.h"
@@ -118,6 +120,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     qb::AssetRoot::Set(assets);
+
+    if (!options.botPack.empty()) {
+        qb::Log::SetMinLevel(qb::LogLevel::Warning);
+        return qb::bot::RunBotPackCommand(options.botPack, std::cout);
+    }
 
     if (!options.dataDir.empty()) qb::engine::DataFolder::Override(options.dataDir);
     const std::string data = qb::engine::DataFolder::Path();

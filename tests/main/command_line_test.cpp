@@ -118,3 +118,25 @@ TEST_F(CommandLineTest, TheGamesOwnArgumentsKeepTheirPairsBesideTheEngineFlags) 
 
 }  // namespace
 }  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(MainFixture, BotPackPlaysEveryLevelWithTheSolverAndIsListedInTheHelp) {
+    const GameRun help = Run({"--help"});
+    EXPECT_NE(help.out.find("--bot-pack [PACK]"), std::string::npos) << help.out;
+
+    const GameRun run = Run({"--headless", "--bot-pack", "Levels"});
+    EXPECT_NE(run.out.find("level 1 won moves "), std::string::npos) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\nlevel 45 (won|lost) moves [0-9]+ ms [0-9]+")))
+        << run.out;
+    EXPECT_NE(run.out.find("pack Levels: won "), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, run.out.find(" lost ") == std::string::npos ? 0 : 1) << run.out;
+
+    const GameRun unknown = Run({"--headless", "--bot-pack", "Nope"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.out.find("no level pack named 'Nope'"), std::string::npos) << unknown.out;
+}
+
+}  // namespace
+}  // namespace qb::testing

@@ -1,0 +1,113 @@
+#pragma once
+// The solver bot's search: a greedy, depth-first playout on the headless field model. Each step
+// weighs the uncovered tiles, orders them and plays the best; a move that leads nowhere is
+// followed by the next one on the model as it was left (never rolled back). The search runs on a
+// worker thread so the caller waits at most the time limit; it touches no context and no shared
+// random generator.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "tools/bot/bot_field.h"
+#include "tools/bot/solver_weighers.h"
+
+namespace qb::bot {
+
+/// The time limit ran out before the search ended.
+class SolverTimeoutException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+/// The step limit stopped the search.
+class SolverCancelledException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class Solver {
+public:
+    static constexpr int kShelfLimit = 7;
+    static constexpr std::chrono::milliseconds kTimeout{5000};
+    static constexpr int kMaxCycles = 10000;
+
+    struct Result {
+        bool solved = false;
+        /// Tile indexes, latest move first (reverse them to replay).
+        std::vector<int> moves;
+    };
+
+    /// Builds the model (taking the structure over) and the weighers.
+    Solver(LevelRuntimeBalance balanceInfo, std::shared_ptr<LevelStructureMutable> levelStruct, int shelfLimit,
+           const CollectorState* collectorState);
+
+    /// Searches on a worker thread. A search that is still running when timeout passes is told to
+    /// stop and SolverTimeoutException is thrown; any error of the worker is rethrown here as soon
+    /// as it happens. Call once per solver.
+    static Result Solve(const std::shared_ptr<Solver>& solver, std::chrono::milliseconds timeout, int maxCycles);
+
+    /// The search on the calling thread (the worker's body; tests call it directly). A lost
+    /// playout is played again on a fresh model, turning aside once from the greedy line at a
+    /// later depth first, while the step and time limits last.
+    bool FindSolution();
+    /// Replays allowed after the first playout (0: the plain greedy playout only).
+    void MaxReplays(int value) { maxReplays_ = value; }
+    /// The longest history seen so far (at least the current one), latest move first.
+    const std::vector<int>& ChooseBestHistory();
+
+    /// The ordered moves for the given totals.
+    std::vector<int> FindBestMoveIn(const std::vector<float>& weights) const;
+    /// Plays the triples the tray can finish at once; the tiles played.
+    std::vector<int> RemoveTriplets(bool allPossibilities);
+
+    BotField& field() { return *field_; }
+    const BotField& field() const { return *field_; }
+    int iterationsDone() const { return iterationsDone_.load(); }
+    /// Asks a running search to stop at its next step.
+    void Cancel() { timedOut_.store(true); }
+    /// Console lines of the search ("Solution has been found! ..."), newest last.
+    const std::vector<std::string>& log() const { return log_; }
+    /// Called before each step (tests slow the search down through it, without sleeping).
+    void OnStep(std::function<void(int)> hook) { onStep_ = std::move(hook); }
+    const std::vector<std::unique_ptr<FeatureWeigherBase>>& weighers() const { return featureWeighers_; }
+
+private:
+    bool Playout();
+    bool ReplayOutcome();
+    bool BranchAt(int index);
+    void Rebuild();
+    void DebugLog(const std::string& msg);
+    int AvailableTilesIfRemove(int index) const;
+
+    LevelRuntimeBalance balance_;
+    // The level as it stood before any move, with its features, for replays on a fresh model.
+    std::unique_ptr<LevelStructureMutable> pristine_;
+    std::vector<int> startTray_;
+    int shelfLimit_;
+    std::unique_ptr<BotField> field_;
+    int depth_ = 0;
+    int playoutSteps_ = -1;
+    int maxDepth_ = 0;
+    // Depth -> rank of the move played there instead of the best one, on replays.
+    std::map<int, int> turnAside_;
+    int maxReplays_ = 200;
+    std::vector<std::unique_ptr<FeatureWeigherBase>> featureWeighers_;
+    bool hasLocked_ = false;
+    bool hasSpider_ = false;
+    bool hasShelfBox_ = false;
+    int maxCycles_ = kMaxCycles;
+    std::atomic<bool> timedOut_{false};
+    std::atomic<int> iterationsDone_{-1};
+    std::optional<std::vector<int>> bestHistory_;
+    std::vector<std::string> log_;
+    std::function<void(int)> onStep_;
+};
+
+}  // namespace qb::bot
