@@ -57,36 +57,6 @@ std::int64_t WallSecond() { return DateTime::Now().Ticks() / TimeSpan::TicksPerS
 
 }  // namespace
 
-// ---- panels memento --------------------------------------------------------------------------
-
-class UIMoreLivesPopupController::PanelsMemento {
-public:
-    explicit PanelsMemento(std::vector<std::string> panels) : _panels(std::move(panels)) {}
-
-    /// The window starts coming in: the open panels of the list are hidden (a second showing
-    /// keeps those hidden by the first).
-    void OnShowing(IUIFrame* frame) {
-        if (!frame) return;
-        for (const std::string& id : _panels) {
-            if (!frame->IsPanelOpen(id, true)) continue;
-            frame->HidePanel(id);
-            if (std::find(_hidden.begin(), _hidden.end(), id) == _hidden.end()) _hidden.push_back(id);
-        }
-    }
-    /// The window has gone: what it hid shows again.
-    void OnHidden(IUIFrame* frame) {
-        std::vector<std::string> hidden = std::move(_hidden);
-        _hidden.clear();
-        if (!frame) return;
-        for (const std::string& id : hidden) frame->ShowPanel(id);
-    }
-    const std::vector<std::string>& hidden() const { return _hidden; }
-
-private:
-    std::vector<std::string> _panels;
-    std::vector<std::string> _hidden;
-};
-
 // ---- record ----------------------------------------------------------------------------------
 
 const IWithGoodsItem& UIMoreLivesPopupWindowProperties::Price() const { return EconomySettings::GoodsBalans().More_Lives(); }
@@ -108,7 +78,7 @@ void UIMoreLivesPopupController::AddListeners() {
     Bind(this, "Frame/CloseButton", [](UIMoreLivesPopupController& c) { c.UI_Close(); });
     Handle<UIMoreLivesPopupController> self(this);
     InTransitionStarting().Subscribe([self](IUIScreenController*) {
-        if (UIMoreLivesPopupController* c = self.get()) c->_panelsMemento->OnShowing(c->Frame());
+        if (UIMoreLivesPopupController* c = self.get()) c->_panelsMemento->Push(c->Frame());
     });
     InTransitionFinished().Subscribe([self](IUIScreenController*) {
         UIMoreLivesPopupController* c = self.get();
@@ -132,7 +102,7 @@ void UIMoreLivesPopupController::OnOutTransitionFinished() {
     if (!stale) {
         _result = Result::Undefined;
         // The panels are back before the opener acts.
-        _panelsMemento->OnHidden(Frame());
+        _panelsMemento->Pop(Frame());
     }
     AfterClosing(closing);
 }

@@ -15,6 +15,7 @@
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/object.h"
 #include "ui/framework/screen_controller.h"
+#include "ui/widgets/panels_memento.h"
 
 namespace qb::engine {
 class RectTransform;
@@ -73,7 +74,6 @@ public:
 
     /// Hides the open panels among its list when the window starts coming in and shows them
     /// again once the window has gone.
-    class PanelsMemento;
 
 protected:
     void AddListeners() override;

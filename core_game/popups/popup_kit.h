@@ -12,6 +12,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/close_button.h"
+#include "ui/framework/popup_scaling.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_settings.h"
@@ -82,6 +83,7 @@ inline engine::RectTransform* Frame(engine::RectTransform* root, engine::Vector2
     using namespace engine;
     ui::AddImage(root, Color(0.f, 0.f, 0.f, 0.45f), true);
     RectTransform* frame = ui::AnchoredRect("Frame", root, {0.5f, 0.5f}, {0.f, 0.f}, size);
+    frame->gameObject()->AddComponent<PopupScreenAspectScaler>();  // smaller on tablets
     Image* img = ui::AddImage(frame, Color::white());
     img->sprite(ArtKit::RoundedPanel(40, kFrame, kBorder, 8));
     img->type(Image::Type::Sliced);

@@ -18,6 +18,7 @@
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/widgets/label_behaviour.h"
 
 namespace qb {
 
@@ -141,39 +142,68 @@ IUIScreenController* BuildGenericPanel(const ScreenSpec& spec, Transform* parent
     return Finish<EmptyPanelController>(root, spec);
 }
 
-/// The goods bar of "TopPanel": the current player's hearts, coins and diamonds, redrawn when they change.
+/// The goods bar of "TopPanel": counters of the current player's hearts, coins and diamonds that
+/// count to each change; empty while there is no player.
 class TopPanelGoods : public Behaviour {
 public:
-    explicit TopPanelGoods(Text* label = nullptr) : label_(label) {}
+    TopPanelGoods() = default;
+    TopPanelGoods(CounterBehaviour* hearts, CounterBehaviour* coins, CounterBehaviour* diamonds)
+        : hearts_(hearts), coins_(coins), diamonds_(diamonds) {}
     void Update() override {
-        Text* label = label_.get();
-        if (label == nullptr) return;
-        const std::string shown = Line();
-        if (shown != shown_) {
-            shown_ = shown;
-            label->text(shown);
+        const Goods now = Read();
+        if (shown_ && now == *shown_) return;
+        CounterBehaviour* counters[] = {hearts_.get(), coins_.get(), diamonds_.get()};
+        if (!now.player) {
+            for (CounterBehaviour* c : counters)
+                if (c && c->textLabel.get()) c->textLabel->text(std::string());
+        } else {
+            // A player appearing shows the values at once; later changes count.
+            const bool fresh = !shown_ || !shown_->player;
+            const int values[] = {now.hearts, now.coins, now.diamonds};
+            const int before[] = {shown_ ? shown_->hearts : 0, shown_ ? shown_->coins : 0, shown_ ? shown_->diamonds : 0};
+            for (int i = 0; i < 3; ++i) {
+                CounterBehaviour* c = counters[i];
+                if (!c) continue;
+                if (i == 0 && now.immortal) {
+                    c->LabelBehaviour::SetValue(std::string("∞"));
+                    continue;
+                }
+                if (fresh || (i == 0 && shown_->immortal))
+                    c->InitValue(values[i]);
+                else if (values[i] != before[i])
+                    c->SetValue(values[i]);
+            }
         }
+        shown_ = now;
     }
     std::string TypeName() const override { return "TopPanelGoods"; }
 
 private:
-    static std::string Line() {
+    struct Goods {
+        bool player = false;
+        bool immortal = false;
+        int hearts = 0, coins = 0, diamonds = 0;
+        bool operator==(const Goods&) const = default;
+    };
+    static Goods Read() {
         ProfileContext& profile = Contexts::sharedInstance().profile();
-        if (!profile.isCurrent()) return std::string();
+        if (!profile.isCurrent()) return Goods{};
         ProfileEntity* e = profile.currentEntity();
-        const bool immortal = e->hasImmortalityUntil() && e->immortalityUntil().isActive();
-        const std::string hearts = immortal ? "∞" : std::to_string(e->hasHearts() ? e->hearts().amount : 0);
-        return "❤️ " + hearts + "     🪙 " + std::to_string(e->hasCoins() ? e->coins().amount : 0) + "     💎 " +
-               std::to_string(e->hasDiamonds() ? e->diamonds().amount : 0);
+        Goods g;
+        g.player = true;
+        g.immortal = e->hasImmortalityUntil() && e->immortalityUntil().isActive();
+        g.hearts = e->hasHearts() ? e->hearts().amount : 0;
+        g.coins = e->hasCoins() ? e->coins().amount : 0;
+        g.diamonds = e->hasDiamonds() ? e->diamonds().amount : 0;
+        return g;
     }
-    Handle<Text> label_;
-    std::string shown_ = "\n";  // never a real line, so the first frame draws
+    Handle<CounterBehaviour> hearts_, coins_, diamonds_;
+    std::optional<Goods> shown_;
 };
 
 /// The goods bar's "+" by the hearts: opens "MoreLivesPopup" without a record of its own, so
 /// the popup runs no opener's action when it closes; switched off while that window is up. It
-/// sits in the gap after the hearts count of the goods line, and shrinks away while the line is
-/// empty (no player yet).
+/// sits right of the hearts counter, and shrinks away while the counter is empty (no player yet).
 class HeartsAddButtonBehaviour : public Behaviour {
 public:
     static constexpr const char* kPopup = "MoreLivesPopup";
@@ -183,25 +213,27 @@ public:
     void LateUpdate() override { Place(); }
     void OnEnable() override { Place(); }
     void Place() {
-        Text* goods = _goods.get();
+        Text* hearts = _goods.get();
         auto* rect = dynamic_cast<RectTransform*>(transform());
-        if (goods == nullptr || rect == nullptr || goods->text() == _placedFor) return;
-        _placedFor = goods->text();
-        // The line reads "<hearts>     <coins>     <diamonds>", centred.
-        const std::string gap = "     ";
-        const std::size_t end = _placedFor.find(gap);
-        if (end == std::string::npos) {
+        if (hearts == nullptr || rect == nullptr || hearts->text() == _placedFor) return;
+        _placedFor = hearts->text();
+        if (_placedFor.empty()) {
             rect->localScale({0.f, 0.f, 1.f});
             return;
         }
+        // Right of the centred hearts count, with a space between.
         TextSettings settings;
-        settings.fontSize = goods->fontSize();
+        settings.fontSize = hearts->fontSize();
         settings.wrap = false;
         const float line = MeasureText(_placedFor, settings).x;
-        const float hearts = MeasureText(_placedFor.substr(0, end), settings).x;
-        // Trailing spaces do not count in a measured line: measure the gap between two letters.
-        const float space = MeasureText("x" + gap + "x", settings).x - MeasureText("xx", settings).x;
-        rect->anchoredPosition({-line / 2.f + hearts + space / 2.f, 0.f});
+        const float space = MeasureText("x x", settings).x - MeasureText("xx", settings).x;
+        auto* label = dynamic_cast<RectTransform*>(hearts->transform());
+        const float centre = label ? label->anchoredPosition().x : 0.f;
+        if (label) {
+            rect->anchorMin(label->anchorMin());
+            rect->anchorMax(label->anchorMax());
+        }
+        rect->anchoredPosition({centre + line / 2.f + space + rect->sizeDelta().x / 2.f, 0.f});
         rect->localScale({1.f, 1.f, 1.f});
     }
     void UI_Pressed() {
@@ -249,8 +281,19 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     band->sizeDelta({0.f, DataFloat(spec, "height", 170.f)});
     band->anchoredPosition({0.f, 0.f});
     ui::AddImage(band, ui::ParseColor(DataString(spec, "color", ""), Color(0.1f, 0.12f, 0.2f, 0.85f)), false);
-    Text* label = ui::AddLabel(ui::StretchRect("Goods", band), "", 50.f);
-    band->gameObject()->AddComponent<TopPanelGoods>(label);
+    // Three counters across the band; each keeps the icon of its label as its format.
+    auto counter = [band](const char* name, const char* format, float x) {
+        RectTransform* rect = ui::AnchoredRect(name, band, {x, 0.5f}, {0.f, 0.f}, {300.f, 90.f});
+        Text* text = ui::AddLabel(rect, format, 50.f);
+        auto* c = rect->gameObject()->AddComponent<CounterBehaviour>();
+        text->text(std::string());
+        return c;
+    };
+    CounterBehaviour* heartsCounter = counter("Hearts", "❤️ {0}", 0.2f);
+    CounterBehaviour* coins = counter("Coins", "🪙 {0}", 0.5f);
+    CounterBehaviour* diamonds = counter("Diamonds", "💎 {0}", 0.8f);
+    band->gameObject()->AddComponent<TopPanelGoods>(heartsCounter, coins, diamonds);
+    Text* label = heartsCounter->textLabel.get();
     RectTransform* add = ui::AnchoredRect("HeartsAddButton", band, {0.5f, 0.5f}, {0.f, 0.f}, {54.f, 54.f});
     Button* addButton = ui::AddButton(add, Color::FromBytes(80, 170, 90), "+", 46.f);
     auto* hearts = add->gameObject()->AddComponent<HeartsAddButtonBehaviour>(label);
