@@ -9,6 +9,9 @@
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
 #include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/ProfileMatcher.h"
@@ -21,6 +24,8 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
 
 namespace qb {
 namespace {
@@ -92,6 +97,7 @@ public:
         _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -560.f}, 40.f);
         _notice->text(Text("map_not_enough_stars"));
         _notice->gameObject()->SetActive(false);
+        TakeTutorialPointer(buildings);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         Refresh();
     }
@@ -106,6 +112,30 @@ private:
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+
+    static bool WindowOpen() {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui ? ui->ui() : nullptr;
+        return frame && frame->CurrentWindow().has_value();
+    }
+
+    /// A won level that pointed here: a marker over the building that the stars now buy.
+    void TakeTutorialPointer(Transform* buildings) {
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        std::vector<ManageEntity*> intents;
+        for (ManageEntity* e : manage.GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) intents.push_back(e);
+        for (ManageEntity* e : intents) {
+            const int index = IndexOf(e->tutorialPointerIntent().propertyId);
+            e->Destroy();
+            if (index < 0) continue;
+            const PropertyCache& p = _properties[static_cast<std::size_t>(index)];
+            auto* marker = MakeRect(buildings, "Pointer", {60.f, 60.f}, {p.x, p.y + 170.f})->gameObject()->AddComponent<Image>();
+            marker->sprite(ArtKit::Circle(64, Color::FromHex(0xFFD34D)));
+            marker->raycastTarget(false);
+            _pointer = marker->gameObject();
+            _pointerFor = p.propertyId;
+        }
+    }
 
     void BuildBottomPanel() {
         Transform* panel = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24)->transform();
@@ -240,6 +270,12 @@ private:
                 _taskRows[row].root->SetActive(has);
                 if (has) _taskRows[row].text->text(Text(open[row]->description));
             }
+        if (_pointer && ShownSkin(profile, _pointerFor).HasName()) _pointer->SetActive(false);
+        // Every building bought: the player moves on to the next map scene.
+        if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
+            _movePending = true;
+            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
+        }
         if (_noticeFrames > 0) --_noticeFrames;
         _notice->gameObject()->SetActive(_noticeFrames > 0);
     }
@@ -270,6 +306,9 @@ private:
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
+    GameObject* _pointer = nullptr;
+    PropertyID _pointerFor;
+    bool _movePending = false;
 };
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include "core/base/log.h"
 #include "meta/data/builder_data.h"
+#include "app/application/application_service.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
 
@@ -134,8 +139,11 @@ void UpgradeSkinSystem::EmitSpendIntent(ProfileEntity* property, const SkinID& s
         bought.Add(skin);
         e->ReplacePermUpgrade(skin, bought);
     });
-    spend->AddCallback([profile, id] {
+    ManageContext* manage = &_contexts.manage();
+    spend->AddCallback([profile, manage, id] {
         if (ProfileEntity* e = profile->GetEntityWithPermProperty(id)) e->isBuildingAnimation(true);
+        // The next-level step recounts whether the map scene is completed.
+        manage->CreateEntity()->isNextLevelIntent(true);
     });
 }
 
@@ -221,9 +229,46 @@ void FirstTasksSystem::Initialize() {
         if (!t.blockerId.HasName()) OpenTask(_profile, *settings, t.id);
 }
 
+NextMetaSceneSystem::NextMetaSceneSystem(Contexts& contexts)
+    : _contexts(contexts), _intents(contexts.manage().GetGroup(ManageMatcher::NextMetaSceneIntent())) {}
+
+void NextMetaSceneSystem::Execute() {
+    std::vector<ManageEntity*> intents;
+    for (ManageEntity* e : _intents.GetEntities()) intents.push_back(e);
+    if (intents.empty()) return;
+    for (ManageEntity* e : intents)
+        if (e->isEnabled()) e->Destroy();
+    auto settings = MetaBuilderSettings::Current();
+    if (!settings) return;
+    const std::optional<std::string> next = Move(_contexts, *settings);
+    IApplicationService* app = ServicesInstance::Application();
+    if (next && app) app->SwitchScene(*next);
+}
+
+std::optional<std::string> NextMetaSceneSystem::Move(Contexts& contexts, const MetaBuilderSettings& settings) {
+    ProfileContext& profile = contexts.profile();
+    const std::string scene = CurrentScene(profile);
+    const std::optional<std::string> next = settings.NextScene(scene);
+    profile.isMetaSceneCompleted(false);
+    profile.isMetaScenePresentGranted(false);
+    if (!next) {
+        Log::Info(kTag, "Endgame reached");
+        return std::nullopt;
+    }
+    // Bonus levels of consecutive scenes never share an index.
+    if (ProfileEntity* current = profile.currentEntity()) {
+        const int base = current->hasPermLevelB() ? current->permLevelB().value + 1 : 2;
+        current->ReplacePermLevelB(base + settings.levelBOffset(scene));
+    }
+    profile.ReplaceCurrentMetaScene(*next);
+    profile.isNeedResetCamera(true);
+    return next;
+}
+
 BuilderSystems::BuilderSystems(Contexts& contexts) {
     Add(std::make_unique<MapLevelStartSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
+    Add(std::make_unique<NextMetaSceneSystem>(contexts));
 }
 
 }  // namespace qb

@@ -110,6 +110,21 @@ private:
     ManageContext& _manage;
 };
 
+/// Moves a completed map scene's player on: the bonus-level base advances past the old scene,
+/// the completion flags clear, the next scene becomes current and is loaded. On the last scene
+/// only the flags clear. Several intents in one frame make one move.
+class NextMetaSceneSystem final : public ecs::IExecuteSystem {
+public:
+    explicit NextMetaSceneSystem(Contexts& contexts);
+    void Execute() override;
+    /// The move itself; answers the scene moved to (none on the last scene).
+    static std::optional<std::string> Move(Contexts& contexts, const MetaBuilderSettings& settings);
+
+private:
+    Contexts& _contexts;
+    ecs::Group<ManageEntity>& _intents;
+};
+
 class BuilderSystems final : public Feature {
 public:
     explicit BuilderSystems(Contexts& contexts);

@@ -10,6 +10,9 @@
 #include "economy/spend/spend_systems.h"
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
 #include "model/profile/ProfileCleanupSystems.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -169,6 +172,36 @@ TEST_F(MapSystemsTest, TheMapIsCompletedWhenEveryPricedSkinIsOwnedAndItsBonusLev
     record->AddPermLevelPack("Dynamic");
     record->AddPermLevel(4);
     EXPECT_TRUE(EvaluateMap(contexts, *settings).completed);
+}
+
+TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOldScenesLevelsBehind) {
+    Start();
+    // Two intents in one frame: one move.
+    profile().isMetaSceneCompleted(true);
+    contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
+    contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
+    Frames(1);
+    EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
+    EXPECT_EQ(current->permLevelB().value, 5) << "no base yet: 2 + the old scene's largest offset 3";
+    EXPECT_FALSE(profile().isMetaSceneCompleted());
+    EXPECT_TRUE(profile().isNeedResetCamera());
+    EXPECT_TRUE(contexts.manage().GetGroup(ManageMatcher::NextMetaSceneIntent()).GetEntities().empty());
+
+    // From a base of 5 over a scene whose largest offset is 3 the next base is 9.
+    profile().ReplaceCurrentMetaScene("Builder-Z");
+    NextMetaSceneSystem::Move(contexts, *settings);
+    EXPECT_EQ(current->permLevelB().value, 9);
+
+    // The last scene: the flags clear, the player stays.
+    profile().isMetaSceneCompleted(true);
+    profile().isMetaScenePresentGranted(true);
+    Log::SetQuiet(true);
+    EXPECT_EQ(NextMetaSceneSystem::Move(contexts, *settings), std::nullopt);
+    Log::SetQuiet(false);
+    EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
+    EXPECT_FALSE(profile().isMetaSceneCompleted());
+    EXPECT_FALSE(profile().isMetaScenePresentGranted());
+    EXPECT_EQ(current->permLevelB().value, 9);
 }
 
 TEST(MapDataTest, ScenesKeepTheirOrderAndBonusLevelsTheirIndex) {
