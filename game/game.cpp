@@ -31,6 +31,9 @@
 #include "levels/balance/avg_streak_system.h"
 #include "levels/balance/profile_streaks.h"
 #include "levels/spawner/level_spawner.h"
+#include "meta/data/builder_data.h"
+#include "meta/scene/map_scene.h"
+#include "meta/systems/map_systems.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/liveops_rules.h"
 #include "model/profile/ProfileContext.h"
@@ -107,20 +110,6 @@ public:
 private:
     Event<bool>* _event = nullptr;
     Event<bool>::Token _token = 0;
-};
-
-/// The map scene's profile system, as much of it as the placeholder map needs: a level start
-/// stays pending while its level is played and ends when a map scene installs its systems, so
-/// the map's play button can raise the next one.
-class MapProfileSystem final : public ecs::IInitializeSystem {
-public:
-    explicit MapProfileSystem(Contexts& contexts) : _manage(&contexts.manage()) {}
-    void Initialize() override {
-        if (_manage->isLevelStartIntent()) _manage->isLevelStartIntent(false);
-    }
-
-private:
-    ManageContext* _manage;
 };
 
 /// The after-win step "LevelCelebrationPopup": takes while the core scene is up and hands on
@@ -257,6 +246,7 @@ void Game::InstallSystems() {
         return std::make_unique<LevelAbortRecoverySystem>(c, *host);
     });
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
+    Slot<TaskProcessingFeature>(SystemSlot::TaskProcessingFeature);
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });
@@ -287,9 +277,7 @@ void Game::InstallSystems() {
     });
 
     SystemSlots::Install(SystemSlot::BuilderSystems, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
-        auto set = std::make_unique<Feature>("Map systems");
-        set->Add(std::make_unique<MapProfileSystem>(c));
-        return set;
+        return std::make_unique<BuilderSystems>(c);
     });
     // The core scene's set.
     SystemSlots::Install(SystemSlot::DevoVarizSystems, [host, settings](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
@@ -303,6 +291,28 @@ void Game::InstallSystems() {
 void Game::RegisterCoreScene(engine::Engine& engine) {
     engine::SceneManager& scenes = engine.scenes();
     if (!scenes.HasScene(GameSetup::kCoreScene)) scenes.RegisterScene(GameSetup::kCoreScene, BuildCoreScene);
+}
+
+void Game::InstallMap(engine::Engine& engine) {
+    // The map data replaces the frame's plain scene list; it is read with the global settings.
+    GlobalSettingsSO::RegisterFeature<IBuilderSettings>("BuilderSettings", [](const nlohmann::json& section) {
+        auto settings = MetaBuilderSettings::FromSection(section);
+        MetaBuilderSettings::Current(settings);
+        return std::static_pointer_cast<IBuilderSettings>(settings);
+    });
+    MetaBuilderSettings::Current(nullptr);
+    auto global = std::dynamic_pointer_cast<GlobalSettingsSO>(SettingsAssets::Load("Global Settings"));
+    if (!global || !global->Get<IBuilderSettings>("BuilderSettings"))
+        Log::Error(kTag, "the global settings name no map data; the map has no buildings");
+    auto settings = MetaBuilderSettings::Current();
+    if (!settings || settings->scenes().empty()) {
+        // One empty map scene keeps the game playable without its map data.
+        settings = MetaBuilderSettings::FromJson(nlohmann::json{{"scenes", {{{"name", "Builder-Map_01"}}}}}, "fallback");
+        MetaBuilderSettings::Current(settings);
+    }
+    engine::SceneManager& scenes = engine.scenes();
+    for (const std::string& name : settings->buildingsData().scenesList)
+        if (!scenes.HasScene(name)) scenes.RegisterScene(name, BuildMapScene);
 }
 
 void Game::Install(engine::Engine& engine, const std::vector<std::string>& launchArguments) {
@@ -324,6 +334,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAnalytics(engine.dataPath());
     InstallSystems();
     RegisterCoreScene(engine);
+    InstallMap(engine);
     GameSetup::Install(engine, launchArguments);
 }
 

@@ -54,6 +54,8 @@ public:
     static void InstallSystems();
     /// The core scene's factory (replacing the frame's stand-in).
     static void RegisterCoreScene(engine::Engine& engine);
+    /// The map data, the map's scenes and their systems.
+    static void InstallMap(engine::Engine& engine);
 
     /// The run's resources; InvalidOperationException before MakeResources.
     static GameResources& Resources();

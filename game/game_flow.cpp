@@ -7,6 +7,8 @@
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core_game/flow/manage_context_extension.h"
+#include "meta/data/builder_data.h"
+#include "meta/systems/map_systems.h"
 #include "game/game.h"
 #include "game/level_bridge.h"
 #include "model/manage/ManageContext.h"
@@ -42,7 +44,7 @@ private:
 // ---- NextLevelSystem
 
 NextLevelSystem::NextLevelSystem(Contexts& contexts, ILevelFlowHost& host)
-    : _manage(contexts.manage()), _profile(contexts.profile()), _host(host) {}
+    : _contexts(contexts), _manage(contexts.manage()), _profile(contexts.profile()), _host(host) {}
 
 void NextLevelSystem::Initialize() {
     _listener = _manage.CreateEntity();
@@ -57,15 +59,21 @@ void NextLevelSystem::TearDown() {
 void NextLevelSystem::OnAnyNextLevelIntent(ManageEntity* entity) {
     const bool classic = !entity->hasLevelPack() || entity->levelPack().value == kClassicPackName;
     entity->Destroy();
+    MapEvaluation map;
+    if (auto settings = MetaBuilderSettings::Current()) map = EvaluateMap(_contexts, *settings);
+    _profile.isMetaSceneCompleted(map.completed);
     if (_host.CurrentScene() != kCoreSceneName) return;
-    if (classic) {
+    // With nothing to buy on the map the next level starts at once.
+    if (classic && !map.best) {
         ManageContextExtension::StartLevelIntent(_manage, _host);
         return;
     }
     if (!_profile.hasCurrentMetaScene()) {
-        Log::Error(kTag, "a mini-game level won but no map scene to go back to");
+        Log::Error(kTag, "a level won but no map scene to go back to");
+        if (classic) ManageContextExtension::StartLevelIntent(_manage, _host);
         return;
     }
+    _manage.CreateEntity()->AddTutorialPointerIntent(map.best ? *map.best : PropertyID());
     _host.SwitchScene(_profile.currentMetaScene().sceneName);
 }
 

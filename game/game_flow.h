@@ -16,10 +16,11 @@ namespace engine {
 class Scene;
 }
 
-/// Resident manage feature, after the before-level chain: decides what follows a won level. In
-/// the core scene a classic level goes straight on to the next one; a mini-game level goes back
-/// to the map. Outside the core scene nothing happens. The intent is destroyed. (The map has no
-/// buildings to point at yet, so no tutorial pointer is raised.)
+/// Resident manage feature, after the before-level chain: decides what follows a won level. It
+/// marks whether the map scene is completed; in the core scene a classic level goes straight on
+/// to the next one unless the stars now buy something on the map, in which case the player goes
+/// back to the map with a pointer at the cheapest building; a mini-game level goes back to the
+/// map. The intent is destroyed.
 class NextLevelSystem final : public ecs::IInitializeSystem, public ecs::ITearDownSystem, public IAnyNextLevelIntentListener {
 public:
     NextLevelSystem(Contexts& contexts, ILevelFlowHost& host);
@@ -28,6 +29,7 @@ public:
     void OnAnyNextLevelIntent(ManageEntity* entity) override;
 
 private:
+    Contexts& _contexts;
     ManageContext& _manage;
     ProfileContext& _profile;
     ILevelFlowHost& _host;

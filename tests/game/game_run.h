@@ -23,6 +23,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/scripted_player.h"
@@ -97,6 +98,21 @@ public:
         engine.Click(at.x, at.y);
         return true;
     }
+    /// The map's play button is the top-most target under its centre (no panel covers it).
+    bool MapPlayOnTop() {
+        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+        engine::Transform* t = canvas ? canvas->transform()->Find("BottomPanel/Play") : nullptr;
+        auto* rect = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+        if (!rect || !rect->gameObject()->activeInHierarchy() || !engine::EventSystem::current()) return false;
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 c = rect->rect().center();
+        const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
+        engine::PointerEventData data;
+        data.position = {at.x, at.y};
+        std::vector<engine::RaycastResult> hits;
+        engine::EventSystem::current()->RaycastAll(data, hits);
+        return !hits.empty() && hits.front().gameObject == rect->gameObject();
+    }
     /// The celebration panel when it is up and has come in, else null.
     UILevelCelebrationController* CelebrationUp() {
         auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
@@ -120,9 +136,17 @@ public:
     bool PlaysLevel(int level, int frames = 600) {
         return StepUntil([&] { return Scene() == "DevoVariz" && CoreFieldLevel() == level && !CoreFieldWon(); }, frames);
     }
-    /// The same, pressing start on the win-streak gift notice when it asks; counts the presses.
+    /// The same, pressing start on the win-streak gift notice when it asks, and play on the map
+    /// when a win has brought the player back there; counts the gift presses.
     bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
+        bool playPressed = false;
         return StepUntil([&] {
+            // Once per visit: play goes on through the start popups.
+            if (Scene().rfind("Builder", 0) != 0) playPressed = false;
+            else if (!playPressed && Window().empty() && MapPlayOnTop()) {
+                engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+                playPressed = canvas && ClickUI(canvas->transform(), "BottomPanel/Play");
+            }
             if (Window() == "LevelStartCatsGift")
                 if (auto* gift = engine::GameObject::FindObjectOfType<UILevelStartCatsGiftInfoPopup>();
                     // Pressed once it has come in, as a player would (a close during the

@@ -53,7 +53,11 @@ protected:
             auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
             return text && text->text() == title;
         };
+        bool playPressed = false;
         for (int frame = 0; frame < 1500; ++frame) {
+            // A win that leaves stars for the map brings the player there: its play button first.
+            if (!playPressed && run.Scene().rfind("Builder", 0) == 0 && run.Window().empty() && run.MapPlayOnTop())
+                playPressed = run.ClickUI(engine::GameObject::Find("Canvas")->transform(), "BottomPanel/Play");
             if (auto* c = Up<UILevelStartCatsGiftInfoPopup>()) {
                 if (!titled(c)) return ::testing::AssertionFailure() << "the start popup is not titled " << title;
                 return Press<UILevelStartCatsGiftInfoPopup>(run, "Frame/StartButton");

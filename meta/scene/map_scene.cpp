@@ -1,0 +1,329 @@
+#include "meta/scene/map_scene.h"
+
+#include <functional>
+#include <vector>
+
+#include "app/frame/root_controller.h"
+#include "app/language/language.h"
+#include "core/base/log.h"
+#include "meta/data/builder_data.h"
+#include "meta/systems/map_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
+
+namespace qb {
+namespace {
+
+using namespace qb::engine;
+
+std::string Text(const std::string& key, const l10n::Args& args = {}) {
+    return LocalizationService::Instance().Get("map", key, args);
+}
+
+RectTransform* MakeRect(Transform* parent, const std::string& name, Vector2 size, Vector2 position) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta(size);
+    rt->anchoredPosition(position);
+    return rt;
+}
+
+Image* MakePanel(Transform* parent, const std::string& name, Vector2 size, Vector2 position, unsigned fill,
+                 int radius = 24) {
+    auto* image = MakeRect(parent, name, size, position)->gameObject()->AddComponent<Image>();
+    image->sprite(ArtKit::RoundedPanel(radius, Color::FromHex(fill)));
+    image->type(Image::Type::Sliced);
+    return image;
+}
+
+engine::Text* MakeLabel(Transform* parent, const std::string& name, Vector2 size, Vector2 position, float fontSize) {
+    auto* label = MakeRect(parent, name, size, position)->gameObject()->AddComponent<engine::Text>();
+    label->fontSize(fontSize);
+    label->alignment(TextAnchor::MiddleCenter);
+    label->raycastTarget(false);
+    return label;
+}
+
+Button* MakeButton(Transform* parent, const std::string& name, Vector2 size, Vector2 position, unsigned fill,
+                   std::function<void()> onClick) {
+    Image* image = MakePanel(parent, name, size, position, fill);
+    auto* button = image->gameObject()->AddComponent<Button>();
+    button->onClick().AddListener(std::move(onClick));
+    return button;
+}
+
+/// The map's behaviour: builds the view of the scene's buildings and keeps it in step with the profile.
+class MapView final : public Behaviour {
+public:
+    void Setup(const std::string& sceneName, Transform* canvas) {
+        _sceneName = sceneName;
+        _canvas = canvas;
+        _settings = MetaBuilderSettings::Current();
+        MakePanel(canvas, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
+        if (const auto* props = _settings ? _settings->getPropertiesCache(sceneName) : nullptr) _properties = *props;
+        else Log::Error("Map", "no buildings for map scene " + sceneName);
+        Transform* buildings = MakeRect(canvas, "Buildings", {0.f, 0.f}, {0.f, 0.f});
+        for (std::size_t i = 0; i < _properties.size(); ++i) {
+            const PropertyCache& p = _properties[i];
+            BuildingView v;
+            v.body = MakeButton(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF,
+                                [this, i] { OpenSkinPanel(i); })->GetComponent<Image>();
+            auto* roof = MakeRect(v.body->transform(), "Roof", {150.f, 90.f}, {0.f, 95.f})->gameObject()->AddComponent<Image>();
+            roof->sprite(ArtKit::Circle(96));
+            roof->raycastTarget(false);
+            v.roof = roof;
+            v.label = MakeLabel(v.body->transform(), "Label", {220.f, 50.f}, {0.f, -20.f}, 30.f);
+            _views.push_back(v);
+        }
+        BuildBottomPanel();
+        BuildSkinPanel();
+        BuildTasksPanel();
+        _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -560.f}, 40.f);
+        _notice->text(Text("map_not_enough_stars"));
+        _notice->gameObject()->SetActive(false);
+        TakeTutorialPointer(buildings);
+        _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
+        Refresh();
+    }
+    void OnDestroy() override { PurchaseRefused().Unsubscribe(_refusedToken); }
+    void Update() override { Refresh(); }
+
+private:
+    struct BuildingView {
+        Image* body = nullptr;
+        Image* roof = nullptr;
+        engine::Text* label = nullptr;
+    };
+
+    static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+
+    static bool WindowOpen() {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui ? ui->ui() : nullptr;
+        return frame && frame->CurrentWindow().has_value();
+    }
+
+    /// A won level that pointed here: a marker over the building that the stars now buy.
+    void TakeTutorialPointer(Transform* buildings) {
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        std::vector<ManageEntity*> intents;
+        for (ManageEntity* e : manage.GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) intents.push_back(e);
+        for (ManageEntity* e : intents) {
+            const int index = IndexOf(e->tutorialPointerIntent().propertyId);
+            e->Destroy();
+            if (index < 0) continue;
+            const PropertyCache& p = _properties[static_cast<std::size_t>(index)];
+            auto* marker = MakeRect(buildings, "Pointer", {60.f, 60.f}, {p.x, p.y + 170.f})->gameObject()->AddComponent<Image>();
+            marker->sprite(ArtKit::Circle(64, Color::FromHex(0xFFD34D)));
+            marker->raycastTarget(false);
+            _pointer = marker->gameObject();
+            _pointerFor = p.propertyId;
+        }
+    }
+
+    void BuildBottomPanel() {
+        Transform* panel = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24)->transform();
+        _stars = MakeLabel(panel, "Stars", {260.f, 80.f}, {-340.f, 0.f}, 40.f);
+        Button* tasks = MakeButton(panel, "TasksButton", {260.f, 120.f}, {-60.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
+        _tasksLabel = MakeLabel(tasks->transform(), "Label", {260.f, 80.f}, {0.f, 0.f}, 34.f);
+        Button* play = MakeButton(panel, "Play", {300.f, 130.f}, {300.f, 0.f}, 0x3FA34D,
+                                  [] { ManageContextExtensionStart(); });
+        MakeLabel(play->transform(), "PlayLabel", {300.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
+    }
+
+    static void ManageContextExtensionStart() {
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        // A second press while the start is pending does nothing.
+        if (!manage.isLevelStartIntent()) manage.isLevelStartIntent(true);
+    }
+
+    void BuildSkinPanel() {
+        _skinPanel = MakePanel(_canvas, "SkinPanel", {900.f, 520.f}, {0.f, -380.f}, 0xF3E7C9, 40)->gameObject();
+        _skinTitle = MakeLabel(_skinPanel->transform(), "Title", {800.f, 70.f}, {0.f, 200.f}, 44.f);
+        for (int k = 0; k < 3; ++k) {
+            Button* b = MakeButton(_skinPanel->transform(), "Skin" + std::to_string(k), {240.f, 260.f},
+                                   {-280.f + 280.f * static_cast<float>(k), 0.f}, 0xFFFFFF, [this, k] { ChooseSkin(k); });
+            SkinButton s;
+            s.image = b->GetComponent<Image>();
+            s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
+            _skinButtons.push_back(s);
+        }
+        Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {0.f, -200.f}, 0xB98A5E,
+                                   [this] { _skinPanel->SetActive(false); });
+        MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
+        _skinPanel->SetActive(false);
+    }
+
+    void BuildTasksPanel() {
+        _tasksPanel = MakePanel(_canvas, "TasksPanel", {900.f, 900.f}, {0.f, 0.f}, 0xF3E7C9, 40)->gameObject();
+        MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f)->text(Text("map_tasks_title"));
+        for (int row = 0; row < kTaskRows; ++row) {
+            const float y = 250.f - 130.f * static_cast<float>(row);
+            TaskRow r;
+            r.root = MakePanel(_tasksPanel->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, y}, 0xFFF6E0)->gameObject();
+            r.text = MakeLabel(r.root->transform(), "Text", {560.f, 90.f}, {-120.f, 0.f}, 32.f);
+            Button* go = MakeButton(r.root->transform(), "Go", {200.f, 90.f}, {300.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
+            MakeLabel(go->transform(), "Label", {200.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_task_go"));
+            _taskRows.push_back(r);
+        }
+        Button* close = MakeButton(_tasksPanel->transform(), "Close", {260.f, 90.f}, {0.f, -380.f}, 0xB98A5E,
+                                   [this] { _tasksPanel->SetActive(false); });
+        MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
+        _tasksPanel->SetActive(false);
+    }
+
+    /// The open, listed tasks whose building stands in this scene, in data order.
+    std::vector<const TaskData*> ListedTasks() const {
+        std::vector<const TaskData*> open;
+        if (!_settings) return open;
+        ProfileContext& profile = Profile();
+        for (const TaskData& t : _settings->tasks()) {
+            ProfileEntity* e = profile.GetEntityWithTask(t.id);
+            if (!e || t.isHidden || IndexOf(t.targetUpgradeId) < 0) continue;
+            open.push_back(&t);
+        }
+        return open;
+    }
+    int IndexOf(const PropertyID& id) const {
+        for (std::size_t i = 0; i < _properties.size(); ++i)
+            if (_properties[i].propertyId == id) return static_cast<int>(i);
+        return -1;
+    }
+
+    void OpenTasks() {
+        _skinPanel->SetActive(false);
+        _tasksPanel->SetActive(true);
+        Refresh();
+    }
+    void GoToTask(int row) {
+        const auto open = ListedTasks();
+        if (row >= static_cast<int>(open.size())) return;
+        const int index = IndexOf(open[static_cast<std::size_t>(row)]->targetUpgradeId);
+        if (index < 0) return;
+        _tasksPanel->SetActive(false);
+        OpenSkinPanel(static_cast<std::size_t>(index));
+    }
+    void OpenSkinPanel(std::size_t index) {
+        _shownBuilding = index;
+        _tasksPanel->SetActive(false);
+        _skinPanel->SetActive(true);
+        Refresh();
+    }
+    void ChooseSkin(int k) {
+        if (_shownBuilding >= _properties.size()) return;
+        const PropertyCache& p = _properties[_shownBuilding];
+        if (k >= static_cast<int>(p.skinPrices.size())) return;
+        RequestSkin(Profile(), p.propertyId, p.skinPrices[static_cast<std::size_t>(k)].skinId);
+    }
+
+    void Refresh() {
+        ProfileContext& profile = Profile();
+        ProfileEntity* current = profile.currentEntity();
+        _stars->text(Text("map_stars", {current && current->hasStars() ? current->stars().amount : 0}));
+        const auto open = ListedTasks();
+        _tasksLabel->text(Text("map_tasks", {static_cast<int>(open.size())}));
+        for (std::size_t i = 0; i < _views.size(); ++i) {
+            const PropertyCache& p = _properties[i];
+            const SkinID shown = ShownSkin(profile, p.propertyId);
+            const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
+            BuildingView& v = _views[i];
+            // An unbuilt plot is a pale outline; a built one wears its skin's colours.
+            v.body->color(skin ? Color::FromHex(skin->body) : Color(1.f, 1.f, 1.f, 0.45f));
+            v.roof->color(skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f));
+            v.label->text(Text("map_building_" + p.propertyId.ToString()));
+        }
+        if (_skinPanel->activeSelf() && _shownBuilding < _properties.size()) {
+            const PropertyCache& p = _properties[_shownBuilding];
+            _skinTitle->text(Text("map_building_" + p.propertyId.ToString()));
+            const SkinID shown = ShownSkin(profile, p.propertyId);
+            for (std::size_t k = 0; k < _skinButtons.size(); ++k) {
+                SkinButton& b = _skinButtons[k];
+                const bool has = k < p.skinPrices.size();
+                b.image->gameObject()->SetActive(has);
+                if (!has) continue;
+                const PriceForSkin& skin = p.skinPrices[k];
+                b.image->color(Color::FromHex(skin.body));
+                if (skin.skinId == shown) b.label->text(Text("map_skin_shown"));
+                else if (OwnsSkin(profile, p.propertyId, skin.skinId)) b.label->text(Text("map_skin_owned"));
+                else b.label->text(skin.build.Amount() == 1 ? Text("map_skin_price_one") : Text("map_skin_price", {skin.build.Amount()}));
+            }
+        }
+        if (_tasksPanel->activeSelf())
+            for (std::size_t row = 0; row < _taskRows.size(); ++row) {
+                const bool has = row < open.size();
+                _taskRows[row].root->SetActive(has);
+                if (has) _taskRows[row].text->text(Text(open[row]->description));
+            }
+        if (_pointer && ShownSkin(profile, _pointerFor).HasName()) _pointer->SetActive(false);
+        // Every building bought: the player moves on to the next map scene.
+        if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
+            _movePending = true;
+            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
+        }
+        if (_noticeFrames > 0) --_noticeFrames;
+        _notice->gameObject()->SetActive(_noticeFrames > 0);
+    }
+
+    struct SkinButton {
+        Image* image = nullptr;
+        engine::Text* label = nullptr;
+    };
+    struct TaskRow {
+        GameObject* root = nullptr;
+        engine::Text* text = nullptr;
+    };
+    static constexpr int kTaskRows = 4;
+
+    std::string _sceneName;
+    Transform* _canvas = nullptr;
+    std::shared_ptr<MetaBuilderSettings> _settings;
+    std::vector<PropertyCache> _properties;
+    std::vector<BuildingView> _views;
+    engine::Text* _stars = nullptr;
+    engine::Text* _tasksLabel = nullptr;
+    engine::Text* _notice = nullptr;
+    int _noticeFrames = 0;
+    GameObject* _skinPanel = nullptr;
+    engine::Text* _skinTitle = nullptr;
+    std::vector<SkinButton> _skinButtons;
+    std::size_t _shownBuilding = 0;
+    GameObject* _tasksPanel = nullptr;
+    std::vector<TaskRow> _taskRows;
+    Event<const PropertyID&>::Token _refusedToken = 0;
+    GameObject* _pointer = nullptr;
+    PropertyID _pointerFor;
+    bool _movePending = false;
+};
+
+}  // namespace
+
+void BuildMapScene(Scene& scene) {
+    GameObject::Create("BuilderController")->AddComponent<BuilderControllerBehaviour>();
+    GameObject* events = GameObject::Create("EventSystem");
+    events->AddComponent<EventSystem>();
+    events->AddComponent<StandaloneInputModule>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<GraphicRaycaster>();
+    canvas->AddComponent<MapView>()->Setup(scene.name(), canvas->transform());
+}
+
+}  // namespace qb

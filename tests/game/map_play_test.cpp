@@ -1,0 +1,137 @@
+// The map loop of the real game, pressed through the pointer as a player's finger presses it:
+// levels won until the stars buy something bring the player back to the map; the tasks popup
+// leads to a building, its skin panel buys a skin with stars, the task finishes, pays and opens
+// the tasks it blocked; a skin the stars do not cover is refused with a notice; play starts the
+// next level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "meta/data/builder_data.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/canvas.h"
+#include "tests/game/game_run.h"
+#include "tests/game/scripted_player.h"
+
+namespace qb::testing {
+namespace {
+
+constexpr const char* kMap = "Builder-Map_01";
+
+class MapPlayTest : public GameRunTest {
+protected:
+    MapPlayTest() : GameRunTest("qb_map") {}
+
+    ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+    bool Open(const char* task) { return Profile().GetEntityWithTask(TaskID(task)) != nullptr; }
+    int Stars() { return run->Current()->hasStars() ? run->Current()->stars().amount : 0; }
+    int Coins() { return run->Current()->hasCoins() ? run->Current()->coins().amount : 0; }
+    SkinID Shown(const char* property) {
+        ProfileEntity* e = Profile().GetEntityWithPermProperty(PropertyID(property));
+        return e && e->hasPermUpgrade() ? e->permUpgrade().skinId : SkinID();
+    }
+    engine::Component* Canvas() {
+        engine::GameObject* go = engine::GameObject::Find("Canvas");
+        return go ? go->transform() : nullptr;
+    }
+    /// The object at `path` is the top-most raycast target under its centre (no panel covers it).
+    bool OnTop(const std::string& path) {
+        engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
+        auto* rect = dynamic_cast<engine::RectTransform*>(t);
+        if (!rect || !rect->gameObject()->activeInHierarchy() || !engine::EventSystem::current()) return false;
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 c = rect->rect().center();
+        const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
+        engine::PointerEventData data;
+        data.position = {at.x, at.y};
+        std::vector<engine::RaycastResult> hits;
+        engine::EventSystem::current()->RaycastAll(data, hits);
+        return !hits.empty() && hits.front().gameObject == rect->gameObject();
+    }
+    /// Presses `path` once nothing covers it, as a player waits for a closing panel.
+    ::testing::AssertionResult Press(const std::string& path) {
+        if (!run->StepUntil([&] { return OnTop(path); }, 300)) return ::testing::AssertionFailure() << path << " stays covered";
+        if (!run->ClickUI(Canvas(), path)) return ::testing::AssertionFailure() << path << " is not on the map";
+        run->engine.Step(3);
+        return ::testing::AssertionSuccess();
+    }
+    bool Active(const std::string& path) {
+        engine::Component* canvas = Canvas();
+        engine::Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
+        return t && t->gameObject()->activeInHierarchy();
+    }
+    std::string TextAt(const std::string& path) {
+        engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
+        auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : std::string();
+    }
+};
+
+TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
+    // Levels follow one another in the core scene until a win leaves stars that buy a skin.
+    int level = 1;
+    for (; level <= 10 && run->Scene() != kMap; ++level) {
+        ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level << ", scene '" << run->Scene() << "'";
+        ASSERT_TRUE(run->WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap && Canvas() && run->Window().empty(); }, 900))
+        << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+    run->engine.Step(5);
+    const int stars = Stars();
+    ASSERT_GE(stars, 1);
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: " + std::to_string(stars));
+
+    // A new player's first tasks: those without blocker; the one blocked by the first does not open.
+    EXPECT_TRUE(Open("1-lighthouse-1"));
+    EXPECT_TRUE(Open("1-bakery-1"));
+    EXPECT_FALSE(Open("1-harbour-1"));
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+
+    // The tasks popup leads to the lighthouse's skin panel.
+    ASSERT_TRUE(Press("BottomPanel/TasksButton"));
+    ASSERT_TRUE(Active("TasksPanel"));
+    EXPECT_EQ(TextAt("TasksPanel/Task0/Text"), "Build the lighthouse");
+    ASSERT_TRUE(Press("TasksPanel/Task0/Go"));
+    EXPECT_FALSE(Active("TasksPanel"));
+    ASSERT_TRUE(Active("SkinPanel"));
+    EXPECT_EQ(TextAt("SkinPanel/Title"), "Lighthouse");
+    EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "1 star");
+
+    // The first skin: one star, the task done, its reward paid, the task it blocked open.
+    const int coins = Coins();
+    ASSERT_TRUE(Press("SkinPanel/Skin0"));
+    run->engine.Step(5);
+    EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_EQ(Stars(), stars - 1);
+    EXPECT_FALSE(Open("1-lighthouse-1"));
+    EXPECT_TRUE(Open("1-harbour-1"));
+    EXPECT_TRUE(Open("1-bakery-1"));
+    EXPECT_EQ(Coins(), coins + 10);
+    EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
+    EXPECT_FALSE(Active("Notice"));
+
+    // A skin the stars do not cover: nothing is charged, the building keeps its skin, the notice shows.
+    ASSERT_LT(Stars(), 5);
+    ASSERT_TRUE(Press("SkinPanel/Skin2"));
+    run->engine.Step(3);
+    EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_EQ(Stars(), stars - 1);
+    EXPECT_TRUE(Active("Notice"));
+    EXPECT_EQ(TextAt("Notice"), "Not enough stars: win levels to earn more");
+
+    ASSERT_TRUE(Press("SkinPanel/Close"));
+    EXPECT_FALSE(Active("SkinPanel"));
+    // Play, pressed by the pointer, through the start popups to the next level.
+    int giftStarts = 0;
+    EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+}
+
+}  // namespace
+}  // namespace qb::testing

@@ -1,0 +1,271 @@
+// The map's data and its resident systems on a small map: two buildings, three tasks (A and C
+// open with the map, B waits for A), the spend and reward roads of the economy behind them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/base/log.h"
+#include "core/systems/feature.h"
+#include "economy/rewards/reward_systems.h"
+#include "economy/spend/spend_systems.h"
+#include "meta/data/builder_data.h"
+#include "meta/systems/map_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/profile/ProfileCleanupSystems.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileEventSystems.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+
+namespace qb {
+namespace {
+
+const char* kMapData = R"({
+  "scenes": [
+    {"name": "Builder-Z", "properties": [
+      {"id": "House", "skins": [
+        {"id": "House_1", "price": {"type": "Stars", "amount": 2}},
+        {"id": "House_2", "price": {"type": "Stars", "amount": 5}, "minigame": {"levelPack": "Dynamic", "levelOffset": 3}}]},
+      {"id": "Well", "skins": [{"id": "Well_1", "price": {"type": "Stars", "amount": 1}}]}]},
+    {"name": "Builder-A", "properties": []}
+  ],
+  "tasks": [
+    {"id": "A", "target": "House", "text": "t", "reward": {"type": "Coins", "amount": 7}},
+    {"id": "B", "blocker": "A", "target": "Well", "text": "t"},
+    {"id": "C", "target": "Well", "text": "t"}
+  ]
+})";
+
+class MapSystemsTest : public ::testing::Test {
+protected:
+    MapSystemsTest() {
+        settings = MetaBuilderSettings::FromJson(nlohmann::json::parse(kMapData), "test");
+        MetaBuilderSettings::Current(settings);
+        current = profile().CreateEntity();
+        current->isCurrent(true);
+        current->AddStars(3);
+        current->AddCoins(0);
+        profile().SetCurrentMetaScene("Builder-Z");
+        systems.Emplace<BuilderSystems>(contexts);
+        systems.Emplace<TaskProcessingFeature>(contexts);
+        systems.Emplace<RewardSystem>(contexts);
+        systems.Emplace<SpendSystem>(contexts);
+        systems.Emplace<ProfileEventSystems>(contexts);
+        systems.Emplace<ProfileCleanupSystems>(contexts);
+    }
+    ~MapSystemsTest() override {
+        systems.TearDown();
+        MetaBuilderSettings::Current(nullptr);
+    }
+    void Start() { systems.Initialize(); }
+    void Frames(int n = 3) {
+        for (int i = 0; i < n; ++i) {
+            systems.Execute();
+            systems.Cleanup();
+        }
+    }
+    ProfileContext& profile() { return contexts.profile(); }
+    bool Open(const char* id) { return profile().GetEntityWithTask(TaskID(id)) != nullptr; }
+    int Stars() { return current->stars().amount; }
+
+    Contexts contexts;
+    Feature systems;
+    std::shared_ptr<MetaBuilderSettings> settings;
+    ProfileEntity* current = nullptr;
+};
+
+TEST_F(MapSystemsTest, ANewPlayerGetsTheTasksWithoutBlockerOnceAndAReturningOneNone) {
+    Start();
+    EXPECT_TRUE(Open("A"));
+    EXPECT_FALSE(Open("B"));
+    EXPECT_TRUE(Open("C"));
+    // The map again: tasks are open, none is added.
+    FirstTasksSystem(contexts).Initialize();
+    EXPECT_EQ(profile().GetGroup(ProfileMatcher::Task()).GetEntities().size(), 2u);
+}
+
+TEST_F(MapSystemsTest, ABoughtSkinFinishesItsTaskPaysItAndOpensTheTaskItBlocked) {
+    Start();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    Frames();
+    EXPECT_EQ(ShownSkin(profile(), PropertyID("House")), SkinID("House_1"));
+    EXPECT_TRUE(OwnsSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    EXPECT_EQ(Stars(), 1);
+    EXPECT_FALSE(Open("A"));
+    EXPECT_TRUE(Open("B"));
+    EXPECT_TRUE(Open("C"));
+    EXPECT_EQ(current->coins().amount, 7);
+
+    // One purchase finishes both tasks of a building.
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("Well"), SkinID("Well_1")));
+    Frames();
+    EXPECT_FALSE(Open("B"));
+    EXPECT_FALSE(Open("C"));
+    EXPECT_EQ(Stars(), 0);
+}
+
+TEST_F(MapSystemsTest, TooFewStarsChargeNothingAndKeepTheSkinOnShow) {
+    Start();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    Frames();
+    int refused = 0;
+    auto token = PurchaseRefused().Subscribe([&](const PropertyID&) { ++refused; });
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_2")));
+    Frames();
+    PurchaseRefused().Unsubscribe(token);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Stars(), 1);
+    EXPECT_EQ(ShownSkin(profile(), PropertyID("House")), SkinID("House_1"));
+    EXPECT_FALSE(OwnsSkin(profile(), PropertyID("House"), SkinID("House_2")));
+}
+
+TEST_F(MapSystemsTest, AnOwnedSkinIsShownAgainForFreeAndAnUnknownOneIsRefusedAtOnce) {
+    Start();
+    current->ReplaceStars(10);
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    Frames();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_2")));
+    Frames();
+    ASSERT_EQ(Stars(), 3);
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    Frames();
+    EXPECT_EQ(ShownSkin(profile(), PropertyID("House")), SkinID("House_1"));
+    EXPECT_EQ(Stars(), 3) << "an owned skin costs nothing";
+
+    Log::SetQuiet(true);
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("Tower_9")));
+    Frames();
+    Log::SetQuiet(false);
+    EXPECT_EQ(ShownSkin(profile(), PropertyID("House")), SkinID("House_1"));
+    EXPECT_EQ(Stars(), 3);
+}
+
+TEST_F(MapSystemsTest, ASecondRequestInTheSameFrameIsIgnored) {
+    Start();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    EXPECT_FALSE(RequestSkin(profile(), PropertyID("House"), SkinID("House_2")));
+    Frames();
+    EXPECT_EQ(ShownSkin(profile(), PropertyID("House")), SkinID("House_1"));
+    EXPECT_EQ(Stars(), 1);
+}
+
+TEST_F(MapSystemsTest, TheMapIsCompletedWhenEveryPricedSkinIsOwnedAndItsBonusLevelPlayed) {
+    Start();
+    current->ReplaceStars(8);
+    MapEvaluation before = EvaluateMap(contexts, *settings);
+    EXPECT_FALSE(before.completed);
+    EXPECT_EQ(before.best, PropertyID("Well")) << "the cheapest skin the stars pay for";
+    for (const char* skin : {"House_1", "House_2"}) {
+        RequestSkin(profile(), PropertyID("House"), SkinID(skin));
+        Frames();
+    }
+    RequestSkin(profile(), PropertyID("Well"), SkinID("Well_1"));
+    Frames();
+    MapEvaluation owned = EvaluateMap(contexts, *settings);
+    EXPECT_FALSE(owned.completed) << "the bonus level of House_2 is not played";
+    EXPECT_FALSE(owned.best.has_value());
+    // The bonus level's record: pack and index (no PermLevelB: offset 3 + 1).
+    ProfileEntity* record = profile().CreateEntity();
+    record->AddPermLevelPack("Dynamic");
+    record->AddPermLevel(4);
+    EXPECT_TRUE(EvaluateMap(contexts, *settings).completed);
+}
+
+TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOldScenesLevelsBehind) {
+    Start();
+    // Two intents in one frame: one move.
+    profile().isMetaSceneCompleted(true);
+    contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
+    contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
+    Frames(1);
+    EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
+    EXPECT_EQ(current->permLevelB().value, 5) << "no base yet: 2 + the old scene's largest offset 3";
+    EXPECT_FALSE(profile().isMetaSceneCompleted());
+    EXPECT_TRUE(profile().isNeedResetCamera());
+    EXPECT_TRUE(contexts.manage().GetGroup(ManageMatcher::NextMetaSceneIntent()).GetEntities().empty());
+
+    // From a base of 5 over a scene whose largest offset is 3 the next base is 9.
+    profile().ReplaceCurrentMetaScene("Builder-Z");
+    NextMetaSceneSystem::Move(contexts, *settings);
+    EXPECT_EQ(current->permLevelB().value, 9);
+
+    // The last scene: the flags clear, the player stays.
+    profile().isMetaSceneCompleted(true);
+    profile().isMetaScenePresentGranted(true);
+    Log::SetQuiet(true);
+    EXPECT_EQ(NextMetaSceneSystem::Move(contexts, *settings), std::nullopt);
+    Log::SetQuiet(false);
+    EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
+    EXPECT_FALSE(profile().isMetaSceneCompleted());
+    EXPECT_FALSE(profile().isMetaScenePresentGranted());
+    EXPECT_EQ(current->permLevelB().value, 9);
+}
+
+TEST(MapDataTest, ScenesKeepTheirOrderAndBonusLevelsTheirIndex) {
+    auto s = MetaBuilderSettings::FromJson(nlohmann::json::parse(kMapData), "test");
+    EXPECT_EQ(s->buildingsData().scenesList, (std::vector<std::string>{"Builder-Z", "Builder-A"}));
+    EXPECT_EQ(s->NextScene("Builder-Z"), std::optional<std::string>("Builder-A"));
+    EXPECT_EQ(s->NextScene("Builder-A"), std::nullopt);
+    EXPECT_EQ(s->levelBOffset("Builder-Z"), 3);
+    EXPECT_EQ(s->levelBOffset("Builder-A"), 0);
+    EXPECT_EQ(s->levelBOffset("Nowhere"), 0);
+    EXPECT_EQ(s->getTaskWithId(TaskID("A ")), nullptr) << "names compare exactly";
+    ASSERT_NE(s->getTaskWithId(TaskID("B")), nullptr);
+    EXPECT_EQ(s->getTaskWithId(TaskID("B"))->blockerId, TaskID("A"));
+
+    Contexts contexts;
+    ProfileEntity* current = contexts.profile().CreateEntity();
+    current->isCurrent(true);
+    MiniGameArgsType mg;
+    mg.levelOffset = 4;
+    EXPECT_EQ(mg.levelIndex(contexts.profile()), 5);
+    current->AddPermLevelB(12);
+    mg.levelOffset = 0;
+    EXPECT_EQ(mg.levelIndex(contexts.profile()), 12);
+}
+
+TEST(MapDataTest, BrokenEntriesAreLeftOutAndTheRestIsKept) {
+    Log::SetQuiet(true);
+    auto s = MetaBuilderSettings::FromJson(nlohmann::json::parse(R"({
+      "scenes": [{"properties": []},
+                 {"name": "Builder-Ok", "properties": [{"skins": []}, {"id": "Hut", "skins": [{"id": "Hut_1", "price": {"type": "Gold", "amount": 1}}]},
+                                                       {"id": "Barn", "skins": [{"id": "Barn_1", "price": {"type": "Stars", "amount": 2}}]}]}],
+      "tasks": [{"text": "no id"}, {"id": "T", "target": "Barn"}]
+    })"), "test");
+    auto none = MetaBuilderSettings::FromJson(nlohmann::json::array(), "test");
+    Log::SetQuiet(false);
+    ASSERT_EQ(s->scenes().size(), 1u);
+    ASSERT_EQ(s->scenes()[0].properties.size(), 1u);
+    EXPECT_EQ(s->scenes()[0].properties[0].propertyId, PropertyID("Barn"));
+    ASSERT_EQ(s->tasks().size(), 1u);
+    EXPECT_TRUE(none->scenes().empty());
+}
+
+TEST(MapDataTest, TheShippedMapHasThreeScenesOfSixToTenBuildingsWithThreeSkinsAndTasksForEach) {
+    // Read through the game's own asset root.
+    auto s = MetaBuilderSettings::FromSection(nlohmann::json{{"data", "meta/builder_settings.json"}});
+    ASSERT_GE(s->scenes().size(), 3u);
+    for (const BuildingsScene& scene : s->scenes()) {
+        EXPECT_EQ(scene.name.rfind("Builder-", 0), 0u);
+        EXPECT_GE(scene.properties.size(), 6u);
+        EXPECT_LE(scene.properties.size(), 10u);
+        for (const PropertyCache& p : scene.properties) {
+            EXPECT_EQ(p.skinPrices.size(), 3u) << p.propertyId.ToString();
+            int targets = 0;
+            for (const TaskData& t : s->tasks())
+                if (t.targetUpgradeId == p.propertyId) ++targets;
+            EXPECT_EQ(targets, 3) << p.propertyId.ToString();
+        }
+    }
+    // Every blocker names a task; only the first scene's tasks open with the map.
+    for (const TaskData& t : s->tasks())
+        if (t.blockerId.HasName()) {
+            EXPECT_NE(s->getTaskWithId(t.blockerId), nullptr) << t.id.ToString();
+        }
+}
+
+}  // namespace
+}  // namespace qb
