@@ -322,6 +322,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallEconomySettings(engine.assets().root());
     InstallUI();
     InstallAnalytics(engine.dataPath());
+    InstallAds();
     InstallSystems();
     RegisterCoreScene(engine);
     GameSetup::Install(engine, launchArguments);
