@@ -332,6 +332,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallEconomySettings(engine.assets().root());
     InstallUI();
     InstallAnalytics(engine.dataPath());
+    InstallAds();
     InstallSystems();
     RegisterCoreScene(engine);
     InstallMap(engine);

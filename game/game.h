@@ -50,6 +50,8 @@ public:
     /// The analytics and notification services with their SDK stand-ins, writing beside the saves
     /// in `dataPath`.
     static void InstallAnalytics(const std::string& dataPath);
+    /// The ad service over the local ad network, its test ad window and the core windows' ad buttons.
+    static void InstallAds();
     /// Every system slot the game fills.
     static void InstallSystems();
     /// The core scene's factory (replacing the frame's stand-in).

@@ -3,6 +3,7 @@
 #include "app/application/application_service.h"
 #include "app/services/service_interfaces.h"
 #include "core/base/log.h"
+#include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/more_lives_popup.h"
 #include "economy/goods/goods_settings.h"
@@ -167,8 +168,12 @@ void GameLevelFlowHost::OpenMarketWindow() {
 }
 
 void GameLevelFlowHost::TryShowRewarded(const std::string& placement, std::function<void(bool completed)> done) {
-    Log::Info(kTag, "no rewarded ads yet (" + placement + ")");
-    if (done) done(false);
+    if (!ShowCoreRewardedAd(placement, [done](bool completed) {
+            if (done) done(completed);
+        })) {
+        Log::Info(kTag, "no rewarded ads (" + placement + ")");
+        if (done) done(false);
+    }
 }
 
 }  // namespace qb

@@ -83,17 +83,17 @@ public:
 
 class ShellUISettingsSO;
 class ShellAnalyticsSettingsSO;
-class AdvertisementSettingsSO;
+class ShellAdvertisementSettingsSO;
 class ShellNotificationSettingsSO;
 
 class ShellUIService;
 class ShellAnalyticsService;
-class AdvertisementService;
+class ShellAdvertisementService;
 class ShellNotificationService;
 
 class ShellUISettingsSO : public ServiceSettingsSO<ShellUIService> {};
 class ShellAnalyticsSettingsSO : public ServiceSettingsSO<ShellAnalyticsService> {};
-class AdvertisementSettingsSO : public ServiceSettingsSO<AdvertisementService> {};
+class ShellAdvertisementSettingsSO : public ServiceSettingsSO<ShellAdvertisementService> {};
 class ShellNotificationSettingsSO : public ServiceSettingsSO<ShellNotificationService> {};
 
 /// The UI root's shell: no frame of its own. A panel host can be installed (the splash panel of
@@ -136,9 +136,10 @@ public:
     void OnScreenChanged(const std::string&) override {}
 };
 
-class AdvertisementService : public ServiceT<AdvertisementSettingsSO>, public IAdvertisementService {
+/// Ads that never show, until the monetisation library installs its service.
+class ShellAdvertisementService : public ServiceT<ShellAdvertisementSettingsSO>, public IAdvertisementService {
 public:
-    explicit AdvertisementService(Contexts& contexts) : ServiceT<AdvertisementSettingsSO>(contexts) {}
+    explicit ShellAdvertisementService(Contexts& contexts) : ServiceT<ShellAdvertisementSettingsSO>(contexts) {}
     bool IsInitialized() const override { return state() == State::Started; }
     bool NeedShowCMPSettings() override { return false; }
     void OpenCMPSettings() override {}

@@ -106,6 +106,26 @@ public:
     /// The terms-of-use and privacy-policy pages in the browser.
     virtual void OpenTermsOfUse() = 0;
     virtual void OpenPrivacyPolicy() = 0;
+
+    // The ads themselves; without an ad network every show is refused through its callback.
+    /// When the last ad of the type closed (the end of start-up before the first).
+    virtual DateTime GetLastFinishTime(AdType) { return DateTime(); }
+    virtual bool IsRewardAdReady() { return false; }
+    /// Exactly one of the two callbacks runs per call.
+    virtual void ShowRewardAd(const std::string& forPlacement, std::function<void(const std::string& label, int amount)> onReward,
+                              std::function<void()> onFailed) {
+        (void)forPlacement;
+        (void)onReward;
+        if (onFailed) onFailed();
+    }
+    virtual bool IsInterstitialAdReady() { return false; }
+    /// `onFinish` runs once: true when a shown ad was closed.
+    virtual void ShowInterstitialAd(const std::string& forPlacement, std::function<void(bool)> onFinish) {
+        (void)forPlacement;
+        if (onFinish) onFinish(false);
+    }
+    virtual void ShowBannerAd(const std::string&) {}
+    virtual void HideBannerAd() {}
 };
 
 /// What a notification channel looks like to the game.

@@ -49,7 +49,7 @@ EngineServices::EngineServices(Contexts& contexts) {
     Audio = Own(std::make_unique<EngineAudioService>(contexts));
     Vibration = Own(std::make_unique<EngineVibrationService>(contexts));
     Analytics = Make<IAnalyticsService, ShellAnalyticsService>(contexts, f.Analytics, "analytics");
-    Advertisement = Make<IAdvertisementService, AdvertisementService>(contexts, f.Advertisement, "advertisement");
+    Advertisement = Make<IAdvertisementService, ShellAdvertisementService>(contexts, f.Advertisement, "advertisement");
     Notifier = Make<INotificationService, ShellNotificationService>(contexts, f.Notification, "notification");
     auto* firebase = Own(std::make_unique<FirebaseService>(contexts));
     if (auto file = CommandLineUtils::Argument("--remote_config_file")) firebase->SourceFile(*file);

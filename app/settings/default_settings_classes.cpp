@@ -12,7 +12,7 @@ void RegisterDefaultSettingsAssetClasses(std::map<std::string, SettingsAssetFact
     classes["GlobalSettingsSO"] = [](const nlohmann::json& j) { return GlobalSettingsSO::FromJson(j); };
     classes["UISettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellUISettingsSO>(); };
     classes["AnalyticsSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellAnalyticsSettingsSO>(); };
-    classes["AdvertisementSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<AdvertisementSettingsSO>(); };
+    classes["AdvertisementSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellAdvertisementSettingsSO>(); };
     classes["NotificationSettingsSO"] = [](const nlohmann::json&) { return std::make_shared<ShellNotificationSettingsSO>(); };
 }
 

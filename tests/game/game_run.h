@@ -15,6 +15,7 @@
 
 #include "app/application/application_service.h"
 #include "core/base/log.h"
+#include "core_game/popups/consent_window.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "game/game.h"
@@ -80,6 +81,7 @@ public:
     template <class F>
     bool StepUntil(F done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
+            WatchConsent();
             WatchCelebration();
             engine.Step();
             ++steps;
@@ -125,6 +127,12 @@ public:
         celebrationShown_ = shown;
         if (!pressCelebrationContinue || !shown || steps < celebrationPressedAt_ + 30) return;
         if (CelebrationUp() && ClickUI(c, "Frame/ContinueButton")) celebrationPressedAt_ = steps;
+    }
+    /// A new player accepts the consent window once it has come in (unless acceptConsent is off).
+    void WatchConsent() {
+        if (!acceptConsent || steps < consentPressedAt_ + 30) return;
+        auto* w = engine::GameObject::FindObjectOfType<UIGDPRWindow>();
+        if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/AcceptButton")) consentPressedAt_ = steps;
     }
     /// The window on top ("" when none).
     std::string Window() {
@@ -173,10 +181,12 @@ public:
     /// Showings of "LevelCelebrationPopup" seen by StepUntil.
     int celebrations = 0;
     bool pressCelebrationContinue = true;
+    bool acceptConsent = true;
 
 private:
     bool celebrationShown_ = false;
     int celebrationPressedAt_ = -1000;
+    int consentPressedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;

@@ -124,9 +124,12 @@ TEST_F(PointerPlayTest, ALevelIsStartedHelpedPausedWonAndTheNextOneLostByThePoin
     auto* buy = WaitUp<UIBuyPowerupWindowController>(run);
     ASSERT_NE(buy, nullptr) << "the shuffle button opens the buy popup (window '" << run.Window() << "')";
     std::string card;
+    // The first pack sold for diamonds (the ad packs show beside them).
     for (int i = 0; i < 3 && card.empty(); ++i)
         if (engine::Transform* t = buy->transform()->Find("Frame/Offers/Offer" + std::to_string(i)))
-            if (t->gameObject()->activeSelf()) card = "Frame/Offers/Offer" + std::to_string(i);
+            if (t->gameObject()->activeSelf() && !(buy->Props() && i < static_cast<int>(buy->Props()->offers.size()) &&
+                                                   buy->Props()->offers[i].ForAd))
+                card = "Frame/Offers/Offer" + std::to_string(i);
     ASSERT_FALSE(card.empty());
     ASSERT_TRUE(Press<UIBuyPowerupWindowController>(run, card + "/BuyButton"));
     ASSERT_TRUE(run.StepUntil([&] { return me->powerupRand().amount > 0; }, 300)) << "the pack is paid out";

@@ -25,9 +25,9 @@ protected:
 };
 
 /// An ad service whose start throws.
-class BrokenAds : public AdvertisementService {
+class BrokenAds : public ShellAdvertisementService {
 public:
-    using AdvertisementService::AdvertisementService;
+    using ShellAdvertisementService::ShellAdvertisementService;
 
 protected:
     void StartServiceImpl() override { throw InvalidOperationException("mediation keys missing"); }

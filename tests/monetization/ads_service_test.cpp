@@ -1,0 +1,249 @@
+// The ad service over the local ad network: the consent gate, the loading loop with its one
+// chain and back-off, the single-show rule, the availability notices and the placement the
+// notices carry; and a player who watches an ad from the more-lives popup by the pointer alone.
+#include <gtest/gtest.h>
+
+#include "core/base/log.h"
+#include "core_game/popups/consent_window.h"
+#include "core_game/popups/more_lives_popup.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileMatcher.h"
+#include "tests/monetization/ads_fixture.h"
+
+namespace qb::testing {
+namespace {
+
+using Sdk = sdk::AdMediation;
+
+class AdsServiceTest : public AdsFixture {
+protected:
+    /// Started with consent given and both ads loaded.
+    void StartLoaded() {
+        Start(true);
+        ASSERT_EQ(service->state(), IService::State::Started);
+        Frame(3);
+        ASSERT_TRUE(service->IsRewardAdReady());
+        ASSERT_TRUE(service->IsInterstitialAdReady());
+        EndFrame();
+    }
+    int Available(const std::string& placement, bool* result = nullptr) {
+        int n = 0;
+        for (ManageEntity* e : Notices())
+            if (e->adInfo().placement == placement && e->hasAdStateAvailable()) {
+                ++n;
+                if (result) *result = e->adStateAvailable().result;
+            }
+        return n;
+    }
+};
+
+TEST_F(AdsServiceTest, BeforeConsentEveryShowIsRefusedWithoutANoticeAndAcceptingOpensTheWay) {
+    Start(false);
+    EXPECT_EQ(service->state(), IService::State::Awaiting);
+    ASSERT_EQ(Window(), "GDPRWindow") << "a player without the flag is asked";
+    int failed = 0;
+    service->ShowRewardAd("more_lives", [](const std::string&, int) { ADD_FAILURE(); }, [&] { ++failed; });
+    bool finished = true;
+    service->ShowInterstitialAd("interstitialAfterLevel", [&](bool shown) { finished = shown; });
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_FALSE(service->IsRewardAdReady());
+
+    Seconds(0.6f);
+    auto* w = engine::GameObject::FindObjectOfType<UIGDPRWindow>();
+    ASSERT_NE(w, nullptr);
+    ClickOn(w, "Frame/AcceptButton");
+    Frame(4);
+    EXPECT_TRUE(ProfileFlags::IsSet(contexts->profile(), ProfileFlags::GdprAccepted())) << "saved with the profile";
+    EXPECT_TRUE(Sdk::hasUserConsent());
+    EXPECT_EQ(service->state(), IService::State::Started);
+    EXPECT_TRUE(service->IsRewardAdReady()) << "the first loading pass ran";
+}
+
+TEST_F(AdsServiceTest, AnAcceptedPlayerIsNotAskedAgain) {
+    Start(true);
+    EXPECT_EQ(Window(), "");
+    EXPECT_EQ(service->state(), IService::State::Started);
+}
+
+TEST_F(AdsServiceTest, AvailabilityRepeatsAtMostEveryTenSecondsAndAChangeIsToldAtOnce) {
+    Sdk::Script script;
+    script.fill = false;
+    Sdk::SetScript(script);
+    Start(true);
+    Frame(3);
+    EndFrame();
+    auto ask = [&] { service->ShowRewardAd("more_lives", {}, [] {}); };
+    ask();
+    bool result = true;
+    EXPECT_EQ(Available("more_lives", &result), 1);
+    EXPECT_FALSE(result);
+    EndFrame();
+    wall.AdvanceWall(TimeSpan::FromSeconds(5));
+    ask();
+    EXPECT_EQ(Available("more_lives"), 0) << "the same result 5 s later is dropped";
+    // The network fills now: the next request finds an ad.
+    script.fill = true;
+    Sdk::SetScript(script);
+    Seconds(40.f);  // the loading loop's wait has grown with the failures
+    ASSERT_TRUE(service->IsRewardAdReady());
+    EndFrame();
+    wall.AdvanceWall(TimeSpan::FromSeconds(1));
+    ask();
+    EXPECT_EQ(Available("more_lives", &result), 1) << "a different result 1 s later is told at once";
+    EXPECT_TRUE(result);
+}
+
+TEST_F(AdsServiceTest, TwoRewardedRequestsInOneFrameGiveOneAdAndOneFailureAndTheNoticesNameTheShownPlacement) {
+    StartLoaded();
+    int rewards = 0, firstFailed = 0, secondFailed = 0;
+    service->ShowRewardAd("more_lives", [&](const std::string&, int amount) { rewards += amount; }, [&] { ++firstFailed; });
+    service->ShowRewardAd("powerups_panel", [&](const std::string&, int) { ADD_FAILURE(); }, [&] { ++secondFailed; });
+    EXPECT_EQ(secondFailed, 1) << "refused at once";
+    EXPECT_EQ(Available("powerups_panel"), 0) << "a refusal while one shows is not reported";
+    Frame(3);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(firstFailed, 0);
+    EXPECT_EQ(Sdk::shows(), 1);
+    bool started = false, finished = false;
+    for (ManageEntity* e : Notices()) {
+        EXPECT_EQ(e->adInfo().placement, "more_lives") << "the shown ad's placement, not the refused one's";
+        started |= e->hasAdStateStarted();
+        if (e->hasAdStateFinished()) {
+            finished = true;
+            EXPECT_EQ(e->adStateFinished().result, AdAction::Watched);
+        }
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(service->GetLastFinishTime(AdType::Rewarded), DateTime::Now());
+}
+
+TEST_F(AdsServiceTest, EveryRewardedShowEndsInExactlyOneCallback) {
+    struct Case {
+        Sdk::Outcome outcome;
+        int rewards, failures;
+        AdAction action;
+        bool finishNotice;
+    };
+    for (Case c : {Case{Sdk::Outcome::Completed, 1, 0, AdAction::Watched, true},
+                   Case{Sdk::Outcome::ClickedAndCompleted, 1, 0, AdAction::Clicked, true},
+                   Case{Sdk::Outcome::ClosedEarly, 0, 1, AdAction::Cancel, true},
+                   Case{Sdk::Outcome::DisplayFailed, 0, 1, AdAction::Cancel, false}}) {
+        TearDown();
+        SetUp();
+        Sdk::Script script;
+        script.outcome = c.outcome;
+        Sdk::SetScript(script);
+        StartLoaded();
+        int rewards = 0, failures = 0;
+        service->ShowRewardAd("more_lives", [&](const std::string&, int) { ++rewards; }, [&] { ++failures; });
+        Frame(3);
+        EXPECT_EQ(rewards, c.rewards) << static_cast<int>(c.outcome);
+        EXPECT_EQ(failures, c.failures) << static_cast<int>(c.outcome);
+        bool finished = false;
+        for (ManageEntity* e : Notices())
+            if (e->hasAdStateFinished()) {
+                finished = true;
+                EXPECT_EQ(e->adStateFinished().result, c.action);
+            }
+        EXPECT_EQ(finished, c.finishNotice) << static_cast<int>(c.outcome);
+        EXPECT_FALSE(service->IsRewardAdReady() && Sdk::shows() == 0);
+    }
+}
+
+TEST_F(AdsServiceTest, NetworkFlapsKeepOneLoadingChainAndFailedLoadsBackOff) {
+    Sdk::Script script;
+    script.fill = false;
+    Sdk::SetScript(script);
+    Start(true);
+    Frame(2);
+    for (int i = 0; i < 5; ++i) {
+        network.Set(false);
+        network.Set(true);
+    }
+    EXPECT_TRUE(service->loadingScheduled());
+    const int before = Sdk::loads();
+    Seconds(10.f);
+    // Two units, a doubling wait from 1 s: passes at about 1, 3, 7 s, not ten a second.
+    EXPECT_LE(Sdk::loads() - before, 2 * 4);
+    EXPECT_GT(service->retryDelay(), 1.f);
+    network.Set(false);
+    Seconds(40.f);
+    EXPECT_FALSE(service->loadingScheduled()) << "offline: the chain ends after its next pass";
+    const int offline = Sdk::loads();
+    Seconds(40.f);
+    EXPECT_EQ(Sdk::loads(), offline);
+    script.fill = true;
+    Sdk::SetScript(script);
+    network.Set(true);
+    Seconds(1.5f);
+    EXPECT_TRUE(service->IsRewardAdReady()) << "back online the loop starts 1 s later";
+    EXPECT_FLOAT_EQ(service->retryDelay(), 1.f);
+}
+
+TEST_F(AdsServiceTest, TheSettingsKeepTheirDefaultsForMistypedFieldsAndTheLinksUseTheHost) {
+    LogCapture log;
+    auto s = AdvertisementSettingsSO::FromJson(nlohmann::json::parse(
+        R"({"_precacheRewarded": "yes", "_MediationKey": "secret-key", "_MediationRewardedUnitId": 7, "_webHost": "https://h"})"));
+    EXPECT_TRUE(s->PrecacheRewarded());
+    EXPECT_EQ(s->MediationKey(), "secret-key");
+    EXPECT_EQ(s->MediationRewardedUnitId(), "");
+    EXPECT_GE(log.Count(LogLevel::Error), 2);
+    EXPECT_FALSE(log.Contains("secret-key")) << "keys are never logged";
+    Start(true);
+    LogCapture run;
+    Frame(5);
+    EXPECT_FALSE(run.Contains("test-key"));
+    EXPECT_FALSE(run.Contains("rewarded-unit"));
+    std::vector<std::string> opened;
+    bed.fx().engine().urlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    service->OpenTermsOfUse();
+    service->OpenPrivacyPolicy();
+    EXPECT_EQ(bed.fx().engine().openedUrls(),
+              (std::vector<std::string>{"https://host.test/terms-of-use.html", "https://host.test/privacy-policy.html"}));
+}
+
+// The player's road: the ad button of the more-lives popup, the test ad's countdown, its close
+// button, and the heart.
+class AdsPlayTest : public AdsFixture {};
+
+TEST_F(AdsPlayTest, TheMoreLivesAdButtonShowsTheTestAdAndItsCloseAfterTheCountdownPaysAHeart) {
+    RegisterMoreLivesScreens(ScreenFactoryRegistry::Default());
+    InstallTestAdPresenter(3.f);
+    SetCoreRewardedAds([](const std::string& placement, std::function<void(bool)> done) {
+        ServicesInstance::Advertisement()->ShowRewardAd(
+            placement, [done](const std::string&, int) { done(true); }, [done] { done(false); });
+    });
+    Start(true);
+    Frame(3);
+    ASSERT_TRUE(service->IsRewardAdReady());
+    auto* lives = frame->OpenWindow("MoreLivesPopup", std::make_shared<UIMoreLivesPopupWindowProperties>());
+    ASSERT_NE(lives, nullptr);
+    Seconds(0.6f);
+    ClickOn(lives, "Frame/AdsButton");
+    Seconds(0.6f);
+    ASSERT_EQ(Window(), UITestAdWindow::kId);
+    auto* ad = engine::GameObject::FindObjectOfType<UITestAdWindow>();
+    ASSERT_NE(ad, nullptr);
+    engine::Transform* close = ad->screenObject()->transform()->Find("CloseButton");
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->gameObject()->activeSelf()) << "no close during the countdown";
+    EXPECT_EQ(ProfileFlags::IsSet(contexts->profile(), ProfileFlags::GdprAccepted()), true);
+    Seconds(3.f);
+    ASSERT_TRUE(close->gameObject()->activeSelf());
+    ClickOn(ad, "CloseButton");
+    Frame(2);
+    std::vector<ProfileEntity*> rewards;
+    for (ProfileEntity* e : contexts->profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) rewards.push_back(e);
+    ASSERT_EQ(rewards.size(), 1u) << "one heart for the watched ad";
+    EXPECT_EQ(rewards[0]->hearts().amount, 1);
+    EXPECT_EQ(rewards[0]->rewardAdSource().value, "more_lives");
+}
+
+}  // namespace
+}  // namespace qb::testing
