@@ -16,6 +16,7 @@
 #include "features/rock/rock_algorithm.h"
 #include "features/rope/rope_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
+#include "features/spider/spider_algorithm.h"
 #include "levels/tiles/feature_types.h"
 
 namespace qb {
@@ -51,6 +52,7 @@ void RegisterSpecialTileAlgorithms() {
     FeatureAlgorithm::RegisterType<FlycatcherAlgorithm>();
     FeatureAlgorithm::RegisterType<CurtainAlgorithm>();
     FeatureAlgorithm::RegisterType<RopeAlgorithm>();
+    FeatureAlgorithm::RegisterType<SpiderAlgorithm>();
     OfferModel<HintFeatureModel>(feature_kinds::Hint());
     OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
     OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
@@ -66,6 +68,7 @@ void RegisterSpecialTileAlgorithms() {
     OfferModel<FlycatcherFeatureModel>(feature_kinds::Flycatcher());
     OfferModel<CurtainFeatureModel>(feature_kinds::Curtain());
     OfferModel<RopeFeatureModel>(feature_kinds::Rope());
+    OfferModel<SpiderFeatureModel>(feature_kinds::Spider());
 }
 
 }  // namespace qb
