@@ -14,6 +14,7 @@
 #include "features/gift/gift_algorithm.h"
 #include "features/ice/ice_algorithm.h"
 #include "features/rope/rope_algorithm.h"
+#include "features/spider/spider_algorithm.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -83,6 +84,8 @@ public:
     }
     /// Hands the pawn to its removal; nothing when it is already gone.
     void Disappear();
+    /// The pawn goes at once, without its removal (the obstacle lives on elsewhere).
+    void Drop();
 
 private:
     std::string picture_;
@@ -199,6 +202,25 @@ public:
     ObstacleLook& look() { return look_; }
 
 private:
+    ObstacleLook look_;
+};
+
+class SpiderFeature final : public TileFeature<SpiderFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🕷️";
+    SpiderFeature() : look_(kPicture) {}
+    void Bind(IField* field, ITile* tile) override;
+    /// The level's values are in the memento by now: the pawn shows them.
+    void StartLevelAction(float delay) override;
+    std::shared_ptr<TileStyle> GetStyle() override;
+    ISpiderFeature* Relocate(ITileModel* target) override;
+    void OnClicked() override { look_.Clicked(); }
+    void OnJump(std::function<void()> finalize) override;
+    void OnRemove() override;
+    ObstacleLook& look() { return look_; }
+
+private:
+    std::unique_ptr<SpiderFeatureModel> MakeOn(ITile* target) override;
     ObstacleLook look_;
 };
 

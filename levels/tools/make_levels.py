@@ -57,6 +57,7 @@ OBSTACLES = {
     28: [("IceFeature", 3, {"counter": 4}, "top"), ("GiftFeature", 6, None, "bottom")],
     31: [("CurtainFeature", 4, {"opened": True}, "top"), ("BoxFeature", 2, {"counter": 3}, "top")],
     32: [("RopeFeature", 4, {"counter": 2}, "top")],
+    37: [("SpiderFeature", 2, {"counter": 6}, "top")],
 }
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048

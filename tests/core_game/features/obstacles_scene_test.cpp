@@ -91,6 +91,21 @@ protected:
     engine::HeadlessFixture fx;
 };
 
+TEST_F(ObstaclesInTheScene, TheSpiderJumpsWithItsPictureAfterAMove) {
+    Field& f = Build("SpiderFeature", R"({"counter": 3})");
+    const int from = Obstacle(f, &HasSpider);
+    ASSERT_GE(from, 0);
+    ClickTile(f, PlainFree(f));
+    fx.Step(2);
+    const int to = Obstacle(f, &HasSpider);
+    ASSERT_GE(to, 0);
+    EXPECT_NE(to, from);
+    EXPECT_EQ(Face(from), nullptr) << "the pawn left the old tile";
+    ASSERT_NE(Face(to), nullptr);
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<ObstaclePawn>().size(), 1u);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->counter, 2);
+}
+
 TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
     Field& f = Build("IceFeature", R"({"counter": 2})");
     const int ice = Obstacle(f, &HasIce);
@@ -142,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachObstacleInTheScene,
                                                         "tiles_flycatcher.png"},
                                            ObstacleCase{"CurtainFeature", R"({"opened": false})", &HasCurtain,
                                                         "tiles_curtain.png"},
-                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"}));
+                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"},
+                                           ObstacleCase{"SpiderFeature", R"({"counter": 6})", &HasSpider,
+                                                        "tiles_spider.png"}));
 
 }  // namespace
 }  // namespace qb::testing
