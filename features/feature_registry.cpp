@@ -8,6 +8,7 @@
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
 #include "features/ice/ice_algorithm.h"
@@ -53,6 +54,8 @@ void RegisterSpecialTileAlgorithms() {
     FeatureAlgorithm::RegisterType<CurtainAlgorithm>();
     FeatureAlgorithm::RegisterType<RopeAlgorithm>();
     FeatureAlgorithm::RegisterType<SpiderAlgorithm>();
+    FeatureAlgorithm::RegisterType<GeneratorAlgorithm>();
+    FeatureAlgorithm::RegisterType<GluedAlgorithm>();
     OfferModel<HintFeatureModel>(feature_kinds::Hint());
     OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
     OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
@@ -69,6 +72,8 @@ void RegisterSpecialTileAlgorithms() {
     OfferModel<CurtainFeatureModel>(feature_kinds::Curtain());
     OfferModel<RopeFeatureModel>(feature_kinds::Rope());
     OfferModel<SpiderFeatureModel>(feature_kinds::Spider());
+    OfferModel<GeneratorFeatureModel>(feature_kinds::Generator());
+    OfferModel<GluedFeatureModel>(feature_kinds::Glued());
 }
 
 }  // namespace qb

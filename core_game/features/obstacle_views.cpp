@@ -384,6 +384,24 @@ void SpiderFeature::OnRemove() {
     look_.Disappear();
 }
 
+// ---- generator and glued pair ------------------------------------------------------------
+
+GeneratorFeature::GeneratorFeature() : look_(feature_kinds::Generator().typeName, kPicture, PicAnim::Disabled) {}
+
+void GeneratorFeature::Bind(IField* field, ITile* tile) {
+    GeneratorFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+GluedFeature::GluedFeature() : look_(feature_kinds::Glued().typeName, kPicture, PicAnim::Disabled) {}
+
+void GluedFeature::Bind(IField* field, ITile* tile) {
+    GluedFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
@@ -394,13 +412,15 @@ std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
     if (typeName == feature_kinds::Curtain().typeName) return std::make_unique<CurtainFeature>();
     if (typeName == feature_kinds::Rope().typeName) return std::make_unique<RopeFeature>();
     if (typeName == feature_kinds::Spider().typeName) return std::make_unique<SpiderFeature>();
+    if (typeName == feature_kinds::Generator().typeName) return std::make_unique<GeneratorFeature>();
+    if (typeName == feature_kinds::Glued().typeName) return std::make_unique<GluedFeature>();
     return nullptr;
 }
 
 void RegisterObstacleViews() {
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
                                     &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope(),
-                                    &feature_kinds::Spider()}) {
+                                    &feature_kinds::Spider(), &feature_kinds::Generator(), &feature_kinds::Glued()}) {
         const std::string name = kind->typeName;
         FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
             std::unique_ptr<ITileFeature> view = MakeObstacleView(name);

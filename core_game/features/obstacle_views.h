@@ -7,10 +7,12 @@
 #include <string>
 
 #include "core_game/features/regular_feature_view.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_feature.h"
 #include "features/box/box_algorithm.h"
 #include "features/curtain/curtain_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/ice/ice_algorithm.h"
 #include "features/rope/rope_algorithm.h"
@@ -222,6 +224,30 @@ public:
 private:
     std::unique_ptr<SpiderFeatureModel> MakeOn(ITile* target) override;
     ObstacleLook look_;
+};
+
+/// The generator's view: a tile of its own with its picture; it does nothing when tapped.
+class GeneratorFeature final : public TileFeature<GeneratorFeatureModel> {
+public:
+    static constexpr const char* kPicture = "⚙️";
+    GeneratorFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The glued pair's view: a tile of its own with its picture; it does nothing when tapped.
+class GluedFeature final : public TileFeature<GluedFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🧲";
+    GluedFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    SpecialTileLook look_;
 };
 
 /// An obstacle's view by class name; null for another kind.

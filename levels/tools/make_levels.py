@@ -42,6 +42,8 @@ BONUS_TILES = {
     25: ["Boom9Feature", "ShelfBoxFeature"],
     30: ["RockFeature", "RockLockedFeature", "PickaxFeature"],
     35: ["ShelfBoxFeature", "Boom9Feature", "PickaxFeature", "RockLockedFeature"],
+    # The generator and the glued pair stand apart and do nothing when tapped.
+    32: ["GeneratorFeature", "GluedFeature"],
 }
 # Level number -> how many tiles of the top layer hide their colour under a flipper (a question
 # tile) until they turn over in the tray.

@@ -6,6 +6,7 @@
 #include "features/curtain/curtain_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
 #include "features/ice/ice_algorithm.h"
@@ -70,7 +71,8 @@ public:
 TEST(ObstacleRegistry, TheKindsAreFindableAndSpawnableWithoutViews) {
     RegisterSpecialTileAlgorithms();
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope(), &feature_kinds::Spider()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope(), &feature_kinds::Spider(),
+                                    &feature_kinds::Generator(), &feature_kinds::Glued()}) {
         std::unique_ptr<ITileFeature> f = FeatureTypes::Create(kind->typeName, FeatureContext{});
         ASSERT_NE(f, nullptr) << kind->typeName;
         EXPECT_EQ(&f->Kind(), kind);
@@ -518,6 +520,28 @@ TEST(Spider, AHintSendsItAwayAndTakesTheTileAPickaxeRemovesIt) {
     Tap(field, field.tile(at), &pickax);
     EXPECT_EQ(SpiderAt(field), -1);
     EXPECT_FALSE(Locked(field.tile(at)));
+}
+
+// ---- generator and glued pair ------------------------------------------------------------
+
+TEST(GeneratorAndGlued, ATapTakesNothingAndTheGluedSideIsKeptInRange) {
+    BoardField field;
+    auto* generator = field.AddBonus<GeneratorFeatureModel>();
+    auto* glued = field.AddBonus<GluedFeatureModel>();
+    for (ITileFeature* f : std::vector<ITileFeature*>{generator, glued}) {
+        TileModel* t = BoardField::TileOf(f, field);
+        Tap(field, t);
+        EXPECT_TRUE(t->activeSelf());
+        EXPECT_TRUE(field.tray.Tiles().empty());
+    }
+    glued->memento().FromJson(R"({"paired": 3})");
+    EXPECT_EQ(glued->memento().paired, PairedSide::Left);
+    glued->memento().FromJson(R"({"paired": 7})");
+    EXPECT_EQ(glued->memento().paired, PairedSide::Left) << "a side outside 0..3 is refused";
+    glued->memento().pairedTile = BoardField::TileOf(generator, field);
+    auto copy = glued->memento().Clone();
+    EXPECT_EQ(static_cast<GluedFeatureMemento&>(*copy).paired, PairedSide::Left);
+    EXPECT_EQ(static_cast<GluedFeatureMemento&>(*copy).pairedTile, nullptr);
 }
 
 }  // namespace
