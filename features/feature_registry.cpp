@@ -8,6 +8,7 @@
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
 #include "features/ice/ice_algorithm.h"
@@ -16,6 +17,7 @@
 #include "features/rock/rock_algorithm.h"
 #include "features/rope/rope_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
+#include "features/spider/spider_algorithm.h"
 #include "levels/tiles/feature_types.h"
 
 namespace qb {
@@ -51,6 +53,9 @@ void RegisterSpecialTileAlgorithms() {
     FeatureAlgorithm::RegisterType<FlycatcherAlgorithm>();
     FeatureAlgorithm::RegisterType<CurtainAlgorithm>();
     FeatureAlgorithm::RegisterType<RopeAlgorithm>();
+    FeatureAlgorithm::RegisterType<SpiderAlgorithm>();
+    FeatureAlgorithm::RegisterType<GeneratorAlgorithm>();
+    FeatureAlgorithm::RegisterType<GluedAlgorithm>();
     OfferModel<HintFeatureModel>(feature_kinds::Hint());
     OfferModel<ReshuffleFeatureModel>(feature_kinds::Reshuffle());
     OfferModel<Boom9FeatureModel>(feature_kinds::Boom9());
@@ -66,6 +71,9 @@ void RegisterSpecialTileAlgorithms() {
     OfferModel<FlycatcherFeatureModel>(feature_kinds::Flycatcher());
     OfferModel<CurtainFeatureModel>(feature_kinds::Curtain());
     OfferModel<RopeFeatureModel>(feature_kinds::Rope());
+    OfferModel<SpiderFeatureModel>(feature_kinds::Spider());
+    OfferModel<GeneratorFeatureModel>(feature_kinds::Generator());
+    OfferModel<GluedFeatureModel>(feature_kinds::Glued());
 }
 
 }  // namespace qb

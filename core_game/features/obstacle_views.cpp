@@ -110,6 +110,17 @@ void ObstacleLook::Disappear() {
     if (p) p->Disappear();
 }
 
+void ObstacleLook::Drop() {
+    ObstaclePawn* p = pawn_.get();
+    pawn_ = nullptr;
+    if (!p) return;
+    if (p->face()) engine::Object::Destroy(p->face()->gameObject());
+    if (p->counterFace()) engine::Object::Destroy(p->counterFace()->gameObject());
+    p->field = nullptr;
+    p->tile = nullptr;
+    engine::Object::Destroy(p->gameObject());
+}
+
 std::shared_ptr<TileStyle> ObstacleStyle(bool keepAnimation) {
     auto style = std::make_shared<TileStyle>();
     if (!keepAnimation) style->PicAnimType(PicAnim::Disabled);
@@ -328,6 +339,69 @@ void RopeFeature::OnRemoveRope() {
     look_.Disappear();
 }
 
+// ---- spider -------------------------------------------------------------------------------
+
+void SpiderFeature::Bind(IField* field, ITile* tile) {
+    SpiderFeatureModel::Bind(field, tile);
+    ApplyStyle();
+    look_.Spawn(field, tile);
+    look_.SetLocks(memento_->counter);
+}
+
+void SpiderFeature::StartLevelAction(float delay) {
+    SpiderFeatureModel::StartLevelAction(delay);
+    look_.Spawn(field_, tile_);
+    look_.SetLocks(memento_->counter);
+}
+
+std::shared_ptr<TileStyle> SpiderFeature::GetStyle() {
+    auto style = ObstacleStyle();
+    style->SortingLayerOrder(1);
+    return style;
+}
+
+std::unique_ptr<SpiderFeatureModel> SpiderFeature::MakeOn(ITile* target) {
+    auto view = std::make_unique<SpiderFeature>();
+    view->Bind(field_, target);
+    return view;
+}
+
+ISpiderFeature* SpiderFeature::Relocate(ITileModel* target) {
+    ISpiderFeature* moved = SpiderFeatureModel::Relocate(target);
+    RemoveStyle();
+    look_.Drop();
+    return moved;
+}
+
+void SpiderFeature::OnJump(std::function<void()> finalize) {
+    look_.SetLocks(memento_->counter);
+    if (finalize) finalize();
+}
+
+void SpiderFeature::OnRemove() {
+    SpiderFeatureModel::OnRemove();
+    RemoveStyle();
+    look_.Disappear();
+}
+
+// ---- generator and glued pair ------------------------------------------------------------
+
+GeneratorFeature::GeneratorFeature() : look_(feature_kinds::Generator().typeName, kPicture, PicAnim::Disabled) {}
+
+void GeneratorFeature::Bind(IField* field, ITile* tile) {
+    GeneratorFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
+GluedFeature::GluedFeature() : look_(feature_kinds::Glued().typeName, kPicture, PicAnim::Disabled) {}
+
+void GluedFeature::Bind(IField* field, ITile* tile) {
+    GluedFeatureModel::Bind(field, tile);
+    look_.Bind(field, tile);
+    ApplyStyle();
+}
+
 // ---- registration -------------------------------------------------------------------------
 
 std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
@@ -337,12 +411,16 @@ std::unique_ptr<ITileFeature> MakeObstacleView(const std::string& typeName) {
     if (typeName == feature_kinds::Flycatcher().typeName) return std::make_unique<FlycatcherFeature>();
     if (typeName == feature_kinds::Curtain().typeName) return std::make_unique<CurtainFeature>();
     if (typeName == feature_kinds::Rope().typeName) return std::make_unique<RopeFeature>();
+    if (typeName == feature_kinds::Spider().typeName) return std::make_unique<SpiderFeature>();
+    if (typeName == feature_kinds::Generator().typeName) return std::make_unique<GeneratorFeature>();
+    if (typeName == feature_kinds::Glued().typeName) return std::make_unique<GluedFeature>();
     return nullptr;
 }
 
 void RegisterObstacleViews() {
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope(),
+                                    &feature_kinds::Spider(), &feature_kinds::Generator(), &feature_kinds::Glued()}) {
         const std::string name = kind->typeName;
         FeatureTypes::Register(name, [name](const FeatureContext& context) -> std::unique_ptr<ITileFeature> {
             std::unique_ptr<ITileFeature> view = MakeObstacleView(name);

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "core_game/features/regular_feature_view.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_feature.h"
 #include "features/box/box_algorithm.h"
 #include "features/curtain/curtain_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/ice/ice_algorithm.h"
 #include "features/rope/rope_algorithm.h"
+#include "features/spider/spider_algorithm.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -83,6 +86,8 @@ public:
     }
     /// Hands the pawn to its removal; nothing when it is already gone.
     void Disappear();
+    /// The pawn goes at once, without its removal (the obstacle lives on elsewhere).
+    void Drop();
 
 private:
     std::string picture_;
@@ -200,6 +205,49 @@ public:
 
 private:
     ObstacleLook look_;
+};
+
+class SpiderFeature final : public TileFeature<SpiderFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🕷️";
+    SpiderFeature() : look_(kPicture) {}
+    void Bind(IField* field, ITile* tile) override;
+    /// The level's values are in the memento by now: the pawn shows them.
+    void StartLevelAction(float delay) override;
+    std::shared_ptr<TileStyle> GetStyle() override;
+    ISpiderFeature* Relocate(ITileModel* target) override;
+    void OnClicked() override { look_.Clicked(); }
+    void OnJump(std::function<void()> finalize) override;
+    void OnRemove() override;
+    ObstacleLook& look() { return look_; }
+
+private:
+    std::unique_ptr<SpiderFeatureModel> MakeOn(ITile* target) override;
+    ObstacleLook look_;
+};
+
+/// The generator's view: a tile of its own with its picture; it does nothing when tapped.
+class GeneratorFeature final : public TileFeature<GeneratorFeatureModel> {
+public:
+    static constexpr const char* kPicture = "⚙️";
+    GeneratorFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    SpecialTileLook look_;
+};
+
+/// The glued pair's view: a tile of its own with its picture; it does nothing when tapped.
+class GluedFeature final : public TileFeature<GluedFeatureModel> {
+public:
+    static constexpr const char* kPicture = "🧲";
+    GluedFeature();
+    void Bind(IField* field, ITile* tile) override;
+    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
+
+private:
+    SpecialTileLook look_;
 };
 
 /// An obstacle's view by class name; null for another kind.

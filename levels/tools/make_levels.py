@@ -42,6 +42,8 @@ BONUS_TILES = {
     25: ["Boom9Feature", "ShelfBoxFeature"],
     30: ["RockFeature", "RockLockedFeature", "PickaxFeature"],
     35: ["ShelfBoxFeature", "Boom9Feature", "PickaxFeature", "RockLockedFeature"],
+    # The generator and the glued pair stand apart and do nothing when tapped.
+    32: ["GeneratorFeature", "GluedFeature"],
 }
 # Level number -> how many tiles of the top layer hide their colour under a flipper (a question
 # tile) until they turn over in the tray.
@@ -57,6 +59,7 @@ OBSTACLES = {
     28: [("IceFeature", 3, {"counter": 4}, "top"), ("GiftFeature", 6, None, "bottom")],
     31: [("CurtainFeature", 4, {"opened": True}, "top"), ("BoxFeature", 2, {"counter": 3}, "top")],
     32: [("RopeFeature", 4, {"counter": 2}, "top")],
+    37: [("SpiderFeature", 2, {"counter": 6}, "top")],
 }
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
 TILE_SCALE = 0.2048

@@ -6,10 +6,12 @@
 #include "features/curtain/curtain_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
 #include "features/ice/ice_algorithm.h"
 #include "features/rope/rope_algorithm.h"
+#include "features/spider/spider_algorithm.h"
 #include "levels/tiles/feature_types.h"
 #include "tests/features/board_field.h"
 
@@ -69,7 +71,8 @@ public:
 TEST(ObstacleRegistry, TheKindsAreFindableAndSpawnableWithoutViews) {
     RegisterSpecialTileAlgorithms();
     for (const FeatureKind* kind : {&feature_kinds::Ice(), &feature_kinds::Box(), &feature_kinds::Gift(),
-                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope()}) {
+                                    &feature_kinds::Flycatcher(), &feature_kinds::Curtain(), &feature_kinds::Rope(), &feature_kinds::Spider(),
+                                    &feature_kinds::Generator(), &feature_kinds::Glued()}) {
         std::unique_ptr<ITileFeature> f = FeatureTypes::Create(kind->typeName, FeatureContext{});
         ASSERT_NE(f, nullptr) << kind->typeName;
         EXPECT_EQ(&f->Kind(), kind);
@@ -431,6 +434,114 @@ TEST(Rope, AHintCutsItAndTakesTheTile) {
     Tap(field, t, &hint);
     EXPECT_FALSE(HasRope(*t));
     EXPECT_EQ(field.TrayColors(), (std::vector<std::string>{"A"}));
+}
+
+// ---- spider -------------------------------------------------------------------------------
+
+// The tile the spider sits on now (its index), -1 when it has left the field.
+int SpiderAt(BoardField& field) {
+    for (int i = 0; i < static_cast<int>(field.Tiles().size()); ++i)
+        if (HasSpider(*field.tile(i))) return i;
+    return -1;
+}
+
+SpiderFeatureModel* SpiderOn(BoardField& field, int index) { return FindOnTile<SpiderFeatureModel>(field.tile(index)); }
+
+TEST(Spider, SixJumpsLeftMeansFiveJumpsOverFiveMovesThenItLeaves) {
+    BoardField field;
+    for (int i = 0; i < 4; ++i) field.Add("B");
+    Put<SpiderFeatureModel>(field, "A");
+    std::vector<int> counters;
+    std::vector<int> places{SpiderAt(field)};
+    for (int move = 0; move < 5; ++move) {
+        EndMove(field);
+        const int at = SpiderAt(field);
+        ASSERT_GE(at, 0) << "move " << move;
+        EXPECT_NE(at, places.back()) << "it jumped";
+        EXPECT_TRUE(Locked(field.tile(at)));
+        EXPECT_FALSE(Locked(field.tile(places.back()))) << "the lock went with it";
+        counters.push_back(SpiderOn(field, at)->memento().counter);
+        places.push_back(at);
+    }
+    EXPECT_EQ(counters, (std::vector<int>{5, 4, 3, 2, 1}));
+    EndMove(field);
+    EXPECT_EQ(SpiderAt(field), -1);
+    EXPECT_FALSE(Locked(field.tile(places.back())));
+    EXPECT_TRUE(field.locks.IsEmpty());
+}
+
+TEST(Spider, TheSameSeedPicksTheSameTilesAndPlainTilesComeFirst) {
+    auto play = [] {
+        BoardField field;
+        for (int i = 0; i < 6; ++i) field.Add("B");
+        Put<IceWatch>(field, "C");  // coloured, but under another obstacle: last choice
+        Put<SpiderFeatureModel>(field, "A");
+        std::vector<int> places;
+        for (int move = 0; move < 4; ++move) {
+            EndMove(field);
+            places.push_back(SpiderAt(field));
+        }
+        return places;
+    };
+    const std::vector<int> first = play();
+    EXPECT_EQ(first, play());
+    for (int at : first) EXPECT_NE(at, 6) << "a plain tile was free each time: never the iced one";
+}
+
+TEST(Spider, CoveredItWaitsAloneItLeaves) {
+    BoardField field;
+    field.Add("B");
+    auto* spider = Put<SpiderFeatureModel>(field, "A");
+    TileModel* t = BoardField::TileOf(spider, field);
+    t->IsAvailable(false);
+    EndMove(field);
+    EXPECT_EQ(spider->memento().counter, 6);
+    field.tile(0)->IsAvailable(false);  // no other free coloured tile to go to
+    t->IsAvailable(true);
+    EndMove(field);
+    EXPECT_FALSE(HasSpider(*t));
+}
+
+TEST(Spider, AHintSendsItAwayAndTakesTheTileAPickaxeRemovesIt) {
+    BoardField field;
+    for (int i = 0; i < 3; ++i) field.Add("B");
+    auto* spider = Put<SpiderFeatureModel>(field, "A");
+    TileModel* t = BoardField::TileOf(spider, field);
+    Tap(field, t);
+    EXPECT_TRUE(field.tray.Tiles().empty()) << "a tap is refused";
+    const ActivateReason hint = ActivateReason::Algorithm<HintAlgorithm>();
+    Tap(field, t, &hint);
+    EXPECT_EQ(field.TrayColors(), (std::vector<std::string>{"A"}));
+    const int at = SpiderAt(field);
+    ASSERT_GE(at, 0);
+    EndMove(field);
+    EXPECT_EQ(SpiderAt(field), at) << "no second jump at the end of that move";
+    const ActivateReason pickax = ActivateReason::Algorithm<PickaxAlgorithm>();
+    Tap(field, field.tile(at), &pickax);
+    EXPECT_EQ(SpiderAt(field), -1);
+    EXPECT_FALSE(Locked(field.tile(at)));
+}
+
+// ---- generator and glued pair ------------------------------------------------------------
+
+TEST(GeneratorAndGlued, ATapTakesNothingAndTheGluedSideIsKeptInRange) {
+    BoardField field;
+    auto* generator = field.AddBonus<GeneratorFeatureModel>();
+    auto* glued = field.AddBonus<GluedFeatureModel>();
+    for (ITileFeature* f : std::vector<ITileFeature*>{generator, glued}) {
+        TileModel* t = BoardField::TileOf(f, field);
+        Tap(field, t);
+        EXPECT_TRUE(t->activeSelf());
+        EXPECT_TRUE(field.tray.Tiles().empty());
+    }
+    glued->memento().FromJson(R"({"paired": 3})");
+    EXPECT_EQ(glued->memento().paired, PairedSide::Left);
+    glued->memento().FromJson(R"({"paired": 7})");
+    EXPECT_EQ(glued->memento().paired, PairedSide::Left) << "a side outside 0..3 is refused";
+    glued->memento().pairedTile = BoardField::TileOf(generator, field);
+    auto copy = glued->memento().Clone();
+    EXPECT_EQ(static_cast<GluedFeatureMemento&>(*copy).paired, PairedSide::Left);
+    EXPECT_EQ(static_cast<GluedFeatureMemento&>(*copy).pairedTile, nullptr);
 }
 
 }  // namespace

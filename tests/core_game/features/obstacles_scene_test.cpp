@@ -2,6 +2,11 @@
 // pawns over the tile's colour, and played by clicks at the tiles' places on screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "board/framework/feature_queries.h"
 #include "core_game/features/obstacle_views.h"
 #include "core_game/scene/devovariz_scene.h"
@@ -91,6 +96,21 @@ protected:
     engine::HeadlessFixture fx;
 };
 
+TEST_F(ObstaclesInTheScene, TheSpiderJumpsWithItsPictureAfterAMove) {
+    Field& f = Build("SpiderFeature", R"({"counter": 3})");
+    const int from = Obstacle(f, &HasSpider);
+    ASSERT_GE(from, 0);
+    ClickTile(f, PlainFree(f));
+    fx.Step(2);
+    const int to = Obstacle(f, &HasSpider);
+    ASSERT_GE(to, 0);
+    EXPECT_NE(to, from);
+    EXPECT_EQ(Face(from), nullptr) << "the pawn left the old tile";
+    ASSERT_NE(Face(to), nullptr);
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<ObstaclePawn>().size(), 1u);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->counter, 2);
+}
+
 TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
     Field& f = Build("IceFeature", R"({"counter": 2})");
     const int ice = Obstacle(f, &HasIce);
@@ -142,7 +162,67 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachObstacleInTheScene,
                                                         "tiles_flycatcher.png"},
                                            ObstacleCase{"CurtainFeature", R"({"opened": false})", &HasCurtain,
                                                         "tiles_curtain.png"},
-                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"}));
+                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"},
+                                           ObstacleCase{"SpiderFeature", R"({"counter": 6})", &HasSpider,
+                                                        "tiles_spider.png"}));
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+// The shipped levels with obstacles, played to their end by a player who taps only tiles that
+// take a tap, the tray's colours first: none of them leaves the player without a move.
+TEST(ShippedObstacleLevels, EachIsPlayedToItsEnd) {
+    for (int number : {13, 17, 23, 26, 28, 31, 32, 37}) {
+        SCOPED_TRACE(number);
+        char name[32];
+        std::snprintf(name, sizeof name, "/assets/levels/level_%03d.json", number);
+        std::ifstream in(std::string(QB_SOURCE_DIR) + name);
+        ASSERT_TRUE(in) << name;
+        std::stringstream text;
+        text << in.rdbuf();
+        std::shared_ptr<Level> level = Level::FromJson(text.str());
+        CodePack pack;
+        for (int i = 0; i <= number; ++i) pack.levels.push_back(level);
+        PlayedField p(pack, number, 4242);
+        Field& f = *p.field;
+        int obstacles = 0;
+        for (int i = 0; i < f.TileCount(); ++i) obstacles += IsObstacle(*f.GetTile(i)) ? 1 : 0;
+        EXPECT_GT(obstacles, 0);
+        int idle = 0;
+        for (int frame = 0; frame < 60 * 900 && f.State() != Field::FieldState::Complete &&
+                            f.State() != Field::FieldState::WaitForFail && idle < 600;
+             ++frame) {
+            p.Step();
+            const auto& tray = f.Tray();
+            if (!f.IsActive() || !tray.IsUndoStatic() || !tray.HasFreeSpace() || !tray.IsStaticAll()) continue;
+            std::map<std::string, int> held;
+            for (ITileModel* m : tray.Tiles())
+                if (m) ++held[SafeGetColor(*m)];
+            int chosen = -1, best = -1;
+            for (int i = 0; i < f.TileCount(); ++i) {
+                Tile& t = *f.GetTile(i);
+                if (!t.activeSelf() || !t.IsAvailable() || !IsColored(t) || IsLocked(t) || HasBox(t)) continue;
+                const int score = held[SafeGetColor(t)];
+                if (score > best) {
+                    best = score;
+                    chosen = i;
+                }
+            }
+            if (chosen < 0) {
+                ++idle;
+                continue;
+            }
+            idle = 0;
+            f.Tap(TapMove::OnTile(chosen));
+        }
+        EXPECT_LT(idle, 600) << "no tile takes a tap (field state " << static_cast<int>(f.State()) << ")";
+        EXPECT_TRUE(f.State() == Field::FieldState::Complete || f.State() == Field::FieldState::WaitForFail)
+            << "state " << static_cast<int>(f.State());
+    }
+}
 
 }  // namespace
 }  // namespace qb::testing
