@@ -111,11 +111,11 @@ engine::TexturePtr DecodePicture(const Bytes& bytes) {
     if (!rw) return nullptr;
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
     if (!surface) return nullptr;
-    engine::TexturePtr texture;
-    if (surface->w > 0 && surface->h > 0 && surface->w <= ImageFromUri::kMaxSide && surface->h <= ImageFromUri::kMaxSide)
-        texture = engine::Texture::FromSurface(surface, "picture");
-    SDL_FreeSurface(surface);
-    return texture;
+    if (surface->w <= 0 || surface->h <= 0 || surface->w > ImageFromUri::kMaxSide || surface->h > ImageFromUri::kMaxSide) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return engine::Texture::FromSurface(surface, "picture");  // takes the surface
 }
 
 // ---- component ------------------------------------------------------------------------------
