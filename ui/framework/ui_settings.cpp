@@ -8,6 +8,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/game_transitions.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
@@ -140,6 +141,23 @@ TransitionPtr TransitionFromJson(const nlohmann::json& json, const std::map<std:
         t->duration = JsonOr<float>(json, "duration", t->duration);
         return t;
     }
+    if (kind == "scale") {
+        auto t = std::make_shared<ScaleScreenTransitionSO>();
+        t->duration = JsonOr<float>(json, "duration", t->duration);
+        t->from = JsonOr<float>(json, "from", t->from);
+        t->to = JsonOr<float>(json, "to", t->to);
+        t->ease = JsonOr<int>(json, "ease", t->ease);
+        return t;
+    }
+    if (kind == "blur") {
+        auto t = std::make_shared<BlurWidgetTransitionSO>();
+        t->duration = JsonOr<float>(json, "duration", t->duration);
+        t->size = JsonOr<float>(json, "size", t->size);
+        t->opacity = JsonOr<float>(json, "opacity", t->opacity);
+        t->ease = JsonOr<int>(json, "ease", t->ease);
+        return t;
+    }
+    if (kind == "blurPanel") return std::make_shared<BlurActivatorTransitionSO>();
     if (kind == "parallel" || kind == "sequence") {
         std::vector<TransitionPtr> members;
         if (json.contains("members") && json["members"].is_array())
