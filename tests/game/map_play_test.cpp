@@ -133,5 +133,44 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
 }
 
+TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMapScene) {
+    int level = 1;
+    for (; level <= 10 && run->Scene() != kMap; ++level) {
+        ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
+        ASSERT_TRUE(run->WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap && Canvas() && run->Window().empty(); }, 900));
+    // Stars for the whole scene, as many wins would bring.
+    run->Current()->ReplaceStars(1000);
+    const int buildings = static_cast<int>(MetaBuilderSettings::Current()->getPropertiesCache(kMap)->size());
+    int bought = 0;
+    for (int round = 0; round < buildings * 3 && run->Scene() == kMap; ++round) {
+        ASSERT_TRUE(Press("BottomPanel/TasksButton"));
+        ASSERT_TRUE(Press("TasksPanel/Task0/Go")) << "round " << round;
+        int k = 0;
+        while (k < 3 && (TextAt("SkinPanel/Skin" + std::to_string(k) + "/Price") == "On show" ||
+                         TextAt("SkinPanel/Skin" + std::to_string(k) + "/Price") == "Owned"))
+            ++k;
+        ASSERT_LT(k, 3) << "the task leads to a building with nothing left to buy";
+        ASSERT_TRUE(Press("SkinPanel/Skin" + std::to_string(k)));
+        ++bought;
+        run->engine.Step(5);
+    }
+    EXPECT_EQ(bought, buildings * 3);
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && Canvas() && Active("Buildings/Forge"); }, 900))
+        << "scene '" << run->Scene() << "'";
+    ProfileContext& profile = Profile();
+    EXPECT_EQ(profile.currentMetaScene().sceneName, "Builder-Map_02");
+    EXPECT_FALSE(profile.isMetaSceneCompleted());
+    EXPECT_EQ(run->Current()->permLevelB().value, 2);
+    // The first scene's last task opened the next scene's first ones.
+    EXPECT_TRUE(Open("2-forge-1"));
+    EXPECT_TRUE(Open("2-library-1"));
+    EXPECT_FALSE(Open("1-tavern-3"));
+    run->engine.Step(5);
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+}
+
 }  // namespace
 }  // namespace qb::testing

@@ -107,6 +107,22 @@ TEST_F(MapSystemsTest, ABoughtSkinFinishesItsTaskPaysItAndOpensTheTaskItBlocked)
     EXPECT_EQ(Stars(), 0);
 }
 
+TEST_F(MapSystemsTest, ATaskOpenedAfterItsBuildingWasUpgradedFinishesWhenTheMapComesUpAgain) {
+    Start();
+    current->ReplaceStars(10);
+    // The well first: C finishes; B (also the well) opens only later, with A.
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("Well"), SkinID("Well_1")));
+    Frames();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    Frames();
+    ASSERT_TRUE(Open("B"));
+    Frames();
+    EXPECT_TRUE(Open("B")) << "nothing changed at the well";
+    ResendUpgradesSystem(contexts).Initialize();
+    Frames();
+    EXPECT_FALSE(Open("B"));
+}
+
 TEST_F(MapSystemsTest, TooFewStarsChargeNothingAndKeepTheSkinOnShow) {
     Start();
     ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
