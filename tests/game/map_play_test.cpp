@@ -16,7 +16,9 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/render/scene_renderer.h"
 #include "tests/game/game_run.h"
+#include "tests/support/output_dir.h"
 #include "tests/game/scripted_player.h"
 
 namespace qb::testing {
@@ -116,6 +118,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(Coins(), coins + 10);
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
     EXPECT_FALSE(Active("Notice"));
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
 
     // A skin the stars do not cover: nothing is charged, the building keeps its skin, the notice shows.
     ASSERT_LT(Stars(), 5);
@@ -170,6 +173,7 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     EXPECT_FALSE(Open("1-tavern-3"));
     run->engine.Step(5);
     EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_second_scene.png"));
 }
 
 }  // namespace
