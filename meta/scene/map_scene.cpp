@@ -142,12 +142,16 @@ private:
 
     void BuildBottomPanel() {
         Transform* panel = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24)->transform();
-        _stars = MakeLabel(panel, "Stars", {260.f, 80.f}, {-340.f, 0.f}, 40.f);
-        Button* tasks = MakeButton(panel, "TasksButton", {260.f, 120.f}, {-60.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
-        _tasksLabel = MakeLabel(tasks->transform(), "Label", {260.f, 80.f}, {0.f, 0.f}, 34.f);
-        Button* play = MakeButton(panel, "Play", {300.f, 130.f}, {300.f, 0.f}, 0x3FA34D,
+        _stars = MakeLabel(panel, "Stars", {220.f, 80.f}, {-375.f, 0.f}, 36.f);
+        Button* tasks = MakeButton(panel, "TasksButton", {220.f, 120.f}, {-135.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
+        _tasksLabel = MakeLabel(tasks->transform(), "Label", {220.f, 80.f}, {0.f, 0.f}, 32.f);
+        Button* settings = MakeButton(panel, "SettingsButton", {200.f, 120.f}, {90.f, 0.f}, 0x7A8CA8, [] {
+            if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen("PauseMetaPopup");
+        });
+        MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
+        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D,
                                   [] { ManageContextExtensionStart(); });
-        MakeLabel(play->transform(), "PlayLabel", {300.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
+        MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
     }
 
     static void ManageContextExtensionStart() {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core_game/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
 #include "model/manage/ManageContext.h"
 #include "model/profile/ProfileContext.h"
@@ -131,6 +132,14 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
 
     ASSERT_TRUE(Press("SkinPanel/Close"));
     EXPECT_FALSE(Active("SkinPanel"));
+    // The settings popup of the map, and back.
+    ASSERT_TRUE(Press("BottomPanel/SettingsButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "PauseMetaPopup"; }, 300)) << "window '" << run->Window() << "'";
+    auto* pause = engine::GameObject::FindObjectOfType<UIPauseMetaPopupController>();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
+    ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300));
     // Play, pressed by the pointer, through the start popups to the next level.
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
