@@ -143,6 +143,16 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // Play, pressed by the pointer, through the start popups to the next level.
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+
+    // The skin, the owned set and the open tasks are the player's: they come back with the save.
+    run->engine.Step(10);
+    run.reset();
+    run.emplace(dataDir);
+    ASSERT_TRUE(run->StepUntil([&] { return !run->Scene().empty() && run->Scene() != "Preloader"; }, 600));
+    EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_TRUE(Open("1-harbour-1"));
+    EXPECT_TRUE(Open("1-bakery-1"));
+    EXPECT_FALSE(Open("1-lighthouse-1"));
 }
 
 TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMapScene) {
