@@ -252,12 +252,14 @@ TEST(MapDataTest, BrokenEntriesAreLeftOutAndTheRestIsKept) {
       "tasks": [{"text": "no id"}, {"id": "T", "target": "Barn"}]
     })"), "test");
     auto none = MetaBuilderSettings::FromJson(nlohmann::json::array(), "test");
+    auto missing = MetaBuilderSettings::FromSection(nlohmann::json{{"data", "meta/no_such_map.json"}});
     Log::SetQuiet(false);
     ASSERT_EQ(s->scenes().size(), 1u);
     ASSERT_EQ(s->scenes()[0].properties.size(), 1u);
     EXPECT_EQ(s->scenes()[0].properties[0].propertyId, PropertyID("Barn"));
     ASSERT_EQ(s->tasks().size(), 1u);
     EXPECT_TRUE(none->scenes().empty());
+    EXPECT_TRUE(missing->scenes().empty());
 }
 
 TEST(MapDataTest, TheShippedMapHasThreeScenesOfSixToTenBuildingsWithThreeSkinsAndTasksForEach) {
