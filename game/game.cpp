@@ -185,6 +185,7 @@ void Game::Reset() {
     EconomySettings::Reset();
     ProfileContextExtension::SetOpenScreen({});
     ui::Strings(nullptr);
+    MetaBuilderSettings::Current(nullptr);
     ResourcesSlot().reset();
 }
 

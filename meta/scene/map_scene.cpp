@@ -32,6 +32,9 @@ namespace {
 
 using namespace qb::engine;
 
+/// Dark brown for text on the light panels.
+constexpr unsigned kInk = 0x4A2E1C;
+
 std::string Text(const std::string& key, const l10n::Args& args = {}) {
     return LocalizationService::Instance().Get("map", key, args);
 }
@@ -139,12 +142,16 @@ private:
 
     void BuildBottomPanel() {
         Transform* panel = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24)->transform();
-        _stars = MakeLabel(panel, "Stars", {260.f, 80.f}, {-340.f, 0.f}, 40.f);
-        Button* tasks = MakeButton(panel, "TasksButton", {260.f, 120.f}, {-60.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
-        _tasksLabel = MakeLabel(tasks->transform(), "Label", {260.f, 80.f}, {0.f, 0.f}, 34.f);
-        Button* play = MakeButton(panel, "Play", {300.f, 130.f}, {300.f, 0.f}, 0x3FA34D,
+        _stars = MakeLabel(panel, "Stars", {220.f, 80.f}, {-375.f, 0.f}, 36.f);
+        Button* tasks = MakeButton(panel, "TasksButton", {220.f, 120.f}, {-135.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
+        _tasksLabel = MakeLabel(tasks->transform(), "Label", {220.f, 80.f}, {0.f, 0.f}, 32.f);
+        Button* settings = MakeButton(panel, "SettingsButton", {200.f, 120.f}, {90.f, 0.f}, 0x7A8CA8, [] {
+            if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen("PauseMetaPopup");
+        });
+        MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
+        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D,
                                   [] { ManageContextExtensionStart(); });
-        MakeLabel(play->transform(), "PlayLabel", {300.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
+        MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
     }
 
     static void ManageContextExtensionStart() {
@@ -156,12 +163,14 @@ private:
     void BuildSkinPanel() {
         _skinPanel = MakePanel(_canvas, "SkinPanel", {900.f, 520.f}, {0.f, -380.f}, 0xF3E7C9, 40)->gameObject();
         _skinTitle = MakeLabel(_skinPanel->transform(), "Title", {800.f, 70.f}, {0.f, 200.f}, 44.f);
+        _skinTitle->color(Color::FromHex(kInk));
         for (int k = 0; k < 3; ++k) {
             Button* b = MakeButton(_skinPanel->transform(), "Skin" + std::to_string(k), {240.f, 260.f},
                                    {-280.f + 280.f * static_cast<float>(k), 0.f}, 0xFFFFFF, [this, k] { ChooseSkin(k); });
             SkinButton s;
             s.image = b->GetComponent<Image>();
             s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
+            s.label->color(Color::FromHex(kInk));
             _skinButtons.push_back(s);
         }
         Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {0.f, -200.f}, 0xB98A5E,
@@ -172,12 +181,15 @@ private:
 
     void BuildTasksPanel() {
         _tasksPanel = MakePanel(_canvas, "TasksPanel", {900.f, 900.f}, {0.f, 0.f}, 0xF3E7C9, 40)->gameObject();
-        MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f)->text(Text("map_tasks_title"));
+        engine::Text* title = MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
+        title->text(Text("map_tasks_title"));
+        title->color(Color::FromHex(kInk));
         for (int row = 0; row < kTaskRows; ++row) {
             const float y = 250.f - 130.f * static_cast<float>(row);
             TaskRow r;
             r.root = MakePanel(_tasksPanel->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, y}, 0xFFF6E0)->gameObject();
             r.text = MakeLabel(r.root->transform(), "Text", {560.f, 90.f}, {-120.f, 0.f}, 32.f);
+            r.text->color(Color::FromHex(kInk));
             Button* go = MakeButton(r.root->transform(), "Go", {200.f, 90.f}, {300.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
             MakeLabel(go->transform(), "Label", {200.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_task_go"));
             _taskRows.push_back(r);

@@ -265,8 +265,21 @@ std::optional<std::string> NextMetaSceneSystem::Move(Contexts& contexts, const M
     return next;
 }
 
+void ResendUpgradesSystem::Initialize() {
+    auto settings = MetaBuilderSettings::Current();
+    const auto* properties = settings ? settings->getPropertiesCache(CurrentScene(_profile)) : nullptr;
+    if (!properties) return;
+    for (const PropertyCache& p : *properties) {
+        ProfileEntity* e = _profile.GetEntityWithPermProperty(p.propertyId);
+        if (!e || !e->hasPermUpgrade()) continue;
+        const auto upgrade = e->permUpgrade();
+        e->ReplacePermUpgrade(upgrade.skinId, upgrade.boughtSkins);
+    }
+}
+
 BuilderSystems::BuilderSystems(Contexts& contexts) {
     Add(std::make_unique<MapLevelStartSystem>(contexts));
+    Add(std::make_unique<ResendUpgradesSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
     Add(std::make_unique<NextMetaSceneSystem>(contexts));
 }

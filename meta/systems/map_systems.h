@@ -97,6 +97,17 @@ private:
     ProfileContext& _profile;
 };
 
+/// Sends each building of the scene its saved skin again when the map comes up, so that a task
+/// opened after its building was already upgraded finishes now.
+class ResendUpgradesSystem final : public ecs::IInitializeSystem {
+public:
+    explicit ResendUpgradesSystem(Contexts& contexts) : _profile(contexts.profile()) {}
+    void Initialize() override;
+
+private:
+    ProfileContext& _profile;
+};
+
 /// A level start stays pending while its level is played and ends when the map comes up, so
 /// that the map's play button can raise the next one.
 class MapLevelStartSystem final : public ecs::IInitializeSystem {

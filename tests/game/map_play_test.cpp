@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core_game/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
 #include "model/manage/ManageContext.h"
 #include "model/profile/ProfileContext.h"
@@ -16,7 +17,9 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/render/scene_renderer.h"
 #include "tests/game/game_run.h"
+#include "tests/support/output_dir.h"
 #include "tests/game/scripted_player.h"
 
 namespace qb::testing {
@@ -116,6 +119,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(Coins(), coins + 10);
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
     EXPECT_FALSE(Active("Notice"));
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
 
     // A skin the stars do not cover: nothing is charged, the building keeps its skin, the notice shows.
     ASSERT_LT(Stars(), 5);
@@ -128,9 +132,67 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
 
     ASSERT_TRUE(Press("SkinPanel/Close"));
     EXPECT_FALSE(Active("SkinPanel"));
+    // The settings popup of the map, and back.
+    ASSERT_TRUE(Press("BottomPanel/SettingsButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "PauseMetaPopup"; }, 300)) << "window '" << run->Window() << "'";
+    auto* pause = engine::GameObject::FindObjectOfType<UIPauseMetaPopupController>();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
+    ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300));
     // Play, pressed by the pointer, through the start popups to the next level.
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+
+    // The skin, the owned set and the open tasks are the player's: they come back with the save.
+    run->engine.Step(10);
+    run.reset();
+    run.emplace(dataDir);
+    ASSERT_TRUE(run->StepUntil([&] { return !run->Scene().empty() && run->Scene() != "Preloader"; }, 600));
+    EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_TRUE(Open("1-harbour-1"));
+    EXPECT_TRUE(Open("1-bakery-1"));
+    EXPECT_FALSE(Open("1-lighthouse-1"));
+}
+
+TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMapScene) {
+    int level = 1;
+    for (; level <= 10 && run->Scene() != kMap; ++level) {
+        ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
+        ASSERT_TRUE(run->WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap && Canvas() && run->Window().empty(); }, 900));
+    // Stars for the whole scene, as many wins would bring.
+    run->Current()->ReplaceStars(1000);
+    const int buildings = static_cast<int>(MetaBuilderSettings::Current()->getPropertiesCache(kMap)->size());
+    int bought = 0;
+    for (int round = 0; round < buildings * 3 && run->Scene() == kMap; ++round) {
+        ASSERT_TRUE(Press("BottomPanel/TasksButton"));
+        ASSERT_TRUE(Press("TasksPanel/Task0/Go")) << "round " << round;
+        int k = 0;
+        while (k < 3 && (TextAt("SkinPanel/Skin" + std::to_string(k) + "/Price") == "On show" ||
+                         TextAt("SkinPanel/Skin" + std::to_string(k) + "/Price") == "Owned"))
+            ++k;
+        ASSERT_LT(k, 3) << "the task leads to a building with nothing left to buy";
+        ASSERT_TRUE(Press("SkinPanel/Skin" + std::to_string(k)));
+        ++bought;
+        run->engine.Step(5);
+    }
+    EXPECT_EQ(bought, buildings * 3);
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && Canvas() && Active("Buildings/Forge"); }, 900))
+        << "scene '" << run->Scene() << "'";
+    ProfileContext& profile = Profile();
+    EXPECT_EQ(profile.currentMetaScene().sceneName, "Builder-Map_02");
+    EXPECT_FALSE(profile.isMetaSceneCompleted());
+    EXPECT_EQ(run->Current()->permLevelB().value, 2);
+    // The first scene's last task opened the next scene's first ones.
+    EXPECT_TRUE(Open("2-forge-1"));
+    EXPECT_TRUE(Open("2-library-1"));
+    EXPECT_FALSE(Open("1-tavern-3"));
+    run->engine.Step(5);
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_second_scene.png"));
 }
 
 }  // namespace

@@ -107,6 +107,22 @@ TEST_F(MapSystemsTest, ABoughtSkinFinishesItsTaskPaysItAndOpensTheTaskItBlocked)
     EXPECT_EQ(Stars(), 0);
 }
 
+TEST_F(MapSystemsTest, ATaskOpenedAfterItsBuildingWasUpgradedFinishesWhenTheMapComesUpAgain) {
+    Start();
+    current->ReplaceStars(10);
+    // The well first: C finishes; B (also the well) opens only later, with A.
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("Well"), SkinID("Well_1")));
+    Frames();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
+    Frames();
+    ASSERT_TRUE(Open("B"));
+    Frames();
+    EXPECT_TRUE(Open("B")) << "nothing changed at the well";
+    ResendUpgradesSystem(contexts).Initialize();
+    Frames();
+    EXPECT_FALSE(Open("B"));
+}
+
 TEST_F(MapSystemsTest, TooFewStarsChargeNothingAndKeepTheSkinOnShow) {
     Start();
     ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID("House_1")));
@@ -236,12 +252,14 @@ TEST(MapDataTest, BrokenEntriesAreLeftOutAndTheRestIsKept) {
       "tasks": [{"text": "no id"}, {"id": "T", "target": "Barn"}]
     })"), "test");
     auto none = MetaBuilderSettings::FromJson(nlohmann::json::array(), "test");
+    auto missing = MetaBuilderSettings::FromSection(nlohmann::json{{"data", "meta/no_such_map.json"}});
     Log::SetQuiet(false);
     ASSERT_EQ(s->scenes().size(), 1u);
     ASSERT_EQ(s->scenes()[0].properties.size(), 1u);
     EXPECT_EQ(s->scenes()[0].properties[0].propertyId, PropertyID("Barn"));
     ASSERT_EQ(s->tasks().size(), 1u);
     EXPECT_TRUE(none->scenes().empty());
+    EXPECT_TRUE(missing->scenes().empty());
 }
 
 TEST(MapDataTest, TheShippedMapHasThreeScenesOfSixToTenBuildingsWithThreeSkinsAndTasksForEach) {
