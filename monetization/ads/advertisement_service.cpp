@@ -66,6 +66,8 @@ AdvertisementService::~AdvertisementService() {
 void AdvertisementService::TerminateService() {
     if (_uiLifeCycle) _uiLifeCycle->OnStateChanged().Unsubscribe(_uiToken);
     _uiLifeCycle = nullptr;
+    if (_sceneReady) _sceneReady->Unsubscribe(_sceneToken);
+    _sceneReady = nullptr;
     if (_network) _network->Unsubscribe(_networkToken);
     _network = nullptr;
     if (_loadTimer)
@@ -76,8 +78,9 @@ void AdvertisementService::TerminateService() {
 
 void AdvertisementService::StartServiceImpl() {
     // The stand-in SDK answers on the main thread already (through the main-thread queue).
+    // The service counts as started at once, so that start-up never waits for the player's
+    // answer; the ads themselves stay off until consent is through (IsInitialized).
     ProfileContext& profile = _contexts->profile();
-    state(State::Awaiting);
     if (profile.isProfileReady()) {
         ConsentGate();
         return;
@@ -105,7 +108,7 @@ void AdvertisementService::OpenConsentWindowWhenUIStarted() {
     IUIService* ui = ServicesInstance::UI();
     IService* life = ui ? dynamic_cast<IService*>(ui) : nullptr;
     if (!life || life->state() == State::Started) {
-        OpenConsentWindow();
+        OpenConsentWindowOnMap();
         return;
     }
     _uiLifeCycle = life;
@@ -116,6 +119,27 @@ void AdvertisementService::OpenConsentWindowWhenUIStarted() {
         if (!service || s != State::Started || !service->_uiLifeCycle) return;
         service->_uiLifeCycle->OnStateChanged().Unsubscribe(service->_uiToken);
         service->_uiLifeCycle = nullptr;
+        service->OpenConsentWindowOnMap();
+    });
+}
+
+void AdvertisementService::OpenConsentWindowOnMap() {
+    // A new player goes straight into the first levels: the question waits for the map, so that
+    // no level start is held behind it. Outside any scene (tools) it opens at once.
+    IApplicationService* app = ServicesInstance::Application();
+    const std::string scene = app ? app->CurrentScene() : std::string();
+    if (scene.empty() || scene.rfind(kMapScenePrefix, 0) == 0) {
+        OpenConsentWindow();
+        return;
+    }
+    _sceneReady = &app->sceneReady();
+    std::weak_ptr<AdvertisementService*> self = _self;
+    _sceneToken = _sceneReady->Subscribe([self](std::string name) {
+        auto locked = self.lock();
+        AdvertisementService* service = locked ? *locked : nullptr;
+        if (!service || !service->_sceneReady || name.rfind(kMapScenePrefix, 0) != 0) return;
+        service->_sceneReady->Unsubscribe(service->_sceneToken);
+        service->_sceneReady = nullptr;
         service->OpenConsentWindow();
     });
 }
@@ -173,7 +197,6 @@ void AdvertisementService::Finish() {
     } else {
         _needToAutoPrecache = true;
     }
-    state(State::Started);
 }
 
 void AdvertisementService::LoadingPass() {

@@ -53,13 +53,16 @@ class AdvertisementService final : public ServiceT<AdvertisementSettingsSO>,
 public:
     static constexpr const char* kGdprFlag = "gdpr-accepted";
     static constexpr const char* kConsentWindow = "GDPRWindow";
+    /// The map scenes, where the consent window opens.
+    static constexpr const char* kMapScenePrefix = "Builder";
     /// The longest wait of the loading loop after failed loads, seconds.
     static constexpr float kMaxRetrySeconds = 32.f;
 
     explicit AdvertisementService(Contexts& contexts);
     ~AdvertisementService() override;
 
-    bool IsInitialized() const override { return state() == State::Started; }
+    /// Consent is through and the ad network is set up.
+    bool IsInitialized() const override { return _provider != nullptr; }
     DateTime GetLastFinishTime(AdType type) override;
     bool IsRewardAdReady() override;
     void ShowRewardAd(const std::string& forPlacement, std::function<void(const std::string&, int)> onReward,
@@ -93,6 +96,7 @@ protected:
 private:
     void ConsentGate();
     void OpenConsentWindowWhenUIStarted();
+    void OpenConsentWindowOnMap();
     void OpenConsentWindow();
     void RunConsentManager();
     void Finish();
@@ -125,6 +129,8 @@ private:
     float _retryDelay = 1.f;
     IService* _uiLifeCycle = nullptr;
     Event<IService::State>::Token _uiToken = 0;
+    Event<std::string>* _sceneReady = nullptr;
+    Event<std::string>::Token _sceneToken = 0;
     Event<bool>* _network = nullptr;
     Event<bool>::Token _networkToken = 0;
     std::shared_ptr<AdvertisementService*> _self;

@@ -48,21 +48,21 @@ private:
     UIFrame* _frame;
 };
 
-/// Reachability the test sets; only what the ad service reads.
+/// Reachability and the scene the test sets; only what the ad service reads.
 class FakeNetwork : public IApplicationService {
 public:
     qb::Version Version() override { return {}; }
     void SwitchScene(const std::string&) override {}
     void AppendScene(const std::string&) override {}
     void RemoveScene(const std::string&) override {}
-    std::string CurrentScene() override { return {}; }
+    std::string CurrentScene() override { return scene; }
     void SelectLanguage(const std::string&) override {}
     void NotifyAppPause(bool) override {}
     bool IsNetworkConnected() override { return online; }
     Event<std::string>& sceneLoad() override { return text; }
     Event<std::string>& sceneAdded() override { return text; }
     Event<std::string>& sceneRemoved() override { return text; }
-    Event<std::string>& sceneReady() override { return text; }
+    Event<std::string>& sceneReady() override { return ready; }
     Event<>& quit() override { return none; }
     Event<bool>& pause() override { return flag; }
     Event<std::string>& locale() override { return text; }
@@ -72,8 +72,15 @@ public:
         network.Invoke(value);
     }
 
+    /// Arrives in `name` as the application does.
+    void Enter(const std::string& name) {
+        scene = name;
+        ready.Invoke(name);
+    }
+
     bool online = true;
-    Event<std::string> text;
+    std::string scene;
+    Event<std::string> text, ready;
     Event<> none;
     Event<bool> flag, network;
 };

@@ -20,7 +20,7 @@ protected:
     /// Started with consent given and both ads loaded.
     void StartLoaded() {
         Start(true);
-        ASSERT_EQ(service->state(), IService::State::Started);
+        ASSERT_TRUE(service->IsInitialized());
         Frame(3);
         ASSERT_TRUE(service->IsRewardAdReady());
         ASSERT_TRUE(service->IsInterstitialAdReady());
@@ -39,7 +39,8 @@ protected:
 
 TEST_F(AdsServiceTest, BeforeConsentEveryShowIsRefusedWithoutANoticeAndAcceptingOpensTheWay) {
     Start(false);
-    EXPECT_EQ(service->state(), IService::State::Awaiting);
+    EXPECT_EQ(service->state(), IService::State::Started) << "start-up does not wait for the answer";
+    EXPECT_FALSE(service->IsInitialized());
     ASSERT_EQ(Window(), "GDPRWindow") << "a player without the flag is asked";
     int failed = 0;
     service->ShowRewardAd("more_lives", [](const std::string&, int) { ADD_FAILURE(); }, [&] { ++failed; });
@@ -57,14 +58,25 @@ TEST_F(AdsServiceTest, BeforeConsentEveryShowIsRefusedWithoutANoticeAndAccepting
     Frame(4);
     EXPECT_TRUE(ProfileFlags::IsSet(contexts->profile(), ProfileFlags::GdprAccepted())) << "saved with the profile";
     EXPECT_TRUE(Sdk::hasUserConsent());
-    EXPECT_EQ(service->state(), IService::State::Started);
+    EXPECT_TRUE(service->IsInitialized());
     EXPECT_TRUE(service->IsRewardAdReady()) << "the first loading pass ran";
+}
+
+TEST_F(AdsServiceTest, InALevelTheConsentWindowWaitsForTheMap) {
+    network.scene = "DevoVariz";
+    Start(false);
+    EXPECT_EQ(Window(), "") << "the level start is not held behind it";
+    network.Enter("Preloader");
+    EXPECT_EQ(Window(), "");
+    network.Enter("Builder1");
+    Frame(2);
+    EXPECT_EQ(Window(), "GDPRWindow");
 }
 
 TEST_F(AdsServiceTest, AnAcceptedPlayerIsNotAskedAgain) {
     Start(true);
     EXPECT_EQ(Window(), "");
-    EXPECT_EQ(service->state(), IService::State::Started);
+    EXPECT_TRUE(service->IsInitialized());
 }
 
 TEST_F(AdsServiceTest, AvailabilityRepeatsAtMostEveryTenSecondsAndAChangeIsToldAtOnce) {
