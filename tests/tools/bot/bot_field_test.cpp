@@ -290,6 +290,27 @@ TEST_F(BotFixture, ASlowSearchTimesOutAndItsWorkerStopsAtTheNextStep) {
     EXPECT_LE(gate->steps.load(), 1);
 }
 
+TEST_F(BotFixture, AJobIsPolledWithoutBlockingUntilItsWorkerEnds) {
+    auto solver = MakeSolver(Colours({"a", "a", "a"}), {});
+    auto gate = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+    auto open = std::make_shared<bool>(false);
+    solver->OnStep([gate, open](int) {
+        std::unique_lock<std::mutex> lock(gate->first);
+        gate->second.wait(lock, [&] { return *open; });
+    });
+    auto job = SolveJob::Start(solver, Solver::kMaxCycles);
+    EXPECT_FALSE(job->Done());
+    EXPECT_THROW(job->Solved(), InvalidOperationException);
+    {
+        std::lock_guard<std::mutex> lock(gate->first);
+        *open = true;
+    }
+    gate->second.notify_all();
+    ASSERT_TRUE(job->WaitFor(std::chrono::hours(1)));
+    EXPECT_TRUE(job->Solved());
+    EXPECT_EQ(job->Moves().size(), 3u);
+}
+
 TEST(SolverGraphTest, DumpsGoToAFolderOnlyThisUserCanOpen) {
     const std::string path = SaveSolverGraph("test", "digraph { }");
 #if defined(QB_CHEATS) && QB_CHEATS
