@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "board/regular/regular_algorithm.h"
+#include "features/automove/automove_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/rock/rock_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
@@ -45,6 +46,7 @@ protected:
             if (!s.color.empty()) t->AddFeature<RegularFeatureModel>(s.color, nullptr, t.get());
             if (s.special == "rock") t->AddFeature<RockFeatureModel>(nullptr, t.get());
             if (s.special == "box") t->AddFeature<ShelfBoxFeatureModel>(nullptr, t.get());
+            if (s.special == "automove") t->AddFeature<AutomoveFeatureModel>(nullptr, t.get());
             t->InitializeFeatures(&actions_);
             tiles_.push_back(std::move(t));
         }
@@ -140,6 +142,16 @@ TEST_F(BotFixture, TheSearchEndsAtADefeatInsteadOfPlayingOnAFullTray) {
     EXPECT_EQ(log[log.size() - 2], "Поражение после сбора плитки #7");
     const auto& moves = solver->field().tray().history().Moves();
     EXPECT_EQ(std::count(moves.begin(), moves.end(), 6), 0);
+}
+
+TEST_F(BotFixture, ATappedAutomovePlaysWithinTheTapAndEnds) {
+    auto solver = MakeSolver({{"", "automove"}, {"a"}, {"a"}, {"a"}, {"b"}, {"b"}, {"b"}}, {});
+    BotField& f = solver->field();
+    ASSERT_TRUE(f.IsAvailable(0));
+    EXPECT_TRUE(f.TryRemoveChip(0));
+    int left = 0;
+    for (int i = 1; i < f.TileCount(); ++i) left += f.IsRemoved(i) ? 0 : 1;
+    EXPECT_LT(left, 6);  // it played some tiles, and the call came back
 }
 
 TEST_F(BotFixture, TheServiceVerticesAndCoveredTilesAreNoMoves) {
