@@ -26,8 +26,8 @@ namespace {
 
 // A field described tile by tile: a colour ("" with a feature kind for special tiles) and whether
 // it lies on the tile before it (same place, later in the list: on top).
-struct Spec {
-    Spec(std::string c, std::string s = "", bool on = false) : color(std::move(c)), special(std::move(s)), onPrevious(on) {}
+struct Slot {
+    Slot(std::string c, std::string s = "", bool on = false) : color(std::move(c)), special(std::move(s)), onPrevious(on) {}
     std::string color;
     std::string special;  // "rock", "box"
     bool onPrevious;
@@ -37,10 +37,10 @@ class BotFixture : public ::testing::Test {
 protected:
     void SetUp() override { RegisterSpecialTileAlgorithms(); }
 
-    std::shared_ptr<LevelStructureMutable> Build(const std::vector<Spec>& specs) {
+    std::shared_ptr<LevelStructureMutable> Build(const std::vector<Slot>& slots) {
         tiles_.clear();
         float x = 0.f;
-        for (const Spec& s : specs) {
+        for (const Slot& s : slots) {
             if (!s.onPrevious) x += 10.f;
             auto t = std::make_unique<TileModel>(Vec3(x, 0.f, 0.f), Vec3(1.f, 1.f, 1.f));
             if (!s.color.empty()) t->AddFeature<RegularFeatureModel>(s.color, nullptr, t.get());
@@ -55,8 +55,8 @@ protected:
         return LevelSpawner::ConstructStructure(raw, true);
     }
 
-    std::shared_ptr<Solver> MakeSolver(const std::vector<Spec>& specs, std::vector<int> tray) {
-        auto structure = Build(specs);
+    std::shared_ptr<Solver> MakeSolver(const std::vector<Slot>& slots, std::vector<int> tray) {
+        auto structure = Build(slots);
         // The live field hands over a structure without the tiles already in the tray.
         structure->BeginUpdate(this);
         for (int i : tray) structure->RemoveFromGraph(i);
@@ -65,8 +65,8 @@ protected:
         return std::make_shared<Solver>(LevelRuntimeBalance{}, structure, 7, state_.get());
     }
 
-    static std::vector<Spec> Colours(const std::vector<std::string>& colours) {
-        std::vector<Spec> out;
+    static std::vector<Slot> Colours(const std::vector<std::string>& colours) {
+        std::vector<Slot> out;
         for (const auto& c : colours) out.push_back({c});
         return out;
     }
@@ -79,7 +79,7 @@ protected:
 TEST_F(BotFixture, TheTrayRefusesWhatWouldFillItAndFinishesTriples) {
     struct Case {
         const char* name;
-        std::vector<Spec> field;
+        std::vector<Slot> field;
         bool moved;
         int trayAfter;
         int historyAfter;
@@ -102,7 +102,7 @@ TEST_F(BotFixture, TheTrayRefusesWhatWouldFillItAndFinishesTriples) {
 }
 
 TEST_F(BotFixture, ARockInTheTrayLetsTheCountModelTakeATileThatFillsTheTray) {
-    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e"});
+    std::vector<Slot> field = Colours({"a", "b", "c", "d", "e"});
     field.push_back({"", "rock"});
     field.push_back({"f"});
     auto solver = MakeSolver(field, {0, 1, 2, 3, 4, 5});
@@ -114,7 +114,7 @@ TEST_F(BotFixture, ARockInTheTrayLetsTheCountModelTakeATileThatFillsTheTray) {
 }
 
 TEST_F(BotFixture, ARockTappedOntoAFullTrayIsTheDefeatNamingTheTile) {
-    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+    std::vector<Slot> field = Colours({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
     field.push_back({"", "rock"});
     auto solver = MakeSolver(field, {0, 1, 2, 3, 4, 5});
     BotField& f = solver->field();
@@ -129,7 +129,7 @@ TEST_F(BotFixture, ARockTappedOntoAFullTrayIsTheDefeatNamingTheTile) {
 }
 
 TEST_F(BotFixture, TheSearchEndsAtADefeatInsteadOfPlayingOnAFullTray) {
-    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e"});
+    std::vector<Slot> field = Colours({"a", "b", "c", "d", "e"});
     field.push_back({"", "rock"});
     field.push_back({"f"});
     field.push_back({"a"});
@@ -200,7 +200,7 @@ TEST_F(BotFixture, ACompleteFieldWithColouredTilesOnTheTrayIsUnpassable) {
 TEST_F(BotFixture, TheRegularWeigherPricesATileByWhatItStillNeeds) {
     struct Case {
         const char* name;
-        std::vector<Spec> field;
+        std::vector<Slot> field;
         std::vector<int> tray;
         int tile;
         float weight;
