@@ -117,10 +117,10 @@ std::vector<int> PlayTurnSystem::ShelfLengthList(const std::vector<ResultsCompon
     return out;
 }
 
-ZRCRobotFeature::ZRCRobotFeature(Contexts& contexts) : Feature("ZRCRobot Systems") {
+ZRCRobotFeature::ZRCRobotFeature(Contexts& contexts, bool withEventSystems) : Feature("ZRCRobot Systems") {
     Add(std::make_unique<StartPlayingSystem>(contexts));
     Add(std::make_unique<PlayTurnSystem>(contexts));
-    Add(std::make_unique<ZRCRobotEventSystems>(contexts));
+    if (withEventSystems) Add(std::make_unique<ZRCRobotEventSystems>(contexts));
 }
 
 }  // namespace qb::bot

@@ -50,10 +50,11 @@ private:
     std::map<ZRCRobotEntity*, Running> running_;
 };
 
-/// "ZRCRobot Systems": starting, the play turn, then the bot context's event systems.
+/// "ZRCRobot Systems": starting, the play turn, then the bot context's event systems (left out
+/// where another group already runs them, so that a listener hears each result once).
 class ZRCRobotFeature final : public Feature {
 public:
-    explicit ZRCRobotFeature(Contexts& contexts);
+    explicit ZRCRobotFeature(Contexts& contexts, bool withEventSystems = true);
 };
 
 }  // namespace qb::bot
