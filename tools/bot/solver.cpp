@@ -127,6 +127,9 @@ Solver::Result Solver::Solve(const std::shared_ptr<Solver>& solver, std::chrono:
     std::shared_ptr<SolveJob> job = SolveJob::Start(solver, maxCycles);
     if (!job->WaitFor(timeout)) {
         job->Cancel();
+        // The worker stops at its next step; a short wait lets it go before the caller moves on
+        // (and before a process that is ending unloads what it uses).
+        job->WaitFor(std::chrono::milliseconds(200));
         throw SolverTimeoutException(
             Format("Time to find a solution is up. Iterations done: {0}", solver->iterationsDone()));
     }
