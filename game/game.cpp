@@ -43,6 +43,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "tools/bot/bot_play_systems.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
@@ -285,6 +286,8 @@ void Game::InstallSystems() {
         Contexts* contexts = &c;
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
+            // The robot-play command's runs; the resident group delivers their results.
+            feature.Add(std::make_unique<bot::ZRCRobotFeature>(*contexts, false));
         });
     });
 }

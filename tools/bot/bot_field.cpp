@@ -18,6 +18,21 @@
 namespace qb::bot {
 namespace {
 
+// The automove runs all its plays within the tap, at most one per tile of the field, so a play
+// that keeps finding something cannot hold the search.
+class BotAutomoveFeature final : public AutomoveFeatureModel {
+public:
+    using AutomoveFeatureModel::AutomoveFeatureModel;
+
+protected:
+    void OnPlayerStarted() override {
+        const std::size_t bound = field_ ? field_->Tiles().size() : 0;
+        for (std::size_t i = 0; i < bound && player_ && player_->Update(speed + 1.f, true, true); ++i) {
+        }
+        player_.reset();
+    }
+};
+
 // The feature model standing in for an algorithm's view; null for a kind the bot cannot play.
 std::unique_ptr<ITileFeature> MakeFeature(const IFeatureAlgorithm* algorithm, IField* field, ITile* tile) {
     const std::string name = algorithm ? algorithm->TypeName() : RegularAlgorithm::kTypeName;
@@ -29,7 +44,7 @@ std::unique_ptr<ITileFeature> MakeFeature(const IFeatureAlgorithm* algorithm, IF
     if (name == RockAlgorithm::kTypeName) return std::make_unique<RockFeatureModel>(field, tile);
     if (name == RockLockedAlgorithm::kTypeName) return std::make_unique<RockLockedFeatureModel>(field, tile);
     if (name == ShelfBoxAlgorithm::kTypeName) return std::make_unique<ShelfBoxFeatureModel>(field, tile);
-    if (name == AutomoveAlgorithm::kTypeName) return std::make_unique<AutomoveFeatureModel>(field, tile);
+    if (name == AutomoveAlgorithm::kTypeName) return std::make_unique<BotAutomoveFeature>(field, tile);
     if (name == FlipperAlgorithm::kTypeName) return std::make_unique<FlipperFeatureModel>(field, tile);
     return nullptr;
 }

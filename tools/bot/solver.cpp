@@ -66,22 +66,23 @@ Solver::Solver(LevelRuntimeBalance balanceInfo, std::shared_ptr<LevelStructureMu
     hasShelfBox_ = AnyTile(f, [](TileBridge& t) { return HasShelfBox(t); });
 }
 
-Solver::Result Solver::Solve(const std::shared_ptr<Solver>& solver, std::chrono::milliseconds timeout, int maxCycles) {
+struct SolveJob::State {
+    mutable std::mutex mutex;
+    mutable std::condition_variable done;
+    bool finished = false;
+    bool solved = false;
+    std::exception_ptr error;
+};
+
+std::shared_ptr<SolveJob> SolveJob::Start(const std::shared_ptr<Solver>& solver, int maxCycles) {
     if (!solver) throw ArgumentNullException("solver");
     solver->maxCycles_ = maxCycles;
     solver->timedOut_.store(false);
-
-    // Every way the worker ends is signalled, so an error is reported at once, not after the limit.
-    struct Outcome {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        bool solved = false;
-        std::exception_ptr error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    // The worker shares the solver: after a time-out it may still be finishing its step.
-    std::thread([solver, outcome] {
+    auto job = std::make_shared<SolveJob>();
+    job->state_ = std::make_shared<State>();
+    job->solver_ = solver;
+    // The worker shares the solver and the state: after a cancel it may still finish its step.
+    std::thread([solver, state = job->state_] {
         bool solved = false;
         std::exception_ptr error;
         try {
@@ -89,21 +90,51 @@ Solver::Result Solver::Solve(const std::shared_ptr<Solver>& solver, std::chrono:
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(outcome->mutex);
-        outcome->solved = solved;
-        outcome->error = error;
-        outcome->finished = true;
-        outcome->done.notify_all();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->solved = solved;
+        state->error = error;
+        state->finished = true;
+        state->done.notify_all();
     }).detach();
+    return job;
+}
 
-    std::unique_lock<std::mutex> lock(outcome->mutex);
-    if (!outcome->done.wait_for(lock, timeout, [&] { return outcome->finished; })) {
-        solver->Cancel();
+bool SolveJob::Done() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->finished;
+}
+
+bool SolveJob::WaitFor(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->done.wait_for(lock, timeout, [&] { return state_->finished; });
+}
+
+void SolveJob::Cancel() { solver_->Cancel(); }
+
+bool SolveJob::Solved() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (!state_->finished) throw InvalidOperationException("the search is still running");
+    if (state_->error) std::rethrow_exception(state_->error);
+    return state_->solved;
+}
+
+std::vector<int> SolveJob::Moves() const {
+    if (!Done()) throw InvalidOperationException("the search is still running");
+    return solver_->ChooseBestHistory();
+}
+
+Solver::Result Solver::Solve(const std::shared_ptr<Solver>& solver, std::chrono::milliseconds timeout, int maxCycles) {
+    std::shared_ptr<SolveJob> job = SolveJob::Start(solver, maxCycles);
+    if (!job->WaitFor(timeout)) {
+        job->Cancel();
+        // The worker stops at its next step; a short wait lets it go before the caller moves on
+        // (and before a process that is ending unloads what it uses).
+        job->WaitFor(std::chrono::milliseconds(200));
         throw SolverTimeoutException(
             Format("Time to find a solution is up. Iterations done: {0}", solver->iterationsDone()));
     }
-    if (outcome->error) std::rethrow_exception(outcome->error);
-    return Result{outcome->solved, solver->ChooseBestHistory()};
+    const bool solved = job->Solved();
+    return Result{solved, job->Moves()};
 }
 
 void Solver::Rebuild() {

@@ -6,6 +6,9 @@
 // random generator.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +33,31 @@ public:
 class SolverCancelledException : public Exception {
 public:
     using Exception::Exception;
+};
+
+class Solver;
+
+/// One search on its worker thread, for a caller that must not block (the play turn of a frame):
+/// it polls Done and reads the outcome. Every way the worker ends is signalled.
+class SolveJob {
+public:
+    /// Starts the worker; it shares the solver, which must not be used by anyone else meanwhile.
+    static std::shared_ptr<SolveJob> Start(const std::shared_ptr<Solver>& solver, int maxCycles);
+    /// The worker has ended (never blocks).
+    bool Done() const;
+    /// Waits at most timeout for the end; true when it ended.
+    bool WaitFor(std::chrono::milliseconds timeout) const;
+    /// Tells the worker to stop at its next step; its outcome is then a time-out.
+    void Cancel();
+    /// After Done: the worker's error, rethrown, or whether it solved the level.
+    bool Solved() const;
+    /// The longest line the search played, latest move first (after Done).
+    std::vector<int> Moves() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::shared_ptr<Solver> solver_;
 };
 
 class Solver {
@@ -70,6 +98,7 @@ public:
     BotField& field() { return *field_; }
     const BotField& field() const { return *field_; }
     int iterationsDone() const { return iterationsDone_.load(); }
+    friend class SolveJob;
     /// Asks a running search to stop at its next step.
     void Cancel() { timedOut_.store(true); }
     /// Console lines of the search ("Solution has been found! ..."), newest last.

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "board/regular/regular_algorithm.h"
+#include "features/automove/automove_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/rock/rock_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
@@ -25,8 +26,8 @@ namespace {
 
 // A field described tile by tile: a colour ("" with a feature kind for special tiles) and whether
 // it lies on the tile before it (same place, later in the list: on top).
-struct Spec {
-    Spec(std::string c, std::string s = "", bool on = false) : color(std::move(c)), special(std::move(s)), onPrevious(on) {}
+struct Slot {
+    Slot(std::string c, std::string s = "", bool on = false) : color(std::move(c)), special(std::move(s)), onPrevious(on) {}
     std::string color;
     std::string special;  // "rock", "box"
     bool onPrevious;
@@ -36,15 +37,16 @@ class BotFixture : public ::testing::Test {
 protected:
     void SetUp() override { RegisterSpecialTileAlgorithms(); }
 
-    std::shared_ptr<LevelStructureMutable> Build(const std::vector<Spec>& specs) {
+    std::shared_ptr<LevelStructureMutable> Build(const std::vector<Slot>& slots) {
         tiles_.clear();
         float x = 0.f;
-        for (const Spec& s : specs) {
+        for (const Slot& s : slots) {
             if (!s.onPrevious) x += 10.f;
             auto t = std::make_unique<TileModel>(Vec3(x, 0.f, 0.f), Vec3(1.f, 1.f, 1.f));
             if (!s.color.empty()) t->AddFeature<RegularFeatureModel>(s.color, nullptr, t.get());
             if (s.special == "rock") t->AddFeature<RockFeatureModel>(nullptr, t.get());
             if (s.special == "box") t->AddFeature<ShelfBoxFeatureModel>(nullptr, t.get());
+            if (s.special == "automove") t->AddFeature<AutomoveFeatureModel>(nullptr, t.get());
             t->InitializeFeatures(&actions_);
             tiles_.push_back(std::move(t));
         }
@@ -53,8 +55,8 @@ protected:
         return LevelSpawner::ConstructStructure(raw, true);
     }
 
-    std::shared_ptr<Solver> MakeSolver(const std::vector<Spec>& specs, std::vector<int> tray) {
-        auto structure = Build(specs);
+    std::shared_ptr<Solver> MakeSolver(const std::vector<Slot>& slots, std::vector<int> tray) {
+        auto structure = Build(slots);
         // The live field hands over a structure without the tiles already in the tray.
         structure->BeginUpdate(this);
         for (int i : tray) structure->RemoveFromGraph(i);
@@ -63,8 +65,8 @@ protected:
         return std::make_shared<Solver>(LevelRuntimeBalance{}, structure, 7, state_.get());
     }
 
-    static std::vector<Spec> Colours(const std::vector<std::string>& colours) {
-        std::vector<Spec> out;
+    static std::vector<Slot> Colours(const std::vector<std::string>& colours) {
+        std::vector<Slot> out;
         for (const auto& c : colours) out.push_back({c});
         return out;
     }
@@ -77,7 +79,7 @@ protected:
 TEST_F(BotFixture, TheTrayRefusesWhatWouldFillItAndFinishesTriples) {
     struct Case {
         const char* name;
-        std::vector<Spec> field;
+        std::vector<Slot> field;
         bool moved;
         int trayAfter;
         int historyAfter;
@@ -100,7 +102,7 @@ TEST_F(BotFixture, TheTrayRefusesWhatWouldFillItAndFinishesTriples) {
 }
 
 TEST_F(BotFixture, ARockInTheTrayLetsTheCountModelTakeATileThatFillsTheTray) {
-    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e"});
+    std::vector<Slot> field = Colours({"a", "b", "c", "d", "e"});
     field.push_back({"", "rock"});
     field.push_back({"f"});
     auto solver = MakeSolver(field, {0, 1, 2, 3, 4, 5});
@@ -112,7 +114,7 @@ TEST_F(BotFixture, ARockInTheTrayLetsTheCountModelTakeATileThatFillsTheTray) {
 }
 
 TEST_F(BotFixture, ARockTappedOntoAFullTrayIsTheDefeatNamingTheTile) {
-    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+    std::vector<Slot> field = Colours({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
     field.push_back({"", "rock"});
     auto solver = MakeSolver(field, {0, 1, 2, 3, 4, 5});
     BotField& f = solver->field();
@@ -127,7 +129,7 @@ TEST_F(BotFixture, ARockTappedOntoAFullTrayIsTheDefeatNamingTheTile) {
 }
 
 TEST_F(BotFixture, TheSearchEndsAtADefeatInsteadOfPlayingOnAFullTray) {
-    std::vector<Spec> field = Colours({"a", "b", "c", "d", "e"});
+    std::vector<Slot> field = Colours({"a", "b", "c", "d", "e"});
     field.push_back({"", "rock"});
     field.push_back({"f"});
     field.push_back({"a"});
@@ -140,6 +142,16 @@ TEST_F(BotFixture, TheSearchEndsAtADefeatInsteadOfPlayingOnAFullTray) {
     EXPECT_EQ(log[log.size() - 2], "Поражение после сбора плитки #7");
     const auto& moves = solver->field().tray().history().Moves();
     EXPECT_EQ(std::count(moves.begin(), moves.end(), 6), 0);
+}
+
+TEST_F(BotFixture, ATappedAutomovePlaysWithinTheTapAndEnds) {
+    auto solver = MakeSolver({{"", "automove"}, {"a"}, {"a"}, {"a"}, {"b"}, {"b"}, {"b"}}, {});
+    BotField& f = solver->field();
+    ASSERT_TRUE(f.IsAvailable(0));
+    EXPECT_TRUE(f.TryRemoveChip(0));
+    int left = 0;
+    for (int i = 1; i < f.TileCount(); ++i) left += f.IsRemoved(i) ? 0 : 1;
+    EXPECT_LT(left, 6);  // it played some tiles, and the call came back
 }
 
 TEST_F(BotFixture, TheServiceVerticesAndCoveredTilesAreNoMoves) {
@@ -188,7 +200,7 @@ TEST_F(BotFixture, ACompleteFieldWithColouredTilesOnTheTrayIsUnpassable) {
 TEST_F(BotFixture, TheRegularWeigherPricesATileByWhatItStillNeeds) {
     struct Case {
         const char* name;
-        std::vector<Spec> field;
+        std::vector<Slot> field;
         std::vector<int> tray;
         int tile;
         float weight;
@@ -288,6 +300,27 @@ TEST_F(BotFixture, ASlowSearchTimesOutAndItsWorkerStopsAtTheNextStep) {
     gate->cv.notify_all();
     // The worker passes at most the step it was in: the next one sees the time-out.
     EXPECT_LE(gate->steps.load(), 1);
+}
+
+TEST_F(BotFixture, AJobIsPolledWithoutBlockingUntilItsWorkerEnds) {
+    auto solver = MakeSolver(Colours({"a", "a", "a"}), {});
+    auto gate = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+    auto open = std::make_shared<bool>(false);
+    solver->OnStep([gate, open](int) {
+        std::unique_lock<std::mutex> lock(gate->first);
+        gate->second.wait(lock, [&] { return *open; });
+    });
+    auto job = SolveJob::Start(solver, Solver::kMaxCycles);
+    EXPECT_FALSE(job->Done());
+    EXPECT_THROW(job->Solved(), InvalidOperationException);
+    {
+        std::lock_guard<std::mutex> lock(gate->first);
+        *open = true;
+    }
+    gate->second.notify_all();
+    ASSERT_TRUE(job->WaitFor(std::chrono::hours(1)));
+    EXPECT_TRUE(job->Solved());
+    EXPECT_EQ(job->Moves().size(), 3u);
 }
 
 TEST(SolverGraphTest, DumpsGoToAFolderOnlyThisUserCanOpen) {

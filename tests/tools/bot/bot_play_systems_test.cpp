@@ -1,0 +1,101 @@
+// The bot context's play systems: a ready run is played on the worker, polled frame by frame,
+// and its outcome reaches the run's listeners.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "board/regular/regular_algorithm.h"
+#include "features/feature_registry.h"
+#include "levels/spawner/level_spawner.h"
+#include "tools/bot/bot_play_systems.h"
+
+namespace qb::bot {
+namespace {
+
+struct Spy : IResultsListener {
+    int calls = 0;
+    ResultsComponent::Result result = ResultsComponent::Result::Loose;
+    std::vector<int> moves;
+    void OnResults(ZRCRobotEntity*, const ResultsComponent::Result& value, const std::vector<ResultsComponent::Move>& m,
+                   int) override {
+        ++calls;
+        result = value;
+        moves.clear();
+        for (const auto& move : m) moves.push_back(move.index);
+    }
+};
+
+class PlaySystemsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterSpecialTileAlgorithms(); }
+
+    std::shared_ptr<LevelStructureMutable> Field(const std::vector<std::string>& colours) {
+        float x = 0.f;
+        for (const auto& c : colours) {
+            auto t = std::make_unique<TileModel>(Vec3(x += 10.f, 0.f, 0.f), Vec3(1.f, 1.f, 1.f));
+            t->AddFeature<RegularFeatureModel>(c, nullptr, t.get());
+            t->InitializeFeatures(&actions_);
+            tiles_.push_back(std::move(t));
+        }
+        std::vector<TileModel*> raw;
+        for (auto& t : tiles_) raw.push_back(t.get());
+        return LevelSpawner::ConstructStructure(raw, true);
+    }
+
+    // Frames until the run's listener hears from it (the worker runs beside the frames).
+    void RunUntilHeard(ZRCRobotFeature& feature, const Spy& spy) {
+        for (int frame = 0; spy.calls == 0 && frame < 10'000'000; ++frame) {
+            feature.Execute();
+            std::this_thread::yield();
+        }
+    }
+
+    TileFeatureActions actions_;
+    std::vector<std::unique_ptr<TileModel>> tiles_;
+};
+
+TEST_F(PlaySystemsTest, AReadyRunIsSolvedAndItsListenerGetsTheMovesAndTheShelfLengths) {
+    Contexts contexts;
+    ZRCRobotFeature feature(contexts);
+    Spy spy;
+    ZRCRobotEntity* run = contexts.zRCRobot().CreateEntity();
+    run->AddPlaygroundId(1);
+    run->AddStateData(Field({"a", "b", "a", "b", "a", "b"}), std::make_shared<LevelRuntimeBalance>());
+    run->AddResultsListener(&spy);
+    run->ReplaceState(StateComponent::State::ReadyToPlay);
+
+    feature.Execute();
+    EXPECT_EQ(run->state().value, StateComponent::State::Playing);
+    RunUntilHeard(feature, spy);
+    ASSERT_EQ(spy.calls, 1);
+    EXPECT_EQ(spy.result, ResultsComponent::Result::Win);
+    EXPECT_EQ(spy.moves.size(), 6u);
+    EXPECT_EQ(run->state().value, StateComponent::State::Finished);
+    ASSERT_TRUE(run->hasMetrics());
+    EXPECT_EQ(run->metrics().value.shelfLengths.back(), 0);
+}
+
+TEST_F(PlaySystemsTest, ARunWithoutALevelIsLostWithoutLeavingTheFrame) {
+    Contexts contexts;
+    ZRCRobotFeature feature(contexts);
+    Spy spy;
+    ZRCRobotEntity* run = contexts.zRCRobot().CreateEntity();
+    run->AddPlaygroundId(1);
+    run->AddStateData(nullptr, std::make_shared<LevelRuntimeBalance>());
+    run->AddResultsListener(&spy);
+    run->ReplaceState(StateComponent::State::ReadyToPlay);
+    EXPECT_NO_THROW(RunUntilHeard(feature, spy));
+    EXPECT_EQ(spy.calls, 1);
+    EXPECT_EQ(spy.result, ResultsComponent::Result::Loose);
+    EXPECT_EQ(run->state().value, StateComponent::State::Failed);
+}
+
+TEST(ShelfLengthTest, CountsTheColouredTilesAfterEachMoveInPlayOrder) {
+    const std::vector<std::string> colours{"a", "a", "a", "b", ""};
+    // Latest first: played 3, 0, 1, 4, 2.
+    const std::vector<ResultsComponent::Move> moves{{2}, {4}, {1}, {0}, {3}};
+    EXPECT_EQ(PlayTurnSystem::ShelfLengthList(moves, colours), (std::vector<int>{1, 2, 3, 3, 1}));
+}
+
+}  // namespace
+}  // namespace qb::bot
