@@ -50,6 +50,7 @@ protected:
         // The button lets go of its listener entity while the contexts still exist.
         engine::Object::DestroyImmediate(hotbar->gameObject());
         ui::Strings(nullptr);
+        events.reset();  // its collectors watch groups of the contexts that go next
         Contexts::sharedInstance(std::make_unique<Contexts>());
     }
     std::string Caption() {
