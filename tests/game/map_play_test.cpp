@@ -18,6 +18,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
 #include "tests/support/output_dir.h"
 #include "tests/game/scripted_player.h"
@@ -156,9 +157,6 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
 }
 
 TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMapScene) {
-    // Since the ad service's consent window opens on the first map scene, the splash panel comes
-    // back over the skin panel in the middle of this run; see the note on the map's issue.
-    GTEST_SKIP() << "the splash panel covers the skin panel after the consent window: to be mended";
     int level = 1;
     for (; level <= 10 && run->Scene() != kMap; ++level) {
         ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
@@ -166,6 +164,10 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
         ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
     }
     ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap && Canvas() && run->Window().empty(); }, 900));
+    // The consent window comes in on the first map scene and hides the panels while it is up:
+    // the player answers it first.
+    ASSERT_TRUE(run->StepUntil(
+        [&] { return ProfileFlags::IsSet(Profile(), ProfileFlags::GdprAccepted()) && run->Window().empty(); }, 900));
     // Stars for the whole scene, as many wins would bring.
     run->Current()->ReplaceStars(1000);
     const int buildings = static_cast<int>(MetaBuilderSettings::Current()->getPropertiesCache(kMap)->size());
