@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/application/application_service.h"
+#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core_game/popups/level_popups.h"
 #include "game/game.h"
@@ -166,6 +167,8 @@ TEST_F(GameTest, ARunCutShortMidLevelCountsThatLevelAsLostAtTheNextStart) {
         ASSERT_TRUE(run.Current()->hasWinStreak()) << "level 1 was won";
         heartsInLevel = run.Hearts();
         ASSERT_EQ(heartsInLevel, 4) << "the heart of level 1 came back; level 2 took one";
+        // The saves handed to the writer thread are on disk before the files are taken.
+        if (IIOService* io = ServicesInstance::IO()) io->Flush();
         std::filesystem::create_directories(killedDir);
         for (const auto& entry : std::filesystem::directory_iterator(dataDir))
             if (entry.is_regular_file())
@@ -212,6 +215,8 @@ TEST_F(GameTest, HeartsKeepRegeneratingAcrossARestartFromTheSavedTimestamp) {
         run.engine.Step(30);
         ASSERT_EQ(run.Hearts(), 4) << "the level borrowed a heart";
         ASSERT_TRUE(run.Current()->hasHeartsSpendTimestamp()) << "regeneration runs below the maximum";
+        // The saves handed to the writer thread are on disk before the files are taken.
+        if (IIOService* io = ServicesInstance::IO()) io->Flush();
         std::filesystem::create_directories(killedDir);
         for (const auto& entry : std::filesystem::directory_iterator(dataDir))
             if (entry.is_regular_file())
