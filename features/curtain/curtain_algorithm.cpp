@@ -11,27 +11,13 @@ bool HasCurtain(ITileModel& m) {
 }
 
 void CurtainAlgorithm::SetPhase(ITile* tile, CurtainMemento& data, bool opened) {
-    HoldLocked(tile, &data, !opened);
-    data.opened = opened;
+    OpeningObstacle<ICurtainFeature, CurtainMemento>::SetPhase(tile, data, opened);
 }
 
-void CurtainAlgorithm::RemoveFrom(CurtainMemento& data, ITile* tile) {
-    SetPhase(tile, data, true);
-    ICurtainFeature* view = FindOnTile<ICurtainFeature>(tile);
-    if (!view) return;
-    tile->Model()->Listeners().RemoveFeatureListener(view);
-    view->OnRemove();
-}
+void CurtainAlgorithm::RemoveFrom(CurtainMemento& data, ITile* tile) { OpeningObstacle<ICurtainFeature, CurtainMemento>::RemoveFrom(data, tile); }
 
 void CurtainAlgorithm::ActivateAction(ITileFeature* feature, IField*, ITile* tile, const ActivateReason* reason) const {
-    auto* data = dynamic_cast<CurtainMemento*>(feature ? feature->Data() : nullptr);
-    if (!data) return;
-    if (IsHintOrPickaxReason(reason)) {
-        RemoveFrom(*data, tile);
-        data->toggledThisTurn = true;
-        return;
-    }
-    if (!data->opened) throw CancelPropagationException();
+    if (!OpeningObstacle<ICurtainFeature, CurtainMemento>::Activate(feature, tile, reason)) throw CancelPropagationException();
 }
 
 void CurtainAlgorithm::ToggleState(CurtainMemento& data, IField* field, ITile* tile) {

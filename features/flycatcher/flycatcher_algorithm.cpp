@@ -8,27 +8,13 @@ void FlycatcherAlgorithm::Init(ITileFeature* feature, IField*, ITile* tile) cons
 }
 
 void FlycatcherAlgorithm::SetPhase(ITile* tile, FlycatcherMemento& data, bool opened) {
-    HoldLocked(tile, &data, !opened);
-    data.opened = opened;
+    OpeningObstacle<IFlycatcherFeature, FlycatcherMemento>::SetPhase(tile, data, opened);
 }
 
-void FlycatcherAlgorithm::RemoveFrom(FlycatcherMemento& data, ITile* tile) {
-    SetPhase(tile, data, true);
-    IFlycatcherFeature* view = FindOnTile<IFlycatcherFeature>(tile);
-    if (!view) return;
-    tile->Model()->Listeners().RemoveFeatureListener(view);
-    view->OnRemove();
-}
+void FlycatcherAlgorithm::RemoveFrom(FlycatcherMemento& data, ITile* tile) { OpeningObstacle<IFlycatcherFeature, FlycatcherMemento>::RemoveFrom(data, tile); }
 
 void FlycatcherAlgorithm::ActivateAction(ITileFeature* feature, IField*, ITile* tile, const ActivateReason* reason) const {
-    auto* data = dynamic_cast<FlycatcherMemento*>(feature ? feature->Data() : nullptr);
-    if (!data) return;
-    if (IsHintOrPickaxReason(reason)) {
-        RemoveFrom(*data, tile);
-        data->toggledThisTurn = true;
-        return;
-    }
-    if (!data->opened) throw CancelPropagationException();
+    if (!OpeningObstacle<IFlycatcherFeature, FlycatcherMemento>::Activate(feature, tile, reason)) throw CancelPropagationException();
 }
 
 void FlycatcherAlgorithm::OnAvailability(ITileFeature* self, ITile* tile, FlycatcherMemento& data, bool available) {

@@ -61,4 +61,33 @@ T* FindOnTile(ITile* tile) {
     return nullptr;
 }
 
+/// Rules of the obstacles that open and close (flycatcher, curtain): a closed one holds its tile
+/// locked; the hint or the pickaxe opens it for good and takes its view away; a tap on a closed
+/// one is refused.
+template <class TView, class TMemento>
+struct OpeningObstacle {
+    static void SetPhase(ITile* tile, TMemento& data, bool opened) {
+        HoldLocked(tile, &data, !opened);
+        data.opened = opened;
+    }
+    static void RemoveFrom(TMemento& data, ITile* tile) {
+        SetPhase(tile, data, true);
+        TView* view = FindOnTile<TView>(tile);
+        if (!view) return;
+        tile->Model()->Listeners().RemoveFeatureListener(view);
+        view->OnRemove();
+    }
+    /// False when the activation is refused (a tap on a closed one).
+    static bool Activate(ITileFeature* feature, ITile* tile, const ActivateReason* reason) {
+        auto* data = dynamic_cast<TMemento*>(feature ? feature->Data() : nullptr);
+        if (!data) return true;
+        if (IsHintOrPickaxReason(reason)) {
+            RemoveFrom(*data, tile);
+            data->toggledThisTurn = true;
+            return true;
+        }
+        return data->opened;
+    }
+};
+
 }  // namespace qb
