@@ -52,9 +52,17 @@ bool UserConsentManager::PersonalisedAdsAllowed() const {
     return !_cmpHadError && (status == Sdk::Status::Obtained || status == Sdk::Status::NotRequired);
 }
 
+void UserConsentManager::FlowEnded() {
+    _flowEnded = true;
+    if (_announced || !DataCollectionAllowed()) return;
+    _announced = true;
+    _dataCollectionAllowed.Invoke();
+}
+
 void UserConsentManager::HandleGdpr(std::function<void()> onConfirmed) {
     try {
-        CMP([onConfirmed = std::move(onConfirmed)] {
+        CMP([this, onConfirmed = std::move(onConfirmed)] {
+            FlowEnded();
             if (onConfirmed) onConfirmed();
         });
     } catch (const std::exception& error) {
@@ -102,6 +110,8 @@ void UserConsentManager::ShowCMPFromSettings(std::function<void(bool)> callback)
             if (callback) callback(false);
             return;
         }
+        _cmpHadError = false;
+        FlowEnded();
         if (callback) callback(true);
     });
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "core/base/event.h"
+
 namespace qb {
 
 class UserConsentManager {
@@ -23,6 +25,12 @@ public:
     /// Ads may use personal data only with a consent that came without an error.
     bool PersonalisedAdsAllowed() const;
 
+    /// The flow has ended (in this run) with consent to collect data: obtained or not required,
+    /// without an error. The privacy options form can give it later.
+    bool DataCollectionAllowed() const { return _flowEnded && PersonalisedAdsAllowed(); }
+    /// Raised when DataCollectionAllowed turns true.
+    Event<>& dataCollectionAllowed() { return _dataCollectionAllowed; }
+
     bool cmpWas() const { return _cmpWas; }
     bool cmpHadError() const { return _cmpHadError; }
     /// Tests: the next Instance() reads the stored preferences again.
@@ -32,9 +40,13 @@ private:
     UserConsentManager();
     void CMP(std::function<void()> finished);
     void LogError(int code, const std::string& message);
+    void FlowEnded();
 
     bool _cmpWas = false;
     bool _cmpHadError = false;
+    bool _flowEnded = false;
+    bool _announced = false;
+    Event<> _dataCollectionAllowed;
 };
 
 }  // namespace qb

@@ -1,5 +1,6 @@
 #include "analytics/trackers/analytics_service.h"
 
+#include "analytics/consent/user_consent_manager.h"
 #include "core/base/log.h"
 #include "core/values/date_time.h"
 #include "economy/goods/profile_context_extension.h"
@@ -75,23 +76,49 @@ ITracker::AdditionalAnalyticsData DevovarizAnalyticsListener::GenerateAdditional
 }
 
 AnalyticsService::AnalyticsService(Contexts& contexts) : ServiceT<AnalyticsSettingsSO>(contexts) {
+    // Loading times and crash reports start at once; attribution and the event analytics collect
+    // player data and wait for the player's consent.
     _router.AddTracker<APTTracker>();
     _router.AddTracker<SentryTracker>();
-    _router.AddTracker<AdjustTracker>();
-    _router.AddTracker<FirebaseAnalyticsTracker>();
+    _router.AddTracker<AdjustTracker>(true);
+    _router.AddTracker<FirebaseAnalyticsTracker>(true);
     _listener = std::make_unique<DevovarizAnalyticsListener>(_router, contexts);
+}
+
+AnalyticsService::~AnalyticsService() {
+    if (_consentToken) UserConsentManager::Instance().dataCollectionAllowed().Unsubscribe(_consentToken);
 }
 
 void AnalyticsService::StartServiceImpl() {
     static const AnalyticsSettingsSO kNoSettings;
     _router.Init(_settings ? static_cast<const IAnalyticsSettings&>(*_settings) : kNoSettings);
     _listener->Enable();
+    _router.ResumeSession();
+    UserConsentManager& consent = UserConsentManager::Instance();
+    if (consent.DataCollectionAllowed()) {
+        StartDataTrackers();
+        return;
+    }
+    Log::Info("Analytics", "attribution and event analytics wait for the player's consent");
+    _consentToken = consent.dataCollectionAllowed().Subscribe([this] {
+        UserConsentManager::Instance().dataCollectionAllowed().Unsubscribe(_consentToken);
+        _consentToken = 0;
+        StartDataTrackers();
+    });
+}
+
+void AnalyticsService::StartDataTrackers() {
+    if (_dataTrackersStarted) return;
+    _dataTrackersStarted = true;
+    _router.StartHeld();
     AdjustTracker* attribution = nullptr;
     if (_router.TryGetAttributionTracker(attribution)) {
         attribution->SetAttributionChangedCb([this](const ITracker::IAttributionData* data) { TrackAttributionChanged(data); });
         if (const ITracker::IAttributionData* data = attribution->AttributionData()) _router.TrackAttributionChanged(data);
+        // The session is running unless the game is paused right now.
+        if (_actualPauseStatus) attribution->PauseSession();
+        else attribution->ResumeSession();
     }
-    _router.ResumeSession();
 }
 
 void AnalyticsService::TrackAttributionChanged(const ITracker::IAttributionData* attributionData) {

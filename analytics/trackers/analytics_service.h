@@ -45,6 +45,7 @@ private:
 class AnalyticsService final : public ServiceT<AnalyticsSettingsSO>, public IAnalyticsService {
 public:
     explicit AnalyticsService(Contexts& contexts);
+    ~AnalyticsService() override;
 
     ITracker* Router() override { return &_router; }
     AnalyticsRouter& router() { return _router; }
@@ -60,10 +61,13 @@ protected:
 
 private:
     void TrackAttributionChanged(const ITracker::IAttributionData* attributionData);
+    void StartDataTrackers();
 
     AnalyticsRouter _router;
     std::unique_ptr<DevovarizAnalyticsListener> _listener;
     bool _actualPauseStatus = false;
+    bool _dataTrackersStarted = false;
+    std::uint64_t _consentToken = 0;
 };
 
 }  // namespace qb

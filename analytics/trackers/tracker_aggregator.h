@@ -1,5 +1,7 @@
 #pragma once
-// The router: one ITracker that hands every report to its trackers in list order.
+// The router: one ITracker that hands every report to its trackers in list order. Trackers that
+// collect player data are held: they get no Init and no report until StartHeld, which the
+// analytics service calls once the player's consent is known.
 #include <memory>
 #include <vector>
 
@@ -11,10 +13,12 @@ class TrackerAggregator : public ITracker {
 public:
     /// Makes a T and appends it; the aggregator owns it.
     template <class T>
-    T& AddTracker() {
+    T& AddTracker(bool heldUntilConsent = false) {
         auto tracker = std::make_unique<T>();
         T& ref = *tracker;
         _trackers.push_back(std::move(tracker));
+        _held.push_back(heldUntilConsent);
+        if (!heldUntilConsent) _live.push_back(&ref);
         return ref;
     }
     /// The first tracker that is a T and an attribution tracker.
@@ -32,7 +36,11 @@ public:
     }
     const std::vector<std::unique_ptr<ITracker>>& trackers() const { return _trackers; }
 
+    /// Starts the trackers that are not held; the settings must outlive the router.
     void Init(const IAnalyticsSettings& settings) override;
+    /// Starts the held trackers (once, after Init) in list order; later reports reach them too.
+    void StartHeld();
+    bool IsLive(const ITracker& tracker) const;
     void SetDataGenerator(DataGenerator dataGenerator) override;
 
     // Every operation: the same call on each tracker in order, each in its own guard: a failure
@@ -81,6 +89,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<ITracker>> _trackers;
+    std::vector<bool> _held;
+    std::vector<ITracker*> _live;  ///< the trackers that get reports, in list order
+    const IAnalyticsSettings* _settings = nullptr;
 };
 
 /// The analytics service's router.

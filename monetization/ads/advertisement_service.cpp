@@ -158,7 +158,6 @@ void AdvertisementService::OpenConsentWindow() {
         AdvertisementService* service = locked ? *locked : nullptr;
         if (!service) return;
         ProfileFlags::SetOnce(service->_contexts->profile(), ProfileFlags::GdprAccepted());
-        sdk::AdMediation::SetHasUserConsent(true);
         service->RunConsentManager();
     };
     if (!frame->OpenWindow(kConsentWindow, props)) Log::Error(kTag, "the consent window did not open; ads stay off");
@@ -168,7 +167,14 @@ void AdvertisementService::RunConsentManager() {
     std::weak_ptr<AdvertisementService*> self = _self;
     UserConsentManager::Instance().HandleGdpr([self] {
         auto locked = self.lock();
-        if (AdvertisementService* service = locked ? *locked : nullptr) service->Finish();
+        AdvertisementService* service = locked ? *locked : nullptr;
+        if (!service) return;
+        // What the consent form ended with, not the game window's accept: after an error or
+        // without consent the ads are limited to non-personalised ones.
+        const bool personalised = UserConsentManager::Instance().PersonalisedAdsAllowed();
+        if (!personalised) Log::Info(kTag, "no consent for personalised ads: limited ads only");
+        sdk::AdMediation::SetHasUserConsent(personalised);
+        service->Finish();
     });
 }
 
@@ -369,6 +375,10 @@ void AdvertisementService::OpenLink(const std::string& path) {
 void AdvertisementService::OpenTermsOfUse() { OpenLink("/terms-of-use.html"); }
 void AdvertisementService::OpenPrivacyPolicy() { OpenLink("/privacy-policy.html"); }
 bool AdvertisementService::NeedShowCMPSettings() { return UserConsentManager::Instance().NeedShowCMPButton(); }
-void AdvertisementService::OpenCMPSettings() { UserConsentManager::Instance().ShowCMPFromSettings(nullptr); }
+void AdvertisementService::OpenCMPSettings() {
+    UserConsentManager::Instance().ShowCMPFromSettings([](bool shown) {
+        if (shown) sdk::AdMediation::SetHasUserConsent(UserConsentManager::Instance().PersonalisedAdsAllowed());
+    });
+}
 
 }  // namespace qb

@@ -1,10 +1,14 @@
 #pragma once
-// Fresh contexts with a current profile, and the SDK stand-ins emptied.
+// Fresh contexts with a current profile, the SDK stand-ins emptied, and the player's consent to
+// data collection given (the consent step run to its end), unless a test asks for none.
 #include <gtest/gtest.h>
 
+#include "analytics/consent/user_consent_manager.h"
 #include "model/root/Contexts.h"
 #include "platform/sdk/analytics_sdks.h"
+#include "platform/sdk/consent_sdk.h"
 #include "platform/sdk/crash_reports.h"
+#include "platform/sdk/main_thread.h"
 
 namespace qb::testing {
 
@@ -16,10 +20,27 @@ protected:
         current = contexts->profile().CreateEntity();
         current->isCurrent(true);
         Clear();
+        GiveConsent();
     }
     ~AnalyticsFixture() override {
         Clear();
+        UserConsentManager::ResetForTest();
+        sdk::ConsentSdk::ResetForTest();
+        sdk::MainThread::Clear();
         Contexts::sharedInstance(std::make_unique<Contexts>());
+    }
+    /// Runs the consent step with the SDK's script (by default consent is not required).
+    static void GiveConsent(const sdk::ConsentSdk::Script& script = {}) {
+        ForgetConsent();
+        sdk::ConsentSdk::SetScript(script);
+        UserConsentManager::Instance().HandleGdpr({});
+        while (sdk::MainThread::Pump() > 0) {}
+    }
+    /// A run in which the consent step has not ended.
+    static void ForgetConsent() {
+        sdk::MainThread::Clear();
+        sdk::ConsentSdk::ResetForTest();
+        UserConsentManager::ResetForTest();
     }
     static void Clear() {
         sdk::SdkCalls::ClearForTest();

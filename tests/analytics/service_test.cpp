@@ -91,6 +91,36 @@ TEST_F(AnalyticsRouterTest, TheServiceWiresFourTrackersInOrderAndResumesTheSessi
     EXPECT_EQ(sdk::AppAnalyticsSdk::events().front().name, "app_open");
 }
 
+TEST_F(AnalyticsRouterTest, AttributionAndEventAnalyticsStartOnlyOnceConsentIsGiven) {
+    ForgetConsent();
+    AnalyticsService service(*contexts);
+    service.StartService();
+    service.router().SceneLoad("Preloader");
+    EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty()) << "no event before the answer";
+    EXPECT_TRUE(sdk::SdkCalls::Of("attribution").empty());
+    EXPECT_FALSE(sdk::SdkCalls::Of("tuner").empty()) << "loading times do not wait";
+
+    // A failed consent step leaves them off; the privacy options form completed later starts them.
+    sdk::ConsentSdk::Script failing;
+    failing.statusAfterUpdate = sdk::ConsentSdk::Status::Required;
+    failing.updateError = sdk::ConsentSdk::Error{2, "offline"};
+    sdk::ConsentSdk::SetScript(failing);
+    UserConsentManager::Instance().HandleGdpr({});
+    while (sdk::MainThread::Pump() > 0) {}
+    EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty());
+
+    sdk::ConsentSdk::SetStatus(sdk::ConsentSdk::Status::Obtained);
+    UserConsentManager::Instance().ShowCMPFromSettings({});
+    while (sdk::MainThread::Pump() > 0) {}
+    ASSERT_FALSE(sdk::AppAnalyticsSdk::events().empty());
+    EXPECT_EQ(sdk::AppAnalyticsSdk::events().front().name, "app_open");
+    EXPECT_EQ(sdk::SdkCalls::Of("attribution", "OnResume").size(), 1u) << "started into the running session";
+    service.router().SceneLoad("core");
+    EXPECT_EQ(sdk::AppAnalyticsSdk::events().size(), 1u) << "scene loads are no events";
+    service.OnScreenChanged("settings");
+    EXPECT_GE(sdk::AppAnalyticsSdk::events().size(), 2u) << "later reports reach it";
+}
+
 TEST_F(AnalyticsRouterTest, PauseReportsReachTheTrackersOnlyWhenTheStatusChanges) {
     AnalyticsService service(*contexts);
     service.StartService();

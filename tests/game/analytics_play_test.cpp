@@ -10,6 +10,7 @@
 
 #include "platform/sdk/analytics_sdks.h"
 #include "tests/game/game_run.h"
+#include "tests/game/scripted_player.h"
 
 namespace qb::testing {
 namespace {
@@ -26,27 +27,45 @@ protected:
     }
 };
 
-TEST_F(AnalyticsPlayTest, AWonLevelReportsItsStartItsFinishAndItsResultWindow) {
+// A new player is asked for consent on the first map scene: the levels before it send nothing to
+// the event analytics, the ones after it their start, finish and result window.
+TEST_F(AnalyticsPlayTest, AWonLevelReportsItsStartItsFinishAndItsResultWindowOnceConsentIsGiven) {
     sdk::AppAnalyticsSdk::ClearForTest();
     GameRun run(dataDir);
+    const auto levelReports = [] {
+        std::vector<std::string> level;
+        for (const auto& e : sdk::AppAnalyticsSdk::events())
+            if (e.name == "level_start" || e.name == "level_finish" || e.name == "result_window") level.push_back(e.name);
+        return level;
+    };
+    int level = 1;
+    for (; level <= 10 && run.Scene().rfind("Builder", 0) != 0; ++level) {
+        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level;
+        ASSERT_TRUE(run.WinLevel(true));
+        ASSERT_TRUE(run.StepUntil(
+            [&] { return run.Scene().rfind("Builder", 0) == 0 || CoreFieldLevel() == level + 1; }, 1500));
+        EXPECT_TRUE(levelReports().empty()) << "level " << level << " was reported before consent";
+    }
+    ASSERT_TRUE(run.StepUntil([&] { return UserConsentManager::Instance().DataCollectionAllowed(); }, 900))
+        << "the consent window was answered on the map";
+    EXPECT_EQ(sdk::AppAnalyticsSdk::events().front().name, "app_open");
+
     int giftStarts = 0;
-    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(1, giftStarts));
+    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, giftStarts, 1200));
     ASSERT_TRUE(run.WinLevel(true));
-    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(2, giftStarts, 1200));
-    std::vector<std::string> level;
+    ASSERT_TRUE(run.StepUntil([&] { return levelReports().size() >= 3; }, 900));
     const sdk::AppAnalyticsSdk::Logged* finish = nullptr;
     const sdk::AppAnalyticsSdk::Logged* window = nullptr;
     for (const auto& e : sdk::AppAnalyticsSdk::events()) {
-        if (e.name == "level_start" || e.name == "level_finish" || e.name == "result_window") level.push_back(e.name);
         if (e.name == "level_finish" && !finish) finish = &e;
         if (e.name == "result_window" && !window) window = &e;
     }
-    ASSERT_GE(level.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(level.begin(), level.begin() + 3),
+    const std::vector<std::string> reports = levelReports();
+    EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + 3),
               (std::vector<std::string>{"level_start", "level_finish", "result_window"}));
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(Param(*finish, "result"), "win");
-    EXPECT_EQ(Param(*finish, "level_count"), "1");
+    EXPECT_EQ(Param(*finish, "level_count"), "1") << "the first try of that level";
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Param(*window, "level_result"), "win");
     EXPECT_EQ(Param(*window, "result"), "get_reward");

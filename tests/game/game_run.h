@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "analytics/consent/user_consent_manager.h"
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "core_game/popups/consent_window.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/sdk/consent_sdk.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/scripted_player.h"
 #include "ui/framework/ui_frame.h"
@@ -42,6 +44,7 @@ public:
         std::vector<std::string> args{"--levelseed", seed};
         args.insert(args.end(), extra.begin(), extra.end());
         ResetFrame(args, dataDir);
+        ForgetConsent();
         Game::Install(engine.engine(), args);
     }
     ~GameRun() {
@@ -50,6 +53,12 @@ public:
         RootController::Destroy();
         Game::Reset();
         ResetFrame();
+        ForgetConsent();
+    }
+    /// The consent step's answer lives as long as the process, a run of the game in a test no longer.
+    static void ForgetConsent() {
+        UserConsentManager::ResetForTest();
+        sdk::ConsentSdk::ResetForTest();
     }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;

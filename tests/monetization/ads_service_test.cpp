@@ -62,6 +62,45 @@ TEST_F(AdsServiceTest, BeforeConsentEveryShowIsRefusedWithoutANoticeAndAccepting
     EXPECT_TRUE(service->IsRewardAdReady()) << "the first loading pass ran";
 }
 
+// What the mediation SDK hears is the consent form's result; every way the step can end opens
+// the ads, personalised only with a consent that came without an error.
+TEST_F(AdsServiceTest, EveryConsentOutcomeStartsTheAdsPersonalisedOnlyWithConsent) {
+    using Consent = sdk::ConsentSdk;
+    struct Case {
+        const char* name;
+        Consent::Status afterUpdate;
+        bool updateError;
+        Consent::Status afterForm;
+        bool formError;
+        bool personalised;
+    };
+    const Case cases[] = {
+        {"not required", Consent::Status::NotRequired, false, Consent::Status::Obtained, false, true},
+        {"form obtained", Consent::Status::Required, false, Consent::Status::Obtained, false, true},
+        {"form dismissed", Consent::Status::Required, false, Consent::Status::Required, false, false},
+        {"update error", Consent::Status::Required, true, Consent::Status::Obtained, false, false},
+        {"form error", Consent::Status::Required, false, Consent::Status::Obtained, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reset();
+        Consent::ResetForTest();
+        UserConsentManager::ResetForTest();
+        Sdk::ResetForTest();
+        Consent::Script script;
+        script.statusAfterUpdate = c.afterUpdate;
+        if (c.updateError) script.updateError = Consent::Error{3, "no network"};
+        script.statusAfterForm = c.afterForm;
+        if (c.formError) script.formError = Consent::Error{5, "form failed"};
+        Consent::SetScript(script);
+        Start(true);
+        Frame(3);
+        EXPECT_TRUE(service->IsInitialized()) << "the step ended, so ads load";
+        EXPECT_EQ(Sdk::hasUserConsent(), c.personalised);
+        EXPECT_EQ(UserConsentManager::Instance().DataCollectionAllowed(), c.personalised);
+    }
+}
+
 TEST_F(AdsServiceTest, InALevelTheConsentWindowWaitsForTheMap) {
     network.scene = "DevoVariz";
     Start(false);
