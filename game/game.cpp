@@ -31,6 +31,7 @@
 #include "levels/balance/avg_streak_system.h"
 #include "levels/balance/profile_streaks.h"
 #include "levels/spawner/level_spawner.h"
+#include "model/liveops/level_stats.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -187,6 +188,7 @@ void Game::Reset() {
     ProfileContextExtension::SetOpenScreen({});
     ui::Strings(nullptr);
     MetaBuilderSettings::Current(nullptr);
+    AnalyticsHelpers::SetBuildingFinder({});
     ResourcesSlot().reset();
 }
 
@@ -317,6 +319,23 @@ void Game::InstallMap(engine::Engine& engine) {
     engine::SceneManager& scenes = engine.scenes();
     for (const std::string& name : settings->buildingsData().scenesList)
         if (!scenes.HasScene(name)) scenes.RegisterScene(name, BuildMapScene);
+    // A won bonus level is reported with the building whose skin it pays for.
+    AnalyticsHelpers::SetBuildingFinder([](const std::string& pack, int level, std::string& propertyId, int& starPrice) {
+        auto map = MetaBuilderSettings::Current();
+        ProfileContext& profile = Contexts::sharedInstance().profile();
+        if (!map || !profile.hasCurrentMetaScene()) return false;
+        const std::string scene = profile.currentMetaScene().sceneName;
+        const PriceForSkin* price = map->FindPriceForSkin(scene, profile, pack, level);
+        if (!price) return false;
+        for (const PropertyCache& property : *map->getPropertiesCache(scene))
+            for (const PriceForSkin& p : property.skinPrices)
+                if (&p == price) {
+                    propertyId = property.propertyId.ToString();
+                    starPrice = price->build.priceType() == WithGoodsItem::GoodsItemType::StarsComponent ? price->build.Amount() : 0;
+                    return true;
+                }
+        return false;
+    });
 }
 
 void Game::Install(engine::Engine& engine, const std::vector<std::string>& launchArguments) {

@@ -8,6 +8,7 @@
 #include "core_game/popups/more_lives_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
+#include "model/liveops/level_stats.h"
 #include "model/liveops/LiveopsContext.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/LiveopsMatcher.h"
@@ -136,6 +137,8 @@ bool GameLevelFlowHost::LevelTriedBefore(const std::string& pack, int index) {
         if (e->levelInfo().levelPack == pack && e->levelInfo().levelIndex == index && e->levelTryCount().value > 0) return true;
     return false;
 }
+
+void GameLevelFlowHost::GoToMetaBuilding(const std::string& pack, int level) { AnalyticsHelpers::GoToMetaBuilding(pack, level); }
 
 std::vector<PowerupOffer> GameLevelFlowHost::Level_Powerups(qb::ecs::Type type) {
     std::vector<PowerupOffer> offers;

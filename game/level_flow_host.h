@@ -43,6 +43,7 @@ public:
     bool IsHeartsAvailable() override;
     bool IsImmortal() override;
     bool LevelTriedBefore(const std::string& pack, int index) override;
+    void GoToMetaBuilding(const std::string& pack, int level) override;
 
     // IPowerupShop
     std::vector<PowerupOffer> Level_Powerups(qb::ecs::Type type) override;

@@ -167,6 +167,17 @@ const std::vector<PropertyCache>* MetaBuilderSettings::getPropertiesCache(const 
     return nullptr;
 }
 
+const PriceForSkin* MetaBuilderSettings::FindPriceForSkin(const std::string& scene, ProfileContext& profile,
+                                                         const std::string& levelsPackName, int levelIndex) const {
+    if (const auto* props = getPropertiesCache(scene))
+        for (const PropertyCache& p : *props)
+            for (const PriceForSkin& price : p.skinPrices)
+                if (price.minigame.levelPackName() == levelsPackName && price.minigame.levelIndex(profile) == levelIndex &&
+                    !price.build.isFree())
+                    return &price;
+    return nullptr;
+}
+
 int MetaBuilderSettings::levelBOffset(const std::string& scene) const {
     int best = 0;
     if (const auto* props = getPropertiesCache(scene))

@@ -75,6 +75,10 @@ public:
     const TaskData* getTaskWithId(const TaskID& id) const;
     /// The buildings of the named scene; null when the scene is not listed.
     const std::vector<PropertyCache>* getPropertiesCache(const std::string& scene) const;
+    /// The first priced (not free) skin of the scene, properties and prices in list order, whose
+    /// bonus level is `levelIndex` of the pack `levelsPackName`; null when none.
+    const PriceForSkin* FindPriceForSkin(const std::string& scene, ProfileContext& profile,
+                                         const std::string& levelsPackName, int levelIndex) const;
     /// The largest bonus-level offset of the scene; 0 without prices or scene.
     int levelBOffset(const std::string& scene) const;
     /// The scene after `scene` in play order; none when it is last or not listed.

@@ -56,6 +56,11 @@ ITracker* Router() {
     return service ? service->Router() : nullptr;
 }
 
+AnalyticsHelpers::BuildingFinder& Finder() {
+    static AnalyticsHelpers::BuildingFinder finder;
+    return finder;
+}
+
 int PlayerLevel(Contexts& contexts) {
     ProfileEntity* current = contexts.profile().currentEntity();
     return current && current->hasPermLevel() ? current->permLevel().value : 0;
@@ -325,6 +330,17 @@ void AnalyticsHelpers::SpendSystem_Collect(Contexts& contexts, ProfileEntity& e,
     const int amount = goodsItem->Amount();
     if (ITracker* router = Router()) router->TrackDiamondChange(source, ITracker::ReasonForChangeDiamond::BuyItem, -amount);
     ModifyStarted(contexts, [amount](LevelUsagesComponent& u) { u.diamondsSpend += amount; });
+}
+
+void AnalyticsHelpers::SetBuildingFinder(BuildingFinder finder) { Finder() = std::move(finder); }
+
+void AnalyticsHelpers::GoToMetaBuilding(const std::string& levelPack, int levelIndex) {
+    if (!Finder()) return;
+    std::string propertyId;
+    int starPrice = 0;
+    if (!Finder()(levelPack, levelIndex, propertyId, starPrice)) return;
+    if (ITracker* router = Router())
+        router->TrackUnlockBuilding(propertyId, starPrice, ITracker::BuildingUnlockResult::LevelCompleted);
 }
 
 }  // namespace qb

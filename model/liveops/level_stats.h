@@ -93,6 +93,13 @@ public:
     /// Goods reports of a paid reward copy and of a completed spend copy (diamonds and power-ups).
     static void RewardSystem_Collect(Contexts& contexts, ProfileEntity& e, const IGoodsItem* goodsItem);
     static void SpendSystem_Collect(Contexts& contexts, ProfileEntity& e, const IGoodsItem* goodsItem);
+    /// The building a won bonus level belongs to: its property id and its skin's price in stars
+    /// (0 when paid otherwise); false when the level pays for no skin. The map installs it.
+    using BuildingFinder = std::function<bool(const std::string& levelPack, int levelIndex, std::string& propertyId,
+                                              int& starPrice)>;
+    static void SetBuildingFinder(BuildingFinder finder);
+    /// After a won level on the way to the map: reports the building that level unlocked, if any.
+    static void GoToMetaBuilding(const std::string& levelPack, int levelIndex);
     /// One more star reached, counted only from `minLevel` (the stars-and-diamonds reward level)
     /// of the current profile's level on.
     static void Field_StarCollected(Contexts& contexts, int minLevel);

@@ -243,6 +243,41 @@ TEST(MapDataTest, ScenesKeepTheirOrderAndBonusLevelsTheirIndex) {
     EXPECT_EQ(mg.levelIndex(contexts.profile()), 12);
 }
 
+TEST(MapDataTest, ABonusLevelFindsThePricedSkinItPaysForInTheSceneOrder) {
+    auto s = MetaBuilderSettings::FromJson(nlohmann::json::parse(R"({
+      "scenes": [{"name": "Builder-M", "properties": [
+        {"id": "Well", "skins": [{"id": "Well_1", "price": {"type": "Stars", "amount": 0}, "minigame": {"levelPack": "Dynamic", "levelOffset": 1}}]},
+        {"id": "Mill", "skins": [{"id": "Mill_1", "price": {"type": "Stars", "amount": 4}, "minigame": {"levelPack": "Dynamic", "levelOffset": 1}},
+                                 {"id": "Mill_2", "price": {"type": "Stars", "amount": 6}, "minigame": {"levelPack": "Dynamic", "levelOffset": 2}}]},
+        {"id": "Shed", "skins": [{"id": "Shed_1", "price": {"type": "Stars", "amount": 2}}]}]}]
+    })"), "test");
+    Contexts contexts;
+    ProfileEntity* current = contexts.profile().CreateEntity();
+    current->isCurrent(true);
+    current->AddPermLevelB(10);
+    const struct {
+        const char* pack;
+        int level;
+        const char* skin;  // nullptr: none
+    } cases[] = {
+        {"Dynamic", 11, "Mill_1"},  // the free well skin of the same level is passed over
+        {"Dynamic", 12, "Mill_2"},
+        {"Dynamic", 13, nullptr},
+        {"Levels", 11, nullptr},  // a classic level pays for no skin
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pack) + " " + std::to_string(c.level));
+        const PriceForSkin* price = s->FindPriceForSkin("Builder-M", contexts.profile(), c.pack, c.level);
+        if (!c.skin) {
+            EXPECT_EQ(price, nullptr);
+            continue;
+        }
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->skinId, SkinID(c.skin));
+    }
+    EXPECT_EQ(s->FindPriceForSkin("Nowhere", contexts.profile(), "Dynamic", 11), nullptr);
+}
+
 TEST(MapDataTest, BrokenEntriesAreLeftOutAndTheRestIsKept) {
     Log::SetQuiet(true);
     auto s = MetaBuilderSettings::FromJson(nlohmann::json::parse(R"({
