@@ -289,7 +289,7 @@ void Game::InstallSystems() {
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
             // The robot-play command's runs; the resident group delivers their results.
-            feature.Add(std::make_unique<bot::ZRCRobotFeature>(*contexts, false));
+            feature.Add(std::make_unique<bot::CoreRobotFeature>(*contexts, false));
         });
     });
 }

@@ -8,12 +8,18 @@
 #include "core/base/format.h"
 #include "features/automove/automove_algorithm.h"
 #include "features/boom9/boom9_algorithm.h"
+#include "features/curtain/curtain_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
+#include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
+#include "features/ice/ice_algorithm.h"
 #include "features/pickax/pickax_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
 #include "features/rock/rock_algorithm.h"
+#include "features/rope/rope_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
+#include "features/spider/spider_algorithm.h"
 
 namespace qb::bot {
 namespace {
@@ -46,6 +52,13 @@ std::unique_ptr<ITileFeature> MakeFeature(const IFeatureAlgorithm* algorithm, IF
     if (name == ShelfBoxAlgorithm::kTypeName) return std::make_unique<ShelfBoxFeatureModel>(field, tile);
     if (name == AutomoveAlgorithm::kTypeName) return std::make_unique<BotAutomoveFeature>(field, tile);
     if (name == FlipperAlgorithm::kTypeName) return std::make_unique<FlipperFeatureModel>(field, tile);
+    if (name == RopeAlgorithm::kTypeName) return std::make_unique<RopeFeatureModel>(field, tile);
+    if (name == SpiderAlgorithm::kTypeName) return std::make_unique<SpiderFeatureModel>(field, tile);
+    if (name == FlycatcherAlgorithm::kTypeName) return std::make_unique<FlycatcherFeatureModel>(field, tile);
+    if (name == CurtainAlgorithm::kTypeName) return std::make_unique<CurtainFeatureModel>(field, tile);
+    if (name == IceAlgorithm::kTypeName) return std::make_unique<IceFeatureModel>(field, tile);
+    if (name == GiftAlgorithm::kTypeName) return std::make_unique<GiftFeatureModel>(field, tile);
+    // The box, the generator and the glued pair have no model: the bot cannot play them.
     return nullptr;
 }
 
@@ -356,6 +369,24 @@ void BotField::UpdateTileHasNonRegularFeatures(int index) {
 
 void BotField::UpdateAllColors() {
     for (int i = 0; i < TileCount(); ++i) types_[static_cast<std::size_t>(i)] = ColorIndex(SafeGetColor(tile(i)));
+}
+
+void BotField::UpdateTileColor(int index, const std::string& color) {
+    const int type = ColorIndex(color);
+    types_.at(static_cast<std::size_t>(index)) = type;
+    if (!color.empty() && type == NotRegularCode)
+        throw NotImplementedException("Добавление нового цвета на поле не поддерживается в процессе игры");
+}
+
+void BotField::UpdateCoverity(int index, ITileBase::Coverity coverity) {
+    structure_->mutableCoverity().at(static_cast<std::size_t>(index)) = coverity;
+}
+
+void BotField::RevertBackChip(int index) {
+    if (index < 0 || index >= TileCount()) return;
+    shelfCollector_->history().DropTile(index, true);
+    shelfCollector_->DropTile(&tile(index));
+    SetTileRemoved(index, false);
 }
 
 void BotField::UpdateAvailability() {

@@ -119,10 +119,16 @@ public:
     bool RemoveChip(int index);
     void EndTurn();
     void SetTileRemoved(int index, bool removeNotAdd);
+    /// Undoes the latest collection: the tile leaves the tray and goes back onto the field. Not the
+    /// latest move, no move, or an undo the tray cannot hold throws.
+    void RevertBackChip(int index);
 
     // ---- upkeep
     void UpdateTileHasNonRegularFeatures(int index);
     void UpdateAllColors();
+    /// A tile's colour changed during play; a colour the level did not start with throws.
+    void UpdateTileColor(int index, const std::string& color);
+    void UpdateCoverity(int index, ITileBase::Coverity coverity);
     void UpdateAvailability();
 
     // ---- IFieldBase

@@ -1,5 +1,7 @@
 #include "tools/bot/bot_pack.h"
 
+#include "core/base/errors.h"
+
 #include <memory>
 
 #include "core/base/format.h"
@@ -32,6 +34,10 @@ BotLevelRun PlayLevelWithSolver(const Level& level, int number, int seed) {
         const Solver::Result result = Solver::Solve(solver, Solver::kTimeout, Solver::kMaxCycles);
         run.won = result.solved;
         run.moves = static_cast<int>(result.moves.size());
+    } catch (const NotImplementedException&) {
+        run.won = false;
+        run.error = "a tile kind the solver has no model of";
+        Log::Error(kTag, Format("level {0}: {1}", number, run.error));
     } catch (const std::exception& e) {
         run.won = false;
         run.error = e.what();

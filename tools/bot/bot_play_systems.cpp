@@ -1,5 +1,6 @@
 #include "tools/bot/bot_play_systems.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "board/regular/regular_algorithm.h"
@@ -7,6 +8,9 @@
 #include "core/base/format.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "levels/asset/level.h"
+#include "levels/spawner/level_spawner.h"
+#include "model/bot/ZRCRobotMatcher.h"
 #include "model/bot/ZRCRobotEventSystems.h"
 
 namespace qb::bot {
@@ -29,6 +33,59 @@ std::vector<std::string> ColourTable(const LevelStructureMutable& structure) {
 }
 
 }  // namespace
+
+LoadingSystem::LoadingSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ZRCRobotEntity>(contexts.zRCRobot()), contexts_(&contexts) {}
+
+std::unique_ptr<ecs::Collector<ZRCRobotEntity>> LoadingSystem::GetTrigger(ecs::Context<ZRCRobotEntity>& context) {
+    return context.CreateCollector(
+        {ZRCRobotMatcher::AllOf({ZRCRobotMatcher::Playground()}).NoneOf({ZRCRobotMatcher::PlaygroundId()})});
+}
+
+bool LoadingSystem::Filter(ZRCRobotEntity* e) {
+    return e->hasPlayground() && !e->hasPlaygroundId() &&
+           (!e->hasState() || e->state().value == StateComponent::State::Load);
+}
+
+void LoadingSystem::Execute(std::vector<ZRCRobotEntity*>& entities) {
+    // Runs of one level share its spawn and balance.
+    std::vector<std::pair<std::shared_ptr<ILevel>, std::vector<ZRCRobotEntity*>>> groups;
+    for (ZRCRobotEntity* e : entities) {
+        const auto& level = e->playground().level;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == level; });
+        if (it == groups.end()) groups.push_back({level, {e}});
+        else it->second.push_back(e);
+    }
+    for (auto& [level, group] : groups) {
+        auto* asset = dynamic_cast<const Level*>(level.get());
+        if (!asset) {
+            Log::Warning(kTag, std::string("Уровень `") + (level ? level->name() : std::string()) + "` не найден");
+            continue;
+        }
+        try {
+            LevelSpawner spawner(*asset);
+            auto balance =
+                std::make_shared<LevelRuntimeBalance>(spawner.TuneBalance(-1, 0, _playgroundId, Solver::kShelfLimit));
+            const std::vector<TileModel*>& tiles = spawner.Spawn(*balance, {});
+            std::shared_ptr<LevelStructureMutable> structure = spawner.ConstructStructure(false);
+            for (ZRCRobotEntity* e : group) {
+                spawner.Randomize(tiles, *balance, _playgroundId);
+                std::shared_ptr<LevelStructureMutable> copy = LevelStructureMutable::Copy(*structure);
+                copy->features(LevelSpawner::ConstructFeatures(tiles));
+                const int id = _playgroundId++;
+                e->AddPlaygroundId(id);
+                e->ReplaceState(StateComponent::State::ReadyToPlay);
+                e->AddStateData(copy, balance);
+            }
+            spawner.Dispose();
+        } catch (const std::exception& ex) {
+            // A level that cannot be spawned fails its runs instead of the frame.
+            Log::Error(kTag, Format("the level `{0}` could not be loaded: {1}", asset->name(), ex.what()));
+            for (ZRCRobotEntity* e : group)
+                if (!e->hasPlaygroundId()) e->ReplaceState(StateComponent::State::Failed);
+        }
+    }
+}
 
 void StartPlayingSystem::Execute() {
     for (ZRCRobotEntity* e : contexts_->zRCRobot().GetEntities())
@@ -117,10 +174,39 @@ std::vector<int> PlayTurnSystem::ShelfLengthList(const std::vector<ResultsCompon
     return out;
 }
 
+std::vector<std::string> PlayTurnSystem::StringifyMoves(const std::vector<ResultsComponent::Move>& moves,
+                                                        const std::vector<std::string>& colours) {
+    std::vector<std::string> lines;
+    Shelf<std::string> shelf(7);
+    std::string queued;
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+        const int index = it->index;
+        queued += (queued.empty() ? "" : ", ") + std::to_string(index);
+        bool matched = false;
+        if (index >= 0 && index < static_cast<int>(colours.size()) && !colours[static_cast<std::size_t>(index)].empty()) {
+            try {
+                matched = shelf.AddTile(colours[static_cast<std::size_t>(index)]) < 0;
+            } catch (const Exception&) {
+            }
+        }
+        if (matched) {
+            lines.push_back(queued + "\n");
+            queued.clear();
+        }
+    }
+    if (!queued.empty()) lines.push_back(queued + "\n");
+    return lines;
+}
+
 ZRCRobotFeature::ZRCRobotFeature(Contexts& contexts, bool withEventSystems) : Feature("ZRCRobot Systems") {
+    Add(std::make_unique<LoadingSystem>(contexts));
     Add(std::make_unique<StartPlayingSystem>(contexts));
     Add(std::make_unique<PlayTurnSystem>(contexts));
     if (withEventSystems) Add(std::make_unique<ZRCRobotEventSystems>(contexts));
+}
+
+CoreRobotFeature::CoreRobotFeature(Contexts& contexts, bool withEventSystems) : Feature("") {
+    Add(std::make_unique<ZRCRobotFeature>(contexts, withEventSystems));
 }
 
 }  // namespace qb::bot

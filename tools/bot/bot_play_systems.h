@@ -10,10 +10,31 @@
 #include "core/systems/feature.h"
 #include "model/bot/ZRCRobotEntity.h"
 #include "model/root/Contexts.h"
+#include "platform/ecs/reactive_system.h"
 #include "platform/ecs/systems.h"
 #include "tools/bot/solver.h"
 
 namespace qb::bot {
+
+/// A run asked for from a level asset (`Playground`, no id yet): the level is spawned once per
+/// level, each run coloured with its own seed and given its own copy of the structure, an id and
+/// ReadyToPlay. Ids count from 1: 0 belongs to the core's robot play on the live field.
+class LoadingSystem final : public ecs::ReactiveSystem<ZRCRobotEntity> {
+public:
+    explicit LoadingSystem(Contexts& contexts);
+    /// The next id and seed (tests).
+    static int NextPlaygroundId() { return _playgroundId; }
+    static void ResetForTest() { _playgroundId = 1; }
+
+protected:
+    std::unique_ptr<ecs::Collector<ZRCRobotEntity>> GetTrigger(ecs::Context<ZRCRobotEntity>& context) override;
+    bool Filter(ZRCRobotEntity* entity) override;
+    void Execute(std::vector<ZRCRobotEntity*>& entities) override;
+
+private:
+    static inline int _playgroundId = 1;
+    Contexts* contexts_;
+};
 
 /// ReadyToPlay with its data -> Playing.
 class StartPlayingSystem final : public ecs::IExecuteSystem {
@@ -37,6 +58,10 @@ public:
     /// The coloured tiles in the tray after each move, moves given latest first (no slot limit).
     static std::vector<int> ShelfLengthList(const std::vector<ResultsComponent::Move>& moves,
                                             const std::vector<std::string>& colours);
+    /// For reading a line of play: one text line per stretch of moves ending in a match (the
+    /// indexes joined by ", "), then the moves after the last match; moves given latest first.
+    static std::vector<std::string> StringifyMoves(const std::vector<ResultsComponent::Move>& moves,
+                                                   const std::vector<std::string>& colours);
 
 private:
     struct Running {
@@ -55,6 +80,12 @@ private:
 class ZRCRobotFeature final : public Feature {
 public:
     explicit ZRCRobotFeature(Contexts& contexts, bool withEventSystems = true);
+};
+
+/// The bot's group as one entry of a scene's system set.
+class CoreRobotFeature final : public Feature {
+public:
+    explicit CoreRobotFeature(Contexts& contexts, bool withEventSystems = true);
 };
 
 }  // namespace qb::bot

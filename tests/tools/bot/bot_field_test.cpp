@@ -101,6 +101,31 @@ TEST_F(BotFixture, TheTrayRefusesWhatWouldFillItAndFinishesTriples) {
     }
 }
 
+TEST_F(BotFixture, AnUndoneCollectionPutsTheTileBackAndOnlyTheLatestMoveCanBeUndone) {
+    auto solver = MakeSolver(Colours({"a", "a", "b", "a"}), {});
+    BotField& f = solver->field();
+    ASSERT_TRUE(f.TryRemoveChip(0));
+    ASSERT_TRUE(f.TryRemoveChip(2));
+    EXPECT_THROW(f.RevertBackChip(0), Exception) << "not the latest move";
+    EXPECT_THROW(f.RevertBackChip(1), Exception) << "never played";
+    f.RevertBackChip(2);
+    EXPECT_FALSE(f.IsRemoved(2));
+    EXPECT_EQ(f.tray().Count(), 1);
+    EXPECT_EQ(f.tray().history().StepCount(), 1);
+
+    // A move that finished a triple brings its pair back with it.
+    ASSERT_TRUE(f.TryRemoveChip(1));
+    ASSERT_TRUE(f.TryRemoveChip(3));
+    ASSERT_EQ(f.tray().history().StepCount(), 3);
+    f.RevertBackChip(3);
+    EXPECT_FALSE(f.IsRemoved(3));
+    EXPECT_EQ(f.tray().history().StepCount(), 2);
+
+    EXPECT_THROW(f.UpdateTileColor(2, "z"), NotImplementedException) << "no new colours in play";
+    f.UpdateTileColor(2, "a");
+    EXPECT_TRUE(f.IsRegular(2));
+}
+
 TEST_F(BotFixture, ARockInTheTrayLetsTheCountModelTakeATileThatFillsTheTray) {
     std::vector<Slot> field = Colours({"a", "b", "c", "d", "e"});
     field.push_back({"", "rock"});

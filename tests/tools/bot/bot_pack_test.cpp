@@ -24,18 +24,20 @@ TEST(BotPackTest, SolverWinsEveryShippedLevel) {
     const int status = RunBotPackCommand("Levels", out);
     Log::SetMinLevel(before);
     const std::string text = out.str();
-    // Level 29 (a hint and a reshuffle among 78 tiles) is still lost at its seed: the greedy
-    // search with its replays runs into the time limit. The obstacle levels wait for the model to
-    // carry ice, box, gift, flycatcher, curtain, rope, spider, generator and glued pair. Every
-    // other level must stay won.
-    const std::set<int> notYet = {13, 17, 23, 26, 28, 29, 31, 32, 37};
+    // Levels 17, 31 and 32 hold boxes, a generator and a glued pair, which the solver has no
+    // model of: they are lost for that reason alone. Every other level must stay won.
+    const std::set<int> unmodelled = {17, 31, 32};
     std::istringstream lines(text);
     int levels = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("level ", 0) != 0) continue;
         ++levels;
-        if (notYet.count(std::stoi(line.substr(6)))) continue;
-        EXPECT_NE(line.find(" won moves "), std::string::npos) << line;
+        if (unmodelled.count(std::stoi(line.substr(6)))) {
+            EXPECT_NE(line.find(" lost moves 0 ms "), std::string::npos) << line;
+            EXPECT_NE(line.find("(a tile kind the solver has no model of)"), std::string::npos) << line;
+        } else {
+            EXPECT_NE(line.find(" won moves "), std::string::npos) << line;
+        }
     }
     EXPECT_EQ(levels, 45);
     EXPECT_EQ(status, text.find(" lost ") == std::string::npos ? 0 : 1) << text;

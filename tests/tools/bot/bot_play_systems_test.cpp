@@ -2,7 +2,15 @@
 // and its outcome reaches the run's listeners.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "core/base/asset_root.h"
+#include "core/base/log.h"
+#include "levels/asset/level.h"
+#include "levels/balance/level_tuning.h"
+#include "levels/tiles/tiles_definition.h"
 
 #include "board/regular/regular_algorithm.h"
 #include "features/feature_registry.h"
@@ -90,11 +98,61 @@ TEST_F(PlaySystemsTest, ARunWithoutALevelIsLostWithoutLeavingTheFrame) {
     EXPECT_EQ(run->state().value, StateComponent::State::Failed);
 }
 
+TEST_F(PlaySystemsTest, RunsOfALevelAssetShareOneSpawnButGetTheirOwnIdsSeedsAndStructures) {
+    std::ifstream file(AssetRoot::Join("levels/level_005.json"));
+    std::stringstream text;
+    text << file.rdbuf();
+    std::shared_ptr<ILevel> level = Level::FromJson(text.str());
+    ASSERT_NE(level, nullptr);
+    auto defs = TilesDefinitionSO::Load(TilesDefinitionSO::DefaultPath());
+    ScopedTilesConfig tiles(defs.get());
+    LevelTuningEnvironment environment;
+    LevelStreakValues streaks;
+    environment.streaks = &streaks;
+    ScopedLevelTuning tuning(&environment);
+    LoadingSystem::ResetForTest();
+    Contexts contexts;
+    ZRCRobotFeature feature(contexts);
+    Spy first, second;
+    ZRCRobotEntity* a = contexts.zRCRobot().CreateEntity();
+    a->AddPlayground(level);
+    a->AddResultsListener(&first);
+    ZRCRobotEntity* b = contexts.zRCRobot().CreateEntity();
+    b->AddPlayground(level);
+    b->AddResultsListener(&second);
+    ZRCRobotEntity* missing = contexts.zRCRobot().CreateEntity();
+    missing->AddPlayground(nullptr);
+
+    feature.Execute();
+    ASSERT_TRUE(a->hasPlaygroundId() && b->hasPlaygroundId());
+    EXPECT_EQ(a->playgroundId().pid, 1) << "0 is the live field's run";
+    EXPECT_EQ(b->playgroundId().pid, 2);
+    EXPECT_EQ(a->stateData().info, b->stateData().info) << "one balance per level";
+    EXPECT_NE(a->stateData().value, b->stateData().value);
+    ASSERT_NE(a->stateData().value->features(), nullptr);
+    EXPECT_FALSE(missing->hasPlaygroundId()) << "a missing level is left as it was";
+    EXPECT_FALSE(missing->hasState());
+
+    RunUntilHeard(feature, first);
+    RunUntilHeard(feature, second);
+    EXPECT_EQ(first.result, ResultsComponent::Result::Win);
+    EXPECT_EQ(second.result, ResultsComponent::Result::Win);
+    EXPECT_NE(first.moves, second.moves) << "two seeds, two colourings";
+}
+
 TEST(ShelfLengthTest, CountsTheColouredTilesAfterEachMoveInPlayOrder) {
     const std::vector<std::string> colours{"a", "a", "a", "b", ""};
     // Latest first: played 3, 0, 1, 4, 2.
     const std::vector<ResultsComponent::Move> moves{{2}, {4}, {1}, {0}, {3}};
     EXPECT_EQ(PlayTurnSystem::ShelfLengthList(moves, colours), (std::vector<int>{1, 2, 3, 3, 1}));
+}
+
+TEST(StringifyMovesTest, OneLinePerStretchEndingInAMatchThenTheRest) {
+    const std::vector<std::string> colours{"a", "b", "a", "a", "", "b"};
+    // Latest first: played 1, 0, 2, 3, 4, 5.
+    const std::vector<ResultsComponent::Move> moves{{5}, {4}, {3}, {2}, {0}, {1}};
+    EXPECT_EQ(PlayTurnSystem::StringifyMoves(moves, colours), (std::vector<std::string>{"1, 0, 2, 3\n", "4, 5\n"}));
+    EXPECT_TRUE(PlayTurnSystem::StringifyMoves({}, colours).empty());
 }
 
 }  // namespace
