@@ -1,11 +1,16 @@
 // The ad service in place of the frame's silent stand-in, its test ad on screen, and the ad
 // buttons of the core windows showing rewarded ads through it.
 #include "app/services/services.h"
+#include "app/settings/global_settings.h"
+#include "app/systems/system_slots.h"
 #include "app/settings/settings_assets.h"
 #include "core_game/popups/core_popups.h"
 #include "game/game.h"
 #include "model/manage/services.h"
+#include "monetization/ads/ads_balans_settings.h"
 #include "monetization/ads/advertisement_service.h"
+#include "monetization/ads/interstitial_ads.h"
+#include "monetization/ads/rewarded_ads.h"
 #include "monetization/ads/test_ad_window.h"
 #include "ui/framework/ui_settings.h"
 
@@ -20,16 +25,22 @@ void Game::InstallAds() {
     });
     RegisterTestAdWindow(ScreenFactoryRegistry::Default());
     InstallTestAdPresenter();
+    // The core's ad buttons pay through the spend road, so the placement rules count each view.
     SetCoreRewardedAds([](const std::string& placement, std::function<void(bool)> done) {
-        IAdvertisementService* ads = ServicesInstance::Advertisement();
-        if (!ads) {
-            if (done) done(false);
-            return;
-        }
-        ads->ShowRewardAd(
-            placement, [done](const std::string&, int) { if (done) done(true); },
-            [done] { if (done) done(false); });
+        RequestRewardedAd(Contexts::sharedInstance(), placement, std::move(done));
     });
+    GlobalSettingsSO::RegisterFeature<IAdsBalansSettings>("AdsBalansSettings", [](const nlohmann::json& section) {
+        return std::static_pointer_cast<IAdsBalansSettings>(AdsBalansSettingsSO::FromJson(section));
+    });
+    auto slot = [](SystemSlot at, auto make) {
+        SystemSlots::Install(at, [make](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> { return make(c); });
+    };
+    slot(SystemSlot::RewardedAdCheckInternetSystem, [](Contexts& c) { return std::make_unique<RewardedAdCheckInternetSystem>(c); });
+    slot(SystemSlot::SpendRewardedAdSystem, [](Contexts& c) { return std::make_unique<SpendRewardedAdSystem>(c); });
+    slot(SystemSlot::BlockWhenRewardAdsSystem, [](Contexts& c) { return std::make_unique<BlockWhenRewardAdsSystem>(c); });
+    slot(SystemSlot::InterstitialAdsSystem, [](Contexts& c) { return std::make_unique<InterstitialAdsSystem>(c); });
+    slot(SystemSlot::RewardedAdsPropertiesSystem, [](Contexts& c) { return std::make_unique<RewardedAdsPropertiesSystem>(c); });
+    slot(SystemSlot::AdCallbackSystem, [](Contexts& c) { return std::make_unique<AdCallbackSystem>(c); });
 }
 
 }  // namespace qb

@@ -32,6 +32,7 @@
 #include "levels/balance/profile_streaks.h"
 #include "levels/spawner/level_spawner.h"
 #include "model/liveops/level_stats.h"
+#include "monetization/ads/interstitial_ads.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -241,6 +242,9 @@ void Game::InstallSystems() {
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
+        plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
+            return std::make_shared<ShowInterstitial>(placement);
+        };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);

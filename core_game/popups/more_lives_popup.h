@@ -44,7 +44,7 @@ public:
     /// How a rewarded ad ended.
     enum class AdsResult : int { Failed = 0, PartiallyCompleted = 1, Completed = 2 };
     /// The ad placement of the watch-an-ad button.
-    static constexpr const char* kAdsPlacement = "more_lives";
+    static constexpr const char* kAdsPlacement = "rewardedMoreLives";
 
     UIMoreLivesPopupController();
     ~UIMoreLivesPopupController() override;

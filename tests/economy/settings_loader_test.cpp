@@ -24,13 +24,16 @@ TEST(SettingsLoaderTest, ShippedAssetsLoadWithoutErrors) {
     EXPECT_GT(balans->More_Lives().Amount(), 0);
     EXPECT_EQ(balans->Level_UndoPrice(true).Amount(), 10);
     EXPECT_EQ(balans->Level_UndoPrice(false).Amount(), 20);
-    for (ecs::Type type : {ecs::TypeOf<PowerupUndoComponent>(), ecs::TypeOf<PowerupHintComponent>(),
-                           ecs::TypeOf<PowerupRandComponent>(), ecs::TypeOf<PowerupDrop3Component>()}) {
+    const std::pair<ecs::Type, const char*> powerups[] = {{ecs::TypeOf<PowerupUndoComponent>(), "rewardedPowerupUndo"},
+                                                          {ecs::TypeOf<PowerupHintComponent>(), "rewardedPowerupHint"},
+                                                          {ecs::TypeOf<PowerupRandComponent>(), "rewardedPowerupRand"},
+                                                          {ecs::TypeOf<PowerupDrop3Component>(), "rewardedPowerupDrop3"}};
+    for (const auto& [type, placement] : powerups) {
         auto offers = balans->Level_Powerups(type);
         ASSERT_TRUE(offers.has_value()) << type->name();
         ASSERT_EQ(offers->size(), 3u);
         EXPECT_TRUE((*offers)[0]->ForAd());
-        EXPECT_EQ((*offers)[0]->RewardedId(), "rewardedPowerup");
+        EXPECT_EQ((*offers)[0]->RewardedId(), placement) << "each power-up has its own ad placement";
         EXPECT_EQ((*offers)[2]->Amount(), 10);
     }
     EXPECT_FALSE(balans->Level_Powerups(ecs::TypeOf<PowerupSlotComponent>()).has_value());

@@ -314,7 +314,7 @@ TEST_F(MoreLivesPopupTest, TheOpenerHearsOfTheHeartsCountNotOfTheWayTheWindowClo
         calls.clear();
         current->ReplaceHearts(c.hearts);
         SetCoreRewardedAds([](const std::string& placement, std::function<void(bool)> done) {
-            EXPECT_EQ(placement, "more_lives");
+            EXPECT_EQ(placement, "rewardedMoreLives");
             done(true);
         });
         UIMoreLivesPopupController* w = Open();

@@ -1,0 +1,165 @@
+#include "monetization/ads/interstitial_ads.h"
+
+#include "app/services/service_interfaces.h"
+#include "core/values/date_time.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+
+namespace qb {
+
+bool ShowInterstitial::HandleAction(ManageEntity*, std::function<void()> onNext) {
+    ManageEntity* request = contexts().manage().CreateEntity();
+    request->AddInterstitialShowIntent(_interstitialId);
+    request->AddCallback([onNext = std::move(onNext)] {
+        if (onNext) onNext();
+    });
+    return true;
+}
+
+InterstitialAdsSystem::InterstitialAdsSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ManageEntity>(contexts.manage()), _contexts(&contexts) {}
+
+std::unique_ptr<ecs::Collector<ManageEntity>> InterstitialAdsSystem::GetTrigger(ecs::Context<ManageEntity>& context) {
+    return context.CreateCollector({ManageMatcher::InterstitialShowIntent().Added()});
+}
+
+IInterstitialAdSettings* InterstitialAdsSystem::SettingsOf(const std::string& id) {
+    return _adsSettings ? _adsSettings->GetInterstitialAdSettings(id) : nullptr;
+}
+
+void InterstitialAdsSystem::Initialize() {
+    _adsService = ServicesInstance::Advertisement();
+    _adsSettings = AdSystemsUtils::Settings();
+    ManageContext& manage = _contexts->manage();
+    const DateTime now = DateTime::Now();
+    manage.ReplaceInterstitialGlobalAdWaitUntil(now);
+    manage.ReplaceInterstitialPauseFromSessionStartAdWaitUntil(
+        now.AddSeconds(_adsSettings ? _adsSettings->InterstitialsPauseFromSessionStartInSeconds() : 0));
+    if (_adsSettings)
+        for (const std::string& id : _adsSettings->InterstitialIds()) {
+            ManageEntity* e = manage.CreateEntity();
+            e->AddAdSettings(id);
+            _settingsEntities[id] = e;
+        }
+    for (auto& [id, e] : _settingsEntities) AdSystemsUtils::UpdateSettings(e, SettingsOf(id));
+    _listener = manage.CreateEntity();
+    _listener->AddAnyLevelWinIntentListener(static_cast<IAnyLevelWinIntentListener*>(this));
+    _listener->AddAnyLevelLostIntentListener(static_cast<IAnyLevelLostIntentListener*>(this));
+    _listener->AddAnyLevelStartIntentListener(static_cast<IAnyLevelStartIntentListener*>(this));
+    _listener->AddAnyRewardedAdShownListener(static_cast<IAnyRewardedAdShownListener*>(this));
+}
+
+void InterstitialAdsSystem::TearDown() {
+    if (_listener) _listener->Destroy();
+    _listener = nullptr;
+    for (auto& [id, e] : _settingsEntities) e->Destroy();
+    _settingsEntities.clear();
+}
+
+void InterstitialAdsSystem::Execute(std::vector<ManageEntity*>& entities) {
+    if (!_adsService) _adsService = ServicesInstance::Advertisement();
+    for (ManageEntity* request : entities) {
+        const std::string id = request->interstitialShowIntent().id;
+        IInterstitialAdSettings* settings = SettingsOf(id);
+        auto found = _settingsEntities.find(id);
+        ManageEntity* entity = found == _settingsEntities.end() ? nullptr : found->second;
+        if (entity) AdSystemsUtils::UpdateSettings(entity, settings);
+        std::function<void()> callback = request->hasCallback() ? request->callback().callback : nullptr;
+        if (CanShow(entity, settings) && _adsService) {
+            // The attempt counts whether or not an ad was there to show.
+            _adsService->ShowInterstitialAd(id, [this, id, callback](bool) {
+                auto it = _settingsEntities.find(id);
+                OnShowAd(it == _settingsEntities.end() ? nullptr : it->second, SettingsOf(id));
+                if (callback) callback();
+            });
+        } else if (callback) {
+            callback();
+        }
+        request->Destroy();
+    }
+}
+
+bool InterstitialAdsSystem::CanShow(ManageEntity* entity, const IInterstitialAdSettings* settings) {
+    if (NoInterstitialsExtentions::IsBought()) return false;
+    if (!settings || !entity) return false;
+    if (!AdSystemsUtils::ShowToPayers(settings) && _contexts->liveops().isPayer()) return false;
+    if (!_adsSettings || !_adsSettings->InterstitialsEnabled() || !settings->IsActive()) return false;
+    if (!AdSystemsUtils::SkipUntilLevelIsOk(settings)) return false;
+    const DateTime now = DateTime::Now();
+    ManageContext& manage = _contexts->manage();
+    if (manage.hasInterstitialPauseFromSessionStartAdWaitUntil() &&
+        manage.interstitialPauseFromSessionStartAdWaitUntil().time > now)
+        return false;
+    if (manage.hasInterstitialGlobalAdWaitUntil() && manage.interstitialGlobalAdWaitUntil().time > now) return false;
+    if (!AdSystemsUtils::PauseIsOk(entity, settings)) return false;
+    if (!AdSystemsUtils::SkipUntilWinsIsOk(entity, settings)) return false;
+    return AdSystemsUtils::SkipUntilLosesIsOk(entity, settings);
+}
+
+void InterstitialAdsSystem::OnShowAd(ManageEntity* entity, const IInterstitialAdSettings* settings) {
+    if (!entity) return;
+    const DateTime now = DateTime::Now();
+    _contexts->manage().ReplaceInterstitialGlobalAdWaitUntil(
+        now.AddSeconds(_adsSettings ? _adsSettings->InterstitialsPauseInSeconds() : 0));
+    int pause = 0;
+    if (entity->hasAdWaitUntil() && settings && settings->TryGetValue(AdSettingsParamsIds::PauseInSeconds, pause))
+        entity->ReplaceAdWaitUntil(now.AddSeconds(pause));
+    if (entity->hasAdSettingsSkipUntilWins()) entity->ReplaceAdSettingsSkipUntilWins(0);
+    if (entity->hasAdSettingsSkipUntilLoses()) entity->ReplaceAdSettingsSkipUntilLoses(0);
+    if (entity->hasAdSettingsSkipCountALevel()) entity->ReplaceAdSettingsSkipCountALevel(0);
+    if (entity->hasAdSettingsCountForReward()) entity->ReplaceAdSettingsCountForReward(0);
+}
+
+void InterstitialAdsSystem::OnAnyLevelWinIntent(ManageEntity*) {
+    for (auto& [id, e] : _settingsEntities)
+        if (e->hasAdSettingsSkipUntilWins()) e->ReplaceAdSettingsSkipUntilWins(e->adSettingsSkipUntilWins().counter + 1);
+}
+
+void InterstitialAdsSystem::OnAnyLevelLostIntent(ManageEntity*) {
+    for (auto& [id, e] : _settingsEntities)
+        if (e->hasAdSettingsSkipUntilLoses()) e->ReplaceAdSettingsSkipUntilLoses(e->adSettingsSkipUntilLoses().counter + 1);
+}
+
+void InterstitialAdsSystem::OnAnyLevelStartIntent(ManageEntity*) {
+    for (auto& [id, e] : _settingsEntities) AdSystemsUtils::UpdateSettings(e, SettingsOf(id));
+}
+
+void InterstitialAdsSystem::OnAnyRewardedAdShown(ManageEntity*, const std::string&) {
+    if (!_adsSettings || !_adsSettings->RewardedResetInterstitialSettings()) return;
+    for (auto& [id, e] : _settingsEntities) OnShowAd(e, SettingsOf(id));
+}
+
+// ---- the no-interstitials purchase ---------------------------------------------------------
+
+bool NoInterstitialsExtentions::IsBought() {
+    ProfileEntity* current = Contexts::sharedInstance().profile().currentEntity();
+    return current && current->hasNoInterstitials() && current->noInterstitials().amount > 0;
+}
+
+bool NoInterstitialsExtentions::IsInterstitialActive() {
+    IAdsBalansSettings* settings = AdSystemsUtils::Settings();
+    return settings && settings->InterstitialsEnabled();
+}
+
+int NoInterstitialsExtentions::NoInterstitialsMinLevel() {
+    IAdsBalansSettings* settings = AdSystemsUtils::Settings();
+    return settings ? settings->NoInterstitialsMinLevel() : 0;
+}
+
+std::string NoInterstitialsExtentions::NoInterstitialsProductId() {
+    IAdsBalansSettings* settings = AdSystemsUtils::Settings();
+    return settings ? settings->NoInterstitialsProductId() : std::string();
+}
+
+bool NoInterstitialsExtentions::IsActive() {
+    Contexts& contexts = Contexts::sharedInstance();
+    if (contexts.liveops().isPayer() || !IsInterstitialActive() || IsBought()) return false;
+    ProfileEntity* current = contexts.profile().currentEntity();
+    const int level = current && current->hasPermLevel() ? current->permLevel().value : 0;
+    return level > NoInterstitialsMinLevel();
+}
+
+}  // namespace qb
