@@ -6,6 +6,9 @@
 #include "core/values/date_time.h"
 #include "model/manage/ManageComponentsLookup.h"
 #include "model/manage/ManageEntity.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
 
 namespace qb {
 namespace {
@@ -64,6 +67,56 @@ void AdSystemsUtils::ResetCounters(ManageEntity& placement) {
     for (ecs::IComponent* component : placement.GetComponents()) {
         if (auto* counter = dynamic_cast<AdSettingsWithCounter*>(component)) counter->counter = 0;
     }
+}
+
+namespace {
+
+int Param(const IAdSettings* settings, const char* name, bool& present) {
+    int value = 0;
+    present = settings && settings->TryGetValue(name, value);
+    return value;
+}
+
+}  // namespace
+
+void AdSystemsUtils::UpdateSettings(ManageEntity* placement, const IAdSettings* settings) {
+    if (!placement) return;
+    std::vector<std::string> names;
+    if (settings)
+        for (const auto& [name, _] : settings->Params()) names.push_back(name);
+    UpdateSettings(*placement, names);
+}
+
+bool AdSystemsUtils::SkipUntilLevelIsOk(const IAdSettings* settings) {
+    bool present = false;
+    const int level = Param(settings, "skipUntilLevel", present);
+    if (!present) return true;
+    ProfileEntity* current = Contexts::sharedInstance().profile().currentEntity();
+    return level < (current && current->hasPermLevel() ? current->permLevel().value : 0);
+}
+
+bool AdSystemsUtils::ShowToPayers(const IAdSettings* settings) {
+    bool present = false;
+    const int value = Param(settings, "showToPayers", present);
+    return present && value > 0;
+}
+
+bool AdSystemsUtils::PauseIsOk(ManageEntity* placement, const IAdSettings*) {
+    return !placement || !placement->hasAdWaitUntil() || !(placement->adWaitUntil().time > DateTime::Now());
+}
+
+bool AdSystemsUtils::SkipUntilWinsIsOk(ManageEntity* placement, const IAdSettings* settings) {
+    bool present = false;
+    const int wins = Param(settings, SkipUntilWins, present);
+    if (!placement || !placement->hasAdSettingsSkipUntilWins() || !present) return true;
+    return placement->adSettingsSkipUntilWins().counter >= wins;
+}
+
+bool AdSystemsUtils::SkipUntilLosesIsOk(ManageEntity* placement, const IAdSettings* settings) {
+    bool present = false;
+    const int loses = Param(settings, SkipUntilLoses, present);
+    if (!placement || !placement->hasAdSettingsSkipUntilLoses() || !present) return true;
+    return placement->adSettingsSkipUntilLoses().counter >= loses;
 }
 
 }  // namespace qb

@@ -1,12 +1,25 @@
 #pragma once
-// Ad placement state: bringing a placement entity's counter and pause components in line with
-// the names of its parameters, and resetting its counters after a show.
+// Ad placement state: a placement's settings (an active flag and named integer parameters),
+// bringing a placement entity's counter and pause components in line with the names of its
+// parameters, the rule tests both ad kinds share, and resetting the counters after a show.
+#include <map>
 #include <string>
 #include <vector>
 
 namespace qb {
 
 class ManageEntity;
+
+class IAdSettings {
+public:
+    virtual ~IAdSettings() = default;
+    virtual bool IsActive() const = 0;
+    /// False (value 0) when the parameter is absent.
+    virtual bool TryGetValue(const std::string& paramId, int& value) const = 0;
+    virtual const std::map<std::string, int>& Params() const = 0;
+};
+class IInterstitialAdSettings : public virtual IAdSettings {};
+class IRewardedAdSettings : public virtual IAdSettings {};
 
 class AdSystemsUtils {
 public:
@@ -23,6 +36,19 @@ public:
     /// and removes every other component except `AdSettings` (`AdActive` included). Unknown
     /// names call for nothing. Raises no event for a kept component.
     static void UpdateSettings(ManageEntity& placement, const std::vector<std::string>& parameterNames);
+    /// The same with the names of the settings' parameters (none without settings); nothing
+    /// without an entity.
+    static void UpdateSettings(ManageEntity* placement, const IAdSettings* settings);
+
+    // The rule tests; a missing parameter, entity or component passes.
+    /// "skipUntilLevel" below the current profile's `PermLevel`.
+    static bool SkipUntilLevelIsOk(const IAdSettings* settings);
+    /// "showToPayers" present and above 0.
+    static bool ShowToPayers(const IAdSettings* settings);
+    /// The placement's `AdWaitUntil` is not after now.
+    static bool PauseIsOk(ManageEntity* placement, const IAdSettings* settings);
+    static bool SkipUntilWinsIsOk(ManageEntity* placement, const IAdSettings* settings);
+    static bool SkipUntilLosesIsOk(ManageEntity* placement, const IAdSettings* settings);
 
     /// Sets `counter` to 0, in place, on every component of the entity that derives from
     /// `AdSettingsWithCounter`.

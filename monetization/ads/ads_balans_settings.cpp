@@ -48,16 +48,7 @@ std::vector<std::string> Ids(const std::vector<std::pair<std::string, std::uniqu
     return out;
 }
 
-int CurrentLevel() {
-    ProfileEntity* current = Contexts::sharedInstance().profile().currentEntity();
-    return current && current->hasPermLevel() ? current->permLevel().value : 0;
-}
 
-int Param(const IAdSettings* settings, const char* name, bool& present) {
-    int value = 0;
-    present = settings && settings->TryGetValue(name, value);
-    return value;
-}
 
 }  // namespace
 
@@ -200,64 +191,7 @@ int AdsBalansSettingsSO::NoInterstitialsMinLevel() const {
 }
 bool AdsBalansSettingsSO::RewardedEnabled() const { return CVars::Value("rewardedEnabled", _rewardedEnabled); }
 
-// ---- rule tests ----------------------------------------------------------------------------
-
-bool AdSystemsUtils::SkipUntilLevelIsOk(const IAdSettings* settings) {
-    bool present = false;
-    const int level = Param(settings, AdSettingsParamsIds::SkipUntilLevel, present);
-    return !present || level < CurrentLevel();
-}
-
-bool AdSystemsUtils::ShowToPayers(const IAdSettings* settings) {
-    bool present = false;
-    const int value = Param(settings, AdSettingsParamsIds::ShowToPayers, present);
-    return present && value > 0;
-}
-
-bool AdSystemsUtils::PauseIsOk(ManageEntity* entity, const IAdSettings*) {
-    return !entity || !entity->hasAdWaitUntil() || !(entity->adWaitUntil().time > DateTime::Now());
-}
-
-bool AdSystemsUtils::SkipUntilWinsIsOk(ManageEntity* entity, const IAdSettings* settings) {
-    bool present = false;
-    const int wins = Param(settings, AdSettingsParamsIds::SkipUntilWins, present);
-    if (!entity || !entity->hasAdSettingsSkipUntilWins() || !present) return true;
-    return entity->adSettingsSkipUntilWins().counter >= wins;
-}
-
-bool AdSystemsUtils::SkipUntilLosesIsOk(ManageEntity* entity, const IAdSettings* settings) {
-    bool present = false;
-    const int loses = Param(settings, AdSettingsParamsIds::SkipUntilLoses, present);
-    if (!entity || !entity->hasAdSettingsSkipUntilLoses() || !present) return true;
-    return entity->adSettingsSkipUntilLoses().counter >= loses;
-}
-
-void AdSystemsUtils::UpdateSettings(ManageEntity* entity, const IAdSettings* settings) {
-    if (!entity) return;
-    bool loses = false, wins = false, pause = false, perLevel = false, forReward = false;
-    if (settings)
-        for (const auto& [name, _] : settings->Params()) {
-            if (name == AdSettingsParamsIds::SkipUntilLoses) loses = true;
-            else if (name == AdSettingsParamsIds::SkipUntilWins) wins = true;
-            else if (name == AdSettingsParamsIds::PauseInSeconds) pause = true;
-            else if (name == AdSettingsParamsIds::CountALevel) perLevel = true;
-            else if (name == AdSettingsParamsIds::CountForReward) forReward = true;
-            else if (name == AdSettingsParamsIds::CountForRewardFirstTimePerLevel) forReward = perLevel = true;
-        }
-    if (!loses && entity->hasAdSettingsSkipUntilLoses()) entity->RemoveAdSettingsSkipUntilLoses();
-    if (!wins && entity->hasAdSettingsSkipUntilWins()) entity->RemoveAdSettingsSkipUntilWins();
-    if (!pause && entity->hasAdWaitUntil()) entity->RemoveAdWaitUntil();
-    if (!perLevel && entity->hasAdSettingsSkipCountALevel()) entity->RemoveAdSettingsSkipCountALevel();
-    if (!forReward && entity->hasAdSettingsCountForReward()) entity->RemoveAdSettingsCountForReward();
-    if (entity->isAdActive()) entity->isAdActive(false);
-    if (loses && !entity->hasAdSettingsSkipUntilLoses()) entity->AddAdSettingsSkipUntilLoses(0);
-    if (wins && !entity->hasAdSettingsSkipUntilWins()) entity->AddAdSettingsSkipUntilWins(0);
-    if (pause && !entity->hasAdWaitUntil()) entity->AddAdWaitUntil(DateTime::MinValue);
-    if (perLevel && !entity->hasAdSettingsSkipCountALevel()) entity->AddAdSettingsSkipCountALevel(0);
-    if (forReward && !entity->hasAdSettingsCountForReward()) entity->AddAdSettingsCountForReward(0);
-}
-
-IAdsBalansSettings* AdSystemsUtils::Settings() {
+IAdsBalansSettings* CurrentAdsBalansSettings() {
     ISettingsService* service = ServicesInstance::Settings();
     return service ? service->AdsBalansSettings() : nullptr;
 }

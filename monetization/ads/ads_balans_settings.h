@@ -3,7 +3,7 @@
 // placement, an active flag and named integer parameters. Every value can be replaced remotely by
 // the console variable of the same name; a placement's remote value is a JSON object
 // ({"active":true,"skipUntilLevel":5}). The placement entities of the manage context carry the
-// counters and the pause their parameters ask for (AdSystemsUtils).
+// counters and the pause their parameters ask for (AdSystemsUtils, model/manage/ads.h).
 #include <map>
 #include <memory>
 #include <string>
@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace qb {
+#include "model/manage/ads.h"
 
-class ManageEntity;
+namespace qb {
 
 namespace AdSettingsParamsIds {
 inline constexpr const char* None = "none";
@@ -29,17 +29,6 @@ inline constexpr const char* CountForRewardFirstTimePerLevel = "countForRewardFi
 const std::vector<std::string>& AllInterstitialParams();
 const std::vector<std::string>& AllRewardedParams();
 }  // namespace AdSettingsParamsIds
-
-class IAdSettings {
-public:
-    virtual ~IAdSettings() = default;
-    virtual bool IsActive() const = 0;
-    /// False (value 0) when the parameter is absent.
-    virtual bool TryGetValue(const std::string& paramId, int& value) const = 0;
-    virtual const std::map<std::string, int>& Params() const = 0;
-};
-class IInterstitialAdSettings : public virtual IAdSettings {};
-class IRewardedAdSettings : public virtual IAdSettings {};
 
 class IAdsBalansSettings {
 public:
@@ -107,18 +96,7 @@ private:
     AdSettingsBase* Lookup(const std::string& id, AdSettingsBase* found);
 };
 
-/// The rule tests both ad kinds share, over a placement's settings entity.
-struct AdSystemsUtils {
-    static bool SkipUntilLevelIsOk(const IAdSettings* settings);
-    static bool ShowToPayers(const IAdSettings* settings);
-    static bool PauseIsOk(ManageEntity* entity, const IAdSettings* settings);
-    static bool SkipUntilWinsIsOk(ManageEntity* entity, const IAdSettings* settings);
-    static bool SkipUntilLosesIsOk(ManageEntity* entity, const IAdSettings* settings);
-    /// Gives the entity exactly the counters and the pause its parameters name: others go (all
-    /// but `AdSettingsComponent`), missing ones come fresh, present ones keep their values.
-    static void UpdateSettings(ManageEntity* entity, const IAdSettings* settings);
-    /// The ad rules of the running game (null without the settings service or the section).
-    static IAdsBalansSettings* Settings();
-};
+/// The ad rules of the running game (null without the settings service or its section).
+IAdsBalansSettings* CurrentAdsBalansSettings();
 
 }  // namespace qb

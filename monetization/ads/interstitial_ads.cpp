@@ -32,7 +32,7 @@ IInterstitialAdSettings* InterstitialAdsSystem::SettingsOf(const std::string& id
 
 void InterstitialAdsSystem::Initialize() {
     _adsService = ServicesInstance::Advertisement();
-    _adsSettings = AdSystemsUtils::Settings();
+    _adsSettings = CurrentAdsBalansSettings();
     ManageContext& manage = _contexts->manage();
     const DateTime now = DateTime::Now();
     manage.ReplaceInterstitialGlobalAdWaitUntil(now);
@@ -107,10 +107,7 @@ void InterstitialAdsSystem::OnShowAd(ManageEntity* entity, const IInterstitialAd
     int pause = 0;
     if (entity->hasAdWaitUntil() && settings && settings->TryGetValue(AdSettingsParamsIds::PauseInSeconds, pause))
         entity->ReplaceAdWaitUntil(now.AddSeconds(pause));
-    if (entity->hasAdSettingsSkipUntilWins()) entity->ReplaceAdSettingsSkipUntilWins(0);
-    if (entity->hasAdSettingsSkipUntilLoses()) entity->ReplaceAdSettingsSkipUntilLoses(0);
-    if (entity->hasAdSettingsSkipCountALevel()) entity->ReplaceAdSettingsSkipCountALevel(0);
-    if (entity->hasAdSettingsCountForReward()) entity->ReplaceAdSettingsCountForReward(0);
+    AdSystemsUtils::ResetCounters(*entity);
 }
 
 void InterstitialAdsSystem::OnAnyLevelWinIntent(ManageEntity*) {
@@ -140,17 +137,17 @@ bool NoInterstitialsExtentions::IsBought() {
 }
 
 bool NoInterstitialsExtentions::IsInterstitialActive() {
-    IAdsBalansSettings* settings = AdSystemsUtils::Settings();
+    IAdsBalansSettings* settings = CurrentAdsBalansSettings();
     return settings && settings->InterstitialsEnabled();
 }
 
 int NoInterstitialsExtentions::NoInterstitialsMinLevel() {
-    IAdsBalansSettings* settings = AdSystemsUtils::Settings();
+    IAdsBalansSettings* settings = CurrentAdsBalansSettings();
     return settings ? settings->NoInterstitialsMinLevel() : 0;
 }
 
 std::string NoInterstitialsExtentions::NoInterstitialsProductId() {
-    IAdsBalansSettings* settings = AdSystemsUtils::Settings();
+    IAdsBalansSettings* settings = CurrentAdsBalansSettings();
     return settings ? settings->NoInterstitialsProductId() : std::string();
 }
 

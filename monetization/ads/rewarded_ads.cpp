@@ -129,7 +129,7 @@ std::unique_ptr<ecs::Collector<ManageEntity>> RewardedAdsPropertiesSystem::GetTr
 }
 
 void RewardedAdsPropertiesSystem::Initialize() {
-    _adsSettings = AdSystemsUtils::Settings();
+    _adsSettings = CurrentAdsBalansSettings();
     _adsService = ServicesInstance::Advertisement();
     if (_adsSettings)
         for (const std::string& id : _adsSettings->RewardedIds()) {
@@ -162,7 +162,7 @@ void RewardedAdsPropertiesSystem::Refresh() {
 
 bool RewardedAdsPropertiesSystem::CanShow(ManageEntity* entity, const IRewardedAdSettings* settings) {
     if (!entity || !settings) return false;
-    IAdsBalansSettings* all = AdSystemsUtils::Settings();
+    IAdsBalansSettings* all = CurrentAdsBalansSettings();
     if (!all || !all->RewardedEnabled() || !settings->IsActive()) return false;
     if (!AdSystemsUtils::SkipUntilLevelIsOk(settings)) return false;
     if (!AdSystemsUtils::SkipUntilWinsIsOk(entity, settings)) return false;
