@@ -7,6 +7,7 @@
 
 #include "cheats/core_cheat_panel.h"
 #include "cheats/debug_views.h"
+#include "cheats/minigame_window.h"
 #include "core/base/log.h"
 #include "core_game/field/field.h"
 #include "core_game/popups/popup_kit.h"
@@ -214,6 +215,15 @@ void UICheatPanelController::UI_ShowDailyBonus() {
     Hide();
 }
 
+void UICheatPanelController::UI_MinigamePressed() {
+    if (IUIFrame* frame = Frame()) {
+        auto props = std::make_shared<UIMiniGameWindowProperties>();
+        props->minigameName = kMiniGameScene;
+        frame->OpenWindow(UIMiniGameWindowController::kScreenId, props);
+    }
+    Hide();
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -281,6 +291,7 @@ const Entry kEntries[] = {
     {"HideUI", "cheats.ui.hide", [](C& c) { c.UI_HideUI(); }, kGrey},
     {"ShowUI", "cheats.ui.show", [](C& c) { c.UI_ShowUI(); }, kGrey},
     {"DailyBonus", "cheats.dailyBonus", [](C& c) { c.UI_ShowDailyBonus(); }, kBlue},
+    {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
@@ -341,6 +352,7 @@ void UICheatPanelController::AddListeners() {
 void RegisterCheatScreens(ScreenFactoryRegistry& registry) {
     registry.Register(UICheatPanelController::kScreenId, [](const ScreenSpec& s, Transform* p) { return BuildCheatPanel(s, p); });
     RegisterCoreCheatPanel(registry);
+    RegisterMiniGameWindow(registry);
 }
 
 }  // namespace qb

@@ -51,6 +51,9 @@ public:
     void UI_Close();
     void UI_NextMetaScene();
     void UI_ShowDailyBonus();
+    /// Opens the mini-game test window on kMiniGameScene.
+    void UI_MinigamePressed();
+    static constexpr const char* kMiniGameScene = "Match3-Mini";
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.
