@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "cheats/ads_cheats_panel.h"
 #include "cheats/core_cheat_panel.h"
 #include "cheats/debug_views.h"
 #include "cheats/minigame_window.h"
@@ -224,6 +225,10 @@ void UICheatPanelController::UI_MinigamePressed() {
     Hide();
 }
 
+void UICheatPanelController::UI_AdsCheat() {
+    if (IUIFrame* frame = Frame()) frame->ShowPanel(UIAdsCheatsPanel::kScreenId, std::make_shared<PanelProperties>(PanelPriority::Prioritary));
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -293,6 +298,7 @@ const Entry kEntries[] = {
     {"DailyBonus", "cheats.dailyBonus", [](C& c) { c.UI_ShowDailyBonus(); }, kBlue},
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
+    {"AdsCheat", "cheats.ads.open", [](C& c) { c.UI_AdsCheat(); }, kBlue},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
 
@@ -353,6 +359,7 @@ void RegisterCheatScreens(ScreenFactoryRegistry& registry) {
     registry.Register(UICheatPanelController::kScreenId, [](const ScreenSpec& s, Transform* p) { return BuildCheatPanel(s, p); });
     RegisterCoreCheatPanel(registry);
     RegisterMiniGameWindow(registry);
+    RegisterAdsCheatsPanel(registry);
 }
 
 }  // namespace qb

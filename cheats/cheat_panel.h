@@ -53,6 +53,8 @@ public:
     void UI_ShowDailyBonus();
     /// Opens the mini-game test window on kMiniGameScene.
     void UI_MinigamePressed();
+    /// Shows the ads cheats panel over this one.
+    void UI_AdsCheat();
     static constexpr const char* kMiniGameScene = "Match3-Mini";
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "cheats/ads_cheats_panel.h"
 #include "cheats/cheat_panel.h"
 #include "cheats/debug_views.h"
 #include "core_game/popups/core_popups.h"
@@ -199,6 +200,32 @@ TEST_F(CheatPanelTest, ThePanelShowsItsTextsAndTheRemoteDebugMarkerFollowsTheSwi
     EXPECT_TRUE(marker->activeSelf());
     bed.Run(1.2f);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "cheat_panel.png"));
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, TheAdsPanelCountsTheInterstitialWaitsDownAndFollowsTheWaitsOnlyWhileShown) {
+    contexts->manage().SetInterstitialGlobalAdWaitUntil(DateTime::Now() + TimeSpan(0, 1, 30));
+    Click("AdsCheat");
+    auto* ads = engine::GameObject::FindObjectOfType<UIAdsCheatsPanel>();
+    ASSERT_TRUE(ads && ads->IsVisible());
+    EXPECT_TRUE(ads->listening());
+    const std::string global = ads->_interGlobalTimer.get()->text();
+    EXPECT_TRUE(global == "Global wait: 00:01:29" || global == "Global wait: 00:01:30") << global;
+    EXPECT_EQ(ads->_interPauseFromSessionStart.get()->text(), "Session start pause: 00:00:00");
+    EXPECT_EQ(ads->_interAvailable.get()->text(), "Ready: no");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "cheat_ads_panel.png"));
+    ClickOn(bed, ads, "Frame/CloseButton");
+    bed.Run(0.6f);
+    EXPECT_FALSE(ads->IsVisible());
+    EXPECT_FALSE(ads->listening());
+    int listeners = 0;
+    for (ManageEntity* e : contexts->manage().GetEntities()) listeners += e->hasAnyAdWaitUntilListener();
+    EXPECT_EQ(listeners, 0);
 }
 
 }  // namespace
