@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <stdexcept>
 
 #include "cheats/ads_cheats_panel.h"
 #include "cheats/core_cheat_panel.h"
@@ -229,6 +230,8 @@ void UICheatPanelController::UI_AdsCheat() {
     if (IUIFrame* frame = Frame()) frame->ShowPanel(UIAdsCheatsPanel::kScreenId, std::make_shared<PanelProperties>(PanelPriority::Prioritary));
 }
 
+void UICheatPanelController::UI_Crash() { throw std::runtime_error("Test exception please ignore"); }
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -299,6 +302,7 @@ const Entry kEntries[] = {
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"AdsCheat", "cheats.ads.open", [](C& c) { c.UI_AdsCheat(); }, kBlue},
+    {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
 

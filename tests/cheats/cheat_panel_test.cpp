@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cheats/ads_cheats_panel.h"
+#include "core/base/log.h"
 #include "cheats/cheat_panel.h"
 #include "cheats/debug_views.h"
 #include "core_game/popups/core_popups.h"
@@ -226,6 +227,26 @@ TEST_F(CheatPanelTest, TheAdsPanelCountsTheInterstitialWaitsDownAndFollowsTheWai
     int listeners = 0;
     for (ManageEntity* e : contexts->manage().GetEntities()) listeners += e->hasAnyAdWaitUntilListener();
     EXPECT_EQ(listeners, 0);
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, CrashThrowsTheTestExceptionWhichIsLoggedAndTheGameGoesOn) {
+    std::vector<std::string> errors;
+    Log::Sink old = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
+        if (level == LogLevel::Error) errors.emplace_back(message);
+    });
+    Click("Crash");
+    Log::SetSink(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Test exception please ignore"), std::string::npos) << errors[0];
+    current->ReplaceStars(1);
+    Click("AddStars");
+    EXPECT_EQ(current->stars().amount, 11);
 }
 
 }  // namespace
