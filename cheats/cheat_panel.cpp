@@ -14,6 +14,7 @@
 #include "core_game/field/field.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "meta/data/builder_data.h"
 #include "model/manage/services.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -232,6 +233,42 @@ void UICheatPanelController::UI_AdsCheat() {
 
 void UICheatPanelController::UI_Crash() { throw std::runtime_error("Test exception please ignore"); }
 
+void UICheatPanelController::UI_BuyAll() {
+    auto settings = MetaBuilderSettings::Current();
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (!settings || !profile.hasCurrentMetaScene()) return;
+    const std::vector<PropertyCache>* properties = settings->getPropertiesCache(profile.currentMetaScene().sceneName);
+    if (!properties) return;
+    // The last building stays for the player: it closes the scene.
+    std::size_t count = properties->size();
+    if (count >= 2) --count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PropertyCache& p = (*properties)[i];
+        // Only the buildings the map shows now.
+        if (!GameObject::Find(p.propertyId.ToString())) continue;
+        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
+        if (!e) {
+            e = profile.CreateEntity();
+            e->AddPermProperty(p.propertyId);
+        }
+        SkinSet owned = e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? *e->permUpgrade().boughtSkins : SkinSet();
+        const PriceForSkin* next = nullptr;
+        for (const PriceForSkin& price : p.skinPrices)
+            if (!owned.Contains(price.skinId)) {
+                next = &price;
+                break;
+            }
+        if (!next) continue;
+        owned.Add(next->skinId);
+        e->ReplacePermUpgrade(next->skinId, owned);
+        const PropertyID id = p.propertyId;
+        DebugCanvas::Instance()->Later(1.f, [id] {
+            if (ProfileEntity* built = Contexts::sharedInstance().profile().GetEntityWithPermProperty(id))
+                built->isBuildingAnimation(true);
+        });
+    }
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -301,6 +338,7 @@ const Entry kEntries[] = {
     {"DailyBonus", "cheats.dailyBonus", [](C& c) { c.UI_ShowDailyBonus(); }, kBlue},
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
+    {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
     {"AdsCheat", "cheats.ads.open", [](C& c) { c.UI_AdsCheat(); }, kBlue},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},

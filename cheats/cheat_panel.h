@@ -55,6 +55,8 @@ public:
     void UI_MinigamePressed();
     /// Shows the ads cheats panel over this one.
     void UI_AdsCheat();
+    /// Buys the next skin of every building the map shows but its last one.
+    void UI_BuyAll();
     /// Throws, for the crash reports: the engine's guards log it as any other failure.
     [[noreturn]] void UI_Crash();
     static constexpr const char* kMiniGameScene = "Match3-Mini";

@@ -58,7 +58,22 @@ void DebugCanvas::UI_ToggleResourceFlow() {
     if (_flowRunning) GrantFlowReward();
 }
 
+void DebugCanvas::Later(float seconds, std::function<void()> action) { _pending.push_back({seconds, std::move(action)}); }
+
 void DebugCanvas::Update() {
+    if (!_pending.empty()) {
+        std::vector<Pending> due;
+        for (auto it = _pending.begin(); it != _pending.end();) {
+            it->left -= Clock().deltaTime();
+            if (it->left <= 0.f) {
+                due.push_back(std::move(*it));
+                it = _pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (Pending& p : due) p.action();
+    }
     if (!_flowRunning) return;
     _untilNext += Clock().deltaTime();
     while (_untilNext >= 1.f) {

@@ -2,7 +2,9 @@
 // Small development views: a frame-rate counter, the marker of the remote-configuration debug
 // switch, the resource flow of the debug canvas and the level-design statistics.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -55,6 +57,8 @@ public:
     /// once) or stops it.
     void UI_ToggleResourceFlow();
     bool resourceFlowRunning() const { return _flowRunning; }
+    /// Runs `action` `seconds` of game time from now.
+    void Later(float seconds, std::function<void()> action);
     void Update() override;
     std::string TypeName() const override { return "DebugCanvas"; }
 
@@ -62,6 +66,11 @@ private:
     void GrantFlowReward();
     bool _flowRunning = false;
     float _untilNext = 0.f;
+    struct Pending {
+        float left;
+        std::function<void()> action;
+    };
+    std::vector<Pending> _pending;
 };
 
 /// What the player did in the last level against what the level holds; all -1 without a last

@@ -7,6 +7,7 @@
 #include "cheats/core_cheat_panel.h"
 #include "core_game/field/field.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "meta/data/builder_data.h"
 #include "platform/engine/input.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/support/output_dir.h"
@@ -114,6 +115,45 @@ TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRest
     ASSERT_TRUE(run.ClickUI(panel->screenObject()->transform(), "Frame/RestartButton"));
     EXPECT_NE(PlayReady(run, 3), nullptr);
     EXPECT_FALSE(PanelUp(UICoreCheatPanelController::kScreenId));
+}
+
+TEST_F(CheatsGameTest, WinsFromThePanelLeadToTheMapWhereBuySkinsBuysOneSkinOfEveryBuildingButTheLast) {
+    GameRun run(dataDir);
+    auto onMap = [&] { return run.Scene().rfind("Builder", 0) == 0 && run.Window().empty(); };
+    for (int level = 1; level <= 10 && !onMap(); ++level) {
+        ASSERT_NE(PlayReady(run, level), nullptr) << "level " << level;
+        ASSERT_TRUE(Press(run, "Win3"));
+        ASSERT_TRUE(run.StepUntil([&] { return onMap() || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run.StepUntil(onMap, 900)) << run.Scene() << " " << run.Window();
+    run.StepUntil([] { return false; }, 30);
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    const std::vector<PropertyCache>* buildings =
+        MetaBuilderSettings::Current()->getPropertiesCache(profile.currentMetaScene().sceneName);
+    ASSERT_TRUE(buildings && buildings->size() >= 2);
+    std::vector<std::optional<SkinSet>> before;
+    for (const PropertyCache& p : *buildings) {
+        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
+        before.push_back(e && e->hasPermUpgrade() ? e->permUpgrade().boughtSkins : std::nullopt);
+    }
+
+    ASSERT_TRUE(Press(run, "BuyAll"));
+    for (std::size_t i = 0; i < buildings->size(); ++i) {
+        const PropertyCache& p = (*buildings)[i];
+        SCOPED_TRACE(p.propertyId.ToString());
+        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
+        const int skins = static_cast<int>(p.skinPrices.size());
+        const int had = before[i] ? before[i]->Count() : 0;
+        const int has = e && e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? e->permUpgrade().boughtSkins->Count() : 0;
+        if (i + 1 == buildings->size()) {
+            EXPECT_EQ(has, had);
+        } else {
+            EXPECT_EQ(has, std::min(had + 1, skins));
+            if (had < skins) {
+                EXPECT_EQ(e->permUpgrade().skinId, p.skinPrices[static_cast<std::size_t>(had)].skinId);
+            }
+        }
+    }
 }
 
 }  // namespace
