@@ -159,8 +159,8 @@ void UICheatPanelController::IncrementLevel(int n) {
         next->AddLevelPack(c->permLevelPack().value);
     }
     if (c && c->hasPermLevel()) {
+        // The win carries no level: the core scene's level advance would step it once more.
         const int level = Clamp(std::int64_t{c->permLevel().value} + n, 1, kMaxLevel);
-        win->AddLevel(level);
         next->AddLevel(level);
         c->ReplacePermLevel(level);
     }

@@ -102,7 +102,7 @@ TEST_F(CheatPanelTest, EachAmountButtonChangesTheCurrentProfileAndHeartsStayInRa
     }
 }
 
-TEST_F(CheatPanelTest, LevelStepsRaiseAWinAndANextLevelIntentForTheClampedLevel) {
+TEST_F(CheatPanelTest, LevelStepsRaiseAThreeStarWinAndANextLevelIntentForTheClampedLevel) {
     current->AddPermLevelPack("Levels");
     current->AddPermLevel(4);
     Click("NextLevel");
@@ -112,7 +112,11 @@ TEST_F(CheatPanelTest, LevelStepsRaiseAWinAndANextLevelIntentForTheClampedLevel)
             return e.hasLevel() && e.level().value == level && e.hasLevelPack() && e.levelPack().value == "Levels";
         };
     };
-    EXPECT_EQ(Count([&](ManageEntity& e) { return e.isLevelWinIntent() && e.hasStars() && e.stars().amount == 3 && forLevel(5)(e); }), 1);
+    EXPECT_EQ(Count([&](ManageEntity& e) {
+                  return e.isLevelWinIntent() && e.hasStars() && e.stars().amount == 3 && !e.hasLevel() &&
+                         e.hasLevelPack() && e.levelPack().value == "Levels";
+              }),
+              1);
     EXPECT_EQ(Count([&](ManageEntity& e) { return e.isNextLevelIntent() && forLevel(5)(e); }), 1);
 
     // Below the first level there is none: the step stops at 1.
@@ -247,6 +251,27 @@ TEST_F(CheatPanelTest, CrashThrowsTheTestExceptionWhichIsLoggedAndTheGameGoesOn)
     current->ReplaceStars(1);
     Click("AddStars");
     EXPECT_EQ(current->stars().amount, 11);
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, TheFrameRateIsWrittenOnceASecondTheFirstAfterTheFirstWait) {
+    IUIScreenController* p = Open();
+    engine::Text* fps = p->screenObject()->transform()->Find("Fps")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(fps, nullptr);
+    fps->text("");
+    ui->HidePanel("CheatPanel");
+    bed.Run(0.6f);
+    Open();  // a new measurement from here
+    EXPECT_EQ(fps->text(), "");
+    bed.Run(0.6f);
+    const std::string first = fps->text();
+    EXPECT_TRUE(first.size() > 4 && first.substr(first.size() - 4) == " FPS") << first;
+    EXPECT_NE(first.find_first_of("0123456789"), std::string::npos) << first;
 }
 
 }  // namespace

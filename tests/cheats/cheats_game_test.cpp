@@ -117,6 +117,19 @@ TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRest
     EXPECT_FALSE(PanelUp(UICoreCheatPanelController::kScreenId));
 }
 
+TEST_F(CheatsGameTest, LevelStepsInTheCoreSceneMoveTheLevelByExactlyOne) {
+    GameRun run(dataDir);
+    ASSERT_NE(PlayReady(run, 1), nullptr);
+    ASSERT_TRUE(Press(run, "NextLevel"));
+    ASSERT_NE(PlayReady(run, 2), nullptr);
+    EXPECT_EQ(run.Level(), 2);
+    ASSERT_TRUE(Press(run, "NextLevel"));
+    ASSERT_NE(PlayReady(run, 3), nullptr);
+    ASSERT_TRUE(Press(run, "PrevLevel"));
+    ASSERT_NE(PlayReady(run, 2), nullptr);
+    EXPECT_EQ(run.Level(), 2);
+}
+
 TEST_F(CheatsGameTest, WinsFromThePanelLeadToTheMapWhereBuySkinsBuysOneSkinOfEveryBuildingButTheLast) {
     GameRun run(dataDir);
     auto onMap = [&] { return run.Scene().rfind("Builder", 0) == 0 && run.Window().empty(); };
