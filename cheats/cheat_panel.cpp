@@ -213,11 +213,6 @@ void UICheatPanelController::UI_ShowUI() {
 
 void UICheatPanelController::UI_NextMetaScene() { Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true); }
 
-void UICheatPanelController::UI_ShowDailyBonus() {
-    if (IUIFrame* frame = Frame()) frame->OpenWindow(ScreenIds::DailyBonusBasePopup);
-    Hide();
-}
-
 void UICheatPanelController::UI_MinigamePressed() {
     if (IUIFrame* frame = Frame()) {
         auto props = std::make_shared<UIMiniGameWindowProperties>();
@@ -335,7 +330,6 @@ const Entry kEntries[] = {
     {"Cheat5", "cheats.core.background", [](C& c) { c.UI_TM_Cheat(5); }, kGrey},
     {"HideUI", "cheats.ui.hide", [](C& c) { c.UI_HideUI(); }, kGrey},
     {"ShowUI", "cheats.ui.show", [](C& c) { c.UI_ShowUI(); }, kGrey},
-    {"DailyBonus", "cheats.dailyBonus", [](C& c) { c.UI_ShowDailyBonus(); }, kBlue},
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},

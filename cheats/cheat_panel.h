@@ -50,7 +50,6 @@ public:
     void UI_ShowUI();
     void UI_Close();
     void UI_NextMetaScene();
-    void UI_ShowDailyBonus();
     /// Opens the mini-game test window on kMiniGameScene.
     void UI_MinigamePressed();
     /// Shows the ads cheats panel over this one.
