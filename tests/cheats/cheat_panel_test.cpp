@@ -276,3 +276,22 @@ TEST_F(CheatPanelTest, TheFrameRateIsWrittenOnceASecondTheFirstAfterTheFirstWait
 
 }  // namespace
 }  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, OpeningThePanelOverAPausePopupClosesThePopup) {
+    for (const char* pause : {"PauseCorePopup", "PauseMetaPopup"}) {
+        SCOPED_TRACE(pause);
+        ASSERT_NE(ui->OpenWindow(pause), nullptr);
+        bed.Run(0.6f);
+        ASSERT_EQ(ui->CurrentWindow().value_or(""), pause);
+        Open();
+        EXPECT_FALSE(ui->CurrentWindow().has_value());
+        ui->HidePanel("CheatPanel");
+        bed.Run(0.6f);
+    }
+}
+
+}  // namespace
+}  // namespace qb::testing
