@@ -52,6 +52,9 @@
 #include "ui/framework/view_service.h"
 #include "ui/triggers/trigger_rules.h"
 #include "ui/triggers/ui_systems.h"
+#if defined(QB_CHEATS) && QB_CHEATS
+#include "cheats/cheats_entry.h"
+#endif
 
 namespace qb {
 namespace {
@@ -363,6 +366,9 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallSystems();
     RegisterCoreScene(engine);
     InstallMap(engine);
+#if defined(QB_CHEATS) && QB_CHEATS
+    InstallCheats(engine);
+#endif
     GameSetup::Install(engine, launchArguments);
 }
 

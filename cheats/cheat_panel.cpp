@@ -1,0 +1,401 @@
+#include "cheats/cheat_panel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
+
+#include "cheats/ads_cheats_panel.h"
+#include "cheats/core_cheat_panel.h"
+#include "cheats/debug_views.h"
+#include "cheats/minigame_window.h"
+#include "core/base/log.h"
+#include "core_game/field/field.h"
+#include "core_game/popups/popup_kit.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "meta/data/builder_data.h"
+#include "model/manage/services.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "app/services/service_interfaces.h"
+#include "ui/framework/ui_settings.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+
+namespace {
+
+constexpr const char* kTag = "Cheats";
+
+int Clamp(std::int64_t value, int lo, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, lo, hi));
+}
+
+/// Sums that stay inside int: a cheat pressed often enough never wraps an amount around.
+int Saturate(std::int64_t value) { return Clamp(value, INT_MIN, INT_MAX); }
+
+// The four map panels hidden and shown again by "hide UI" / "show UI".
+const char* const kMapPanels[] = {ScreenIds::TopPanel, ScreenIds::BottomPanel, ScreenIds::TopRightPanel,
+                                  ScreenIds::TopLeftPanel};
+
+}  // namespace
+
+std::string CheatText(const std::string& key, const l10n::Args& args) {
+    l10n::Localization* strings = ui::Strings();
+    return strings ? strings->Get("cheats", key, args) : key;
+}
+
+DevoVarizBehaviour* UICheatPanelController::Core() { return GameObject::FindObjectOfType<DevoVarizBehaviour>(); }
+
+ProfileEntity* UICheatPanelController::Current() const { return Contexts::sharedInstance().profile().currentEntity(); }
+
+// ---- showing and hiding
+
+void UICheatPanelController::OnPropertiesSet() {
+    if (IUIFrame* frame = Frame()) {
+        const std::optional<std::string> window = frame->CurrentWindow();
+        if (window && (*window == ScreenIds::PauseCorePopup || *window == ScreenIds::PauseMetaPopup))
+            frame->CloseWindow(*window);
+    }
+    BlockFieldTaps(true);
+    if (auto* fps = gameObject()->GetComponentInChildren<FpsDisplay>(true)) fps->Restart();
+    if (auto* marker = gameObject()->GetComponentInChildren<FirebaseDebugMarker>(true)) marker->Refresh();
+}
+
+void UICheatPanelController::WhileHiding() { BlockFieldTaps(false); }
+
+void UICheatPanelController::BlockFieldTaps(bool block) {
+    DevoVarizBehaviour* core = Core();
+    if (block) {
+        if (!core || !core->field() || _blocked.get() == core) return;
+        core->field()->tapZone().ModifyTapZone(TapZone::Zone::Void);
+        _blocked = core;
+        return;
+    }
+    // Only the zone this panel pushed is popped, on the scene it was pushed on.
+    DevoVarizBehaviour* pushed = _blocked.get();
+    _blocked = nullptr;
+    if (pushed && pushed->field()) pushed->field()->tapZone().ModifyTapZone(TapZone::Zone::FullScreen);
+}
+
+IUIFrame* UICheatPanelController::Frame() {
+    // The frame this panel was registered in.
+    return gameObject()->GetComponentInParent<UIFrame>(true);
+}
+
+void UICheatPanelController::Hide() {
+    if (IUIFrame* frame = Frame()) frame->HidePanel(kScreenId);
+}
+
+void UICheatPanelController::UI_Close() { Hide(); }
+
+// ---- profile amounts
+
+void UICheatPanelController::UI_ZeroHearts() {
+    if (ProfileEntity* c = Current()) c->ReplaceHearts(0);
+}
+
+void UICheatPanelController::UI_SubHearts(int num) {
+    if (ProfileEntity* c = Current())
+        c->ReplaceHearts(Clamp(std::int64_t{c->hasHearts() ? c->hearts().amount : 0} - num, 0, kMaxHearts));
+}
+
+void UICheatPanelController::UI_AddHearts(int num) {
+    if (ProfileEntity* c = Current())
+        c->ReplaceHearts(Clamp(std::int64_t{c->hasHearts() ? c->hearts().amount : 0} + num, 0, kMaxHearts));
+}
+
+void UICheatPanelController::UI_AddImmortality(int num) {
+    if (ProfileEntity* c = Current())
+        c->ReplaceImmortality(Saturate(std::int64_t{c->hasImmortality() ? c->immortality().amount : 0} + num));
+}
+
+void UICheatPanelController::UI_ZeroStars() {
+    if (ProfileEntity* c = Current()) c->ReplaceStars(0);
+}
+
+void UICheatPanelController::UI_AddStars(int num) {
+    if (ProfileEntity* c = Current()) c->ReplaceStars(Saturate(std::int64_t{c->hasStars() ? c->stars().amount : 0} + num));
+}
+
+void UICheatPanelController::UI_ZeroDiamonds() {
+    if (ProfileEntity* c = Current()) c->ReplaceDiamonds(0);
+}
+
+void UICheatPanelController::UI_AddDiamonds(int num) {
+    if (ProfileEntity* c = Current())
+        c->ReplaceDiamonds(Saturate(std::int64_t{c->hasDiamonds() ? c->diamonds().amount : 0} + num));
+}
+
+void UICheatPanelController::UI_ZeroStreak() {
+    if (ProfileEntity* c = Current()) c->ReplaceWinStreak(0);
+}
+
+void UICheatPanelController::UI_AddStreak(int num) {
+    if (ProfileEntity* c = Current())
+        c->ReplaceWinStreak(Saturate(std::int64_t{c->hasWinStreak() ? c->winStreak().count : 0} + num));
+}
+
+// ---- levels
+
+void UICheatPanelController::IncrementLevel(int n) {
+    Contexts& contexts = Contexts::sharedInstance();
+    ManageEntity* win = contexts.manage().CreateEntity();
+    ManageEntity* next = contexts.manage().CreateEntity();
+    ProfileEntity* c = Current();
+    if (c && c->hasPermLevelPack()) {
+        win->AddLevelPack(c->permLevelPack().value);
+        next->AddLevelPack(c->permLevelPack().value);
+    }
+    if (c && c->hasPermLevel()) {
+        // The win carries no level: the core scene's level advance would step it once more.
+        const int level = Clamp(std::int64_t{c->permLevel().value} + n, 1, kMaxLevel);
+        next->AddLevel(level);
+        c->ReplacePermLevel(level);
+    }
+    win->AddStars(3);
+    win->isLevelWinIntent(true);
+    next->isNextLevelIntent(true);
+}
+
+void UICheatPanelController::UI_SetLevel() {
+    InputField* field = _levelIndex.get();
+    ProfileEntity* c = Current();
+    if (!field || !c || !c->hasPermLevel()) return;
+    const std::string& text = field->text();
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        Log::Info(kTag, "not a level number: " + text);
+        return;
+    }
+    c->ReplacePermLevel(Clamp(value, 1, kMaxLevel));
+}
+
+// ---- the map's panels
+
+void UICheatPanelController::UI_HideUI() {
+    IUIFrame* frame = Frame();
+    if (!frame) return;
+    std::optional<bool>* records[] = {&_panelVisible_top, &_panelVisible_bottom, &_panelVisible_topRight,
+                                      &_panelVisible_topLeft};
+    for (int i = 0; i < 4; ++i) *records[i] = frame->IsPanelOpen(kMapPanels[i], false);
+    for (int i = 0; i < 4; ++i)
+        if (records[i]->value_or(false)) frame->HidePanel(kMapPanels[i]);
+    Hide();
+}
+
+void UICheatPanelController::UI_ShowUI() {
+    IUIFrame* frame = Frame();
+    if (!frame) return;
+    std::optional<bool>* records[] = {&_panelVisible_top, &_panelVisible_bottom, &_panelVisible_topRight,
+                                      &_panelVisible_topLeft};
+    for (int i = 0; i < 4; ++i) {
+        if (records[i]->value_or(false)) frame->ShowPanel(kMapPanels[i]);
+        records[i]->reset();
+    }
+    Hide();
+}
+
+// ---- screens and intents
+
+void UICheatPanelController::UI_NextMetaScene() { Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true); }
+
+void UICheatPanelController::UI_MinigamePressed() {
+    if (IUIFrame* frame = Frame()) {
+        auto props = std::make_shared<UIMiniGameWindowProperties>();
+        props->minigameName = kMiniGameScene;
+        frame->OpenWindow(UIMiniGameWindowController::kScreenId, props);
+    }
+    Hide();
+}
+
+void UICheatPanelController::UI_AdsCheat() {
+    if (IUIFrame* frame = Frame()) frame->ShowPanel(UIAdsCheatsPanel::kScreenId, std::make_shared<PanelProperties>(PanelPriority::Prioritary));
+}
+
+void UICheatPanelController::UI_Crash() { throw std::runtime_error("Test exception please ignore"); }
+
+void UICheatPanelController::UI_BuyAll() {
+    auto settings = MetaBuilderSettings::Current();
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (!settings || !profile.hasCurrentMetaScene()) return;
+    const std::vector<PropertyCache>* properties = settings->getPropertiesCache(profile.currentMetaScene().sceneName);
+    if (!properties) return;
+    // The last building stays for the player: it closes the scene.
+    std::size_t count = properties->size();
+    if (count >= 2) --count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PropertyCache& p = (*properties)[i];
+        // Only the buildings the map shows now.
+        if (!GameObject::Find(p.propertyId.ToString())) continue;
+        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
+        if (!e) {
+            e = profile.CreateEntity();
+            e->AddPermProperty(p.propertyId);
+        }
+        SkinSet owned = e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? *e->permUpgrade().boughtSkins : SkinSet();
+        const PriceForSkin* next = nullptr;
+        for (const PriceForSkin& price : p.skinPrices)
+            if (!owned.Contains(price.skinId)) {
+                next = &price;
+                break;
+            }
+        if (!next) continue;
+        owned.Add(next->skinId);
+        e->ReplacePermUpgrade(next->skinId, owned);
+        const PropertyID id = p.propertyId;
+        DebugCanvas::Instance()->Later(1.f, [id] {
+            if (ProfileEntity* built = Contexts::sharedInstance().profile().GetEntityWithPermProperty(id))
+                built->isBuildingAnimation(true);
+        });
+    }
+}
+
+// ---- the core scene's hooks
+
+void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
+    if (DevoVarizBehaviour* core = Core()) core->Cheat_Win(stars);
+    Hide();
+}
+
+void UICheatPanelController::UI_TM_Cheat_Space() {
+    if (DevoVarizBehaviour* core = Core()) core->Cheat_Space();
+}
+
+void UICheatPanelController::UI_TM_Cheat(int n) {
+    DevoVarizBehaviour* core = Core();
+    if (!core) return;
+    switch (n) {
+        case 1: core->Cheat_1(); break;
+        case 2: core->Cheat_2(); break;
+        case 3: core->Cheat_3(); break;
+        case 4: core->Cheat_4(); break;
+        case 5: core->Cheat_5(); break;
+        default: break;
+    }
+}
+
+// ---- layout
+
+namespace {
+
+using C = UICheatPanelController;
+
+struct Entry {
+    const char* name;  // the button's object
+    const char* key;   // its label in the cheats table
+    void (*action)(C&);
+    Color color;
+};
+
+// Three buttons a row, top to bottom; the amounts of the actions that take one are bound here.
+const Entry kEntries[] = {
+    {"ZeroHearts", "cheats.hearts.zero", [](C& c) { c.UI_ZeroHearts(); }, kRed},
+    {"SubHearts", "cheats.hearts.sub", [](C& c) { c.UI_SubHearts(1); }, kRed},
+    {"AddHearts", "cheats.hearts.add", [](C& c) { c.UI_AddHearts(5); }, kRed},
+    {"AddImmortality", "cheats.immortality.add", [](C& c) { c.UI_AddImmortality(30); }, kRed},
+    {"ZeroStars", "cheats.stars.zero", [](C& c) { c.UI_ZeroStars(); }, kBlue},
+    {"AddStars", "cheats.stars.add", [](C& c) { c.UI_AddStars(10); }, kBlue},
+    {"ZeroDiamonds", "cheats.diamonds.zero", [](C& c) { c.UI_ZeroDiamonds(); }, kBlue},
+    {"AddDiamonds", "cheats.diamonds.add", [](C& c) { c.UI_AddDiamonds(100); }, kBlue},
+    {"ZeroStreak", "cheats.streak.zero", [](C& c) { c.UI_ZeroStreak(); }, kBlue},
+    {"AddStreak", "cheats.streak.add", [](C& c) { c.UI_AddStreak(1); }, kBlue},
+    {"PrevLevel", "cheats.level.prev", [](C& c) { c.UI_PrevLevel(1); }, kGreen},
+    {"NextLevel", "cheats.level.next", [](C& c) { c.UI_NextLevel(1); }, kGreen},
+    {"LevelIndex", nullptr, nullptr, kGrey},
+    {"SetLevel", "cheats.level.set", [](C& c) { c.UI_SetLevel(); }, kGreen},
+    {"NextMetaScene", "cheats.map.next", [](C& c) { c.UI_NextMetaScene(); }, kGreen},
+    {"Win3", "cheats.core.win3", [](C& c) { c.UI_TM_Cheat_Win(3); }, kGreen},
+    {"Win0", "cheats.core.win0", [](C& c) { c.UI_TM_Cheat_Win(0); }, kGreen},
+    {"Win1", "cheats.core.win1", [](C& c) { c.UI_TM_Cheat_Win(1); }, kGreen},
+    {"Win2", "cheats.core.win2", [](C& c) { c.UI_TM_Cheat_Win(2); }, kGreen},
+    {"RobotPause", "cheats.core.robotPause", [](C& c) { c.UI_TM_Cheat_Space(); }, kGrey},
+    {"Cheat1", "cheats.core.finger", [](C& c) { c.UI_TM_Cheat(1); }, kGrey},
+    {"Cheat2", "cheats.core.powerups", [](C& c) { c.UI_TM_Cheat(2); }, kGrey},
+    {"Cheat3", "cheats.core.score", [](C& c) { c.UI_TM_Cheat(3); }, kGrey},
+    {"Cheat4", "cheats.core.starsBar", [](C& c) { c.UI_TM_Cheat(4); }, kGrey},
+    {"Cheat5", "cheats.core.background", [](C& c) { c.UI_TM_Cheat(5); }, kGrey},
+    {"HideUI", "cheats.ui.hide", [](C& c) { c.UI_HideUI(); }, kGrey},
+    {"ShowUI", "cheats.ui.show", [](C& c) { c.UI_ShowUI(); }, kGrey},
+    {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
+    {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
+    {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
+    {"AdsCheat", "cheats.ads.open", [](C& c) { c.UI_AdsCheat(); }, kBlue},
+    {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
+    {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
+};
+
+constexpr float kButtonWidth = 330.f;
+constexpr float kButtonHeight = 104.f;
+constexpr float kRowStep = 116.f;
+constexpr float kTop = -210.f;
+
+IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    ui::AddImage(root, Color(0.06f, 0.09f, 0.16f, 0.92f), true);
+    RectTransform* title = ui::AnchoredRect("Title", root, {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 110.f});
+    ui::AddLabel(title, CheatText("cheats.title"), 72.f, Color::white());
+    int i = 0;
+    for (const Entry& e : kEntries) {
+        const float x = (static_cast<float>(i % 3) - 1.f) * (kButtonWidth + 12.f);
+        const float y = kTop - static_cast<float>(i / 3) * kRowStep;
+        ++i;
+        if (!e.key) {
+            // The typed level: a white field with its hint.
+            RectTransform* r = ui::AnchoredRect(e.name, root, {0.5f, 1.f}, {x, y}, {kButtonWidth, kButtonHeight});
+            Image* bg = ui::AddImage(r, Color::white(), true);
+            bg->sprite(ArtKit::RoundedPanel(24, Color::white(), kBorder, 4));
+            bg->type(Image::Type::Sliced);
+            auto* field = r->gameObject()->AddComponent<InputField>();
+            Text* hint = ui::AddLabel(ui::StretchRect("Placeholder", r), CheatText("cheats.level.hint"), 44.f, kGrey);
+            Text* typed = ui::AddLabel(ui::StretchRect("Text", r), "", 50.f, kInk);
+            field->textComponent(typed);
+            field->placeholder(hint);
+            field->characterLimit(6);
+            continue;
+        }
+        Button* b = Action(root, e.name, {x, y}, {kButtonWidth, kButtonHeight}, e.color, CheatText(e.key), {0.5f, 1.f});
+        if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->fontSize(40.f);
+    }
+    // The debug views along the bottom edge.
+    RectTransform* fps = ui::AnchoredRect("Fps", root, {0.f, 0.f}, {200.f, 60.f}, {340.f, 70.f});
+    fps->gameObject()->AddComponent<FpsDisplay>()->text = ui::AddLabel(fps, "", 40.f, Color::white());
+    RectTransform* marker = ui::AnchoredRect("RemoteDebug", root, {1.f, 0.f}, {-260.f, 60.f}, {480.f, 70.f});
+    ui::AddLabel(marker, CheatText("cheats.debug.remoteConfig"), 40.f, Color::FromHex(0xF2A541));
+    root->gameObject()->AddComponent<FirebaseDebugMarker>()->marker = marker->gameObject();
+    auto* c = Finish<UICheatPanelController>(root, s);
+    c->_levelIndex = root->transform()->Find("LevelIndex")->gameObject()->GetComponent<InputField>();
+    return c;
+}
+
+}  // namespace
+
+void UICheatPanelController::AddListeners() {
+    for (const Entry& e : kEntries) {
+        if (!e.action) continue;
+        auto action = e.action;
+        Bind(this, e.name, [action](UICheatPanelController& c) { action(c); });
+    }
+}
+
+void RegisterCheatScreens(ScreenFactoryRegistry& registry) {
+    registry.Register(UICheatPanelController::kScreenId, [](const ScreenSpec& s, Transform* p) { return BuildCheatPanel(s, p); });
+    RegisterCoreCheatPanel(registry);
+    RegisterMiniGameWindow(registry);
+    RegisterAdsCheatsPanel(registry);
+}
+
+}  // namespace qb

@@ -1,0 +1,98 @@
+#pragma once
+// The developer's cheat panel ("CheatPanel"): one button per action on the current profile, the
+// level, the core scene's debugging hooks and the debug views. Built only with QB_CHEATS; the
+// F1 key opens it (InstallCheats).
+#include <optional>
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/screen_controller.h"
+
+namespace qb {
+
+class DevoVarizBehaviour;
+class IUIFrame;
+class ProfileEntity;
+class ScreenFactoryRegistry;
+namespace engine {
+class InputField;
+}
+
+class UICheatPanelProperties : public PanelProperties {
+public:
+    UICheatPanelProperties() : PanelProperties(PanelPriority::Prioritary) {}
+};
+
+class UICheatPanelController : public PanelController<UICheatPanelProperties> {
+public:
+    static constexpr const char* kScreenId = "CheatPanel";
+    /// The amounts a cheat may set: hearts and levels outside them are clamped.
+    static constexpr int kMaxHearts = 999;
+    static constexpr int kMaxLevel = 99999;
+
+    void UI_ZeroHearts();
+    /// No lower bound in the action's terms; the amount is clamped at 0.
+    void UI_SubHearts(int num);
+    void UI_AddHearts(int num);
+    void UI_AddImmortality(int num);
+    void UI_ZeroStars();
+    void UI_AddStars(int num);
+    void UI_ZeroDiamonds();
+    void UI_AddDiamonds(int num);
+    void UI_ZeroStreak();
+    void UI_AddStreak(int num);
+    void UI_PrevLevel(int num) { IncrementLevel(-num); }
+    void UI_NextLevel(int num) { IncrementLevel(num); }
+    /// The typed number becomes the level (clamped); other text is ignored.
+    void UI_SetLevel();
+    void UI_HideUI();
+    void UI_ShowUI();
+    void UI_Close();
+    void UI_NextMetaScene();
+    /// Opens the mini-game test window on kMiniGameScene.
+    void UI_MinigamePressed();
+    /// Shows the ads cheats panel over this one.
+    void UI_AdsCheat();
+    /// Buys the next skin of every building the map shows but its last one.
+    void UI_BuyAll();
+    /// Throws, for the crash reports: the engine's guards log it as any other failure.
+    [[noreturn]] void UI_Crash();
+    static constexpr const char* kMiniGameScene = "Match3-Mini";
+    void UI_TM_Cheat_Win(int stars);
+    void UI_TM_Cheat_Space();
+    /// Cheat_1 .. Cheat_5 of the core scene.
+    void UI_TM_Cheat(int n);
+
+    /// The typed level's field.
+    engine::Handle<engine::InputField> _levelIndex;
+    /// Whether each map panel was open when the UI was hidden; none when not recorded.
+    std::optional<bool> _panelVisible_top, _panelVisible_bottom, _panelVisible_topRight, _panelVisible_topLeft;
+
+    std::string TypeName() const override { return "UICheatPanelController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    /// A three-star win and a next-level intent for the level `n` steps on.
+    void IncrementLevel(int n);
+    /// Taps on the field are ignored while on; this panel holds at most one pushed zone, so
+    /// the stack is even again once it has hidden.
+    void BlockFieldTaps(bool block);
+    void Hide();
+    static DevoVarizBehaviour* Core();
+    IUIFrame* Frame();
+    ProfileEntity* Current() const;
+
+    engine::Handle<DevoVarizBehaviour> _blocked;
+};
+
+/// Registers "CheatPanel" and "CheatCorePanel" in place of their empty stand-ins.
+void RegisterCheatScreens(ScreenFactoryRegistry& registry);
+/// The text of the cheats' string table under `key`.
+std::string CheatText(const std::string& key, const l10n::Args& args = {});
+
+}  // namespace qb

@@ -1,0 +1,297 @@
+// The cheat panel as a developer uses it: its buttons clicked at their place on the screen,
+// each changing the current profile, raising intents or showing panels.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cheats/ads_cheats_panel.h"
+#include "core/base/log.h"
+#include "cheats/cheat_panel.h"
+#include "cheats/debug_views.h"
+#include "core_game/popups/core_popups.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/cvar.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/input_field.h"
+#include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+class CheatPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        contexts = &Contexts::sharedInstance();
+        current = contexts->profile().CreateEntity();
+        current->isCurrent(true);
+        RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        RegisterCheatScreens(ScreenFactoryRegistry::Default());
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        UseEnglish(strings, en->text());
+    }
+    void TearDown() override { ui::Strings(nullptr); }
+    IUIScreenController* Open() {
+        IUIScreenController* p = ui->ShowPanel("CheatPanel", std::make_shared<UICheatPanelProperties>());
+        bed.Run(0.6f);
+        return p;
+    }
+    void Click(const std::string& button) {
+        IUIScreenController* p = ui->GetPanel("CheatPanel");
+        if (!p || !p->IsVisible()) p = Open();
+        ClickOn(bed, p, button);
+        bed.Run(0.6f);
+    }
+    int Count(const std::function<bool(ManageEntity&)>& is) {
+        int n = 0;
+        for (ManageEntity* e : contexts->manage().GetEntities()) n += is(*e) ? 1 : 0;
+        return n;
+    }
+
+    Contexts* contexts = nullptr;
+    ProfileEntity* current = nullptr;
+    UITestBed bed;
+    UIFrame* ui = nullptr;
+    l10n::Localization strings;
+};
+
+TEST_F(CheatPanelTest, EachAmountButtonChangesTheCurrentProfileAndHeartsStayInRange) {
+    struct Case {
+        const char* button;
+        std::function<void(ProfileEntity&)> before;
+        std::function<int(ProfileEntity&)> read;
+        int expected;
+    };
+    auto hearts = [](ProfileEntity& c) { return c.hearts().amount; };
+    const Case cases[] = {
+        {"AddHearts", [](ProfileEntity& c) { c.ReplaceHearts(2); }, hearts, 7},
+        {"AddHearts", [](ProfileEntity& c) { c.ReplaceHearts(997); }, hearts, UICheatPanelController::kMaxHearts},
+        {"SubHearts", [](ProfileEntity& c) { c.ReplaceHearts(3); }, hearts, 2},
+        // More taken than held: none left, never a debt of hearts.
+        {"SubHearts", [](ProfileEntity& c) { c.ReplaceHearts(0); }, hearts, 0},
+        {"SubHearts", [](ProfileEntity& c) { c.RemoveHearts(); }, hearts, 0},
+        {"ZeroHearts", [](ProfileEntity& c) { c.ReplaceHearts(4); }, hearts, 0},
+        {"AddImmortality", [](ProfileEntity& c) { c.ReplaceImmortality(10); }, [](ProfileEntity& c) { return c.immortality().amount; }, 40},
+        {"AddStars", [](ProfileEntity& c) { c.ReplaceStars(5); }, [](ProfileEntity& c) { return c.stars().amount; }, 15},
+        {"ZeroStars", [](ProfileEntity& c) { c.ReplaceStars(5); }, [](ProfileEntity& c) { return c.stars().amount; }, 0},
+        {"AddDiamonds", [](ProfileEntity& c) { c.ReplaceDiamonds(1); }, [](ProfileEntity& c) { return c.diamonds().amount; }, 101},
+        {"ZeroDiamonds", [](ProfileEntity& c) { c.ReplaceDiamonds(1); }, [](ProfileEntity& c) { return c.diamonds().amount; }, 0},
+        {"AddStreak", [](ProfileEntity& c) { c.ReplaceWinStreak(2); }, [](ProfileEntity& c) { return c.winStreak().count; }, 3},
+        {"ZeroStreak", [](ProfileEntity& c) { c.ReplaceWinStreak(2); }, [](ProfileEntity& c) { return c.winStreak().count; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        c.before(*current);
+        Click(c.button);
+        EXPECT_EQ(c.read(*current), c.expected);
+    }
+}
+
+TEST_F(CheatPanelTest, LevelStepsRaiseAThreeStarWinAndANextLevelIntentForTheClampedLevel) {
+    current->AddPermLevelPack("Levels");
+    current->AddPermLevel(4);
+    Click("NextLevel");
+    EXPECT_EQ(current->permLevel().value, 5);
+    auto forLevel = [](int level) {
+        return [level](ManageEntity& e) {
+            return e.hasLevel() && e.level().value == level && e.hasLevelPack() && e.levelPack().value == "Levels";
+        };
+    };
+    EXPECT_EQ(Count([&](ManageEntity& e) {
+                  return e.isLevelWinIntent() && e.hasStars() && e.stars().amount == 3 && !e.hasLevel() &&
+                         e.hasLevelPack() && e.levelPack().value == "Levels";
+              }),
+              1);
+    EXPECT_EQ(Count([&](ManageEntity& e) { return e.isNextLevelIntent() && forLevel(5)(e); }), 1);
+
+    // Below the first level there is none: the step stops at 1.
+    current->ReplacePermLevel(1);
+    Click("PrevLevel");
+    EXPECT_EQ(current->permLevel().value, 1);
+    EXPECT_EQ(Count([&](ManageEntity& e) { return e.isNextLevelIntent() && forLevel(1)(e); }), 1);
+}
+
+TEST_F(CheatPanelTest, WithoutALevelTheStepRaisesIntentsWithoutOneAndLeavesTheProfile) {
+    Click("NextLevel");
+    EXPECT_FALSE(current->hasPermLevel());
+    EXPECT_EQ(Count([](ManageEntity& e) { return e.isLevelWinIntent() && !e.hasLevel(); }), 1);
+    EXPECT_EQ(Count([](ManageEntity& e) { return e.isNextLevelIntent() && !e.hasLevel(); }), 1);
+}
+
+TEST_F(CheatPanelTest, TheTypedLevelIsSetClampedAndOtherTextIsIgnored) {
+    current->AddPermLevel(7);
+    struct Case {
+        const char* typed;
+        int expected;
+    };
+    for (const Case& c : {Case{"25", 25}, Case{"abc", 25}, Case{"12x", 25}, Case{"", 25}, Case{"0", 1},
+                          Case{"-40", 1}, Case{"999999", UICheatPanelController::kMaxLevel}}) {
+        SCOPED_TRACE(c.typed);
+        IUIScreenController* p = Open();
+        ClickOn(bed, p, "LevelIndex");
+        ASSERT_TRUE(engine::InputField::focused() != nullptr);
+        engine::InputField::focused()->SetText("");
+        bed.fx().TypeText(c.typed);
+        bed.Step(2);
+        Click("SetLevel");
+        EXPECT_EQ(current->permLevel().value, c.expected);
+    }
+}
+
+TEST_F(CheatPanelTest, HideUIHidesTheOpenMapPanelsAndShowUIBringsBackExactlyThose) {
+    ui->ShowPanel("TopPanel");
+    ui->ShowPanel("BottomPanel");
+    bed.Run(0.6f);
+    Click("HideUI");
+    EXPECT_FALSE(ui->IsPanelOpen("TopPanel", true));
+    EXPECT_FALSE(ui->IsPanelOpen("BottomPanel", true));
+    EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
+    Click("ShowUI");
+    EXPECT_TRUE(ui->IsPanelOpen("TopPanel", true));
+    EXPECT_TRUE(ui->IsPanelOpen("BottomPanel", true));
+    EXPECT_FALSE(ui->IsPanelOpen("TopLeftPanel", true));
+    EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
+}
+
+TEST_F(CheatPanelTest, TheResourceFlowGrantsARewardEachSecondUntilPressedAgain) {
+    auto rewards = [&] {
+        int n = 0;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            n += e->isReward() && e->coins().amount == 10 && e->stars().amount == 1 && e->diamonds().amount == 100;
+        return n;
+    };
+    Click("ResourceFlow");
+    EXPECT_EQ(rewards(), 1);  // the first at once
+    Click("Close");
+    bed.Run(2.f);
+    EXPECT_GE(rewards(), 3);
+    Click("ResourceFlow");
+    const int stopped = rewards();
+    bed.Run(2.f);
+    EXPECT_EQ(rewards(), stopped);
+}
+
+TEST_F(CheatPanelTest, NextMapRaisesTheIntentAndCloseHidesThePanel) {
+    Click("NextMetaScene");
+    EXPECT_EQ(Count([](ManageEntity& e) { return e.isNextMetaSceneIntent(); }), 1);
+    EXPECT_TRUE(ui->IsPanelOpen("CheatPanel", true));
+    Click("Close");
+    EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
+}
+
+TEST_F(CheatPanelTest, ThePanelShowsItsTextsAndTheRemoteDebugMarkerFollowsTheSwitch) {
+    IUIScreenController* p = Open();
+    engine::GameObject* marker = p->screenObject()->transform()->Find("RemoteDebug")->gameObject();
+    EXPECT_FALSE(marker->activeSelf());
+    ui->HidePanel("CheatPanel");
+    bed.Run(0.6f);
+    CVar::Declare("firebase_debug_flag").Set("true");
+    p = Open();
+    EXPECT_TRUE(marker->activeSelf());
+    bed.Run(1.2f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "cheat_panel.png"));
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, TheAdsPanelCountsTheInterstitialWaitsDownAndFollowsTheWaitsOnlyWhileShown) {
+    contexts->manage().SetInterstitialGlobalAdWaitUntil(DateTime::Now() + TimeSpan(0, 1, 30));
+    Click("AdsCheat");
+    auto* ads = engine::GameObject::FindObjectOfType<UIAdsCheatsPanel>();
+    ASSERT_TRUE(ads && ads->IsVisible());
+    EXPECT_TRUE(ads->listening());
+    const std::string global = ads->_interGlobalTimer.get()->text();
+    EXPECT_TRUE(global == "Global wait: 00:01:29" || global == "Global wait: 00:01:30") << global;
+    EXPECT_EQ(ads->_interPauseFromSessionStart.get()->text(), "Session start pause: 00:00:00");
+    EXPECT_EQ(ads->_interAvailable.get()->text(), "Ready: no");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "cheat_ads_panel.png"));
+    ClickOn(bed, ads, "Frame/CloseButton");
+    bed.Run(0.6f);
+    EXPECT_FALSE(ads->IsVisible());
+    EXPECT_FALSE(ads->listening());
+    int listeners = 0;
+    for (ManageEntity* e : contexts->manage().GetEntities()) listeners += e->hasAnyAdWaitUntilListener();
+    EXPECT_EQ(listeners, 0);
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, CrashThrowsTheTestExceptionWhichIsLoggedAndTheGameGoesOn) {
+    std::vector<std::string> errors;
+    Log::Sink old = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
+        if (level == LogLevel::Error) errors.emplace_back(message);
+    });
+    Click("Crash");
+    Log::SetSink(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Test exception please ignore"), std::string::npos) << errors[0];
+    current->ReplaceStars(1);
+    Click("AddStars");
+    EXPECT_EQ(current->stars().amount, 11);
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, TheFrameRateIsWrittenOnceASecondTheFirstAfterTheFirstWait) {
+    IUIScreenController* p = Open();
+    engine::Text* fps = p->screenObject()->transform()->Find("Fps")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(fps, nullptr);
+    fps->text("");
+    ui->HidePanel("CheatPanel");
+    bed.Run(0.6f);
+    Open();  // a new measurement from here
+    EXPECT_EQ(fps->text(), "");
+    bed.Run(0.6f);
+    const std::string first = fps->text();
+    EXPECT_TRUE(first.size() > 4 && first.substr(first.size() - 4) == " FPS") << first;
+    EXPECT_NE(first.find_first_of("0123456789"), std::string::npos) << first;
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, OpeningThePanelOverAPausePopupClosesThePopup) {
+    for (const char* pause : {"PauseCorePopup", "PauseMetaPopup"}) {
+        SCOPED_TRACE(pause);
+        ASSERT_NE(ui->OpenWindow(pause), nullptr);
+        bed.Run(0.6f);
+        ASSERT_EQ(ui->CurrentWindow().value_or(""), pause);
+        Open();
+        EXPECT_FALSE(ui->CurrentWindow().has_value());
+        ui->HidePanel("CheatPanel");
+        bed.Run(0.6f);
+    }
+}
+
+}  // namespace
+}  // namespace qb::testing

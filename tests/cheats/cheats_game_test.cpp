@@ -1,0 +1,173 @@
+// The cheats in the real game: F1 opens the cheat panel over the level in play, its buttons act
+// on the core scene, and in level-design mode ("--levelindex") the level ends on the core cheat
+// panel instead of the usual menus.
+#include <gtest/gtest.h>
+
+#include "cheats/cheat_panel.h"
+#include "cheats/core_cheat_panel.h"
+#include "core_game/field/field.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "meta/data/builder_data.h"
+#include "platform/engine/input.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "tests/support/output_dir.h"
+#include "tests/game/game_run.h"
+
+namespace qb::testing {
+namespace {
+
+using CheatsGameTest = GameDataTest;
+
+IUIFrame* Frame() {
+    IUIService* ui = ServicesInstance::UI();
+    return ui ? ui->ui() : nullptr;
+}
+
+/// The panel `id` once it is up and has come in, else null.
+IUIScreenController* PanelUp(const std::string& id) {
+    IUIFrame* frame = Frame();
+    IUIScreenController* p = frame ? frame->GetPanel(id) : nullptr;
+    return p && p->IsVisible() && !p->IsAnimated() ? p : nullptr;
+}
+
+/// F1 pressed, as a developer does, until the cheat panel is up.
+IUIScreenController* OpenCheats(GameRun& run) {
+    run.engine.PressKey(engine::KeyCode::F1);
+    IUIScreenController* panel = nullptr;
+    run.StepUntil([&] { return (panel = PanelUp(UICheatPanelController::kScreenId)) != nullptr; }, 120);
+    return panel;
+}
+
+/// The level `level` in play with its field up and taking taps.
+DevoVarizBehaviour* PlayReady(GameRun& run, int level) {
+    if (!run.PlaysLevel(level)) return nullptr;
+    auto* core = engine::GameObject::FindObjectOfType<DevoVarizBehaviour>();
+    if (!core || !run.StepUntil([&] { return core->field()->IsActive() && core->field()->Tray().IsStaticAll(); }, 600))
+        return nullptr;
+    return core;
+}
+
+bool Press(GameRun& run, const std::string& button) {
+    IUIScreenController* panel = PanelUp(UICheatPanelController::kScreenId);
+    if (!panel) panel = OpenCheats(run);
+    if (!panel || !run.ClickUI(panel->screenObject()->transform(), button)) return false;
+    run.StepUntil([] { return false; }, 40);
+    return true;
+}
+
+TEST_F(CheatsGameTest, ThePanelOverTheFieldBlocksItsTapsAndHidingTheUILeavesTheFieldPlayable) {
+    GameRun run(dataDir);
+    DevoVarizBehaviour* core = PlayReady(run, 1);
+    ASSERT_NE(core, nullptr);
+    const int depth = core->field()->tapZone().depth();
+    ASSERT_FALSE(core->field()->tapZone().IsVoid());
+
+    ASSERT_NE(OpenCheats(run), nullptr);
+    EXPECT_TRUE(core->field()->tapZone().IsVoid());
+    // Hiding the UI, then showing it, each closes the panel: the field takes taps again.
+    for (const char* button : {"HideUI", "ShowUI", "Close"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(Press(run, button));
+        EXPECT_FALSE(PanelUp(UICheatPanelController::kScreenId));
+        EXPECT_EQ(core->field()->tapZone().depth(), depth);
+        EXPECT_FALSE(core->field()->tapZone().IsVoid());
+    }
+    // F1 again closes it as well.
+    ASSERT_NE(OpenCheats(run), nullptr);
+    run.engine.PressKey(engine::KeyCode::F1);
+    run.StepUntil([] { return false; }, 40);
+    EXPECT_FALSE(PanelUp(UICheatPanelController::kScreenId));
+    EXPECT_EQ(core->field()->tapZone().depth(), depth);
+}
+
+TEST_F(CheatsGameTest, TheHudSwitchesAndTheWinButtonActOnTheLevelInPlay) {
+    GameRun run(dataDir);
+    DevoVarizBehaviour* core = PlayReady(run, 1);
+    ASSERT_NE(core, nullptr);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const bool before = core->HudSwitch(n);
+        ASSERT_TRUE(Press(run, "Cheat" + std::to_string(n)));
+        EXPECT_NE(core->HudSwitch(n), before);
+        // The panel stays for the next switch.
+        EXPECT_TRUE(PanelUp(UICheatPanelController::kScreenId));
+    }
+    const int level = run.Level();
+    ASSERT_TRUE(Press(run, "Win2"));
+    EXPECT_FALSE(PanelUp(UICheatPanelController::kScreenId));
+    // Won: the game goes on to the next level.
+    EXPECT_TRUE(run.PlaysLevel(level + 1, 1200));
+}
+
+TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRestartPlaysItAgain) {
+    GameRun run(dataDir, "12345", {"--levelindex", "3"});
+    ASSERT_NE(PlayReady(run, 3), nullptr);
+    ASSERT_TRUE(Press(run, "Win3"));
+    IUIScreenController* panel = nullptr;
+    ASSERT_TRUE(run.StepUntil([&] { return (panel = PanelUp(UICoreCheatPanelController::kScreenId)) != nullptr; }, 1200));
+    EXPECT_EQ(run.Window(), "");  // in place of the usual end-of-level menus
+    engine::Transform* done = panel->screenObject()->transform()->Find("Frame/Done");
+    ASSERT_NE(done, nullptr);
+    const std::string figures = done->gameObject()->GetComponent<engine::Text>()->text();
+    EXPECT_EQ(figures.find("{"), std::string::npos) << figures;
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "core_cheat_panel.png"));
+
+    ASSERT_TRUE(run.ClickUI(panel->screenObject()->transform(), "Frame/RestartButton"));
+    EXPECT_NE(PlayReady(run, 3), nullptr);
+    EXPECT_FALSE(PanelUp(UICoreCheatPanelController::kScreenId));
+}
+
+TEST_F(CheatsGameTest, LevelStepsInTheCoreSceneMoveTheLevelByExactlyOne) {
+    GameRun run(dataDir);
+    ASSERT_NE(PlayReady(run, 1), nullptr);
+    ASSERT_TRUE(Press(run, "NextLevel"));
+    ASSERT_NE(PlayReady(run, 2), nullptr);
+    EXPECT_EQ(run.Level(), 2);
+    ASSERT_TRUE(Press(run, "NextLevel"));
+    ASSERT_NE(PlayReady(run, 3), nullptr);
+    ASSERT_TRUE(Press(run, "PrevLevel"));
+    ASSERT_NE(PlayReady(run, 2), nullptr);
+    EXPECT_EQ(run.Level(), 2);
+}
+
+TEST_F(CheatsGameTest, WinsFromThePanelLeadToTheMapWhereBuySkinsBuysOneSkinOfEveryBuildingButTheLast) {
+    GameRun run(dataDir);
+    auto onMap = [&] { return run.Scene().rfind("Builder", 0) == 0 && run.Window().empty(); };
+    for (int level = 1; level <= 10 && !onMap(); ++level) {
+        ASSERT_NE(PlayReady(run, level), nullptr) << "level " << level;
+        ASSERT_TRUE(Press(run, "Win3"));
+        ASSERT_TRUE(run.StepUntil([&] { return onMap() || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run.StepUntil(onMap, 900)) << run.Scene() << " " << run.Window();
+    run.StepUntil([] { return false; }, 30);
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    const std::vector<PropertyCache>* buildings =
+        MetaBuilderSettings::Current()->getPropertiesCache(profile.currentMetaScene().sceneName);
+    ASSERT_TRUE(buildings && buildings->size() >= 2);
+    std::vector<std::optional<SkinSet>> before;
+    for (const PropertyCache& p : *buildings) {
+        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
+        before.push_back(e && e->hasPermUpgrade() ? e->permUpgrade().boughtSkins : std::nullopt);
+    }
+
+    ASSERT_TRUE(Press(run, "BuyAll"));
+    for (std::size_t i = 0; i < buildings->size(); ++i) {
+        const PropertyCache& p = (*buildings)[i];
+        SCOPED_TRACE(p.propertyId.ToString());
+        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
+        const int skins = static_cast<int>(p.skinPrices.size());
+        const int had = before[i] ? before[i]->Count() : 0;
+        const int has = e && e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? e->permUpgrade().boughtSkins->Count() : 0;
+        if (i + 1 == buildings->size()) {
+            EXPECT_EQ(has, had);
+        } else {
+            EXPECT_EQ(has, std::min(had + 1, skins));
+            if (had < skins) {
+                EXPECT_EQ(e->permUpgrade().skinId, p.skinPrices[static_cast<std::size_t>(had)].skinId);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qb::testing
