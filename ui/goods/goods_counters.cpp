@@ -1,5 +1,6 @@
 #include "ui/goods/goods_counters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/log.h"
@@ -102,7 +103,10 @@ void GoodsItemEffectBehaviour::Refresh() {
     if (!now) {
         if (Text* t = textLabel.get()) t->text(std::string());
     } else if (!_seen) {
-        InitValue(*now);  // a player appearing shows the amount at once
+        // A player appearing shows the amount at once, less what is still in the air.
+        IgnoreValueSet(false);
+        InitValue(*now - _pending);
+        IgnoreValueSet(_pending > 0);
     } else {
         SetValue(*now);  // ignored while a reward flies in
     }
@@ -166,16 +170,25 @@ void GoodsItemEffectBehaviour::OnAnyFxRewardOrigin(ManageEntity* request) {
     const std::optional<int> profileAmount = CurrentAmount();
     // Nothing lands for an amount of 0 or less: the counter must not wait for it.
     if (profileAmount && _showsValue && amount > 0) {
+        // Goods still in the air are not shown yet; several rewards may fly at once.
+        _pending += amount;
+        if (_seen) _seen = *profileAmount;
         IgnoreValueSet(true);
         Handle<GoodsItemEffectBehaviour> self(this);
-        const int base = *profileAmount - amount;
-        setResourceValue = [self, base](int v, float time) {
+        auto landed = std::make_shared<int>(0);
+        setResourceValue = [self, landed, amount](int v, float time) {
             GoodsItemEffectBehaviour* c = self.get();
             if (!c) return;
+            const int now = std::min(std::max(v, 0), amount);
+            c->_pending -= now - *landed;
+            *landed = now;
+            if (c->_pending < 0) c->_pending = 0;
             c->IgnoreValueSet(false);
-            c->SetValueWithPunch(v + base, time > 0.f ? time : 0.1f);
+            const int profile = c->CurrentAmount().value_or(0);
+            c->_seen = profile;
+            c->SetValueWithPunch(profile - c->_pending, time > 0.f ? time : 0.1f);
+            c->IgnoreValueSet(c->_pending > 0);
         };
-        _seen = *profileAmount;
     }
     auto effect = _rewardFxSO->InstantiateEffect(from, std::make_shared<UIFollower>(_icon.get()), amount,
                                                  std::move(setResourceValue), std::move(onFinish));

@@ -81,6 +81,8 @@ private:
     std::deque<std::shared_ptr<DropEffect>> _emitWhenReady;
     bool _isReady = true;
     std::optional<int> _seen;
+    /// Caught reward goods that have not landed yet.
+    int _pending = 0;
 };
 
 class CoinsCountController final : public GoodsItemEffectBehaviour {
