@@ -48,6 +48,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/view_service.h"
+#include "ui/goods/open_present.h"
 #include "ui/triggers/trigger_rules.h"
 #include "ui/triggers/ui_systems.h"
 
@@ -239,6 +240,9 @@ void Game::InstallSystems() {
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
+        plugins.ShowPresentDialog = [contexts = &c](const std::string& source, std::function<std::vector<PresentGoods>()> goods) {
+            return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
+        };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);

@@ -19,6 +19,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/goods/goods_counters.h"
+#include "ui/goods/open_present.h"
 #include "ui/goods/top_panel.h"
 #include "ui/widgets/label_behaviour.h"
 
@@ -415,6 +416,7 @@ void RegisterFrameworkScreens(ScreenFactoryRegistry& registry) {
     registry.Register("popup", [](const ScreenSpec& s, Transform* p) { return BuildGenericWindow(s, p, true); });
     registry.Register("panel", [](const ScreenSpec& s, Transform* p) { return BuildGenericPanel(s, p); });
     registry.Register("TopPanel", [](const ScreenSpec& s, Transform* p) { return BuildTopPanel(s, p); });
+    RegisterOpenPresentScreens(registry);
     registry.Register("MessageBox", [](const ScreenSpec& s, Transform* p) { return BuildMessageBox(s, p); });
     registry.Register("RateAppPopup", [](const ScreenSpec& s, Transform* p) { return BuildRateApp(s, p); });
     registry.Register("ExitPopup", [](const ScreenSpec& s, Transform* p) { return BuildExitPopup(s, p); });
