@@ -78,6 +78,15 @@ void GoodsItemEffectBehaviour::OnEnable() {
         _originListener->AddAnyFxRewardOriginListener(this);
         _originListener->AddAnyFxSpendOriginListener(this);
     }
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (!_noticeListener || !profile.HasEntity(_noticeListener)) {
+        _noticeListener = profile.CreateEntity();
+        const std::string name = _type ? _type->name() : std::string();
+        if (name == "CoinsComponent") _noticeListener->AddAnyCoinsListener(static_cast<IAnyCoinsListener*>(this));
+        if (name == "DiamondsComponent") _noticeListener->AddAnyDiamondsListener(static_cast<IAnyDiamondsListener*>(this));
+        if (name == "StarsComponent") _noticeListener->AddProfileAnyStarsListener(static_cast<IProfileAnyStarsListener*>(this));
+        if (name == "HeartsComponent") _noticeListener->AddAnyHeartsListener(static_cast<IAnyHeartsListener*>(this));
+    }
     if (Text* t = textLabel.get()) t->enabled(true);
 }
 
@@ -85,7 +94,18 @@ void GoodsItemEffectBehaviour::OnDisable() {
     ManageContext& manage = Contexts::sharedInstance().manage();
     if (_originListener && manage.HasEntity(_originListener) && _originListener->isEnabled()) _originListener->Destroy();
     _originListener = nullptr;
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (_noticeListener && profile.HasEntity(_noticeListener) && _noticeListener->isEnabled()) _noticeListener->Destroy();
+    _noticeListener = nullptr;
 }
+
+void GoodsItemEffectBehaviour::BlinkOnNotice(ProfileEntity* entity, ecs::Type type) {
+    if (entity && type == _type && entity->isEnabled() && entity->isInsufficient()) Blink(kRefused);
+}
+void GoodsItemEffectBehaviour::OnAnyCoins(ProfileEntity* e, int) { BlinkOnNotice(e, ecs::TypeOf<CoinsComponent>()); }
+void GoodsItemEffectBehaviour::OnAnyDiamonds(ProfileEntity* e, int) { BlinkOnNotice(e, ecs::TypeOf<DiamondsComponent>()); }
+void GoodsItemEffectBehaviour::OnAnyStars(ProfileEntity* e, int) { BlinkOnNotice(e, ecs::TypeOf<StarsComponent>()); }
+void GoodsItemEffectBehaviour::OnAnyHearts(ProfileEntity* e, int) { BlinkOnNotice(e, ecs::TypeOf<HeartsComponent>()); }
 
 std::optional<int> GoodsItemEffectBehaviour::CurrentAmount() const {
     ProfileContext& profile = Contexts::sharedInstance().profile();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/manage/ManageEntity.h"
+#include "model/profile/ProfileEntity.h"
 #include "platform/ecs/types.h"
 #include "platform/engine/object.h"
 #include "ui/goods/drop_effect.h"
@@ -37,7 +38,11 @@ public:
 class GoodsItemEffectBehaviour : public CounterBehaviour,
                                  public IGoodsItemEffectWidget,
                                  public IAnyFxRewardOriginListener,
-                                 public IAnyFxSpendOriginListener {
+                                 public IAnyFxSpendOriginListener,
+                                 public IAnyCoinsListener,
+                                 public IAnyDiamondsListener,
+                                 public IProfileAnyStarsListener,
+                                 public IAnyHeartsListener {
 public:
     GoodsItemEffectBehaviour(ecs::Type type, std::string glyph, bool showsValue);
     ~GoodsItemEffectBehaviour() override;
@@ -52,6 +57,11 @@ public:
     void Clear() override;
     void OnAnyFxRewardOrigin(ManageEntity* entity) override;
     void OnAnyFxSpendOrigin(ManageEntity* entity) override;
+    // A refused spend of this class leaves a notice: the counter blinks red.
+    void OnAnyCoins(ProfileEntity* entity, int amount) override;
+    void OnAnyDiamonds(ProfileEntity* entity, int amount) override;
+    void OnAnyStars(ProfileEntity* entity, int amount) override;
+    void OnAnyHearts(ProfileEntity* entity, int amount) override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -77,7 +87,9 @@ private:
     ecs::Type _type = nullptr;
     std::string _glyph;
     bool _showsValue = true;
+    void BlinkOnNotice(ProfileEntity* entity, ecs::Type type);
     ManageEntity* _originListener = nullptr;
+    ProfileEntity* _noticeListener = nullptr;
     std::deque<std::shared_ptr<DropEffect>> _emitWhenReady;
     bool _isReady = true;
     std::optional<int> _seen;

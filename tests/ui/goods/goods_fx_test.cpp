@@ -15,7 +15,9 @@
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEventSystems.h"
 #include "model/manage/fx.h"
+#include "model/profile/ProfileCleanupSystems.h"
 #include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEventSystems.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
@@ -64,6 +66,8 @@ protected:
         spends = std::make_unique<SpendSystem>(*contexts);
         spendFx = std::make_unique<SpendFxSystem>(*contexts);
         events = std::make_unique<ManageEventSystems>(*contexts);
+        profileEvents = std::make_unique<ProfileEventSystems>(*contexts);
+        profileCleanup = std::make_unique<ProfileCleanupSystems>(*contexts);
         cleanup = std::make_unique<ManageCleanupSystems>(*contexts);
         fxCleanup = std::make_unique<FxCleanupSystem>(*contexts);
     }
@@ -94,11 +98,13 @@ protected:
         rewardFx->Execute();
         spendFx->Execute();
         events->Execute();
+        profileEvents->Execute();
         ui.Step();
         fxCleanup->Cleanup();
         rewards->Cleanup();
         spends->Cleanup();
         cleanup->Cleanup();
+        profileCleanup->Cleanup();
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) Frame();
@@ -136,7 +142,9 @@ protected:
     std::unique_ptr<SpendSystem> spends;
     std::unique_ptr<SpendFxSystem> spendFx;
     std::unique_ptr<ManageEventSystems> events;
+    std::unique_ptr<ProfileEventSystems> profileEvents;
     std::unique_ptr<ManageCleanupSystems> cleanup;
+    std::unique_ptr<ProfileCleanupSystems> profileCleanup;
     std::unique_ptr<FxCleanupSystem> fxCleanup;
     engine::RectTransform* start = nullptr;
     engine::RectTransform* target = nullptr;
@@ -322,6 +330,28 @@ TEST_F(GoodsFxTest, ASpendFliesFromTheCounterWhichShowsTheLoweredAmount) {
     EXPECT_EQ(Pieces(), 5);
     Run(0.4f);
     EXPECT_EQ(TopText("Stars"), "⭐ 7");
+}
+
+TEST_F(GoodsFxTest, ARefusedSpendBlinksItsCounterAndFliesNothing) {
+    Build();
+    Player(12);
+    ASSERT_NE(ui.frame->ShowPanel("TopPanel"), nullptr);
+    Run(0.3f);
+    ProfileEntity* spend = contexts->profile().CreateEntity();
+    spend->AddStars(20);
+    spend->AddSpendSource("test");
+    spend->AddTransform(SceneObjectRef(static_cast<engine::Transform*>(target)));
+    spend->AddSpendIntent([](bool) {});
+    float pulse = 0.f;
+    for (int i = 0; i < 12; ++i) {
+        Frame();
+        pulse = std::max(pulse, std::abs(TopEntry("Stars")->localScale().x - 1.f));
+    }
+    EXPECT_GT(pulse, 0.05f);
+    EXPECT_EQ(Pieces(), 0);
+    EXPECT_FLOAT_EQ(TopEntry("Coins")->localScale().x, 1.f) << "only the kind that was short";
+    Run(0.5f);
+    EXPECT_EQ(TopText("Stars"), "⭐ 12");
 }
 
 TEST(HeartsCountdownTest, TheNextHeartComesOneRegenerationAfterTheIntervalStarted) {
