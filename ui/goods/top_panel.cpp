@@ -1,5 +1,6 @@
 #include "ui/goods/top_panel.h"
 
+#include "model/profile/ProfileComponents.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
@@ -142,6 +143,13 @@ Text* BuildTopPanelGoods(RectTransform* band) {
     auto* stars = entry("Stars", "⭐ {0}", 0.39f, static_cast<StarsCountController*>(nullptr));
     entry("Coins", "🪙 {0}", 0.63f, static_cast<CoinsCountController*>(nullptr));
     auto* diamonds = entry("Diamonds", "💎 {0}", 0.87f, static_cast<DiamondsCountController*>(nullptr));
+    // Immortality lands on the hearts.
+    RectTransform* immortal = ui::AnchoredRect("ImmortalLanding", static_cast<Transform*>(hearts->transform()), {0.5f, 0.5f},
+                                               {0.f, 0.f}, {90.f, 90.f});
+    ui::AddLabel(immortal, "", 10.f);
+    auto* landing = immortal->gameObject()->AddComponent<GoodsLandingController>(
+        ecs::TypeOf<ImmortalityComponent>(), GoodsGlyph(ecs::TypeOf<ImmortalityComponent>()));
+    landing->_icon = static_cast<Transform*>(immortal);
     // The next heart's countdown under the hearts count.
     RectTransform* timerRect = ui::AnchoredRect("HeartsTimer", band, {0.13f, 0.5f}, {0.f, -52.f}, {250.f, 44.f});
     ui::AddLabel(timerRect, "", 28.f, Color(1.f, 1.f, 1.f, 0.85f));
