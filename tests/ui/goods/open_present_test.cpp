@@ -23,6 +23,9 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_builders.h"
 #include "ui/goods/open_present.h"
 #include "ui/goods/reward_plate.h"
 #include "ui/widgets/label_behaviour.h"
@@ -33,6 +36,28 @@ namespace {
 TEST(OpenPresentTest, TheChestRowShrinksForThreeChestsAndMore) {
     const std::vector<std::pair<int, float>> cases{{1, 1.2f}, {2, 1.2f}, {3, 1.f}, {4, 0.75f}, {6, 0.5f}};
     for (auto [chests, scale] : cases) EXPECT_FLOAT_EQ(UIOpenPresentWindow::ChestRowScale(chests), scale) << chests;
+}
+
+TEST(RewardPlateTest, MinutesOfImmortalityShowAsALocalisedDuration) {
+    testing::UITestBed bed;
+    l10n::Localization strings;
+    strings.LoadLocale("en", R"({"goods": {"UI_IMMORTALITY_TIME": "{0} min"}})");
+    strings.SelectLocale("en");
+    ui::Strings(&strings);
+    engine::GameObject* go = engine::GameObject::Create("Plate");
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    engine::RectTransform* label = ui::StretchRect("Amount", rect);
+    ui::AddLabel(label, "{0}", 40.f);
+    auto* plate = go->AddComponent<RewardPlate>();
+    plate->_icon = ui::AddLabel(ui::StretchRect("Icon", rect), "", 40.f);
+    plate->_label = label->gameObject()->AddComponent<LabelBehaviour>();
+    plate->SetGoodsItem(ecs::TypeOf<ImmortalityComponent>(), 60);
+    EXPECT_EQ(plate->_label->textLabel->text(), "60 min");
+    plate->SetGoodsItem(ecs::TypeOf<DiamondsComponent>(), 60);
+    EXPECT_EQ(plate->_label->textLabel->text(), "60");
+    EXPECT_EQ(plate->_icon->text(), "💎");
+    EXPECT_FLOAT_EQ(plate->AnimateDrop(0.4f), 0.f) << "nothing taken, nothing flies";
+    ui::Strings(nullptr);
 }
 
 class OpenPresentWindowTest : public ::testing::Test {
