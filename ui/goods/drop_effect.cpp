@@ -267,11 +267,10 @@ void DropEffect::Build(Transform* effectHolder, Transform* insertAfterTransform)
         const bool first = i == 0;
         if (first) SetAlpha(piece->transform()->Find("icon")->gameObject(), 1.f);
         const DropEffectsSO so = _so;
-        const float pTime = _pTime;
         auto flight = tween::Tweens::To<float>([progress] { return *progress; },
                                                [progress](const float& v) { *progress = v; }, 1.f, _pTime);
         flight->SetEase(_so._timeEase);
-        flight->OnUpdate([weak, pieceT, progress, fromLocal, seed, startScale, toScale, pieceDiagonal, first, so, pTime] {
+        flight->OnUpdate([weak, pieceT, progress, fromLocal, seed, startScale, toScale, pieceDiagonal, first, so] {
             auto self = weak.lock();
             Transform* t = pieceT.get();
             if (!self || !t) return;
@@ -301,7 +300,6 @@ void DropEffect::Build(Transform* effectHolder, Transform* insertAfterTransform)
                 SetAlpha(shadow->gameObject(), 0.35f * bump);
                 shadow->localPosition({0.f, -pieceDiagonal / 3.f * bump, 0.f});
             }
-            (void)pTime;
         });
         flight->OnComplete([pieceT] {
             if (Transform* t = pieceT.get()) Object::Destroy(t->gameObject());
@@ -330,7 +328,6 @@ void DropEffect::Land(int piece, int reported) {
             });
         }
     if (!_setResourceValue) return;
-    (void)piece;
     try {
         _setResourceValue(reported, 0.f);
     } catch (const std::exception& error) {
