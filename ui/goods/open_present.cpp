@@ -78,6 +78,26 @@ void UIOpenPresentProperties::AddPresent(PresentType presentType, std::vector<Pr
     Presents.push_back(std::move(d));
 }
 
+void UIOpenPresentProperties::AddPresent(PresentType presentType, Transform* chestTransform,
+                                         std::vector<ProfileEntity*> rewards) {
+    PresentDescription d;
+    d.presentType = presentType;
+    d.Rewards = std::move(rewards);
+    UIFrame* frame = chestTransform ? chestTransform->gameObject()->GetComponentInParent<UIFrame>(true) : nullptr;
+    IUIPanelController* effects = frame ? frame->ShowPanel("EffectsPanel", std::make_shared<UIEffectsPanelProperties>()) : nullptr;
+    if (effects && effects->screenObject()) {
+        GameObject* copy = GameObject::Instantiate(chestTransform->gameObject(), effects->screenObject()->transform(), true);
+        auto* group = copy->GetComponent<CanvasGroup>();
+        if (!group) group = copy->AddComponent<CanvasGroup>();
+        group->ignoreParentGroups(true);
+        group->blocksRaycasts(false);
+        d.chestTransform = copy->transform();
+    } else if (chestTransform) {
+        Log::Warning(kTag, "no effects panel for the chest's flight; it appears in place");
+    }
+    Presents.push_back(std::move(d));
+}
+
 float UIOpenPresentWindow::ChestRowScale(int chests) { return chests >= 3 ? 3.f / static_cast<float>(chests) : 1.2f; }
 
 std::vector<RewardPlate*> UIOpenPresentWindow::Plates() const {
@@ -96,6 +116,44 @@ void UIOpenPresentWindow::AddListeners() {
     outFinished_ = OutTransitionFinished().Subscribe([self](IUIScreenController*) {
         if (UIOpenPresentWindow* w = self.get()) w->AfterClosed();
     });
+}
+
+void UIOpenPresentWindow::FlyChestsIn() {
+    Canvas::ForceUpdateCanvases();
+    for (Chest& chest : _helpers) {
+        Transform* copy = chest.copy.get();
+        RectTransform* target = chest.chest.get();
+        if (!copy || !target) continue;
+        chest.copy.reset();
+        copy->SetParent(target->parent(), true);
+        Handle<Transform> c(copy);
+        Handle<RectTransform> t(target);
+        const Vector3 from = copy->localPosition();
+        const Vector3 fromScale = copy->localScale();
+        const Vector3 to = target->localPosition();
+        const Vector3 toScale = target->localScale();
+        auto* group = copy->gameObject()->GetComponent<CanvasGroup>();
+        Handle<CanvasGroup> g(group);
+        const float startAlpha = group ? group->alpha() : 1.f;
+        auto fly = tween::Tweens::To<float>([] { return 0.f; },
+                                            [c, g, from, to, fromScale, toScale, startAlpha](const float& k) {
+                                                Transform* x = c.get();
+                                                if (!x) return;
+                                                const float ey = tween::Evaluate(tween::Ease::InBack, k);
+                                                const float ex = tween::Evaluate(tween::Ease::InCubic, k);
+                                                x->localPosition({from.x + (to.x - from.x) * ex, from.y + (to.y - from.y) * ey, to.z});
+                                                x->localScale(fromScale + (toScale - fromScale) * ex);
+                                                if (CanvasGroup* group = g.get()) group->alpha(startAlpha + (1.f - startAlpha) * k);
+                                            },
+                                            1.f, 0.5f);
+        fly->SetEase(tween::Ease::InSine);
+        fly->SetTarget(this);
+        fly->OnComplete([c, t] {
+            if (Transform* x = c.get()) Object::Destroy(x->gameObject());
+            if (RectTransform* chestRect = t.get())
+                if (auto* group = chestRect->gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f);
+        });
+    }
 }
 
 void UIOpenPresentWindow::OnDestroy() {
@@ -129,6 +187,10 @@ void UIOpenPresentWindow::OnPropertiesSet() {
                                                   {280.f, 280.f});
         ui::AddLabel(picture, ChestGlyph(d.presentType), 220.f);
         chest.chest = picture;
+        if (Transform* copy = d.chestTransform.get()) {
+            picture->gameObject()->AddComponent<CanvasGroup>()->alpha(0.f);
+            chest.copy = copy;
+        }
         for (ProfileEntity* reward : d.Rewards) {
             RewardPlate* plate = MakePlate(_slotsPanel.get());
             const int row = k / kPlatesPerRow, col = k % kPlatesPerRow;
@@ -150,6 +212,11 @@ void UIOpenPresentWindow::OnPropertiesSet() {
     if (RectTransform* p = _presentPlaceholder.get()) p->localScale({s, s, 1.f});
     if (CanvasGroup* hint = _textFader.get()) hint->alpha(0.f);
     if (Text* caption = _caption.get()) caption->gameObject()->SetActive(false);
+    // Chests shown by the caller fly in a moment after the panel appears.
+    Handle<UIOpenPresentWindow> self(this);
+    tween::Tweens::Delay(0.2f, [self] {
+        if (UIOpenPresentWindow* w = self.get()) w->FlyChestsIn();
+    })->SetTarget(this);
 }
 
 void UIOpenPresentWindow::OpenChests() {

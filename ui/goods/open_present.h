@@ -36,6 +36,8 @@ class ScreenFactoryRegistry;
 struct PresentDescription {
     std::vector<ProfileEntity*> Rewards;
     PresentType presentType = PresentType::Giftbox;
+    /// A copy of the caller's chest picture on the effects panel, which flies into place.
+    engine::Handle<engine::Transform> chestTransform;
 };
 
 class UIOpenPresentProperties : public PanelPropertiesExt {
@@ -47,6 +49,9 @@ public:
     std::vector<PresentDescription> Presents;
 
     void AddPresent(PresentType presentType, std::vector<ProfileEntity*> rewards);
+    /// The same with the chest the caller shows: a copy of it stands on the effects panel where
+    /// it is and flies into the panel's chest row. Callers hide their own chest afterwards.
+    void AddPresent(PresentType presentType, engine::Transform* chestTransform, std::vector<ProfileEntity*> rewards);
 };
 
 class UIOpenPresentWindow : public PanelController<UIOpenPresentProperties> {
@@ -78,8 +83,10 @@ protected:
 private:
     struct Chest {
         engine::Handle<engine::RectTransform> chest;
+        engine::Handle<engine::Transform> copy;
         std::vector<engine::Handle<RewardPlate>> items;
     };
+    void FlyChestsIn();
     void OpenChests();
     void ThrowItems(std::size_t chest);
     void OnAnimationsFinished();

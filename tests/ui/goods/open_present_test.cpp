@@ -170,6 +170,30 @@ TEST_F(OpenPresentWindowTest, ChestsThrowTheirRewardsAndATapFliesThemToTheCounte
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(OpenPresentWindowTest, ACallersChestFliesInBeforeItShows) {
+    engine::RectTransform* own = ui::AnchoredRect("CallerChest", ui.frame->transform(), {0.2f, 0.2f}, {0.f, 0.f}, {200.f, 200.f});
+    ui::AddLabel(own, "🧰", 150.f);
+    auto props = std::make_shared<UIOpenPresentProperties>();
+    props->AddPresent(PresentType::Chest_2, own, Goods({{WithGoodsItem::GoodsItemType::DiamondsComponent, 10}}));
+    props->AddPresent(PresentType::Giftbox, Goods({{WithGoodsItem::GoodsItemType::DiamondsComponent, 20}}));
+    engine::Transform* copy = props->Presents[0].chestTransform.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent()->gameObject()->name(), "EffectsPanel(Clone)");
+    EXPECT_NE(engine::GameObject::Find("CallerChest(Clone)"), nullptr);
+    ASSERT_NE(ui.frame->ShowPanel("OpenPresent", props), nullptr);
+    Frame();
+    engine::Transform* row = Window()->transform()->Find("Presents");
+    auto alpha = [&](int chest) {
+        auto* group = row->Find("Chest" + std::to_string(chest))->gameObject()->GetComponent<engine::CanvasGroup>();
+        return group ? group->alpha() : 1.f;
+    };
+    EXPECT_FLOAT_EQ(alpha(0), 0.f) << "only the flying copy is seen";
+    EXPECT_FLOAT_EQ(alpha(1), 1.f) << "a chest without a copy shows at once";
+    Run(0.8f);
+    EXPECT_FLOAT_EQ(alpha(0), 1.f);
+    EXPECT_EQ(engine::GameObject::Find("CallerChest(Clone)"), nullptr) << "the copy is gone once it landed";
+}
+
 TEST_F(OpenPresentWindowTest, TheMapPresentComesOncePerScene) {
     int nexts = 0;
     ShowPresentDialog step(contexts, "map_finish", [] {
