@@ -50,6 +50,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/view_service.h"
+#include "ui/goods/open_present.h"
 #include "ui/triggers/trigger_rules.h"
 #include "ui/triggers/ui_systems.h"
 #if defined(QB_CHEATS) && QB_CHEATS
@@ -247,6 +248,9 @@ void Game::InstallSystems() {
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
             return std::make_shared<ShowInterstitial>(placement);
+        };
+        plugins.ShowPresentDialog = [contexts = &c](const std::string& source, std::function<std::vector<PresentGoods>()> goods) {
+            return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
         };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });

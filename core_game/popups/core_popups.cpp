@@ -309,6 +309,7 @@ void UILevelCelebrationController::OnPropertiesSet() {
         paid = PayLevelRewards(*p->profile);
         if (!paid.empty()) Log::Info(kTag, "LevelCelebrationPopup pays " + std::to_string(paid.size()) + " level rewards");
     }
+    if (!paid.empty()) FlyToGoodsBar(paid);
     AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), paid, AnalyticsHelpers::ResultWindow::Win,
                                          AnalyticsHelpers::ResultAction::GetReward);
     const int stars = p ? std::clamp(p->stars, 0, 3) : 0;
@@ -319,6 +320,17 @@ void UILevelCelebrationController::OnPropertiesSet() {
     if (Transform* b = gameObject()->transform()->Find("Frame/ContinueButton")) b->gameObject()->SetActive(!(p && p->showCatOnly));
     if (Text* score = FindText(gameObject(), "Frame/Score"))
         score->text(p ? CoreText("core.win.score") + " " + std::to_string(p->score) : std::string());
+}
+
+void UILevelCelebrationController::FlyToGoodsBar(const std::vector<ProfileEntity*>& paid) {
+    // The won goods fly from the panel's stars into the goods bar, shown meanwhile.
+    if (Transform* from = gameObject()->transform()->Find("Frame/Stars"))
+        for (ProfileEntity* e : paid) e->ReplaceTransform(SceneObjectRef(from));
+    UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true);
+    if (!frame || frame->IsPanelOpen("TopPanel", true) || !frame->ShowPanel("TopPanel")) return;
+    Once(this, &IUIScreenController::OutTransitionStarting, [](UILevelCelebrationController& c) {
+        if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true)) f->HidePanel("TopPanel");
+    });
 }
 
 void UILevelCelebrationController::Update() {

@@ -208,6 +208,7 @@ protected:
     void OnPropertiesSet() override;
 
 private:
+    void FlyToGoodsBar(const std::vector<ProfileEntity*>& paid);
     float _shownFor = 0.f;
 };
 

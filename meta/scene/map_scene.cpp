@@ -26,6 +26,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "ui/triggers/trigger_queue.h"
 
 namespace qb {
 namespace {
@@ -286,7 +287,11 @@ private:
         // Every building bought: the player moves on to the next map scene.
         if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
             _movePending = true;
-            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
+            // The scene's present comes first; the move follows when the queue hands on.
+            UITriggerQueueSystem::EmitActionAndContinue(
+                UITriggerActionComponent::Type::BeforeGotoNextBuilderScene,
+                [] { Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true); },
+                "map scene completed");
         }
         if (_noticeFrames > 0) --_noticeFrames;
         _notice->gameObject()->SetActive(_noticeFrames > 0);

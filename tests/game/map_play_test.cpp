@@ -20,6 +20,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
+#include "ui/goods/open_present.h"
 #include "tests/support/output_dir.h"
 #include "tests/game/scripted_player.h"
 
@@ -185,12 +186,23 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
         run->engine.Step(5);
     }
     EXPECT_EQ(bought, buildings * 3);
+    // The finished scene's present: the chest opens, and a tap takes its goods.
+    UIOpenPresentWindow* present = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+        return present && present->IsVisible() && present->_tapButton->interactable();
+    }, 900));
+    const int diamonds = run->Current()->diamonds().amount;
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/goods_map_present.png"));
+    ASSERT_TRUE(run->ClickUI(present, "Hint"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && Canvas() && Active("Buildings/Forge"); }, 900))
         << "scene '" << run->Scene() << "'";
     ProfileContext& profile = Profile();
     EXPECT_EQ(profile.currentMetaScene().sceneName, "Builder-Map_02");
     EXPECT_FALSE(profile.isMetaSceneCompleted());
     EXPECT_EQ(run->Current()->permLevelB().value, 2);
+    EXPECT_EQ(run->Current()->diamonds().amount, diamonds) << "the present was paid when it opened";
+    EXPECT_FALSE(profile.isMetaScenePresentGranted()) << "the next scene has a present of its own";
     // The first scene's last task opened the next scene's first ones.
     EXPECT_TRUE(Open("2-forge-1"));
     EXPECT_TRUE(Open("2-library-1"));

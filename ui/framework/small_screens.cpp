@@ -18,6 +18,9 @@
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/goods_counters.h"
+#include "ui/goods/open_present.h"
+#include "ui/goods/top_panel.h"
 #include "ui/widgets/label_behaviour.h"
 
 namespace qb {
@@ -142,65 +145,6 @@ IUIScreenController* BuildGenericPanel(const ScreenSpec& spec, Transform* parent
     return Finish<EmptyPanelController>(root, spec);
 }
 
-/// The goods bar of "TopPanel": counters of the current player's hearts, coins and diamonds that
-/// count to each change; empty while there is no player.
-class TopPanelGoods : public Behaviour {
-public:
-    TopPanelGoods() = default;
-    TopPanelGoods(CounterBehaviour* hearts, CounterBehaviour* coins, CounterBehaviour* diamonds)
-        : hearts_(hearts), coins_(coins), diamonds_(diamonds) {}
-    void Update() override {
-        const Goods now = Read();
-        if (shown_ && now == *shown_) return;
-        CounterBehaviour* counters[] = {hearts_.get(), coins_.get(), diamonds_.get()};
-        if (!now.player) {
-            for (CounterBehaviour* c : counters)
-                if (c && c->textLabel.get()) c->textLabel->text(std::string());
-        } else {
-            // A player appearing shows the values at once; later changes count.
-            const bool fresh = !shown_ || !shown_->player;
-            const int values[] = {now.hearts, now.coins, now.diamonds};
-            const int before[] = {shown_ ? shown_->hearts : 0, shown_ ? shown_->coins : 0, shown_ ? shown_->diamonds : 0};
-            for (int i = 0; i < 3; ++i) {
-                CounterBehaviour* c = counters[i];
-                if (!c) continue;
-                if (i == 0 && now.immortal) {
-                    c->LabelBehaviour::SetValue(std::string("∞"));
-                    continue;
-                }
-                if (fresh || (i == 0 && shown_->immortal))
-                    c->InitValue(values[i]);
-                else if (values[i] != before[i])
-                    c->SetValue(values[i]);
-            }
-        }
-        shown_ = now;
-    }
-    std::string TypeName() const override { return "TopPanelGoods"; }
-
-private:
-    struct Goods {
-        bool player = false;
-        bool immortal = false;
-        int hearts = 0, coins = 0, diamonds = 0;
-        bool operator==(const Goods&) const = default;
-    };
-    static Goods Read() {
-        ProfileContext& profile = Contexts::sharedInstance().profile();
-        if (!profile.isCurrent()) return Goods{};
-        ProfileEntity* e = profile.currentEntity();
-        Goods g;
-        g.player = true;
-        g.immortal = e->hasImmortalityUntil() && e->immortalityUntil().isActive();
-        g.hearts = e->hasHearts() ? e->hearts().amount : 0;
-        g.coins = e->hasCoins() ? e->coins().amount : 0;
-        g.diamonds = e->hasDiamonds() ? e->diamonds().amount : 0;
-        return g;
-    }
-    Handle<CounterBehaviour> hearts_, coins_, diamonds_;
-    std::optional<Goods> shown_;
-};
-
 /// The goods bar's "+" by the hearts: opens "MoreLivesPopup" without a record of its own, so
 /// the popup runs no opener's action when it closes; switched off while that window is up. It
 /// sits right of the hearts counter, and shrinks away while the counter is empty (no player yet).
@@ -281,19 +225,7 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     band->sizeDelta({0.f, DataFloat(spec, "height", 170.f)});
     band->anchoredPosition({0.f, 0.f});
     ui::AddImage(band, ui::ParseColor(DataString(spec, "color", ""), Color(0.1f, 0.12f, 0.2f, 0.85f)), false);
-    // Three counters across the band; each keeps the icon of its label as its format.
-    auto counter = [band](const char* name, const char* format, float x) {
-        RectTransform* rect = ui::AnchoredRect(name, band, {x, 0.5f}, {0.f, 0.f}, {300.f, 90.f});
-        Text* text = ui::AddLabel(rect, format, 50.f);
-        auto* c = rect->gameObject()->AddComponent<CounterBehaviour>();
-        text->text(std::string());
-        return c;
-    };
-    CounterBehaviour* heartsCounter = counter("Hearts", "❤️ {0}", 0.2f);
-    CounterBehaviour* coins = counter("Coins", "🪙 {0}", 0.5f);
-    CounterBehaviour* diamonds = counter("Diamonds", "💎 {0}", 0.8f);
-    band->gameObject()->AddComponent<TopPanelGoods>(heartsCounter, coins, diamonds);
-    Text* label = heartsCounter->textLabel.get();
+    Text* label = BuildTopPanelGoods(band);
     RectTransform* add = ui::AnchoredRect("HeartsAddButton", band, {0.5f, 0.5f}, {0.f, 0.f}, {54.f, 54.f});
     Button* addButton = ui::AddButton(add, Color::FromBytes(80, 170, 90), "+", 46.f);
     auto* hearts = add->gameObject()->AddComponent<HeartsAddButtonBehaviour>(label);
@@ -301,7 +233,9 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     addButton->onClick().AddListener([pressed]() {
         if (HeartsAddButtonBehaviour* b = pressed.get()) b->UI_Pressed();
     });
-    return Finish<EmptyPanelController>(root, spec);
+    if (auto* counter = band->transform()->Find("Hearts")->gameObject()->GetComponent<HeartsCountController>())
+        counter->_addButton = addButton;
+    return Finish<UITopPanelController>(root, spec);
 }
 
 IUIScreenController* BuildMessageBox(const ScreenSpec& spec, Transform* parent) {
@@ -482,6 +416,7 @@ void RegisterFrameworkScreens(ScreenFactoryRegistry& registry) {
     registry.Register("popup", [](const ScreenSpec& s, Transform* p) { return BuildGenericWindow(s, p, true); });
     registry.Register("panel", [](const ScreenSpec& s, Transform* p) { return BuildGenericPanel(s, p); });
     registry.Register("TopPanel", [](const ScreenSpec& s, Transform* p) { return BuildTopPanel(s, p); });
+    RegisterOpenPresentScreens(registry);
     registry.Register("MessageBox", [](const ScreenSpec& s, Transform* p) { return BuildMessageBox(s, p); });
     registry.Register("RateAppPopup", [](const ScreenSpec& s, Transform* p) { return BuildRateApp(s, p); });
     registry.Register("ExitPopup", [](const ScreenSpec& s, Transform* p) { return BuildExitPopup(s, p); });

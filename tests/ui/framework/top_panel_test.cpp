@@ -56,7 +56,7 @@ TEST_F(TopPanelTest, ShowsTheCurrentPlayersGoodsAndFollowsTheirChanges) {
     EXPECT_EQ(Shown(), "❤️ 3 | 🪙 120 | 💎 25");
 
     e->AddImmortalityUntil(DateTime::Now().AddMinutes(30));
-    EXPECT_EQ(Shown(), "❤️ ∞ | 🪙 120 | 💎 25");
+    EXPECT_EQ(Shown(), "❤️ <sprite name=\"infinity\"> | 🪙 120 | 💎 25");
     e->ReplaceImmortalityUntil(DateTime::Now().AddMinutes(-1));
     EXPECT_EQ(Shown(), "❤️ 3 | 🪙 120 | 💎 25");
 }
