@@ -33,9 +33,10 @@ protected:
 
 TEST_F(GoodsFlyGameTest, AWonLevelsStarsFlyIntoTheGoodsBarAndItsCounterTicksUp) {
     const int level = DevoVarizSettingsSO::LoadDefault().minLevelForStarsAndDiamondsReward();
-    GameRun run(dataDir, "12345", {"--levelindex", std::to_string(level)});
+    // The first level of a new player (level-design mode would end it on the core cheat panel).
+    GameRun run(dataDir);
     run.pressCelebrationContinue = false;
-    ASSERT_TRUE(run.PlaysLevel(level)) << "window '" << run.Window() << "'";
+    ASSERT_TRUE(run.PlaysLevel(1)) << "window '" << run.Window() << "'";
     // A player who has come this far: the level pays stars.
     run.Current()->ReplacePermLevel(level);
     ASSERT_TRUE(run.WinLevel(true));
