@@ -25,6 +25,7 @@
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
 #include "economy/streaks/win_streak.h"
+#include "events/competition/competition_install.h"
 #include "features/feature_registry.h"
 #include "game/game_flow.h"
 #include "game/level_bridge.h"
@@ -188,6 +189,7 @@ void Game::Reset() {
     ui::Strings(nullptr);
     MetaBuilderSettings::Current(nullptr);
     ResourcesSlot().reset();
+    ResetCompetitions();
 }
 
 void Game::InstallEconomySettings(const std::string& assetRoot) {
@@ -238,6 +240,7 @@ void Game::InstallSystems() {
         UITriggerPlugins plugins;
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
+        plugins.ShowCompetition = MakeShowCompetition();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
@@ -286,6 +289,7 @@ void Game::InstallSystems() {
         Contexts* contexts = &c;
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
+            AddCompetitionCoreSystems(feature, *contexts);
             // The robot-play command's runs; the resident group delivers their results.
             feature.Add(std::make_unique<bot::ZRCRobotFeature>(*contexts, false));
         });
@@ -338,6 +342,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAnalytics(engine.dataPath());
     InstallAds();
     InstallSystems();
+    InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);
     InstallMap(engine);
     GameSetup::Install(engine, launchArguments);

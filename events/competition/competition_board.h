@@ -1,0 +1,55 @@
+#pragma once
+// The long competition's board ("CompetitionBoard"): every player in rank order with place,
+// name, score and the chest the place wins, the time left, and the result once it has ended.
+// ShowCompetition and ShowShortCompetition decide when the trigger queue shows a competition.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/time/timer.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/triggers/trigger_handlers.h"
+
+namespace qb {
+
+class ProfileEntity;
+class ScreenFactoryRegistry;
+
+class UICompetitionBoardProperties : public WindowPropertiesExt {};
+
+class UICompetitionBoardController : public WindowController<UICompetitionBoardProperties> {
+public:
+    static constexpr int kRows = 15;
+    ~UICompetitionBoardController() override;
+    std::string TypeName() const override { return "UICompetitionBoardController"; }
+
+    /// Fills the rows from the competition: rank order, the real player's row marked.
+    void PopulatePlayers();
+    /// The chest of the player's place: handed over and the competition Closed (a finished one).
+    void OnCloseRequested();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void CloseWithDelay(float seconds);
+    ProfileEntity* _competition = nullptr;
+    std::shared_ptr<ITimer> _closeTimer;
+};
+
+/// Trigger action of the long competition.
+class ShowCompetition final : public UITriggerActionHandler {
+public:
+    bool HandleAction(ManageEntity* trigger, std::function<void()> onNext) override;
+    static bool NeedShowInMeta();
+    static bool NeedShowInCore();
+    static bool NeedShowReceivedItems();
+    /// Opens the board for the competition's state; false when it has none to show.
+    static bool ShowWindowLong(std::function<void()> onClose);
+};
+
+void RegisterCompetitionScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

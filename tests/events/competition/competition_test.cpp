@@ -1,0 +1,341 @@
+// The competitions' rules on the manual clock: settings in stored order, start windows and ids,
+// the life of both kinds, the bots' plans, ranks and the kept days.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/base/errors.h"
+#include "core/random/rand.h"
+#include "core/systems/feature.h"
+#include "core/time/time_service.h"
+#include "events/competition/bot_schedules.h"
+#include "events/competition/competition.h"
+#include "events/competition/competition_control.h"
+#include "events/competition/competition_scores.h"
+#include "events/competition/competition_settings.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEventSystems.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "tests/support/manual_clock.h"
+
+namespace qb {
+namespace {
+
+using State = CompetitionStateComponent::eState;
+using ojson = nlohmann::ordered_json;
+
+// Long: Monday + 2 days, 5 players, 7 days; short: Tuesdays, 30 minutes, 4 players.
+ojson SettingsJson() {
+    ojson variant = {{"SettingId", 7}, {"ItemType", "Stars"}, {"LevelsPerTimeUnitInit", 5}, {"LevelsPerTimeUnitMin", 2},
+                     {"LevelsPerTimeUnitMax", 30}, {"StepPercent", 0.2}, {"AverageShiftPercent", 1.0},
+                     {"Rewards", {{"Chest_3", {{{{"type", "Coins"}, {"amount", 300}}}, {{{"type", "Coins"}, {"amount", 200}}}}}}}};
+    ojson players = ojson::array();
+    for (int i = 1; i <= 8; ++i) players.push_back({{"Id", "bot_" + std::to_string(i)}, {"First", "Bot"}, {"Icon", i}});
+    return {{"CompetitionSettings",
+             {{"StartDay", "Monday"}, {"LengthInDays", 7}, {"StartPeriodInDays", 2}, {"PlayersCount", 5},
+              {"MinLevelToStart", 3}, {"PlayersScoreCoefficients", {1.0, 1.0, 0.5, 0.5}}, {"Competitions", {variant}},
+              {"ChestsByRank", {{"3", "Chest_1"}, {"1", "Chest_3"}, {"2", "Chest_2"}}}, {"NeedShowGetItemsAfterWin", false}}},
+            {"ShortCompetitionSettings",
+             {{"StartDays", {"Tuesday"}}, {"LengthInMinutes", 30}, {"PlayersCount", 4}, {"MinLevelToStart", 3},
+              {"PlayersScoreCoefficients", {1.0, 1.0, 1.0}}, {"Competitions", {variant}},
+              {"ChestsByRank", {{"1", "Chest_2"}}}}},
+            {"PlayersInfoSettings", {{"Players", players}, {"PlayersIcons", {"a", "b"}}}},
+            {"BotLevelGainSettings", {{"GainByItemType", {{"Stars", {{"Min", 1}, {"Max", 4}}}}}}}};
+}
+
+class CompetitionTest : public ::testing::Test {
+protected:
+    CompetitionTest() : scoped_(clock) {
+        Rand::InitState(42);
+        CompetitionSettingsStore::Install(CompetitionAssets::FromJson(SettingsJson(), "test"));
+        contexts->manage().SetTimeService(&time);
+        current = profile().CreateEntity();
+        current->isCurrent(true);
+        current->AddPermLevel(5);
+    }
+    ~CompetitionTest() override {
+        if (systems) systems->TearDown();
+        systems.reset();
+        CompetitionSettingsStore::Reset();
+        Rand::ResetGlobal();
+    }
+    ProfileContext& profile() { return contexts->profile(); }
+
+    void Start() {
+        systems = std::make_unique<Feature>();
+        systems->Emplace<PlayerScoreSystem>(*contexts, nullptr);
+        systems->Emplace<PlayerRankSystem>(*contexts);
+        longControl = &systems->Emplace<CompetitionStateControlSystem>(*contexts, nullptr);
+        shortControl = &systems->Emplace<ShortCompetitionStateControlSystem>(*contexts, nullptr);
+        systems->Emplace<ProfileEventSystems>(*contexts);
+        systems->Initialize();
+    }
+    void Frame() {
+        time.UpdateTimers();
+        systems->Execute();
+        systems->Cleanup();
+    }
+    ProfileEntity* Long() { return Competition::LongCompetitionEntity(profile()); }
+    ProfileEntity* Short() { return Competition::ShortCompetitionEntity(profile()); }
+
+    ManualClock clock;
+    ScopedClock scoped_;
+    std::unique_ptr<Contexts> contexts = std::make_unique<Contexts>();
+    EngineTimeService time;
+    std::unique_ptr<Feature> systems;
+    CompetitionControlSystem* longControl = nullptr;
+    CompetitionControlSystem* shortControl = nullptr;
+    ProfileEntity* current = nullptr;
+};
+
+// 2026-01-04 is a Sunday.
+DateTime At(int day, int hour, int minute = 0) { return DateTime(2026, 1, day, hour, minute, 0, DateTimeKind::Local); }
+
+TEST(CompetitionSettingsTest, ChestsFollowTheStoredOrderOfTheirKeys) {
+    const CompetitionAssets a = CompetitionAssets::FromJson(SettingsJson(), "test");
+    // Keys stored as 3, 1, 2: the first key above the rank wins, not the smallest.
+    for (int rank : {0, 1, 2}) EXPECT_EQ(a.longSettings->GetChestByRank(rank), PresentType::Chest_1) << rank;
+    EXPECT_EQ(a.longSettings->GetChestByRank(3), PresentType::None);
+    EXPECT_EQ(a.shortSettings->GetChestByRank(0), PresentType::Chest_2);
+    EXPECT_EQ(a.players->GetPlayerInfo("user_self")->First, "You");
+    EXPECT_EQ(a.players->GetPlayerInfo("user_self")->Icon, 12);
+}
+
+TEST(CompetitionSettingsTest, BrokenSettingsAreRefusedWithTheirReason) {
+    struct Case {
+        const char* what;
+        std::function<void(ojson&)> breakIt;
+    };
+    const Case cases[] = {
+        {"bounds the wrong way round",
+         [](ojson& j) { j["CompetitionSettings"]["Competitions"][0]["LevelsPerTimeUnitMax"] = 1; }},
+        {"too few coefficients", [](ojson& j) { j["CompetitionSettings"]["PlayersScoreCoefficients"] = {1.0}; }},
+        {"no variant", [](ojson& j) { j["ShortCompetitionSettings"]["Competitions"] = ojson::array(); }},
+        {"bad chest", [](ojson& j) { j["CompetitionSettings"]["ChestsByRank"]["4"] = "Chest_9"; }},
+    };
+    for (const Case& c : cases) {
+        ojson j = SettingsJson();
+        c.breakIt(j);
+        EXPECT_THROW(CompetitionAssets::FromJson(j, "test"), FormatException) << c.what;
+    }
+    const CompetitionAssets missing = CompetitionAssets::Load("/nonexistent/competitions.json");
+    EXPECT_EQ(missing.longSettings, nullptr);
+}
+
+TEST(CompetitionClockTest, StartWindowsAndIdsFollowTheWeekAndTheDay) {
+    CompetitionSettingsSO monday;
+    monday._startDay = DayOfWeek::Monday;
+    monday._startPeriodInDays = 2;
+    CompetitionSettingsSO saturday;
+    saturday._startDay = DayOfWeek::Saturday;
+    saturday._startPeriodInDays = 3;
+    struct Case {
+        const CompetitionSettingsSO* settings;
+        DateTime now;
+        int weeksBack;
+        bool inWindow;
+    };
+    const Case cases[] = {
+        {&monday, At(6, 15), 0, true},    // Tuesday 15:00
+        {&monday, At(8, 15), 0, false},   // Thursday
+        {&monday, At(7, 0), 0, true},     // Wednesday 00:00 exactly
+        {&saturday, At(12, 10), 0, false},  // Monday: this week's window has not begun
+        {&saturday, At(12, 10), 1, true},   // ... but last week's reaches into it
+    };
+    for (const Case& c : cases) {
+        const DateTime week = CompetitionControlSystem::WeekStart(c.now).AddDays(-7 * c.weeksBack);
+        EXPECT_EQ(week.DayOfWeek(), DayOfWeek::Sunday);
+        EXPECT_EQ(CompetitionControlSystem::InStartWindow(*c.settings, week, c.now), c.inWindow) << c.now.ToString();
+    }
+    int week = 0;
+    EXPECT_EQ(CompetitionControlSystem::LongCompetitionId(DateTime(2022, 11, 1), &week), "competition_0");
+    EXPECT_EQ(CompetitionControlSystem::LongCompetitionId(DateTime(2022, 11, 15), &week), "competition_2");
+    EXPECT_EQ(week, 2);
+    EXPECT_EQ(CompetitionControlSystem::ShortCompetitionId(DateTime(2026, 1, 6)), "short_competition_01/06/2026");
+}
+
+TEST_F(CompetitionTest, AWeekCompetitionStartsOnceWithItsBotsAndEndsOnTheClock) {
+    clock.SetLocalNow(At(6, 15));  // Tuesday, in the window
+    Start();
+    Frame();
+    ProfileEntity* c = Long();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->competitionState().value, State::ShowFirst);
+    EXPECT_EQ(c->endTime().value, At(13, 15));
+    const auto players = Competition::Players(profile(), eCompetitionType::Long);
+    ASSERT_EQ(players.size(), 5u);
+    // Right after creation the bots rank in creation order and the real player is last.
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->playerRank().value, 4);
+    for (ProfileEntity* p : players)
+        if (!p->isPlayer()) {
+            // Up to five levels a day for seven days, less the wins already due at creation.
+            ASSERT_TRUE(p->hasBotScoreTimestamps());
+            EXPECT_GE(p->botScoreTimestamps().values.size(), 13u);
+            EXPECT_LE(p->botScoreTimestamps().values.size(), 35u);
+        }
+
+    // The end time passes: Finished; closed by the player: reported, then deleted 50 ms later.
+    clock.SetLocalNow(At(13, 15));
+    Frame();
+    EXPECT_EQ(c->competitionState().value, State::Finished);
+    c->ReplaceCompetitionState(State::Closed);
+    Frame();
+    EXPECT_EQ(c->competitionState().value, State::ToDelete);
+    clock.AdvanceWall(TimeSpan::FromMilliseconds(60));
+    Frame();
+    EXPECT_EQ(Long(), nullptr);
+    EXPECT_TRUE(Competition::Players(profile(), eCompetitionType::Long).empty());
+
+    // Same window, same week: the id is stored, nothing starts again.
+    clock.SetLocalNow(At(7, 10));
+    longControl->SetupTimer();
+    EXPECT_EQ(Long(), nullptr);
+}
+
+TEST_F(CompetitionTest, NoCompetitionBelowTheStartLevelOrOutsideTheWindow) {
+    current->ReplacePermLevel(2);
+    clock.SetLocalNow(At(6, 15));
+    Start();
+    Frame();
+    EXPECT_EQ(Long(), nullptr);
+    current->ReplacePermLevel(3);
+    clock.SetLocalNow(At(8, 15));  // Thursday
+    longControl->SetupTimer();
+    EXPECT_EQ(Long(), nullptr);
+}
+
+TEST_F(CompetitionTest, AShortCompetitionRunsFromItsStartAcrossMidnight) {
+    clock.SetLocalNow(At(6, 23, 50));  // Tuesday 23:50
+    Start();
+    Frame();
+    ProfileEntity* c = Short();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->endTime().value, At(7, 0));
+    EXPECT_EQ(Competition::Players(profile(), eCompetitionType::Short).size(), 4u);
+    // The player starts it at 23:55: thirty minutes from then, past midnight, with the bots' plans.
+    clock.SetLocalNow(At(6, 23, 55));
+    c->ReplaceCompetitionState(State::Activate);
+    Frame();
+    EXPECT_EQ(c->competitionState().value, State::Active);
+    EXPECT_EQ(c->endTime().value, At(7, 0, 25));
+    for (ProfileEntity* p : Competition::Players(profile(), eCompetitionType::Short))
+        if (!p->isPlayer()) {
+            ASSERT_TRUE(p->hasBotScoreTimestamps());
+            EXPECT_EQ(p->botScoreTimestamps().values.size(), 5u) << "coefficient 1 times the start value";
+        }
+    clock.SetLocalNow(At(7, 0, 25));
+    Frame();
+    EXPECT_EQ(c->competitionState().value, State::Finished);
+}
+
+TEST_F(CompetitionTest, AShortCompetitionNeverOpenedClosesAtMidnightAndGoes) {
+    clock.SetLocalNow(At(6, 12));
+    Start();
+    Frame();
+    ASSERT_NE(Short(), nullptr);
+    clock.SetLocalNow(At(7, 0));
+    Frame();  // Closed at the end, reported and marked for deletion
+    Frame();
+    clock.AdvanceWall(TimeSpan::FromMilliseconds(60));
+    Frame();
+    EXPECT_EQ(Short(), nullptr);
+    // The same day's competition does not come back.
+    clock.SetLocalNow(At(6, 20));
+    shortControl->SetupTimer();
+    EXPECT_EQ(Short(), nullptr);
+}
+
+TEST(BotScheduleTest, PlansHaveTheirCountsAndStayAscending) {
+    Rand rand(7);
+    const DateTime start(2026, 1, 6, 10, 0, 0);
+    const auto week = ScheduleLongBotWins(rand, 3, 7, start);
+    EXPECT_EQ(week.size(), 21u);
+    EXPECT_TRUE(std::is_sorted(week.begin(), week.end()));
+    EXPECT_TRUE(ScheduleLongBotWins(rand, 0, 7, start).empty());
+    // More levels than the half hour holds at 30 s each: clamped, no failure, still ascending.
+    for (int levels : {10, 80, 200}) {
+        const auto wins = ScheduleShortBotWins(rand, levels, 30, start);
+        EXPECT_EQ(wins.size(), static_cast<std::size_t>(levels));
+        EXPECT_TRUE(std::is_sorted(wins.begin(), wins.end())) << levels;
+        EXPECT_GT(wins.front(), start);
+    }
+    // A very busy long day: idle blocks never step back in time.
+    const auto busy = ScheduleLongBotWins(rand, 400, 2, start);
+    EXPECT_TRUE(std::is_sorted(busy.begin(), busy.end()));
+}
+
+TEST_F(CompetitionTest, RanksKeepCreationOrderOnTiesAndThePlayerAtZeroIsLast) {
+    Competition::CreatePlayers(profile(), *CompetitionSettingsStore::Players(), 4, "g", eCompetitionType::Long, true, nullptr);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    auto players = Competition::Players(profile(), eCompetitionType::Long);
+    ASSERT_EQ(players.size(), 4u);
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    EXPECT_EQ(me->playerRank().value, 3);
+    ProfileEntity* first = players[0];
+    // A tie at 12: the bot made earlier keeps the better place.
+    first->ReplacePlayerScore(12);
+    me->ReplacePlayerScore(12);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    EXPECT_EQ(first->playerRank().value, 0);
+    EXPECT_EQ(me->playerRank().value, 1);
+    me->ReplacePlayerScore(13);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    EXPECT_EQ(me->playerRank().value, 0);
+}
+
+TEST_F(CompetitionTest, StarsCountWhileCollectingAndTheBoardOrderReplaysTheMove) {
+    clock.SetLocalNow(At(6, 15));
+    Start();
+    Frame();
+    ProfileEntity* c = Long();
+    ASSERT_NE(c, nullptr);
+    Frame();
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    ASSERT_EQ(me->playerRank().value, 4);
+    me->ReplacePlayerPrevRank(4);
+    // A star reward while still ShowFirst counts.
+    Competition::OnCollectedOnLevel(*c, profile(), eCompetitionItemType::Stars, 50, "");
+    Frame();
+    EXPECT_EQ(me->playerScore().value, 50);
+    EXPECT_EQ(c->competitionShowItems().value, 50);
+    EXPECT_EQ(me->playerRank().value, 0);
+    // The board's order before the move: the player still at its old place.
+    const auto sorted = Competition::PlayersSorted(profile(), eCompetitionType::Long);
+    EXPECT_EQ(sorted.back(), me);
+    // Tiles do not count for a star competition.
+    Competition::OnCollectedOnLevel(*c, profile(), eCompetitionItemType::Tiles, 3, "red");
+    EXPECT_EQ(c->competitionShowItems().value, 50);
+}
+
+TEST_F(CompetitionTest, TheChestVariantStaysTheSameForOneCompetition) {
+    clock.SetLocalNow(At(6, 15));
+    Start();
+    Frame();
+    ProfileEntity* c = Long();
+    ASSERT_NE(c, nullptr);
+    const auto once = Competition::GetRewardByChestType(*c, PresentType::Chest_3);
+    ASSERT_TRUE(once.has_value());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Competition::GetRewardByChestType(*c, PresentType::Chest_3)->front().Amount(),
+                  once->front().Amount());
+    }
+    EXPECT_FALSE(Competition::GetRewardByChestType(*c, PresentType::Chest_1).has_value());
+}
+
+TEST_F(CompetitionTest, TheTenNewestDaysAreKeptAndTheAverageLeavesTodayOut) {
+    for (int d = 1; d <= 11; ++d) profile().CreateEntity()->AddLevelsInDay(DateTime(2026, 1, d), d);
+    CleanUpLevelsInDaySystem(*contexts).Initialize();
+    EXPECT_EQ(profile().GetGroup(ProfileMatcher::LevelsInDay()).count(), 10);
+    EXPECT_EQ(profile().GetEntityWithLevelsInDay(DateTime(2026, 1, 1)), nullptr);
+    // Days 2..11 less today (the 11th): 2..10 average 6.
+    clock.SetLocalNow(At(11, 9));
+    EXPECT_EQ(Competition::GetAverageLevelsPerDay(profile(), clock.LocalNow()), 6);
+}
+
+}  // namespace
+}  // namespace qb
