@@ -241,6 +241,7 @@ void Game::InstallSystems() {
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.ShowCompetition = MakeShowCompetition();
+        plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });

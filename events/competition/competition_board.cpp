@@ -112,15 +112,18 @@ void UICompetitionBoardController::WhileHiding() {
 }
 
 void UICompetitionBoardController::PopulatePlayers() {
-    Transform* rows = gameObject()->transform()->Find("Frame/Rows");
+    FillCompetitionRows(gameObject(), eCompetitionType::Long, CompetitionSettingsStore::Long());
+    if (_competition && _competition->hasCompetitionShowItems()) _competition->RemoveCompetitionShowItems();
+}
+
+void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings) {
+    Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
     if (!rows) return;
-    std::vector<ProfileEntity*> players;
-    if (_competition) players = Competition::PlayersSorted(Profile(), eCompetitionType::Long);
+    std::vector<ProfileEntity*> players = Competition::PlayersSorted(Profile(), type);
     // The rows show the current order; the player's shown place is caught up at once.
     std::stable_sort(players.begin(), players.end(), [](ProfileEntity* a, ProfileEntity* b) {
         return (a->hasPlayerRank() ? a->playerRank().value : 0) < (b->hasPlayerRank() ? b->playerRank().value : 0);
     });
-    const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
     for (int i = 0; i < rows->childCount(); ++i) {
         GameObject* row = rows->GetChild(i)->gameObject();
         if (i >= static_cast<int>(players.size())) {
@@ -142,22 +145,27 @@ void UICompetitionBoardController::PopulatePlayers() {
             else p->AddPlayerPrevRank(rank);
         }
     }
-    if (_competition && _competition->hasCompetitionShowItems()) _competition->RemoveCompetitionShowItems();
 }
+
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source) {
+    ProfileEntity* me = Competition::CurPlayer(Profile(), competition.competition().Type);
+    const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
+    const PresentType chest = settings ? settings->GetChestByRank(rank) : PresentType::None;
+    if (chest == PresentType::None) return false;
+    auto goods = Competition::GetRewardByChestType(competition, chest);
+    if (!goods) return false;
+    std::vector<std::shared_ptr<IWithGoodsItem>> list;
+    for (const WithGoodsItem& g : *goods) list.push_back(std::make_shared<WithGoodsItem>(g));
+    IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true);
+    return true;
+}
+
+std::string CompetitionText(const std::string& key) { return Str(key); }
 
 void UICompetitionBoardController::OnCloseRequested() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {
-        ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
-        const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
-        const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
-        const PresentType chest = settings ? settings->GetChestByRank(rank) : PresentType::None;
-        if (chest != PresentType::None)
-            if (auto goods = Competition::GetRewardByChestType(*c, chest)) {
-                std::vector<std::shared_ptr<IWithGoodsItem>> list;
-                for (const WithGoodsItem& g : *goods) list.push_back(std::make_shared<WithGoodsItem>(g));
-                IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, "big_competition", true);
-            }
+        PayCompetitionChest(*c, CompetitionSettingsStore::Long(), "big_competition");
         c->ReplaceCompetitionState(State::Closed);
     }
     UI_Close();
@@ -218,20 +226,11 @@ bool ShowCompetition::HandleAction(ManageEntity*, std::function<void()> onNext) 
 
 // --- the screen ------------------------------------------------------------------------------
 
-namespace {
-
-IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
-    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* frame = Frame(root, {1000.f, 1680.f}, Str("competition.title"), true);
-    RectTransform* time = ui::AnchoredRect("Time", frame, {0.5f, 1.f}, {0.f, -215.f}, {800.f, 70.f});
-    ui::AddLabel(time, "", 48.f, kInk);
-    time->gameObject()->AddComponent<TimePanel>();
-    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -215.f}, {900.f, 70.f});
-    ui::AddLabel(result, "", 44.f, kInk);
+void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
     RectTransform* rows = ui::AnchoredRect("Rows", frame, {0.5f, 1.f}, {0.f, 0.f}, {880.f, 0.f});
-    for (int i = 0; i < UICompetitionBoardController::kRows; ++i) {
+    for (int i = 0; i < count; ++i) {
         RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), rows, {0.5f, 0.f},
-                                              {0.f, kFirstRowY - i * kRowHeight}, {880.f, kRowHeight - 8.f});
+                                              {0.f, firstRowY - i * kRowHeight}, {880.f, kRowHeight - 8.f});
         Image* bg = ui::AddImage(row, Color::white(), false);
         bg->sprite(ArtKit::RoundedPanel(20, Color::white(), kBorder, 3));
         bg->type(Image::Type::Sliced);
@@ -245,6 +244,19 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
         chest->sprite(ArtKit::RoundedPanel(12, Color::white(), Color(0.f, 0.f, 0.f, 0.3f), 3));
         chest->type(Image::Type::Sliced);
     }
+}
+
+namespace {
+
+IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {1000.f, 1680.f}, Str("competition.title"), true);
+    RectTransform* time = ui::AnchoredRect("Time", frame, {0.5f, 1.f}, {0.f, -215.f}, {800.f, 70.f});
+    ui::AddLabel(time, "", 48.f, kInk);
+    time->gameObject()->AddComponent<TimePanel>();
+    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -215.f}, {900.f, 70.f});
+    ui::AddLabel(result, "", 44.f, kInk);
+    BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
     return Finish<UICompetitionBoardController>(root, s);
 }
 

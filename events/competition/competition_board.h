@@ -7,13 +7,19 @@
 #include <string>
 
 #include "core/time/timer.h"
+#include "model/types/profile_competition_type.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/triggers/trigger_handlers.h"
 
 namespace qb {
 
+class ICompetitionKindSettings;
 class ProfileEntity;
 class ScreenFactoryRegistry;
+namespace engine {
+class GameObject;
+class RectTransform;
+}  // namespace engine
 
 class UICompetitionBoardProperties : public WindowPropertiesExt {};
 
@@ -51,5 +57,15 @@ public:
 };
 
 void RegisterCompetitionScreens(ScreenFactoryRegistry& registry);
+
+// Shared by the boards of both kinds.
+/// `count` rows under the frame ("Frame/Rows/Row<i>": Place, Name, Score, Chest).
+void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
+/// The players of the kind in rank order; the real player's shown place catches up.
+void FillCompetitionRows(engine::GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings);
+/// The chest of the real player's place onto the reward road with `source`; false without one.
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source);
+/// An entry of the "competition" string table.
+std::string CompetitionText(const std::string& key);
 
 }  // namespace qb

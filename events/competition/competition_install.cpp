@@ -14,6 +14,11 @@
 #include "events/competition/competition_control.h"
 #include "events/competition/competition_scores.h"
 #include "events/competition/competition_settings.h"
+#include "events/competition/competition.h"
+#include "events/competition/short_competition_screens.h"
+#include "levels/spawner/level_spawner.h"
+#include "model/profile/ProfileContext.h"
+#include "model/root/Contexts.h"
 #include "platform/nrbf/runtime_types.h"
 #include "ui/framework/ui_settings.h"
 
@@ -104,6 +109,11 @@ void InstallCompetitions(const std::string& assetRoot) {
     CompetitionSettingsStore::Install(CompetitionAssets::Load((std::filesystem::path(assetRoot) / kSettingsAsset).string()));
     RegisterCompetitionSaveRecords();
     RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
+    RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
+    // A running tile competition's colour is in every new level.
+    LevelSpawner::ColorsHook([](std::vector<std::string>& colours) {
+        Competition::InsertFieldItemIfNeeded(Contexts::sharedInstance().profile(), colours);
+    });
     SystemSlots::Install(SystemSlot::CleanUpLevelsInDaySystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<CleanUpLevelsInDaySystem>(c);
     });
@@ -124,7 +134,11 @@ void AddCompetitionCoreSystems(Feature& feature, Contexts& contexts) {
 }
 
 std::shared_ptr<UITriggerActionHandler> MakeShowCompetition() { return std::make_shared<ShowCompetition>(); }
+std::shared_ptr<UITriggerActionHandler> MakeShowShortCompetition() { return std::make_shared<ShowShortCompetition>(); }
 
-void ResetCompetitions() { CompetitionSettingsStore::Reset(); }
+void ResetCompetitions() {
+    CompetitionSettingsStore::Reset();
+    LevelSpawner::ColorsHook(nullptr);
+}
 
 }  // namespace qb

@@ -16,6 +16,7 @@ void InstallCompetitions(const std::string& assetRoot);
 void AddCompetitionCoreSystems(Feature& feature, Contexts& contexts);
 /// The trigger queue's actions.
 std::shared_ptr<UITriggerActionHandler> MakeShowCompetition();
+std::shared_ptr<UITriggerActionHandler> MakeShowShortCompetition();
 /// Registers the save codec of a competition's settings variant.
 void RegisterCompetitionSaveRecords();
 void ResetCompetitions();
