@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kTag = "Competition";
 constexpr float kRowHeight = 80.f;
-constexpr float kFirstRowY = -300.f;
+constexpr float kFirstRowY = -320.f;
 
 std::string Str(const std::string& key) {
     l10n::Localization* strings = ui::Strings();
@@ -254,8 +254,8 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
     RectTransform* time = ui::AnchoredRect("Time", frame, {0.5f, 1.f}, {0.f, -215.f}, {800.f, 70.f});
     ui::AddLabel(time, "", 48.f, kInk);
     time->gameObject()->AddComponent<TimePanel>();
-    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -215.f}, {900.f, 70.f});
-    ui::AddLabel(result, "", 44.f, kInk);
+    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -225.f}, {900.f, 100.f});
+    ui::AddLabel(result, "", 42.f, kInk);
     BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
     return Finish<UICompetitionBoardController>(root, s);
 }

@@ -105,7 +105,7 @@ void UIShortCompetitionBoardController::OnPropertiesSet() {
         const IShortCompetitionCommonSettings* settings = CompetitionSettingsStore::Short();
         const bool chest = settings && settings->GetChestByRank(rank) != PresentType::None;
         if (Text* result = FindText(gameObject(), "Frame/Result"))
-            result->text(CompetitionText(chest ? "competition.result.chest" : "competition.short.result.none"));
+            result->text(CompetitionText(chest ? "competition.short.result.chest" : "competition.short.result.none"));
     }
 }
 
@@ -179,9 +179,9 @@ IUIScreenController* BuildShortBoard(const ScreenSpec& s, Transform* p) {
     RectTransform* time = ui::AnchoredRect("Time", frame, {0.5f, 1.f}, {0.f, -215.f}, {800.f, 70.f});
     ui::AddLabel(time, "", 48.f, kInk);
     time->gameObject()->AddComponent<TimePanel>();
-    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -215.f}, {900.f, 70.f});
-    ui::AddLabel(result, "", 44.f, kInk);
-    BuildCompetitionRows(frame, UIShortCompetitionBoardController::kRows, -300.f);
+    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -230.f}, {900.f, 100.f});
+    ui::AddLabel(result, "", 42.f, kInk);
+    BuildCompetitionRows(frame, UIShortCompetitionBoardController::kRows, -330.f);
     return Finish<UIShortCompetitionBoardController>(root, s);
 }
 
