@@ -343,3 +343,77 @@ TEST_F(CompetitionTest, TheTenNewestDaysAreKeptAndTheAverageLeavesTodayOut) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+// A tile contest: only its colour counts, and only once the level is won.
+class TileCompetitionTest : public CompetitionTest {
+protected:
+    ProfileEntity* MakeTiles(State state) {
+        auto variant = std::make_shared<CompetitionSettings>(*CompetitionSettingsStore::Long()->Competitions().front());
+        variant->_itemType = eCompetitionItemType::Tiles;
+        ProfileEntity* c = profile().CreateEntity();
+        c->AddCompetitionType(eCompetitionType::Long);
+        c->AddCompetition(variant, eCompetitionType::Long, 0, 0);
+        c->AddTileType("pear");
+        c->AddCompetitionState(state);
+        Competition::CreatePlayers(profile(), *CompetitionSettingsStore::Players(), 3, "tiles", eCompetitionType::Long,
+                                   true, nullptr);
+        return c;
+    }
+    void Triple(const std::string& colour) {
+        Competition::OnCollectedOnLevel(*Long(), profile(), eCompetitionItemType::Tiles, 3, colour);
+    }
+    void EndLevel(bool win) {
+        CompetitionLevelScoreSystem levelScore(*contexts);
+        levelScore.Execute();  // starts collecting
+        ManageEntity* intent = contexts->manage().CreateEntity();
+        if (win) intent->isLevelWinIntent(true);
+        else intent->isLevelLostIntent(true);
+        levelScore.Execute();
+        intent->Destroy();
+    }
+};
+
+TEST_F(TileCompetitionTest, OnlyTheColourCountsAndOnlyAWonLevelScoresIt) {
+    ProfileEntity* c = MakeTiles(State::Active);
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    Triple("apple");
+    Triple("pear");
+    Triple("pear");
+    EXPECT_EQ(c->competitionCollectedOnLevel().value, 6);
+    EXPECT_EQ(me->playerScore().value, 0) << "the score waits for the end of the level";
+    EndLevel(true);
+    EXPECT_EQ(me->playerScore().value, 6);
+    EXPECT_FALSE(c->hasCompetitionCollectedOnLevel());
+    EXPECT_EQ(c->competitionShowItems().value, 6);
+    // A lost level drops its tiles and the items waiting to be shown.
+    Triple("pear");
+    EndLevel(false);
+    EXPECT_EQ(me->playerScore().value, 6);
+    EXPECT_FALSE(c->hasCompetitionShowItems());
+}
+
+TEST_F(TileCompetitionTest, ANewLevelGetsTheColourOfARunningTileContest) {
+    struct Case {
+        State state;
+        std::vector<std::string> colours, expected;
+    } cases[] = {
+        {State::Active, {"apple", "plum", "fig"}, {"apple", "plum", "pear"}},
+        {State::Active, {"apple", "pear", "fig"}, {"apple", "pear", "fig"}},  // already there
+        {State::Finished, {"apple", "plum", "fig"}, {"apple", "plum", "fig"}},  // no longer collecting
+        {State::Active, {}, {}},
+    };
+    for (const Case& k : cases) {
+        ProfileEntity* c = MakeTiles(k.state);
+        std::vector<std::string> colours = k.colours;
+        Competition::InsertFieldItemIfNeeded(profile(), colours);
+        EXPECT_EQ(colours, k.expected);
+        Competition::OnFinished(profile(), *c);
+        c->Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace qb
