@@ -220,8 +220,46 @@ bool ShowCompetition::ShowWindowLong(std::function<void()> onClose) {
 bool ShowCompetition::HandleAction(ManageEntity*, std::function<void()> onNext) {
     if (!InCore()) return NeedShowInMeta() && ShowWindowLong(std::move(onNext));
     if (NeedShowInCore()) return ShowWindowLong(std::move(onNext));
-    // The collected-items notice is not built yet; the items wait for the board.
-    return false;
+    return NeedShowReceivedItems() && ShowGetItems(std::move(onNext));
+}
+
+bool ShowCompetition::ShowGetItems(std::function<void()> onClose) {
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionGetItemsProperties>();
+    props->onClose = std::move(onClose);
+    return frame->OpenWindow("CompetitionGetItems", props) != nullptr;
+}
+
+// --- collected items -------------------------------------------------------------------------
+
+UICompetitionGetItemsController::~UICompetitionGetItemsController() {
+    if (_closeTimer)
+        if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
+}
+
+void UICompetitionGetItemsController::OnPropertiesSet() {
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    _shown = c && c->hasCompetitionShowItems() ? c->competitionShowItems().value : 0;
+    if (c && c->hasCompetitionShowItems()) c->RemoveCompetitionShowItems();
+    if (Text* t = FindText(gameObject(), "Frame/Count")) t->text("+" + std::to_string(_shown) + " ★");
+    ITimeService* time = ServicesInstance::Time();
+    if (!time) return;
+    Handle<UICompetitionGetItemsController> handle(this);
+    // A short notice: it goes by itself once it has been seen.
+    _closeTimer = time->StartTimer(TimeSpan::FromSeconds(1.3), [handle] {
+        if (UICompetitionGetItemsController* w = handle.get()) {
+            w->_closeTimer.reset();
+            if (w->IsVisible()) w->UI_Close();
+        }
+    });
+}
+
+void UICompetitionGetItemsController::WhileHiding() {
+    if (_closeTimer)
+        if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
+    _closeTimer.reset();
 }
 
 // --- the screen ------------------------------------------------------------------------------
@@ -264,6 +302,13 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
 
 void RegisterCompetitionScreens(ScreenFactoryRegistry& registry) {
     registry.Register("CompetitionBoard", [](const ScreenSpec& s, Transform* p) { return BuildBoard(s, p); });
+    registry.Register("CompetitionGetItems", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {800.f, 700.f}, Str("competition.items.title"), false);
+        Line(frame, "Count", 20.f, 200.f, "", 120.f);
+        Line(frame, "Text", -180.f, 120.f, Str("competition.items.text"), 46.f);
+        return Finish<UICompetitionGetItemsController>(root, s);
+    });
 }
 
 }  // namespace qb

@@ -45,6 +45,24 @@ private:
     std::shared_ptr<ITimer> _closeTimer;
 };
 
+class UICompetitionGetItemsProperties : public WindowPropertiesExt {};
+
+/// The items a won level added to the contest ("CompetitionGetItems"); closes itself.
+class UICompetitionGetItemsController : public WindowController<UICompetitionGetItemsProperties> {
+public:
+    ~UICompetitionGetItemsController() override;
+    std::string TypeName() const override { return "UICompetitionGetItemsController"; }
+    int shown() const { return _shown; }
+
+protected:
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    int _shown = 0;
+    std::shared_ptr<ITimer> _closeTimer;
+};
+
 /// Trigger action of the long competition.
 class ShowCompetition final : public UITriggerActionHandler {
 public:
@@ -54,6 +72,8 @@ public:
     static bool NeedShowReceivedItems();
     /// Opens the board for the competition's state; false when it has none to show.
     static bool ShowWindowLong(std::function<void()> onClose);
+    /// Opens "CompetitionGetItems" with the close action.
+    static bool ShowGetItems(std::function<void()> onClose);
 };
 
 void RegisterCompetitionScreens(ScreenFactoryRegistry& registry);

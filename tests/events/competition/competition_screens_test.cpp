@@ -7,6 +7,7 @@
 #include "events/competition/competition_scores.h"
 #include "core/base/json_reader.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
 #include "events/competition/short_competition_screens.h"
 #include "model/profile/ProfileContext.h"
@@ -158,6 +159,51 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         Competition::OnFinished(profile(), *competition);
         competition->Destroy();
     }
+}
+
+TEST_F(CompetitionScreensTest, OnTheMapTheWeeklyBoardComesWhenItHasSomethingToShow) {
+    struct Case {
+        State state;
+        bool overtaken;
+        bool shows;
+    } cases[] = {
+        {State::ShowFirst, false, true}, {State::Active, false, false}, {State::Active, true, true},
+        {State::Finished, false, true},  {State::Closed, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.overtaken);
+        ProfileEntity* competition = Make(eCompetitionType::Long, c.state, 10);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+        me->ReplacePlayerPrevRank(me->playerRank().value - (c.overtaken ? 1 : 0));
+        bool continued = false;
+        ShowCompetition action;
+        EXPECT_EQ(action.HandleAction(nullptr, [&] { continued = true; }), c.shows);
+        bed.Run(0.6f);
+        if (c.shows) {
+            ASSERT_NE(Shown<UICompetitionBoardController>(), nullptr);
+            EXPECT_EQ(competition->competitionState().value, c.state == State::ShowFirst ? State::Active : c.state);
+            ui->CloseAllWindows(false);
+            bed.Run(0.6f);
+            EXPECT_TRUE(continued) << "the queue goes on once the board has closed";
+        }
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
+}
+
+TEST_F(CompetitionScreensTest, TheCollectedItemsNoticeShowsTheCountAndTakesIt) {
+    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 6);
+    competition->AddCompetitionShowItems(6);
+    ASSERT_TRUE(ShowCompetition::ShowGetItems(nullptr));
+    bed.Run(0.6f);
+    auto* notice = engine::GameObject::FindObjectOfType<UICompetitionGetItemsController>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->shown(), 6);
+    EXPECT_FALSE(competition->hasCompetitionShowItems());
+    engine::Transform* count = notice->transform()->Find("Frame/Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->gameObject()->GetComponent<engine::Text>()->text(), "+6 ★");
 }
 
 }  // namespace
