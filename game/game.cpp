@@ -25,6 +25,7 @@
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
 #include "economy/streaks/win_streak.h"
+#include "events/competition/competition_icons.h"
 #include "events/competition/competition_install.h"
 #include "features/feature_registry.h"
 #include "game/game_flow.h"
@@ -321,7 +322,10 @@ void Game::InstallMap(engine::Engine& engine) {
     }
     engine::SceneManager& scenes = engine.scenes();
     for (const std::string& name : settings->buildingsData().scenesList)
-        if (!scenes.HasScene(name)) scenes.RegisterScene(name, BuildMapScene);
+        if (!scenes.HasScene(name)) scenes.RegisterScene(name, [](engine::Scene& scene) {
+            BuildMapScene(scene);
+            AddCompetitionButtons();
+        });
 }
 
 void Game::Install(engine::Engine& engine, const std::vector<std::string>& launchArguments) {

@@ -4,6 +4,7 @@
 
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
+#include "events/competition/short_competition_screens.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
@@ -76,6 +77,51 @@ TEST_F(CompetitionGameTest, TheBoardShowsTheBotsAndAWinMovesThePlayerUp) {
         }
         ASSERT_TRUE(run.StepUntil([] { return BoardUp() == nullptr; }, 600)) << "level " << level;
     }
+}
+
+TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens) {
+    ManualClock wall;
+    wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: both run
+    ScopedClock useWall(wall);
+    GameRun run(dataDir);
+    const std::string map = "Builder-Map_01";
+    for (int level = 1; level <= 10 && run.Scene() != map; ++level) {
+        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << ", scene '" << run.Scene() << "'";
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    // Pressable once nothing covers the map any more, as the play button.
+    ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); }, 900))
+        << run.Window();
+    run.engine.Step(5);
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto text = [&](const std::string& path) {
+        engine::Transform* t = canvas->transform()->Find(path);
+        auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        return label && t->gameObject()->activeInHierarchy() ? label->text() : std::string("(hidden)");
+    };
+    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Label"), "Contest");
+    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Time"), "5d 0h");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Start"), "Start");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "(hidden)") << "a race not yet started shows its start hint";
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/competition_map_buttons.png"));
+
+    // The race's button opens its start popup; the weekly one its board.
+    ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup"; }, 300)) << run.Window();
+    auto* start = engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>();
+    ASSERT_TRUE(run.StepUntil([&] { return start->IsVisible() && !start->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(start, "Frame/StartButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 300)) << run.Window();
+    run.engine.Step(5);
+    ProfileEntity* race = Competition::ShortCompetitionEntity(Contexts::sharedInstance().profile());
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->competitionState().value, CompetitionStateComponent::eState::Active);
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "30m 0s");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place").rfind("#", 0), 0u);
+    ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Weekly/Body"));
+    EXPECT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionBoard"; }, 300)) << run.Window();
 }
 
 }  // namespace
