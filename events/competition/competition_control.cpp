@@ -283,7 +283,8 @@ void CompetitionControlSystem::CloseCompetition(ProfileEntity& competition) {
     ProfileEntity* last = Competition::GetLastDataEntity(_profile, _type);
     const std::string id = last->hasCompetitionId() ? last->competitionId().value : std::string();
     const CompetitionComponent& c = competition.competition();
-    if (IAnalyticsService* analytics = ServicesInstance::Analytics())
+    IAnalyticsService* analytics = _manage.hasAnalyticsService() ? _manage.analyticsService().instance : nullptr;
+    if (analytics)
         if (ITracker* router = analytics->Router()) {
             AnalyticsValueMap data;
             data.Set("decl_id", std::to_string(c.config ? c.config->SettingId() : 0));

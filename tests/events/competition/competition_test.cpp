@@ -19,6 +19,8 @@
 #include "model/profile/ProfileEventSystems.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
+#include "model/types/analytics_service.h"
+#include "model/types/tracker.h"
 #include "tests/support/manual_clock.h"
 
 namespace qb {
@@ -46,6 +48,28 @@ ojson SettingsJson() {
             {"BotLevelGainSettings", {{"GainByItemType", {{"Stars", {{"Min", 1}, {"Max", 4}}}}}}}};
 }
 
+// Hears the quest reports the router passes on.
+class QuestSpy final : public Tracker, public IAnalyticsService {
+public:
+    struct Report {
+        std::string id, type;
+        AnalyticsValueMap data;
+    };
+    std::vector<Report> ends;
+    void Init(const IAnalyticsSettings&) override {}
+    void SendEvent(const std::string&, const AnalyticsTextMap*, bool) override {}
+    void SendEvent(const std::string&, const AnalyticsValueMap*, bool) override {}
+    void TrackQuestEnd(const std::string& id, const std::string& type, const AnalyticsValueMap* data) override {
+        ends.push_back({id, type, data ? *data : AnalyticsValueMap{}});
+    }
+    ITracker* Router() override { return this; }
+    void SendEvent(const std::string&, const std::map<std::string, std::string>&) override {}
+    void OnPause(bool) override {}
+    void OnSceneLoad(const std::string&) override {}
+    void OnSceneChanged(const std::string&) override {}
+    void OnScreenChanged(const std::string&) override {}
+};
+
 class CompetitionTest : public ::testing::Test {
 protected:
     CompetitionTest() : scoped_(clock) {
@@ -53,6 +77,7 @@ protected:
         Rand::SetSeedSource([] { return 5; });
         CompetitionSettingsStore::Install(CompetitionAssets::FromJson(SettingsJson(), "test"));
         contexts->manage().SetTimeService(&time);
+        contexts->manage().ReplaceAnalyticsService(&analytics);
         current = profile().CreateEntity();
         current->isCurrent(true);
         current->AddPermLevel(5);
@@ -87,6 +112,7 @@ protected:
     ScopedClock scoped_;
     std::unique_ptr<Contexts> contexts = std::make_unique<Contexts>();
     EngineTimeService time;
+    QuestSpy analytics;
     std::unique_ptr<Feature> systems;
     CompetitionControlSystem* longControl = nullptr;
     CompetitionControlSystem* shortControl = nullptr;
@@ -245,6 +271,13 @@ TEST_F(CompetitionTest, AShortCompetitionNeverOpenedClosesAtMidnightAndGoes) {
     clock.SetLocalNow(At(7, 0));
     Frame();  // Closed at the end, reported and marked for deletion
     Frame();
+    // Reported like any other: nothing collected, the player in last place.
+    ASSERT_EQ(analytics.ends.size(), 1u);
+    EXPECT_EQ(analytics.ends[0].id, "short_competition_01/06/2026");
+    EXPECT_EQ(analytics.ends[0].type, "short_competition");
+    const AnalyticsValueMap expected{{"decl_id", std::string("7")}, {"rank", std::string("4")},
+                                     {"collected", std::string("0")}, {"collected_type", std::string("stars")}};
+    EXPECT_EQ(analytics.ends[0].data, expected);
     clock.AdvanceWall(TimeSpan::FromMilliseconds(60));
     Frame();
     EXPECT_EQ(Short(), nullptr);
@@ -314,6 +347,33 @@ TEST_F(CompetitionTest, StarsCountWhileCollectingAndTheBoardOrderReplaysTheMove)
     // Tiles do not count for a star competition.
     Competition::OnCollectedOnLevel(*c, profile(), eCompetitionItemType::Tiles, 3, "red");
     EXPECT_EQ(c->competitionShowItems().value, 50);
+}
+
+TEST_F(CompetitionTest, BotsScoreTheirDueWinsInOneStepAndKeepTheRest) {
+    clock.SetLocalNow(At(6, 15));
+    Start();
+    Frame();
+    std::vector<ProfileEntity*> bots;
+    for (ProfileEntity* p : Competition::Players(profile(), eCompetitionType::Long))
+        if (!p->isPlayer()) bots.push_back(p);
+    ASSERT_FALSE(bots.empty());
+    ProfileEntity* bot = bots.front();
+    const int before = bot->playerScore().value;
+    const DateTime now = clock.LocalNow();
+    bot->ReplaceBotScoreTimestamps({now.AddMinutes(-30), now.AddMinutes(-20), now, now.AddMinutes(5)});
+    PlayerScoreSystem step(*contexts, nullptr);
+    EXPECT_TRUE(step.UpdateBotsScores());
+    // Three due wins of 1 to 3 stars each, the future one kept.
+    EXPECT_GE(bot->playerScore().value, before + 3);
+    EXPECT_LE(bot->playerScore().value, before + 9);
+    ASSERT_EQ(bot->botScoreTimestamps().values.size(), 1u);
+    EXPECT_EQ(bot->botScoreTimestamps().values.front(), now.AddMinutes(5));
+    // A competition that no longer collects leaves its bots alone.
+    Long()->ReplaceCompetitionState(State::Finished);
+    clock.AdvanceWall(TimeSpan::FromMinutes(10));
+    const int finished = bot->playerScore().value;
+    step.UpdateBotsScores();
+    EXPECT_EQ(bot->playerScore().value, finished);
 }
 
 TEST_F(CompetitionTest, TheChestVariantStaysTheSameForOneCompetition) {
