@@ -88,8 +88,10 @@ void UICompetitionBoardController::OnPropertiesSet() {
         if (Text* result = FindText(gameObject(), "Frame/Result"))
             result->text(Str(chest ? "competition.result.chest" : "competition.result.none"));
     }
-    // In a level the board shows the new place and gives way to the next step by itself.
-    if (InCore() && !finished) CloseWithDelay(1.5f);
+    // A result hands its chest over by itself after a moment; in a level the board shows the
+    // new place and gives way to the next step.
+    if (finished) CloseWithDelay(2.f);
+    else if (InCore()) CloseWithDelay(1.5f);
 }
 
 void UICompetitionBoardController::CloseWithDelay(float seconds) {

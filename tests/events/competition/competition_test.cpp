@@ -239,6 +239,23 @@ TEST_F(CompetitionTest, NoCompetitionBelowTheStartLevelOrOutsideTheWindow) {
     EXPECT_EQ(Long(), nullptr);
 }
 
+TEST_F(CompetitionTest, SettingsThatCannotMakeACompetitionLeaveNoHalfOfOne) {
+    // Read past the loader's checks (a remote or hand-made asset): refused before anything exists.
+    CompetitionAssets assets = CompetitionSettingsStore::Get();
+    assets.longSettings->_playersScoreCoefficients.clear();
+    auto bad = std::make_shared<CompetitionSettings>(*assets.shortSettings->_settings.front());
+    bad->_levelsPerTimeUnitMax = 1;
+    assets.shortSettings->_settings = {bad};
+    CompetitionSettingsStore::Install(assets);
+    clock.SetLocalNow(At(6, 15));  // both would start
+    Start();
+    Frame();
+    EXPECT_EQ(Long(), nullptr);
+    EXPECT_EQ(Short(), nullptr);
+    EXPECT_EQ(profile().GetGroup(ProfileMatcher::CompetitionId()).count(), 0) << "no entity without its state";
+    EXPECT_EQ(profile().GetGroup(ProfileMatcher::PlayerInfo()).count(), 0);
+}
+
 TEST_F(CompetitionTest, AShortCompetitionRunsFromItsStartAcrossMidnight) {
     clock.SetLocalNow(At(6, 23, 50));  // Tuesday 23:50
     Start();
