@@ -66,6 +66,33 @@ UICompetitionBoardController::~UICompetitionBoardController() {
 
 void UICompetitionBoardController::AddListeners() {
     Bind(this, "Frame/CloseButton", [](UICompetitionBoardController& c) { c.OnCloseRequested(); });
+    Bind(this, "Frame/InfoButton", [](UICompetitionBoardController&) { ShowCompetitionInfo(eCompetitionType::Long); });
+}
+
+// --- rules -------------------------------------------------------------------------------------
+
+void UICompetitionInfoController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UICompetitionInfoController& c) { c.UI_Close(); });
+    Bind(this, "Frame/OkButton", [](UICompetitionInfoController& c) { c.UI_Close(); });
+}
+
+void UICompetitionInfoController::OnPropertiesSet() {
+    auto p = Props();
+    const bool race = p && p->Type == eCompetitionType::Short;
+    if (Text* t = FindText(gameObject(), "Frame/TitleBand/Title"))
+        t->text(Str(p && !p->Caption.empty() ? p->Caption : "competition.title"));
+    if (Text* t = FindText(gameObject(), "Frame/Tip1")) t->text(Str(race ? "competition.info.short.tip1" : "competition.info.tip1"));
+    if (Text* t = FindText(gameObject(), "Frame/Tip2")) t->text(Str("competition.info.tip2"));
+}
+
+bool ShowCompetitionInfo(eCompetitionType type) {
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionInfoProperties>();
+    props->Type = type;
+    props->Caption = type == eCompetitionType::Short ? "competition.short.title" : "competition.title";
+    return frame->OpenWindow("CompetitionInfo", props) != nullptr;
 }
 
 void UICompetitionBoardController::OnPropertiesSet() {
@@ -80,6 +107,7 @@ void UICompetitionBoardController::OnPropertiesSet() {
             if (_competition && _competition->hasEndTime()) timer->SetValue(_competition->endTime().value);
     SetActive(gameObject(), "Frame/Time", !finished);
     SetActive(gameObject(), "Frame/Result", finished);
+    SetActive(gameObject(), "Frame/InfoButton", !finished);
     if (finished) {
         ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
         const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
@@ -266,6 +294,12 @@ void UICompetitionGetItemsController::WhileHiding() {
 
 // --- the screen ------------------------------------------------------------------------------
 
+void BuildInfoButton(RectTransform* frame) {
+    RectTransform* info = ui::AnchoredRect("InfoButton", frame, {0.f, 1.f}, {40.f, -40.f}, {110.f, 110.f});
+    ui::AddButton(info, kBlue, "?", 64.f);
+    if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(110, Color::white()));
+}
+
 void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
     RectTransform* rows = ui::AnchoredRect("Rows", frame, {0.5f, 1.f}, {0.f, 0.f}, {880.f, 0.f});
     for (int i = 0; i < count; ++i) {
@@ -297,6 +331,7 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
     RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -225.f}, {900.f, 100.f});
     ui::AddLabel(result, "", 42.f, kInk);
     BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
+    BuildInfoButton(frame);
     return Finish<UICompetitionBoardController>(root, s);
 }
 
@@ -304,6 +339,15 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
 
 void RegisterCompetitionScreens(ScreenFactoryRegistry& registry) {
     registry.Register("CompetitionBoard", [](const ScreenSpec& s, Transform* p) { return BuildBoard(s, p); });
+    registry.Register("CompetitionInfo", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {900.f, 1100.f}, "", true);
+        Line(frame, "Picture", 280.f, 200.f, "🏆", 150.f);
+        Line(frame, "Tip1", 60.f, 200.f, "", 48.f);
+        Line(frame, "Tip2", -160.f, 200.f, "", 48.f);
+        Action(frame, "OkButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, Str("competition.info.ok"));
+        return Finish<UICompetitionInfoController>(root, s);
+    });
     registry.Register("CompetitionGetItems", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
         RectTransform* frame = Frame(root, {800.f, 700.f}, Str("competition.items.title"), false);

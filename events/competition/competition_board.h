@@ -45,6 +45,26 @@ private:
     std::shared_ptr<ITimer> _closeTimer;
 };
 
+class UICompetitionInfoProperties : public WindowPropertiesExt {
+public:
+    /// An entry of the "competition" table: the contest's name.
+    std::string Caption;
+    eCompetitionType Type = eCompetitionType::Long;
+};
+
+/// The rules of a contest ("CompetitionInfo"), opened from its boards.
+class UICompetitionInfoController : public WindowController<UICompetitionInfoProperties> {
+public:
+    std::string TypeName() const override { return "UICompetitionInfoController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// Opens the rules of the contest of `type`.
+bool ShowCompetitionInfo(eCompetitionType type);
+
 class UICompetitionGetItemsProperties : public WindowPropertiesExt {};
 
 /// The items a won level added to the contest ("CompetitionGetItems"); closes itself.
@@ -79,6 +99,8 @@ public:
 void RegisterCompetitionScreens(ScreenFactoryRegistry& registry);
 
 // Shared by the boards of both kinds.
+/// The "?" button at the frame's top left ("Frame/InfoButton").
+void BuildInfoButton(engine::RectTransform* frame);
 /// `count` rows under the frame ("Frame/Rows/Row<i>": Place, Name, Score, Chest).
 void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
 /// The players of the kind in rank order; the real player's shown place catches up.

@@ -47,6 +47,7 @@ bool Open(const std::string& id, std::shared_ptr<IWindowProperties> props) {
 
 void UIShortCompetitionStartController::AddListeners() {
     Bind(this, "Frame/CloseButton", [](UIShortCompetitionStartController& c) { c.UI_Close(); });
+    Bind(this, "Frame/InfoButton", [](UIShortCompetitionStartController&) { ShowCompetitionInfo(eCompetitionType::Short); });
     Bind(this, "Frame/StartButton", [](UIShortCompetitionStartController& c) { c.UI_Start(); });
 }
 
@@ -87,6 +88,7 @@ void UIShortCompetitionStartController::UI_Start() {
 
 void UIShortCompetitionBoardController::AddListeners() {
     Bind(this, "Frame/CloseButton", [](UIShortCompetitionBoardController& c) { c.OnCloseRequested(); });
+    Bind(this, "Frame/InfoButton", [](UIShortCompetitionBoardController&) { ShowCompetitionInfo(eCompetitionType::Short); });
 }
 
 void UIShortCompetitionBoardController::OnPropertiesSet() {
@@ -99,6 +101,7 @@ void UIShortCompetitionBoardController::OnPropertiesSet() {
             if (race && race->hasEndTime()) timer->SetValue(race->endTime().value);
     SetActive(gameObject(), "Frame/Time", !finished);
     SetActive(gameObject(), "Frame/Result", finished);
+    SetActive(gameObject(), "Frame/InfoButton", !finished);
     if (finished) {
         ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Short);
         const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
@@ -170,6 +173,7 @@ IUIScreenController* BuildStart(const ScreenSpec& s, Transform* p) {
     Line(frame, "Players", -110.f, 70.f, "", 46.f);
     Line(frame, "Length", -180.f, 70.f, "", 46.f);
     Action(frame, "StartButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CompetitionText("competition.short.start"));
+    BuildInfoButton(frame);
     return Finish<UIShortCompetitionStartController>(root, s);
 }
 
@@ -182,6 +186,7 @@ IUIScreenController* BuildShortBoard(const ScreenSpec& s, Transform* p) {
     RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -230.f}, {900.f, 100.f});
     ui::AddLabel(result, "", 42.f, kInk);
     BuildCompetitionRows(frame, UIShortCompetitionBoardController::kRows, -330.f);
+    BuildInfoButton(frame);
     return Finish<UIShortCompetitionBoardController>(root, s);
 }
 

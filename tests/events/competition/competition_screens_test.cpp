@@ -206,5 +206,26 @@ TEST_F(CompetitionScreensTest, TheCollectedItemsNoticeShowsTheCountAndTakesIt) {
     EXPECT_EQ(count->gameObject()->GetComponent<engine::Text>()->text(), "+6 ★");
 }
 
+TEST_F(CompetitionScreensTest, TheInfoButtonOpensTheContestsRules) {
+    Make(eCompetitionType::Short, State::ShowFirst, 0);
+    ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
+    bed.Run(0.6f);
+    ClickOn(Shown<UIShortCompetitionStartController>(), "Frame/InfoButton");
+    bed.Run(0.6f);
+    EXPECT_EQ(ui->CurrentWindow().value_or(""), "CompetitionInfo");
+    IUIScreenController* info = Shown<UICompetitionInfoController>();
+    ASSERT_NE(info, nullptr);
+    auto text = [&](const std::string& path) {
+        engine::Transform* t = info->screenObject()->transform()->Find(path);
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string();
+    };
+    EXPECT_EQ(text("Frame/TitleBand/Title"), "Star race");
+    EXPECT_EQ(text("Frame/Tip1").rfind("Start the race", 0), 0u);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_info.png"));
+    ClickOn(info, "Frame/OkButton");
+    bed.Run(0.6f);
+    EXPECT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup") << "back to the popup it came from";
+}
+
 }  // namespace
 }  // namespace qb
