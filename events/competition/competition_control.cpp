@@ -261,6 +261,12 @@ void CompetitionControlSystem::SetCompetitionActive(ProfileEntity& competition) 
     const DateTime now = DateTime::Now();
     competition.ReplaceEndTime(now.AddMinutes(settings->LengthInMinutes()));
     StartTimer(competition.endTime().value);
+    if (!competition.competition().config) {
+        // A race whose variant did not survive the save still runs, against idle bots.
+        Log::Error(kTag, "a race without its settings variant starts without bot plans");
+        competition.ReplaceCompetitionState(State::Active);
+        return;
+    }
     const int levels = Competition::CalculateLevelsPerTimeUnit(_profile, competition, now);
     if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
     std::size_t k = 0;

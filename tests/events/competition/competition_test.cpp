@@ -393,6 +393,38 @@ TEST_F(CompetitionTest, BotsScoreTheirDueWinsInOneStepAndKeepTheRest) {
     EXPECT_EQ(bot->playerScore().value, finished);
 }
 
+TEST_F(CompetitionTest, TheBoardsOldOrderPutsThePlayerBackWhereItWasSeen) {
+    // Six bots at ranks 0..6 around the player; the player moved from `prev` to `cur`.
+    struct Case {
+        int prev, cur;
+        std::vector<int> botRanksBefore;  // current ranks of the bots, in the old order
+    } cases[] = {
+        {5, 2, {0, 1, 3, 4, 5, 6}},  // moved up: bots now at 3, 4, 5 were at 2, 3, 4
+        {2, 5, {0, 1, 2, 3, 4, 6}},  // dropped: bots now at 2, 3, 4 were at 3, 4, 5
+    };
+    for (const Case& c : cases) {
+        Competition::CreatePlayers(profile(), *CompetitionSettingsStore::Players(), 7, "g", eCompetitionType::Short, true,
+                                   nullptr);
+        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Short);
+        int rank = 0;
+        for (ProfileEntity* p : Competition::Players(profile(), eCompetitionType::Short)) {
+            if (p->isPlayer()) continue;
+            if (rank == c.cur) ++rank;
+            p->ReplacePlayerRank(rank++);
+        }
+        me->ReplacePlayerRank(c.cur);
+        me->ReplacePlayerPrevRank(c.prev);
+        const auto sorted = Competition::PlayersSorted(profile(), eCompetitionType::Short);
+        ASSERT_EQ(sorted.size(), 7u);
+        EXPECT_EQ(sorted[static_cast<std::size_t>(c.prev)], me);
+        std::vector<int> bots;
+        for (ProfileEntity* p : sorted)
+            if (!p->isPlayer()) bots.push_back(p->playerRank().value);
+        EXPECT_EQ(bots, c.botRanksBefore);
+        for (ProfileEntity* p : Competition::Players(profile(), eCompetitionType::Short)) p->Destroy();
+    }
+}
+
 TEST_F(CompetitionTest, TheChestVariantStaysTheSameForOneCompetition) {
     clock.SetLocalNow(At(6, 15));
     Start();
