@@ -25,6 +25,8 @@
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
 #include "economy/streaks/win_streak.h"
+#include "events/competition/competition_icons.h"
+#include "events/competition/competition_install.h"
 #include "features/feature_registry.h"
 #include "game/game_flow.h"
 #include "game/level_bridge.h"
@@ -195,6 +197,7 @@ void Game::Reset() {
     MetaBuilderSettings::Current(nullptr);
     AnalyticsHelpers::SetBuildingFinder({});
     ResourcesSlot().reset();
+    ResetCompetitions();
 }
 
 void Game::InstallEconomySettings(const std::string& assetRoot) {
@@ -245,6 +248,8 @@ void Game::InstallSystems() {
         UITriggerPlugins plugins;
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
+        plugins.ShowCompetition = MakeShowCompetition();
+        plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
             return std::make_shared<ShowInterstitial>(placement);
@@ -299,6 +304,7 @@ void Game::InstallSystems() {
         Contexts* contexts = &c;
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
+            AddCompetitionCoreSystems(feature, *contexts);
             // The robot-play command's runs; the resident group delivers their results.
             feature.Add(std::make_unique<bot::CoreRobotFeature>(*contexts, false));
         });
@@ -329,7 +335,10 @@ void Game::InstallMap(engine::Engine& engine) {
     }
     engine::SceneManager& scenes = engine.scenes();
     for (const std::string& name : settings->buildingsData().scenesList)
-        if (!scenes.HasScene(name)) scenes.RegisterScene(name, BuildMapScene);
+        if (!scenes.HasScene(name)) scenes.RegisterScene(name, [](engine::Scene& scene) {
+            BuildMapScene(scene);
+            AddCompetitionButtons();
+        });
     // A won bonus level is reported with the building whose skin it pays for.
     AnalyticsHelpers::SetBuildingFinder([](const std::string& pack, int level, std::string& propertyId, int& starPrice) {
         auto map = MetaBuilderSettings::Current();
@@ -368,6 +377,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAnalytics(engine.dataPath());
     InstallAds();
     InstallSystems();
+    InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);
     InstallMap(engine);
 #if defined(QB_CHEATS) && QB_CHEATS

@@ -98,6 +98,15 @@ void LevelSpawner::Dispose() {
 int LevelSpawner::LevelIndex() { return StaticLevelIndex(); }
 void LevelSpawner::LevelIndex(int value) { StaticLevelIndex() = value; }
 void LevelSpawner::TuningEnvironment(const LevelTuningEnvironment* environment) { Environment() = environment; }
+
+namespace {
+std::function<void(std::vector<std::string>&)>& ColorsHookSlot() {
+    static std::function<void(std::vector<std::string>&)> hook;
+    return hook;
+}
+}  // namespace
+
+void LevelSpawner::ColorsHook(std::function<void(std::vector<std::string>&)> hook) { ColorsHookSlot() = std::move(hook); }
 const LevelTuningEnvironment* LevelSpawner::TuningEnvironment() { return Environment(); }
 
 LevelTuningSettings LevelSpawner::Settings() {
@@ -142,6 +151,7 @@ LevelRuntimeBalance LevelSpawner::TuneBalance(int levelIndex, int dif, int seed,
 void LevelSpawner::InitializeSeed(LevelRuntimeBalance& balance, int seed, int imagesSeed) const {
     balance.seed = seed;
     balance.tileTypes = _level->GetTileTypes(balance.difficulty, imagesSeed);
+    if (const auto& hook = ColorsHookSlot()) hook(balance.tileTypes);
 }
 
 LevelRuntimeBalance LevelSpawner::TuneBalanceInternal(const ILevel& level, int levelIndex, int dif) {

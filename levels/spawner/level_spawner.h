@@ -73,6 +73,8 @@ public:
     /// Installs what the tuning reads (not owned; null: settings unavailable, only the table applies).
     static void TuningEnvironment(const LevelTuningEnvironment* environment);
     static const LevelTuningEnvironment* TuningEnvironment();
+    /// Sees a new level's colours before its tiles get them (the live events add theirs); null: none.
+    static void ColorsHook(std::function<void(std::vector<std::string>&)> hook);
     /// The tile-match settings with their remote overrides; InvalidOperationException when none
     /// are installed.
     static LevelTuningSettings Settings();

@@ -1,0 +1,360 @@
+#include "events/competition/competition_board.h"
+
+#include "app/application/application_service.h"
+#include "core/base/log.h"
+#include "core/time/time_service.h"
+#include "core_game/popups/popup_kit.h"
+#include "events/competition/competition.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/root/Contexts.h"
+#include "model/root/ContextsExtensions.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
+#include "ui/widgets/time_panel.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+using State = CompetitionStateComponent::eState;
+
+namespace {
+
+constexpr const char* kTag = "Competition";
+constexpr float kRowHeight = 80.f;
+constexpr float kFirstRowY = -320.f;
+
+std::string Str(const std::string& key) {
+    l10n::Localization* strings = ui::Strings();
+    return strings ? strings->Get("competition", key) : key;
+}
+
+bool InCore() {
+    IApplicationService* app = ServicesInstance::Application();
+    return app && app->CurrentScene().rfind("DevoVariz", 0) == 0;
+}
+
+ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+
+Color ChestColor(PresentType chest) {
+    switch (chest) {
+        case PresentType::Chest_3: return Color::FromHex(0xF2B705);
+        case PresentType::Chest_2: return Color::FromHex(0xB8C4CC);
+        case PresentType::Chest_1: return Color::FromHex(0xC7814A);
+        case PresentType::None: return Color(0.f, 0.f, 0.f, 0.f);
+        default: return Color::FromHex(0x8E6CC9);
+    }
+}
+
+std::string DisplayName(const std::string& rosterId) {
+    const IPlayersInfoSettings* roster = CompetitionSettingsStore::Players();
+    if (rosterId == Competition::cSelfId) return Str("competition.you");
+    std::optional<PlayerInfo> info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
+    if (!info) return Str("competition.player");
+    return info->Last.empty() ? info->First : info->First + " " + info->Last.substr(0, 1) + ".";
+}
+
+}  // namespace
+
+UICompetitionBoardController::~UICompetitionBoardController() {
+    if (_closeTimer)
+        if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
+}
+
+void UICompetitionBoardController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UICompetitionBoardController& c) { c.OnCloseRequested(); });
+    Bind(this, "Frame/InfoButton", [](UICompetitionBoardController&) { ShowCompetitionInfo(eCompetitionType::Long); });
+}
+
+// --- rules -------------------------------------------------------------------------------------
+
+void UICompetitionInfoController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UICompetitionInfoController& c) { c.UI_Close(); });
+    Bind(this, "Frame/OkButton", [](UICompetitionInfoController& c) { c.UI_Close(); });
+}
+
+void UICompetitionInfoController::OnPropertiesSet() {
+    auto p = Props();
+    const bool race = p && p->Type == eCompetitionType::Short;
+    if (Text* t = FindText(gameObject(), "Frame/TitleBand/Title"))
+        t->text(Str(p && !p->Caption.empty() ? p->Caption : "competition.title"));
+    if (Text* t = FindText(gameObject(), "Frame/Tip1")) t->text(Str(race ? "competition.info.short.tip1" : "competition.info.tip1"));
+    if (Text* t = FindText(gameObject(), "Frame/Tip2")) t->text(Str("competition.info.tip2"));
+}
+
+bool ShowCompetitionInfo(eCompetitionType type) {
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionInfoProperties>();
+    props->Type = type;
+    props->Caption = type == eCompetitionType::Short ? "competition.short.title" : "competition.title";
+    return frame->OpenWindow("CompetitionInfo", props) != nullptr;
+}
+
+void UICompetitionBoardController::OnPropertiesSet() {
+    _competition = Competition::LongCompetitionEntity(Profile());
+    if (_competition && _competition->hasCompetitionState() && _competition->competitionState().value == State::ShowFirst)
+        _competition->ReplaceCompetitionState(State::Active);
+    PopulatePlayers();
+    const bool finished = _competition && _competition->hasCompetitionState() &&
+                          _competition->competitionState().value == State::Finished;
+    if (Transform* t = gameObject()->transform()->Find("Frame/Time"))
+        if (auto* timer = t->gameObject()->GetComponent<TimePanel>())
+            if (_competition && _competition->hasEndTime()) timer->SetValue(_competition->endTime().value);
+    SetActive(gameObject(), "Frame/Time", !finished);
+    SetActive(gameObject(), "Frame/Result", finished);
+    SetActive(gameObject(), "Frame/InfoButton", !finished);
+    if (finished) {
+        ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+        const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
+        const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
+        const bool chest = settings && settings->GetChestByRank(rank) != PresentType::None;
+        if (Text* result = FindText(gameObject(), "Frame/Result"))
+            result->text(Str(chest ? "competition.result.chest" : "competition.result.none"));
+    }
+    // A result hands its chest over by itself after a moment; in a level the board shows the
+    // new place and gives way to the next step.
+    if (finished) CloseWithDelay(2.f);
+    else if (InCore()) CloseWithDelay(1.5f);
+}
+
+void UICompetitionBoardController::CloseWithDelay(float seconds) {
+    ITimeService* time = ServicesInstance::Time();
+    if (!time) return;
+    if (_closeTimer) time->RemoveTimer(_closeTimer);
+    Handle<UICompetitionBoardController> handle(this);
+    _closeTimer = time->StartTimer(TimeSpan::FromSeconds(seconds), [handle] {
+        if (UICompetitionBoardController* c = handle.get()) {
+            c->_closeTimer.reset();
+            if (c->IsVisible()) c->OnCloseRequested();
+        }
+    });
+}
+
+void UICompetitionBoardController::WhileHiding() {
+    if (_closeTimer)
+        if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
+    _closeTimer.reset();
+}
+
+void UICompetitionBoardController::PopulatePlayers() {
+    FillCompetitionRows(gameObject(), eCompetitionType::Long, CompetitionSettingsStore::Long());
+    if (_competition && _competition->hasCompetitionShowItems()) _competition->RemoveCompetitionShowItems();
+}
+
+void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings) {
+    Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
+    if (!rows) return;
+    std::vector<ProfileEntity*> players = Competition::PlayersSorted(Profile(), type);
+    // The rows show the current order; the player's shown place is caught up at once.
+    std::stable_sort(players.begin(), players.end(), [](ProfileEntity* a, ProfileEntity* b) {
+        return (a->hasPlayerRank() ? a->playerRank().value : 0) < (b->hasPlayerRank() ? b->playerRank().value : 0);
+    });
+    for (int i = 0; i < rows->childCount(); ++i) {
+        GameObject* row = rows->GetChild(i)->gameObject();
+        if (i >= static_cast<int>(players.size())) {
+            row->SetActive(false);
+            continue;
+        }
+        row->SetActive(true);
+        ProfileEntity* p = players[static_cast<std::size_t>(i)];
+        const int rank = p->hasPlayerRank() ? p->playerRank().value : i;
+        if (auto* bg = row->GetComponent<Image>()) bg->color(p->isPlayer() ? Color::FromHex(0xFFD36B) : Color::FromHex(0xFFFFFF));
+        if (Text* t = FindText(row, "Place")) t->text(std::to_string(rank + 1));
+        if (Text* t = FindText(row, "Name")) t->text(DisplayName(p->playerInfo().id));
+        if (Text* t = FindText(row, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
+        if (Transform* chest = row->transform()->Find("Chest"))
+            if (auto* img = chest->gameObject()->GetComponent<Image>())
+                img->color(ChestColor(settings ? settings->GetChestByRank(rank) : PresentType::None));
+        if (p->isPlayer()) {
+            if (p->hasPlayerPrevRank()) p->ReplacePlayerPrevRank(rank);
+            else p->AddPlayerPrevRank(rank);
+        }
+    }
+}
+
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source) {
+    ProfileEntity* me = Competition::CurPlayer(Profile(), competition.competition().Type);
+    const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
+    const PresentType chest = settings ? settings->GetChestByRank(rank) : PresentType::None;
+    if (chest == PresentType::None) return false;
+    auto goods = Competition::GetRewardByChestType(competition, chest);
+    if (!goods) return false;
+    std::vector<std::shared_ptr<IWithGoodsItem>> list;
+    for (const WithGoodsItem& g : *goods) list.push_back(std::make_shared<WithGoodsItem>(g));
+    IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true);
+    return true;
+}
+
+std::string CompetitionText(const std::string& key) { return Str(key); }
+
+void UICompetitionBoardController::OnCloseRequested() {
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {
+        PayCompetitionChest(*c, CompetitionSettingsStore::Long(), "big_competition");
+        c->ReplaceCompetitionState(State::Closed);
+    }
+    UI_Close();
+}
+
+// --- trigger action --------------------------------------------------------------------------
+
+bool ShowCompetition::NeedShowInMeta() {
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    if (!c || !c->hasCompetitionState()) return false;
+    if (!c->competitionState().IsActive()) return true;
+    ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+    return me && me->hasPlayerRank() && me->hasPlayerPrevRank() && me->playerRank().value > me->playerPrevRank().value;
+}
+
+bool ShowCompetition::NeedShowInCore() {
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    if (!c || !c->hasCompetitionState()) return false;
+    if (!c->competitionState().IsActive()) return c->competitionState().value != State::ShowFirst;
+    const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
+    if (!settings || !settings->NeedShowGetItemsAfterWin()) return true;
+    ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+    return me && me->hasPlayerRank() && (!me->hasPlayerPrevRank() || me->playerRank().value != me->playerPrevRank().value);
+}
+
+bool ShowCompetition::NeedShowReceivedItems() {
+    const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
+    if (settings && settings->NeedShowGetItemsAfterWin()) return false;
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    return c && c->hasCompetitionState() && c->competitionState().value < State::Finished &&
+           c->hasCompetitionShowItems() && c->competitionShowItems().value > 0;
+}
+
+bool ShowCompetition::ShowWindowLong(std::function<void()> onClose) {
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    if (!c || !c->hasCompetitionState()) return false;
+    const State state = c->competitionState().value;
+    if (state != State::ShowFirst && state != State::Activate && state != State::Active && state != State::Finished)
+        return false;
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionBoardProperties>();
+    props->onClose = std::move(onClose);
+    if (!frame->OpenWindow("CompetitionBoard", props)) {
+        Log::Error(kTag, "the board did not open");
+        return false;
+    }
+    return true;
+}
+
+bool ShowCompetition::HandleAction(ManageEntity*, std::function<void()> onNext) {
+    if (!InCore()) return NeedShowInMeta() && ShowWindowLong(std::move(onNext));
+    if (NeedShowInCore()) return ShowWindowLong(std::move(onNext));
+    return NeedShowReceivedItems() && ShowGetItems(std::move(onNext));
+}
+
+bool ShowCompetition::ShowGetItems(std::function<void()> onClose) {
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionGetItemsProperties>();
+    props->onClose = std::move(onClose);
+    return frame->OpenWindow("CompetitionGetItems", props) != nullptr;
+}
+
+// --- collected items -------------------------------------------------------------------------
+
+UICompetitionGetItemsController::~UICompetitionGetItemsController() {
+    if (_closeTimer)
+        if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
+}
+
+void UICompetitionGetItemsController::OnPropertiesSet() {
+    ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
+    _shown = c && c->hasCompetitionShowItems() ? c->competitionShowItems().value : 0;
+    if (c && c->hasCompetitionShowItems()) c->RemoveCompetitionShowItems();
+    if (Text* t = FindText(gameObject(), "Frame/Count")) t->text("+" + std::to_string(_shown) + " ★");
+    ITimeService* time = ServicesInstance::Time();
+    if (!time) return;
+    Handle<UICompetitionGetItemsController> handle(this);
+    // A short notice: it goes by itself once it has been seen.
+    _closeTimer = time->StartTimer(TimeSpan::FromSeconds(1.3), [handle] {
+        if (UICompetitionGetItemsController* w = handle.get()) {
+            w->_closeTimer.reset();
+            if (w->IsVisible()) w->UI_Close();
+        }
+    });
+}
+
+void UICompetitionGetItemsController::WhileHiding() {
+    if (_closeTimer)
+        if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
+    _closeTimer.reset();
+}
+
+// --- the screen ------------------------------------------------------------------------------
+
+void BuildInfoButton(RectTransform* frame) {
+    RectTransform* info = ui::AnchoredRect("InfoButton", frame, {0.f, 1.f}, {40.f, -40.f}, {110.f, 110.f});
+    ui::AddButton(info, kBlue, "?", 64.f);
+    if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(110, Color::white()));
+}
+
+void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
+    RectTransform* rows = ui::AnchoredRect("Rows", frame, {0.5f, 1.f}, {0.f, 0.f}, {880.f, 0.f});
+    for (int i = 0; i < count; ++i) {
+        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), rows, {0.5f, 0.f},
+                                              {0.f, firstRowY - i * kRowHeight}, {880.f, kRowHeight - 8.f});
+        Image* bg = ui::AddImage(row, Color::white(), false);
+        bg->sprite(ArtKit::RoundedPanel(20, Color::white(), kBorder, 3));
+        bg->type(Image::Type::Sliced);
+        Text* place = ui::AddLabel(ui::AnchoredRect("Place", row, {0.f, 0.5f}, {60.f, 0.f}, {100.f, 64.f}), "", 44.f, kInk);
+        place->alignment(TextAnchor::MiddleCenter);
+        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {370.f, 0.f}, {480.f, 64.f}), "", 42.f, kInk);
+        name->alignment(TextAnchor::MiddleLeft);
+        Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);
+        score->alignment(TextAnchor::MiddleRight);
+        Image* chest = ui::AddImage(ui::AnchoredRect("Chest", row, {1.f, 0.5f}, {-60.f, 0.f}, {56.f, 56.f}), Color::white(), false);
+        chest->sprite(ArtKit::RoundedPanel(12, Color::white(), Color(0.f, 0.f, 0.f, 0.3f), 3));
+        chest->type(Image::Type::Sliced);
+    }
+}
+
+namespace {
+
+IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {1000.f, 1680.f}, Str("competition.title"), true);
+    RectTransform* time = ui::AnchoredRect("Time", frame, {0.5f, 1.f}, {0.f, -215.f}, {800.f, 70.f});
+    ui::AddLabel(time, "", 48.f, kInk);
+    time->gameObject()->AddComponent<TimePanel>();
+    RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -225.f}, {900.f, 100.f});
+    ui::AddLabel(result, "", 42.f, kInk);
+    BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
+    BuildInfoButton(frame);
+    return Finish<UICompetitionBoardController>(root, s);
+}
+
+}  // namespace
+
+void RegisterCompetitionScreens(ScreenFactoryRegistry& registry) {
+    registry.Register("CompetitionBoard", [](const ScreenSpec& s, Transform* p) { return BuildBoard(s, p); });
+    registry.Register("CompetitionInfo", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {900.f, 1100.f}, "", true);
+        Line(frame, "Picture", 280.f, 200.f, "🏆", 150.f);
+        Line(frame, "Tip1", 60.f, 200.f, "", 48.f);
+        Line(frame, "Tip2", -160.f, 200.f, "", 48.f);
+        Action(frame, "OkButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, Str("competition.info.ok"));
+        return Finish<UICompetitionInfoController>(root, s);
+    });
+    registry.Register("CompetitionGetItems", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = Frame(root, {800.f, 700.f}, Str("competition.items.title"), false);
+        Line(frame, "Count", 20.f, 200.f, "", 120.f);
+        Line(frame, "Text", -180.f, 120.f, Str("competition.items.text"), 46.f);
+        return Finish<UICompetitionGetItemsController>(root, s);
+    });
+}
+
+}  // namespace qb

@@ -1,0 +1,113 @@
+#pragma once
+// The long competition's board ("CompetitionBoard"): every player in rank order with place,
+// name, score and the chest the place wins, the time left, and the result once it has ended.
+// ShowCompetition and ShowShortCompetition decide when the trigger queue shows a competition.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/time/timer.h"
+#include "model/types/profile_competition_type.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/triggers/trigger_handlers.h"
+
+namespace qb {
+
+class ICompetitionKindSettings;
+class ProfileEntity;
+class ScreenFactoryRegistry;
+namespace engine {
+class GameObject;
+class RectTransform;
+}  // namespace engine
+
+class UICompetitionBoardProperties : public WindowPropertiesExt {};
+
+class UICompetitionBoardController : public WindowController<UICompetitionBoardProperties> {
+public:
+    static constexpr int kRows = 15;
+    ~UICompetitionBoardController() override;
+    std::string TypeName() const override { return "UICompetitionBoardController"; }
+
+    /// Fills the rows from the competition: rank order, the real player's row marked.
+    void PopulatePlayers();
+    /// The chest of the player's place: handed over and the competition Closed (a finished one).
+    void OnCloseRequested();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void CloseWithDelay(float seconds);
+    ProfileEntity* _competition = nullptr;
+    std::shared_ptr<ITimer> _closeTimer;
+};
+
+class UICompetitionInfoProperties : public WindowPropertiesExt {
+public:
+    /// An entry of the "competition" table: the contest's name.
+    std::string Caption;
+    eCompetitionType Type = eCompetitionType::Long;
+};
+
+/// The rules of a contest ("CompetitionInfo"), opened from its boards.
+class UICompetitionInfoController : public WindowController<UICompetitionInfoProperties> {
+public:
+    std::string TypeName() const override { return "UICompetitionInfoController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// Opens the rules of the contest of `type`.
+bool ShowCompetitionInfo(eCompetitionType type);
+
+class UICompetitionGetItemsProperties : public WindowPropertiesExt {};
+
+/// The items a won level added to the contest ("CompetitionGetItems"); closes itself.
+class UICompetitionGetItemsController : public WindowController<UICompetitionGetItemsProperties> {
+public:
+    ~UICompetitionGetItemsController() override;
+    std::string TypeName() const override { return "UICompetitionGetItemsController"; }
+    int shown() const { return _shown; }
+
+protected:
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    int _shown = 0;
+    std::shared_ptr<ITimer> _closeTimer;
+};
+
+/// Trigger action of the long competition.
+class ShowCompetition final : public UITriggerActionHandler {
+public:
+    bool HandleAction(ManageEntity* trigger, std::function<void()> onNext) override;
+    static bool NeedShowInMeta();
+    static bool NeedShowInCore();
+    static bool NeedShowReceivedItems();
+    /// Opens the board for the competition's state; false when it has none to show.
+    static bool ShowWindowLong(std::function<void()> onClose);
+    /// Opens "CompetitionGetItems" with the close action.
+    static bool ShowGetItems(std::function<void()> onClose);
+};
+
+void RegisterCompetitionScreens(ScreenFactoryRegistry& registry);
+
+// Shared by the boards of both kinds.
+/// The "?" button at the frame's top left ("Frame/InfoButton").
+void BuildInfoButton(engine::RectTransform* frame);
+/// `count` rows under the frame ("Frame/Rows/Row<i>": Place, Name, Score, Chest).
+void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
+/// The players of the kind in rank order; the real player's shown place catches up.
+void FillCompetitionRows(engine::GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings);
+/// The chest of the real player's place onto the reward road with `source`; false without one.
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source);
+/// An entry of the "competition" string table.
+std::string CompetitionText(const std::string& key);
+
+}  // namespace qb

@@ -1,0 +1,33 @@
+#pragma once
+// The contests' buttons on the map: each shows while its competition lives, with the time left
+// (and, for the race, the player's place or the start hint), and opens its screen when pressed.
+#include <string>
+
+#include "model/types/profile_competition_type.h"
+#include "platform/engine/component.h"
+
+namespace qb {
+
+namespace engine {
+class Text;
+class Transform;
+}  // namespace engine
+
+class CompetitionIconBehaviour final : public engine::Behaviour {
+public:
+    eCompetitionType competitionType = eCompetitionType::Long;
+    std::string TypeName() const override { return "CompetitionIconBehaviour"; }
+    void Update() override;
+    /// Opens the competition's screen (nothing when it has gone).
+    void UI_Competition_Click();
+
+private:
+    void Refresh();
+    bool _shown = false;
+    const void* _tracked = nullptr;
+};
+
+/// Adds both buttons to a canvas (under "CompetitionButtons"); null: the scene's "Canvas".
+void AddCompetitionButtons(engine::Transform* canvas = nullptr);
+
+}  // namespace qb

@@ -1,0 +1,231 @@
+// The competition screens on the UI test bed with the shipped settings and texts: the race's
+// start popup and both boards, pressed through the queued pointer input.
+#include <gtest/gtest.h>
+
+#include "events/competition/competition.h"
+#include "events/competition/competition_board.h"
+#include "events/competition/competition_scores.h"
+#include "core/base/json_reader.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ui/graphic.h"
+#include "events/competition/competition_settings.h"
+#include "events/competition/short_competition_screens.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/ui/event_system.h"
+#include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/ui/triggers/trigger_test_bed.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/output_dir.h"
+#include "platform/engine/render/scene_renderer.h"
+
+namespace qb {
+namespace {
+
+using State = CompetitionStateComponent::eState;
+
+class CompetitionScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        contexts = &Contexts::sharedInstance();
+        auto settings = engine::AssetStore::Current().LoadText("settings/events/competitions.json");
+        ASSERT_NE(settings, nullptr);
+        CompetitionSettingsStore::Install(CompetitionAssets::FromJson(
+            JsonReader::ParseOrdered(settings->text(), "competitions.json"), "competitions.json"));
+        RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
+        RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
+        ui = testing::BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        service.frame = ui;
+        contexts->manage().ReplaceUIService(&service);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        testing::UseEnglish(strings, en->text());
+    }
+    void TearDown() override {
+        ui::Strings(nullptr);
+        CompetitionSettingsStore::Reset();
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+    }
+    ProfileContext& profile() { return contexts->profile(); }
+
+    /// A competition of the type in `state` with its shipped players; the real player scores `score`.
+    ProfileEntity* Make(eCompetitionType type, State state, int score) {
+        const ICompetitionKindSettings* kind = type == eCompetitionType::Long
+                                                   ? static_cast<const ICompetitionKindSettings*>(CompetitionSettingsStore::Long())
+                                                   : CompetitionSettingsStore::Short();
+        ProfileEntity* c = profile().CreateEntity();
+        c->AddCompetitionId("test");
+        c->AddCompetitionType(type);
+        c->AddCompetition(kind->Competitions().front(), type, 0, 0);
+        c->AddEndTime(DateTime::Now().AddMinutes(20));
+        c->AddCompetitionState(state);
+        Competition::CreatePlayers(profile(), *CompetitionSettingsStore::Players(), kind->PlayersCount(), "test", type, true,
+                                   nullptr);
+        Competition::CurPlayer(profile(), type)->ReplacePlayerScore(score);
+        for (ProfileEntity* p : Competition::Players(profile(), type))
+            if (!p->isPlayer()) p->ReplacePlayerScore(5);
+        return c;
+    }
+    std::vector<std::string> RewardSources() {
+        std::vector<std::string> sources;
+        for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities())
+            sources.push_back(e->hasRewardSource() ? e->rewardSource().value : "");
+        return sources;
+    }
+    template <class T>
+    IUIScreenController* Shown() {
+        T* w = engine::GameObject::FindObjectOfType<T>();
+        return w && w->IsVisible() ? w : nullptr;
+    }
+    void ClickOn(IUIScreenController* w, const std::string& path) { testing::ClickOn(bed, w, path); }
+
+    ManualClock clock;
+    ScopedClock useClock{clock};
+    Contexts* contexts = nullptr;
+    testing::UITestBed bed;
+    testing::FakeUIService service;
+    UIFrame* ui = nullptr;
+    l10n::Localization strings;
+};
+
+TEST_F(CompetitionScreensTest, StartingTheRaceGivesItsGiftAndActivatesItWithOrWithoutOne) {
+    for (bool withGift : {true, false}) {
+        SCOPED_TRACE(withGift ? "with a start gift" : "without one");
+        if (!withGift) {
+            CompetitionAssets assets = CompetitionSettingsStore::Get();
+            assets.shortSettings->_startPresents.clear();
+            CompetitionSettingsStore::Install(assets);
+        }
+        ProfileEntity* race = Make(eCompetitionType::Short, State::ShowFirst, 0);
+        ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
+        bed.Run(0.6f);
+        EXPECT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup");
+        EXPECT_EQ(race->competitionState().value, State::NotActive);
+        if (withGift) {
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_start.png"));
+        }
+        ClickOn(Shown<UIShortCompetitionStartController>(), "Frame/StartButton");
+        EXPECT_EQ(race->competitionState().value, State::Activate);
+        EXPECT_EQ(RewardSources(), withGift ? std::vector<std::string>{"short_comp_start"} : std::vector<std::string>{});
+        bed.Run(0.6f);
+        ui->CloseAllWindows(false);
+        for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) e->Destroy();
+        Competition::OnFinished(profile(), *race);
+        race->Destroy();
+    }
+}
+
+TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
+    struct Case {
+        eCompetitionType type;
+        int score;  // the bots have 5
+        const char* source;
+    } cases[] = {
+        {eCompetitionType::Short, 50, "short_comp_win"},
+        {eCompetitionType::Long, 50, "big_competition"},
+        {eCompetitionType::Long, 0, nullptr},  // last place wins nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source ? c.source : "no chest");
+        ProfileEntity* competition = Make(c.type, State::Finished, c.score);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        const bool shown = c.type == eCompetitionType::Long ? ShowCompetition::ShowWindowLong(nullptr)
+                                                            : ShowShortCompetition::ShowWindowShort(nullptr);
+        ASSERT_TRUE(shown);
+        bed.Run(0.6f);
+        IUIScreenController* board = c.type == eCompetitionType::Long ? Shown<UICompetitionBoardController>()
+                                                                      : Shown<UIShortCompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        if (c.type == eCompetitionType::Short) {
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_board.png"));
+        }
+        ClickOn(board, "Frame/CloseButton");
+        EXPECT_EQ(competition->competitionState().value, State::Closed);
+        const auto sources = RewardSources();
+        if (c.source) {
+            ASSERT_FALSE(sources.empty());
+            for (const std::string& s : sources) EXPECT_EQ(s, c.source);
+        } else {
+            EXPECT_TRUE(sources.empty());
+        }
+        bed.Run(0.6f);
+        for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) e->Destroy();
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
+}
+
+TEST_F(CompetitionScreensTest, OnTheMapTheWeeklyBoardComesWhenItHasSomethingToShow) {
+    struct Case {
+        State state;
+        bool overtaken;
+        bool shows;
+    } cases[] = {
+        {State::ShowFirst, false, true}, {State::Active, false, false}, {State::Active, true, true},
+        {State::Finished, false, true},  {State::Closed, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.overtaken);
+        ProfileEntity* competition = Make(eCompetitionType::Long, c.state, 10);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+        me->ReplacePlayerPrevRank(me->playerRank().value - (c.overtaken ? 1 : 0));
+        bool continued = false;
+        ShowCompetition action;
+        EXPECT_EQ(action.HandleAction(nullptr, [&] { continued = true; }), c.shows);
+        bed.Run(0.6f);
+        if (c.shows) {
+            ASSERT_NE(Shown<UICompetitionBoardController>(), nullptr);
+            EXPECT_EQ(competition->competitionState().value, c.state == State::ShowFirst ? State::Active : c.state);
+            ui->CloseAllWindows(false);
+            bed.Run(0.6f);
+            EXPECT_TRUE(continued) << "the queue goes on once the board has closed";
+        }
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
+}
+
+TEST_F(CompetitionScreensTest, TheCollectedItemsNoticeShowsTheCountAndTakesIt) {
+    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 6);
+    competition->AddCompetitionShowItems(6);
+    ASSERT_TRUE(ShowCompetition::ShowGetItems(nullptr));
+    bed.Run(0.6f);
+    auto* notice = engine::GameObject::FindObjectOfType<UICompetitionGetItemsController>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->shown(), 6);
+    EXPECT_FALSE(competition->hasCompetitionShowItems());
+    engine::Transform* count = notice->transform()->Find("Frame/Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->gameObject()->GetComponent<engine::Text>()->text(), "+6 ★");
+}
+
+TEST_F(CompetitionScreensTest, TheInfoButtonOpensTheContestsRules) {
+    Make(eCompetitionType::Short, State::ShowFirst, 0);
+    ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
+    bed.Run(0.6f);
+    ClickOn(Shown<UIShortCompetitionStartController>(), "Frame/InfoButton");
+    bed.Run(0.6f);
+    EXPECT_EQ(ui->CurrentWindow().value_or(""), "CompetitionInfo");
+    IUIScreenController* info = Shown<UICompetitionInfoController>();
+    ASSERT_NE(info, nullptr);
+    auto text = [&](const std::string& path) {
+        engine::Transform* t = info->screenObject()->transform()->Find(path);
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string();
+    };
+    EXPECT_EQ(text("Frame/TitleBand/Title"), "Star race");
+    EXPECT_EQ(text("Frame/Tip1").rfind("Start the race", 0), 0u);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_info.png"));
+    ClickOn(info, "Frame/OkButton");
+    bed.Run(0.6f);
+    EXPECT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup") << "back to the popup it came from";
+}
+
+}  // namespace
+}  // namespace qb

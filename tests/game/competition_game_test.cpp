@@ -1,0 +1,128 @@
+// The weekly contest in the real game: it starts in its window, its board lists the bots, and a
+// won level moves the player up the board.
+#include <gtest/gtest.h>
+
+#include "events/competition/competition.h"
+#include "events/competition/competition_board.h"
+#include "events/competition/short_competition_screens.h"
+#include "model/profile/ProfileContext.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/graphic.h"
+#include "tests/game/game_run.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+class CompetitionGameTest : public GameDataTest {
+protected:
+    CompetitionGameTest() : GameDataTest("qb_competition") {}
+};
+
+UICompetitionBoardController* BoardUp() {
+    auto* board = engine::GameObject::FindObjectOfType<UICompetitionBoardController>();
+    return board && board->IsVisible() && !board->IsAnimated() ? board : nullptr;
+}
+
+std::string RowText(UICompetitionBoardController* board, int row, const char* field) {
+    engine::Transform* t = board->transform()->Find("Frame/Rows/Row" + std::to_string(row) + "/" + field);
+    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string();
+}
+
+TEST_F(CompetitionGameTest, TheBoardShowsTheBotsAndAWinMovesThePlayerUp) {
+    ManualClock wall;
+    wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday, in the window
+    ScopedClock useWall(wall);
+    GameRun run(dataDir);
+    int gifts = 0;
+    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(1, gifts, 900));
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ASSERT_NE(Competition::LongCompetitionEntity(profile), nullptr) << "the week's contest started";
+    ProfileEntity* me = Competition::CurPlayer(profile, eCompetitionType::Long);
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->playerRank().value, 14) << "new, the player stands below the 14 bots";
+
+    // The contest's button opens the board.
+    ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
+    ASSERT_TRUE(run.StepUntil([] { return BoardUp() != nullptr; }, 300));
+    UICompetitionBoardController* board = BoardUp();
+    EXPECT_EQ(Competition::LongCompetitionEntity(profile)->competitionState().value,
+              CompetitionStateComponent::eState::Active);
+    for (int row = 0; row < 14; ++row) EXPECT_FALSE(RowText(board, row, "Name").empty()) << row;
+    EXPECT_EQ(RowText(board, 14, "Name"), "You");
+    EXPECT_EQ(RowText(board, 14, "Place"), "15");
+    ASSERT_TRUE(run.ClickUI(board, "Frame/CloseButton"));
+    ASSERT_TRUE(run.StepUntil([] { return BoardUp() == nullptr; }, 300));
+
+    // Levels from the first star level on count their stars; after each win in a level the
+    // board comes up by itself and gives way again.
+    for (int level = 1; level <= 3; ++level) {
+        if (level > 1) {
+            ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts, 1500)) << "level " << level;
+        }
+        me = Competition::CurPlayer(profile, eCompetitionType::Long);
+        const int before = me->playerRank().value;
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([] { return BoardUp() != nullptr; }, 900)) << "level " << level << ", window '" << run.Window() << "'";
+        me = Competition::CurPlayer(profile, eCompetitionType::Long);
+        if (level == 3) {
+            EXPECT_GT(me->playerScore().value, 0);
+            EXPECT_LT(me->playerRank().value, before);
+            EXPECT_EQ(RowText(BoardUp(), me->playerRank().value, "Name"), "You");
+            EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/competition_board.png"));
+        }
+        ASSERT_TRUE(run.StepUntil([] { return BoardUp() == nullptr; }, 600)) << "level " << level;
+    }
+}
+
+TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens) {
+    ManualClock wall;
+    wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: both run
+    ScopedClock useWall(wall);
+    GameRun run(dataDir);
+    const std::string map = "Builder-Map_01";
+    for (int level = 1; level <= 10 && run.Scene() != map; ++level) {
+        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << ", scene '" << run.Scene() << "'";
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    // Pressable once nothing covers the map any more, as the play button.
+    ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); }, 900))
+        << run.Window();
+    run.engine.Step(5);
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto text = [&](const std::string& path) {
+        engine::Transform* t = canvas->transform()->Find(path);
+        auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        return label && t->gameObject()->activeInHierarchy() ? label->text() : std::string("(hidden)");
+    };
+    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Label"), "Contest");
+    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Time"), "5d 0h");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Start"), "Start");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "(hidden)") << "a race not yet started shows its start hint";
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/competition_map_buttons.png"));
+
+    // The race's button opens its start popup; the weekly one its board.
+    ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup"; }, 300)) << run.Window();
+    auto* start = engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>();
+    ASSERT_TRUE(run.StepUntil([&] { return start->IsVisible() && !start->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(start, "Frame/StartButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 300)) << run.Window();
+    run.engine.Step(5);
+    ProfileEntity* race = Competition::ShortCompetitionEntity(Contexts::sharedInstance().profile());
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->competitionState().value, CompetitionStateComponent::eState::Active);
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "30m 0s");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place").rfind("#", 0), 0u);
+    ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Weekly/Body"));
+    EXPECT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionBoard"; }, 300)) << run.Window();
+}
+
+}  // namespace
+}  // namespace qb::testing
