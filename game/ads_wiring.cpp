@@ -4,8 +4,11 @@
 #include "app/settings/global_settings.h"
 #include "app/systems/system_slots.h"
 #include "app/settings/settings_assets.h"
+#include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "game/game.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
 #include "model/manage/services.h"
 #include "monetization/ads/ads_balans_settings.h"
 #include "monetization/ads/advertisement_service.h"
@@ -28,6 +31,22 @@ void Game::InstallAds() {
     // The core's ad buttons pay through the spend road, so the placement rules count each view.
     SetCoreRewardedAds([](const std::string& placement, std::function<void(bool)> done) {
         RequestRewardedAd(Contexts::sharedInstance(), placement, std::move(done));
+    });
+    SetCoreRewardedAdState([](const std::string& placement) {
+        CoreRewardedAdState state;
+        IAdvertisementService* ads = ServicesInstance::Advertisement();
+        state.ready = ads && ads->IsRewardAdReady();
+        ManageEntity* e = Contexts::sharedInstance().manage().GetEntityWithAdSettings(placement);
+        if (!e) return state;
+        state.offered = e->isAdActive();
+        if (e->hasAdWaitUntil()) state.pausedUntil = e->adWaitUntil().time;
+        if (e->hasAdSettingsCountForReward()) {
+            IAdsBalansSettings* rules = CurrentAdsBalansSettings();
+            state.views = e->adSettingsCountForReward().counter;
+            state.viewsNeeded =
+                RewardedAdsPropertiesSystem::GetCountForReward(e, rules ? rules->GetRewardedAdSettings(placement) : nullptr);
+        }
+        return state;
     });
     GlobalSettingsSO::RegisterFeature<IAdsBalansSettings>("AdsBalansSettings", [](const nlohmann::json& section) {
         return std::static_pointer_cast<IAdsBalansSettings>(AdsBalansSettingsSO::FromJson(section));

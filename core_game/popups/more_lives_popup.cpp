@@ -1,5 +1,7 @@
 #include "core_game/popups/more_lives_popup.h"
 
+#include "core_game/popups/ads_button.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -119,6 +121,8 @@ void UIMoreLivesPopupController::OnPropertiesSet() {
     _recordGiven = false;
     _contexts = &Contexts::sharedInstance();
     SetActive(gameObject(), "Frame/AdsButton", HasCoreRewardedAds());
+    // The ad button follows its placement's rules while the window is up.
+    if (auto* ads = AdsButton(); ads && HasCoreRewardedAds()) ads->ShowIfAvailable();
     RemoveHeartsListener();
     if (ProfileEntity* current = CurrentProfile(_contexts)) {
         current->AddHeartsListener(this);
@@ -147,11 +151,17 @@ void UIMoreLivesPopupController::AfterClosing(const Closing& closing) {
 }
 
 void UIMoreLivesPopupController::WhileHiding() {
+    if (auto* ads = AdsButton()) ads->Hide();
     RemoveHeartsListener();
     // The closing as it stands when the hiding starts, for the end of its transition.
     if (IsAnimated()) {
         _pending = Closing{_result, Props(), _withActions};
     }
+}
+
+AdsButtonBehaviour* UIMoreLivesPopupController::AdsButton() {
+    engine::Transform* t = gameObject()->transform()->Find("Frame/AdsButton");
+    return t ? t->gameObject()->GetComponent<AdsButtonBehaviour>() : nullptr;
 }
 
 void UIMoreLivesPopupController::OnDestroy() {
@@ -296,7 +306,13 @@ void RegisterMoreLivesScreens(ScreenFactoryRegistry& registry) {
         Line(refillRect, "Label", 32.f, 80.f, LivesText("core.moreLives.refill"), 54.f, Color::white());
         RectTransform* price = Line(refillRect, "Price", -40.f, 80.f, "", 54.f, Color::white());
         Button* ads = Action(frame, "AdsButton", {0.f, 140.f}, {680.f, 140.f}, kBlue, "▶ " + LivesText("core.moreLives.watchAd"));
-        if (Text* label = FindText(ads->gameObject(), "Label")) label->fontSize(50.f);
+        auto* adsButton = ads->gameObject()->AddComponent<AdsButtonBehaviour>();
+        adsButton->_rewardedId = UIMoreLivesPopupController::kAdsPlacement;
+        adsButton->_caption = LivesText("core.moreLives.watchAd");
+        if (Text* label = FindText(ads->gameObject(), "Label")) {
+            label->fontSize(50.f);
+            adsButton->_buttonText = label;
+        }
         auto* c = Finish<UIMoreLivesPopupController>(root, s);
         c->_effectTarget_SpendDiamonds = price;
         return c;

@@ -23,6 +23,8 @@ class RectTransform;
 
 namespace qb {
 
+class AdsButtonBehaviour;
+
 class Contexts;
 class IUIFrame;
 class ProfileContext;
@@ -96,6 +98,7 @@ private:
     /// Once per closing: onHeartAvailable with a heart, else onCancel.
     void AfterClosing(const Closing& closing);
     void RemoveHeartsListener();
+    AdsButtonBehaviour* AdsButton();
     void RefreshNextHeart();
     IUIFrame* Frame() const;
 
