@@ -5,6 +5,7 @@
 
 #include "app/application/application_service.h"
 #include "app/frame/game_setup.h"
+#include "app/input/input_systems.h"
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
 #include "game/save_records.h"
@@ -249,6 +250,7 @@ void Game::InstallSystems() {
     });
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
     Slot<TaskProcessingFeature>(SystemSlot::TaskProcessingFeature);
+    Slot<InputSystems>(SystemSlot::InputSystems);
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });
