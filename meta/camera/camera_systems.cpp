@@ -341,7 +341,7 @@ void CameraOverscroll2System::Execute() {
             const float next = v + (to - v) * (dt * f.value_or(0.f) / 0.1f);
             // The pull weakens as the point nears the limit; the last sliver is closed at once
             // so that the camera comes to rest inside rather than just outside.
-            return std::fabs(to - next) < 1e-3f ? to : next;
+            return std::fabs(to - next) < 5e-3f ? to : next;
         };
         e->ReplaceDisplace(Vec3(oob.fractX ? pull(d.X, target.X, oob.fractX) : d.X,
                                 oob.fractY ? pull(d.Y, target.Y, oob.fractY) : d.Y,

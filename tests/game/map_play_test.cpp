@@ -65,6 +65,12 @@ protected:
         run->engine.Step(3);
         return ::testing::AssertionSuccess();
     }
+    /// An object of the map's world (the ground and the buildings, under the camera).
+    bool MapObject(const std::string& path) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find(path) : nullptr;
+        return t && t->gameObject()->activeInHierarchy();
+    }
     bool Active(const std::string& path) {
         engine::Component* canvas = Canvas();
         engine::Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
@@ -185,7 +191,7 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
         run->engine.Step(5);
     }
     EXPECT_EQ(bought, buildings * 3);
-    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && Canvas() && Active("Buildings/Forge"); }, 900))
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && MapObject("Buildings/Forge"); }, 900))
         << "scene '" << run->Scene() << "'";
     ProfileContext& profile = Profile();
     EXPECT_EQ(profile.currentMetaScene().sceneName, "Builder-Map_02");
