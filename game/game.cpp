@@ -6,6 +6,9 @@
 #include "app/application/application_service.h"
 #include "app/frame/game_setup.h"
 #include "app/input/input_systems.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "ui/framework/ui_settings.h"
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
 #include "game/save_records.h"
@@ -251,6 +254,8 @@ void Game::InstallSystems() {
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
     Slot<TaskProcessingFeature>(SystemSlot::TaskProcessingFeature);
     Slot<InputSystems>(SystemSlot::InputSystems);
+    Slot<DialogStartSystem>(SystemSlot::DialogStartSystem);
+    RegisterDialogueScreens(ScreenFactoryRegistry::Default());
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });

@@ -7,6 +7,7 @@
 #include "core/base/log.h"
 #include "meta/camera/camera_systems.h"
 #include "meta/data/builder_data.h"
+#include "meta/dialogues/dialogue_systems.h"
 #include "app/application/application_service.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -283,6 +284,7 @@ BuilderSystems::BuilderSystems(Contexts& contexts) {
     Add(std::make_unique<MapLevelStartSystem>(contexts));
     Add(std::make_unique<ResendUpgradesSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
+    Add(std::make_unique<OpeningDialogueSystem>(contexts));
     Add(std::make_unique<NextMetaSceneSystem>(contexts));
     // The camera moves before taps reach the buildings, so a tap that stopped a glide goes no further.
     Add(std::make_unique<CameraSystems>(contexts));

@@ -18,6 +18,7 @@
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
+#include "meta/dialogues/dialogue_window.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -82,6 +83,7 @@ public:
     bool StepUntil(F done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
             WatchConsent();
+            WatchDialogue();
             WatchCelebration();
             engine.Step();
             ++steps;
@@ -134,6 +136,12 @@ public:
         auto* w = engine::GameObject::FindObjectOfType<UIGDPRWindow>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/AcceptButton")) consentPressedAt_ = steps;
     }
+    /// A character speaking: the player taps through the sentences (unless readDialogues is off).
+    void WatchDialogue() {
+        if (!readDialogues || steps < dialogueTappedAt_ + 20) return;
+        auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "AnyClick")) dialogueTappedAt_ = steps;
+    }
     /// The window on top ("" when none).
     std::string Window() {
         IUIService* ui = ServicesInstance::UI();
@@ -182,8 +190,10 @@ public:
     int celebrations = 0;
     bool pressCelebrationContinue = true;
     bool acceptConsent = true;
+    bool readDialogues = true;
 
 private:
+    int dialogueTappedAt_ = -1000;
     bool celebrationShown_ = false;
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;
