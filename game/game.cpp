@@ -8,6 +8,7 @@
 #include "app/input/input_systems.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
+#include "meta/tutorial/tutorial_pointer.h"
 #include "ui/framework/ui_settings.h"
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
@@ -243,6 +244,7 @@ void Game::InstallSystems() {
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
+        plugins.TutorialPointer = TutorialPointerSystem::Instantiate(c);
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);
@@ -256,6 +258,7 @@ void Game::InstallSystems() {
     Slot<InputSystems>(SystemSlot::InputSystems);
     Slot<DialogStartSystem>(SystemSlot::DialogStartSystem);
     RegisterDialogueScreens(ScreenFactoryRegistry::Default());
+    RegisterTutorialScreens(ScreenFactoryRegistry::Default());
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });

@@ -138,7 +138,6 @@ public:
         _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -560.f}, 40.f);
         _notice->text(Text("map_not_enough_stars"));
         _notice->gameObject()->SetActive(false);
-        TakeTutorialPointer(buildings);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         Refresh();
     }
@@ -207,24 +206,6 @@ private:
         IUIService* ui = ServicesInstance::UI();
         IUIFrame* frame = ui ? ui->ui() : nullptr;
         return frame && frame->CurrentWindow().has_value();
-    }
-
-    /// A won level that pointed here: a marker over the building that the stars now buy.
-    void TakeTutorialPointer(Transform* buildings) {
-        ManageContext& manage = Contexts::sharedInstance().manage();
-        std::vector<ManageEntity*> intents;
-        for (ManageEntity* e : manage.GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) intents.push_back(e);
-        for (ManageEntity* e : intents) {
-            const int index = IndexOf(e->tutorialPointerIntent().propertyId);
-            e->Destroy();
-            if (index < 0) continue;
-            const PropertyCache& p = _properties[static_cast<std::size_t>(index)];
-            auto* marker = MakeRect(buildings, "Pointer", {60.f, 60.f}, {p.x, p.y + 170.f})->gameObject()->AddComponent<Image>();
-            marker->sprite(ArtKit::Circle(64, Color::FromHex(0xFFD34D)));
-            marker->raycastTarget(false);
-            _pointer = marker->gameObject();
-            _pointerFor = p.propertyId;
-        }
     }
 
     void BuildBottomPanel() {
@@ -369,7 +350,6 @@ private:
                 _taskRows[row].root->SetActive(has);
                 if (has) _taskRows[row].text->text(Text(open[row]->description));
             }
-        if (_pointer && ShownSkin(profile, _pointerFor).HasName()) _pointer->SetActive(false);
         // Every building bought: the player moves on to the next map scene.
         if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
             _movePending = true;
@@ -406,8 +386,6 @@ private:
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
-    GameObject* _pointer = nullptr;
-    PropertyID _pointerFor;
     bool _movePending = false;
 };
 

@@ -8,6 +8,7 @@
 #include "meta/camera/camera_systems.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_systems.h"
+#include "meta/tutorial/tutorial_pointer.h"
 #include "app/application/application_service.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -281,6 +282,7 @@ void ResendUpgradesSystem::Initialize() {
 }
 
 BuilderSystems::BuilderSystems(Contexts& contexts) {
+    Add(std::make_unique<TutorialPointerSystems>(contexts));
     Add(std::make_unique<MapLevelStartSystem>(contexts));
     Add(std::make_unique<ResendUpgradesSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
