@@ -19,6 +19,7 @@
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "meta/dialogues/dialogue_window.h"
+#include "model/manage/ui_triggers.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -96,6 +97,11 @@ public:
         engine::Transform* t = screen ? screen->transform()->Find(path) : nullptr;
         auto* rect = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
         if (!rect || !rect->gameObject()->activeInHierarchy()) return false;
+        // While the map camera eases (the finger framing a building) the UI takes no taps: a
+        // player waits for it.
+        engine::Handle<engine::RectTransform> handle(rect);
+        for (int i = 0; i < 120 && !UIClicksAllowed(Contexts::sharedInstance().manage()); ++i) engine.Step();
+        if (!handle || !rect->gameObject()->activeInHierarchy()) return false;
         engine::Canvas::ForceUpdateCanvases();
         const engine::Vector2 c = rect->rect().center();
         const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});

@@ -1,5 +1,5 @@
 // The map camera in the real game, moved by the pointer as a player moves it: the wheel zooms
-// in, a drag pans the map with the finger, a drag past the edge springs back on release, and a
+// out, a drag pans the map with the finger, a drag past the edge springs back on release, and a
 // tap on a building still opens its skins while a drag over it does not.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,9 @@ protected:
                                          run->Window().empty(); }, 1500))
             return ::testing::AssertionFailure() << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
         // The map takes the pointer once the panels have settled.
-        if (!run->StepUntil([] { return ServicesInstance::Input() && ServicesInstance::Input()->enabled(); }, 300))
+        // The finger frames the building the stars buy; the camera is the player's after that.
+        if (!run->StepUntil([&] { return ServicesInstance::Input() && ServicesInstance::Input()->enabled() && !Camera()->isAnimated() &&
+                                         Camera()->isInteractive(); }, 300))
             return ::testing::AssertionFailure() << "the map takes no input";
         run->engine.Step(5);
         return ::testing::AssertionSuccess();
@@ -68,19 +70,19 @@ protected:
 TEST_F(MapCameraTest, TheWheelZoomsAndTheFingerPansTheMapWhichSpringsBackFromTheEdge) {
     ASSERT_TRUE(ReachMap());
     ASSERT_NE(Engine(), nullptr);
-    EXPECT_EQ(Presented(), Vec3(0.f, 0.f, 3.f));
-    EXPECT_FLOAT_EQ(Engine()->orthographicSize(), 3.f);
+    const Vec3 start = Presented();
+    EXPECT_FLOAT_EQ(Engine()->orthographicSize(), start.Z);
 
-    // The wheel over the middle of the map: each notch narrows the view by 0.0625, and the
+    // The wheel over the middle of the map: each notch back widens the view by 0.0625, and the
     // zoom glides on a little after the last one.
     run->engine.MouseMove(270.f, 560.f);
-    for (int i = 0; i < 16; ++i) {
-        run->engine.input().QueueScroll({0.f, 1.f});
+    for (int i = 0; i < 8; ++i) {
+        run->engine.input().QueueScroll({0.f, -1.f});
         run->engine.Step();
     }
-    run->engine.Step(3);
-    EXPECT_LE(Presented().Z, 2.f + 1e-4f);
-    EXPECT_GE(Presented().Z, 1.6f);
+    run->engine.Step(40);
+    EXPECT_GE(Presented().Z, start.Z + 0.5f - 1e-4f);
+    EXPECT_LE(Presented().Z, 3.f + 1e-4f);
     EXPECT_NEAR(Engine()->orthographicSize(), Presented().Z, 1e-5f);
 
     // A drag to the right and down moves the camera left and up by the same world distance.

@@ -146,7 +146,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
-    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
     // Play, pressed by the pointer, through the start popups to the next level.
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
