@@ -260,6 +260,10 @@ void TutorialPointerSystem::Execute() {
 void TutorialPointerSystem::TearDown() {
     _buildings.reset();
     _triggered = false;
+    // The finger points at this map's buildings only; it goes with them.
+    if (_hasTutorialHand)
+        if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
+    _hasTutorialHand = false;
 }
 
 void TutorialPointerSystem::ApplyFocus(GameEntity* building, ManageEntity* request) {
