@@ -5,6 +5,11 @@
 
 #include "app/application/application_service.h"
 #include "app/frame/game_setup.h"
+#include "app/input/input_systems.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "meta/tutorial/tutorial_pointer.h"
+#include "ui/framework/ui_settings.h"
 #include "app/language/language.h"
 #include "app/persistence/save_systems.h"
 #include "game/save_records.h"
@@ -257,6 +262,7 @@ void Game::InstallSystems() {
         plugins.ShowPresentDialog = [contexts = &c](const std::string& source, std::function<std::vector<PresentGoods>()> goods) {
             return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
         };
+        plugins.TutorialPointer = TutorialPointerSystem::Instantiate(c);
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);
@@ -267,6 +273,10 @@ void Game::InstallSystems() {
     });
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
     Slot<TaskProcessingFeature>(SystemSlot::TaskProcessingFeature);
+    Slot<InputSystems>(SystemSlot::InputSystems);
+    Slot<DialogStartSystem>(SystemSlot::DialogStartSystem);
+    RegisterDialogueScreens(ScreenFactoryRegistry::Default());
+    RegisterTutorialScreens(ScreenFactoryRegistry::Default());
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });

@@ -39,14 +39,20 @@ private:
     std::map<std::string, Factory> _factories;
 };
 
+/// The map's fingers (or mouse and wheel) as gesture elements in world space, through the main
+/// camera; nothing while disabled or without a camera (app/input/engine_input_service.cpp).
 class EngineInputService : public Service, public IInputService {
 public:
     explicit EngineInputService(Contexts& contexts) : Service(contexts) {}
     bool enabled() const override { return _enabled; }
     void enabled(bool value) override { _enabled = value; }
+    void Update() override;
+    std::deque<InputElement>* GetQueue(int) override { return &_gestures.queue(); }
+    GestureInput& gestures() { return _gestures; }
 
 private:
     bool _enabled = true;
+    GestureInput _gestures;
 };
 
 /// A world point seen by `worldCamera` as a point of `uiCanvas`'s object space (what a UI
@@ -63,6 +69,14 @@ Vec3 UIToWorldPoint(const engine::Camera* worldCamera, const engine::Canvas* uiC
 class EngineCameraService : public Service, public ICameraService {
 public:
     explicit EngineCameraService(Contexts& contexts) : Service(contexts) {}
+    ~EngineCameraService() override;
+    float OrthoSize() override;
+    void OrthoSize(float value) override;
+    Vec3 Position() override;
+    void Position(const Vec3& value) override;
+    void AnimateTo(float orthoSize, float duration, std::function<void()> onComplete) override;
+    void AnimateTo(const Vec3& position, float duration, std::function<void()> onComplete) override;
+    Vec3 ViewportToWorldPoint(const Vec3& viewport) override;
     Vec3 WorldToViewportPoint(const Vec3& world) override;
     Vec3 WorldToUI(const Vec3& world) override;
     Vec3 UIToWorld(const Vec3& ui) override;

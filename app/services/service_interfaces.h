@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input/gestures.h"
 #include "core/base/event.h"
 #include "core/ids/product_id.h"
 #include "core/values/date_time.h"
@@ -38,14 +39,40 @@ public:
     virtual ~IInputService() = default;
     virtual bool enabled() const = 0;
     virtual void enabled(bool value) = 0;
+    /// Reads this frame's pointer into gesture elements.
+    virtual void Update() {}
+    /// The one queue, whatever the player; null when the service keeps none.
+    virtual std::deque<InputElement>* GetQueue(int playerId) {
+        (void)playerId;
+        return nullptr;
+    }
 };
 
-/// Conversions between world, viewport and UI space of the main camera.
+/// Told by the camera service when the main camera's orthographic size changed.
+class ICameraZoomListener {
+public:
+    virtual ~ICameraZoomListener() = default;
+    virtual void OnZoom() = 0;
+};
+
+/// The main camera: size, position, eased moves, and conversions between world, viewport and
+/// UI space.
 class ICameraService {
 public:
     virtual ~ICameraService() = default;
+    /// Half the visible height in world units.
+    virtual float OrthoSize() = 0;
+    /// Stops a running size animation first.
+    virtual void OrthoSize(float value) = 0;
+    virtual Vec3 Position() = 0;
+    /// Stops a running position animation first.
+    virtual void Position(const Vec3& value) = 0;
+    /// Eases in and out (quartic) to the size; onComplete may be empty.
+    virtual void AnimateTo(float orthoSize, float duration, std::function<void()> onComplete) = 0;
+    virtual void AnimateTo(const Vec3& position, float duration, std::function<void()> onComplete) = 0;
     /// x and y in 0..1 across the screen.
     virtual Vec3 WorldToViewportPoint(const Vec3& world) = 0;
+    virtual Vec3 ViewportToWorldPoint(const Vec3& viewport) = 0;
     virtual Vec3 WorldToUI(const Vec3& world) = 0;
     virtual Vec3 UIToWorld(const Vec3& ui) = 0;
 };

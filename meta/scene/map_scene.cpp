@@ -4,10 +4,16 @@
 #include <vector>
 
 #include "app/frame/root_controller.h"
+#include "app/input/linked_view.h"
+#include "app/input/view_interfaces.h"
+#include "app/services/view_controller.h"
 #include "app/language/language.h"
 #include "core/base/log.h"
+#include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
@@ -17,6 +23,8 @@
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
@@ -72,6 +80,34 @@ Button* MakeButton(Transform* parent, const std::string& name, Vector2 size, Vec
     return button;
 }
 
+/// World units per canvas unit of the map: the whole 1080 x 1920 layout fills the screen at
+/// the camera's widest zoom, 3.
+constexpr float kWorldScale = 1.f / 320.f;
+constexpr float kFullZoom = 3.f;
+
+/// A building's scene object answers presses with its entity.
+class BuildingLink final : public Behaviour, public ILinkedView {
+public:
+    GameEntity* entity = nullptr;
+    GameEntity* linkedEntity() const override { return entity; }
+    std::string TypeName() const override { return "BuildingLink"; }
+};
+
+/// A building's view on its entity: a click opens its skins; the camera frames its rectangle.
+class BuildingController final : public IViewController, public IClickable, public IProvidesBounds, public IProvidesTutorial {
+public:
+    std::function<void()> onClick;
+    Limits w, h;
+    void OnClick(GameEntity*) override {
+        if (onClick) onClick();
+    }
+    void GetBounds(Limits& outW, Limits& outH) override {
+        outW = w;
+        outH = h;
+    }
+    void GetFingerOffset(Vec2& fingerPointer) override { fingerPointer = Vec2(0.f, h.length() * 0.5f); }
+};
+
 /// The map's behaviour: builds the view of the scene's buildings and keeps it in step with the profile.
 class MapView final : public Behaviour {
 public:
@@ -79,15 +115,17 @@ public:
         _sceneName = sceneName;
         _canvas = canvas;
         _settings = MetaBuilderSettings::Current();
-        MakePanel(canvas, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
+        Transform* world = BuildWorld();
+        MakePanel(world, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
         if (const auto* props = _settings ? _settings->getPropertiesCache(sceneName) : nullptr) _properties = *props;
         else Log::Error("Map", "no buildings for map scene " + sceneName);
-        Transform* buildings = MakeRect(canvas, "Buildings", {0.f, 0.f}, {0.f, 0.f});
+        Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
             BuildingView v;
-            v.body = MakeButton(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF,
-                                [this, i] { OpenSkinPanel(i); })->GetComponent<Image>();
+            v.body = MakePanel(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF);
+            v.body->raycastTarget(false);
+            MakeBuildingEntity(v.body->gameObject(), p, i);
             auto* roof = MakeRect(v.body->transform(), "Roof", {150.f, 90.f}, {0.f, 95.f})->gameObject()->AddComponent<Image>();
             roof->sprite(ArtKit::Circle(96));
             roof->raycastTarget(false);
@@ -101,11 +139,15 @@ public:
         _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -560.f}, 40.f);
         _notice->text(Text("map_not_enough_stars"));
         _notice->gameObject()->SetActive(false);
-        TakeTutorialPointer(buildings);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         Refresh();
     }
-    void OnDestroy() override { PurchaseRefused().Unsubscribe(_refusedToken); }
+    void OnDestroy() override {
+        PurchaseRefused().Unsubscribe(_refusedToken);
+        for (GameEntity* e : _entities)
+            if (e->isEnabled()) e->Destroy();
+        _entities.clear();
+    }
     void Update() override { Refresh(); }
 
 private:
@@ -117,28 +159,54 @@ private:
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
 
+    /// The map itself lives in the world, under the camera; the panels stay on the screen canvas.
+    Transform* BuildWorld() {
+        GameObject* cameraObject = GameObject::Create("Main Camera");
+        cameraObject->tag("MainCamera");
+        cameraObject->transform()->position({0.f, 0.f, -10.f});
+        auto* camera = cameraObject->AddComponent<Camera>();
+        camera->orthographicSize(kFullZoom);
+        camera->backgroundColor(Color::FromHex(0x6FA8C8));
+        // Soft: the whole layout at the widest zoom; hard: a margin beyond it for the spring.
+        CameraBounds2D soft;
+        soft.size = Vec2(1080.f, 1920.f) * kWorldScale;
+        soft.zoom = Limits(1.6f, kFullZoom);
+        CameraBounds2D hard;
+        hard.size = Vec2(1280.f, 2240.f) * kWorldScale;
+        hard.zoom = Limits(1.3f, 3.4f);
+        CameraComponent options;
+        options.maxSpeed = 6.f;
+        cameraObject->AddComponent<CameraViewBehaviour>()->Setup(soft, hard, options);
+
+        GameObject* worldObject = GameObject::Create("MapWorld");
+        auto* rect = worldObject->AddComponent<RectTransform>();
+        rect->sizeDelta({1080.f, 1920.f});
+        rect->localScale({kWorldScale, kWorldScale, 1.f});
+        auto* worldCanvas = worldObject->AddComponent<Canvas>();
+        worldCanvas->renderMode(RenderMode::WorldSpace);
+        worldCanvas->worldCamera(camera);
+        return worldObject->transform();
+    }
+
+    void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
+        auto controller = std::make_shared<BuildingController>();
+        controller->onClick = [this, index] { OpenSkinPanel(index); };
+        const Vec2 centre(p.x * kWorldScale, (p.y) * kWorldScale);
+        controller->w = Limits::FromMidPoint(centre.X, 100.f * kWorldScale);
+        controller->h = Limits::FromMidPoint(centre.Y, 85.f * kWorldScale);
+        GameEntity* e = Contexts::sharedInstance().game().CreateEntity();
+        e->AddView(controller);
+        e->AddBuilderObject(p.propertyId, nullptr);
+        _entities.push_back(e);
+        auto* collider = body->AddComponent<BoxCollider2D>();
+        collider->size({200.f, 170.f});
+        body->AddComponent<BuildingLink>()->entity = e;
+    }
+
     static bool WindowOpen() {
         IUIService* ui = ServicesInstance::UI();
         IUIFrame* frame = ui ? ui->ui() : nullptr;
         return frame && frame->CurrentWindow().has_value();
-    }
-
-    /// A won level that pointed here: a marker over the building that the stars now buy.
-    void TakeTutorialPointer(Transform* buildings) {
-        ManageContext& manage = Contexts::sharedInstance().manage();
-        std::vector<ManageEntity*> intents;
-        for (ManageEntity* e : manage.GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) intents.push_back(e);
-        for (ManageEntity* e : intents) {
-            const int index = IndexOf(e->tutorialPointerIntent().propertyId);
-            e->Destroy();
-            if (index < 0) continue;
-            const PropertyCache& p = _properties[static_cast<std::size_t>(index)];
-            auto* marker = MakeRect(buildings, "Pointer", {60.f, 60.f}, {p.x, p.y + 170.f})->gameObject()->AddComponent<Image>();
-            marker->sprite(ArtKit::Circle(64, Color::FromHex(0xFFD34D)));
-            marker->raycastTarget(false);
-            _pointer = marker->gameObject();
-            _pointerFor = p.propertyId;
-        }
     }
 
     void BuildBottomPanel() {
@@ -283,7 +351,6 @@ private:
                 _taskRows[row].root->SetActive(has);
                 if (has) _taskRows[row].text->text(Text(open[row]->description));
             }
-        if (_pointer && ShownSkin(profile, _pointerFor).HasName()) _pointer->SetActive(false);
         // Every building bought: the player moves on to the next map scene.
         if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
             _movePending = true;
@@ -312,6 +379,7 @@ private:
     std::shared_ptr<MetaBuilderSettings> _settings;
     std::vector<PropertyCache> _properties;
     std::vector<BuildingView> _views;
+    std::vector<GameEntity*> _entities;
     engine::Text* _stars = nullptr;
     engine::Text* _tasksLabel = nullptr;
     engine::Text* _notice = nullptr;
@@ -323,8 +391,6 @@ private:
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
-    GameObject* _pointer = nullptr;
-    PropertyID _pointerFor;
     bool _movePending = false;
 };
 

@@ -3,8 +3,12 @@
 #include <climits>
 #include <string>
 
+#include "app/input/input_systems.h"
 #include "core/base/log.h"
+#include "meta/camera/camera_systems.h"
 #include "meta/data/builder_data.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/tutorial/tutorial_pointer.h"
 #include "app/application/application_service.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -278,10 +282,16 @@ void ResendUpgradesSystem::Initialize() {
 }
 
 BuilderSystems::BuilderSystems(Contexts& contexts) {
+    Add(std::make_unique<TutorialPointerSystems>(contexts));
     Add(std::make_unique<MapLevelStartSystem>(contexts));
     Add(std::make_unique<ResendUpgradesSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
+    Add(std::make_unique<OpeningDialogueSystem>(contexts));
     Add(std::make_unique<NextMetaSceneSystem>(contexts));
+    // The camera moves before taps reach the buildings, so a tap that stopped a glide goes no further.
+    Add(std::make_unique<CameraSystems>(contexts));
+    Add(std::make_unique<InteractionSystem>(contexts));
+    Add(std::make_unique<CleanInputSystem>(contexts));
 }
 
 }  // namespace qb

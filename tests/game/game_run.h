@@ -19,6 +19,8 @@
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "model/manage/ui_triggers.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -91,6 +93,7 @@ public:
     bool StepUntil(F done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
             WatchConsent();
+            WatchDialogue();
             WatchCelebration();
             engine.Step();
             ++steps;
@@ -103,6 +106,11 @@ public:
         engine::Transform* t = screen ? screen->transform()->Find(path) : nullptr;
         auto* rect = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
         if (!rect || !rect->gameObject()->activeInHierarchy()) return false;
+        // While the map camera eases (the finger framing a building) the UI takes no taps: a
+        // player waits for it.
+        engine::Handle<engine::RectTransform> handle(rect);
+        for (int i = 0; i < 120 && !UIClicksAllowed(Contexts::sharedInstance().manage()); ++i) engine.Step();
+        if (!handle || !rect->gameObject()->activeInHierarchy()) return false;
         engine::Canvas::ForceUpdateCanvases();
         const engine::Vector2 c = rect->rect().center();
         const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
@@ -142,6 +150,12 @@ public:
         if (!acceptConsent || steps < consentPressedAt_ + 30) return;
         auto* w = engine::GameObject::FindObjectOfType<UIGDPRWindow>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/AcceptButton")) consentPressedAt_ = steps;
+    }
+    /// A character speaking: the player taps through the sentences (unless readDialogues is off).
+    void WatchDialogue() {
+        if (!readDialogues || steps < dialogueTappedAt_ + 20) return;
+        auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "AnyClick")) dialogueTappedAt_ = steps;
     }
     /// The window on top ("" when none).
     std::string Window() {
@@ -191,8 +205,10 @@ public:
     int celebrations = 0;
     bool pressCelebrationContinue = true;
     bool acceptConsent = true;
+    bool readDialogues = true;
 
 private:
+    int dialogueTappedAt_ = -1000;
     bool celebrationShown_ = false;
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;

@@ -66,6 +66,12 @@ protected:
         run->engine.Step(3);
         return ::testing::AssertionSuccess();
     }
+    /// An object of the map's world (the ground and the buildings, under the camera).
+    bool MapObject(const std::string& path) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find(path) : nullptr;
+        return t && t->gameObject()->activeInHierarchy();
+    }
     bool Active(const std::string& path) {
         engine::Component* canvas = Canvas();
         engine::Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
@@ -141,7 +147,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
-    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
     // Play, pressed by the pointer, through the start popups to the next level.
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
@@ -195,7 +201,7 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     const int diamonds = run->Current()->diamonds().amount;
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/goods_map_present.png"));
     ASSERT_TRUE(run->ClickUI(present, "Hint"));
-    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && Canvas() && Active("Buildings/Forge"); }, 900))
+    ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == "Builder-Map_02" && MapObject("Buildings/Forge"); }, 900))
         << "scene '" << run->Scene() << "'";
     ProfileContext& profile = Profile();
     EXPECT_EQ(profile.currentMetaScene().sceneName, "Builder-Map_02");

@@ -112,7 +112,8 @@ TEST_F(NoHeartsTest, AReplayWithoutHeartsAfterALossAsksForLivesAndClosingItGoesB
     run->engine.Step(10);
     EXPECT_EQ(run->Scene(), MetaScene());
     EXPECT_EQ(run->Hearts(), 0);
-    EXPECT_EQ(run->Window(), "");
+    // The map's opening dialogue may greet the player first; it is tapped through.
+    EXPECT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 600)) << "window '" << run->Window() << "'";
 }
 
 }  // namespace

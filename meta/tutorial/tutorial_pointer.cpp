@@ -1,0 +1,304 @@
+#include "meta/tutorial/tutorial_pointer.h"
+
+#include "app/input/view_interfaces.h"
+#include "app/services/service_interfaces.h"
+#include "app/services/view_controller.h"
+#include "core/base/log.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameMatcher.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
+#include "ui/framework/ui_settings.h"
+
+namespace qb {
+namespace {
+
+using namespace qb::engine;
+
+constexpr const char* kTag = "Tutorial";
+
+IUIFrame* Frame() {
+    IUIService* ui = ServicesInstance::UI();
+    return ui ? ui->ui() : nullptr;
+}
+
+CanvasGroup* Group(GameObject* go) {
+    auto* g = go->GetComponent<CanvasGroup>();
+    return g ? g : go->AddComponent<CanvasGroup>();
+}
+
+IUIScreenController* BuildTutorialPanel(const ScreenSpec& spec, Transform* parent) {
+    RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
+    // The finger alone takes taps; the rest of the screen stays the map's.
+    RectTransform* finger = ui::AnchoredRect("Finger", root, {0.5f, 0.5f}, {0.f, 0.f}, {180.f, 180.f});
+    Image* hit = ui::AddImage(finger, Color::white(), true);
+    hit->sprite(ArtKit::Circle(180, Color(1.f, 0.83f, 0.3f, 0.55f)));
+    ui::AddLabel(ui::StretchRect("Hand", finger), "👇", 110.f);
+    auto* button = finger->gameObject()->AddComponent<Button>();
+    finger->gameObject()->SetActive(false);
+
+    auto* c = root->gameObject()->AddComponent<UITutorialPanelController>();
+    auto props = std::make_shared<UITutorialPanelProperties>();
+    ApplySerialisedProperties(spec.properties, *props);
+    c->Properties(props);
+    c->animInSO = spec.in;
+    c->animOutSO = spec.out;
+    c->_pointers.push_back(finger->gameObject());
+    Handle<UITutorialPanelController> handle(c);
+    button->onClick().AddListener([handle] {
+        if (handle) handle->UI_Accept();
+    });
+    return c;
+}
+
+}  // namespace
+
+void RegisterTutorialScreens(ScreenFactoryRegistry& registry) { registry.Register(ScreenIds::TutorialPanel, BuildTutorialPanel); }
+
+// ---- the panel
+
+void UITutorialPanelController::OnPropertiesSet() {
+    tween::Tweens::Kill(this);
+    _activePointer = nullptr;
+    auto p = Props();
+    for (GameObject* pointer : _pointers) {
+        const bool used = p && pointer->name() == "Finger";
+        if (!used) {
+            pointer->SetActive(false);
+            continue;
+        }
+        _activePointer = pointer;
+    }
+    _following = p && p->follow && _activePointer;
+    if (!_activePointer) return;
+    if (p->pinCount <= 0) {
+        _activePointer->SetActive(true);
+        Group(_activePointer)->alpha(1.f);
+        return;
+    }
+    _activePointer->SetActive(false);
+    Group(_activePointer)->alpha(0.f);
+    Cycle();
+}
+
+void UITutorialPanelController::Cycle() {
+    // A short pause, then wait (at most 2 s) for the camera to come to rest.
+    Handle<UITutorialPanelController> handle(this);
+    auto waited = std::make_shared<float>(0.f);
+    auto seq = tween::Tweens::NewSequence();
+    seq->AppendInterval(0.05f);
+    seq->AppendCallback([handle, waited] {
+        UITutorialPanelController* c = handle.get();
+        if (!c) return;
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [handle, waited, poll] {
+            UITutorialPanelController* self = handle.get();
+            if (!self) return;
+            GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
+            if (!camera || !camera->isAnimated() || *waited >= 2.f) {
+                self->Appear();
+                return;
+            }
+            *waited += 0.05f;
+            tween::Tweens::Delay(0.05f, [poll] { (*poll)(); })->SetTarget(self);
+        };
+        (*poll)();
+    });
+    seq->SetTarget(this);
+}
+
+void UITutorialPanelController::Appear() {
+    auto p = Props();
+    if (!_activePointer || !p) return;
+    _activePointer->SetActive(true);
+    Handle<CanvasGroup> group(Group(_activePointer));
+    tween::Tweens::To<float>([group] { return group ? group->alpha() : 0.f; },
+                             [group](const float& v) {
+                                 if (group) group->alpha(v);
+                             },
+                             1.f, 0.25f)
+        ->SetTarget(this);
+    const float pin = (static_cast<float>(p->pinCount) - 0.15f) * 0.6666667f;
+    Handle<UITutorialPanelController> handle(this);
+    tween::Tweens::Delay(pin, [handle, group] {
+        UITutorialPanelController* c = handle.get();
+        if (!c) return;
+        tween::Tweens::To<float>([group] { return group ? group->alpha() : 0.f; },
+                                 [group](const float& v) {
+                                     if (group) group->alpha(v);
+                                 },
+                                 0.f, 0.25f)
+            ->SetTarget(c);
+        // The finger comes back after a while, until the panel goes.
+        tween::Tweens::Delay(5.f, [handle] {
+            if (auto* self = handle.get()) self->OnPropertiesSet();
+        })->SetTarget(c);
+    })->SetTarget(this);
+}
+
+void UITutorialPanelController::Update() {
+    auto p = Props();
+    if (!_following || !p || !p->follow || !_activePointer) return;
+    const std::optional<Vec3> world = p->follow();
+    ICameraService* camera = ServicesInstance::Camera();
+    if (!world || !camera) return;
+    const Vec3 ui = camera->WorldToUI(*world);
+    _activePointer->transform()->position({ui.X, ui.Y, _activePointer->transform()->position().z});
+}
+
+void UITutorialPanelController::UI_Accept() {
+    auto p = Props();
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
+    if (p && p->accept) p->accept();
+}
+
+void UITutorialPanelController::UI_Discard() {
+    auto p = Props();
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
+    if (p && p->discard) p->discard();
+}
+
+void UITutorialPanelController::WhileHiding() { tween::Tweens::Kill(this); }
+
+void UITutorialPanelController::OnDestroy() {
+    tween::Tweens::Kill(this);
+    PanelController<UITutorialPanelProperties>::OnDestroy();
+}
+
+// ---- the pointer system
+
+std::shared_ptr<TutorialPointerSystem> TutorialPointerSystem::Instantiate(Contexts& contexts) {
+    static std::shared_ptr<TutorialPointerSystem> instance;
+    if (!instance || &instance->_contexts != &contexts) instance.reset(new TutorialPointerSystem(contexts));
+    return instance;
+}
+
+bool TutorialPointerSystem::ScreenVisible() {
+    return _contexts.manage().GetGroup(ManageMatcher::AllOf({ManageMatcher::UIScreen(), ManageMatcher::UIVisible()})).count() > 0;
+}
+
+bool TutorialPointerSystem::DialogueWaiting() {
+    return _contexts.manage().GetGroup(ManageMatcher::StartDialogueIntent()).count() > 0;
+}
+
+bool TutorialPointerSystem::IsTriggered() {
+    return _triggered && _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).count() > 0 && !DialogueWaiting() &&
+           !ScreenVisible();
+}
+
+bool TutorialPointerSystem::Handle(ManageEntity* trigger) {
+    if (ScreenVisible() || _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).count() == 0 || DialogueWaiting())
+        return false;
+    _triggered = true;
+    const bool answer = IsTriggered();
+    if (trigger) trigger->ReplaceUITriggerReason(std::string("Сработала TutorialPointerSystem ") + (answer ? "True" : "False"));
+    return answer;
+}
+
+void TutorialPointerSystem::Initialize() {
+    _buildings = _contexts.game().CreateCollector(GameMatcher::BuilderObject());
+    _hasTutorialHand = false;
+    std::vector<ManageEntity*> requests;
+    for (ManageEntity* e : _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) requests.push_back(e);
+    for (ManageEntity* e : requests)
+        if (!e->tutorialPointerIntent().propertyId.HasName()) {
+            // The play button's own hint is not drawn yet; the request is spent.
+            Log::Info(kTag, "a pointer at the play button is not shown");
+            e->Destroy();
+            return;
+        }
+    for (ManageEntity* e : requests)
+        if (GameEntity* building = _contexts.game().GetEntityWithBuilderObject(e->tutorialPointerIntent().propertyId))
+            ApplyFocus(building, e);
+}
+
+void TutorialPointerSystem::Execute() {
+    // The queue's closing-dialogue trigger can come while the dialogue's request is still there;
+    // once nothing is in the way any more the finger does not wait for another trigger.
+    if (!_triggered && _buildings && !_buildings->empty()) {
+        IUIFrame* frame = Frame();
+        if (frame && !frame->CurrentWindow().has_value()) Handle(nullptr);
+    }
+    if (!_buildings || _buildings->empty() || !_triggered) return;
+    std::vector<GameEntity*> collected;
+    _buildings->GetCollectedEntities(collected);
+    _buildings->ClearCollectedEntities();
+    _hasTutorialHand = false;
+    ManageContext& manage = _contexts.manage();
+    std::vector<ManageEntity*> requests;
+    for (ManageEntity* e : manage.GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) requests.push_back(e);
+    for (ManageEntity* e : requests)
+        if (!e->tutorialPointerIntent().propertyId.HasName()) {
+            Log::Info(kTag, "a pointer at the play button is not shown");
+            e->Destroy();
+            _triggered = false;
+            return;
+        }
+    for (GameEntity* building : collected) {
+        if (!building->isEnabled() || !building->hasBuilderObject()) continue;
+        for (ManageEntity* e : requests)
+            if (e->isEnabled() && e->hasTutorialPointerIntent() && e->tutorialPointerIntent().propertyId == building->builderObject().id) {
+                ApplyFocus(building, e);
+                break;
+            }
+    }
+    _triggered = false;
+}
+
+void TutorialPointerSystem::TearDown() {
+    _buildings.reset();
+    _triggered = false;
+    // The finger points at this map's buildings only; it goes with them.
+    if (_hasTutorialHand)
+        if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
+    _hasTutorialHand = false;
+}
+
+void TutorialPointerSystem::ApplyFocus(GameEntity* building, ManageEntity* request) {
+    request->Destroy();
+    building->ReplaceFocus(true);
+    ShowFinger(building);
+}
+
+void TutorialPointerSystem::ShowFinger(GameEntity* building) {
+    if (_hasTutorialHand) return;
+    _triggered = false;
+    _hasTutorialHand = true;
+    IUIFrame* frame = Frame();
+    if (!frame) return;
+    auto props = std::make_shared<UITutorialPanelProperties>();
+    props->pinCount = 5;
+    std::shared_ptr<IViewController> view = building->hasView() ? building->view().value : nullptr;
+    std::weak_ptr<IViewController> weak = view;
+    props->follow = [weak]() -> std::optional<Vec3> {
+        auto v = weak.lock();
+        auto* bounds = dynamic_cast<IProvidesBounds*>(v.get());
+        if (!bounds) return std::nullopt;
+        Limits w, h;
+        bounds->GetBounds(w, h);
+        Vec2 offset;
+        if (auto* tutorial = dynamic_cast<IProvidesTutorial*>(v.get())) tutorial->GetFingerOffset(offset);
+        return Vec3(w.mid() + offset.X, h.mid() + offset.Y, 0.f);
+    };
+    props->accept = [weak, building] {
+        auto v = weak.lock();
+        // The building may have gone with its scene meanwhile.
+        if (!v || !building->isEnabled()) return;
+        if (auto* clickable = dynamic_cast<IClickable*>(v.get())) clickable->OnClick(building);
+    };
+    frame->ShowPanel(ScreenIds::TutorialPanel, props);
+}
+
+}  // namespace qb

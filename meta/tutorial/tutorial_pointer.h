@@ -1,0 +1,97 @@
+#pragma once
+// The map's pointing finger. After a level, the game may ask for a finger over the building the
+// player's stars are best spent on; once no popup, screen or dialogue is in the way, the camera
+// frames that building and the tutorial panel ("TutorialPanel") points at it, again and again
+// until the player taps the finger, which does what tapping the building does.
+//
+//   RegisterTutorialScreens(ScreenFactoryRegistry::Default());
+#include <functional>
+#include <memory>
+
+#include "core/systems/feature.h"
+#include "core/values/vec.h"
+#include "model/game/GameEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/ecs/collector.h"
+#include "platform/tween/tween.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/triggers/trigger_handlers.h"
+
+namespace qb {
+
+class ScreenFactoryRegistry;
+
+class UITutorialPanelProperties : public PanelPropertiesExt {
+public:
+    enum class PointerType { Finger = 0 };
+    UITutorialPanelProperties() : PanelPropertiesExt(PanelPriority::Tutorial) {}
+    PointerType pointer = PointerType::Finger;
+    /// The world point the pointer follows; empty: it stays where it is.
+    std::function<std::optional<Vec3>()> follow;
+    /// The pointing animation's length; 0 or less shows the pointer at once, for good.
+    int pinCount = 5;
+    std::function<void()> accept;
+    std::function<void()> discard;
+};
+
+class UITutorialPanelController : public PanelController<UITutorialPanelProperties> {
+public:
+    void UI_Accept();
+    void UI_Discard();
+    void Update() override;
+    engine::GameObject* activePointer() const { return _activePointer; }
+    std::string TypeName() const override { return "UITutorialPanelController"; }
+
+    std::vector<engine::GameObject*> _pointers;
+
+protected:
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+    void OnDestroy() override;
+
+private:
+    void Cycle();
+    void Appear();
+    engine::GameObject* _activePointer = nullptr;
+    bool _following = false;
+};
+
+/// Decides when and where the finger shows; one shared instance serves the map's systems and
+/// the trigger queue.
+class TutorialPointerSystem final : public IUITriggerHandler {
+public:
+    static std::shared_ptr<TutorialPointerSystem> Instantiate(Contexts& contexts);
+    bool Handle(ManageEntity* trigger) override;
+    /// The flag is set and a request waits, with no dialogue and no screen in the way.
+    bool IsTriggered();
+    void Initialize();
+    void Execute();
+    void TearDown();
+
+private:
+    explicit TutorialPointerSystem(Contexts& contexts) : _contexts(contexts) {}
+    bool ScreenVisible();
+    bool DialogueWaiting();
+    void ApplyFocus(GameEntity* building, ManageEntity* request);
+    void ShowFinger(GameEntity* building);
+    Contexts& _contexts;
+    std::unique_ptr<ecs::Collector<GameEntity>> _buildings;
+    bool _triggered = false;
+    bool _hasTutorialHand = false;
+};
+
+/// The map's member that runs the shared instance.
+class TutorialPointerSystems final : public ecs::IInitializeSystem, public ecs::IExecuteSystem, public ecs::ITearDownSystem {
+public:
+    explicit TutorialPointerSystems(Contexts& contexts) : _system(TutorialPointerSystem::Instantiate(contexts)) {}
+    void Initialize() override { _system->Initialize(); }
+    void Execute() override { _system->Execute(); }
+    void TearDown() override { _system->TearDown(); }
+
+private:
+    std::shared_ptr<TutorialPointerSystem> _system;
+};
+
+void RegisterTutorialScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

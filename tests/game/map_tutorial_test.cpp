@@ -1,0 +1,76 @@
+// The pointing finger on the way back to the map: once the opening dialogue and the consent
+// window are out of the way, the camera frames the building the stars buy and the finger points
+// at it; tapping the finger does what tapping the building does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "meta/tutorial/tutorial_pointer.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
+#include "model/root/Contexts.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageMatcher.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
+#include "tests/game/game_run.h"
+#include "tests/game/scripted_player.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+constexpr const char* kMap = "Builder-Map_01";
+
+class MapTutorialTest : public GameRunTest {
+protected:
+    MapTutorialTest() : GameRunTest("qb_map_tutorial") {}
+
+    UITutorialPanelController* Finger() {
+        auto* p = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
+        if (!p || !p->IsVisible() || !p->activePointer() || !p->activePointer()->activeInHierarchy()) return nullptr;
+        auto* group = p->activePointer()->GetComponent<engine::CanvasGroup>();
+        return group && group->alpha() > 0.99f ? p : nullptr;
+    }
+};
+
+TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensItsSkins) {
+    for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
+        ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
+        ASSERT_TRUE(run->WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 1500)) << "window '" << run->Window() << "'";
+    EXPECT_EQ(Contexts::sharedInstance().manage().GetGroup(ManageMatcher::TutorialPointerIntent()).count(), 0);
+
+    // The camera has eased in on the lighthouse (as far as the map's limits let it) and given the
+    // input back.
+    engine::GameObject* world = engine::GameObject::Find("MapWorld");
+    ASSERT_NE(world, nullptr);
+    engine::Transform* lighthouse = world->transform()->Find("Buildings/Lighthouse");
+    ASSERT_NE(lighthouse, nullptr);
+    GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->translation().value.Z, camera->cameraLimits().limitZoom.min(), 1e-3f);
+    EXPECT_FALSE(camera->isAnimated());
+    EXPECT_TRUE(camera->isInteractive());
+    EXPECT_TRUE(SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_tutorial_finger.png"));
+
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    engine::Transform* panel = canvas->transform()->Find("SkinPanel");
+    ASSERT_FALSE(panel->gameObject()->activeSelf());
+    ASSERT_TRUE(run->ClickUI(Finger(), "Finger"));
+    run->engine.Step(3);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    auto* title = canvas->transform()->Find("SkinPanel/Title")->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(title->text(), "Lighthouse");
+    ASSERT_TRUE(run->StepUntil([&] {
+        auto* p = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
+        return !p || !p->IsVisible();
+    }, 120));
+}
+
+}  // namespace
+}  // namespace qb::testing
