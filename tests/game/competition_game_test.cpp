@@ -38,6 +38,7 @@ TEST_F(CompetitionGameTest, TheBoardShowsTheBotsAndAWinMovesThePlayerUp) {
     wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday, in the window
     ScopedClock useWall(wall);
     GameRun run(dataDir);
+    run.closeEventBoards = false;  // this test opens and reads the boards itself
     int gifts = 0;
     ASSERT_TRUE(run.PlaysLevelPressingGiftStart(1, gifts, 900));
     ProfileContext& profile = Contexts::sharedInstance().profile();
@@ -84,6 +85,7 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: both run
     ScopedClock useWall(wall);
     GameRun run(dataDir);
+    run.closeEventBoards = false;  // this test opens and reads the boards itself
     const std::string map = "Builder-Map_01";
     for (int level = 1; level <= 10 && run.Scene() != map; ++level) {
         ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << ", scene '" << run.Scene() << "'";

@@ -17,6 +17,8 @@
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "core_game/popups/consent_window.h"
+#include "events/competition/competition_board.h"
+#include "events/competition/short_competition_screens.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "meta/dialogues/dialogue_window.h"
@@ -94,6 +96,7 @@ public:
         for (int i = 0; i < frames && !done(); ++i) {
             WatchConsent();
             WatchDialogue();
+            WatchEventBoards();
             WatchCelebration();
             engine.Step();
             ++steps;
@@ -157,6 +160,17 @@ public:
         auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "AnyClick")) dialogueTappedAt_ = steps;
     }
+    /// A competition board or the race's start popup that comes up by itself is closed by its ✕
+    /// (unless closeEventBoards is off).
+    void WatchEventBoards() {
+        if (!closeEventBoards || steps < boardClosedAt_ + 30) return;
+        auto close = [&](auto* w) {
+            if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/CloseButton")) boardClosedAt_ = steps;
+        };
+        close(engine::GameObject::FindObjectOfType<UICompetitionBoardController>());
+        close(engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>());
+        close(engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>());
+    }
     /// The window on top ("" when none).
     std::string Window() {
         IUIService* ui = ServicesInstance::UI();
@@ -205,6 +219,7 @@ public:
     int celebrations = 0;
     bool pressCelebrationContinue = true;
     bool acceptConsent = true;
+    bool closeEventBoards = true;
     bool readDialogues = true;
 
 private:
@@ -212,6 +227,7 @@ private:
     bool celebrationShown_ = false;
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;
+    int boardClosedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;
