@@ -25,6 +25,8 @@
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
 #include "economy/streaks/win_streak.h"
+#include "events/battlepass/battle_pass_screen.h"
+#include "events/battlepass/battle_pass_systems.h"
 #include "features/feature_registry.h"
 #include "game/game_flow.h"
 #include "game/level_bridge.h"
@@ -238,6 +240,7 @@ void Game::InstallSystems() {
         UITriggerPlugins plugins;
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
+        plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
@@ -286,6 +289,7 @@ void Game::InstallSystems() {
         Contexts* contexts = &c;
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
+            feature.Add(std::make_unique<LevelWinBattlePassRewardSystem>(*contexts));
             // The robot-play command's runs; the resident group delivers their results.
             feature.Add(std::make_unique<bot::ZRCRobotFeature>(*contexts, false));
         });
@@ -337,6 +341,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallUI();
     InstallAnalytics(engine.dataPath());
     InstallAds();
+    InstallBattlePass(engine.assets().root());
     InstallSystems();
     RegisterCoreScene(engine);
     InstallMap(engine);

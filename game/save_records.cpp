@@ -5,6 +5,7 @@
 #include "app/persistence/save_codecs.h"
 #include "app/persistence/save_names.h"
 #include "board/field/level_runtime_balance.h"
+#include "events/battlepass/battle_pass_save.h"
 #include "platform/nrbf/runtime_types.h"
 
 namespace qb {
@@ -86,6 +87,7 @@ void RegisterSaveRecords() {
     codec.write = WriteBalance;
     codec.read = ReadBalance;
     SaveCodecs::RegisterRecord(std::move(codec));
+    RegisterBattlePassSaveRecord();
 }
 
 }  // namespace qb

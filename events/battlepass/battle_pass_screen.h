@@ -1,0 +1,99 @@
+#pragma once
+// The battle-pass screen ("BattlePassScreen"): the keys bar with the current stage, one row per
+// stage with its base and gold reward cells, the diamond bank below the last stage, the gold-pass
+// button and the season's countdown; the buy window of the gold pass ("BattlePassBuy"); and the
+// trigger action that shows the pass after a win or on the map.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ids/product_id.h"
+#include "model/profile/ProfileComponents.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_properties.h"
+#include "ui/triggers/trigger_handlers.h"
+
+namespace qb {
+
+class ProfileContext;
+class ScreenFactoryRegistry;
+
+class UIBattlePassScreenProperties : public PanelPropertiesExt {};
+class UIBattlePassBuyProperties : public WindowPropertiesExt {};
+
+/// Buys the gold pass: starts the purchase of the product and reports whether it completed.
+/// The store sets it; without one the purchase fails (logged).
+using BattlePassPurchase = std::function<void(const ProductID& product, std::function<void(bool)> done)>;
+void SetBattlePassPurchase(BattlePassPurchase purchase);
+
+/// A reward cell's state.
+enum class LotState { Locked = 0, Active = 1, Collected = 2 };
+
+class UIBattlePassScreenController : public PanelController<UIBattlePassScreenProperties>,
+                                     public IBattlePassTicketListener,
+                                     public ICompetitionStateListener {
+public:
+    std::string TypeName() const override { return "UIBattlePassScreenController"; }
+    ~UIBattlePassScreenController() override;
+
+    void UI_Close();
+    void UI_BattlePass_Buy();
+    /// A tap on a reward cell: claims it when it is reached, not taken and usable.
+    void OnClickLot(int stage, bool gold);
+    void OnClickBankCollect();
+    void OnBattlePassTicket(ProfileEntity* entity, int amount) override;
+    void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
+
+    LotState StateOf(int stage, bool gold) const;
+    /// Redraws the rows, keys bar, bank and buttons from the season.
+    void Redraw();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void OnShown();
+    void TryFinish();
+    void StopListening();
+    ProfileContext& Profile() const;
+
+    bool _shown = false;
+    ProfileEntity* _ticketListener = nullptr;
+    ProfileEntity* _stateListener = nullptr;
+};
+
+class UIBattlePassBuyController : public WindowController<UIBattlePassBuyProperties>, public IBattlePassTicketListener {
+public:
+    std::string TypeName() const override { return "UIBattlePassBuyController"; }
+    ~UIBattlePassBuyController() override;
+    void UI_Buy();
+    void OnBattlePassTicket(ProfileEntity* entity, int amount) override;
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void StopListening();
+    ProfileEntity* _ticketListener = nullptr;
+};
+
+/// The trigger action: on the map a new, finished or newly advanced season; in the core scene
+/// only a season whose keys reached a new stage.
+class ShowBattlePass : public UITriggerActionHandler {
+public:
+    explicit ShowBattlePass(Contexts* contexts = nullptr,
+                            std::function<std::string()> currentScene = nullptr);
+    bool HandleAction(ManageEntity* trigger, std::function<void()> onNext) override;
+    bool NeedShowInMeta();
+
+private:
+    std::function<std::string()> _currentScene;
+};
+
+void RegisterBattlePassScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb
