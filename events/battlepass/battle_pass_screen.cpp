@@ -168,7 +168,9 @@ void UIBattlePassScreenController::UI_Close() {
 
 void UIBattlePassScreenController::UI_BattlePass_Buy() {
     if (BattlePass::IsGold(Profile()) || !BattlePass::Entity(Profile())) return;
-    if (IUIFrame* frame = Frame()) frame->OpenWindow(ScreenIds::BattlePassBuy, std::make_shared<UIBattlePassBuyProperties>());
+    auto props = std::make_shared<UIBattlePassBuyProperties>();
+    props->Priority(PanelPriority::Prioritary);
+    if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassBuy, props);
 }
 
 LotState UIBattlePassScreenController::StateOf(int stage, bool gold) const {
@@ -311,7 +313,14 @@ void UIBattlePassScreenController::Redraw() {
         }
     }
 
-    // The bank below the last stage.
+    // The bank right below the last stage; the list ends with it.
+    const int rows = layout ? std::min(layout->StageCount(), kRows) : 0;
+    if (Transform* bank = root->Find("Scroll/Content/Bank"))
+        static_cast<RectTransform*>(bank)->anchoredPosition({0.f, -kRowHeight * rows - kBankHeight * 0.5f});
+    if (Transform* content = root->Find("Scroll/Content")) {
+        auto* rect = static_cast<RectTransform*>(content);
+        rect->sizeDelta({rect->sizeDelta().x, kRowHeight * rows + kBankHeight});
+    }
     const bool open = layout && ladder.IsStageMax(keys);
     SetActive(gameObject(), "Scroll/Content/Bank", layout != nullptr);
     if (layout) {
@@ -325,6 +334,7 @@ void UIBattlePassScreenController::Redraw() {
         SetFill(root, "Scroll/Content/Bank/Bar/Fill",
                 layout->BankDiamonds() > 0 ? static_cast<float>(diamonds) / layout->BankDiamonds() : 0.f);
         SetActive(gameObject(), "Scroll/Content/Bank/Bar", open && !pass->_bankCollected);
+        SetActive(gameObject(), "Scroll/Content/Bank/Progress", open && !pass->_bankCollected);
         SetActive(gameObject(), "Scroll/Content/Bank/Collect",
                   open && !pass->_bankCollected && ladder.IsBankMax(pass->_keysShown));
     }
@@ -359,6 +369,10 @@ void UIBattlePassBuyController::OnPropertiesSet() {
 }
 
 void UIBattlePassBuyController::WhileHiding() { StopListening(); }
+
+void UIBattlePassBuyController::UI_Close() {
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::BattlePassBuy);
+}
 
 void UIBattlePassBuyController::UI_Buy() {
     ProfileEntity* season = BattlePass::Entity(Contexts::sharedInstance().profile());
@@ -513,7 +527,10 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
 
 IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* frame = popup_kit::Frame(root, {900.f, 900.f}, T("buy_title"), true);
+    RectTransform* frame = popup_kit::Frame(root, {900.f, 900.f}, T("buy_title"), false);
+    RectTransform* close = ui::AnchoredRect("CloseButton", frame, {1.f, 1.f}, {-40.f, -40.f}, {120.f, 120.f});
+    ui::AddButton(close, kRed, "✕", 64.f);
+    if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
     Line(frame, "Description", 20.f, 400.f, "", 46.f);
     Action(frame, "BuyButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("buy_button"));
     return Finish<UIBattlePassBuyController>(root, s);

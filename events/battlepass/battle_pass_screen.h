@@ -19,7 +19,8 @@ class ProfileContext;
 class ScreenFactoryRegistry;
 
 class UIBattlePassScreenProperties : public PanelPropertiesExt {};
-class UIBattlePassBuyProperties : public WindowPropertiesExt {};
+/// A panel above the screen (panels draw over every window).
+class UIBattlePassBuyProperties : public PanelPropertiesExt {};
 
 /// Buys the gold pass: starts the purchase of the product and reports whether it completed.
 /// The store sets it; without one the purchase fails (logged).
@@ -64,8 +65,9 @@ private:
     ProfileEntity* _stateListener = nullptr;
 };
 
-class UIBattlePassBuyController : public WindowController<UIBattlePassBuyProperties>, public IBattlePassTicketListener {
+class UIBattlePassBuyController : public PanelController<UIBattlePassBuyProperties>, public IBattlePassTicketListener {
 public:
+    void UI_Close();
     std::string TypeName() const override { return "UIBattlePassBuyController"; }
     ~UIBattlePassBuyController() override;
     void UI_Buy();
