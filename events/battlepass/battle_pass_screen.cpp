@@ -393,6 +393,35 @@ void UIBattlePassBuyController::OnBattlePassTicket(ProfileEntity*, int) {
     if (IsVisible()) UI_Close();
 }
 
+// ---- the map's button -----------------------------------------------------------------------
+
+void BattlepassButtonBehaviour::Update() { UpdateIcon(); }
+
+void BattlepassButtonBehaviour::UpdateIcon() {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    const bool show = season && season->hasCompetitionState() && season->competitionState().value < State::Closed;
+    if (show != _shown || _shownCount < 0) {
+        _shown = show;
+        if (GameObject* b = _button.get()) b->SetActive(show);
+    }
+    if (!show) return;
+    const int count = BattlePass::CountAvailableRewards(profile);
+    if (count != _shownCount) {
+        _shownCount = count;
+        if (GameObject* badge = _infoObj.get()) badge->SetActive(count > 0);
+        if (Text* label = _infoLbl.get()) label->text(std::to_string(count));
+    }
+    if (season->hasEndTime() && season->endTime().value != _end) {
+        _end = season->endTime().value;
+        if (TimePanel* timer = _timer.get()) timer->SetValue(_end);
+    }
+}
+
+void BattlepassButtonBehaviour::UI_BattlePass_Click() {
+    if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>());
+}
+
 // ---- the trigger action ---------------------------------------------------------------------
 
 ShowBattlePass::ShowBattlePass(Contexts* contexts, std::function<std::string()> currentScene)
@@ -459,12 +488,14 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     ui::AddImage(root, kNight, true);
     RectTransform* header = ui::AnchoredRect("Header", root, {0.5f, 1.f}, {0.f, -300.f}, {1080.f, 600.f});
-    RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {0.f, -120.f}, {760.f, 150.f});
+    RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {40.f, -120.f}, {760.f, 150.f});
     Image* bandImg = ui::AddImage(band, Color::white(), false);
     bandImg->sprite(ArtKit::RoundedPanel(30, kGold, kBorder, 6));
     bandImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::StretchRect("Title", band), T("title"), 70.f, Color::white());
-    RectTransform* close = ui::AnchoredRect("CloseButton", header, {1.f, 1.f}, {-90.f, -120.f}, {120.f, 120.f});
+    // Top left: over the core scene the top right corner is the board's settings button, which
+    // takes taps through the UI.
+    RectTransform* close = ui::AnchoredRect("CloseButton", header, {0.f, 1.f}, {90.f, -120.f}, {120.f, 120.f});
     ui::AddButton(close, kRed, "✕", 64.f);
     close->gameObject()->AddComponent<CloseButtonBehaviour>();
     if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
@@ -536,9 +567,36 @@ IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
     return Finish<UIBattlePassBuyController>(root, s);
 }
 
+IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* button = ui::AnchoredRect("BattlePassButton", root, {0.f, 1.f}, {120.f, -330.f}, {170.f, 170.f});
+    Button* b = ui::AddButton(button, Color::white(), "", 40.f);
+    if (auto* bg = button->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(170, kGold));
+    ui::AddLabel(ui::StretchRect("Label", button), T("button"), 40.f, Color::white());
+    RectTransform* badge = ui::AnchoredRect("Badge", button, {1.f, 1.f}, {-15.f, -15.f}, {70.f, 70.f});
+    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+    badgeImg->sprite(ArtKit::Circle(70, kRed));
+    Text* count = ui::AddLabel(ui::StretchRect("Count", badge), "", 40.f, Color::white());
+    RectTransform* timer = ui::AnchoredRect("Timer", button, {0.5f, 0.f}, {0.f, -30.f}, {220.f, 50.f});
+    ui::AddLabel(timer, "", 34.f, Color::white());
+    auto* panel = timer->gameObject()->AddComponent<TimePanel>();
+    auto* behaviour = root->gameObject()->AddComponent<BattlepassButtonBehaviour>();
+    behaviour->_button = button->gameObject();
+    behaviour->_infoObj = badge->gameObject();
+    behaviour->_infoLbl = count;
+    behaviour->_timer = panel;
+    Handle<BattlepassButtonBehaviour> handle(behaviour);
+    b->onClick().AddListener([handle] {
+        if (BattlepassButtonBehaviour* h = handle.get()) h->UI_BattlePass_Click();
+    });
+    behaviour->UpdateIcon();
+    return Finish<EmptyPanelController>(root, s);
+}
+
 }  // namespace
 
 void RegisterBattlePassScreens(ScreenFactoryRegistry& registry) {
+    registry.Register("TopLeftPanel", [](const ScreenSpec& s, Transform* p) { return BuildMapButtonPanel(s, p); });
     registry.Register(ScreenIds::BattlePassScreen, [](const ScreenSpec& s, Transform* p) { return BuildScreen(s, p); });
     registry.Register(ScreenIds::BattlePassBuy, [](const ScreenSpec& s, Transform* p) { return BuildBuy(s, p); });
 }

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "core/ids/product_id.h"
+#include "core/values/date_time.h"
+#include "platform/engine/component.h"
+#include "platform/engine/ui/graphic.h"
+#include "ui/widgets/time_panel.h"
 #include "model/profile/ProfileComponents.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/screen_properties.h"
@@ -96,6 +100,28 @@ private:
     std::function<std::string()> _currentScene;
 };
 
+/// The map's battle-pass button: shown while a season runs or waits for its finish, with a badge
+/// counting the rewards ready to take and the season's countdown; a press shows the screen.
+class BattlepassButtonBehaviour : public engine::Behaviour {
+public:
+    void Update() override;
+    void UI_BattlePass_Click();
+    /// Redraws from the season now.
+    void UpdateIcon();
+    std::string TypeName() const override { return "BattlepassButtonBehaviour"; }
+
+    engine::Handle<engine::GameObject> _button;
+    engine::Handle<engine::GameObject> _infoObj;
+    engine::Handle<engine::Text> _infoLbl;
+    engine::Handle<TimePanel> _timer;
+
+private:
+    int _shownCount = -1;
+    bool _shown = false;
+    DateTime _end;
+};
+
+/// The screens, and the map's top-left panel holding the battle-pass button.
 void RegisterBattlePassScreens(ScreenFactoryRegistry& registry);
 
 }  // namespace qb
