@@ -174,5 +174,59 @@ TEST_F(BattlePassScreenTest, AFinishedSeasonPaysWhatIsLeftInOneStepAndCloses) {
     EXPECT_EQ(tracker.reports.back().keysUsed, 25);
 }
 
+TEST_F(BattlePassScreenTest, AFullBankPaysItsDiamondsToAGoldPlayerOnlyOnce) {
+    for (int i = 0; i < 40; ++i) WinLevel();
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass()._keysShown = 40;
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "Full");
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Progress"), "30/30");
+
+    // Without the gold pass the bank sells it.
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 0);
+    EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true));
+    auto* buy = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassBuy));
+    ASSERT_NE(buy, nullptr);
+    Click(buy, "Frame/CloseButton");
+    Both(40);
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true));
+
+    current->ReplaceBattlePassTicket(1);
+    Both(2);
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 30);
+    EXPECT_TRUE(Season()->battlePass()._bankCollected);
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Text"), "You took the diamonds of the bank.");
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 30);
+}
+
+TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
+    ASSERT_NE(frame->ShowPanel("TopLeftPanel"), nullptr);
+    Both(20);
+    auto* panel = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopLeftPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto active = [panel](const std::string& path) {
+        engine::Transform* t = panel->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    EXPECT_TRUE(active("BattlePassButton"));
+    EXPECT_TRUE(active("BattlePassButton/Badge")) << "stage 0's free reward waits";
+    for (int i = 0; i < 10; ++i) WinLevel();
+    Both(2);
+    auto* count = panel->screenObject()->transform()->Find("BattlePassButton/Badge/Count")->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
+
+    Click(panel, "BattlePassButton");
+    Both(40);
+    EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+
+    Season()->ReplaceCompetitionState(State::Closed);
+    Both(40);
+    EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
 }  // namespace
 }  // namespace qb
