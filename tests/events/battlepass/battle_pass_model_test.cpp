@@ -126,8 +126,9 @@ TEST_F(BattlePassSaveTest, ARunningSeasonKeepsItsLayoutAcrossARestart) {
         SCOPED_TRACE(i);
         EXPECT_EQ(read->Stage(i).TotalKeys(), layout->Stage(i).TotalKeys());
         EXPECT_EQ(read->Stage(i).NextStageKeys(), layout->Stage(i).NextStageKeys());
-        EXPECT_EQ(BattlePassLayoutToJson(*read), BattlePassLayoutToJson(*layout));
     }
+    // Every reward with its kind, amount and chest.
+    EXPECT_EQ(BattlePassLayoutToJson(*read), BattlePassLayoutToJson(*layout));
 }
 
 }  // namespace

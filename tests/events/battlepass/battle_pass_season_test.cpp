@@ -220,3 +220,25 @@ TEST_F(BattlePassSeasonTest, TheGoldPassRaisesTheMaximumHeartsAndFillsThemUntilT
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(BattlePassSeasonTest, ClosingBelowTheFirstStageReportsNoKeysUsed) {
+    auto layout = SmallLayout();
+    layout->stages[0].totalKeys = 5;  // the first stage needs keys
+    settings->_settings = {layout};
+    clock.SetLocalNow(DateTime(2024, 3, 2, 12, 0, 0));
+    Start();
+    Frame();
+    ASSERT_NE(Season(), nullptr);
+    Season()->battlePass()._keysShown = 4;
+    Season()->ReplaceCompetitionState(State::Closed);
+    Frame();
+    ASSERT_FALSE(tracker.reports.empty());
+    EXPECT_EQ(tracker.reports.back().what, "end");
+    EXPECT_EQ(tracker.reports.back().keysUsed, 0);
+}
+
+}  // namespace
+}  // namespace qb
