@@ -393,6 +393,37 @@ void UIBattlePassBuyController::OnBattlePassTicket(ProfileEntity*, int) {
     if (IsVisible()) UI_Close();
 }
 
+// ---- the about window -----------------------------------------------------------------------
+
+void UIBattlePassAboutController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIBattlePassAboutController& c) { c.UI_Close(); });
+    Bind(this, "Frame/ContinueButton", [](UIBattlePassAboutController& c) { c.UI_Continue(); });
+}
+
+void UIBattlePassAboutController::OnPropertiesSet() {
+    ProfileEntity* season = BattlePass::Entity(Contexts::sharedInstance().profile());
+    if (season && season->hasCompetitionState() && season->competitionState().NeedShowFirst())
+        season->ReplaceCompetitionState(State::Active);
+}
+
+void UIBattlePassAboutController::UI_Continue() {
+    auto props = Props();
+    if (!props || !props->isPreview) {
+        UI_Close();
+        return;
+    }
+    auto screen = std::make_shared<UIBattlePassScreenProperties>();
+    screen->OnClose(props->OnClose());
+    props->OnClose(nullptr);
+    OnceAfterClosing(this, [screen](UIBattlePassAboutController&) {
+        IUIFrame* frame = Frame();
+        if (!frame || !frame->ShowPanel(ScreenIds::BattlePassScreen, screen)) {
+            if (screen->OnClose()) screen->OnClose()();  // the queue must not wait for nothing
+        }
+    });
+    UI_Close();
+}
+
 // ---- the map's button -----------------------------------------------------------------------
 
 void BattlepassButtonBehaviour::Update() { UpdateIcon(); }
@@ -450,8 +481,13 @@ bool ShowBattlePass::HandleAction(ManageEntity*, std::function<void()> onNext) {
     IUIFrame* frame = _ui();
     if (!season || !season->hasCompetitionState() || !frame) return false;
     const State state = season->competitionState().value;
-    if (state != State::ShowFirst && state != State::Activate && state != State::Active && state != State::Finished)
-        return false;
+    if (state == State::ShowFirst) {
+        auto about = std::make_shared<UIBattlePassAboutProperties>();
+        about->isPreview = true;
+        about->OnClose(std::move(onNext));
+        return frame->OpenWindow(ScreenIds::BattlePassAbout, about) != nullptr;
+    }
+    if (state != State::Activate && state != State::Active && state != State::Finished) return false;
     auto props = std::make_shared<UIBattlePassScreenProperties>();
     props->OnClose(std::move(onNext));
     return frame->ShowPanel(ScreenIds::BattlePassScreen, props) != nullptr;
@@ -567,6 +603,14 @@ IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
     return Finish<UIBattlePassBuyController>(root, s);
 }
 
+IUIScreenController* BuildAbout(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = popup_kit::Frame(root, {900.f, 1000.f}, T("title"), true);
+    Line(frame, "Text", 30.f, 520.f, T("about_text"), 46.f);
+    Action(frame, "ContinueButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("about_continue"));
+    return Finish<UIBattlePassAboutController>(root, s);
+}
+
 IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* button = ui::AnchoredRect("BattlePassButton", root, {0.f, 1.f}, {120.f, -330.f}, {170.f, 170.f});
@@ -599,6 +643,7 @@ void RegisterBattlePassScreens(ScreenFactoryRegistry& registry) {
     registry.Register("TopLeftPanel", [](const ScreenSpec& s, Transform* p) { return BuildMapButtonPanel(s, p); });
     registry.Register(ScreenIds::BattlePassScreen, [](const ScreenSpec& s, Transform* p) { return BuildScreen(s, p); });
     registry.Register(ScreenIds::BattlePassBuy, [](const ScreenSpec& s, Transform* p) { return BuildBuy(s, p); });
+    registry.Register(ScreenIds::BattlePassAbout, [](const ScreenSpec& s, Transform* p) { return BuildAbout(s, p); });
 }
 
 }  // namespace qb

@@ -23,6 +23,11 @@ class ProfileContext;
 class ScreenFactoryRegistry;
 
 class UIBattlePassScreenProperties : public PanelPropertiesExt {};
+class UIBattlePassAboutProperties : public WindowPropertiesExt {
+public:
+    /// Opened by the trigger queue: continue leads to the screen.
+    bool isPreview = false;
+};
 /// A panel above the screen (panels draw over every window).
 class UIBattlePassBuyProperties : public PanelPropertiesExt {};
 
@@ -85,6 +90,18 @@ protected:
 private:
     void StopListening();
     ProfileEntity* _ticketListener = nullptr;
+};
+
+/// A new season's first window: it makes the season active; continue shows the screen, which
+/// takes the window's close callback along, so the queue goes on when the screen has closed.
+class UIBattlePassAboutController : public WindowController<UIBattlePassAboutProperties> {
+public:
+    std::string TypeName() const override { return "UIBattlePassAboutController"; }
+    void UI_Continue();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
 };
 
 /// The trigger action: on the map a new, finished or newly advanced season; in the core scene

@@ -143,6 +143,8 @@ public:
         if (steps < passPressedAt_ + 30) return;
         auto* s = engine::GameObject::FindObjectOfType<UIBattlePassScreenController>();
         if (s && s->IsVisible() && !s->IsAnimated() && ClickUI(s, "Header/CloseButton")) passPressedAt_ = steps;
+        auto* a = engine::GameObject::FindObjectOfType<UIBattlePassAboutController>();
+        if (a && a->IsVisible() && !a->IsAnimated() && ClickUI(a, "Frame/CloseButton")) passPressedAt_ = steps;
     }
     /// A press of play at `pressedAt` still stands: no battle pass came up and was closed since.
     bool PlayPressStands(bool pressed, int pressedAt) const { return pressed && passPressedAt_ < pressedAt; }

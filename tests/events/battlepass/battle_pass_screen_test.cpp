@@ -98,11 +98,19 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     for (int i = 0; i < 12; ++i) WinLevel();
     ASSERT_EQ(BattlePass::Keys(profile()), 12);
 
-    // A new season shows on the map; the core scene waits for a new stage of an active one.
+    // A new season shows its about window on the map; the core scene waits for a new stage of
+    // an active one. Continue leads to the screen.
     EXPECT_FALSE(Trigger("DevoVariz"));
     ASSERT_TRUE(Trigger("Builder-Map_01"));
-    ASSERT_NE(Screen(), nullptr);
     EXPECT_EQ(StateOf(), State::Active);
+    ASSERT_EQ(frame->CurrentWindow().value_or(""), ScreenIds::BattlePassAbout);
+    auto* about = dynamic_cast<IUIScreenController*>(bed.windows().CurrentWindow());
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_about.png"));
+    Click(about, "Frame/ContinueButton");
+    Both(60);
+    EXPECT_EQ(continued, 0) << "the queue waits for the screen";
+    ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
     EXPECT_EQ(TextAt("Header/Keys"), "Keys: 12");
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "1");
     EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/15");
