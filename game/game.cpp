@@ -32,6 +32,8 @@
 #include "economy/streaks/win_streak.h"
 #include "events/competition/competition_icons.h"
 #include "events/competition/competition_install.h"
+#include "events/battlepass/battle_pass_screen.h"
+#include "events/battlepass/battle_pass_systems.h"
 #include "features/feature_registry.h"
 #include "game/game_flow.h"
 #include "game/level_bridge.h"
@@ -255,6 +257,7 @@ void Game::InstallSystems() {
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.ShowCompetition = MakeShowCompetition();
         plugins.ShowShortCompetition = MakeShowShortCompetition();
+        plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
             return std::make_shared<ShowInterstitial>(placement);
@@ -315,6 +318,7 @@ void Game::InstallSystems() {
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
             AddCompetitionCoreSystems(feature, *contexts);
+            feature.Add(std::make_unique<LevelWinBattlePassRewardSystem>(*contexts));
             // The robot-play command's runs; the resident group delivers their results.
             feature.Add(std::make_unique<bot::CoreRobotFeature>(*contexts, false));
         });
@@ -386,6 +390,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallUI();
     InstallAnalytics(engine.dataPath());
     InstallAds();
+    InstallBattlePass(engine.assets().root());
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);

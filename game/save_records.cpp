@@ -6,6 +6,7 @@
 #include "app/persistence/save_names.h"
 #include "board/field/level_runtime_balance.h"
 #include "events/competition/competition_install.h"
+#include "events/battlepass/battle_pass_save.h"
 #include "platform/nrbf/runtime_types.h"
 
 namespace qb {
@@ -88,6 +89,7 @@ void RegisterSaveRecords() {
     codec.read = ReadBalance;
     SaveCodecs::RegisterRecord(std::move(codec));
     RegisterCompetitionSaveRecords();
+    RegisterBattlePassSaveRecord();
 }
 
 }  // namespace qb

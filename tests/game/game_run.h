@@ -23,6 +23,7 @@
 #include "core_game/popups/level_popups.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "model/manage/ui_triggers.h"
+#include "events/battlepass/battle_pass_screen.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -98,6 +99,7 @@ public:
             WatchDialogue();
             WatchEventBoards();
             WatchCelebration();
+            WatchBattlePass();
             engine.Step();
             ++steps;
         }
@@ -171,6 +173,21 @@ public:
         close(engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>());
         close(engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>());
     }
+    /// The battle pass, when the queue shows it (a season runs on the real date), is closed
+    /// once it has come in, as a player who only plays levels does; a press of play it took
+    /// is made again (PlayPressStands).
+    void WatchBattlePass() {
+        if (steps < passPressedAt_ + 30) return;
+        auto* s = engine::GameObject::FindObjectOfType<UIBattlePassScreenController>();
+        if (s && s->IsVisible() && !s->IsAnimated() && ClickUI(s, "Header/CloseButton")) passPressedAt_ = steps;
+        auto* a = engine::GameObject::FindObjectOfType<UIBattlePassAboutController>();
+        if (a && a->IsVisible() && !a->IsAnimated() && ClickUI(a, "Frame/CloseButton")) passPressedAt_ = steps;
+    }
+    /// A press of play at `pressedAt` still stands: no battle pass or event board came up and was
+    /// closed since.
+    bool PlayPressStands(bool pressed, int pressedAt) const {
+        return pressed && passPressedAt_ < pressedAt && boardClosedAt_ < pressedAt;
+    }
     /// The window on top ("" when none).
     std::string Window() {
         IUIService* ui = ServicesInstance::UI();
@@ -185,12 +202,14 @@ public:
     /// when a win has brought the player back there; counts the gift presses.
     bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
         bool playPressed = false;
+        int playPressedAt = 0;
         return StepUntil([&] {
             // Once per visit: play goes on through the start popups.
             if (Scene().rfind("Builder", 0) != 0) playPressed = false;
-            else if (!playPressed && Window().empty() && MapPlayOnTop()) {
+            else if (!PlayPressStands(playPressed, playPressedAt) && Window().empty() && MapPlayOnTop()) {
                 engine::GameObject* canvas = engine::GameObject::Find("Canvas");
                 playPressed = canvas && ClickUI(canvas->transform(), "BottomPanel/Play");
+                playPressedAt = steps;
             }
             if (Window() == "LevelStartCatsGift")
                 if (auto* gift = engine::GameObject::FindObjectOfType<UILevelStartCatsGiftInfoPopup>();
@@ -228,6 +247,7 @@ private:
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;
     int boardClosedAt_ = -1000;
+    int passPressedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;

@@ -54,10 +54,14 @@ protected:
             return text && text->text() == title;
         };
         bool playPressed = false;
+        int playPressedAt = 0;
         for (int frame = 0; frame < 1500; ++frame) {
             // A win that leaves stars for the map brings the player there: its play button first.
-            if (!playPressed && run.Scene().rfind("Builder", 0) == 0 && run.Window().empty() && run.MapPlayOnTop())
+            if (!run.PlayPressStands(playPressed, playPressedAt) && run.Scene().rfind("Builder", 0) == 0 &&
+                run.Window().empty() && run.MapPlayOnTop()) {
                 playPressed = run.ClickUI(engine::GameObject::Find("Canvas")->transform(), "BottomPanel/Play");
+                playPressedAt = run.steps;
+            }
             if (auto* c = Up<UILevelStartCatsGiftInfoPopup>()) {
                 if (!titled(c)) return ::testing::AssertionFailure() << "the start popup is not titled " << title;
                 return Press<UILevelStartCatsGiftInfoPopup>(run, "Frame/StartButton");
@@ -67,7 +71,9 @@ protected:
                 return Press<UILevelStartPopupController>(run, "Frame/StartButton");
             }
             if (CoreFieldLevel() == level && !CoreFieldWon()) return ::testing::AssertionSuccess();
+            run.WatchBattlePass();
             run.engine.Step();
+            ++run.steps;
         }
         return ::testing::AssertionFailure() << "level " << level << " never asked to start (window '" << run.Window() << "')";
     }

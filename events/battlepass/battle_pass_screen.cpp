@@ -1,0 +1,649 @@
+#include "events/battlepass/battle_pass_screen.h"
+
+#include <algorithm>
+
+#include "app/application/application_service.h"
+#include "app/services/service_interfaces.h"
+#include "app/settings/settings_service.h"
+#include "core/base/log.h"
+#include "core_game/popups/popup_kit.h"
+#include "economy/goods/goods_ids.h"
+#include "economy/goods/goods_settings.h"
+#include "economy/goods/with_goods_item.h"
+#include "events/battlepass/battle_pass.h"
+#include "events/battlepass/battle_pass_settings.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
+#include "ui/framework/ui_settings.h"
+#include "ui/widgets/time_panel.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+using State = CompetitionStateComponent::eState;
+
+namespace {
+
+constexpr const char* kTag = "BattlePass";
+constexpr const char* kTable = "battlepass";
+/// Rows the screen holds; a layout with more stages shows the first ones only (logged).
+constexpr int kRows = 20;
+constexpr float kRowHeight = 230.f;
+constexpr float kBankHeight = 330.f;
+
+const Color kGold = Color::FromHex(0xF2B705);
+const Color kNight = Color::FromHex(0x1D2440);
+const Color kCell = Color::FromHex(0xFFF4DC);
+
+BattlePassPurchase& Purchase() {
+    static BattlePassPurchase purchase;
+    return purchase;
+}
+
+std::string T(const std::string& key, const l10n::Args& args = {}) {
+    l10n::Localization* strings = ui::Strings();
+    return strings ? strings->Get(kTable, key, args) : key;
+}
+
+IUIFrame* Frame() {
+    IUIService* ui = ServicesInstance::UI();
+    return ui ? ui->ui() : nullptr;
+}
+
+ProfileEntity* Current(ProfileContext& profile) { return profile.isCurrent() ? profile.currentEntity() : nullptr; }
+
+/// "50 coins", "2 hearts": the goods' name in the pass's table.
+std::string GoodsText(const std::vector<WithGoodsItem>& items) {
+    std::string text;
+    for (const WithGoodsItem& item : items) {
+        if (!text.empty()) text += "\n";
+        text += T(std::string("goods.") + WithGoodsItem::KindName(item.priceType()), {item.Amount()});
+    }
+    return text;
+}
+
+Text* Label(Transform* root, const std::string& path) { return FindText(root->gameObject(), path); }
+
+void SetText(Transform* root, const std::string& path, const std::string& text) {
+    if (Text* t = Label(root, path)) t->text(text);
+}
+
+/// The fill of a bar: its right anchor follows the value.
+void SetFill(Transform* root, const std::string& path, float fraction) {
+    if (Transform* t = root->Find(path)) {
+        auto* r = static_cast<RectTransform*>(t);
+        r->anchorMax({std::clamp(fraction, 0.f, 1.f), 1.f});
+    }
+}
+
+void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items) {
+    std::vector<std::shared_ptr<IWithGoodsItem>> list;
+    for (const WithGoodsItem& item : items)
+        if (!item.isFree()) list.push_back(std::make_shared<WithGoodsItem>(item));
+    IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true);
+}
+
+}  // namespace
+
+void SetBattlePassPurchase(BattlePassPurchase purchase) { Purchase() = std::move(purchase); }
+
+// ---- the screen -----------------------------------------------------------------------------
+
+UIBattlePassScreenController::~UIBattlePassScreenController() { StopListening(); }
+
+ProfileContext& UIBattlePassScreenController::Profile() const { return Contexts::sharedInstance().profile(); }
+
+void UIBattlePassScreenController::AddListeners() {
+    Bind(this, "Header/CloseButton", [](UIBattlePassScreenController& c) { c.UI_Close(); });
+    Bind(this, "Header/GoldButton", [](UIBattlePassScreenController& c) { c.UI_BattlePass_Buy(); });
+    for (int i = 0; i < kRows; ++i) {
+        const std::string row = "Scroll/Content/Row" + std::to_string(i);
+        Bind(this, row + "/Base", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, false); });
+        Bind(this, row + "/Gold", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, true); });
+    }
+    Bind(this, "Scroll/Content/Bank/Collect", [](UIBattlePassScreenController& c) { c.OnClickBankCollect(); });
+}
+
+void UIBattlePassScreenController::StopListening() {
+    if (_ticketListener && _ticketListener->isEnabled() && _ticketListener->hasBattlePassTicketListener())
+        _ticketListener->RemoveBattlePassTicketListener(this);
+    if (_stateListener && _stateListener->isEnabled() && _stateListener->hasCompetitionStateListener())
+        _stateListener->RemoveCompetitionStateListener(this);
+    _ticketListener = nullptr;
+    _stateListener = nullptr;
+}
+
+void UIBattlePassScreenController::OnPropertiesSet() {
+    if (_shown) return;
+    _shown = true;
+    ProfileContext& profile = Profile();
+    if (ProfileEntity* current = Current(profile)) {
+        current->AddBattlePassTicketListener(this);
+        _ticketListener = current;
+    }
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (season) {
+        if (season->hasCompetitionState() && season->competitionState().NeedShowFirst())
+            season->ReplaceCompetitionState(State::Active);
+        season->AddCompetitionStateListener(this);
+        _stateListener = season;
+        if (season->battlePass().config && season->battlePass().config->StageCount() > kRows)
+            Log::Warning(kTag, "the season has more stages than the screen has rows; the last ones are not shown");
+    }
+    if (Transform* timer = gameObject()->transform()->Find("Header/Timer"))
+        if (auto* panel = timer->gameObject()->GetComponent<TimePanel>())
+            if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
+    Redraw();
+    Once(this, &IUIScreenController::InTransitionFinished, [](UIBattlePassScreenController& c) { c.OnShown(); });
+}
+
+void UIBattlePassScreenController::OnShown() {
+    ProfileContext& profile = Profile();
+    if (ProfileEntity* season = BattlePass::Entity(profile)) {
+        // The keys are shown now; the trigger queue waits for the next new stage.
+        season->battlePass().OnFirstScrollShow();
+        season->battlePass().OnKeysShown(BattlePass::Keys(profile));
+    }
+    Redraw();
+    TryFinish();
+}
+
+void UIBattlePassScreenController::WhileHiding() {
+    _shown = false;
+    StopListening();
+}
+
+void UIBattlePassScreenController::UI_Close() {
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::BattlePassScreen);
+}
+
+void UIBattlePassScreenController::UI_BattlePass_Buy() {
+    if (BattlePass::IsGold(Profile()) || !BattlePass::Entity(Profile())) return;
+    auto props = std::make_shared<UIBattlePassBuyProperties>();
+    props->Priority(PanelPriority::Prioritary);
+    if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassBuy, props);
+}
+
+LotState UIBattlePassScreenController::StateOf(int stage, bool gold) const {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (!season || !season->battlePass().config) return LotState::Locked;
+    const BattlePassComponent& pass = season->battlePass();
+    if (!BattlePassLadder(pass).IsStageCompleted(stage, BattlePass::Keys(Profile()))) return LotState::Locked;
+    return pass.IsCollected(stage, gold) ? LotState::Collected : LotState::Active;
+}
+
+void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
+    ProfileContext& profile = Profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (!season || !season->battlePass().config || stage >= season->battlePass().config->StageCount()) return;
+    if (StateOf(stage, gold) != LotState::Active) return;
+    if (gold && !BattlePass::IsGold(profile)) {
+        UI_BattlePass_Buy();
+        return;
+    }
+    const IBattlePassItemParams& params = season->battlePass().config->Stage(stage);
+    // Every good of the cell is paid, and the cell is marked taken in the same step, so that no
+    // save can hold the one without the other.
+    PayRewards(profile, (gold ? params.Gold() : params.Common()).Reward());
+    season->battlePass().SetCollected(stage, gold);
+    Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
+    Redraw();
+}
+
+void UIBattlePassScreenController::OnClickBankCollect() {
+    ProfileContext& profile = Profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (!season || !season->battlePass().config) return;
+    BattlePassComponent& pass = season->battlePass();
+    if (pass._bankCollected || !BattlePassLadder(pass).IsBankMax(pass._keysShown)) return;
+    if (!BattlePass::IsGold(profile)) {
+        UI_BattlePass_Buy();
+        return;
+    }
+    PayRewards(profile, {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds())});
+    pass.OnBankCollected();
+    Redraw();
+}
+
+void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) { Redraw(); }
+
+void UIBattlePassScreenController::OnCompetitionState(ProfileEntity*, const State&) {
+    if (_shown) TryFinish();
+}
+
+void UIBattlePassScreenController::TryFinish() {
+    ProfileContext& profile = Profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (!season || !season->hasCompetitionState() || !season->competitionState().IsFinished() || !season->battlePass().config) return;
+    const BattlePassComponent& pass = season->battlePass();
+    BattlePassLadder ladder(pass);
+    const int keys = BattlePass::Keys(profile);
+    const bool gold = BattlePass::IsGold(profile);
+    // What the season still owes, one entry per goods kind.
+    std::vector<WithGoodsItem> owed;
+    auto add = [&owed](const WithGoodsItem& item) {
+        for (WithGoodsItem& o : owed)
+            if (o.priceType() == item.priceType()) {
+                o.Amount(o.Amount() + item.Amount());
+                return;
+            }
+        owed.push_back(item);
+    };
+    for (int i = 0; i < ladder.StageCount(); ++i) {
+        if (!ladder.IsStageCompleted(i, keys)) continue;
+        if (!pass.IsCollected(i, false))
+            for (const WithGoodsItem& item : pass.config->Stage(i).Common().Reward()) add(item);
+        if (gold && !pass.IsCollected(i, true))
+            for (const WithGoodsItem& item : pass.config->Stage(i).Gold().Reward()) add(item);
+    }
+    if (gold && !pass._bankCollected && ladder.IsBankMax(keys))
+        add(WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds()));
+    if (!owed.empty()) {
+        Log::Info(kTag, "the season is over; " + std::to_string(owed.size()) + " kinds of unclaimed rewards are paid");
+        PayRewards(profile, owed);
+    }
+    StopListening();
+    season->ReplaceCompetitionState(State::Closed);
+    UI_Close();
+}
+
+void UIBattlePassScreenController::Redraw() {
+    Transform* root = gameObject()->transform();
+    ProfileContext& profile = Profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
+    const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
+    BattlePassLadder ladder(layout);
+    const int keys = BattlePass::Keys(profile);
+    const bool gold = BattlePass::IsGold(profile);
+
+    // Keys bar: keys gathered towards the next stage, then towards the next bank stage.
+    const int stage = ladder.GetStageByKeys(keys);
+    SetText(root, "Header/KeysBar/Stage", std::to_string(std::max(stage, 0)));
+    int value = 0, maximum = 0;
+    bool full = false;
+    if (layout && !ladder.IsStageMax(keys) && stage >= 0) {
+        value = keys - layout->Stage(stage).TotalKeys();
+        maximum = layout->Stage(stage).NextStageKeys();
+    } else if (layout && ladder.IsBankMax(keys)) {
+        full = true;
+    } else if (layout) {
+        maximum = layout->BankKeysPerStage();
+        value = ladder.GetBankKeys(keys) - ladder.GetBankStage(keys) * maximum;
+    }
+    SetText(root, "Header/KeysBar/Text", full ? T("keys_full") : T("keys_progress", {value, maximum}));
+    SetFill(root, "Header/KeysBar/Fill", full ? 1.f : (maximum > 0 ? static_cast<float>(value) / maximum : 0.f));
+    SetText(root, "Header/Keys", T("keys_total", {keys}));
+    SetActive(gameObject(), "Header/GoldButton", !gold && season != nullptr);
+    SetActive(gameObject(), "Header/GoldOwned", gold);
+
+    for (int i = 0; i < kRows; ++i) {
+        const std::string path = "Scroll/Content/Row" + std::to_string(i);
+        const bool used = layout && i < layout->StageCount();
+        SetActive(gameObject(), path, used);
+        if (!used) continue;
+        const IBattlePassItemParams& params = layout->Stage(i);
+        const bool reached = ladder.IsStageCompleted(i, keys);
+        SetText(root, path + "/Stage", std::to_string(i));
+        SetText(root, path + "/Need", reached ? std::string() : T("keys_needed", {params.TotalKeys()}));
+        SetActive(gameObject(), path + "/Current", i == stage);
+        for (bool g : {false, true}) {
+            const std::string cell = path + (g ? "/Gold" : "/Base");
+            const IBattlePassItemPart& part = g ? params.Gold() : params.Common();
+            SetText(root, cell + "/Goods", GoodsText(part.Reward()));
+            const LotState state = StateOf(i, g);
+            std::string status;
+            if (state == LotState::Collected) status = T("lot_collected");
+            else if (g && !gold) status = T("lot_gold_locked");
+            else if (state == LotState::Active) status = T("lot_claim");
+            SetText(root, cell + "/Status", status);
+            if (auto* img = root->Find(cell) ? root->Find(cell)->gameObject()->GetComponent<Image>() : nullptr) {
+                Color c = state == LotState::Collected ? kGrey : (state == LotState::Active && (!g || gold) ? kGreen : kCell);
+                img->color(c);
+            }
+        }
+    }
+
+    // The bank right below the last stage; the list ends with it.
+    const int rows = layout ? std::min(layout->StageCount(), kRows) : 0;
+    if (Transform* bank = root->Find("Scroll/Content/Bank"))
+        static_cast<RectTransform*>(bank)->anchoredPosition({0.f, -kRowHeight * rows - kBankHeight * 0.5f});
+    if (Transform* content = root->Find("Scroll/Content")) {
+        auto* rect = static_cast<RectTransform*>(content);
+        rect->sizeDelta({rect->sizeDelta().x, kRowHeight * rows + kBankHeight});
+    }
+    const bool open = layout && ladder.IsStageMax(keys);
+    SetActive(gameObject(), "Scroll/Content/Bank", layout != nullptr);
+    if (layout) {
+        const int diamonds = std::min(layout->BankDiamonds(), ladder.GetBankStage(keys) * layout->BankDiamondsPerStage());
+        std::string text;
+        if (pass->_bankCollected) text = T("bank_collected");
+        else if (!open) text = T(gold ? "bank_locked_gold" : "bank_locked", {layout->BankDiamonds()});
+        else text = T(gold ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), layout->BankDiamondsPerStage()});
+        SetText(root, "Scroll/Content/Bank/Text", text);
+        SetText(root, "Scroll/Content/Bank/Progress", T("bank_progress", {diamonds, layout->BankDiamonds()}));
+        SetFill(root, "Scroll/Content/Bank/Bar/Fill",
+                layout->BankDiamonds() > 0 ? static_cast<float>(diamonds) / layout->BankDiamonds() : 0.f);
+        SetActive(gameObject(), "Scroll/Content/Bank/Bar", open && !pass->_bankCollected);
+        SetActive(gameObject(), "Scroll/Content/Bank/Progress", open && !pass->_bankCollected);
+        SetActive(gameObject(), "Scroll/Content/Bank/Collect",
+                  open && !pass->_bankCollected && ladder.IsBankMax(pass->_keysShown));
+    }
+}
+
+// ---- the buy window -------------------------------------------------------------------------
+
+UIBattlePassBuyController::~UIBattlePassBuyController() { StopListening(); }
+
+void UIBattlePassBuyController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIBattlePassBuyController& c) { c.UI_Close(); });
+    Bind(this, "Frame/BuyButton", [](UIBattlePassBuyController& c) { c.UI_Buy(); });
+}
+
+void UIBattlePassBuyController::StopListening() {
+    if (_ticketListener && _ticketListener->isEnabled() && _ticketListener->hasBattlePassTicketListener())
+        _ticketListener->RemoveBattlePassTicketListener(this);
+    _ticketListener = nullptr;
+}
+
+void UIBattlePassBuyController::OnPropertiesSet() {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (ProfileEntity* current = Current(profile)) {
+        current->AddBattlePassTicketListener(this);
+        _ticketListener = current;
+    }
+    const int maxHearts = EconomySettings::Profile().maxHearts();
+    int extra = 0;
+    if (GlobalSettingsSO* global = TryGlobalSettings())
+        if (auto* bp = global->Get<IBattlePassCommonSettings>("BattlePassSettings")) extra = bp->GoldExtraHearts();
+    SetText(gameObject()->transform(), "Frame/Description", T("buy_description", {maxHearts + extra, maxHearts}));
+}
+
+void UIBattlePassBuyController::WhileHiding() { StopListening(); }
+
+void UIBattlePassBuyController::UI_Close() {
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::BattlePassBuy);
+}
+
+void UIBattlePassBuyController::UI_Buy() {
+    ProfileEntity* season = BattlePass::Entity(Contexts::sharedInstance().profile());
+    if (!season || !season->hasProduct()) return;
+    const ProductID product = season->product().id;
+    if (!Purchase()) {
+        Log::Error(kTag, "no store to buy " + product.ToString() + " from");
+        return;
+    }
+    engine::Handle<UIBattlePassBuyController> handle(this);
+    Purchase()(product, [handle](bool success) {
+        UIBattlePassBuyController* c = handle.get();
+        if (c && success && c->IsVisible()) c->UI_Close();
+    });
+}
+
+void UIBattlePassBuyController::OnBattlePassTicket(ProfileEntity*, int) {
+    if (IsVisible()) UI_Close();
+}
+
+// ---- the about window -----------------------------------------------------------------------
+
+void UIBattlePassAboutController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIBattlePassAboutController& c) { c.UI_Close(); });
+    Bind(this, "Frame/ContinueButton", [](UIBattlePassAboutController& c) { c.UI_Continue(); });
+}
+
+void UIBattlePassAboutController::OnPropertiesSet() {
+    ProfileEntity* season = BattlePass::Entity(Contexts::sharedInstance().profile());
+    if (season && season->hasCompetitionState() && season->competitionState().NeedShowFirst())
+        season->ReplaceCompetitionState(State::Active);
+}
+
+void UIBattlePassAboutController::UI_Continue() {
+    auto props = Props();
+    if (!props || !props->isPreview) {
+        UI_Close();
+        return;
+    }
+    auto screen = std::make_shared<UIBattlePassScreenProperties>();
+    screen->OnClose(props->OnClose());
+    props->OnClose(nullptr);
+    OnceAfterClosing(this, [screen](UIBattlePassAboutController&) {
+        IUIFrame* frame = Frame();
+        if (!frame || !frame->ShowPanel(ScreenIds::BattlePassScreen, screen)) {
+            if (screen->OnClose()) screen->OnClose()();  // the queue must not wait for nothing
+        }
+    });
+    UI_Close();
+}
+
+// ---- the map's button -----------------------------------------------------------------------
+
+void BattlepassButtonBehaviour::Update() { UpdateIcon(); }
+
+void BattlepassButtonBehaviour::UpdateIcon() {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    const bool show = season && season->hasCompetitionState() && season->competitionState().value < State::Closed;
+    if (show != _shown || _shownCount < 0) {
+        _shown = show;
+        if (GameObject* b = _button.get()) b->SetActive(show);
+    }
+    if (!show) return;
+    const int count = BattlePass::CountAvailableRewards(profile);
+    if (count != _shownCount) {
+        _shownCount = count;
+        if (GameObject* badge = _infoObj.get()) badge->SetActive(count > 0);
+        if (Text* label = _infoLbl.get()) label->text(std::to_string(count));
+    }
+    if (season->hasEndTime() && season->endTime().value != _end) {
+        _end = season->endTime().value;
+        if (TimePanel* timer = _timer.get()) timer->SetValue(_end);
+    }
+}
+
+void BattlepassButtonBehaviour::UI_BattlePass_Click() {
+    if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>());
+}
+
+// ---- the trigger action ---------------------------------------------------------------------
+
+ShowBattlePass::ShowBattlePass(Contexts* contexts, std::function<std::string()> currentScene)
+    : UITriggerActionHandler(contexts), _currentScene(std::move(currentScene)) {}
+
+bool ShowBattlePass::NeedShowInMeta() {
+    ProfileContext& profile = contexts().profile();
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (season && season->hasCompetitionState() &&
+        (season->competitionState().NeedShowFirst() || season->competitionState().IsFinished()))
+        return true;
+    return BattlePass::NewStageOpened(profile);
+}
+
+bool ShowBattlePass::HandleAction(ManageEntity*, std::function<void()> onNext) {
+    std::string scene = _currentScene ? _currentScene() : std::string();
+    if (scene.empty()) {
+        ManageContext& manage = contexts().manage();
+        if (manage.hasApplicationService() && manage.applicationService().instance)
+            scene = manage.applicationService().instance->CurrentScene();
+    }
+    const bool core = scene.rfind("DevoVariz", 0) == 0;
+    ProfileContext& profile = contexts().profile();
+    if (core ? !BattlePass::NewStageOpened(profile) : !NeedShowInMeta()) return false;
+    ProfileEntity* season = BattlePass::Entity(profile);
+    IUIFrame* frame = _ui();
+    if (!season || !season->hasCompetitionState() || !frame) return false;
+    const State state = season->competitionState().value;
+    if (state == State::ShowFirst) {
+        auto about = std::make_shared<UIBattlePassAboutProperties>();
+        about->isPreview = true;
+        about->OnClose(std::move(onNext));
+        return frame->OpenWindow(ScreenIds::BattlePassAbout, about) != nullptr;
+    }
+    if (state != State::Activate && state != State::Active && state != State::Finished) return false;
+    auto props = std::make_shared<UIBattlePassScreenProperties>();
+    props->OnClose(std::move(onNext));
+    return frame->ShowPanel(ScreenIds::BattlePassScreen, props) != nullptr;
+}
+
+// ---- building the screens -------------------------------------------------------------------
+
+namespace {
+
+RectTransform* Bar(RectTransform* parent, const std::string& name, Vector2 at, Vector2 size, Color fill) {
+    RectTransform* bar = ui::AnchoredRect(name, parent, {0.5f, 0.5f}, at, size);
+    Image* bg = ui::AddImage(bar, Color::white(), false);
+    bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0x3A4466), kBorder, 4));
+    bg->type(Image::Type::Sliced);
+    RectTransform* f = ui::StretchRect("Fill", bar);
+    f->anchorMax({0.f, 1.f});
+    Image* fi = ui::AddImage(f, Color::white(), false);
+    fi->sprite(ArtKit::RoundedPanel(24, fill, Color(0.f, 0.f, 0.f, 0.f), 0));
+    fi->type(Image::Type::Sliced);
+    return bar;
+}
+
+void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
+    RectTransform* r = ui::AnchoredRect(name, row, {0.5f, 0.5f}, {x, 0.f}, {380.f, 200.f});
+    Image* bg = ui::AddImage(r, Color::white());
+    bg->sprite(ArtKit::RoundedPanel(30, Color::white(), gold ? kGold : kBorder, 6));
+    bg->type(Image::Type::Sliced);
+    r->gameObject()->AddComponent<Button>();
+    ui::AddLabel(ui::AnchoredRect("Goods", r, {0.5f, 0.5f}, {0.f, 30.f}, {350.f, 120.f}), "", 40.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
+}
+
+IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    ui::AddImage(root, kNight, true);
+    RectTransform* header = ui::AnchoredRect("Header", root, {0.5f, 1.f}, {0.f, -300.f}, {1080.f, 600.f});
+    RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {40.f, -120.f}, {760.f, 150.f});
+    Image* bandImg = ui::AddImage(band, Color::white(), false);
+    bandImg->sprite(ArtKit::RoundedPanel(30, kGold, kBorder, 6));
+    bandImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Title", band), T("title"), 70.f, Color::white());
+    // Top left: over the core scene the top right corner is the board's settings button, which
+    // takes taps through the UI.
+    RectTransform* close = ui::AnchoredRect("CloseButton", header, {0.f, 1.f}, {90.f, -120.f}, {120.f, 120.f});
+    ui::AddButton(close, kRed, "✕", 64.f);
+    close->gameObject()->AddComponent<CloseButtonBehaviour>();
+    if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
+    RectTransform* timer = ui::AnchoredRect("Timer", header, {0.5f, 1.f}, {0.f, -240.f}, {900.f, 70.f});
+    ui::AddLabel(timer, "", 44.f, Color::white());
+    timer->gameObject()->AddComponent<TimePanel>();
+    ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {900.f, 60.f}), "", 44.f, kGold);
+    RectTransform* keys = Bar(header, "KeysBar", {40.f, -100.f}, {760.f, 80.f}, kGold);
+    RectTransform* plate = ui::AnchoredRect("Plate", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
+    Image* plateImg = ui::AddImage(plate, Color::white(), false);
+    plateImg->sprite(ArtKit::Circle(120, kGold));
+    ui::AddLabel(ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f}), "0", 56.f, Color::white());
+    ui::AddLabel(ui::StretchRect("Text", keys), "", 44.f, Color::white());
+    Action(header, "GoldButton", {0.f, 20.f}, {640.f, 120.f}, kGold, T("gold_button"), {0.5f, 0.f});
+    ui::AddLabel(ui::AnchoredRect("GoldOwned", header, {0.5f, 0.f}, {0.f, 80.f}, {800.f, 80.f}), T("gold_owned"), 48.f, kGold);
+    ui::AddLabel(ui::AnchoredRect("BaseTitle", root, {0.5f, 1.f}, {-200.f, -640.f}, {380.f, 60.f}), T("column_base"), 44.f,
+                 Color::white());
+    ui::AddLabel(ui::AnchoredRect("GoldTitle", root, {0.5f, 1.f}, {300.f, -640.f}, {380.f, 60.f}), T("column_gold"), 44.f, kGold);
+
+    // The rows scroll inside a masked view between the header and the bottom.
+    RectTransform* view = ui::StretchRect("Scroll", root);
+    view->offsetMin({0.f, 40.f});
+    view->offsetMax({0.f, -680.f});
+    ui::AddImage(view, Color(1.f, 1.f, 1.f, 0.04f), true);
+    view->gameObject()->AddComponent<RectMask2D>();
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal(false);
+    scroll->movementType(ScrollRect::MovementType::Clamped);
+    RectTransform* content = ui::AnchoredRect("Content", view, {0.5f, 1.f}, {0.f, 0.f}, {1080.f, kRows * kRowHeight + kBankHeight});
+    content->pivot({0.5f, 1.f});
+    content->anchoredPosition({0.f, 0.f});
+    scroll->content(content);
+    for (int i = 0; i < kRows; ++i) {
+        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), content, {0.5f, 1.f},
+                                              {0.f, -kRowHeight * (i + 0.5f)}, {1080.f, kRowHeight});
+        RectTransform* current = ui::AnchoredRect("Current", row, {0.5f, 0.5f}, {0.f, 0.f}, {1060.f, kRowHeight - 10.f});
+        Image* line = ui::AddImage(current, Color(1.f, 0.85f, 0.2f, 0.25f), false);
+        line->sprite(ArtKit::RoundedPanel(30, Color::white(), Color(0.f, 0.f, 0.f, 0.f), 0));
+        line->type(Image::Type::Sliced);
+        Cell(row, "Base", -200.f, false);
+        Cell(row, "Gold", 300.f, true);
+        RectTransform* badge = ui::AnchoredRect("Badge", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f});
+        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+        badgeImg->sprite(ArtKit::Circle(120, Color::FromHex(0x5B6BA8)));
+        ui::AddLabel(ui::AnchoredRect("Stage", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f}), "", 54.f, Color::white());
+        ui::AddLabel(ui::AnchoredRect("Need", row, {0.5f, 0.5f}, {-450.f, -75.f}, {170.f, 50.f}), "", 30.f, Color::white());
+    }
+    RectTransform* bank = ui::AnchoredRect("Bank", content, {0.5f, 1.f}, {0.f, -kRows * kRowHeight - kBankHeight * 0.5f},
+                                           {1000.f, kBankHeight - 20.f});
+    Image* bankImg = ui::AddImage(bank, Color::white(), false);
+    bankImg->sprite(ArtKit::RoundedPanel(36, kCell, kGold, 6));
+    bankImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::AnchoredRect("Title", bank, {0.5f, 1.f}, {0.f, -45.f}, {900.f, 60.f}), T("bank_title"), 50.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Text", bank, {0.5f, 1.f}, {0.f, -130.f}, {920.f, 110.f}), "", 36.f, kInk);
+    Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
+    ui::AddLabel(ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-120.f, -90.f}, {640.f, 64.f}), "", 36.f, Color::white());
+    Action(bank, "Collect", {330.f, 40.f}, {260.f, 110.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
+    return Finish<UIBattlePassScreenController>(root, s);
+}
+
+IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = popup_kit::Frame(root, {900.f, 900.f}, T("buy_title"), false);
+    RectTransform* close = ui::AnchoredRect("CloseButton", frame, {1.f, 1.f}, {-40.f, -40.f}, {120.f, 120.f});
+    ui::AddButton(close, kRed, "✕", 64.f);
+    if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
+    Line(frame, "Description", 20.f, 400.f, "", 46.f);
+    Action(frame, "BuyButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("buy_button"));
+    return Finish<UIBattlePassBuyController>(root, s);
+}
+
+IUIScreenController* BuildAbout(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = popup_kit::Frame(root, {900.f, 1000.f}, T("title"), true);
+    Line(frame, "Text", 30.f, 520.f, T("about_text"), 46.f);
+    Action(frame, "ContinueButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("about_continue"));
+    return Finish<UIBattlePassAboutController>(root, s);
+}
+
+IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* button = ui::AnchoredRect("BattlePassButton", root, {0.f, 1.f}, {120.f, -330.f}, {170.f, 170.f});
+    Button* b = ui::AddButton(button, Color::white(), "", 40.f);
+    if (auto* bg = button->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(170, kGold));
+    ui::AddLabel(ui::StretchRect("Label", button), T("button"), 40.f, Color::white());
+    RectTransform* badge = ui::AnchoredRect("Badge", button, {1.f, 1.f}, {-15.f, -15.f}, {70.f, 70.f});
+    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+    badgeImg->sprite(ArtKit::Circle(70, kRed));
+    Text* count = ui::AddLabel(ui::StretchRect("Count", badge), "", 40.f, Color::white());
+    RectTransform* timer = ui::AnchoredRect("Timer", button, {0.5f, 0.f}, {0.f, -30.f}, {220.f, 50.f});
+    ui::AddLabel(timer, "", 34.f, Color::white());
+    auto* panel = timer->gameObject()->AddComponent<TimePanel>();
+    auto* behaviour = root->gameObject()->AddComponent<BattlepassButtonBehaviour>();
+    behaviour->_button = button->gameObject();
+    behaviour->_infoObj = badge->gameObject();
+    behaviour->_infoLbl = count;
+    behaviour->_timer = panel;
+    Handle<BattlepassButtonBehaviour> handle(behaviour);
+    b->onClick().AddListener([handle] {
+        if (BattlepassButtonBehaviour* h = handle.get()) h->UI_BattlePass_Click();
+    });
+    behaviour->UpdateIcon();
+    return Finish<EmptyPanelController>(root, s);
+}
+
+}  // namespace
+
+void RegisterBattlePassScreens(ScreenFactoryRegistry& registry) {
+    registry.Register("TopLeftPanel", [](const ScreenSpec& s, Transform* p) { return BuildMapButtonPanel(s, p); });
+    registry.Register(ScreenIds::BattlePassScreen, [](const ScreenSpec& s, Transform* p) { return BuildScreen(s, p); });
+    registry.Register(ScreenIds::BattlePassBuy, [](const ScreenSpec& s, Transform* p) { return BuildBuy(s, p); });
+    registry.Register(ScreenIds::BattlePassAbout, [](const ScreenSpec& s, Transform* p) { return BuildAbout(s, p); });
+}
+
+}  // namespace qb

@@ -1,0 +1,144 @@
+#pragma once
+// The battle-pass screen ("BattlePassScreen"): the keys bar with the current stage, one row per
+// stage with its base and gold reward cells, the diamond bank below the last stage, the gold-pass
+// button and the season's countdown; the buy window of the gold pass ("BattlePassBuy"); and the
+// trigger action that shows the pass after a win or on the map.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ids/product_id.h"
+#include "core/values/date_time.h"
+#include "platform/engine/component.h"
+#include "platform/engine/ui/graphic.h"
+#include "ui/widgets/time_panel.h"
+#include "model/profile/ProfileComponents.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_properties.h"
+#include "ui/triggers/trigger_handlers.h"
+
+namespace qb {
+
+class ProfileContext;
+class ScreenFactoryRegistry;
+
+class UIBattlePassScreenProperties : public PanelPropertiesExt {};
+class UIBattlePassAboutProperties : public WindowPropertiesExt {
+public:
+    /// Opened by the trigger queue: continue leads to the screen.
+    bool isPreview = false;
+};
+/// A panel above the screen (panels draw over every window).
+class UIBattlePassBuyProperties : public PanelPropertiesExt {};
+
+/// Buys the gold pass: starts the purchase of the product and reports whether it completed.
+/// The store sets it; without one the purchase fails (logged).
+using BattlePassPurchase = std::function<void(const ProductID& product, std::function<void(bool)> done)>;
+void SetBattlePassPurchase(BattlePassPurchase purchase);
+
+/// A reward cell's state.
+enum class LotState { Locked = 0, Active = 1, Collected = 2 };
+
+class UIBattlePassScreenController : public PanelController<UIBattlePassScreenProperties>,
+                                     public IBattlePassTicketListener,
+                                     public ICompetitionStateListener {
+public:
+    std::string TypeName() const override { return "UIBattlePassScreenController"; }
+    ~UIBattlePassScreenController() override;
+
+    void UI_Close();
+    void UI_BattlePass_Buy();
+    /// A tap on a reward cell: claims it when it is reached, not taken and usable.
+    void OnClickLot(int stage, bool gold);
+    void OnClickBankCollect();
+    void OnBattlePassTicket(ProfileEntity* entity, int amount) override;
+    void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
+
+    LotState StateOf(int stage, bool gold) const;
+    /// Redraws the rows, keys bar, bank and buttons from the season.
+    void Redraw();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void OnShown();
+    void TryFinish();
+    void StopListening();
+    ProfileContext& Profile() const;
+
+    bool _shown = false;
+    ProfileEntity* _ticketListener = nullptr;
+    ProfileEntity* _stateListener = nullptr;
+};
+
+class UIBattlePassBuyController : public PanelController<UIBattlePassBuyProperties>, public IBattlePassTicketListener {
+public:
+    void UI_Close();
+    std::string TypeName() const override { return "UIBattlePassBuyController"; }
+    ~UIBattlePassBuyController() override;
+    void UI_Buy();
+    void OnBattlePassTicket(ProfileEntity* entity, int amount) override;
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void StopListening();
+    ProfileEntity* _ticketListener = nullptr;
+};
+
+/// A new season's first window: it makes the season active; continue shows the screen, which
+/// takes the window's close callback along, so the queue goes on when the screen has closed.
+class UIBattlePassAboutController : public WindowController<UIBattlePassAboutProperties> {
+public:
+    std::string TypeName() const override { return "UIBattlePassAboutController"; }
+    void UI_Continue();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// The trigger action: on the map a new, finished or newly advanced season; in the core scene
+/// only a season whose keys reached a new stage.
+class ShowBattlePass : public UITriggerActionHandler {
+public:
+    explicit ShowBattlePass(Contexts* contexts = nullptr,
+                            std::function<std::string()> currentScene = nullptr);
+    bool HandleAction(ManageEntity* trigger, std::function<void()> onNext) override;
+    bool NeedShowInMeta();
+
+private:
+    std::function<std::string()> _currentScene;
+};
+
+/// The map's battle-pass button: shown while a season runs or waits for its finish, with a badge
+/// counting the rewards ready to take and the season's countdown; a press shows the screen.
+class BattlepassButtonBehaviour : public engine::Behaviour {
+public:
+    void Update() override;
+    void UI_BattlePass_Click();
+    /// Redraws from the season now.
+    void UpdateIcon();
+    std::string TypeName() const override { return "BattlepassButtonBehaviour"; }
+
+    engine::Handle<engine::GameObject> _button;
+    engine::Handle<engine::GameObject> _infoObj;
+    engine::Handle<engine::Text> _infoLbl;
+    engine::Handle<TimePanel> _timer;
+
+private:
+    int _shownCount = -1;
+    bool _shown = false;
+    DateTime _end;
+};
+
+/// The screens, and the map's top-left panel holding the battle-pass button.
+void RegisterBattlePassScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

@@ -1,0 +1,240 @@
+// The battle-pass screen as a player meets it: the trigger queue's action shows it, it shows the
+// keys the won levels brought, a tap claims a reached reward, a gold cell sells the gold pass,
+// and a finished season pays what is left and closes.
+#include <fstream>
+#include <sstream>
+
+#include "events/battlepass/battle_pass_screen.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/events/battlepass/battle_pass_fixture.h"
+#include "tests/support/output_dir.h"
+#include "tests/ui/triggers/trigger_test_bed.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/small_screens.h"
+
+namespace qb {
+namespace {
+
+using State = CompetitionStateComponent::eState;
+using testing::ClickOn;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BattlePassScreenTest : public BattlePassFixture {
+protected:
+    void SetUp() override {
+        RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+        frame = testing::BuildGameUI(bed);
+        ASSERT_NE(frame, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        service.frame = frame;
+        manage().ReplaceUIService(&service);
+        testing::UseEnglish(strings, ReadText(std::string(QB_SOURCE_DIR) + "/assets/i18n/en.json"));
+        SetBattlePassPurchase([this](const ProductID& product, std::function<void(bool)> done) {
+            bought.push_back(product.ToString());
+            ProfileEntity* ticket = profile().CreateEntity();
+            ticket->AddBattlePassTicket(1);
+            ticket->isReward(true);
+            done(true);
+        });
+        current->AddCoins(0);
+        current->AddDiamonds(0);
+        clock.SetLocalNow(DateTime(2024, 3, 2, 12, 0, 0));
+        Start();
+        Frame();
+        ASSERT_NE(Season(), nullptr);
+    }
+    void TearDown() override {
+        SetBattlePassPurchase({});
+        ui::Strings(nullptr);
+    }
+    /// A frame of the game's systems and of the engine, as the screen sees them together.
+    void Both(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            bed.Step();
+        }
+    }
+    /// The trigger queue's step on a scene; true when it showed the pass.
+    bool Trigger(const std::string& scene) {
+        ShowBattlePass action(&contexts(), [scene] { return scene; });
+        const bool shown = action.HandleAction(nullptr, [this] { ++continued; });
+        Both(40);
+        return shown;
+    }
+    IUIScreenController* Screen() {
+        return dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassScreen));
+    }
+    std::string TextAt(const std::string& path) {
+        engine::Transform* t = Screen()->screenObject()->transform()->Find(path);
+        auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : "<none>";
+    }
+    void Click(IUIScreenController* screen, const std::string& path) {
+        ClickOn(bed, screen, path);
+        Both(3);
+    }
+
+    testing::UITestBed bed;
+    testing::FakeUIService service;
+    l10n::Localization strings;
+    UIFrame* frame = nullptr;
+    std::vector<std::string> bought;
+    int continued = 0;
+};
+
+TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWithAllItsGoods) {
+    for (int i = 0; i < 12; ++i) WinLevel();
+    ASSERT_EQ(BattlePass::Keys(profile()), 12);
+
+    // A new season shows its about window on the map; the core scene waits for a new stage of
+    // an active one. Continue leads to the screen.
+    EXPECT_FALSE(Trigger("DevoVariz"));
+    ASSERT_TRUE(Trigger("Builder-Map_01"));
+    EXPECT_EQ(StateOf(), State::Active);
+    ASSERT_EQ(frame->CurrentWindow().value_or(""), ScreenIds::BattlePassAbout);
+    auto* about = dynamic_cast<IUIScreenController*>(bed.windows().CurrentWindow());
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_about.png"));
+    Click(about, "Frame/ContinueButton");
+    Both(60);
+    EXPECT_EQ(continued, 0) << "the queue waits for the screen";
+    ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+    EXPECT_EQ(TextAt("Header/Keys"), "Keys: 12");
+    EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "1");
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/15");
+    EXPECT_EQ(Season()->battlePass()._keysShown, 12);
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Claim");
+    EXPECT_EQ(TextAt("Scroll/Content/Row2/Base/Status"), "");
+    EXPECT_EQ(TextAt("Scroll/Content/Row2/Need"), "25 keys");
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Gold/Status"), "Gold pass");
+
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    EXPECT_EQ(current->coins().amount, 20);
+    EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Collected");
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    EXPECT_EQ(current->coins().amount, 20) << "claimed once";
+    Click(Screen(), "Scroll/Content/Row2/Base");
+    EXPECT_EQ(current->coins().amount, 20) << "not reached";
+
+    // A gold cell sells the gold pass; once bought, it pays every good it holds.
+    Click(Screen(), "Scroll/Content/Row1/Gold");
+    EXPECT_EQ(current->diamonds().amount, 0);
+    auto* buy = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassBuy));
+    ASSERT_NE(buy, nullptr);
+    Both(40);
+    Click(buy, "Frame/BuyButton");
+    Both(40);
+    ASSERT_EQ(bought, std::vector<std::string>{"bp_gold"});
+    EXPECT_TRUE(BattlePass::IsGold(profile()));
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true)) << "the buy panel closed";
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Gold/Status"), "Claim");
+    Click(Screen(), "Scroll/Content/Row1/Gold");
+    EXPECT_EQ(current->diamonds().amount, 2);
+    EXPECT_EQ(current->coins().amount, 120);
+    EXPECT_TRUE(Season()->battlePass().IsCollected(1, true));
+
+    const std::string dir = testing::ScreensDir();
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, dir + "battle_pass_screen.png"));
+
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    EXPECT_EQ(continued, 1) << "the queue goes on when the screen has closed";
+
+    // A win that reaches the last stage shows the pass over the core scene.
+    for (int i = 0; i < 12; ++i) WinLevel();
+    EXPECT_FALSE(Trigger("DevoVariz")) << "24 keys reach no new stage";
+    WinLevel();
+    EXPECT_TRUE(Trigger("DevoVariz"));
+    EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "2");
+}
+
+TEST_F(BattlePassScreenTest, AFinishedSeasonPaysWhatIsLeftInOneStepAndCloses) {
+    for (int i = 0; i < 40; ++i) WinLevel();
+    current->ReplaceBattlePassTicket(1);
+    Season()->battlePass().SetCollected(0, false);
+    Season()->battlePass()._keysShown = 40;
+    At(DateTime(2024, 3, 15, 10, 0, 0));
+    ASSERT_EQ(StateOf(), State::Finished);
+
+    ASSERT_TRUE(Trigger("Builder-Map_01"));
+    At(DateTime(2024, 3, 15, 10, 0, 1));
+    // Base 20 + 30 coins, gold 100 coins and 1 + 2 + 3 diamonds on three stages, the full bank's 30.
+    EXPECT_EQ(current->coins().amount, 20 + 30 + 300);
+    EXPECT_EQ(current->diamonds().amount, 6 + 30);
+    EXPECT_EQ(Season(), nullptr) << "closed and deleted";
+    EXPECT_FALSE(current->hasBattlePassKey());
+    EXPECT_EQ(continued, 1);
+    ASSERT_FALSE(tracker.reports.empty());
+    EXPECT_EQ(tracker.reports.back().what, "end");
+    EXPECT_EQ(tracker.reports.back().keysUsed, 25);
+}
+
+TEST_F(BattlePassScreenTest, AFullBankPaysItsDiamondsToAGoldPlayerOnlyOnce) {
+    for (int i = 0; i < 40; ++i) WinLevel();
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass()._keysShown = 40;
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "Full");
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Progress"), "30/30");
+
+    // Without the gold pass the bank sells it.
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 0);
+    EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true));
+    auto* buy = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassBuy));
+    ASSERT_NE(buy, nullptr);
+    Click(buy, "Frame/CloseButton");
+    Both(40);
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true));
+
+    current->ReplaceBattlePassTicket(1);
+    Both(2);
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 30);
+    EXPECT_TRUE(Season()->battlePass()._bankCollected);
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Text"), "You took the diamonds of the bank.");
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 30);
+}
+
+TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
+    ASSERT_NE(frame->ShowPanel("TopLeftPanel"), nullptr);
+    Both(20);
+    auto* panel = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopLeftPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto active = [panel](const std::string& path) {
+        engine::Transform* t = panel->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    EXPECT_TRUE(active("BattlePassButton"));
+    EXPECT_TRUE(active("BattlePassButton/Badge")) << "stage 0's free reward waits";
+    for (int i = 0; i < 10; ++i) WinLevel();
+    Both(2);
+    auto* count = panel->screenObject()->transform()->Find("BattlePassButton/Badge/Count")->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
+
+    Click(panel, "BattlePassButton");
+    Both(40);
+    EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+
+    Season()->ReplaceCompetitionState(State::Closed);
+    Both(40);
+    EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+}  // namespace
+}  // namespace qb
