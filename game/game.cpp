@@ -337,6 +337,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallUI();
     InstallAnalytics(engine.dataPath());
     InstallAds();
+    InstallStore(engine.dataPath());
     InstallSystems();
     RegisterCoreScene(engine);
     InstallMap(engine);

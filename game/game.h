@@ -52,6 +52,8 @@ public:
     static void InstallAnalytics(const std::string& dataPath);
     /// The ad service over the local ad network, its test ad window and the core windows' ad buttons.
     static void InstallAds();
+    /// The local store (its purchases kept in `dataPath`), its windows and the purchase steps.
+    static void InstallStore(const std::string& dataPath);
     /// Every system slot the game fills.
     static void InstallSystems();
     /// The core scene's factory (replacing the frame's stand-in).

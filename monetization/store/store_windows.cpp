@@ -1,0 +1,219 @@
+#include "monetization/store/store_windows.h"
+
+#include <algorithm>
+
+#include "core/base/log.h"
+#include "core_game/popups/popup_kit.h"
+#include "economy/goods/with_goods_item.h"
+#include "model/manage/services.h"
+#include "monetization/store/billing_product.h"
+#include "monetization/store/store_billing_service.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_settings.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+
+namespace {
+
+constexpr int kMaxRows = 6;
+constexpr float kRowHeight = 190.f;
+
+std::string StoreText(const std::string& key, const std::vector<std::string>& args = {}) {
+    l10n::Localization* strings = ui::Strings();
+    if (!strings) return {};
+    l10n::Args a;
+    for (const std::string& arg : args) a.indexed.emplace_back(arg);
+    return strings->Get("store", key, a);
+}
+
+std::string Row(int i) { return "Frame/Row" + std::to_string(i); }
+
+StoreBillingService* Billing() {
+    StoreBillingService* s = StoreBillingService::Instance();
+    return s && s->state() == IService::State::Started ? s : nullptr;
+}
+
+IUIScreenController* BuildConfirm(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {900.f, 900.f}, StoreText("store.confirm.title"), true);
+    Line(frame, "Text", 120.f, 260.f, "", 56.f);
+    Line(frame, "Note", -90.f, 100.f, StoreText("store.confirm.note"), 38.f, kGrey);
+    Action(frame, "CancelButton", {-200.f, 110.f}, {340.f, 150.f}, kGrey, StoreText("store.confirm.cancel"));
+    Action(frame, "BuyButton", {200.f, 110.f}, {340.f, 150.f}, kGreen, StoreText("store.confirm.buy"));
+    return Finish<UIStoreConfirmWindow>(root, s);
+}
+
+IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    const float height = 420.f + kMaxRows * kRowHeight;
+    RectTransform* frame = Frame(root, {940.f, height}, StoreText("store.market.title"), true);
+    const float top = height / 2.f - 230.f;
+    for (int i = 0; i < kMaxRows; ++i) {
+        const float y = top - i * kRowHeight - kRowHeight / 2.f;
+        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {820.f, kRowHeight - 20.f});
+        Image* bg = ui::AddImage(row, Color::white(), false);
+        bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
+        bg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 46.f, kInk);
+        ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {250.f, -40.f}, {470.f, 70.f}), "", 34.f, kInk);
+        RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
+        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+        badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
+        badgeImg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
+        // The label's text is the price, set on each showing.
+        Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    }
+    Line(frame, "Empty", 0.f, 200.f, StoreText("store.market.empty"), 50.f);
+    Line(frame, "Notice", -height / 2.f + 90.f, 120.f, "", 38.f);
+    return Finish<UIMarketWindow>(root, s);
+}
+
+}  // namespace
+
+std::string StorePriceText(const IBillingProduct& product) {
+    const std::string price = product.localizedPriceString();
+    if (price.empty() || price.find("<sprite") != std::string::npos) return StoreText("store.price.unknown");
+    return price;
+}
+
+std::string StoreGoodsText(const IBillingProduct& product) {
+    std::string out;
+    for (const auto& payout : product.payouts()) {
+        if (!payout || payout->Type() == nullptr) continue;
+        const std::string kind = WithGoodsItem::KindName(WithGoodsItem::KindOf(payout->Type()));
+        const std::string text = StoreText("store.goods." + kind, {std::to_string(payout->Amount())});
+        if (text.empty()) continue;
+        if (!out.empty()) out += " + ";
+        out += text;
+    }
+    return out;
+}
+
+std::string StoreTitleText(const IBillingProduct& product) {
+    if (auto title = product.localizedTitle(); title && !title->empty()) return *title;
+    return StoreText("store.product." + product.productId().ToString());
+}
+
+void UIStoreConfirmWindow::AddListeners() {
+    Bind(this, "Frame/BuyButton", [](UIStoreConfirmWindow& w) { w.UI_Buy(); });
+    Bind(this, "Frame/CancelButton", [](UIStoreConfirmWindow& w) { w.UI_Cancel(); });
+    Bind(this, "Frame/CloseButton", [](UIStoreConfirmWindow& w) { w.UI_Cancel(); });
+}
+
+void UIStoreConfirmWindow::OnPropertiesSet() {
+    _answered = false;
+    auto p = Props();
+    if (engine::Text* t = FindText(gameObject(), "Frame/Text"))
+        t->text(p ? StoreText("store.confirm.text", {p->title, p->price}) : std::string());
+}
+
+void UIStoreConfirmWindow::Answer(LocalStore::Outcome outcome) {
+    if (_answered) return;
+    _answered = true;
+    auto p = Props();
+    if (p && p->OnAnswer) p->OnAnswer(outcome);
+}
+
+void UIStoreConfirmWindow::UI_Buy() {
+    Answer(LocalStore::Outcome::Success);
+    UI_Close();
+}
+
+void UIStoreConfirmWindow::UI_Cancel() {
+    Answer(LocalStore::Outcome::Cancelled);
+    UI_Close();
+}
+
+void UIStoreConfirmWindow::WhileHiding() { Answer(LocalStore::Outcome::Cancelled); }
+
+void UIMarketWindow::AddListeners() {
+    for (int i = 0; i < kMaxRows; ++i)
+        Bind(this, Row(i) + "/BuyButton", [i](UIMarketWindow& w) { w.UI_Buy(i); });
+}
+
+void UIMarketWindow::OnPropertiesSet() {
+    _notice.clear();
+    Refresh();
+}
+
+void UIMarketWindow::Refresh() {
+    StoreBillingService* billing = Billing();
+    const int count = billing ? static_cast<int>(std::min<std::size_t>(billing->products().size(), kMaxRows)) : 0;
+    for (int i = 0; i < kMaxRows; ++i) {
+        const bool shown = i < count;
+        SetActive(gameObject(), Row(i), shown);
+        if (!shown) continue;
+        const IBillingProduct& product = *billing->products()[static_cast<std::size_t>(i)];
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Title")) t->text(StoreTitleText(product));
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Goods")) t->text(StoreGoodsText(product));
+        const int sale = product.salePercents();
+        SetActive(gameObject(), Row(i) + "/SaleBadge", sale > 0);
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/SaleBadge/Percent")) t->text(StoreText("store.sale", {std::to_string(sale)}));
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/BuyButton/Label")) t->text(StorePriceText(product));
+        if (Button* b = FindButton(gameObject(), Row(i) + "/BuyButton")) b->interactable(product.availableToPurchase());
+    }
+    SetActive(gameObject(), "Frame/Empty", count == 0);
+    if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+}
+
+void UIMarketWindow::Notice(const std::string& key) {
+    _notice = key.empty() ? std::string() : StoreText(key);
+    if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+}
+
+void UIMarketWindow::UI_Buy(int index) {
+    StoreBillingService* billing = Billing();
+    if (!billing || index < 0 || index >= static_cast<int>(billing->products().size())) return;
+    const ProductID id = billing->products()[static_cast<std::size_t>(index)]->productId();
+    Notice("");
+    Handle<UIMarketWindow> self(this);
+    StoreBillingService::Request request;
+    request.productId = id;
+    request.done = [self, billing, id](bool done) {
+                                 UIMarketWindow* w = self.get();
+                                 if (!w || done) return;
+                                 const bool pending = !billing->store().records().empty() &&
+                                                      billing->store().records().back().productId == id.ToString() &&
+                                                      billing->store().records().back().state == LocalStore::kPending;
+                                 w->Notice(pending ? "store.market.pending" : "store.market.failed");
+    };
+    _request = billing->Buy(std::move(request));
+}
+
+void UIMarketWindow::WhileHiding() {
+    if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
+    _request = 0;
+}
+
+void RegisterStoreWindows(ScreenFactoryRegistry& registry) {
+    registry.Register(UIStoreConfirmWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildConfirm(s, p); });
+    registry.Register(UIMarketWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildMarket(s, p); });
+}
+
+void InstallStoreConfirmPresenter() {
+    LocalStore::SetPresenter([](const IBillingProduct& product, std::function<void(LocalStore::Outcome)> answer) {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui ? ui->ui() : nullptr;
+        auto props = std::make_shared<UIStoreConfirmProperties>();
+        props->title = StoreTitleText(product);
+        props->price = StorePriceText(product);
+        auto once = std::make_shared<bool>(false);
+        props->OnAnswer = [answer, once](LocalStore::Outcome o) {
+            if (*once) return;
+            *once = true;
+            answer(o);
+        };
+        if (!frame || !frame->OpenWindow(UIStoreConfirmWindow::kId, props)) {
+            Log::Error("Store", "the store's confirm dialog did not open");
+            props->OnAnswer(LocalStore::Outcome::Failed);
+        }
+    });
+}
+
+}  // namespace qb

@@ -1,0 +1,78 @@
+#pragma once
+// The store on screen: the local store's confirm dialog ("StoreConfirmWindow") and the shop
+// window ("MarketWindow") that lists the catalogue with a buy button per product.
+//
+//   RegisterStoreWindows(ScreenFactoryRegistry::Default());
+//   InstallStoreConfirmPresenter();   // the local store asks in "StoreConfirmWindow"
+#include <functional>
+#include <string>
+
+#include "monetization/store/local_store.h"
+#include "ui/framework/screen_controller.h"
+
+namespace qb {
+
+class IBillingProduct;
+class ScreenFactoryRegistry;
+
+/// The player's text for a product's price: its price text, or "Price unknown" where the store
+/// gave none (its inline sprites do not draw in plain labels).
+std::string StorePriceText(const IBillingProduct& product);
+/// "500 diamonds + 2 × hint" from the string tables.
+std::string StoreGoodsText(const IBillingProduct& product);
+/// The title the store gave, else the id's title text.
+std::string StoreTitleText(const IBillingProduct& product);
+
+class UIStoreConfirmProperties : public WindowPropertiesExt {
+public:
+    std::string title;
+    std::string price;
+    /// Runs once: Success for Buy; Cancelled for Cancel, the close button, the back key or a
+    /// window that goes without an answer.
+    std::function<void(LocalStore::Outcome)> OnAnswer;
+};
+
+class UIStoreConfirmWindow : public WindowController<UIStoreConfirmProperties> {
+public:
+    static constexpr const char* kId = "StoreConfirmWindow";
+    std::string TypeName() const override { return "UIStoreConfirmWindow"; }
+    void UI_Buy();
+    void UI_Cancel();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void Answer(LocalStore::Outcome outcome);
+    bool _answered = false;
+};
+
+class UIMarketWindow : public WindowController<WindowPropertiesExt> {
+public:
+    static constexpr const char* kId = "MarketWindow";
+    std::string TypeName() const override { return "UIMarketWindow"; }
+    /// Asks for the product of row `index`.
+    void UI_Buy(int index);
+    /// The line under the rows (pending or failed purchase); empty when none.
+    std::string notice() const { return _notice; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void Notice(const std::string& key);
+    void Refresh();
+    int _request = 0;
+    std::string _notice;
+};
+
+void RegisterStoreWindows(ScreenFactoryRegistry& registry);
+/// The local store asks the player in "StoreConfirmWindow" of the current UI frame; without a
+/// frame the purchase fails.
+void InstallStoreConfirmPresenter();
+
+}  // namespace qb
