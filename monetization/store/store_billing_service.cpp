@@ -48,7 +48,7 @@ void StoreBillingService::StartServiceImpl() {
     BillingSales::Initialize(priced);
     if (_file.empty()) _file = engine::DataFolder::Join("store_purchases.json");
     _store = std::make_unique<LocalStore>(_file);
-    _store->Load();
+    _keptAtStart = _store->Load();
     Log::Info(kTag, "the store sells " + std::to_string(_products.size()) + " products; " +
                         std::to_string(_store->records().size()) + " purchases are kept");
 }
@@ -124,7 +124,9 @@ void StoreBillingService::DeliverKept() {
     if (_keptDelivered || !_store) return;
     _keptDelivered = true;
     ProfileContext& profile = _contexts->profile();
-    const std::vector<LocalStore::Record> kept = _store->records();
+    // Only what an earlier run left: this run's purchases are delivered in their own frame.
+    const std::vector<LocalStore::Record> kept = std::move(_keptAtStart);
+    _keptAtStart.clear();
     for (const LocalStore::Record& r : kept) {
         const FlagID flag = DeliveredFlag(r.transactionId);
         if (ProfileFlags::IsSet(profile, flag)) {

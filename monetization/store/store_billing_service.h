@@ -95,6 +95,7 @@ private:
     int _asking = 0;
     std::unique_ptr<Asking> _request;
     bool _keptDelivered = false;
+    std::vector<LocalStore::Record> _keptAtStart;
     /// Notices of this frame and the transaction each delivers.
     std::vector<std::pair<ManageEntity*, std::string>> _delivering;
 };
