@@ -25,7 +25,8 @@ constexpr float kRowHeight = 190.f;
 
 std::string StoreText(const std::string& key, const std::vector<std::string>& args = {}) {
     l10n::Localization* strings = ui::Strings();
-    if (!strings) return {};
+    // A missing text shows nothing rather than its key.
+    if (!strings || !strings->GetRaw("store", key)) return {};
     l10n::Args a;
     for (const std::string& arg : args) a.indexed.emplace_back(arg);
     return strings->Get("store", key, a);
@@ -59,7 +60,7 @@ IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
         Image* bg = ui::AddImage(row, Color::white(), false);
         bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
         bg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 46.f, kInk);
+        ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 40.f, kInk);
         ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {250.f, -40.f}, {470.f, 70.f}), "", 34.f, kInk);
         RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
         Image* badgeImg = ui::AddImage(badge, Color::white(), false);
@@ -97,7 +98,8 @@ std::string StoreGoodsText(const IBillingProduct& product) {
 
 std::string StoreTitleText(const IBillingProduct& product) {
     if (auto title = product.localizedTitle(); title && !title->empty()) return *title;
-    return StoreText("store.product." + product.productId().ToString());
+    std::string title = StoreText("store.product." + product.productId().ToString());
+    return title.empty() ? StoreGoodsText(product) : title;
 }
 
 void UIStoreConfirmWindow::AddListeners() {

@@ -43,15 +43,24 @@ inline nlohmann::json SmallCatalogue() {
 /// One run of the game as far as purchases go; `file` outlives it, as the store's file does.
 class StoreRun {
 public:
-    explicit StoreRun(const std::string& file, BoughtSystem::ShowRewards show = {}) {
-        contexts = std::make_unique<Contexts>();
+    /// `shared`: the run's contexts are the shared ones the services and screens read.
+    /// `shipped`: the game's own catalogue instead of the small one.
+    explicit StoreRun(const std::string& file, BoughtSystem::ShowRewards show = {}, bool shared = false,
+                      bool shipped = false) {
+        if (shared) {
+            Contexts::sharedInstance(std::make_unique<Contexts>());
+            contexts = &Contexts::sharedInstance();
+        } else {
+            owned = std::make_unique<Contexts>();
+            contexts = owned.get();
+        }
         current = contexts->profile().CreateEntity();
         current->isCurrent(true);
         current->AddDiamonds(0);
         contexts->profile().isProfileReady(true);
         service = std::make_unique<StoreBillingService>(*contexts);
         service->PurchasesFile(file);
-        service->Catalogue(StoreCatalogue::FromJson(SmallCatalogue(), "test"));
+        service->Catalogue(shipped ? StoreCatalogue::LoadDefault() : StoreCatalogue::FromJson(SmallCatalogue(), "test"));
         systems.Add(std::make_unique<BoughtOverrideSystem>(*contexts, service.get()));
         systems.Add(std::make_unique<BoughtSystem>(*contexts, service.get(), std::move(show)));
         systems.Add(std::make_unique<RewardSystem>(*contexts));
@@ -69,7 +78,8 @@ public:
     int diamonds() const { return current->diamonds().amount; }
     int history() { return static_cast<int>(contexts->liveops().GetGroup(LiveopsMatcher::PurchaseHistory()).count()); }
 
-    std::unique_ptr<Contexts> contexts;
+    std::unique_ptr<Contexts> owned;
+    Contexts* contexts = nullptr;
     ProfileEntity* current = nullptr;
     std::unique_ptr<StoreBillingService> service;
     Feature systems;

@@ -1,0 +1,106 @@
+// The shop window and the store's confirm dialog, pressed through the pointer as a player does.
+#include "monetization/store/store_windows.h"
+
+#include "core_game/popups/popup_kit.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "tests/monetization/ads_fixture.h"
+#include "tests/monetization/store/store_fixture.h"
+
+namespace qb {
+namespace {
+
+class StoreWindowsTest : public testing::StoreFixture {
+protected:
+    void SetUp() override {
+        testing::StoreFixture::SetUp();
+        run = std::make_unique<testing::StoreRun>(file, BoughtSystem::ShowRewards{}, true, true);
+        RegisterStoreWindows(ScreenFactoryRegistry::Default());
+        InstallStoreConfirmPresenter();
+        frame = testing::BuildGameUI(bed);
+        ASSERT_NE(frame, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        testing::UseEnglish(strings, en->text());
+        uiService = std::make_unique<testing::BedUIService>(frame);
+        run->contexts->manage().ReplaceUIService(uiService.get());
+        run->Frame();
+    }
+    void TearDown() override {
+        ui::Strings(nullptr);
+        run.reset();
+        testing::StoreFixture::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            bed.Step(1);
+            run->Frame();
+        }
+    }
+    void ClickOn(IUIScreenController* w, const std::string& path) {
+        testing::ClickOn(bed, w, path);
+        run->Frame();
+    }
+    IUIScreenController* Open(const std::string& id) {
+        IUIWindowController* w = frame->OpenWindow(id);
+        Frames(30);
+        return w;
+    }
+    std::string TextOf(IUIScreenController* w, const std::string& path) {
+        engine::Text* t = popup_kit::FindText(w->screenObject(), path);
+        return t ? t->text() : "<none>";
+    }
+    std::string Window() { return frame->CurrentWindow().value_or(""); }
+
+    testing::UITestBed bed;
+    UIFrame* frame = nullptr;
+    l10n::Localization strings;
+    std::unique_ptr<testing::BedUIService> uiService;
+    std::unique_ptr<testing::StoreRun> run;
+};
+
+TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Title"), "Handful of diamonds");
+    EXPECT_EQ(TextOf(market, "Frame/Row3/Goods"), "500 diamonds + 2 × hint + 2 × undo");
+    EXPECT_EQ(TextOf(market, "Frame/Row3/SaleBadge/Percent"), "-90%");
+    EXPECT_FALSE(popup_kit::FindText(market->screenObject(), "Frame/Row0/SaleBadge/Percent")->gameObject()->activeInHierarchy());
+    EXPECT_EQ(TextOf(market, "Frame/Row1/BuyButton/Label"), "$8.99");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_market.png"));
+
+    ClickOn(market, "Frame/Row1/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    IUIScreenController* confirm = frame->windowLayerComponent()->CurrentWindow();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_NE(TextOf(confirm, "Frame/Text").find("$8.99"), std::string::npos);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_confirm.png"));
+    ClickOn(confirm, "Frame/BuyButton");
+    Frames(30);
+    EXPECT_EQ(run->diamonds(), 500);
+    EXPECT_EQ(run->history(), 1);
+    EXPECT_EQ(Window(), "MarketWindow");
+
+    // Cancelled in the dialog: nothing is paid or delivered.
+    ClickOn(market, "Frame/Row0/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/CancelButton");
+    Frames(30);
+    EXPECT_EQ(run->diamonds(), 500);
+    EXPECT_EQ(TextOf(market, "Frame/Notice"), "");
+    EXPECT_FALSE(run->service->asking());
+
+    // A deferred payment says so under the rows; its goods come at the next start.
+    LocalStore::Script({LocalStore::Outcome::Pending});
+    ClickOn(market, "Frame/Row0/BuyButton");
+    EXPECT_EQ(TextOf(market, "Frame/Notice"), "Your payment is pending. Your goods come once it clears.");
+    EXPECT_EQ(run->diamonds(), 500);
+}
+
+}  // namespace
+}  // namespace qb
