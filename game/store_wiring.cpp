@@ -1,8 +1,12 @@
-// The local store in place of the frame's empty catalogue: its confirm dialog and the shop
-// window on screen, and the purchase steps in the manage and liveops features.
+// The local store in place of the frame's empty catalogue: its confirm dialog, the shop and
+// offer windows on screen, the offers' clock and the purchase steps in the manage and liveops
+// features.
 #include "app/services/services.h"
 #include "app/systems/system_slots.h"
 #include "game/game.h"
+#include "monetization/offers/offer_settings.h"
+#include "monetization/offers/offer_systems.h"
+#include "monetization/offers/offer_views.h"
 #include "monetization/store/purchase_systems.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
@@ -17,7 +21,14 @@ void Game::InstallStore(const std::string& dataPath) {
         return service;
     };
     RegisterStoreWindows(ScreenFactoryRegistry::Default());
+    RegisterOfferWindows(ScreenFactoryRegistry::Default());
     InstallStoreConfirmPresenter();
+    SystemSlots::Install(SystemSlot::TemporaryOfferSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<TemporaryOfferSystem>(c, OfferSettingsSO::LoadDefault());
+    });
+    SystemSlots::Install(SystemSlot::OffersAutoshowSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<OffersAutoshowSystem>(c, OfferSettingsSO::LoadDefault());
+    });
     SystemSlots::Install(SystemSlot::BoughtOverrideSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<BoughtOverrideSystem>(c);
     });
