@@ -69,14 +69,17 @@ void UIOfferFirstDealController::OnPropertiesSet() {
     auto props = Props();
     _offer = props ? props->offerId : OfferID();
     _paying = false;
+    _closing = false;
+    _closed = false;
     _shownSeconds = -1;
     Contexts& contexts = Contexts::sharedInstance();
     ProfileEntity* offer = contexts.profile().GetEntityWithOffer(_offer);
     StoreBillingService* billing = Billing();
     IBillingProduct* product = offer && billing ? billing->GetProduct(ProductOfOffer(*offer)) : nullptr;
     if (!offer || !product) {
+        // Closed by the first update: a window still coming in ignores a close.
         Log::Warning("Offers", "offer " + _offer.ToString() + " has no entity or product; its window closes");
-        UI_Close();
+        _closing = true;
         return;
     }
     if (Text* t = FindText(gameObject(), "Frame/Product")) t->text(StoreTitleText(*product));
@@ -93,11 +96,13 @@ void UIOfferFirstDealController::OnPropertiesSet() {
 void UIOfferFirstDealController::Update() { Refresh(); }
 
 void UIOfferFirstDealController::Refresh() {
-    if (_offer.ToString().empty()) return;
+    if (_closed) return;
     ProfileEntity* offer = Contexts::sharedInstance().profile().GetEntityWithOffer(_offer);
     // The offer ended (or went) while shown: close, unless its goods are being paid.
-    if (!_paying && (!offer || !offer->isActive())) {
-        _offer = OfferID();
+    if (_closing || (!_paying && (!offer || !offer->isActive()))) {
+        _closing = true;
+        if (IsAnimated()) return;
+        _closed = true;
         UI_Close();
         return;
     }
@@ -111,6 +116,7 @@ void UIOfferFirstDealController::Refresh() {
 }
 
 void UIOfferFirstDealController::UI_Buy() {
+    if (_closing || _closed) return;
     StoreBillingService* billing = Billing();
     ProfileEntity* offer = Contexts::sharedInstance().profile().GetEntityWithOffer(_offer);
     if (!billing || !offer) {
@@ -126,7 +132,7 @@ void UIOfferFirstDealController::UI_Buy() {
         if (w) w->_paying = true;
         IWithGoodsItemListExtensions::ToProfileEntityRewardList(Contexts::sharedInstance().profile(), payouts,
                                                                 RewardSourceIds::Buy, true);
-        if (w) w->UI_Close();
+        if (w) w->_closing = true;
         return true;
     };
     _request = billing->Buy(std::move(request));

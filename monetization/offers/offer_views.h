@@ -32,6 +32,8 @@ private:
     OfferID _offer;
     int _request = 0;
     bool _paying = false;
+    bool _closing = false;
+    bool _closed = false;
     int _shownSeconds = -1;
 };
 

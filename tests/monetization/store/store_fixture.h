@@ -72,6 +72,7 @@ public:
     ~StoreRun() { systems.TearDown(); }
 
     void Frame() {
+        for (ecs::IExecuteSystem* s : before) s->Execute();
         systems.Execute();
         systems.Cleanup();
     }
@@ -83,6 +84,8 @@ public:
     ProfileEntity* current = nullptr;
     std::unique_ptr<StoreBillingService> service;
     Feature systems;
+    /// Steps of other features that run ahead of the purchase steps (not owned).
+    std::vector<ecs::IExecuteSystem*> before;
 };
 
 class StoreFixture : public ::testing::Test {

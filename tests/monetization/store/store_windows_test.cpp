@@ -1,6 +1,11 @@
 // The shop window and the store's confirm dialog, pressed through the pointer as a player does.
 #include "monetization/store/store_windows.h"
 
+#include "model/liveops/LiveopsContext.h"
+#include "model/liveops/LiveopsEntity.h"
+#include "monetization/offers/offer_systems.h"
+#include "monetization/offers/offer_views.h"
+
 #include "core_game/popups/popup_kit.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/event_system.h"
@@ -16,6 +21,7 @@ protected:
         testing::StoreFixture::SetUp();
         run = std::make_unique<testing::StoreRun>(file, BoughtSystem::ShowRewards{}, true, true);
         RegisterStoreWindows(ScreenFactoryRegistry::Default());
+        RegisterOfferWindows(ScreenFactoryRegistry::Default());
         InstallStoreConfirmPresenter();
         frame = testing::BuildGameUI(bed);
         ASSERT_NE(frame, nullptr);
@@ -100,6 +106,60 @@ TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
     ClickOn(market, "Frame/Row0/BuyButton");
     EXPECT_EQ(TextOf(market, "Frame/Notice"), "Your payment is pending. Your goods come once it clears.");
     EXPECT_EQ(run->diamonds(), 500);
+}
+
+TEST_F(StoreWindowsTest, ARunningOfferIsBoughtInItsWindowAndPaysItsOwnGoods) {
+    auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->current->AddPermLevel(3);
+    offers->Initialize();
+    offers->Activate();
+    run->before.push_back(offers.get());
+    ProfileEntity* starter = run->contexts->profile().GetEntityWithOffer(OfferID("offer_starter"));
+    ASSERT_NE(starter, nullptr);
+    ASSERT_TRUE(starter->isActive());
+
+    auto props = std::make_shared<UIOfferFirstDealProperties>();
+    props->offerId = OfferID("offer_starter");
+    IUIWindowController* w = frame->OpenWindow(UIOfferFirstDealController::kId, props);
+    ASSERT_NE(w, nullptr);
+    Frames(30);
+    EXPECT_EQ(TextOf(w, "Frame/Product"), "Welcome pack");
+    EXPECT_EQ(TextOf(w, "Frame/BuyButton/Label"), "$1.99");
+    EXPECT_EQ(TextOf(w, "Frame/TimeLeft"), "Ends in 24:00:00");
+    EXPECT_NE(run->contexts->liveops().GetEntityWithOfferShown(OfferID("offer_starter")), nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_offer.png"));
+
+    ClickOn(w, "Frame/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(40);
+    EXPECT_EQ(run->diamonds(), 300);
+    EXPECT_EQ(run->current->powerupHint().amount, 1);
+    EXPECT_EQ(Window(), "");
+    EXPECT_EQ(run->contexts->profile().GetEntityWithOffer(OfferID("offer_starter")), nullptr);  // once only
+    EXPECT_EQ(run->history(), 1);
+}
+
+TEST_F(StoreWindowsTest, AnOfferWindowClosesWhenItsOfferEnds) {
+    auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->current->AddPermLevel(3);
+    offers->Initialize();
+    run->before.push_back(offers.get());
+    auto props = std::make_shared<UIOfferFirstDealProperties>();
+    props->offerId = OfferID("offer_starter");
+    ASSERT_NE(frame->OpenWindow(UIOfferFirstDealController::kId, props), nullptr);
+    Frames(30);
+    EXPECT_EQ(Window(), UIOfferFirstDealController::kId);
+    clock.AdvanceWall(TimeSpan::FromDays(1));
+    Frames(40);
+    EXPECT_EQ(Window(), "");
+
+    // An offer that does not exist closes its window at once.
+    props->offerId = OfferID("offer_none");
+    frame->OpenWindow(UIOfferFirstDealController::kId, props);
+    Frames(40);
+    EXPECT_EQ(Window(), "");
 }
 
 }  // namespace
