@@ -4,6 +4,7 @@
 #include "app/services/services.h"
 #include "app/systems/system_slots.h"
 #include "game/game.h"
+#include "monetization/offers/offer_selection.h"
 #include "monetization/offers/offer_settings.h"
 #include "monetization/offers/offer_systems.h"
 #include "monetization/offers/offer_views.h"
@@ -25,6 +26,9 @@ void Game::InstallStore(const std::string& dataPath) {
     InstallStoreConfirmPresenter();
     SystemSlots::Install(SystemSlot::TemporaryOfferSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<TemporaryOfferSystem>(c, OfferSettingsSO::LoadDefault());
+    });
+    SystemSlots::Install(SystemSlot::OfferSelectionSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
+        return std::make_unique<OfferSelectionSystem>(c, s.Application, OfferSelectionSettingsSO::LoadDefault());
     });
     SystemSlots::Install(SystemSlot::OffersAutoshowSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<OffersAutoshowSystem>(c, OfferSettingsSO::LoadDefault());

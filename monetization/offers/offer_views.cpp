@@ -63,6 +63,7 @@ IUIScreenController* BuildOffer(const ScreenSpec& s, Transform* p) {
 
 void UIOfferFirstDealController::AddListeners() {
     Bind(this, "Frame/BuyButton", [](UIOfferFirstDealController& w) { w.UI_Buy(); });
+    Bind(this, "Frame/CloseButton", [](UIOfferFirstDealController& w) { w.UI_Close(); });
 }
 
 void UIOfferFirstDealController::OnPropertiesSet() {

@@ -40,13 +40,7 @@ BoughtOverrideSystem::BoughtOverrideSystem(Contexts& contexts, StoreBillingServi
 StoreBillingService* BoughtOverrideSystem::Billing() const { return Resolve(_service); }
 
 void BoughtOverrideSystem::Initialize() {
-    StoreBillingService* billing = Billing();
-    if (!billing || billing->state() != IService::State::Uninitialized) return;
-    try {
-        billing->StartService();
-    } catch (const std::exception& e) {
-        Log::Error(kTag, std::string("the store failed to start; nothing can be bought: ") + e.what());
-    }
+    if (StoreBillingService* billing = Billing()) billing->EnsureStarted();
 }
 
 void BoughtOverrideSystem::Execute() {

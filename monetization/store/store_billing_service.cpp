@@ -1,5 +1,7 @@
 #include "monetization/store/store_billing_service.h"
 
+#include <exception>
+
 #include "core/base/log.h"
 #include "model/liveops/LiveopsContext.h"
 #include "model/manage/ManageContext.h"
@@ -51,6 +53,15 @@ void StoreBillingService::StartServiceImpl() {
     _keptAtStart = _store->Load();
     Log::Info(kTag, "the store sells " + std::to_string(_products.size()) + " products; " +
                         std::to_string(_store->records().size()) + " purchases are kept");
+}
+
+void StoreBillingService::EnsureStarted() {
+    if (state() != State::Uninitialized) return;
+    try {
+        StartService();
+    } catch (const std::exception& e) {
+        Log::Error(kTag, std::string("the store failed to start; nothing can be bought: ") + e.what());
+    }
 }
 
 IBillingProduct* StoreBillingService::GetProduct(const ProductID& productId) {

@@ -39,6 +39,10 @@ public:
     /// The service of the running game (the latest made), or null.
     static StoreBillingService* Instance();
 
+    /// Starts the service when nothing has yet (it has no holder that the services feature
+    /// starts); a failed start is logged and sells nothing.
+    void EnsureStarted();
+
     IBillingProduct* GetProduct(const ProductID& productId) override;
     bool IsPayer() override;
 

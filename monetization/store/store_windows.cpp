@@ -135,6 +135,7 @@ void UIStoreConfirmWindow::UI_Cancel() {
 void UIStoreConfirmWindow::WhileHiding() { Answer(LocalStore::Outcome::Cancelled); }
 
 void UIMarketWindow::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIMarketWindow& w) { w.UI_Close(); });
     for (int i = 0; i < kMaxRows; ++i)
         Bind(this, Row(i) + "/BuyButton", [i](UIMarketWindow& w) { w.UI_Buy(i); });
 }

@@ -16,6 +16,7 @@
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "core_game/popups/consent_window.h"
+#include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "game/game.h"
@@ -82,6 +83,7 @@ public:
     bool StepUntil(F done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
             WatchConsent();
+            WatchOffers();
             WatchCelebration();
             engine.Step();
             ++steps;
@@ -134,6 +136,12 @@ public:
         auto* w = engine::GameObject::FindObjectOfType<UIGDPRWindow>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/AcceptButton")) consentPressedAt_ = steps;
     }
+    /// The player closes an offer that pops up once it has come in (unless declineOffers is off).
+    void WatchOffers() {
+        if (!declineOffers || steps < offerClosedAt_ + 30) return;
+        auto* w = engine::GameObject::FindObjectOfType<UIOfferFirstDealController>();
+        if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/CloseButton")) offerClosedAt_ = steps;
+    }
     /// The window on top ("" when none).
     std::string Window() {
         IUIService* ui = ServicesInstance::UI();
@@ -182,11 +190,13 @@ public:
     int celebrations = 0;
     bool pressCelebrationContinue = true;
     bool acceptConsent = true;
+    bool declineOffers = true;
 
 private:
     bool celebrationShown_ = false;
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;
+    int offerClosedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;

@@ -106,6 +106,10 @@ TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
     ClickOn(market, "Frame/Row0/BuyButton");
     EXPECT_EQ(TextOf(market, "Frame/Notice"), "Your payment is pending. Your goods come once it clears.");
     EXPECT_EQ(run->diamonds(), 500);
+
+    ClickOn(market, "Frame/CloseButton");
+    Frames(30);
+    EXPECT_EQ(Window(), "");
 }
 
 TEST_F(StoreWindowsTest, ARunningOfferIsBoughtInItsWindowAndPaysItsOwnGoods) {
