@@ -40,11 +40,13 @@ void StoreBillingService::StartServiceImpl() {
     if (!_catalogue) _catalogue = std::make_unique<StoreCatalogue>(StoreCatalogue::LoadDefault());
     _settings = _catalogue->Settings();
     _products.clear();
+    _shop.clear();
     std::vector<const IBillingProduct*> priced;
     for (const StoreCatalogueEntry& e : _catalogue->products) {
         auto record = std::make_shared<PricedProductRecord>(e.record);
         _products.push_back(std::make_unique<BillingProduct>(record));
         priced.push_back(_products.back().get());
+        if (e.inShop) _shop.push_back(_products.back().get());
     }
     // The local store knows every price at once.
     BillingSales::Initialize(priced);

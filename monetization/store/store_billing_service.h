@@ -53,6 +53,8 @@ public:
     void receiptCheck(ReceiptCheck check) { _receiptCheck = std::move(check); }
 
     const std::vector<std::unique_ptr<IBillingProduct>>& products() const { return _products; }
+    /// The products the shop window lists, in catalogue order.
+    const std::vector<IBillingProduct*>& shopProducts() const { return _shop; }
     const IProductSettings& productSettings() const { return *_settings; }
     PurchaseHandOver& handOver() { return _handOver; }
     LocalStore& store() { return *_store; }
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<StoreCatalogue> _catalogue;
     std::shared_ptr<ProductSettingsSO> _settings;
     std::vector<std::unique_ptr<IBillingProduct>> _products;
+    std::vector<IBillingProduct*> _shop;
     PurchaseHandOver _handOver;
     ReceiptCheck _receiptCheck;
     int _nextId = 1;

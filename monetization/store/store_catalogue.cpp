@@ -30,6 +30,7 @@ StoreCatalogueEntry EntryOf(const nlohmann::json& p) {
     if (auto text = p.find("priceString"); text != p.end() && text->is_string()) e.record.priceString = text->get<std::string>();
     e.record.available = Or<bool>(p, "available", true);
     e.defaultPriceUSD = Or<float>(p, "defaultPriceUSD", 0.f);
+    e.inShop = Or<bool>(p, "inShop", true);
     for (const auto& payout : p.value("payouts", nlohmann::json::array())) {
         PayoutRecord r;
         r.type = Or<std::string>(payout, "type", "");

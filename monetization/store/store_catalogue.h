@@ -49,6 +49,8 @@ public:
 struct StoreCatalogueEntry {
     PricedProductRecord record;
     float defaultPriceUSD = 0.f;
+    /// Listed in the shop window; offers' own products are sold only in their offers.
+    bool inShop = true;
 };
 
 struct StoreCatalogue {

@@ -147,12 +147,12 @@ void UIMarketWindow::OnPropertiesSet() {
 
 void UIMarketWindow::Refresh() {
     StoreBillingService* billing = Billing();
-    const int count = billing ? static_cast<int>(std::min<std::size_t>(billing->products().size(), kMaxRows)) : 0;
+    const int count = billing ? static_cast<int>(std::min<std::size_t>(billing->shopProducts().size(), kMaxRows)) : 0;
     for (int i = 0; i < kMaxRows; ++i) {
         const bool shown = i < count;
         SetActive(gameObject(), Row(i), shown);
         if (!shown) continue;
-        const IBillingProduct& product = *billing->products()[static_cast<std::size_t>(i)];
+        const IBillingProduct& product = *billing->shopProducts()[static_cast<std::size_t>(i)];
         if (engine::Text* t = FindText(gameObject(), Row(i) + "/Title")) t->text(StoreTitleText(product));
         if (engine::Text* t = FindText(gameObject(), Row(i) + "/Goods")) t->text(StoreGoodsText(product));
         const int sale = product.salePercents();
@@ -172,8 +172,8 @@ void UIMarketWindow::Notice(const std::string& key) {
 
 void UIMarketWindow::UI_Buy(int index) {
     StoreBillingService* billing = Billing();
-    if (!billing || index < 0 || index >= static_cast<int>(billing->products().size())) return;
-    const ProductID id = billing->products()[static_cast<std::size_t>(index)]->productId();
+    if (!billing || index < 0 || index >= static_cast<int>(billing->shopProducts().size())) return;
+    const ProductID id = billing->shopProducts()[static_cast<std::size_t>(index)]->productId();
     Notice("");
     Handle<UIMarketWindow> self(this);
     StoreBillingService::Request request;

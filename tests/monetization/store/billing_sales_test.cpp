@@ -145,8 +145,12 @@ TEST(StoreCatalogueTest, TheShippedCatalogueSellsEveryProductWithATitleAndAPrice
     ASSERT_GE(c.products.size(), 3u);
     auto en = engine::AssetStore::Current().LoadJson("i18n/en.json");
     ASSERT_TRUE(en);
+    int shop = 0;
     for (const auto& p : c.products) {
         SCOPED_TRACE(p.record.definition.id);
+        // Offers sell their products themselves; the shop window has room for six.
+        EXPECT_EQ(p.inShop, p.record.definition.id.rfind("offer_", 0) != 0);
+        shop += p.inShop ? 1 : 0;
         EXPECT_TRUE((*en)["store"].contains("store.product." + p.record.definition.id));
         EXPECT_FALSE(p.record.price.IsZero());
         EXPECT_TRUE(p.record.priceString.has_value());
@@ -154,6 +158,7 @@ TEST(StoreCatalogueTest, TheShippedCatalogueSellsEveryProductWithATitleAndAPrice
         for (const auto& payout : p.record.definition.payouts)
             EXPECT_TRUE((*en)["store"].contains("store.goods." + payout.subtype + "Component")) << payout.subtype;
     }
+    EXPECT_LE(shop, 6);
 }
 
 }  // namespace
