@@ -37,7 +37,10 @@ void Game::InstallStore(const std::string& dataPath) {
         return std::make_unique<BoughtOverrideSystem>(c);
     });
     SystemSlots::Install(SystemSlot::BoughtSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
-        return std::make_unique<BoughtSystem>(c);
+        // The default delivery shows what it paid.
+        return std::make_unique<BoughtSystem>(c, nullptr, [](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) {
+            ShowPurchasedGoods(goods);
+        });
     });
     SystemSlots::Install(SystemSlot::RMFPurchaseSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<RMFPurchaseSystem>(c);

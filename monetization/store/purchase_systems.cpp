@@ -84,10 +84,16 @@ void BoughtSystem::Execute(std::vector<ManageEntity*>& entities) {
             std::shared_ptr<IUIFollower> origin = bought.hasFxOrigin() ? bought.fxOrigin().value : nullptr;
             std::vector<ProfileEntity*> rewards = IWithGoodsItemListExtensions::ToProfileEntityRewardList(
                 profile, bought.bought().payouts, RewardSourceIds::Buy, true, origin);
+            std::vector<WithGoodsItem> goods;
+            for (const auto& payout : bought.bought().payouts) goods.push_back(payout ? WithGoodsItem(*payout) : WithGoodsItem());
             auto ticket = std::find_if(rewards.begin(), rewards.end(),
                                        [](ProfileEntity* r) { return r->hasBattlePassTicket(); });
-            if (ticket != rewards.end()) rewards.erase(ticket);  // granted, not shown
-            if (!rewards.empty() && _show) _show(rewards);
+            if (ticket != rewards.end()) {  // granted, not shown
+                const auto at = ticket - rewards.begin();
+                rewards.erase(ticket);
+                if (static_cast<std::size_t>(at) < goods.size()) goods.erase(goods.begin() + at);
+            }
+            if (!rewards.empty() && _show) _show(rewards, goods);
         });
     }
     if (billing) billing->FinishDelivered();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/systems/feature.h"
+#include "economy/goods/with_goods_item.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/manage/ManageEntity.h"
 #include "platform/ecs/reactive_system.h"
@@ -46,8 +47,9 @@ private:
 /// Manage feature: the default delivery of every `Bought` that no requester delivered.
 class BoughtSystem final : public ecs::ReactiveSystem<ManageEntity> {
 public:
-    /// Shows the delivered goods (the first battle-pass ticket left out); none: they only fly.
-    using ShowRewards = std::function<void(const std::vector<ProfileEntity*>&)>;
+    /// Shows the delivered goods: the reward entities and their goods, the first battle-pass
+    /// ticket left out; none: they only fly.
+    using ShowRewards = std::function<void(const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>&)>;
     explicit BoughtSystem(Contexts& contexts, StoreBillingService* service = nullptr, ShowRewards show = {});
     using ecs::ReactiveSystem<ManageEntity>::Execute;
 

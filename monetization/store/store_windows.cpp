@@ -75,7 +75,80 @@ IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
     return Finish<UIMarketWindow>(root, s);
 }
 
+constexpr int kMaxGoodsLines = 5;
+
+std::string GoodsLine(const IWithGoodsItem& item) {
+    const std::string kind = WithGoodsItem::KindName(WithGoodsItem::KindOf(item.Type()));
+    return StoreText("store.goods." + kind, {std::to_string(item.Amount())});
+}
+
+IUIScreenController* BuildGetResources(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    ui::AddImage(root, Color(0.06f, 0.09f, 0.16f, 0.92f), true);
+    RectTransform* title = ui::AnchoredRect("Title", root, {0.5f, 0.5f}, {0.f, 420.f}, {900.f, 140.f});
+    ui::AddLabel(title, StoreText("store.rewards.title"), 84.f, Color::FromHex(0xFFD36B));
+    for (int i = 0; i < kMaxGoodsLines; ++i) {
+        RectTransform* line = ui::AnchoredRect("Goods" + std::to_string(i), root, {0.5f, 0.5f}, {0.f, 230.f - i * 110.f}, {900.f, 100.f});
+        ui::AddLabel(line, " ", 60.f, Color::white());
+    }
+    RectTransform* hint = ui::AnchoredRect("TapHint", root, {0.5f, 0.f}, {0.f, 260.f}, {900.f, 100.f});
+    ui::AddLabel(hint, StoreText("store.rewards.tap"), 46.f, Color(1.f, 1.f, 1.f, 0.8f));
+    // A clear button over the whole panel takes the tap.
+    RectTransform* tap = ui::StretchRect("TapToContinue", root);
+    ui::AddButton(tap, Color(0.f, 0.f, 0.f, 0.f), "", 10.f);
+    return Finish<UIGetResourcesScreen>(root, s);
+}
+
 }  // namespace
+
+void UIGetResourcesScreen::AddListeners() {
+    Bind(this, "TapToContinue", [](UIGetResourcesScreen& w) { w.UI_TapToContinue(); });
+}
+
+void UIGetResourcesScreen::OnPropertiesSet() {
+    _tapEnabled = false;
+    _closing = false;
+    auto p = Props();
+    const std::size_t count = p ? p->rewards.size() : 0;
+    for (int i = 0; i < kMaxGoodsLines; ++i) {
+        const bool shown = static_cast<std::size_t>(i) < count;
+        SetActive(gameObject(), "Goods" + std::to_string(i), shown);
+        if (engine::Text* t = FindText(gameObject(), "Goods" + std::to_string(i)))
+            t->text(shown ? GoodsLine(p->rewards[static_cast<std::size_t>(i)]) : std::string());
+    }
+    SetActive(gameObject(), "TapHint", false);
+}
+
+void UIGetResourcesScreen::Update() {
+    // A tap counts once the panel has come in.
+    if (_tapEnabled || _closing || !IsVisible() || IsAnimated()) return;
+    _tapEnabled = true;
+    SetActive(gameObject(), "TapHint", true);
+}
+
+void UIGetResourcesScreen::UI_TapToContinue() {
+    if (!_tapEnabled || _closing) return;
+    _closing = true;
+    _tapEnabled = false;
+    if (auto p = Props(); p && p->OnRewardGiven) {
+        auto given = std::move(p->OnRewardGiven);
+        p->OnRewardGiven = nullptr;
+        given();
+    }
+    IUIService* service = ServicesInstance::UI();
+    if (IUIFrame* frame = service ? service->ui() : nullptr) frame->HidePanel(ScreenId());
+}
+
+void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods) {
+    auto props = std::make_shared<UIGetResourcesProperties>();
+    for (const WithGoodsItem& g : goods)
+        if (g.priceType() != WithGoodsItem::GoodsItemType::NoInterstitialsComponent && !g.isFree()) props->rewards.push_back(g);
+    if (props->rewards.empty()) return;
+    if (props->rewards.size() > static_cast<std::size_t>(kMaxGoodsLines)) props->rewards.resize(kMaxGoodsLines);
+    IUIService* service = ServicesInstance::UI();
+    IUIFrame* frame = service ? service->ui() : nullptr;
+    if (!frame || !frame->ShowPanel(UIGetResourcesScreen::kId, props)) Log::Warning("Store", "the bought goods cannot be shown");
+}
 
 std::string StorePriceText(const IBillingProduct& product) {
     const std::string price = product.localizedPriceString();
@@ -197,6 +270,7 @@ void UIMarketWindow::WhileHiding() {
 void RegisterStoreWindows(ScreenFactoryRegistry& registry) {
     registry.Register(UIStoreConfirmWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildConfirm(s, p); });
     registry.Register(UIMarketWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildMarket(s, p); });
+    registry.Register(UIGetResourcesScreen::kId, [](const ScreenSpec& s, Transform* p) { return BuildGetResources(s, p); });
 }
 
 void InstallStoreConfirmPresenter() {

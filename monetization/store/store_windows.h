@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
+#include "economy/goods/with_goods_item.h"
 #include "monetization/store/local_store.h"
 #include "ui/framework/screen_controller.h"
 
@@ -69,6 +72,36 @@ private:
     int _request = 0;
     std::string _notice;
 };
+
+class UIGetResourcesProperties : public PanelPropertiesExt {
+public:
+    /// The goods delivered, in payout order.
+    std::vector<WithGoodsItem> rewards;
+    std::function<void()> OnRewardGiven;
+};
+
+/// "GetResourcesScreen": the goods a purchase delivered, one line each; a tap anywhere closes
+/// it once the lines are in.
+class UIGetResourcesScreen : public PanelController<UIGetResourcesProperties> {
+public:
+    static constexpr const char* kId = "GetResourcesScreen";
+    std::string TypeName() const override { return "UIGetResourcesScreen"; }
+    void Update() override;
+    void UI_TapToContinue();
+    bool tapEnabled() const { return _tapEnabled; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    bool _tapEnabled = false;
+    bool _closing = false;
+};
+
+/// Shows the delivered goods in "GetResourcesScreen" of the current UI frame (those without a
+/// line of their own, as the no-ads flag, are left out; nothing shows when none is left).
+void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods);
 
 void RegisterStoreWindows(ScreenFactoryRegistry& registry);
 /// The local store asks the player in "StoreConfirmWindow" of the current UI frame; without a

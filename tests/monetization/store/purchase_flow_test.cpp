@@ -130,12 +130,15 @@ TEST_F(PurchaseFlowTest, BadRequestsAreRefusedAtOnce) {
 
 TEST_F(PurchaseFlowTest, TheDefaultDeliveryShowsTheGoodsButThePassTicket) {
     std::vector<int> shown;  // the diamonds on each shown reward
-    StoreRun run(file, [&](const std::vector<ProfileEntity*>& rewards) {
+    std::vector<int> amounts;
+    StoreRun run(file, [&](const std::vector<ProfileEntity*>& rewards, const std::vector<WithGoodsItem>& goods) {
         for (ProfileEntity* r : rewards) shown.push_back(r->hasDiamonds() ? r->diamonds().amount : -1);
+        for (const WithGoodsItem& g : goods) amounts.push_back(g.Amount());
     });
     Buy(run, "ticket", Outcome::Success);
     run.Frame();
     EXPECT_EQ(shown, (std::vector<int>{10}));
+    EXPECT_EQ(amounts, (std::vector<int>{10}));
     EXPECT_EQ(run.current->battlePassTicket().amount, 1);
     EXPECT_EQ(run.diamonds(), 10);
 }

@@ -19,7 +19,9 @@ class StoreWindowsTest : public testing::StoreFixture {
 protected:
     void SetUp() override {
         testing::StoreFixture::SetUp();
-        run = std::make_unique<testing::StoreRun>(file, BoughtSystem::ShowRewards{}, true, true);
+        run = std::make_unique<testing::StoreRun>(
+            file, [](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) { ShowPurchasedGoods(goods); },
+            true, true);
         RegisterStoreWindows(ScreenFactoryRegistry::Default());
         RegisterOfferWindows(ScreenFactoryRegistry::Default());
         InstallStoreConfirmPresenter();
@@ -90,6 +92,17 @@ TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
     EXPECT_EQ(run->diamonds(), 500);
     EXPECT_EQ(run->history(), 1);
     EXPECT_EQ(Window(), "MarketWindow");
+
+    // The goods are shown over the shop; a tap closes them once they are in.
+    auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+    ASSERT_NE(got, nullptr);
+    ASSERT_TRUE(got->IsVisible());
+    EXPECT_EQ(TextOf(got, "Goods0"), "500 diamonds");
+    EXPECT_FALSE(popup_kit::FindText(got->screenObject(), "Goods1")->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_got_goods.png"));
+    ClickOn(got, "TapToContinue");
+    Frames(30);
+    EXPECT_FALSE(got->IsVisible());
 
     // Cancelled in the dialog: nothing is paid or delivered.
     ClickOn(market, "Frame/Row0/BuyButton");
