@@ -9,6 +9,7 @@
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/LiveopsMatcher.h"
 #include "model/manage/ManageContext.h"
+#include "model/manage/cvar.h"
 #include "model/manage/ManageMatcher.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -154,6 +155,18 @@ bool OfferSelectionSystem::IsGoodTimeToStart() {
     return last->timestamp().value + pause < DateTime::Now();
 }
 
+TimeSpan OfferSelectionSystem::OfferDuration() {
+    const TimeSpan asset = _settings->OfferDuration();
+    const double fallback = static_cast<double>(asset.Ticks()) / TimeSpan::TicksPerSecond;
+    const double seconds = CVar::Declare(_contexts.manage(), "offers_duration_sec").GetDouble(fallback);
+    // A remote value that is no usable duration gives way to the settings'.
+    if (!(seconds > 0.0) || seconds > 365.0 * 24 * 3600) {
+        Log::Warning(kTag, "\"offers_duration_sec\" of " + std::to_string(seconds) + " is out of range; the settings' duration stands");
+        return asset;
+    }
+    return TimeSpan::FromSeconds(seconds);
+}
+
 void OfferSelectionSystem::StartOffer() {
     if (_tierSelector.infos().empty()) return;
     CalculateData();
@@ -176,7 +189,7 @@ void OfferSelectionSystem::StartOffer() {
     offer->AddFlag(ProfileFlags::OfferOneAtATime());
     offer->isActive(true);
     offer->isUIAutoshowNeedPreload(true);
-    const DateTime end = DateTime::Now() + _settings->OfferDuration();
+    const DateTime end = DateTime::Now() + OfferDuration();
     offer->ReplaceEndTime(end);
     ProfileEntity* last = ProfileFlags::GetOrCreate(profile, ProfileFlags::OfferOneLastData());
     last->ReplaceOfferID(offer->offer().id);

@@ -73,6 +73,8 @@ public:
     TimeSpan CalculateTimeTillNextOffer();
     bool IsGoodTimeToStart();
     bool IsAnyOfferStarted();
+    /// The remote "offers_duration_sec", the settings' duration when it has none.
+    TimeSpan OfferDuration();
     const TierSelector& tiers() const { return _tierSelector; }
 
 protected:

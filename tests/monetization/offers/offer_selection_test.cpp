@@ -7,6 +7,7 @@
 
 #include "app/application/application_service.h"
 #include "model/liveops/LiveopsContext.h"
+#include "model/manage/cvar.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -144,6 +145,19 @@ TEST_F(OfferSelectionTest, FrequentBuyersArePushedUpAndThePauseFollowsTheirRhyth
     Scene();
     EXPECT_EQ(Running(), "t4");
     EXPECT_EQ(system->CalculateTimeTillNextOffer(), TimeSpan::FromHours(48));  // 4 days × 0.5, held at 48 h
+}
+
+TEST_F(OfferSelectionTest, TheRemoteDurationRulesWhileItIsUsable) {
+    current->ReplacePermLevel(5);
+    Start();
+    const struct {
+        double remote;
+        double hours;
+    } cases[] = {{7200, 2}, {0, 1}, {-5, 1}, {1e12, 1}};
+    for (const auto& c : cases) {
+        CVar::Declare(contexts.manage(), "offers_duration_sec").Set(c.remote);
+        EXPECT_EQ(system->OfferDuration(), TimeSpan::FromHours(c.hours)) << c.remote;
+    }
 }
 
 TEST(OfferSelectionSettingsTest, BrokenSettingsRunNoTieredOffer) {
