@@ -391,6 +391,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAnalytics(engine.dataPath());
     InstallAds();
     InstallBattlePass(engine.assets().root());
+    InstallStore(engine.dataPath());
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);

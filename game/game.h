@@ -54,6 +54,8 @@ public:
     static void InstallAds();
     /// The battle pass: settings, season systems, screens, the gold pass's purchase.
     static void InstallBattlePass(const std::string& assetRoot);
+    /// The local store (its purchases kept in `dataPath`), its windows and the purchase steps.
+    static void InstallStore(const std::string& dataPath);
     /// Every system slot the game fills.
     static void InstallSystems();
     /// The core scene's factory (replacing the frame's stand-in).

@@ -19,6 +19,7 @@
 #include "core_game/popups/consent_window.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/short_competition_screens.h"
+#include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "meta/dialogues/dialogue_window.h"
@@ -98,6 +99,7 @@ public:
             WatchConsent();
             WatchDialogue();
             WatchEventBoards();
+            WatchOffers();
             WatchCelebration();
             WatchBattlePass();
             engine.Step();
@@ -183,10 +185,16 @@ public:
         auto* a = engine::GameObject::FindObjectOfType<UIBattlePassAboutController>();
         if (a && a->IsVisible() && !a->IsAnimated() && ClickUI(a, "Frame/CloseButton")) passPressedAt_ = steps;
     }
-    /// A press of play at `pressedAt` still stands: no battle pass or event board came up and was
-    /// closed since.
+    /// A press of play at `pressedAt` still stands: no battle pass, event board or offer came up
+    /// and was closed since.
     bool PlayPressStands(bool pressed, int pressedAt) const {
-        return pressed && passPressedAt_ < pressedAt && boardClosedAt_ < pressedAt;
+        return pressed && passPressedAt_ < pressedAt && boardClosedAt_ < pressedAt && offerClosedAt_ < pressedAt;
+    }
+    /// The player closes an offer that pops up once it has come in (unless declineOffers is off).
+    void WatchOffers() {
+        if (!declineOffers || steps < offerClosedAt_ + 30) return;
+        auto* w = engine::GameObject::FindObjectOfType<UIOfferFirstDealController>();
+        if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/CloseButton")) offerClosedAt_ = steps;
     }
     /// The window on top ("" when none).
     std::string Window() {
@@ -240,6 +248,7 @@ public:
     bool acceptConsent = true;
     bool closeEventBoards = true;
     bool readDialogues = true;
+    bool declineOffers = true;
 
 private:
     int dialogueTappedAt_ = -1000;
@@ -248,6 +257,7 @@ private:
     int consentPressedAt_ = -1000;
     int boardClosedAt_ = -1000;
     int passPressedAt_ = -1000;
+    int offerClosedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;

@@ -1,0 +1,296 @@
+#include "monetization/store/store_windows.h"
+
+#include <algorithm>
+
+#include "core/base/log.h"
+#include "core_game/popups/popup_kit.h"
+#include "economy/goods/with_goods_item.h"
+#include "model/manage/services.h"
+#include "monetization/store/billing_product.h"
+#include "monetization/store/store_billing_service.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_settings.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+
+namespace {
+
+constexpr int kMaxRows = 6;
+constexpr float kRowHeight = 190.f;
+
+std::string StoreText(const std::string& key, const std::vector<std::string>& args = {}) {
+    l10n::Localization* strings = ui::Strings();
+    // A missing text shows nothing rather than its key.
+    if (!strings || !strings->GetRaw("store", key)) return {};
+    l10n::Args a;
+    for (const std::string& arg : args) a.indexed.emplace_back(arg);
+    return strings->Get("store", key, a);
+}
+
+std::string Row(int i) { return "Frame/Row" + std::to_string(i); }
+
+StoreBillingService* Billing() {
+    StoreBillingService* s = StoreBillingService::Instance();
+    return s && s->state() == IService::State::Started ? s : nullptr;
+}
+
+IUIScreenController* BuildConfirm(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = Frame(root, {900.f, 900.f}, StoreText("store.confirm.title"), true);
+    Line(frame, "Text", 120.f, 260.f, "", 56.f);
+    Line(frame, "Note", -90.f, 100.f, StoreText("store.confirm.note"), 38.f, kGrey);
+    Action(frame, "CancelButton", {-200.f, 110.f}, {340.f, 150.f}, kGrey, StoreText("store.confirm.cancel"));
+    Action(frame, "BuyButton", {200.f, 110.f}, {340.f, 150.f}, kGreen, StoreText("store.confirm.buy"));
+    return Finish<UIStoreConfirmWindow>(root, s);
+}
+
+IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    const float height = 420.f + kMaxRows * kRowHeight;
+    RectTransform* frame = Frame(root, {940.f, height}, StoreText("store.market.title"), true);
+    const float top = height / 2.f - 230.f;
+    for (int i = 0; i < kMaxRows; ++i) {
+        const float y = top - i * kRowHeight - kRowHeight / 2.f;
+        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {820.f, kRowHeight - 20.f});
+        Image* bg = ui::AddImage(row, Color::white(), false);
+        bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
+        bg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 40.f, kInk);
+        ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {250.f, -40.f}, {470.f, 70.f}), "", 34.f, kInk);
+        RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
+        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+        badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
+        badgeImg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
+        // The label's text is the price, set on each showing.
+        Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    }
+    Line(frame, "Empty", 0.f, 200.f, StoreText("store.market.empty"), 50.f);
+    Line(frame, "Notice", -height / 2.f + 90.f, 120.f, "", 38.f);
+    return Finish<UIMarketWindow>(root, s);
+}
+
+constexpr int kMaxGoodsLines = 5;
+
+std::string GoodsLine(const IWithGoodsItem& item) {
+    const std::string kind = WithGoodsItem::KindName(WithGoodsItem::KindOf(item.Type()));
+    return StoreText("store.goods." + kind, {std::to_string(item.Amount())});
+}
+
+IUIScreenController* BuildGetResources(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    ui::AddImage(root, Color(0.06f, 0.09f, 0.16f, 0.92f), true);
+    RectTransform* title = ui::AnchoredRect("Title", root, {0.5f, 0.5f}, {0.f, 420.f}, {900.f, 140.f});
+    ui::AddLabel(title, StoreText("store.rewards.title"), 84.f, Color::FromHex(0xFFD36B));
+    for (int i = 0; i < kMaxGoodsLines; ++i) {
+        RectTransform* line = ui::AnchoredRect("Goods" + std::to_string(i), root, {0.5f, 0.5f}, {0.f, 230.f - i * 110.f}, {900.f, 100.f});
+        ui::AddLabel(line, " ", 60.f, Color::white());
+    }
+    RectTransform* hint = ui::AnchoredRect("TapHint", root, {0.5f, 0.f}, {0.f, 260.f}, {900.f, 100.f});
+    ui::AddLabel(hint, StoreText("store.rewards.tap"), 46.f, Color(1.f, 1.f, 1.f, 0.8f));
+    // A clear button over the whole panel takes the tap.
+    RectTransform* tap = ui::StretchRect("TapToContinue", root);
+    ui::AddButton(tap, Color(0.f, 0.f, 0.f, 0.f), "", 10.f);
+    return Finish<UIGetResourcesScreen>(root, s);
+}
+
+}  // namespace
+
+void UIGetResourcesScreen::AddListeners() {
+    Bind(this, "TapToContinue", [](UIGetResourcesScreen& w) { w.UI_TapToContinue(); });
+}
+
+void UIGetResourcesScreen::OnPropertiesSet() {
+    _tapEnabled = false;
+    _closing = false;
+    auto p = Props();
+    const std::size_t count = p ? p->rewards.size() : 0;
+    for (int i = 0; i < kMaxGoodsLines; ++i) {
+        const bool shown = static_cast<std::size_t>(i) < count;
+        SetActive(gameObject(), "Goods" + std::to_string(i), shown);
+        if (engine::Text* t = FindText(gameObject(), "Goods" + std::to_string(i)))
+            t->text(shown ? GoodsLine(p->rewards[static_cast<std::size_t>(i)]) : std::string());
+    }
+    SetActive(gameObject(), "TapHint", false);
+}
+
+void UIGetResourcesScreen::Update() {
+    // A tap counts once the panel has come in.
+    if (_tapEnabled || _closing || !IsVisible() || IsAnimated()) return;
+    _tapEnabled = true;
+    SetActive(gameObject(), "TapHint", true);
+}
+
+void UIGetResourcesScreen::UI_TapToContinue() {
+    if (!_tapEnabled || _closing) return;
+    _closing = true;
+    _tapEnabled = false;
+    if (auto p = Props(); p && p->OnRewardGiven) {
+        auto given = std::move(p->OnRewardGiven);
+        p->OnRewardGiven = nullptr;
+        given();
+    }
+    IUIService* service = ServicesInstance::UI();
+    if (IUIFrame* frame = service ? service->ui() : nullptr) frame->HidePanel(ScreenId());
+}
+
+void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods) {
+    auto props = std::make_shared<UIGetResourcesProperties>();
+    for (const WithGoodsItem& g : goods)
+        if (g.priceType() != WithGoodsItem::GoodsItemType::NoInterstitialsComponent && !g.isFree()) props->rewards.push_back(g);
+    if (props->rewards.empty()) return;
+    if (props->rewards.size() > static_cast<std::size_t>(kMaxGoodsLines)) props->rewards.resize(kMaxGoodsLines);
+    IUIService* service = ServicesInstance::UI();
+    IUIFrame* frame = service ? service->ui() : nullptr;
+    if (!frame || !frame->ShowPanel(UIGetResourcesScreen::kId, props)) Log::Warning("Store", "the bought goods cannot be shown");
+}
+
+std::string StorePriceText(const IBillingProduct& product) {
+    const std::string price = product.localizedPriceString();
+    if (price.empty() || price.find("<sprite") != std::string::npos) return StoreText("store.price.unknown");
+    return price;
+}
+
+std::string StoreGoodsText(const IBillingProduct& product) {
+    std::string out;
+    for (const auto& payout : product.payouts()) {
+        if (!payout || payout->Type() == nullptr) continue;
+        const std::string kind = WithGoodsItem::KindName(WithGoodsItem::KindOf(payout->Type()));
+        const std::string text = StoreText("store.goods." + kind, {std::to_string(payout->Amount())});
+        if (text.empty()) continue;
+        if (!out.empty()) out += " + ";
+        out += text;
+    }
+    return out;
+}
+
+std::string StoreTitleText(const IBillingProduct& product) {
+    if (auto title = product.localizedTitle(); title && !title->empty()) return *title;
+    std::string title = StoreText("store.product." + product.productId().ToString());
+    return title.empty() ? StoreGoodsText(product) : title;
+}
+
+void UIStoreConfirmWindow::AddListeners() {
+    Bind(this, "Frame/BuyButton", [](UIStoreConfirmWindow& w) { w.UI_Buy(); });
+    Bind(this, "Frame/CancelButton", [](UIStoreConfirmWindow& w) { w.UI_Cancel(); });
+    Bind(this, "Frame/CloseButton", [](UIStoreConfirmWindow& w) { w.UI_Cancel(); });
+}
+
+void UIStoreConfirmWindow::OnPropertiesSet() {
+    _answered = false;
+    auto p = Props();
+    if (engine::Text* t = FindText(gameObject(), "Frame/Text"))
+        t->text(p ? StoreText("store.confirm.text", {p->title, p->price}) : std::string());
+}
+
+void UIStoreConfirmWindow::Answer(LocalStore::Outcome outcome) {
+    if (_answered) return;
+    _answered = true;
+    auto p = Props();
+    if (p && p->OnAnswer) p->OnAnswer(outcome);
+}
+
+void UIStoreConfirmWindow::UI_Buy() {
+    Answer(LocalStore::Outcome::Success);
+    UI_Close();
+}
+
+void UIStoreConfirmWindow::UI_Cancel() {
+    Answer(LocalStore::Outcome::Cancelled);
+    UI_Close();
+}
+
+void UIStoreConfirmWindow::WhileHiding() { Answer(LocalStore::Outcome::Cancelled); }
+
+void UIMarketWindow::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIMarketWindow& w) { w.UI_Close(); });
+    for (int i = 0; i < kMaxRows; ++i)
+        Bind(this, Row(i) + "/BuyButton", [i](UIMarketWindow& w) { w.UI_Buy(i); });
+}
+
+void UIMarketWindow::OnPropertiesSet() {
+    _notice.clear();
+    Refresh();
+}
+
+void UIMarketWindow::Refresh() {
+    StoreBillingService* billing = Billing();
+    const int count = billing ? static_cast<int>(std::min<std::size_t>(billing->shopProducts().size(), kMaxRows)) : 0;
+    for (int i = 0; i < kMaxRows; ++i) {
+        const bool shown = i < count;
+        SetActive(gameObject(), Row(i), shown);
+        if (!shown) continue;
+        const IBillingProduct& product = *billing->shopProducts()[static_cast<std::size_t>(i)];
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Title")) t->text(StoreTitleText(product));
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Goods")) t->text(StoreGoodsText(product));
+        const int sale = product.salePercents();
+        SetActive(gameObject(), Row(i) + "/SaleBadge", sale > 0);
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/SaleBadge/Percent")) t->text(StoreText("store.sale", {std::to_string(sale)}));
+        if (engine::Text* t = FindText(gameObject(), Row(i) + "/BuyButton/Label")) t->text(StorePriceText(product));
+        if (Button* b = FindButton(gameObject(), Row(i) + "/BuyButton")) b->interactable(product.availableToPurchase());
+    }
+    SetActive(gameObject(), "Frame/Empty", count == 0);
+    if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+}
+
+void UIMarketWindow::Notice(const std::string& key) {
+    _notice = key.empty() ? std::string() : StoreText(key);
+    if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+}
+
+void UIMarketWindow::UI_Buy(int index) {
+    StoreBillingService* billing = Billing();
+    if (!billing || index < 0 || index >= static_cast<int>(billing->shopProducts().size())) return;
+    const ProductID id = billing->shopProducts()[static_cast<std::size_t>(index)]->productId();
+    Notice("");
+    Handle<UIMarketWindow> self(this);
+    StoreBillingService::Request request;
+    request.productId = id;
+    request.done = [self, billing, id](bool done) {
+                                 UIMarketWindow* w = self.get();
+                                 if (!w || done) return;
+                                 const bool pending = !billing->store().records().empty() &&
+                                                      billing->store().records().back().productId == id.ToString() &&
+                                                      billing->store().records().back().state == LocalStore::kPending;
+                                 w->Notice(pending ? "store.market.pending" : "store.market.failed");
+    };
+    _request = billing->Buy(std::move(request));
+}
+
+void UIMarketWindow::WhileHiding() {
+    if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
+    _request = 0;
+}
+
+void RegisterStoreWindows(ScreenFactoryRegistry& registry) {
+    registry.Register(UIStoreConfirmWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildConfirm(s, p); });
+    registry.Register(UIMarketWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildMarket(s, p); });
+    registry.Register(UIGetResourcesScreen::kId, [](const ScreenSpec& s, Transform* p) { return BuildGetResources(s, p); });
+}
+
+void InstallStoreConfirmPresenter() {
+    LocalStore::SetPresenter([](const IBillingProduct& product, std::function<void(LocalStore::Outcome)> answer) {
+        IUIService* ui = ServicesInstance::UI();
+        IUIFrame* frame = ui ? ui->ui() : nullptr;
+        auto props = std::make_shared<UIStoreConfirmProperties>();
+        props->title = StoreTitleText(product);
+        props->price = StorePriceText(product);
+        auto once = std::make_shared<bool>(false);
+        props->OnAnswer = [answer, once](LocalStore::Outcome o) {
+            if (*once) return;
+            *once = true;
+            answer(o);
+        };
+        if (!frame || !frame->OpenWindow(UIStoreConfirmWindow::kId, props)) {
+            Log::Error("Store", "the store's confirm dialog did not open");
+            props->OnAnswer(LocalStore::Outcome::Failed);
+        }
+    });
+}
+
+}  // namespace qb

@@ -1,0 +1,111 @@
+#pragma once
+// The store on screen: the local store's confirm dialog ("StoreConfirmWindow") and the shop
+// window ("MarketWindow") that lists the catalogue with a buy button per product.
+//
+//   RegisterStoreWindows(ScreenFactoryRegistry::Default());
+//   InstallStoreConfirmPresenter();   // the local store asks in "StoreConfirmWindow"
+#include <functional>
+#include <string>
+
+#include <vector>
+
+#include "economy/goods/with_goods_item.h"
+#include "monetization/store/local_store.h"
+#include "ui/framework/screen_controller.h"
+
+namespace qb {
+
+class IBillingProduct;
+class ScreenFactoryRegistry;
+
+/// The player's text for a product's price: its price text, or "Price unknown" where the store
+/// gave none (its inline sprites do not draw in plain labels).
+std::string StorePriceText(const IBillingProduct& product);
+/// "500 diamonds + 2 × hint" from the string tables.
+std::string StoreGoodsText(const IBillingProduct& product);
+/// The title the store gave, else the id's title text.
+std::string StoreTitleText(const IBillingProduct& product);
+
+class UIStoreConfirmProperties : public WindowPropertiesExt {
+public:
+    std::string title;
+    std::string price;
+    /// Runs once: Success for Buy; Cancelled for Cancel, the close button, the back key or a
+    /// window that goes without an answer.
+    std::function<void(LocalStore::Outcome)> OnAnswer;
+};
+
+class UIStoreConfirmWindow : public WindowController<UIStoreConfirmProperties> {
+public:
+    static constexpr const char* kId = "StoreConfirmWindow";
+    std::string TypeName() const override { return "UIStoreConfirmWindow"; }
+    void UI_Buy();
+    void UI_Cancel();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void Answer(LocalStore::Outcome outcome);
+    bool _answered = false;
+};
+
+class UIMarketWindow : public WindowController<WindowPropertiesExt> {
+public:
+    static constexpr const char* kId = "MarketWindow";
+    std::string TypeName() const override { return "UIMarketWindow"; }
+    /// Asks for the product of row `index`.
+    void UI_Buy(int index);
+    /// The line under the rows (pending or failed purchase); empty when none.
+    std::string notice() const { return _notice; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void Notice(const std::string& key);
+    void Refresh();
+    int _request = 0;
+    std::string _notice;
+};
+
+class UIGetResourcesProperties : public PanelPropertiesExt {
+public:
+    /// The goods delivered, in payout order.
+    std::vector<WithGoodsItem> rewards;
+    std::function<void()> OnRewardGiven;
+};
+
+/// "GetResourcesScreen": the goods a purchase delivered, one line each; a tap anywhere closes
+/// it once the lines are in.
+class UIGetResourcesScreen : public PanelController<UIGetResourcesProperties> {
+public:
+    static constexpr const char* kId = "GetResourcesScreen";
+    std::string TypeName() const override { return "UIGetResourcesScreen"; }
+    void Update() override;
+    void UI_TapToContinue();
+    bool tapEnabled() const { return _tapEnabled; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    bool _tapEnabled = false;
+    bool _closing = false;
+};
+
+/// Shows the delivered goods in "GetResourcesScreen" of the current UI frame (those without a
+/// line of their own, as the no-ads flag, are left out; nothing shows when none is left).
+void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods);
+
+void RegisterStoreWindows(ScreenFactoryRegistry& registry);
+/// The local store asks the player in "StoreConfirmWindow" of the current UI frame; without a
+/// frame the purchase fails.
+void InstallStoreConfirmPresenter();
+
+}  // namespace qb

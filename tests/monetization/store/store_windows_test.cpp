@@ -1,0 +1,183 @@
+// The shop window and the store's confirm dialog, pressed through the pointer as a player does.
+#include "monetization/store/store_windows.h"
+
+#include "model/liveops/LiveopsContext.h"
+#include "model/liveops/LiveopsEntity.h"
+#include "monetization/offers/offer_systems.h"
+#include "monetization/offers/offer_views.h"
+
+#include "core_game/popups/popup_kit.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "tests/monetization/ads_fixture.h"
+#include "tests/monetization/store/store_fixture.h"
+
+namespace qb {
+namespace {
+
+class StoreWindowsTest : public testing::StoreFixture {
+protected:
+    void SetUp() override {
+        testing::StoreFixture::SetUp();
+        run = std::make_unique<testing::StoreRun>(
+            file, [](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) { ShowPurchasedGoods(goods); },
+            true, true);
+        RegisterStoreWindows(ScreenFactoryRegistry::Default());
+        RegisterOfferWindows(ScreenFactoryRegistry::Default());
+        InstallStoreConfirmPresenter();
+        frame = testing::BuildGameUI(bed);
+        ASSERT_NE(frame, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        testing::UseEnglish(strings, en->text());
+        uiService = std::make_unique<testing::BedUIService>(frame);
+        run->contexts->manage().ReplaceUIService(uiService.get());
+        run->Frame();
+    }
+    void TearDown() override {
+        ui::Strings(nullptr);
+        run.reset();
+        testing::StoreFixture::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            bed.Step(1);
+            run->Frame();
+        }
+    }
+    void ClickOn(IUIScreenController* w, const std::string& path) {
+        testing::ClickOn(bed, w, path);
+        run->Frame();
+    }
+    IUIScreenController* Open(const std::string& id) {
+        IUIWindowController* w = frame->OpenWindow(id);
+        Frames(30);
+        return w;
+    }
+    std::string TextOf(IUIScreenController* w, const std::string& path) {
+        engine::Text* t = popup_kit::FindText(w->screenObject(), path);
+        return t ? t->text() : "<none>";
+    }
+    std::string Window() { return frame->CurrentWindow().value_or(""); }
+
+    testing::UITestBed bed;
+    UIFrame* frame = nullptr;
+    l10n::Localization strings;
+    std::unique_ptr<testing::BedUIService> uiService;
+    std::unique_ptr<testing::StoreRun> run;
+};
+
+TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Title"), "Handful of diamonds");
+    EXPECT_EQ(TextOf(market, "Frame/Row3/Goods"), "500 diamonds + 2 × hint + 2 × undo");
+    EXPECT_EQ(TextOf(market, "Frame/Row3/SaleBadge/Percent"), "-90%");
+    EXPECT_FALSE(popup_kit::FindText(market->screenObject(), "Frame/Row0/SaleBadge/Percent")->gameObject()->activeInHierarchy());
+    EXPECT_EQ(TextOf(market, "Frame/Row1/BuyButton/Label"), "$8.99");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_market.png"));
+
+    ClickOn(market, "Frame/Row1/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    IUIScreenController* confirm = frame->windowLayerComponent()->CurrentWindow();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_NE(TextOf(confirm, "Frame/Text").find("$8.99"), std::string::npos);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_confirm.png"));
+    ClickOn(confirm, "Frame/BuyButton");
+    Frames(30);
+    EXPECT_EQ(run->diamonds(), 500);
+    EXPECT_EQ(run->history(), 1);
+    EXPECT_EQ(Window(), "MarketWindow");
+
+    // The goods are shown over the shop; a tap closes them once they are in.
+    auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+    ASSERT_NE(got, nullptr);
+    ASSERT_TRUE(got->IsVisible());
+    EXPECT_EQ(TextOf(got, "Goods0"), "500 diamonds");
+    EXPECT_FALSE(popup_kit::FindText(got->screenObject(), "Goods1")->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_got_goods.png"));
+    ClickOn(got, "TapToContinue");
+    Frames(30);
+    EXPECT_FALSE(got->IsVisible());
+
+    // Cancelled in the dialog: nothing is paid or delivered.
+    ClickOn(market, "Frame/Row0/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/CancelButton");
+    Frames(30);
+    EXPECT_EQ(run->diamonds(), 500);
+    EXPECT_EQ(TextOf(market, "Frame/Notice"), "");
+    EXPECT_FALSE(run->service->asking());
+
+    // A deferred payment says so under the rows; its goods come at the next start.
+    LocalStore::Script({LocalStore::Outcome::Pending});
+    ClickOn(market, "Frame/Row0/BuyButton");
+    EXPECT_EQ(TextOf(market, "Frame/Notice"), "Your payment is pending. Your goods come once it clears.");
+    EXPECT_EQ(run->diamonds(), 500);
+
+    ClickOn(market, "Frame/CloseButton");
+    Frames(30);
+    EXPECT_EQ(Window(), "");
+}
+
+TEST_F(StoreWindowsTest, ARunningOfferIsBoughtInItsWindowAndPaysItsOwnGoods) {
+    auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->current->AddPermLevel(3);
+    offers->Initialize();
+    offers->Activate();
+    run->before.push_back(offers.get());
+    ProfileEntity* starter = run->contexts->profile().GetEntityWithOffer(OfferID("offer_starter"));
+    ASSERT_NE(starter, nullptr);
+    ASSERT_TRUE(starter->isActive());
+
+    auto props = std::make_shared<UIOfferFirstDealProperties>();
+    props->offerId = OfferID("offer_starter");
+    IUIWindowController* w = frame->OpenWindow(UIOfferFirstDealController::kId, props);
+    ASSERT_NE(w, nullptr);
+    Frames(30);
+    EXPECT_EQ(TextOf(w, "Frame/Product"), "Welcome pack");
+    EXPECT_EQ(TextOf(w, "Frame/BuyButton/Label"), "$1.99");
+    EXPECT_EQ(TextOf(w, "Frame/TimeLeft"), "Ends in 24:00:00");
+    EXPECT_NE(run->contexts->liveops().GetEntityWithOfferShown(OfferID("offer_starter")), nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_offer.png"));
+
+    ClickOn(w, "Frame/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(40);
+    EXPECT_EQ(run->diamonds(), 300);
+    EXPECT_EQ(run->current->powerupHint().amount, 1);
+    EXPECT_EQ(Window(), "");
+    EXPECT_EQ(run->contexts->profile().GetEntityWithOffer(OfferID("offer_starter")), nullptr);  // once only
+    EXPECT_EQ(run->history(), 1);
+}
+
+TEST_F(StoreWindowsTest, AnOfferWindowClosesWhenItsOfferEnds) {
+    auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->current->AddPermLevel(3);
+    offers->Initialize();
+    run->before.push_back(offers.get());
+    auto props = std::make_shared<UIOfferFirstDealProperties>();
+    props->offerId = OfferID("offer_starter");
+    ASSERT_NE(frame->OpenWindow(UIOfferFirstDealController::kId, props), nullptr);
+    Frames(30);
+    EXPECT_EQ(Window(), UIOfferFirstDealController::kId);
+    clock.AdvanceWall(TimeSpan::FromDays(1));
+    Frames(40);
+    EXPECT_EQ(Window(), "");
+
+    // An offer that does not exist closes its window at once.
+    props->offerId = OfferID("offer_none");
+    frame->OpenWindow(UIOfferFirstDealController::kId, props);
+    Frames(40);
+    EXPECT_EQ(Window(), "");
+}
+
+}  // namespace
+}  // namespace qb
