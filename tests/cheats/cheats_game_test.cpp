@@ -40,6 +40,11 @@ IUIScreenController* OpenCheats(GameRun& run) {
 
 /// The level `level` in play with its field up and taking taps.
 DevoVarizBehaviour* PlayReady(GameRun& run, int level) {
+    // An offer that pops up on the way sits under the cheat panel: the panel is closed first.
+    if (IUIScreenController* panel = PanelUp(UICheatPanelController::kScreenId)) {
+        run.StepUntil([&] { return CoreFieldLevel() == level || !run.Window().empty(); }, 300);
+        if (!run.Window().empty()) run.ClickUI(panel->screenObject()->transform(), "Close");
+    }
     if (!run.PlaysLevel(level)) return nullptr;
     auto* core = engine::GameObject::FindObjectOfType<DevoVarizBehaviour>();
     if (!core || !run.StepUntil([&] { return core->field()->IsActive() && core->field()->Tray().IsStaticAll(); }, 600))

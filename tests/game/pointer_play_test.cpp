@@ -72,6 +72,8 @@ protected:
             }
             if (CoreFieldLevel() == level && !CoreFieldWon()) return ::testing::AssertionSuccess();
             run.WatchBattlePass();
+            run.WatchOffers();
+            run.WatchEventBoards();
             run.engine.Step();
             ++run.steps;
         }
