@@ -22,6 +22,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/meta_popups.h"
@@ -400,6 +401,7 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     RegisterMetaPopupScreens(registry);
     RegisterNotificationsPopup(registry);
     RegisterConsentWindow(registry);
+    RegisterWheelOfFortuneScreens(registry);
 }
 
 }  // namespace qb
