@@ -18,6 +18,7 @@
 #include "core/base/log.h"
 #include "core_game/flow/before_level_feature.h"
 #include "core_game/flow/level_flow_systems.h"
+#include "core_game/popups/daily_bonus_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
 #include "economy/goods/settings_loader.h"
@@ -238,6 +239,7 @@ void Game::InstallSystems() {
         UITriggerPlugins plugins;
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
+        plugins.ShowDailyBonus = std::make_shared<ShowDailyBonus>(&c);
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });

@@ -22,6 +22,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/daily_bonus_popup.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/consent_window.h"
@@ -402,6 +403,7 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     RegisterNotificationsPopup(registry);
     RegisterConsentWindow(registry);
     RegisterWheelOfFortuneScreens(registry);
+    RegisterDailyBonusScreens(registry);
 }
 
 }  // namespace qb
