@@ -19,6 +19,7 @@
 #include "core_game/flow/before_level_feature.h"
 #include "core_game/flow/level_flow_systems.h"
 #include "core_game/popups/daily_bonus_popup.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
 #include "economy/goods/settings_loader.h"
@@ -250,7 +251,13 @@ void Game::InstallSystems() {
         return std::make_unique<LevelAbortRecoverySystem>(c, *host);
     });
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
-    Slot<TaskProcessingFeature>(SystemSlot::TaskProcessingFeature);
+    SystemSlots::Install(SystemSlot::TaskProcessingFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        // A built building opens the wheel of fortune.
+        auto f = std::make_unique<Feature>();
+        f->Add(std::make_unique<TaskProcessingFeature>(c));
+        f->Add(std::make_unique<WheelAfterBuildingSystem>(c));
+        return f;
+    });
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });

@@ -61,6 +61,8 @@ private:
 /// The opened chests: each reward at its chest, and a collect button.
 class UIDailyBonusChestsProperties : public PanelProperties {
 public:
+    /// Over the map's own panels.
+    UIDailyBonusChestsProperties() : PanelProperties(PanelPriority::Prioritary) {}
     std::vector<WithGoodsItem> rewards;
     /// The chest (0..2) of each reward.
     std::vector<int> chests;

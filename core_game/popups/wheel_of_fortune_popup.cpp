@@ -340,3 +340,34 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
 }
 
 }  // namespace qb
+
+// ---- opener ----------------------------------------------------------------------------------
+
+#include "app/services/service_interfaces.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileMatcher.h"
+#include "ui/framework/ui_frame.h"
+
+namespace qb {
+
+WheelAfterBuildingSystem::WheelAfterBuildingSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()), _contexts(contexts) {}
+
+std::unique_ptr<ecs::Collector<ProfileEntity>> WheelAfterBuildingSystem::GetTrigger(ecs::Context<ProfileEntity>& context) {
+    return context.CreateCollector(ProfileMatcher::BuildingAnimation());
+}
+
+bool WheelAfterBuildingSystem::Filter(ProfileEntity* entity) { return entity->isBuildingAnimation(); }
+
+void WheelAfterBuildingSystem::Execute(std::vector<ProfileEntity*>& entities) {
+    if (entities.empty()) return;
+    ManageContext& manage = _contexts.manage();
+    IUIFrame* ui = manage.hasUIService() && manage.uIService().instance ? manage.uIService().instance->ui() : nullptr;
+    if (!ui) return;
+    auto props = std::make_shared<UIFortuneWheelProperties>();
+    props->PlayAppearAnim = true;
+    // One wheel per frame, however many buildings were built in it.
+    if (!ui->ShowPanel("WheelOfFortunePopup", props)) Log::Error("WheelOfFortune", "the wheel cannot be shown");
+}
+
+}  // namespace qb

@@ -28,6 +28,8 @@ class ScreenFactoryRegistry;
 
 class UIFortuneWheelProperties : public PanelProperties {
 public:
+    /// Over the map's own panels.
+    UIFortuneWheelProperties() : PanelProperties(PanelPriority::Prioritary) {}
     /// Tables of the free and the ad spin; none: the settings asset's.
     std::optional<WofSettingsSO> firstSpin;
     std::optional<WofSettingsSO> secondSpin;
@@ -101,5 +103,32 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry);
 
 /// The wheel's settings asset as read once (built-in tables when it is missing or broken).
 const WheelOfFortuneSettings& WheelSettings();
+
+}  // namespace qb
+
+#include <memory>
+
+#include "platform/ecs/reactive_system.h"
+#include "model/profile/ProfileEntity.h"
+
+namespace qb {
+
+class Contexts;
+
+/// Opens the wheel (with its fly-in) once a bought building has been built: the map flags the
+/// building for its animation when the purchase has landed.
+class WheelAfterBuildingSystem final : public ecs::ReactiveSystem<ProfileEntity> {
+public:
+    explicit WheelAfterBuildingSystem(Contexts& contexts);
+    using ecs::ReactiveSystem<ProfileEntity>::Execute;
+
+protected:
+    std::unique_ptr<ecs::Collector<ProfileEntity>> GetTrigger(ecs::Context<ProfileEntity>& context) override;
+    bool Filter(ProfileEntity* entity) override;
+    void Execute(std::vector<ProfileEntity*>& entities) override;
+
+private:
+    Contexts& _contexts;
+};
 
 }  // namespace qb

@@ -17,7 +17,9 @@
 #include "core/base/log.h"
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/core_popups.h"
+#include "core_game/popups/daily_bonus_popup.h"
 #include "core_game/popups/level_popups.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -83,6 +85,7 @@ public:
         for (int i = 0; i < frames && !done(); ++i) {
             WatchConsent();
             WatchCelebration();
+            WatchRewardScreens();
             engine.Step();
             ++steps;
         }
@@ -134,6 +137,27 @@ public:
         auto* w = engine::GameObject::FindObjectOfType<UIGDPRWindow>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/AcceptButton")) consentPressedAt_ = steps;
     }
+    /// The map's reward screens take a player's plain choices once they have come in: the free
+    /// chest of the daily bonus and its collect, the wheel's free spin and then its close.
+    void WatchRewardScreens() {
+        if (!takeRewardScreens || steps < rewardPressedAt_ + 30) return;
+        auto up = [](auto* c) { return c && c->IsVisible() && !c->IsAnimated(); };
+        bool pressed = false;
+        if (auto* chests = engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>(); up(chests))
+            pressed = ClickUI(chests, "Frame/CollectButton");
+        else if (auto* bonus = engine::GameObject::FindObjectOfType<UIDailyBonusController>(); up(bonus))
+            pressed = ClickUI(bonus, "Frame/OpenOneButton");
+        else if (auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>(); up(wheel))
+            pressed = ClickUI(wheel, wheel->state() == UIWheelOfFortuneController::State::FreeWait ? "Frame/SpinButton" : "Frame/CloseButton");
+        if (pressed) rewardPressedAt_ = steps;
+    }
+    /// One of those screens is showing (coming in or going included).
+    static bool RewardScreenUp() {
+        auto shown = [](auto* c) { return c && c->IsVisible(); };
+        return shown(engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>()) ||
+               shown(engine::GameObject::FindObjectOfType<UIDailyBonusController>()) ||
+               shown(engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>());
+    }
     /// The window on top ("" when none).
     std::string Window() {
         IUIService* ui = ServicesInstance::UI();
@@ -150,7 +174,8 @@ public:
         bool playPressed = false;
         return StepUntil([&] {
             // Once per visit: play goes on through the start popups.
-            if (Scene().rfind("Builder", 0) != 0) playPressed = false;
+            // A reward screen over the map takes a press meant for play: play again once it has gone.
+            if (Scene().rfind("Builder", 0) != 0 || RewardScreenUp()) playPressed = false;
             else if (!playPressed && Window().empty() && MapPlayOnTop()) {
                 engine::GameObject* canvas = engine::GameObject::Find("Canvas");
                 playPressed = canvas && ClickUI(canvas->transform(), "BottomPanel/Play");
@@ -182,11 +207,13 @@ public:
     int celebrations = 0;
     bool pressCelebrationContinue = true;
     bool acceptConsent = true;
+    bool takeRewardScreens = true;
 
 private:
     bool celebrationShown_ = false;
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;
+    int rewardPressedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;
