@@ -180,6 +180,19 @@ TEST_F(DailyBonusPopupTest, TheChoiceWindowGivesTheFreeChestBackAfterAFailedAdAn
     EXPECT_EQ(continued, 1);
 }
 
+TEST_F(DailyBonusPopupTest, TheChoiceWindowClosedWithoutAChoiceStoresNothingAndLetsTheQueueGoOn) {
+    ActivatePlacement();
+    ASSERT_TRUE(Check());
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    ClickOn(bed, bonus, "Frame/CloseButton");
+    Run(0.5f);
+    EXPECT_FALSE(ui->CurrentWindow().has_value());
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(Stored().has_value());
+    EXPECT_TRUE(Check()) << "offered again at the next check";
+}
+
 TEST_F(DailyBonusPopupTest, SkippedUnderAnOpenWindowOrBelowTheLevelWithoutStoringAnything) {
     current->ReplacePermLevel(DailyBonusSettings().MinLevelToStart() - 1);
     EXPECT_FALSE(Check());

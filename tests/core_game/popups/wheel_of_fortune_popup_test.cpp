@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/rewards/reward_systems.h"
+#include "model/manage/ManageContext.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -156,6 +158,35 @@ TEST_F(WheelOfFortunePopupTest, AFailedAdLeavesTheAdSpinOfferedAndClosingEndsThe
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->state(), State::FreeWait) << "every opening starts with a free spin";
     EXPECT_TRUE(Active(w, "Frame/SpinButton"));
+}
+
+TEST_F(WheelOfFortunePopupTest, ABuiltBuildingOpensTheWheelOnceForItsFrame) {
+    class FrameService : public IUIService {
+    public:
+        explicit FrameService(UIFrame* frame) : _frame(frame) {}
+        IUIFrame* ui() override { return _frame; }
+        bool HasFrame() override { return true; }
+        IUIPanel* ShowPanel(const std::string&, std::any) override { return nullptr; }
+        IUIPanel* HidePanel(const std::string&) override { return nullptr; }
+        void ShowScreen(const std::string&) override {}
+        void ShowAndroidToastMessage(const std::string&) override {}
+        void GotoRateApp() override {}
+        UIFrame* _frame;
+    } service(ui);
+    contexts->manage().ReplaceUIService(&service);
+    WheelAfterBuildingSystem opener(*contexts);
+    opener.Activate();
+    opener.Execute();
+    EXPECT_FALSE(ui->IsPanelOpen("WheelOfFortunePopup", true));
+    for (int k = 0; k < 2; ++k) contexts->profile().CreateEntity()->isBuildingAnimation(true);
+    opener.Execute();
+    Run(0.5f);
+    auto* w = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsVisible());
+    EXPECT_EQ(w->state(), State::FreeWait);
+    EXPECT_EQ(w->currentItems()._items.size(), 8u) << "the shipped free table";
+    contexts->manage().ReplaceUIService(nullptr);
 }
 
 TEST_F(WheelOfFortunePopupTest, Screenshot) {
