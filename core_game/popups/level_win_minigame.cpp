@@ -6,6 +6,7 @@
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "model/manage/services.h"
+#include "model/profile/profile_flags.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -93,7 +94,23 @@ void UILevelWinField::Create(std::function<void()> onAppear, std::function<void(
     _ended = false;
     UpdateTiles();
     if (onAppear) onAppear();
+    // The flag is set on the first game even when no tile suits the hand.
+    if (ProfileFlags::SetOnce(Contexts::sharedInstance().profile(), ProfileFlags::LevelWinMinigameTutor()))
+        for (int i = 0; i < static_cast<int>(_tiles.size()); ++i)
+            if (_active[static_cast<std::size_t>(i)] && IsTop(i) && _tiles[static_cast<std::size_t>(i)].kind == LevelWinTileSpec::Kind::Reward) {
+                _handAt = i;
+                const LevelWinTileSpec& t = _tiles[static_cast<std::size_t>(i)];
+                RectTransform* hand = ui::AnchoredRect("Hand", gameObject()->transform(), {0.5f, 0.5f},
+                                                       {t.x + t.width * 0.3f, t.y - t.height * 0.35f}, {140.f, 140.f});
+                ui::AddLabel(hand, "👆", 110.f)->raycastTarget(false);
+                break;
+            }
     if (tilesLeft() == 0) InvokeOnTilesEmpty();
+}
+
+void UILevelWinField::HideHand() {
+    _handAt = -1;
+    if (Transform* hand = gameObject()->transform()->Find("Hand")) hand->gameObject()->SetActive(false);
 }
 
 int UILevelWinField::tilesLeft() const {
@@ -134,6 +151,7 @@ void UILevelWinField::Tap(int i) {
 }
 
 void UILevelWinField::Take(int i) {
+    HideHand();
     _active[static_cast<std::size_t>(i)] = false;
     const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
     if (filled.reward && !filled.reward->isFree()) {
@@ -149,6 +167,7 @@ void UILevelWinField::Take(int i) {
 void UILevelWinField::CollectAllRewards() {
     if (_ended || _collecting) return;
     _collecting = true;
+    HideHand();
     for (bool any = true; any;) {
         any = false;
         std::vector<int> pass;

@@ -28,7 +28,8 @@ public:
     /// under holder. Null (logged) when no layout can be loaded.
     static UILevelWinField* CreateField(engine::RectTransform* holder, int permLevel);
 
-    /// Starts the game: onTilesEmpty runs once when it is over.
+    /// Starts the game: onTilesEmpty runs once when it is over. In the player's first game
+    /// ever a hand points at the first reward tile on top.
     void Create(std::function<void()> onAppear, std::function<void()> onTilesEmpty);
     /// The continue button: takes every reward tile on top, pass after pass, then ends.
     void CollectAllRewards();
@@ -41,12 +42,15 @@ public:
     int tilesLeft() const;
     bool IsTop(int i) const { return i >= 0 && i < static_cast<int>(_top.size()) && _top[i]; }
     const std::vector<level_win::FilledTile>& filled() const { return _filled; }
+    /// The tile the first-time hand points at (-1 while no hand shows).
+    int handAt() const { return _handAt; }
     std::string TypeName() const override { return "UILevelWinField"; }
 
 private:
     void Take(int i);
     void UpdateTiles();
     void InvokeOnTilesEmpty();
+    void HideHand();
 
     std::string _levelName;
     std::vector<LevelWinTileSpec> _tiles;
@@ -58,6 +62,7 @@ private:
     bool _ended = false;
     bool _collecting = false;
     bool _adPending = false;
+    int _handAt = -1;
 };
 
 }  // namespace qb

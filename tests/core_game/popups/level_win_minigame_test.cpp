@@ -165,6 +165,20 @@ TEST_F(LevelWinMiniGameTest, TheLastTileTappedEndsTheGameAndThePanelCloses) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(LevelWinMiniGameTest, TheHandPointsOnlyInThePlayersFirstGame) {
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->field(), nullptr);
+    EXPECT_EQ(w->field()->handAt(), 5) << "the only reward tile on top";
+    ClickOn(bed, w, Tile(w->field(), 5));
+    EXPECT_EQ(w->field()->handAt(), -1) << "gone with the first tap";
+    ClickOn(bed, w, "Frame/ContinueButton");
+    bed.Run(1.f);
+    w = Open();
+    ASSERT_NE(w->field(), nullptr);
+    EXPECT_EQ(w->field()->handAt(), -1);
+}
+
 TEST_F(LevelWinMiniGameTest, Screenshot) {
     UILevelCelebrationController* w = Open();
     ASSERT_NE(w, nullptr);
