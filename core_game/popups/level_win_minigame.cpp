@@ -66,10 +66,10 @@ UILevelWinField* UILevelWinField::CreateField(RectTransform* holder, int permLev
     root->localScale({scale, scale, 1.f});
     field->_active.assign(field->_tiles.size(), true);
     for (int i = 0; i < static_cast<int>(field->_tiles.size()); ++i) {
-        const LevelWinTileSpec& spec = field->_tiles[static_cast<std::size_t>(i)];
+        const LevelWinTileDef& def = field->_tiles[static_cast<std::size_t>(i)];
         const level_win::FilledTile& filled = field->_filled[static_cast<std::size_t>(i)];
-        RectTransform* tile = ui::AnchoredRect(TileName(i), root, {0.5f, 0.5f}, {spec.x, spec.y}, {spec.width, spec.height});
-        const bool ad = spec.kind == LevelWinTileSpec::Kind::Ads;
+        RectTransform* tile = ui::AnchoredRect(TileName(i), root, {0.5f, 0.5f}, {def.x, def.y}, {def.width, def.height});
+        const bool ad = def.kind == LevelWinTileDef::Kind::Ads;
         std::string caption = ad ? "📺" : filled.questionMark ? "❓" : filled.reward ? RewardGoodsCaption(*filled.reward) : "🎁";
         Button* b = ui::AddButton(tile, Color::white(), caption, 62.f);
         if (auto* img = tile->gameObject()->GetComponent<Image>()) {
@@ -97,9 +97,9 @@ void UILevelWinField::Create(std::function<void()> onAppear, std::function<void(
     // The flag is set on the first game even when no tile suits the hand.
     if (ProfileFlags::SetOnce(Contexts::sharedInstance().profile(), ProfileFlags::LevelWinMinigameTutor()))
         for (int i = 0; i < static_cast<int>(_tiles.size()); ++i)
-            if (_active[static_cast<std::size_t>(i)] && IsTop(i) && _tiles[static_cast<std::size_t>(i)].kind == LevelWinTileSpec::Kind::Reward) {
+            if (_active[static_cast<std::size_t>(i)] && IsTop(i) && _tiles[static_cast<std::size_t>(i)].kind == LevelWinTileDef::Kind::Reward) {
                 _handAt = i;
-                const LevelWinTileSpec& t = _tiles[static_cast<std::size_t>(i)];
+                const LevelWinTileDef& t = _tiles[static_cast<std::size_t>(i)];
                 RectTransform* hand = ui::AnchoredRect("Hand", gameObject()->transform(), {0.5f, 0.5f},
                                                        {t.x + t.width * 0.3f, t.y - t.height * 0.35f}, {140.f, 140.f});
                 ui::AddLabel(hand, "👆", 110.f)->raycastTarget(false);
@@ -132,7 +132,7 @@ void UILevelWinField::UpdateTiles() {
 
 void UILevelWinField::Tap(int i) {
     if (_ended || _collecting || _adPending || !IsTop(i) || !_active[static_cast<std::size_t>(i)]) return;
-    if (_tiles[static_cast<std::size_t>(i)].kind != LevelWinTileSpec::Kind::Ads) {
+    if (_tiles[static_cast<std::size_t>(i)].kind != LevelWinTileDef::Kind::Ads) {
         Take(i);
         return;
     }
@@ -172,7 +172,7 @@ void UILevelWinField::CollectAllRewards() {
         any = false;
         std::vector<int> pass;
         for (int i = 0; i < static_cast<int>(_tiles.size()); ++i)
-            if (_active[static_cast<std::size_t>(i)] && IsTop(i) && _tiles[static_cast<std::size_t>(i)].kind == LevelWinTileSpec::Kind::Reward)
+            if (_active[static_cast<std::size_t>(i)] && IsTop(i) && _tiles[static_cast<std::size_t>(i)].kind == LevelWinTileDef::Kind::Reward)
                 pass.push_back(i);
         for (int i : pass) Take(i);
         any = !pass.empty();

@@ -53,7 +53,7 @@ private:
     void HideHand();
 
     std::string _levelName;
-    std::vector<LevelWinTileSpec> _tiles;
+    std::vector<LevelWinTileDef> _tiles;
     std::vector<level_win::FilledTile> _filled;
     std::vector<bool> _active;
     std::vector<bool> _top;

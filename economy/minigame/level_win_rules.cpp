@@ -31,9 +31,9 @@ std::optional<WithGoodsItem> ReadGoods(const Json& j) {
 }
 
 /// A weighted list with a positive total; none when any entry is bad.
-std::optional<std::vector<LevelWinTileSpec::WeightedReward>> ReadWeighted(const Json& j) {
+std::optional<std::vector<LevelWinTileDef::WeightedReward>> ReadWeighted(const Json& j) {
     if (!j.is_array()) return std::nullopt;
-    std::vector<LevelWinTileSpec::WeightedReward> list;
+    std::vector<LevelWinTileDef::WeightedReward> list;
     std::int64_t total = 0;
     for (const Json& e : j) {
         if (!e.is_object() || !e.contains("_reward")) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<LevelType> TypeOf(const Json& j) {
     return std::nullopt;
 }
 
-WithGoodsItem Pick(const std::vector<LevelWinTileSpec::WeightedReward>& list) {
+WithGoodsItem Pick(const std::vector<LevelWinTileDef::WeightedReward>& list) {
     std::vector<std::int32_t> weights;
     std::int64_t total = 0;
     for (const auto& e : list) {
@@ -80,7 +80,7 @@ std::optional<LevelWinLayout> LevelWinLayout::FromJson(const Json& json, const s
     layout.name = name;
     const float size = json.value("tileSize", 200.f);
     for (const Json& t : *tiles) {
-        LevelWinTileSpec spec;
+        LevelWinTileDef def;
         const Json kind = t.is_object() ? t.value("kind", Json("reward")) : Json();
         const Json x = t.is_object() ? t.value("x", Json()) : Json(), y = t.is_object() ? t.value("y", Json()) : Json();
         if (!kind.is_string() || (kind != "reward" && kind != "ads") || !x.is_number() || !y.is_number() ||
@@ -88,19 +88,19 @@ std::optional<LevelWinLayout> LevelWinLayout::FromJson(const Json& json, const s
             Log::Error(kTag, "layout " + name + ": a tile without a kind or a position");
             return std::nullopt;
         }
-        spec.kind = kind == "ads" ? LevelWinTileSpec::Kind::Ads : LevelWinTileSpec::Kind::Reward;
-        spec.x = x.get<float>();
-        spec.y = y.get<float>();
-        spec.width = spec.height = size;
+        def.kind = kind == "ads" ? LevelWinTileDef::Kind::Ads : LevelWinTileDef::Kind::Reward;
+        def.x = x.get<float>();
+        def.y = y.get<float>();
+        def.width = def.height = size;
         if (t.contains("fixedRewards")) {
             auto fixed = ReadWeighted(t["fixedRewards"]);
             if (!fixed) {
                 Log::Error(kTag, "layout " + name + ": a tile's fixed rewards are bad");
                 return std::nullopt;
             }
-            spec.fixedRewards = std::move(*fixed);
+            def.fixedRewards = std::move(*fixed);
         }
-        layout.tiles.push_back(std::move(spec));
+        layout.tiles.push_back(std::move(def));
     }
     return layout;
 }
@@ -227,38 +227,38 @@ int LevelWinUISettingsSO::QuestionMarkCount(int L) const {
 
 namespace level_win {
 
-bool Overlap(const LevelWinTileSpec& a, const LevelWinTileSpec& b) {
+bool Overlap(const LevelWinTileDef& a, const LevelWinTileDef& b) {
     return std::fabs(a.x - b.x) <= 0.45f * (a.width + b.width) && std::fabs(a.y - b.y) <= 0.45f * (a.height + b.height);
 }
 
-std::vector<FilledTile> FillLevel(const std::vector<LevelWinTileSpec>& tiles, const LevelWinUISettingsSO& settings, int L,
+std::vector<FilledTile> FillLevel(const std::vector<LevelWinTileDef>& tiles, const LevelWinUISettingsSO& settings, int L,
                                   Rand& rand) {
     const int n = static_cast<int>(tiles.size());
     // Tile numbers: 0 is the last child (on top); a lower number lies above a higher one.
-    auto spec = [&](int k) -> const LevelWinTileSpec& { return tiles[static_cast<std::size_t>(n - 1 - k)]; };
+    auto at = [&](int k) -> const LevelWinTileDef& { return tiles[static_cast<std::size_t>(n - 1 - k)]; };
     std::vector<std::set<int>> under(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (Overlap(spec(i), spec(j))) under[i].insert(j);
+            if (Overlap(at(i), at(j))) under[i].insert(j);
     std::vector<std::set<int>> direct = under;
     for (int k = 0; k < n; ++k)
         for (int i : under[k])
             for (int j : under[i]) direct[k].erase(j);
     std::vector<int> ads(static_cast<std::size_t>(n), 0);
     for (int k = 0; k < n; ++k) {
-        const int c = ads[k] + (spec(k).kind == LevelWinTileSpec::Kind::Ads ? 1 : 0);
+        const int c = ads[k] + (at(k).kind == LevelWinTileDef::Kind::Ads ? 1 : 0);
         for (int j : direct[k]) ads[j] += c;
     }
     std::vector<FilledTile> byNumber(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) byNumber[k].countAdsAbove = ads[k];
     auto rewardFor = [&](int k) {
-        if (!spec(k).fixedRewards.empty()) return Pick(spec(k).fixedRewards);
+        if (!at(k).fixedRewards.empty()) return Pick(at(k).fixedRewards);
         const LevelWinUISettingsSO::RewardLevel* level = settings.GetRewardsByCountAdsAbove(ads[k]);
         return level ? level->PickReward() : WithGoodsItem("Diamonds", 1);
     };
     std::vector<int> candidates;
     for (int k = 0; k < n; ++k)
-        if (spec(k).kind == LevelWinTileSpec::Kind::Reward) candidates.push_back(k);
+        if (at(k).kind == LevelWinTileDef::Kind::Reward) candidates.push_back(k);
     // The first tile free of ads is always a plain reward: it never turns into a question mark.
     auto free = std::find_if(candidates.begin(), candidates.end(), [&](int k) { return ads[k] == 0; });
     if (free != candidates.end()) {
@@ -280,7 +280,7 @@ std::vector<FilledTile> FillLevel(const std::vector<LevelWinTileSpec>& tiles, co
     return out;
 }
 
-std::vector<bool> TopStates(const std::vector<LevelWinTileSpec>& tiles, const std::vector<bool>& active) {
+std::vector<bool> TopStates(const std::vector<LevelWinTileDef>& tiles, const std::vector<bool>& active) {
     std::vector<bool> top(tiles.size(), false);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (!active[i]) continue;
@@ -291,7 +291,7 @@ std::vector<bool> TopStates(const std::vector<LevelWinTileSpec>& tiles, const st
     return top;
 }
 
-float AlignAndScale(std::vector<LevelWinTileSpec>& tiles, float holderWidth, float holderHeight) {
+float AlignAndScale(std::vector<LevelWinTileDef>& tiles, float holderWidth, float holderHeight) {
     if (tiles.empty()) return 1.f;
     float minX = tiles[0].x, maxX = tiles[0].x, minY = tiles[0].y, maxY = tiles[0].y;
     for (const auto& t : tiles) {
@@ -312,7 +312,7 @@ float AlignAndScale(std::vector<LevelWinTileSpec>& tiles, float holderWidth, flo
     return std::clamp(s, 0.f, 1.4f);
 }
 
-void Rotate(std::vector<LevelWinTileSpec>& tiles, int quarter) {
+void Rotate(std::vector<LevelWinTileDef>& tiles, int quarter) {
     const float a = -90.f * static_cast<float>(quarter) * std::numbers::pi_v<float> / 180.f;
     const float c = std::round(std::cos(a)), s = std::round(std::sin(a));
     for (auto& t : tiles) {

@@ -19,7 +19,7 @@ namespace qb {
 class Rand;
 
 /// One tile of a layout, in the layout's child order (the last child is drawn on top).
-struct LevelWinTileSpec {
+struct LevelWinTileDef {
     enum class Kind { Reward, Ads };
     struct WeightedReward {
         int _weight = 100;
@@ -35,7 +35,7 @@ struct LevelWinTileSpec {
 struct LevelWinLayout {
     static constexpr const char* kFolder = "UILevels/";
     std::string name;
-    std::vector<LevelWinTileSpec> tiles;
+    std::vector<LevelWinTileDef> tiles;
     /// A layout without tiles, or with a bad tile, is refused (none, logged).
     static std::optional<LevelWinLayout> FromJson(const nlohmann::json& json, const std::string& name);
 };
@@ -43,7 +43,7 @@ struct LevelWinLayout {
 class LevelWinUISettingsSO {
 public:
     static constexpr const char* kAsset = "settings/level_win_minigame.json";
-    using WeightedReward = LevelWinTileSpec::WeightedReward;
+    using WeightedReward = LevelWinTileDef::WeightedReward;
     enum class LevelType { None = 0, Simple = 1, Hard = 2, SuperSimple = 3 };
 
     struct LevelIncludeSettings {
@@ -87,7 +87,7 @@ public:
 namespace level_win {
 
 /// A tile's box: centred on it, 90 % of its size; touching boxes overlap.
-bool Overlap(const LevelWinTileSpec& a, const LevelWinTileSpec& b);
+bool Overlap(const LevelWinTileDef& a, const LevelWinTileDef& b);
 
 /// What filling a layout gives each tile, in the layout's child order.
 struct FilledTile {
@@ -97,17 +97,17 @@ struct FilledTile {
 };
 /// Covers, ad counts, rewards and question marks for permanent level L; `rand` is the game's
 /// generator (the question marks).
-std::vector<FilledTile> FillLevel(const std::vector<LevelWinTileSpec>& tiles, const LevelWinUISettingsSO& settings, int L,
+std::vector<FilledTile> FillLevel(const std::vector<LevelWinTileDef>& tiles, const LevelWinUISettingsSO& settings, int L,
                                   Rand& rand);
 
 /// Tile i (in child order) is on top unless an active tile later in the list overlaps it.
-std::vector<bool> TopStates(const std::vector<LevelWinTileSpec>& tiles, const std::vector<bool>& active);
+std::vector<bool> TopStates(const std::vector<LevelWinTileDef>& tiles, const std::vector<bool>& active);
 
 /// The layout centred on its origin and the scale that fits it into a holder (at most 1.4);
 /// positions are moved in place.
-float AlignAndScale(std::vector<LevelWinTileSpec>& tiles, float holderWidth, float holderHeight);
+float AlignAndScale(std::vector<LevelWinTileDef>& tiles, float holderWidth, float holderHeight);
 /// Turns every position by -90 * quarter degrees about the view axis.
-void Rotate(std::vector<LevelWinTileSpec>& tiles, int quarter);
+void Rotate(std::vector<LevelWinTileDef>& tiles, int quarter);
 
 }  // namespace level_win
 }  // namespace qb

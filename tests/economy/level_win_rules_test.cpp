@@ -18,15 +18,15 @@ namespace {
 
 using namespace level_win;
 using K = WithGoodsItem::GoodsItemType;
-using Kind = LevelWinTileSpec::Kind;
+using Kind = LevelWinTileDef::Kind;
 using Type = LevelWinUISettingsSO::LevelType;
 
 class LevelWinRulesTest : public ::testing::Test {
 protected:
     void SetUp() override { Rand::InitState(7); }
     void TearDown() override { Rand::ResetGlobal(); }
-    static LevelWinTileSpec Tile(float x, float y, Kind kind = Kind::Reward) {
-        LevelWinTileSpec t;
+    static LevelWinTileDef Tile(float x, float y, Kind kind = Kind::Reward) {
+        LevelWinTileDef t;
         t.kind = kind;
         t.x = x;
         t.y = y;
@@ -69,7 +69,7 @@ TEST_F(LevelWinRulesTest, LayoutsAreDealtWithoutRepeatsAndASingleOneKeepsBeingDe
 
 TEST_F(LevelWinRulesTest, AdTilesAboveATileChooseItsRewardLevel) {
     // Child order: the last child is on top. A column: a reward under two stacked ads.
-    std::vector<LevelWinTileSpec> column = {Tile(0, 0), Tile(0, 20, Kind::Ads), Tile(0, 40, Kind::Ads)};
+    std::vector<LevelWinTileDef> column = {Tile(0, 0), Tile(0, 20, Kind::Ads), Tile(0, 40, Kind::Ads)};
     struct Case {
         int levels;
         int coins;
@@ -83,10 +83,10 @@ TEST_F(LevelWinRulesTest, AdTilesAboveATileChooseItsRewardLevel) {
     }
     // Counts pass along direct covers only: the ad over the bottom tile reaches it through the
     // middle one, once.
-    std::vector<LevelWinTileSpec> chain = {Tile(0, 0), Tile(0, 30), Tile(0, 60, Kind::Ads)};
+    std::vector<LevelWinTileDef> chain = {Tile(0, 0), Tile(0, 30), Tile(0, 60, Kind::Ads)};
     EXPECT_EQ(FillLevel(chain, Levels(3), 0, Rand::global())[0].countAdsAbove, 1);
     // Two tiles side by side under one ad, both over one bottom tile: two paths, counted twice.
-    std::vector<LevelWinTileSpec> diamond = {Tile(0, 0), Tile(-100, 100), Tile(100, 100), Tile(0, 200, Kind::Ads)};
+    std::vector<LevelWinTileDef> diamond = {Tile(0, 0), Tile(-100, 100), Tile(100, 100), Tile(0, 200, Kind::Ads)};
     EXPECT_EQ(FillLevel(diamond, Levels(3), 0, Rand::global())[0].countAdsAbove, 2);
     // Fixed rewards win over the levels.
     column[0].fixedRewards = {{1, WithGoodsItem(K::DiamondsComponent, 9)}};
@@ -94,7 +94,7 @@ TEST_F(LevelWinRulesTest, AdTilesAboveATileChooseItsRewardLevel) {
 }
 
 TEST_F(LevelWinRulesTest, QuestionMarksNeverTakeTheFirstAdFreeTileAndOneAllowsNone) {
-    std::vector<LevelWinTileSpec> row;
+    std::vector<LevelWinTileDef> row;
     for (int i = 0; i < 6; ++i) row.push_back(Tile(250.f * i, 0));  // none covers another
     LevelWinUISettingsSO s = Levels(1);
     s._questionMarkShowSettings = {{0, 1}, {10, 6}};
@@ -123,20 +123,20 @@ TEST_F(LevelWinRulesTest, BoxesTouchingOverlapAndTheLayoutFitsItsHolder) {
     EXPECT_EQ(TopStates({Tile(0, 0), Tile(100, 0)}, {true, false}), (std::vector<bool>{true, false}));
 
     struct Case {
-        std::vector<LevelWinTileSpec> tiles;
+        std::vector<LevelWinTileDef> tiles;
         float scale;
     };
     for (const Case& c : {Case{{Tile(100, 50), Tile(700, 50)}, 1000.f / 800.f},   // wide: the width
                           Case{{Tile(0, 0), Tile(0, 1800)}, 1200.f / 2000.f},       // tall: the height
                           Case{{Tile(10, 10)}, 1.4f}}) {                           // small: at most 1.4
-        std::vector<LevelWinTileSpec> tiles = c.tiles;
+        std::vector<LevelWinTileDef> tiles = c.tiles;
         EXPECT_FLOAT_EQ(AlignAndScale(tiles, 1000.f, 1200.f), c.scale);
         float sx = 0, sy = 0;
         for (auto& t : tiles) sx += t.x, sy += t.y;
         EXPECT_NEAR(sx, 0.f, 1e-3f) << "centred";
         EXPECT_NEAR(sy, 0.f, 1e-3f);
     }
-    std::vector<LevelWinTileSpec> turn = {Tile(100, 0)};
+    std::vector<LevelWinTileDef> turn = {Tile(100, 0)};
     Rotate(turn, 1);
     EXPECT_NEAR(turn[0].x, 0.f, 1e-4f);
     EXPECT_NEAR(turn[0].y, -100.f, 1e-4f);
