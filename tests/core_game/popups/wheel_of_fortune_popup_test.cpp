@@ -194,6 +194,11 @@ TEST_F(WheelOfFortunePopupTest, Screenshot) {
     ASSERT_NE(w, nullptr);
     Run(0.5f);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune.png"));
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
+    ClickOn(bed, w, "Frame/SpinButton");
+    Run(9.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_ad_spin.png"));
 }
 
 }  // namespace
