@@ -23,6 +23,8 @@
 #include "core/base/log.h"
 #include "core_game/flow/before_level_feature.h"
 #include "core_game/flow/level_flow_systems.h"
+#include "core_game/popups/daily_bonus_popup.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
 #include "economy/goods/settings_loader.h"
@@ -258,6 +260,7 @@ void Game::InstallSystems() {
         plugins.ShowCompetition = MakeShowCompetition();
         plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
+        plugins.ShowDailyBonus = std::make_shared<ShowDailyBonus>(&c);
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
             return std::make_shared<ShowInterstitial>(placement);
@@ -275,7 +278,13 @@ void Game::InstallSystems() {
         return std::make_unique<LevelAbortRecoverySystem>(c, *host);
     });
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
-    Slot<TaskProcessingFeature>(SystemSlot::TaskProcessingFeature);
+    SystemSlots::Install(SystemSlot::TaskProcessingFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
+        // A built building opens the wheel of fortune.
+        auto f = std::make_unique<Feature>();
+        f->Add(std::make_unique<TaskProcessingFeature>(c));
+        f->Add(std::make_unique<WheelAfterBuildingSystem>(c));
+        return f;
+    });
     Slot<InputSystems>(SystemSlot::InputSystems);
     Slot<DialogStartSystem>(SystemSlot::DialogStartSystem);
     RegisterDialogueScreens(ScreenFactoryRegistry::Default());

@@ -22,6 +22,8 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/daily_bonus_popup.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/meta_popups.h"
@@ -320,6 +322,25 @@ void UILevelCelebrationController::OnPropertiesSet() {
     if (Transform* b = gameObject()->transform()->Find("Frame/ContinueButton")) b->gameObject()->SetActive(!(p && p->showCatOnly));
     if (Text* score = FindText(gameObject(), "Frame/Score"))
         score->text(p ? CoreText("core.win.score") + " " + std::to_string(p->score) : std::string());
+    if (p && !p->showCatOnly) StartMiniGame(*p);
+}
+
+void UILevelCelebrationController::StartMiniGame(const UICelebrationProperties& p) {
+    _closeIn = -1.f;
+    _field = Handle<UILevelWinField>();
+    Transform* holder = gameObject()->transform()->Find("Frame/Field");
+    if (!holder) return;
+    // A field of an earlier showing goes first.
+    for (int i = holder->childCount() - 1; i >= 0; --i) Object::DestroyImmediate(holder->GetChild(i)->gameObject());
+    ProfileEntity* current = p.profile && p.profile->isCurrent() ? p.profile->currentEntity() : nullptr;
+    const int level = current && current->hasPermLevel() ? current->permLevel().value : 0;
+    UILevelWinField* field = UILevelWinField::CreateField(static_cast<RectTransform*>(holder), level);
+    if (!field) return;
+    _field = Handle<UILevelWinField>(field);
+    Handle<UILevelCelebrationController> self(this);
+    field->Create({}, [self] {
+        if (UILevelCelebrationController* c = self.get()) c->_closeIn = kCloseAfterGame;
+    });
 }
 
 void UILevelCelebrationController::FlyToGoodsBar(const std::vector<ProfileEntity*>& paid) {
@@ -334,6 +355,12 @@ void UILevelCelebrationController::FlyToGoodsBar(const std::vector<ProfileEntity
 }
 
 void UILevelCelebrationController::Update() {
+    if (_closeIn >= 0.f) {
+        _closeIn -= Clock().unscaledDeltaTime();
+        if (_closeIn < 0.f && IsVisible() && !IsAnimated()) Hide(true);
+        else if (_closeIn < 0.f) _closeIn = 0.f;  // still coming in: closes once it has
+        return;
+    }
     auto p = Props();
     if (!p || !p->showCatOnly || !IsVisible() || IsAnimated()) return;
     // Mascot only: nothing to press, the panel goes once the mascot has been seen.
@@ -342,6 +369,11 @@ void UILevelCelebrationController::Update() {
 }
 
 void UILevelCelebrationController::UI_Continue() {
+    // With a mini game the continue takes what is left on the field; its end closes the panel.
+    if (UILevelWinField* f = _field.get(); f && !f->ended()) {
+        f->CollectAllRewards();
+        return;
+    }
     if (IsVisible() && !IsAnimated()) Hide(true);
 }
 
@@ -396,22 +428,25 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     });
     registry.Register("LevelCelebrationPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-        RectTransform* frame = Frame(root, {940.f, 1100.f}, CoreText("core.win.title"), false);
-        RectTransform* stars = ui::AnchoredRect("Stars", frame, {0.5f, 0.5f}, {0.f, 200.f}, {800.f, 260.f});
+        RectTransform* frame = Frame(root, {940.f, 1500.f}, CoreText("core.win.title"), false);
+        RectTransform* stars = ui::AnchoredRect("Stars", frame, {0.5f, 0.5f}, {0.f, 450.f}, {800.f, 260.f});
         for (int k = 0; k < 3; ++k) {
             RectTransform* star = ui::AnchoredRect("Star" + std::to_string(k), stars, {0.5f, 0.5f},
                                                    {(static_cast<float>(k) - 1.f) * 250.f, k == 1 ? 40.f : 0.f}, {240.f, 240.f});
             ui::AddLabel(star, "⭐", k == 1 ? 200.f : 160.f);
         }
-        Line(frame, "Picture", -60.f, 220.f, "😸", 170.f);
-        Line(frame, "Score", -220.f, 100.f, "", 56.f);
-        Action(frame, "ContinueButton", {0.f, 150.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
+        Line(frame, "Picture", 270.f, 150.f, "😸", 120.f);
+        Line(frame, "Score", 170.f, 80.f, "", 50.f);
+        ui::AnchoredRect("Field", frame, {0.5f, 0.5f}, {0.f, -160.f}, {820.f, 520.f});
+        Action(frame, "ContinueButton", {0.f, 80.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
         return Finish<UILevelCelebrationController>(root, s);
     });
     RegisterLevelPopupScreens(registry);
     RegisterMetaPopupScreens(registry);
     RegisterNotificationsPopup(registry);
     RegisterConsentWindow(registry);
+    RegisterWheelOfFortuneScreens(registry);
+    RegisterDailyBonusScreens(registry);
 }
 
 }  // namespace qb

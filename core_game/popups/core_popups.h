@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core_game/popups/level_win_minigame.h"
 #include "core_game/popups/meta_popups.h"
 #include "economy/goods/with_goods_item.h"
 #include "platform/engine/object.h"
@@ -203,13 +204,21 @@ public:
     void Update() override;
     std::string TypeName() const override { return "UILevelCelebrationController"; }
 
+    /// The mini game hosted below the stars; null in mascot-only mode or without a layout.
+    UILevelWinField* field() const { return _field.get(); }
+    /// How long the panel stays after the mini game is over (s).
+    static constexpr float kCloseAfterGame = 0.45f;
+
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
 
 private:
     void FlyToGoodsBar(const std::vector<ProfileEntity*>& paid);
+    void StartMiniGame(const UICelebrationProperties& p);
     float _shownFor = 0.f;
+    engine::Handle<UILevelWinField> _field;
+    float _closeIn = -1.f;
 };
 
 /// The factories of the screens above under their screen ids.

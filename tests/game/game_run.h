@@ -21,10 +21,12 @@
 #include "events/competition/short_competition_screens.h"
 #include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
+#include "core_game/popups/daily_bonus_popup.h"
 #include "core_game/popups/level_popups.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "model/manage/ui_triggers.h"
 #include "events/battlepass/battle_pass_screen.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "game/game.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -102,6 +104,7 @@ public:
             WatchOffers();
             WatchCelebration();
             WatchBattlePass();
+            WatchRewardScreens();
             engine.Step();
             ++steps;
         }
@@ -196,6 +199,27 @@ public:
         auto* w = engine::GameObject::FindObjectOfType<UIOfferFirstDealController>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/CloseButton")) offerClosedAt_ = steps;
     }
+    /// The map's reward screens take a player's plain choices once they have come in: the free
+    /// chest of the daily bonus and its collect, the wheel's free spin and then its close.
+    void WatchRewardScreens() {
+        if (!takeRewardScreens || steps < rewardPressedAt_ + 30) return;
+        auto up = [](auto* c) { return c && c->IsVisible() && !c->IsAnimated(); };
+        bool pressed = false;
+        if (auto* chests = engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>(); up(chests))
+            pressed = ClickUI(chests, "Frame/CollectButton");
+        else if (auto* bonus = engine::GameObject::FindObjectOfType<UIDailyBonusController>(); up(bonus))
+            pressed = ClickUI(bonus, "Frame/OpenOneButton");
+        else if (auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>(); up(wheel))
+            pressed = ClickUI(wheel, wheel->state() == UIWheelOfFortuneController::State::FreeWait ? "Frame/SpinButton" : "Frame/CloseButton");
+        if (pressed) rewardPressedAt_ = steps;
+    }
+    /// One of those screens is showing (coming in or going included).
+    static bool RewardScreenUp() {
+        auto shown = [](auto* c) { return c && c->IsVisible(); };
+        return shown(engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>()) ||
+               shown(engine::GameObject::FindObjectOfType<UIDailyBonusController>()) ||
+               shown(engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>());
+    }
     /// The window on top ("" when none).
     std::string Window() {
         IUIService* ui = ServicesInstance::UI();
@@ -213,7 +237,8 @@ public:
         int playPressedAt = 0;
         return StepUntil([&] {
             // Once per visit: play goes on through the start popups.
-            if (Scene().rfind("Builder", 0) != 0) playPressed = false;
+            // A reward screen over the map takes a press meant for play: play again once it has gone.
+            if (Scene().rfind("Builder", 0) != 0 || RewardScreenUp()) playPressed = false;
             else if (!PlayPressStands(playPressed, playPressedAt) && Window().empty() && MapPlayOnTop()) {
                 engine::GameObject* canvas = engine::GameObject::Find("Canvas");
                 playPressed = canvas && ClickUI(canvas->transform(), "BottomPanel/Play");
@@ -249,6 +274,7 @@ public:
     bool closeEventBoards = true;
     bool readDialogues = true;
     bool declineOffers = true;
+    bool takeRewardScreens = true;
 
 private:
     int dialogueTappedAt_ = -1000;
@@ -258,6 +284,7 @@ private:
     int boardClosedAt_ = -1000;
     int passPressedAt_ = -1000;
     int offerClosedAt_ = -1000;
+    int rewardPressedAt_ = -1000;
 };
 
 /// A test with a fresh data folder of its own (`dataDir`), removed with its files afterwards;

@@ -1,0 +1,84 @@
+#pragma once
+// The daily bonus on the map: the trigger-queue step `ShowDailyBonus` checks whether today's
+// bonus is due and, when the daily-bonus ad placement is active, opens "DailyBonusBasePopup"
+// (one chest for free or all three for a rewarded ad); otherwise one chest opens straight away.
+// The opened chests show on "DailyBonusOneChest", whose closing lets the queue go on.
+//
+//   RegisterDailyBonusScreens(ScreenFactoryRegistry::Default());
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/daily_bonus/daily_bonus_rules.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/triggers/trigger_handlers.h"
+
+namespace qb {
+
+class ScreenFactoryRegistry;
+
+/// The daily bonus settings asset as read once (built-in chests when missing or broken).
+const DailyBonusSettingsSO& DailyBonusSettings();
+
+class ShowDailyBonus final : public UITriggerActionHandler {
+public:
+    using UITriggerActionHandler::UITriggerActionHandler;
+    /// True when a screen was shown; onCompleted then runs once the shown screens are done.
+    bool HandleAction(ManageEntity* trigger, std::function<void()> onCompleted) override;
+};
+
+class UIDailyBonusPopupProperties : public WindowPropertiesExt {
+public:
+    std::string dailyBonusAdId = "daily_bonus";
+};
+
+class UIDailyBonusController : public WindowController<UIDailyBonusPopupProperties> {
+public:
+    static constexpr const char* kAdsPlacement = "rewardedDailyBonus";
+    /// The wait between the choice and the window's closing, seconds.
+    static constexpr float kCloseDelay = 0.25f;
+
+    void UI_OpenOne();
+    void UI_OpenAll();
+    /// Pays the rewards and stores today in one step, then hands the queue's continuation on
+    /// to the chests panel.
+    void GiveRewards(const std::vector<WithGoodsItem>& rewards, bool forVideo);
+    void SetButtonsEnabled(bool enabled);
+    bool buttonsEnabled() const { return _buttonsEnabled; }
+    std::string TypeName() const override { return "UIDailyBonusController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void Update() override;
+
+private:
+    bool _buttonsEnabled = true;
+    float _closeIn = -1.f;
+};
+
+/// The opened chests: each reward at its chest, and a collect button.
+class UIDailyBonusChestsProperties : public PanelProperties {
+public:
+    /// Over the map's own panels.
+    UIDailyBonusChestsProperties() : PanelProperties(PanelPriority::Prioritary) {}
+    std::vector<WithGoodsItem> rewards;
+    /// The chest (0..2) of each reward.
+    std::vector<int> chests;
+};
+
+class UIDailyBonusChestsController : public PanelController<UIDailyBonusChestsProperties> {
+public:
+    void UI_Collect();
+    std::string TypeName() const override { return "UIDailyBonusChestsController"; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// "DailyBonusBasePopup" and "DailyBonusOneChest".
+void RegisterDailyBonusScreens(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

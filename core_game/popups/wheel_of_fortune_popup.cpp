@@ -1,0 +1,373 @@
+#include "core_game/popups/wheel_of_fortune_popup.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/base/json_reader.h"
+#include "core/base/log.h"
+#include "core/random/rand.h"
+#include "core/time/clock.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/popup_kit.h"
+#include "core_game/popups/reward_goods_caption.h"
+#include "economy/goods/goods_ids.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/assets.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/small_screens.h"
+
+namespace qb {
+
+using namespace qb::engine;
+using namespace qb::popup_kit;
+
+namespace {
+
+constexpr const char* kTag = "WheelOfFortune";
+constexpr int kBulbs = 16;
+constexpr float kSlotRadius = 250.f;
+constexpr float kBulbRadius = 362.f;
+constexpr float kPunchSeconds = 1.2f;
+constexpr float kSlotReveal = 1.f;  // the ad spin's slots come in one by one over this time
+const Color kBulbOn = Color::FromHex(0xFFE45C);
+const Color kBulbOff = Color::FromHex(0x7A5A2A);
+
+std::string WheelText(const std::string& key) {
+    l10n::Localization* strings = ui::Strings();
+    return strings ? strings->Get("wheel", key) : key;
+}
+
+/// The game's generator when the game has seeded one, else a fresh one per draw.
+float Uniform(float lo, float hi) {
+    if (Rand::HasGlobal()) return Rand::global().Float(lo, hi);
+    Rand fresh(Rand::NextSeed());
+    return fresh.Float(lo, hi);
+}
+
+float InOutSine(float x) { return -(std::cos(std::numbers::pi_v<float> * x) - 1.f) / 2.f; }
+float OutSine(float x) { return std::sin(x * std::numbers::pi_v<float> / 2.f); }
+
+Transform* Child(GameObject* root, const std::string& path) { return root ? root->transform()->Find(path) : nullptr; }
+
+}  // namespace
+
+const WheelOfFortuneSettings& WheelSettings() {
+    static const WheelOfFortuneSettings settings = [] {
+        std::optional<nlohmann::json> json = AssetStore::Current().LoadJson(WheelOfFortuneSettings::kAsset);
+        if (!json) Log::Error(kTag, std::string(WheelOfFortuneSettings::kAsset) + " cannot be read; the built-in tables are used");
+        return WheelOfFortuneSettings::FromJson(json ? *json : nlohmann::json(), WheelOfFortuneSettings::kAsset);
+    }();
+    return settings;
+}
+
+// ---- controller ------------------------------------------------------------------------------
+
+void UIWheelOfFortuneController::AddListeners() {
+    Bind(this, "Frame/SpinButton", [](UIWheelOfFortuneController& c) { c.UI_Roll(); });
+    Bind(this, "Frame/AdSpinButton", [](UIWheelOfFortuneController& c) { c.UI_Roll(); });
+    Bind(this, "Frame/CloseButton", [](UIWheelOfFortuneController& c) { c.UI_Close(); });
+}
+
+void UIWheelOfFortuneController::OnPropertiesSet() {
+    ++_generation;  // answers meant for an earlier opening are dropped
+    _state = State::Init;
+    _phase = Phase::Idle;
+    _drawn = -1;
+    _paid.assign(wheel::kSlots, true);  // every slot hidden at once
+    _currentItems = WofSettingsSO{};
+    PrepareNextSpin();
+}
+
+void UIWheelOfFortuneController::WhileHiding() {
+    ++_generation;
+    _phase = Phase::Idle;
+    _punchTime = -1.f;
+}
+
+void UIWheelOfFortuneController::PrepareNextSpin() {
+    auto p = Props();
+    switch (_state) {
+        case State::Init: _state = State::FreeWait; break;
+        case State::FreeSpining: _state = State::AdWait; break;
+        default: _state = State::End; break;
+    }
+    Lights(wheel::LightPattern::Idle, 1.f);
+    if (_state == State::End) {
+        if (IsVisible()) Hide(true);
+        return;
+    }
+    const bool free = _state == State::FreeWait;
+    const std::optional<WofSettingsSO>& own = p ? (free ? p->firstSpin : p->secondSpin) : std::nullopt;
+    _currentItems = own ? *own : (free ? WheelSettings().firstSpin : WheelSettings().secondSpin);
+    _revealDelay.assign(wheel::kSlots, -1.f);
+    const int c = CurrentIndex();
+    const float d = free ? 0.f : kSlotReveal;
+    for (int i = 0; i < wheel::kSlots; ++i) {
+        const int j = (wheel::kSlots + c + 1 + i) % wheel::kSlots;
+        if (j < static_cast<int>(_currentItems._items.size())) _revealDelay[j] = d / wheel::kSlots * static_cast<float>(i);
+    }
+    _revealTime = 0.f;
+    FillSlots();
+    ShowControls();
+}
+
+void UIWheelOfFortuneController::UI_Roll() {
+    if (_state == State::FreeWait) {
+        HideControls();
+        _state = State::FreeSpining;
+        StartSpin();
+        return;
+    }
+    if (_state != State::AdWait) return;
+    _state = State::AdRequest;
+    Handle<UIWheelOfFortuneController> self(this);
+    const int generation = _generation;
+    const bool asked = ShowCoreRewardedAd(kAdPlacement, [self, generation](bool completed) {
+        UIWheelOfFortuneController* c = self.get();
+        if (!c || c->_generation != generation || c->_state != State::AdRequest) return;
+        if (completed) {
+            Log::Info(kTag, "Просмотр рекламы успешный, одно вращение");
+            c->HideControls();
+            c->_state = State::AdSpining;
+            c->StartSpin();
+        } else {
+            Log::Error(kTag, "Ошибка просмотра рекламы");
+            c->_state = State::AdWait;
+            c->RefreshAdButton();
+        }
+    });
+    if (!asked && _state == State::AdRequest) {
+        Log::Error(kTag, "Ошибка просмотра рекламы");
+        _state = State::AdWait;
+        RefreshAdButton();
+    }
+}
+
+void UIWheelOfFortuneController::UI_Close() {
+    if (IsVisible() && !IsAnimated()) Hide(true);
+}
+
+void UIWheelOfFortuneController::StartSpin() {
+    const std::optional<int> drawn = wheel::DrawSlot(_currentItems);
+    if (!drawn) {
+        // A table no slot can win pays nothing; the wheel moves on instead of stalling.
+        Log::Error(kTag, "the spin table has no slot that can win; the spin is skipped");
+        PrepareNextSpin();
+        return;
+    }
+    const WheelOfFortuneSettings& s = WheelSettings();
+    Rand engineRand(Rand::NextSeed());
+    const float t = engineRand.Float(s.minTimeToWheel, s.maxTimeToWheel);
+    _drawn = *drawn;
+    Log::Info(kTag, "Rotate towards " + std::to_string(_drawn) + ", current " + std::to_string(CurrentIndex()));
+    const float a = Uniform(0.3f, 0.6f);
+    const bool overshoot = Uniform(0.f, 1.f) < 0.5f;
+    const float o = overshoot ? Uniform(1.5f, 1.65f) : Uniform(-0.35f, 1.2f);
+    _plan = wheel::PlanSpin(_drawn, wheel::kSlots, _angle, t, a, overshoot, o);
+    _windUpFrom = _angle;
+    _phase = Phase::WindUp;
+    _phaseTime = 0.f;
+    _resultShown = false;
+    _granted = false;
+    _punchTime = -1.f;
+}
+
+void UIWheelOfFortuneController::Update() {
+    const float dt = Clock().unscaledDeltaTime();
+    _revealTime += dt;
+    _lightTime += dt;
+    if (_phase != Phase::Idle) {
+        _phaseTime += dt;
+        if (_phase == Phase::WindUp) {
+            const float x = std::min(_phaseTime / wheel::kWindUpSeconds, 1.f);
+            _angle = _windUpFrom + (_plan.windUpTo - _windUpFrom) * InOutSine(x);
+            if (x >= 1.f) {
+                _phase = Phase::Roll;
+                _phaseTime = 0.f;
+                _angle = _plan.rollFrom;
+                Lights(wheel::LightPattern::Rolling, 0.5f);
+            }
+        } else if (_phase == Phase::Roll) {
+            const float x = _plan.rollSeconds > 0.f ? std::min(_phaseTime / _plan.rollSeconds, 1.f) : 1.f;
+            _angle = _plan.rollFrom + (_plan.rollTo - _plan.rollFrom) * wheel::RollEase(x);
+            if (x >= 1.f) {
+                _phase = Phase::Settle;
+                _phaseTime = 0.f;
+            }
+        } else {
+            const float x = _plan.settleSeconds > 0.f ? std::min(_phaseTime / _plan.settleSeconds, 1.f) : 1.f;
+            _angle = _plan.rollTo + _plan.settleBy * OutSine(x);
+            if (!_resultShown && _phaseTime >= wheel::kResultDelay) ShowResult();
+            if (x >= 1.f && _resultShown) _phase = Phase::Idle;
+        }
+    }
+    if (_punchTime >= 0.f) {
+        _punchTime += dt;
+        if (_punchTime >= kPunchSeconds) {
+            _punchTime = -1.f;
+            EmitReward();
+        }
+    }
+    PlaceSlots();
+}
+
+void UIWheelOfFortuneController::ShowResult() {
+    _resultShown = true;
+    Log::Info(kTag, "Result " + std::to_string(CurrentIndex()));
+    if (CurrentIndex() != _drawn) Log::Error(kTag, "the wheel stopped off the drawn slot " + std::to_string(_drawn));
+    Lights(wheel::LightPattern::Winning, 0.5f);
+    const wheel::PrizeSound sound = wheel::PrizeFor(_currentItems, _drawn);
+    Log::Info(kTag, std::string("win sound ") + (sound == wheel::PrizeSound::Prize3x   ? "3x"
+                                                 : sound == wheel::PrizeSound::Prize2x ? "2x"
+                                                                                      : "1x"));
+    _punchTime = 0.f;
+}
+
+void UIWheelOfFortuneController::EmitReward() {
+    if (_granted) return;
+    _granted = true;
+    const int slot = _drawn;
+    if (slot < 0 || slot >= static_cast<int>(_currentItems._items.size())) return;
+    Contexts& contexts = Contexts::sharedInstance();
+    ProfileEntity* e = contexts.profile().CreateEntity();
+    e->isReward(true);
+    e->AddRewardSource(RewardSourceIds::WheelOfFortune);
+    Handle<UIWheelOfFortuneController> self(this);
+    const int generation = _generation;
+    e->AddCallback([self, generation, slot] {
+        UIWheelOfFortuneController* c = self.get();
+        if (!c || c->_generation != generation) return;
+        if (slot < static_cast<int>(c->_paid.size())) c->_paid[slot] = true;
+        c->PrepareNextSpin();
+    });
+    _currentItems._items[slot].Reward().AddToEntity(*e);
+    if (auto p = Props(); p && p->OnReward) p->OnReward(e);
+}
+
+void UIWheelOfFortuneController::Lights(wheel::LightPattern pattern, float cycle) {
+    _pattern = pattern;
+    _lightCycle = cycle;
+    _lightTime = 0.f;
+}
+
+std::vector<bool> UIWheelOfFortuneController::bulbs() const {
+    const int frames = wheel::Frames(_pattern);
+    const int frame = static_cast<int>(std::floor(_lightTime / (_lightCycle / frames))) % frames;
+    std::vector<bool> on(kBulbs);
+    for (int i = 0; i < kBulbs; ++i) on[i] = wheel::BulbOn(_pattern, i, frame);
+    return on;
+}
+
+void UIWheelOfFortuneController::FillSlots() {
+    _paid.assign(wheel::kSlots, false);
+    for (int i = 0; i < wheel::kSlots; ++i) {
+        const bool has = i < static_cast<int>(_currentItems._items.size());
+        if (Text* t = FindText(gameObject(), "Frame/Wheel/Slot" + std::to_string(i) + "/Goods"))
+            t->text(has ? RewardGoodsCaption(_currentItems._items[i].Reward()) : std::string());
+        if (!has) _paid[i] = true;
+    }
+}
+
+void UIWheelOfFortuneController::PlaceSlots() {
+    const float s = wheel::Sector(wheel::kSlots);
+    for (int i = 0; i < wheel::kSlots; ++i) {
+        Transform* t = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(i));
+        if (!t) continue;
+        const float phi = (static_cast<float>(i) * s - _angle) * std::numbers::pi_v<float> / 180.f;
+        static_cast<RectTransform*>(t)->anchoredPosition({-std::sin(phi) * kSlotRadius, std::cos(phi) * kSlotRadius});
+        const bool revealed = !_paid[i] && i < static_cast<int>(_revealDelay.size()) && _revealDelay[i] >= 0.f &&
+                              _revealTime >= _revealDelay[i];
+        if (Transform* goods = t->Find("Goods")) goods->gameObject()->SetActive(revealed);
+        float scale = 1.f;
+        if (_punchTime >= 0.f && i == _drawn) {
+            const float x = _punchTime / kPunchSeconds;
+            scale += 0.5f * std::sin(x * 4.f * std::numbers::pi_v<float>) * (1.f - x);
+        }
+        t->localScale({scale, scale, 1.f});
+    }
+    const std::vector<bool> on = bulbs();
+    for (int i = 0; i < kBulbs; ++i)
+        if (Transform* b = Child(gameObject(), "Frame/Wheel/Bulb" + std::to_string(i)))
+            if (auto* img = b->gameObject()->GetComponent<Image>()) img->color(on[i] ? kBulbOn : kBulbOff);
+}
+
+void UIWheelOfFortuneController::ShowControls() {
+    SetActive(gameObject(), "Frame/SpinButton", _state == State::FreeWait);
+    SetActive(gameObject(), "Frame/AdSpinButton", _state == State::AdWait);
+    SetActive(gameObject(), "Frame/CloseButton", _state == State::AdWait);
+    RefreshAdButton();
+}
+
+void UIWheelOfFortuneController::HideControls() {
+    for (const char* path : {"Frame/SpinButton", "Frame/AdSpinButton", "Frame/CloseButton"}) SetActive(gameObject(), path, false);
+}
+
+void UIWheelOfFortuneController::RefreshAdButton() {
+    if (Button* b = FindButton(gameObject(), "Frame/AdSpinButton")) b->interactable(HasCoreRewardedAds());
+}
+
+// ---- registry --------------------------------------------------------------------------------
+
+void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
+    registry.Register("WheelOfFortunePopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
+        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+        RectTransform* frame = popup_kit::Frame(root, {960.f, 1420.f}, WheelText("wheel.title"), true);
+        RectTransform* wheel = ui::AnchoredRect("Wheel", frame, {0.5f, 0.5f}, {0.f, 90.f}, {800.f, 800.f});
+        ui::AddImage(wheel, Color::white(), false)->sprite(ArtKit::Circle(800, Color::FromHex(0xB8860B)));
+        RectTransform* disc = ui::AnchoredRect("Disc", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {680.f, 680.f});
+        ui::AddImage(disc, Color::white(), false)->sprite(ArtKit::Circle(680, Color::FromHex(0xFFF1C9)));
+        for (int i = 0; i < wheel::kSlots; ++i) {
+            RectTransform* slot = ui::AnchoredRect("Slot" + std::to_string(i), wheel, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 190.f});
+            ui::AddImage(slot, Color::white(), false)
+                ->sprite(ArtKit::Circle(190, Color::FromHex(i % 2 == 0 ? 0xF2A541 : 0x5DADE2)));
+            ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
+        }
+        for (int i = 0; i < kBulbs; ++i) {
+            const float phi = static_cast<float>(i) * 2.f * std::numbers::pi_v<float> / kBulbs;
+            RectTransform* bulb = ui::AnchoredRect("Bulb" + std::to_string(i), wheel, {0.5f, 0.5f},
+                                                   {-std::sin(phi) * kBulbRadius, std::cos(phi) * kBulbRadius}, {40.f, 40.f});
+            ui::AddImage(bulb, Color::white(), false)->sprite(ArtKit::Circle(40, Color::white()));
+        }
+        RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f});
+        ui::AddImage(hub, Color::white(), false)->sprite(ArtKit::Circle(150, Color::FromHex(0xD9534F)));
+        ui::AddLabel(ui::AnchoredRect("Pointer", frame, {0.5f, 0.5f}, {0.f, 510.f}, {140.f, 120.f}), "🔻", 100.f);
+        Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
+        Action(frame, "AdSpinButton", {0.f, 90.f}, {640.f, 150.f}, kBlue, "▶ " + WheelText("wheel.spinForAd"));
+        return Finish<UIWheelOfFortuneController>(root, s);
+    });
+}
+
+}  // namespace qb
+
+// ---- opener ----------------------------------------------------------------------------------
+
+#include "app/services/service_interfaces.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileMatcher.h"
+#include "ui/framework/ui_frame.h"
+
+namespace qb {
+
+WheelAfterBuildingSystem::WheelAfterBuildingSystem(Contexts& contexts)
+    : ecs::ReactiveSystem<ProfileEntity>(contexts.profile()), _contexts(contexts) {}
+
+std::unique_ptr<ecs::Collector<ProfileEntity>> WheelAfterBuildingSystem::GetTrigger(ecs::Context<ProfileEntity>& context) {
+    return context.CreateCollector(ProfileMatcher::BuildingAnimation());
+}
+
+bool WheelAfterBuildingSystem::Filter(ProfileEntity* entity) { return entity->isBuildingAnimation(); }
+
+void WheelAfterBuildingSystem::Execute(std::vector<ProfileEntity*>& entities) {
+    if (entities.empty()) return;
+    ManageContext& manage = _contexts.manage();
+    IUIFrame* ui = manage.hasUIService() && manage.uIService().instance ? manage.uIService().instance->ui() : nullptr;
+    if (!ui) return;
+    auto props = std::make_shared<UIFortuneWheelProperties>();
+    props->PlayAppearAnim = true;
+    // One wheel per frame, however many buildings were built in it.
+    if (!ui->ShowPanel("WheelOfFortunePopup", props)) Log::Error("WheelOfFortune", "the wheel cannot be shown");
+}
+
+}  // namespace qb

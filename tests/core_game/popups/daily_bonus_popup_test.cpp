@@ -1,0 +1,225 @@
+// The daily bonus as the map's queue step meets it: due once per local day (again after
+// midnight), one chest straight away without the ad placement, the choice window with it; the
+// day is stored with the rewards, a failed ad gives the free chest back, and the queue goes on
+// only when the opened chests are collected.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/services/service_interfaces.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/daily_bonus_popup.h"
+#include "economy/rewards/reward_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+class FrameService : public IUIService {
+public:
+    explicit FrameService(UIFrame* frame) : _frame(frame) {}
+    IUIFrame* ui() override { return _frame; }
+    bool HasFrame() override { return _frame != nullptr; }
+    IUIPanel* ShowPanel(const std::string&, std::any) override { return nullptr; }
+    IUIPanel* HidePanel(const std::string&) override { return nullptr; }
+    void ShowScreen(const std::string&) override {}
+    void ShowAndroidToastMessage(const std::string&) override {}
+    void GotoRateApp() override {}
+
+private:
+    UIFrame* _frame;
+};
+
+DateTime At(int d, int h, int mi) { return DateTime(2026, 3, d, h, mi, 0, DateTimeKind::Local); }
+
+class DailyBonusPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wall.SetLocalNow(At(1, 23, 59));
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        contexts = &Contexts::sharedInstance();
+        current = contexts->profile().CreateEntity();
+        current->isCurrent(true);
+        current->AddPermLevel(DailyBonusSettings().MinLevelToStart());
+        reward = std::make_unique<RewardSystem>(*contexts);
+        reward->Activate();
+        RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        service = std::make_unique<FrameService>(ui);
+        contexts->manage().ReplaceUIService(service.get());
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        UseEnglish(strings, en->text());
+        step = std::make_unique<ShowDailyBonus>(contexts);
+    }
+    void TearDown() override {
+        contexts->manage().ReplaceUIService(nullptr);
+        ui::Strings(nullptr);
+        SetCoreRewardedAds({});
+    }
+    bool Check() {
+        const bool shown = step->HandleAction(nullptr, [this] { ++continued; });
+        Run(0.5f);
+        return shown;
+    }
+    void Run(float seconds) {
+        for (int k = 0; k < static_cast<int>(seconds * 60.f); ++k) {
+            bed.Step();
+            reward->Execute();
+            reward->Cleanup();
+        }
+    }
+    void ActivatePlacement() {
+        ManageEntity* e = contexts->manage().CreateEntity();
+        e->AddAdSettings("rewardedDailyBonus");
+        e->isAdActive(true);
+    }
+    IUIScreenController* Chests() { return dynamic_cast<IUIScreenController*>(ui->ShowPanel("DailyBonusOneChest")); }
+    bool Active(IUIScreenController* c, const std::string& path) {
+        engine::Transform* t = c->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    }
+    std::optional<DateTime> Stored() {
+        if (!current->hasDailyBonusDate()) return std::nullopt;
+        return current->dailyBonusDate().value;
+    }
+    int Paid(const char* sourceKind) {
+        int n = 0;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            if (e->isReward() && (std::string(sourceKind) == "ad" ? e->hasRewardAdSource() : e->hasRewardSource()) &&
+                (e->hasRewardAdSource() ? e->rewardAdSource().value : e->rewardSource().value) == "daily_bonus")
+                ++n;
+        return n;
+    }
+
+    ManualClock wall;
+    ScopedClock useWall{wall};
+    Contexts* contexts = nullptr;
+    ProfileEntity* current = nullptr;
+    std::unique_ptr<RewardSystem> reward;
+    UITestBed bed;
+    UIFrame* ui = nullptr;
+    std::unique_ptr<FrameService> service;
+    l10n::Localization strings;
+    std::unique_ptr<ShowDailyBonus> step;
+    int continued = 0;
+};
+
+TEST_F(DailyBonusPopupTest, WithoutTheAdPlacementOneChestOpensOncePerDayAndAgainAfterMidnight) {
+    ASSERT_TRUE(Check());
+    EXPECT_TRUE(ui->IsPanelOpen("DailyBonusOneChest", true));
+    ASSERT_TRUE(Stored().has_value()) << "stored with the rewards, before any tap";
+    EXPECT_EQ(Stored()->Ticks(), At(1, 23, 59).Ticks());
+    IUIScreenController* chests = Chests();
+    ASSERT_NE(chests, nullptr);
+    EXPECT_TRUE(Active(chests, "Frame/Chests/Chest1")) << "a single reward shows at the middle chest";
+    EXPECT_FALSE(Active(chests, "Frame/Chests/Chest0"));
+    EXPECT_FALSE(Active(chests, "Frame/Chests/Chest2"));
+    EXPECT_EQ(continued, 0);
+    ClickOn(bed, chests, "Frame/CollectButton");
+    Run(0.5f);
+    EXPECT_FALSE(ui->IsPanelOpen("DailyBonusOneChest", true));
+    EXPECT_EQ(continued, 1);
+
+    EXPECT_FALSE(Check()) << "the same day";
+    wall.SetLocalNow(At(2, 0, 1));
+    EXPECT_TRUE(Check()) << "00:01 the next day";
+    wall.SetLocalNow(At(1, 12, 0));  // set back before the stored day
+    ClickOn(bed, Chests(), "Frame/CollectButton");
+    Run(0.5f);
+    EXPECT_FALSE(Check());
+    EXPECT_EQ(continued, 2);
+}
+
+TEST_F(DailyBonusPopupTest, TheChoiceWindowGivesTheFreeChestBackAfterAFailedAdAndOpensAllForAWatchedOne) {
+    ActivatePlacement();
+    bool completes = false;
+    SetCoreRewardedAds([&completes](const std::string& placement, std::function<void(bool)> done) {
+        EXPECT_EQ(placement, "rewardedDailyBonus");
+        done(completes);
+    });
+    ASSERT_TRUE(Check());
+    ASSERT_EQ(ui->CurrentWindow().value_or(""), "DailyBonusBasePopup");
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    IUIScreenController* window = bonus;
+
+    ClickOn(bed, window, "Frame/OpenAllButton");
+    EXPECT_TRUE(bonus->buttonsEnabled()) << "after a failed ad the free chest can be taken";
+    EXPECT_FALSE(Stored().has_value());
+    EXPECT_EQ(Paid("ad") + Paid("free"), 0);
+
+    completes = true;
+    ClickOn(bed, window, "Frame/OpenAllButton");
+    EXPECT_EQ(Paid("ad"), 3);
+    EXPECT_TRUE(Stored().has_value());
+    Run(0.6f);
+    EXPECT_FALSE(ui->CurrentWindow().has_value());
+    EXPECT_EQ(continued, 0) << "the queue waits for the chests";
+    IUIScreenController* chests = Chests();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Active(chests, "Frame/Chests/Chest" + std::to_string(i))) << i;
+    ClickOn(bed, chests, "Frame/CollectButton");
+    Run(0.5f);
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(DailyBonusPopupTest, TheChoiceWindowClosedWithoutAChoiceStoresNothingAndLetsTheQueueGoOn) {
+    ActivatePlacement();
+    ASSERT_TRUE(Check());
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    ClickOn(bed, bonus, "Frame/CloseButton");
+    Run(0.5f);
+    EXPECT_FALSE(ui->CurrentWindow().has_value());
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(Stored().has_value());
+    EXPECT_TRUE(Check()) << "offered again at the next check";
+}
+
+TEST_F(DailyBonusPopupTest, SkippedUnderAnOpenWindowOrBelowTheLevelWithoutStoringAnything) {
+    current->ReplacePermLevel(DailyBonusSettings().MinLevelToStart() - 1);
+    EXPECT_FALSE(Check());
+    current->RemovePermLevel();
+    EXPECT_FALSE(Check());
+    current->AddPermLevel(DailyBonusSettings().MinLevelToStart());
+    ASSERT_NE(ui->OpenWindow("MoreLivesPopup"), nullptr);
+    bed.Run(0.5f);
+    EXPECT_FALSE(Check());
+    EXPECT_FALSE(Stored().has_value());
+    EXPECT_EQ(continued, 0);
+}
+
+TEST_F(DailyBonusPopupTest, Screenshots) {
+    ActivatePlacement();
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(true); });
+    ASSERT_TRUE(Check());
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "daily_bonus_choice.png"));
+    ui->CloseCurrentWindow();
+    Run(0.5f);
+    auto chests = std::make_shared<UIDailyBonusChestsProperties>();
+    chests->rewards = DailyBonusSettings().GetAllChestsRandomReward();
+    chests->chests = {0, 1, 2};
+    ASSERT_NE(ui->ShowPanel("DailyBonusOneChest", chests), nullptr);
+    Run(0.5f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "daily_bonus_chests.png"));
+}
+
+}  // namespace
+}  // namespace qb::testing

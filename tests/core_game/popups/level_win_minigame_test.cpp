@@ -1,0 +1,189 @@
+// The mini game on the celebration panel, pressed through the pointer: only tiles on top take
+// a tap, an ad tile goes only for a watched ad and counts it, the continue button takes every
+// reward tile that comes on top, and the game reports its layout and ads once before the panel
+// closes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/level_win_minigame.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "model/types/analytics_service.h"
+#include "model/types/tracker.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+using Type = LevelWinUISettingsSO::LevelType;
+
+class ResultsTracker final : public Tracker {
+public:
+    void Init(const IAnalyticsSettings&) override {}
+    void SendEvent(const std::string&, const AnalyticsTextMap*, bool) override {}
+    void SendEvent(const std::string&, const AnalyticsValueMap*, bool) override {}
+    void TrackWinLevelMiniGameFinish(const std::string& levelName, int countAds) override {
+        results.push_back(levelName + ":" + std::to_string(countAds));
+    }
+    std::vector<std::string> results;
+};
+
+class ResultsAnalytics final : public IAnalyticsService {
+public:
+    ITracker* Router() override { return &tracker; }
+    void SendEvent(const std::string&, const std::map<std::string, std::string>&) override {}
+    void OnPause(bool) override {}
+    void OnSceneLoad(const std::string&) override {}
+    void OnSceneChanged(const std::string&) override {}
+    void OnScreenChanged(const std::string&) override {}
+    ResultsTracker tracker;
+};
+
+class LevelWinMiniGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = LevelWinSettings();
+        // One layout with an ad tile: the pyramid (tiles 0-2 at the bottom, the ad 3 and the
+        // reward 4 above them, the reward 5 on top).
+        LevelWinSettings()._levelIncludeSettings = {{Type::Simple, {0, INT_MAX}}};
+        LevelWinSettings()._levels = {{"LW_Pyramid", Type::Simple}};
+        LevelWinSettings()._possibleLevels.reset();
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        contexts = &Contexts::sharedInstance();
+        contexts->manage().ReplaceAnalyticsService(&analytics);
+        current = contexts->profile().CreateEntity();
+        current->isCurrent(true);
+        current->AddPermLevel(20);
+        RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        UseEnglish(strings, en->text());
+    }
+    void TearDown() override {
+        contexts->manage().ReplaceAnalyticsService(nullptr);
+        ui::Strings(nullptr);
+        SetCoreRewardedAds({});
+        LevelWinSettings() = saved;
+    }
+    UILevelCelebrationController* Open() {
+        auto props = std::make_shared<UICelebrationProperties>();
+        props->stars = 3;
+        props->score = 1234;
+        props->profile = &contexts->profile();
+        props->onClose = [this] { ++closed; };
+        auto* w = dynamic_cast<UILevelCelebrationController*>(ui->ShowPanel("LevelCelebrationPopup", props));
+        bed.Run(0.5f);
+        return w;
+    }
+    std::string Tile(UILevelWinField* f, int i) { return "Frame/Field/" + f->levelName() + "/Tile" + std::to_string(i); }
+    int Paid() {
+        int n = 0;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            n += e->isReward() && e->hasRewardSource() && e->rewardSource().value == "win_level_minigame";
+        return n;
+    }
+
+    LevelWinUISettingsSO saved;
+    ResultsAnalytics analytics;
+    Contexts* contexts = nullptr;
+    ProfileEntity* current = nullptr;
+    UITestBed bed;
+    UIFrame* ui = nullptr;
+    l10n::Localization strings;
+    int closed = 0;
+};
+
+TEST_F(LevelWinMiniGameTest, TapsTakeTopTilesAdsCountOnlyWhenWatchedAndContinueCollectsTheRest) {
+    bool watched = false;
+    SetCoreRewardedAds([&watched](const std::string& placement, std::function<void(bool)> done) {
+        EXPECT_EQ(placement, "rewardedLevelWin");
+        done(watched);
+    });
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    UILevelWinField* f = w->field();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->levelName(), "LW_Pyramid");
+    EXPECT_EQ(f->filled()[0].countAdsAbove, 1) << "under the ad tile";
+    EXPECT_EQ(f->filled()[2].countAdsAbove, 0);
+
+    ClickOn(bed, w, Tile(f, 3));  // covered by tile 5
+    EXPECT_EQ(f->tilesLeft(), 6);
+    ClickOn(bed, w, Tile(f, 5));
+    EXPECT_EQ(f->tilesLeft(), 5);
+    EXPECT_EQ(Paid(), 1);
+    ASSERT_TRUE(f->IsTop(3));
+
+    ClickOn(bed, w, Tile(f, 3));  // the ad is not watched: the tile stays
+    EXPECT_EQ(f->tilesLeft(), 5);
+    EXPECT_EQ(f->countAds(), 0);
+    watched = true;
+    ClickOn(bed, w, Tile(f, 3));
+    EXPECT_EQ(f->tilesLeft(), 4);
+    EXPECT_EQ(f->countAds(), 1);
+    EXPECT_EQ(Paid(), 1) << "an ad tile holds no goods";
+
+    ClickOn(bed, w, "Frame/ContinueButton");
+    EXPECT_TRUE(f->ended());
+    EXPECT_EQ(f->tilesLeft(), 0) << "tile 4 first, then the three it and the ad covered";
+    EXPECT_EQ(Paid(), 5);
+    EXPECT_EQ(analytics.tracker.results, std::vector<std::string>{"LW_Pyramid:1"});
+    EXPECT_EQ(closed, 0);
+    bed.Run(1.f);
+    EXPECT_FALSE(ui->IsPanelOpen("LevelCelebrationPopup", true));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(analytics.tracker.results.size(), 1u) << "reported once";
+}
+
+TEST_F(LevelWinMiniGameTest, TheLastTileTappedEndsTheGameAndThePanelCloses) {
+    LevelWinSettings()._levels = {{"LW_Small", Type::Simple}};
+    LevelWinSettings()._possibleLevels.reset();
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    UILevelWinField* f = w->field();
+    ASSERT_NE(f, nullptr);
+    for (int i : {2, 0, 1}) ClickOn(bed, w, Tile(f, i));
+    EXPECT_TRUE(f->ended());
+    EXPECT_EQ(Paid(), 3);
+    EXPECT_EQ(analytics.tracker.results, std::vector<std::string>{"LW_Small:0"});
+    bed.Run(1.f);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LevelWinMiniGameTest, TheHandPointsOnlyInThePlayersFirstGame) {
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->field(), nullptr);
+    EXPECT_EQ(w->field()->handAt(), 5) << "the only reward tile on top";
+    ClickOn(bed, w, Tile(w->field(), 5));
+    EXPECT_EQ(w->field()->handAt(), -1) << "gone with the first tap";
+    ClickOn(bed, w, "Frame/ContinueButton");
+    bed.Run(1.f);
+    w = Open();
+    ASSERT_NE(w->field(), nullptr);
+    EXPECT_EQ(w->field()->handAt(), -1);
+}
+
+TEST_F(LevelWinMiniGameTest, Screenshot) {
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "level_celebration_minigame.png"));
+}
+
+}  // namespace
+}  // namespace qb::testing

@@ -1,0 +1,205 @@
+// The wheel of fortune as a player meets it: the spin button pressed through the pointer turns
+// the wheel onto the drawn slot and pays it; the ad spin follows a watched ad, a failed ad
+// leaves it offered, closing during the offer ends the opening, and a later opening starts
+// again with a free spin.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/services/service_interfaces.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
+#include "economy/rewards/reward_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/l10n/l10n.h"
+#include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+using K = WithGoodsItem::GoodsItemType;
+using State = UIWheelOfFortuneController::State;
+
+/// Coins 10, 20, ... 80; only `winner` can win.
+WofSettingsSO OnlyWins(int winner) {
+    WofSettingsSO t;
+    for (int i = 0; i < 8; ++i) t._items.emplace_back(i == winner ? 1 : 0, WithGoodsItem(K::CoinsComponent, 10 * (i + 1)));
+    return t;
+}
+
+class WheelOfFortunePopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        contexts = &Contexts::sharedInstance();
+        current = contexts->profile().CreateEntity();
+        current->isCurrent(true);
+        current->AddCoins(0);
+        reward = std::make_unique<RewardSystem>(*contexts);
+        reward->Activate();
+        RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        ui = BuildGameUI(bed);
+        ASSERT_NE(ui, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        UseEnglish(strings, en->text());
+    }
+    void TearDown() override {
+        ui::Strings(nullptr);
+        SetCoreRewardedAds({});
+    }
+    UIWheelOfFortuneController* Open(int first, int second) {
+        auto props = std::make_shared<UIFortuneWheelProperties>();
+        props->firstSpin = OnlyWins(first);
+        props->secondSpin = OnlyWins(second);
+        props->OnReward = [this](ProfileEntity* e) { rewards.push_back(e->rewardSource().value); };
+        props->onClose = [this] { ++closed; };
+        auto* w = dynamic_cast<UIWheelOfFortuneController*>(ui->ShowPanel("WheelOfFortunePopup", props));
+        Run(0.5f);
+        return w;
+    }
+    /// Frames with the reward road running after each, as the game's profile systems do.
+    void Run(float seconds) {
+        for (int k = 0; k < static_cast<int>(seconds * 60.f); ++k) {
+            bed.Step();
+            reward->Execute();
+            reward->Cleanup();
+        }
+    }
+    bool Active(IUIScreenController* c, const std::string& path) {
+        engine::Transform* t = c->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    }
+
+    Contexts* contexts = nullptr;
+    ProfileEntity* current = nullptr;
+    std::unique_ptr<RewardSystem> reward;
+    UITestBed bed;
+    UIFrame* ui = nullptr;
+    l10n::Localization strings;
+    std::vector<std::string> rewards;
+    int closed = 0;
+};
+
+TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
+    int ads = 0;
+    SetCoreRewardedAds([&ads](const std::string& placement, std::function<void(bool)> done) {
+        EXPECT_EQ(placement, "rewardedWof");
+        ++ads;
+        done(true);
+    });
+    UIWheelOfFortuneController* w = Open(5, 2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->state(), State::FreeWait);
+    EXPECT_TRUE(Active(w, "Frame/SpinButton"));
+    EXPECT_FALSE(Active(w, "Frame/CloseButton")) << "the free spin cannot be declined";
+    EXPECT_FALSE(Active(w, "Frame/AdSpinButton"));
+
+    ClickOn(bed, w, "Frame/SpinButton");
+    EXPECT_EQ(w->state(), State::FreeSpining);
+    EXPECT_EQ(w->drawn(), 5);
+    EXPECT_FALSE(Active(w, "Frame/SpinButton"));
+    w->UI_Roll();  // a second press while it turns
+    EXPECT_EQ(w->state(), State::FreeSpining);
+    Run(2.f);
+    EXPECT_GT(w->reelAngle(), 360.f) << "turning";
+    Run(7.f);
+    EXPECT_EQ(w->CurrentIndex(), 5);
+    EXPECT_EQ(current->coins().amount, 60);
+    EXPECT_EQ(rewards, std::vector<std::string>{"wheel_of_fortune"});
+    EXPECT_EQ(w->state(), State::AdWait);
+    EXPECT_TRUE(Active(w, "Frame/AdSpinButton"));
+    EXPECT_TRUE(Active(w, "Frame/CloseButton"));
+
+    ClickOn(bed, w, "Frame/AdSpinButton");
+    EXPECT_EQ(ads, 1);
+    EXPECT_EQ(w->state(), State::AdSpining);
+    Run(9.f);
+    EXPECT_EQ(w->CurrentIndex(), 2);
+    EXPECT_EQ(current->coins().amount, 60 + 30);
+    EXPECT_EQ(rewards.size(), 2u);
+    Run(1.f);
+    EXPECT_FALSE(ui->IsPanelOpen("WheelOfFortunePopup", true)) << "both spins done";
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(WheelOfFortunePopupTest, AFailedAdLeavesTheAdSpinOfferedAndClosingEndsTheOpening) {
+    bool completes = false;
+    SetCoreRewardedAds([&completes](const std::string&, std::function<void(bool)> done) { done(completes); });
+    UIWheelOfFortuneController* w = Open(0, 7);
+    ASSERT_NE(w, nullptr);
+    ClickOn(bed, w, "Frame/SpinButton");
+    Run(9.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    ClickOn(bed, w, "Frame/AdSpinButton");
+    EXPECT_EQ(w->state(), State::AdWait);
+    EXPECT_TRUE(Active(w, "Frame/AdSpinButton"));
+    Run(7.f);
+    EXPECT_EQ(current->coins().amount, 10) << "no spin without the ad";
+
+    ClickOn(bed, w, "Frame/CloseButton");
+    Run(1.f);
+    EXPECT_FALSE(ui->IsPanelOpen("WheelOfFortunePopup", true));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(rewards.size(), 1u);
+
+    w = Open(3, 7);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->state(), State::FreeWait) << "every opening starts with a free spin";
+    EXPECT_TRUE(Active(w, "Frame/SpinButton"));
+}
+
+TEST_F(WheelOfFortunePopupTest, ABuiltBuildingOpensTheWheelOnceForItsFrame) {
+    class FrameService : public IUIService {
+    public:
+        explicit FrameService(UIFrame* frame) : _frame(frame) {}
+        IUIFrame* ui() override { return _frame; }
+        bool HasFrame() override { return true; }
+        IUIPanel* ShowPanel(const std::string&, std::any) override { return nullptr; }
+        IUIPanel* HidePanel(const std::string&) override { return nullptr; }
+        void ShowScreen(const std::string&) override {}
+        void ShowAndroidToastMessage(const std::string&) override {}
+        void GotoRateApp() override {}
+        UIFrame* _frame;
+    } service(ui);
+    contexts->manage().ReplaceUIService(&service);
+    WheelAfterBuildingSystem opener(*contexts);
+    opener.Activate();
+    opener.Execute();
+    EXPECT_FALSE(ui->IsPanelOpen("WheelOfFortunePopup", true));
+    for (int k = 0; k < 2; ++k) contexts->profile().CreateEntity()->isBuildingAnimation(true);
+    opener.Execute();
+    Run(0.5f);
+    auto* w = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsVisible());
+    EXPECT_EQ(w->state(), State::FreeWait);
+    EXPECT_EQ(w->currentItems()._items.size(), 8u) << "the shipped free table";
+    contexts->manage().ReplaceUIService(nullptr);
+}
+
+TEST_F(WheelOfFortunePopupTest, Screenshot) {
+    UIWheelOfFortuneController* w = Open(4, 1);
+    ASSERT_NE(w, nullptr);
+    Run(0.5f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune.png"));
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
+    ClickOn(bed, w, "Frame/SpinButton");
+    Run(9.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_ad_spin.png"));
+}
+
+}  // namespace
+}  // namespace qb::testing
