@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "board/tile/tile_style.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/features/ripple_effect.h"
@@ -22,7 +23,7 @@ namespace qb {
 namespace {
 
 constexpr const char* kTag = "SpecialTile";
-constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+constexpr float kTileArt = TileViewConstants::TilePositionConvert;  // a tile's side at scale 1, field units
 // Above every field tile, below the score and the HUD.
 constexpr int kPawnOrder = 30;
 constexpr const char* kFieldObject = "Field";

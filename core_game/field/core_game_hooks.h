@@ -14,6 +14,8 @@ public:
     /// A named sound of the core scene ("level_start", "match_3", "tile_tap", ...).
     virtual void PlaySound(const std::string& name) { (void)name; }
     virtual void Vibrate(int milliseconds) { (void)milliseconds; }
+    /// A short effect showing a picture at a world point.
+    virtual void SpawnEffect(const std::string& effect, Vec3 world) { (void)effect, (void)world; }
     /// The predefined click effect.
     virtual void VibrateClick() {}
     /// A command of the core screen behaviour ("LevelCompleteMenu", "LevelFailedMenu").

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "board/framework/feature_queries.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/effects/cat_animations.h"
 #include "core_game/effects/screen_effects.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/tile_palette.h"
@@ -53,7 +55,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr const char* kTag = "DevoVariz";
-constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+constexpr float kTileArt = TileViewConstants::TilePositionConvert;  // a tile's side at scale 1, field units
 
 bool SameShape(const TilePose& a, const TilePose& b) {
     return a.position == b.position && a.scale == b.scale && a.rotation == b.rotation && a.flip == b.flip &&
@@ -508,6 +510,12 @@ void DevoVarizBehaviour::StarBurst(int star, bool appear) {
 
 void DevoVarizBehaviour::Vibrate(int milliseconds) {
     if (IVibrationService* vibration = ServicesInstance::Vibration()) vibration->Vibrate(milliseconds);
+}
+
+void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {
+    if (!field_ || !fieldObject_) return;
+    const float size = TileViewConstants::TilePositionConvert * TileViewConstants::TileDefaultScale * field_->scale().X;
+    SpecialTileEffect::Spawn(effect, world, size, fieldObject_->transform()->parent());
 }
 
 void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {

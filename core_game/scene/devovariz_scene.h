@@ -75,6 +75,8 @@ public:
     void PlaySound(const std::string& name) override;
     /// Through the vibration service, which knows whether the player turned vibration off.
     void Vibrate(int milliseconds) override;
+    /// A burst of the picture under the field's parent, sized to a field tile.
+    void SpawnEffect(const std::string& effect, Vec3 world) override;
     /// The score line: the level's number and the score (the field's level name is an asset
     /// name, not shown to players).
     void ScoreText(const std::string& text) override;
