@@ -85,22 +85,22 @@ Vec3 SpecialTileBehaviour::WorldPosition() const {
 
 bool SpecialTileBehaviour::TargetInCollector(ITileModel* tile) {
     ITileCollector* collector = field_ && tile ? field_->GetCollectorTileIn(tile) : nullptr;
-    if (!collector || collector != &field_->Tray() || !field_->Tray().GetDropTile(tile)) {
+    auto* animated = dynamic_cast<IAnimatedTileCollector*>(collector);
+    if (!animated || !animated->GetTileTransform(tile)) {
         Log::Error(kTag, "Плитка не находится ни в одном известном коллекторе!");
         return false;
     }
     target_ = tile;
+    targetCollector_ = animated;
     FollowTarget();
     return true;
 }
 
 void SpecialTileBehaviour::FollowTarget() {
-    if (!target_ || !field_) return;
-    const DropFieldCollector& tray = field_->Tray();
-    const DropTile* shown = tray.GetDropTile(target_);
+    if (!target_ || !field_ || !targetCollector_) return;
+    const std::optional<TileTransform> shown = targetCollector_->GetTileTransform(target_);
     if (!shown) return;  // it left the tray: the flight ends where it last stood
-    const Vec3 world = tray.AnchorWorldPosition() + shown->localPosition() * tray.BodyScale();
-    pawn_.TargetFieldPos(WorldToField(*field_, world));
+    pawn_.TargetFieldPos(WorldToField(*field_, shown->position));
 }
 
 void SpecialTileBehaviour::Update() {

@@ -9,6 +9,7 @@
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/effects/cat_animations.h"
+#include "core_game/dropfield/shadow_object.h"
 #include "core_game/effects/screen_effects.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/popups/level_popups.h"
@@ -699,6 +700,12 @@ void DevoVarizBehaviour::SortTiles() {
         if (engine::SortingGroup* g = tiles_[i].group) g->sortingOrder(TileSortingOrder(*field_->GetTile(i)));
 }
 
+void DevoVarizBehaviour::DestroyDropView(TileView& v) {
+    // The tray tile is gone now; its object goes at the end of the frame.
+    if (auto* shadow = v.root->GetComponentInChildren<ShadowObject>(true)) shadow->_item = nullptr;
+    GameObject::Destroy(v.root);
+}
+
 void DevoVarizBehaviour::SyncTray() {
     DropFieldCollector& tray = field_->Tray();
     const Vec3 anchor = tray.AnchorWorldPosition();
@@ -708,7 +715,7 @@ void DevoVarizBehaviour::SyncTray() {
     std::vector<DropTile*> views = tray.AllViews();
     for (auto it = drops_.begin(); it != drops_.end();) {
         if (std::find(views.begin(), views.end(), it->first) == views.end()) {
-            GameObject::Destroy(it->second.root);
+            DestroyDropView(it->second);
             it = drops_.erase(it);
         } else {
             ++it;
@@ -720,14 +727,24 @@ void DevoVarizBehaviour::SyncTray() {
             it = drops_.emplace(d, MakeTileView(nullptr, d->Color(), "DropTile")).first;
             it->second.back->sortingOrder(20);
             it->second.pic->sortingOrder(21);
+            // Its shadow, under it at rest, drops below it and fades while it flies.
+            auto* shadow = GameObject::Create("Shadow", it->second.root->transform());
+            shadow->transform()->localPosition({0.f, 0.f, 0.001f});
+            auto* sr = shadow->AddComponent<SpriteRenderer>();
+            sr->sprite(it->second.back->sprite());
+            sr->color(Color(0.f, 0.f, 0.f, 0.3f));
+            sr->sortingOrder(19);
+            shadow->AddComponent<ShadowObject>()->_item = d;
         }
         TileView& v = it->second;
-        if (Tile* real = d->RealTile()) ShowPicture(v, TilePicture(*real));
-        const Vec3 p = anchor + d->localPosition() * body;
-        v.root->transform()->position({p.X, p.Y, p.Z});
-        const float s = kTileArt * d->localSize() * body / SpriteWidth(v.back->sprite());
+        const SpritePtr& face = d->pictureSprite();
+        if (face && !face->picture.empty()) ShowPicture(v, face->picture);
+        else if (Tile* real = d->RealTile()) ShowPicture(v, TilePicture(*real));
+        const TileTransform shown = tray.ViewTransform(*d);
+        v.root->transform()->position({shown.position.X, shown.position.Y, shown.position.Z});
+        const float s = kTileArt * shown.size / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({s * TrayTileTurnScaleX(*d), s, 1.f});
-        v.root->transform()->localEulerAngles({0.f, 0.f, d->localRotation()});
+        v.root->transform()->localEulerAngles({0.f, 0.f, shown.rotation});
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale, picScale, 1.f});
     }
@@ -1188,7 +1205,7 @@ void DevoVarizBehaviour::RestartLevel() {
     tiles_.clear();
     tileSynced_.clear();
     fieldProbe_ = {};
-    for (auto& [d, v] : drops_) GameObject::Destroy(v.root);
+    for (auto& [d, v] : drops_) DestroyDropView(v);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
     buttons_.clear();

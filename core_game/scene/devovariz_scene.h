@@ -192,6 +192,7 @@ private:
     /// Each field tile's sorting group follows its drawing order.
     void SortTiles();
     void SyncTray();
+    void DestroyDropView(TileView& v);
     void ReadInput();
     /// The back key: a back-button request on its down edge (see the .cpp).
     void ReadBackKey();
