@@ -25,6 +25,7 @@
 #include "platform/tween/tween.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/slider.h"
 
 namespace qb {
 
@@ -618,16 +619,47 @@ void UIBuyPowerupWindowController::UI_Close() {
 
 namespace {
 
+/// The win streak's row between the picture and the text: a bar, the count and the gift mark.
+WinStreakCountController* WinStreakRow(RectTransform* frame) {
+    RectTransform* row = ui::AnchoredRect("WinStreak", frame, {0.5f, 0.5f}, {0.f, 135.f}, {700.f, 50.f});
+    auto* c = row->gameObject()->AddComponent<WinStreakCountController>();
+    RectTransform* fire = ui::AnchoredRect("Fire", row, {0.f, 0.5f}, {40.f, 0.f}, {70.f, 60.f});
+    ui::AddLabel(fire, "🔥", 44.f);
+    RectTransform* track = ui::AnchoredRect("Bar", row, {0.f, 0.5f}, {310.f, 0.f}, {440.f, 32.f});
+    Image* back = ui::AddImage(track, Color::white(), false);
+    back->sprite(ArtKit::RoundedPanel(14, Color::FromHex(0xE6D5B8), kBorder, 3));
+    back->type(Image::Type::Sliced);
+    RectTransform* fill = ui::StretchRect("Fill", track);
+    Image* fillImage = ui::AddImage(fill, Color::white(), false);
+    fillImage->sprite(ArtKit::RoundedPanel(14, Color::FromHex(0xF0A030), kBorder, 3));
+    fillImage->type(Image::Type::Sliced);
+    auto* bar = track->gameObject()->AddComponent<Slider>();
+    bar->fillRect = fill;
+    bar->interactable(false);
+    RectTransform* count = ui::AnchoredRect("Count", row, {1.f, 0.5f}, {-135.f, 0.f}, {130.f, 50.f});
+    c->_progressText = ui::AddLabel(count, "", 40.f, kInk);
+    for (bool on : {false, true}) {
+        RectTransform* mark = ui::AnchoredRect(on ? "CheckerOn" : "CheckerOff", row, {1.f, 0.5f}, {-35.f, 0.f}, {70.f, 60.f});
+        ui::AddLabel(mark, on ? "🎁" : "🔒", 44.f);
+        (on ? c->_checkerOn : c->_checkerOff) = mark->gameObject();
+    }
+    c->_progressBar = bar;
+    return c;
+}
+
 IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gift) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.levelStart.title"), true);
     Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
+    WinStreakCountController* streak = WinStreakRow(frame);
     if (gift) {
         Line(frame, "Text", 30.f, 200.f, "", 50.f);
         RectTransform* x2 = Line(frame, "X2Keys", -140.f, 90.f, "🔑 x2", 54.f);
         x2->gameObject()->SetActive(false);
         Action(frame, "StartButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CoreText("core.levelStart.play"));
-        return Finish<UILevelStartCatsGiftInfoPopup>(root, s);
+        auto* giftPopup = Finish<UILevelStartCatsGiftInfoPopup>(root, s);
+        giftPopup->winStreakProgress = streak;
+        return giftPopup;
     }
     Line(frame, "Text", 60.f, 120.f, CoreText("core.levelStart.slotOffer"), 48.f);
     RectTransform* x2 = Line(frame, "X2Keys", 430.f, 80.f, "🔑 x2", 50.f);
@@ -647,7 +679,9 @@ IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gif
     RectTransform* badgeText = ui::StretchRect("Percent", badge);
     ui::AddLabel(badgeText, "", 44.f, Color::white());
     Action(frame, "StartButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CoreText("core.levelStart.play"));
-    return Finish<UILevelStartPopupController>(root, s);
+    auto* popup = Finish<UILevelStartPopupController>(root, s);
+    popup->winStreakProgress = streak;
+    return popup;
 }
 
 IUIScreenController* BuildBuyPowerup(const ScreenSpec& s, Transform* p) {

@@ -11,6 +11,7 @@
 #include "core_game/flow/level_flow_host.h"
 #include "core_game/flow/level_flow_systems.h"
 #include "core_game/popups/core_popups.h"
+#include "core_game/popups/win_streak_count_controller.h"
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -49,8 +50,15 @@ public:
     WithGoodsItem Price;
 };
 
+/// The level-start windows: they show the win streak against the gift's threshold.
+class UILevelStartWinStreakPopupController : public WindowController<UILevelStartPopupWindowProperties> {
+public:
+    /// The streak's row, set when the window is built.
+    engine::Handle<WinStreakCountController> winStreakProgress;
+};
+
 /// "LevelStartPopup": start or leave, plus the extra slot bought for the level about to start.
-class UILevelStartPopupController : public WindowController<UILevelStartPopupWindowProperties>,
+class UILevelStartPopupController : public UILevelStartWinStreakPopupController,
                                     public IPowerupSlotListener {
 public:
     enum class Result : int { Unknown = 0, Start = 1, Cancel = 2 };
@@ -92,7 +100,7 @@ private:
 };
 
 /// "LevelStartCatsGift": the win-streak gift's notice; start or leave, no slot offer.
-class UILevelStartCatsGiftInfoPopup : public WindowController<UILevelStartPopupWindowProperties> {
+class UILevelStartCatsGiftInfoPopup : public UILevelStartWinStreakPopupController {
 public:
     enum class Result : int { None = 0, Start = 1, Cancel = 2 };
     UILevelStartCatsGiftInfoPopup();
