@@ -67,32 +67,16 @@ void SetText(GameObject* root, const std::string& path, const std::string& text)
 
 constexpr float kTitleDelay = 0.01f;
 
-/// Writes a level into the title widget under root and answers what it shows.
-CurrentLevelTitle ShowLevelNumber(GameObject* root, int levelIndex, const std::optional<std::string>& levelPack) {
-    CurrentLevelTitle title;
-    title.pack = levelPack;
-    title.random = IsOffLimits(levelPack, levelIndex);
-    title.index = title.random ? -1 : levelIndex;
-    const std::string word = CoreText("core.levelStart.title");
-    SetText(root, "Frame/TitleBand/Title", title.random ? word : word + " " + std::to_string(title.index));
-    return title;
-}
-
-/// The record's level, when it names one, into the title; false when it names none.
-ProfileEntity* CurrentProfile();
-
-bool OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props, CurrentLevelTitle& title) {
-    if (!FindText(root, "Frame/TitleBand/Title")) return false;
-    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) {
-        // A start that names no level (the next one) starts the player's own level: the title
-        // says which, never the bare word.
-        ProfileEntity* current = CurrentProfile();
-        if (!current || !current->hasPermLevel()) return false;
-        title = ShowLevelNumber(root, current->permLevel().value, std::nullopt);
-        return true;
+/// The record's level, when it names one, into the title widget (found under root the first
+/// time); the widget itself shows the player's level otherwise.
+void OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props,
+                     Handle<CurrentLevelController>& widget) {
+    if (!widget) {
+        Transform* title = root->transform()->Find("Frame/TitleBand/Title");
+        if (title) widget = title->gameObject()->GetComponent<CurrentLevelController>();
     }
-    title = ShowLevelNumber(root, *props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
-    return true;
+    if (!widget || !props || !props->overrideLevel || !props->overrideLevel->levelIndex) return;
+    widget->SetLevelNumber(*props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
 }
 
 ProfileEntity* CurrentProfile() {
@@ -152,17 +136,6 @@ tween::TweenPtr MoveLocal(Transform* transform, Vector3 to, float seconds, tween
 
 }  // namespace
 
-bool IsOffLimits(const std::optional<std::string>& packName, int levelIndex) {
-    auto lower = [](std::string v) {
-        for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return v;
-    };
-    if (packName && !packName->empty() && lower(*packName) != lower(kClassicLevelPack)) return false;
-    OptionsContext& options = Contexts::sharedInstance().options();
-    if (!options.hasDevoVarizOptions() || !options.devoVarizOptions().value) return false;
-    return options.devoVarizOptions().value->maxLevel() < levelIndex;
-}
-
 // ---- records ---------------------------------------------------------------------------------
 
 UILevelStartPopupWindowProperties::UILevelStartPopupWindowProperties()
@@ -211,10 +184,11 @@ UILevelStartPopupController::UILevelStartPopupController() {
     Message("OverrideTitle", &UILevelStartPopupController::OverrideTitle);
 }
 
-void UILevelStartPopupController::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _title); }
+void UILevelStartPopupController::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _currentLevel); }
 
 void UILevelStartPopupController::SetLevelNumber(int levelIndex, const std::optional<std::string>& levelPack) {
-    _title = ShowLevelNumber(gameObject(), levelIndex, levelPack);
+    OverrideTitleOf(gameObject(), nullptr, _currentLevel);
+    if (_currentLevel) _currentLevel->SetLevelNumber(levelIndex, levelPack);
 }
 
 void UILevelStartPopupController::SetSlotPrice(int price) {
@@ -314,7 +288,7 @@ UILevelStartCatsGiftInfoPopup::UILevelStartCatsGiftInfoPopup() {
     Message("OverrideTitle", &UILevelStartCatsGiftInfoPopup::OverrideTitle);
 }
 
-void UILevelStartCatsGiftInfoPopup::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _title); }
+void UILevelStartCatsGiftInfoPopup::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _currentLevel); }
 
 void UILevelStartCatsGiftInfoPopup::UI_Start() {
     _result = Result::Start;
@@ -652,6 +626,7 @@ IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gif
     RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.levelStart.title"), true);
     Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
     WinStreakCountController* streak = WinStreakRow(frame);
+    if (Transform* title = frame->Find("TitleBand/Title")) title->gameObject()->AddComponent<CurrentLevelController>();
     if (gift) {
         Line(frame, "Text", 30.f, 200.f, "", 50.f);
         RectTransform* x2 = Line(frame, "X2Keys", -140.f, 90.f, "🔑 x2", 54.f);

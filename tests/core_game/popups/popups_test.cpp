@@ -10,6 +10,8 @@
 #include "economy/goods/profile_context_extension.h"
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/ProfileEventSystems.h"
@@ -233,6 +235,31 @@ TEST_F(PopupsTest, LevelStartTitleShowsTheRecordsLevelAMomentLaterAndNoNumberPas
             bed.Run(0.3f);
         }
     contexts->options().RemoveDevoVarizOptions();
+}
+
+TEST_F(PopupsTest, LevelStartTitleFollowsThePlayersLevelUnlessAPendingStartNamesOne) {
+    PermLevelEventSystem levelEvents(*contexts);
+    levelEvents.Activate();
+    current->ReplacePermLevel(7);
+    levelEvents.Execute();
+    IUIWindowController* w = ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>());
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    auto shown = [&] { return Find(w, "Frame/TitleBand/Title")->gameObject()->GetComponent<engine::Text>()->text(); };
+    EXPECT_EQ(shown(), "Level 7");
+    current->ReplacePermLevel(8);
+    levelEvents.Execute();
+    EXPECT_EQ(shown(), "Level 8");
+
+    ManageEntity* intent = contexts->manage().CreateEntity();
+    intent->isLevelStartIntent(true);
+    intent->AddLevel(20);
+    current->ReplacePermLevel(9);
+    levelEvents.Execute();
+    EXPECT_EQ(shown(), "Level 20");
+    intent->Destroy();
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
 }
 
 TEST_F(PopupsTest, DoubledKeysBadgeShowsWhileTheBattlePassRunsThem) {
