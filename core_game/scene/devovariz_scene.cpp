@@ -397,9 +397,6 @@ GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
             if (field_->GetTile(i) == tile) return tiles_[static_cast<std::size_t>(i)].root;
         return nullptr;
     };
-    auto button = [this](int type) -> GameObject* {
-        return type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
-    };
     if (!field_) return nullptr;
     switch (target) {
         case T::TopTile: return tileObject(field_->GetTopTile());
@@ -409,18 +406,33 @@ GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
             engine::Transform* slot = trayObject_ ? trayObject_->transform()->Find("Slot3") : nullptr;
             return slot ? slot->gameObject() : trayObject_;
         }
-        case T::UndoButton: return button(0);
-        case T::ShuffleButton: return button(1);
-        case T::HintButton: return button(2);
-        case T::Drop3Button: return button(3);
-        case T::ExtraSlot: return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
+        case T::UndoButton: return GetPowerupUndo();
+        case T::ShuffleButton: return GetPowerupShuffle();
+        case T::HintButton: return GetPowerupHint();
+        case T::Drop3Button: return GetPowerupShelfDrop3();
+        case T::ExtraSlot: return GetExtraSlot();
         case T::SecondTrayTile: {
             auto it = drops_.find(field_->Tray().Get2DropTile());
             return it == drops_.end() ? nullptr : it->second.root;
         }
-        case T::Mascot: return cat_ ? cat_->gameObject() : nullptr;
+        case T::Mascot: return GetDropCat();
     }
     return nullptr;
+}
+
+GameObject* DevoVarizBehaviour::GetExtraSlot() const {
+    return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
+}
+
+GameObject* DevoVarizBehaviour::GetDropCat() const { return cat_ ? cat_->gameObject() : nullptr; }
+
+void DevoVarizBehaviour::PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height) {
+    Log::Info(kTag, std::to_string(width) + "  " + std::to_string(height));
+    if (!field_ || !camera_) return;
+    const engine::Vector3 centre = camera_->WorldToScreenPoint({xCenter, yCenter, 0.f});
+    const float unit = static_cast<float>(camera_->pixelHeight()) / 10.f;
+    const float w = width * unit, h = height * unit;
+    field_->tapZone().PushTapZone(centre.x - 0.5f * w, centre.y - 0.5f * h, w, h);
 }
 
 void DevoVarizBehaviour::Mascot(const std::string& animation) {

@@ -137,6 +137,20 @@ public:
     Finger* finger() const { return finger_.get(); }
     /// The scene object of a tutor's target (see ITutorialScene::Target).
     engine::GameObject* TutorTarget(ITutorialScene::Target target);
+    // The objects tutors and effects point at; null while the scene has none.
+    engine::GameObject* GetPowerupUndo() const { return ButtonObject(0); }
+    engine::GameObject* GetPowerupShuffle() const { return ButtonObject(1); }
+    engine::GameObject* GetPowerupHint() const { return ButtonObject(2); }
+    engine::GameObject* GetPowerupShelfDrop3() const { return ButtonObject(3); }
+    /// The extra slot's button, while shown.
+    engine::GameObject* GetExtraSlot() const;
+    /// The tray.
+    engine::GameObject* GetDropFieldCenter() const { return trayObject_; }
+    /// The mascot.
+    engine::GameObject* GetDropCat() const;
+    /// Pushes a tap rectangle given in world units around a world point: one world unit is a
+    /// tenth of the screen's height on both sides.
+    void PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height);
     engine::Camera* camera() const { return camera_; }
     /// The data model the scene plays with (null without one).
     Contexts* contexts() const { return options_.contexts; }
@@ -193,6 +207,9 @@ private:
     void SortTiles();
     void SyncTray();
     void DestroyDropView(TileView& v);
+    engine::GameObject* ButtonObject(int type) const {
+        return type >= 0 && type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
+    }
     void ReadInput();
     /// The back key: a back-button request on its down edge (see the .cpp).
     void ReadBackKey();
