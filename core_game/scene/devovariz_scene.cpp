@@ -14,6 +14,7 @@
 #include "core_game/features/special_tile_views.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
+#include "core_game/scene/select_back.h"
 #include "core_game/scene/tile_palette.h"
 #include "core_game/hud/score_object.h"
 #include "core_game/screen/core_cheat_panel.h"
@@ -174,13 +175,31 @@ DevoVarizBehaviour* BuildDevoVarizScene(const DevoVarizSceneOptions& options) {
     camera->orthographicSize(5.f);
     camera->backgroundColor(Color::FromHex(0x6FB7A8));
 
+    // The backdrop holder and its backdrops (a sky and the board's panel): one per level in turn.
     auto* back = GameObject::Create("Back");
-    back->transform()->position({0.f, 0.5f, 20.f});
-    auto* backSr = back->AddComponent<SpriteRenderer>();
-    backSr->sprite(ArtKit::RoundedPanel(40, Color::FromHex(0xF3E7C9)));
-    backSr->drawMode(engine::SpriteDrawMode::Sliced);
-    backSr->size({5.4f, 7.6f});
-    backSr->sortingOrder(-10);
+    back->transform()->position({0.f, 0.f, 20.f});
+    auto* select = back->AddComponent<SelectBack>();
+    auto* backdrops = GameObject::Create("Backdrops");
+    backdrops->SetActive(false);
+    const std::uint32_t themes[][2] = {{0x6FB7A8, 0xF3E7C9}, {0x7FA6D6, 0xEAF1F7}, {0xD8A27F, 0xF8EBDD}, {0x9D92CF, 0xF0ECF8}};
+    for (const auto& theme : themes) {
+        auto* backdrop = GameObject::Create("Backdrop" + std::to_string(select->_backs.size()), backdrops->transform());
+        auto* sky = GameObject::Create("Sky", backdrop->transform());
+        sky->transform()->localPosition({0.f, 0.f, 5.f});
+        auto* skySr = sky->AddComponent<SpriteRenderer>();
+        skySr->sprite(ArtKit::RoundedPanel(4, Color::FromHex(theme[0])));
+        skySr->drawMode(engine::SpriteDrawMode::Sliced);
+        skySr->size({12.f, 20.f});
+        skySr->sortingOrder(-20);
+        auto* panel = GameObject::Create("Panel", backdrop->transform());
+        panel->transform()->localPosition({0.f, 0.5f, 0.f});
+        auto* backSr = panel->AddComponent<SpriteRenderer>();
+        backSr->sprite(ArtKit::RoundedPanel(40, Color::FromHex(theme[1])));
+        backSr->drawMode(engine::SpriteDrawMode::Sliced);
+        backSr->size({5.4f, 7.6f});
+        backSr->sortingOrder(-10);
+        select->_backs.push_back(backdrop);
+    }
 
     auto* fieldGo = GameObject::Create("Field");
     auto* trayGo = GameObject::Create("DropField");
@@ -312,6 +331,10 @@ void DevoVarizBehaviour::Start() {
         ScoreText("level " + std::to_string(options_.levelIndex) + " could not be loaded");
         RenderScore();
         return;
+    }
+    if (SelectBack* select = back_ ? back_->GetComponent<SelectBack>() : nullptr) {
+        const int level = options_.contexts ? ProfileBridge(options_.contexts).debugCurrentLevel() : -1;
+        select->Init(std::max(level, 0), field_->fxRandom());
     }
     tiles_.reserve(field_->TileCount());
     for (int i = 0; i < field_->TileCount(); ++i)
