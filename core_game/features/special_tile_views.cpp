@@ -401,9 +401,14 @@ void AutomoveBehaviour::Update() {
 AutomoveFeature::AutomoveFeature() : look_(feature_kinds::Automove().typeName, kPicture) {}
 
 void AutomoveAnimations::Update() {
-    if (!owner || Field::Paused) return;
+    if (!owner || Field::Paused || waitForCat) return;
     time_ += Clock().deltaTime();
     if (time_ < _duration) return;
+    Finish();
+}
+
+void AutomoveAnimations::Finish() {
+    if (!owner) return;
     AutomoveFeature* appeared = owner;
     owner = nullptr;
     engine::Object::Destroy(gameObject());
@@ -422,7 +427,20 @@ void AutomoveFeature::BeginAppearance() {
     auto* a = go->AddComponent<AutomoveAnimations>();
     a->owner = this;
     animations_ = a;
-    SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), kTileArt * f->scale().X * t->fieldScale().X, scene->transform());
+    const float size = kTileArt * f->scale().X * t->fieldScale().X;
+    // The mascot brings the tile when it is on screen; else it pops up where it stands.
+    engine::Handle<AutomoveAnimations> guard(a);
+    engine::Handle<engine::GameObject> sceneHandle(scene);
+    Vec3 from;
+    a->waitForCat = f->StartCatDropAnimation(
+        [guard, sceneHandle, f, t, size] {
+            AutomoveAnimations* waiting = guard.get();
+            if (!waiting || !waiting->owner || !sceneHandle) return;
+            SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), size, sceneHandle->transform());
+            waiting->Finish();
+        },
+        from);
+    if (!a->waitForCat) SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), size, scene->transform());
 }
 
 void AutomoveFeature::Appeared() {

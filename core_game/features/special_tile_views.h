@@ -243,7 +243,11 @@ class AutomoveAnimations final : public engine::Behaviour {
 public:
     AutomoveFeature* owner = nullptr;
     float _duration = 0.4f;  // seconds of game time
+    /// The mascot drops the tile: it appears on the drop, not after _duration.
+    bool waitForCat = false;
     void Update() override;
+    /// The appearance is over: the owner appears and this goes.
+    void Finish();
     std::string TypeName() const override { return "AutomoveAnimations"; }
 
 private:

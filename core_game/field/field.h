@@ -218,6 +218,10 @@ public:
 
     // Flow.
     void MadeOneMove();
+    /// The mascot drops a tile (see ICoreGameHooks::StartCatDropAnimation).
+    bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+        return hooks_->StartCatDropAnimation(std::move(onCatDrop), tilePosition);
+    }
     void ContinueGameAfterFailed();
     void LevelFinishGracefully(LevelFinishResult result);
     int MovesMade() const { return moves_; }

@@ -449,6 +449,22 @@ GameObject* DevoVarizBehaviour::GetExtraSlot() const {
 
 GameObject* DevoVarizBehaviour::GetDropCat() const { return cat_ ? cat_->gameObject() : nullptr; }
 
+bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+    CatAnimations* cat = cat_.get();
+    if (!cat || !cat->gameObject()->activeInHierarchy()) return false;
+    auto once = std::make_shared<std::function<void()>>(std::move(onCatDrop));
+    if (!cat->SetAnimation("cat_drop_tile", [once] {
+            if (!*once) return;
+            auto run = std::move(*once);
+            *once = nullptr;
+            run();
+        }, true))
+        return false;
+    const engine::Vector3 p = cat->DroppedTilePosition();
+    tilePosition = {p.x, p.y, p.z};
+    return true;
+}
+
 void DevoVarizBehaviour::PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height) {
     Log::Info(kTag, std::to_string(width) + "  " + std::to_string(height));
     if (!field_ || !camera_) return;

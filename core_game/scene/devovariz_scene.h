@@ -91,6 +91,9 @@ public:
     void PlayWinJingle();
     void CloseAllWindows() override;
     void Mascot(const std::string& animation) override;
+    /// "cat_drop_tile" as an important animation of the mascot while it is shown; the tile
+    /// starts at the mascot's drop point.
+    bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) override;
     /// The profile's level-in-progress record: made (or reused) with 0 moves at the set-up, one
     /// more per move while it exists; a killed app leaves it for the next start to count as lost.
     void LevelInProgress(int moves) override;
