@@ -11,6 +11,7 @@
 #include "core_game/effects/cat_animations.h"
 #include "core_game/dropfield/shadow_object.h"
 #include "core_game/effects/screen_effects.h"
+#include "core_game/effects/shadow_tile.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
@@ -341,6 +342,16 @@ void DevoVarizBehaviour::Start() {
         tiles_.push_back(MakeTileView(fieldObject_->transform(), field_->GetTile(i)->Color(), "Tile" + std::to_string(i)));
     // A tile's back and face sort as one: an upper tile hides the whole tile beneath it.
     for (TileView& v : tiles_) v.group = v.root->AddComponent<engine::SortingGroup>();
+    // Each casts a shadow on the tiles below while it moves.
+    for (TileView& v : tiles_) {
+        auto* shadow = GameObject::Create("Shadow", v.root->transform());
+        shadow->transform()->localPosition({0.f, 0.f, 0.001f});
+        auto* sr = shadow->AddComponent<SpriteRenderer>();
+        sr->sprite(v.back->sprite());
+        sr->color(Color(0.f, 0.f, 0.f, 0.25f));
+        sr->sortingOrder(-1);
+        shadow->AddComponent<ShadowTile>();
+    }
 
     // The tray's body and its seven slots.
     const float w = field_->Tray().GetDropTileWidth();
