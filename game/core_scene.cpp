@@ -71,7 +71,8 @@ void BuildCoreContent(const ILevelPacks& packs, const IDevoVarizSettings& settin
     Log::Info(kTag, "core scene: level " + std::to_string(request.levelIndex) +
                         (options.packName.empty() ? std::string() : " of " + options.packName));
     DevoVarizBehaviour* driver = BuildDevoVarizScene(options);
-    engine::GameObject::Create("Profile")->AddComponent<ProfileBehaviour>()->Setup(driver);
+    engine::GameObject::Create("Profile")->AddComponent<ProfileBehaviour>()->Setup(
+        driver, request.miniGame ? ProfileBehaviour::GameModeType::MiniGame : ProfileBehaviour::GameModeType::Classic);
 }
 
 bool ShowCoreLevelWinPopup(std::function<void()> onClosed) {

@@ -14,7 +14,13 @@ class Field;
 /// last step the field's level.
 class ProfileBehaviour final : public engine::Behaviour {
 public:
-    void Setup(DevoVarizBehaviour* driver) { _driver = driver; }
+    enum class GameModeType : int { Classic = 0, MiniGame = 1 };
+    void Setup(DevoVarizBehaviour* driver, GameModeType mode = GameModeType::Classic) {
+        _driver = driver;
+        _gameMode = mode;
+    }
+    GameModeType gameMode() const { return _gameMode; }
+    bool IsClassicGameMode() const { return _gameMode == GameModeType::Classic; }
     std::string TypeName() const override { return "ProfileBehaviour"; }
 
     /// The field of the scene's driver (null without one).
@@ -30,6 +36,7 @@ public:
 
 private:
     DevoVarizBehaviour* _driver = nullptr;
+    GameModeType _gameMode = GameModeType::Classic;
 };
 
 }  // namespace qb

@@ -97,6 +97,7 @@ CoreLevelRequest PendingCoreLevel() {
     ManageContext& manage = contexts.manage();
     if (ManageEntity* intent = manage.isLevelStartIntent() ? manage.levelStartIntentEntity() : nullptr) {
         LevelChoice chosen = ChooseLevel(*intent, saved);
+        request.miniGame = intent->hasLevelPack();
         request.pack = chosen.pack;
         request.levelIndex = std::max(chosen.levelIndex, 1);
     } else {

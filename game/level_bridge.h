@@ -24,6 +24,8 @@ struct CoreLevelRequest {
     bool levelDesign = false;
     /// The player's levels won so far: the pick past the pack's end follows it.
     int globalLevelOrder = 0;
+    /// A start that names its own pack plays a mini game, not the classic road.
+    bool miniGame = false;
 };
 
 // ---- data-model side (game_flow.cpp)

@@ -279,6 +279,16 @@ qb::DropTile* DropFieldCollector::GetDropTile(int num) const {
     return num >= 0 && num < DropTilesCount() ? _droptiles[num] : nullptr;
 }
 
+std::optional<TileTransform> DropFieldCollector::GetTileTransform(const ITileModel* tile) const {
+    const qb::DropTile* view = GetDropTile(tile);
+    if (!view) return std::nullopt;
+    return ViewTransform(*view);
+}
+
+TileTransform DropFieldCollector::ViewTransform(const qb::DropTile& view) const {
+    return {AnchorWorldPosition() + view.localPosition() * BodyScale(), view.localSize() * BodyScale(), view.localRotation()};
+}
+
 qb::DropTile* DropFieldCollector::GetDropTile(const ITileModel* tile) const {
     for (qb::DropTile* v : _droptiles)
         if (v->RealTile() && v->RealTile()->Model() == tile) return v;

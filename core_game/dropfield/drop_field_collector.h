@@ -4,6 +4,7 @@
 // neighbours once they have landed, gives tiles back to the field (undo) and clears room so a
 // lost level can go on. A plain object: the scene's tray component calls Init and Update.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "board/shelf/shelf_collector.h"
 #include "core/base/event.h"
 #include "core/random/rand.h"
+#include "core_game/dropfield/animated_tile_collector.h"
 #include "core_game/dropfield/drop_tile.h"
 
 namespace qb {
@@ -19,7 +21,7 @@ namespace qb {
 class Field;
 class ICoreGameHooks;
 
-class DropFieldCollector final : public ShelfCollector<std::string> {
+class DropFieldCollector final : public ShelfCollector<std::string>, public IAnimatedTileCollector {
 public:
     enum class eState : int { Start = 0, Play = 1, EndLevelAnimations = 2, ReadyToFinish = 3, Finish = 4, ContinueAfterFailed = 5, None = 6 };
 
@@ -71,6 +73,9 @@ public:
     qb::DropTile* Get2DropTile() const { return DropTilesCount() < 2 ? nullptr : _droptiles[1]; }
     qb::DropTile* GetDropTile(int num) const;
     qb::DropTile* GetDropTile(const ITileModel* tile) const;
+    /// The pose the scene draws the tile's view with this frame.
+    std::optional<TileTransform> GetTileTransform(const ITileModel* tile) const override;
+    TileTransform ViewTransform(const qb::DropTile& view) const;
     int GetNumInArray(const qb::DropTile* o) const;
     bool IsLastDropTile(const qb::DropTile* dt) const;
     int CountTilesWithType(const std::string& color) const;

@@ -6,6 +6,7 @@
 
 #include "core/base/log.h"
 #include "core_game/dropfield/drop_field_collector.h"
+#include "core_game/dropfield/drop_tile_style.h"
 #include "core_game/field/core_game_hooks.h"
 #include "core_game/field/field.h"
 #include "platform/tween/ease.h"
@@ -30,6 +31,31 @@ void RaiseOnce(Event<>& e) {
 
 DropTile::DropTile(DropFieldCollector* tray, Field* field, ICoreGameHooks* hooks, Rand* rnd)
     : tray_(tray), _field(field), hooks_(hooks), rnd_(rnd) {}
+
+DropTile::~DropTile() { RealTile(nullptr); }
+
+void DropTile::RealTile(Tile* tile) {
+    if (_realTile && styleToken_) _realTile->StyleApplied.Unsubscribe(styleToken_);
+    styleToken_ = 0;
+    _realTile = tile;
+    if (!tile) return;
+    styleToken_ = tile->StyleApplied.Subscribe([this](const TileStyle& style) { FollowLook(style); });
+    if (std::shared_ptr<TileStyle> style = tile->Style()) FollowLook(*style);
+}
+
+void DropTile::FollowLook(const TileStyle& merged) {
+    // The tile's look as it shows it: a plate or picture no layer gives is shown as none.
+    TileStyle look;
+    look.BackSprite(merged.BackSprite()).PictureSprite(merged.PictureSprite());
+    SetStyle(look);
+}
+
+void DropTile::SetStyle(StyleInstance& style) {
+    AbstractStyle_Ext::ConformsPrototype<DropTileStyle>(style, [this](const std::shared_ptr<DropTileStyle>& s) {
+        s->IfBackSprite([this](const SpritePtr& v) { back_ = v; });
+        s->IfPictureSprite([this](const SpritePtr& v) { picture_ = v; });
+    });
+}
 
 void DropTile::State(ActionState state) {
     _actionState = state;

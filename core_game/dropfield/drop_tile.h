@@ -4,8 +4,10 @@
 // are local to the tray's body, sizes uniform scales, depth the third axis (smaller is nearer).
 #include <functional>
 
+#include "board/tile/tile_style.h"
 #include "core/base/event.h"
 #include "core/random/rand.h"
+#include "core_game/dropfield/flying_item.h"
 #include "core_game/field/tile.h"
 
 namespace qb {
@@ -14,7 +16,7 @@ class DropFieldCollector;
 class Field;
 class ICoreGameHooks;
 
-class DropTile {
+class DropTile final : public IFlyingItem {
 public:
     enum class ActionState : int { Static = 0, MoveFromField = 1, MoveFromDropPlace = 2, Destroy = 3, Undo = 4 };
 
@@ -41,9 +43,18 @@ public:
     float _lastFlightZoom = 1.f;
 
     DropTile(DropFieldCollector* tray, Field* field, ICoreGameHooks* hooks, Rand* rnd);
+    ~DropTile() override;
+    DropTile(const DropTile&) = delete;
+    DropTile& operator=(const DropTile&) = delete;
 
     Tile* RealTile() const { return _realTile; }
-    void RealTile(Tile* tile) { _realTile = tile; }
+    /// Takes the tile and follows its look from now on (the old tile's is no longer followed).
+    void RealTile(Tile* tile);
+    /// Takes the back and the picture of a style shaped like a tray tile's; others change nothing.
+    void SetStyle(StyleInstance& style);
+    /// The look taken from the real tile (null: none given).
+    const SpritePtr& backSprite() const { return back_; }
+    const SpritePtr& pictureSprite() const { return picture_; }
     std::string Color() const { return _realTile ? _realTile->Color() : std::string(); }
 
     ActionState State() const { return _actionState; }
@@ -60,7 +71,7 @@ public:
     void SlideToNewShelfPos(float toX);
     float shelfPos() const { return _shelfPos; }
     /// Remaining distance to the target over the whole flight's distance.
-    float GetFlyRatio() const;
+    float GetFlyRatio() const override;
 
     /// The start after activation: chooses the spin of ordinary flights.
     void Start();
@@ -81,6 +92,7 @@ public:
     Event<> OnUndoMoveFinished;
 
 private:
+    void FollowLook(const TileStyle& merged);
     void OrdinaryMotion(float t);
     void LastTileMotion(float t);
     void EndOfRemoval();
@@ -91,6 +103,8 @@ private:
     ICoreGameHooks* hooks_;
     Rand* rnd_;
     Tile* _realTile = nullptr;
+    Event<const TileStyle&>::Token styleToken_ = 0;
+    SpritePtr back_, picture_;
     PhysicData _from, _to;
     float _timer = 0.f;
     float _slideAlongShelfTimer = 1.f;

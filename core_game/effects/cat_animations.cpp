@@ -28,20 +28,20 @@ const char* CatAnimations::IdleFor(int r) {
 
 void CatAnimations::OnSpineAnimationComplete() { SetAnimation(IdleFor(random_.Int(0, 100)), nullptr, false); }
 
-void CatAnimations::SetAnimation(const std::string& animname, std::function<void()> onEvent, bool importantAnim) {
+bool CatAnimations::SetAnimation(const std::string& animname, std::function<void()> onEvent, bool importantAnim) {
     engine::SkeletonAnimation* sk = Skeleton();
-    if (!sk) return;
+    if (!sk) return false;
     skeleton::AnimationState& state = sk->AnimationState();
     skeleton::TrackEntry* entry = nullptr;
     if (importantAnimPlaying <= 0) {
         entry = state.SetAnimation(0, animname, !importantAnim);
     } else {
-        if (!importantAnim) return;  // a reaction never cuts into an important animation
+        if (!importantAnim) return false;  // a reaction never cuts into an important animation
         entry = state.AddAnimation(0, animname, false, 0.f);
     }
     if (!entry) {
         Log::Warning("CatAnimations", "the mascot has no animation " + animname);
-        return;
+        return false;
     }
     // The handle guards the callbacks should the state outlive this component.
     engine::Handle<CatAnimations> self(this);
@@ -68,6 +68,7 @@ void CatAnimations::SetAnimation(const std::string& animname, std::function<void
         EnterState(animname);
     }
     if (onEvent) entry->Event = [onEvent = std::move(onEvent)](skeleton::TrackEntry&, const skeleton::EventData&) { onEvent(); };
+    return true;
 }
 
 void CatAnimations::EnterState(const std::string& animname) {

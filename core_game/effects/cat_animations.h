@@ -40,7 +40,8 @@ public:
     /// Plays `animname` on track 0 with a 0.3 s blend. Important ones queue behind a running
     /// important one; other requests are dropped while one runs. `onEvent` (may be empty) is
     /// called for every event the animation fires. An animation the skeleton lacks changes nothing.
-    void SetAnimation(const std::string& animname, std::function<void()> onEvent, bool importantAnim);
+    /// False when it was dropped or the skeleton lacks it.
+    bool SetAnimation(const std::string& animname, std::function<void()> onEvent, bool importantAnim);
     /// The world position of DropTileDummy, the zero vector without one.
     engine::Vector3 DroppedTilePosition() const;
     /// Picks the next idle at random and plays it (not important).

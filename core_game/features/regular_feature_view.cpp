@@ -25,7 +25,7 @@ void RegularFeature::ApplyStyle() {
 
 void RegularTileBehaviour::Play() {
     if (auto* f = dynamic_cast<Field*>(_field))
-        if (auto* t = dynamic_cast<Tile*>(_tile)) f->TileTapFeedback(*t);
+        if (auto* t = dynamic_cast<Tile*>(_tile)) f->tapBehaviour().OnTap(*t);
 }
 
 void RegularFeature::ActivateAction(const ActivateReason* reason) {

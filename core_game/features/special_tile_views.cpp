@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "board/tile/tile_style.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/features/ripple_effect.h"
@@ -22,7 +23,7 @@ namespace qb {
 namespace {
 
 constexpr const char* kTag = "SpecialTile";
-constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+constexpr float kTileArt = TileViewConstants::TilePositionConvert;  // a tile's side at scale 1, field units
 // Above every field tile, below the score and the HUD.
 constexpr int kPawnOrder = 30;
 constexpr const char* kFieldObject = "Field";
@@ -84,22 +85,22 @@ Vec3 SpecialTileBehaviour::WorldPosition() const {
 
 bool SpecialTileBehaviour::TargetInCollector(ITileModel* tile) {
     ITileCollector* collector = field_ && tile ? field_->GetCollectorTileIn(tile) : nullptr;
-    if (!collector || collector != &field_->Tray() || !field_->Tray().GetDropTile(tile)) {
+    auto* animated = dynamic_cast<IAnimatedTileCollector*>(collector);
+    if (!animated || !animated->GetTileTransform(tile)) {
         Log::Error(kTag, "Плитка не находится ни в одном известном коллекторе!");
         return false;
     }
     target_ = tile;
+    targetCollector_ = animated;
     FollowTarget();
     return true;
 }
 
 void SpecialTileBehaviour::FollowTarget() {
-    if (!target_ || !field_) return;
-    const DropFieldCollector& tray = field_->Tray();
-    const DropTile* shown = tray.GetDropTile(target_);
+    if (!target_ || !field_ || !targetCollector_) return;
+    const std::optional<TileTransform> shown = targetCollector_->GetTileTransform(target_);
     if (!shown) return;  // it left the tray: the flight ends where it last stood
-    const Vec3 world = tray.AnchorWorldPosition() + shown->localPosition() * tray.BodyScale();
-    pawn_.TargetFieldPos(WorldToField(*field_, world));
+    pawn_.TargetFieldPos(WorldToField(*field_, shown->position));
 }
 
 void SpecialTileBehaviour::Update() {
@@ -400,9 +401,14 @@ void AutomoveBehaviour::Update() {
 AutomoveFeature::AutomoveFeature() : look_(feature_kinds::Automove().typeName, kPicture) {}
 
 void AutomoveAnimations::Update() {
-    if (!owner || Field::Paused) return;
+    if (!owner || Field::Paused || waitForCat) return;
     time_ += Clock().deltaTime();
     if (time_ < _duration) return;
+    Finish();
+}
+
+void AutomoveAnimations::Finish() {
+    if (!owner) return;
     AutomoveFeature* appeared = owner;
     owner = nullptr;
     engine::Object::Destroy(gameObject());
@@ -421,7 +427,20 @@ void AutomoveFeature::BeginAppearance() {
     auto* a = go->AddComponent<AutomoveAnimations>();
     a->owner = this;
     animations_ = a;
-    SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), kTileArt * f->scale().X * t->fieldScale().X, scene->transform());
+    const float size = kTileArt * f->scale().X * t->fieldScale().X;
+    // The mascot brings the tile when it is on screen; else it pops up where it stands.
+    engine::Handle<AutomoveAnimations> guard(a);
+    engine::Handle<engine::GameObject> sceneHandle(scene);
+    Vec3 from;
+    a->waitForCat = f->StartCatDropAnimation(
+        [guard, sceneHandle, f, t, size] {
+            AutomoveAnimations* waiting = guard.get();
+            if (!waiting || !waiting->owner || !sceneHandle) return;
+            SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), size, sceneHandle->transform());
+            waiting->Finish();
+        },
+        from);
+    if (!a->waitForCat) SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), size, scene->transform());
 }
 
 void AutomoveFeature::Appeared() {

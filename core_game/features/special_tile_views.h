@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core_game/dropfield/animated_tile_collector.h"
 #include "core_game/features/drop_tile_dresser.h"
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/features/tile_feature.h"
@@ -85,6 +86,7 @@ private:
     SpecialTilePawn pawn_{this};
     Field* field_ = nullptr;
     const ITileModel* target_ = nullptr;
+    const IAnimatedTileCollector* targetCollector_ = nullptr;
     Vec3 attachedPos_;
     float attachedScale_ = 1.f;
     float worldZ_ = 0.f;
@@ -241,7 +243,11 @@ class AutomoveAnimations final : public engine::Behaviour {
 public:
     AutomoveFeature* owner = nullptr;
     float _duration = 0.4f;  // seconds of game time
+    /// The mascot drops the tile: it appears on the drop, not after _duration.
+    bool waitForCat = false;
     void Update() override;
+    /// The appearance is over: the owner appears and this goes.
+    void Finish();
     std::string TypeName() const override { return "AutomoveAnimations"; }
 
 private:

@@ -2,6 +2,7 @@
 // What the field and the tray ask of the scene around them: sounds, vibration, the mascot, the
 // score widgets, windows and reports. Every member does nothing by default, so the model plays
 // headless with no scene at all; the core scene overrides what it shows.
+#include <functional>
 #include <string>
 
 #include "core/values/vec.h"
@@ -14,6 +15,8 @@ public:
     /// A named sound of the core scene ("level_start", "match_3", "tile_tap", ...).
     virtual void PlaySound(const std::string& name) { (void)name; }
     virtual void Vibrate(int milliseconds) { (void)milliseconds; }
+    /// A short effect showing a picture at a world point.
+    virtual void SpawnEffect(const std::string& effect, Vec3 world) { (void)effect, (void)world; }
     /// The predefined click effect.
     virtual void VibrateClick() {}
     /// A command of the core screen behaviour ("LevelCompleteMenu", "LevelFailedMenu").
@@ -21,6 +24,12 @@ public:
     virtual void CloseAllWindows() {}
     /// A mascot animation played as a reaction ("in_happy1", "idle_angry", ...).
     virtual void Mascot(const std::string& animation) { (void)animation; }
+    /// The mascot's tile drop: onCatDrop runs once when it lets go, and tilePosition is where the
+    /// tile starts (world units). False when no mascot plays it: nothing will run then.
+    virtual bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+        (void)onCatDrop, (void)tilePosition;
+        return false;
+    }
     /// The score widget's text and a floating text at a world position.
     virtual void ScoreText(const std::string& text) { (void)text; }
     virtual void FloatingText(const std::string& text, Vec3 position, float scale) {

@@ -800,16 +800,6 @@ void Field::UpdateCombo(Tile& tile) {
     }
 }
 
-void Field::TileTapFeedback(Tile& tile) {
-    (void)tile;
-    // One tap sound and one click per frame over all tiles.
-    if (lastTapSoundFrame_ == frame_) return;
-    lastTapSoundFrame_ = frame_;
-    hooks_->PlaySound("tile_tap");
-    hooks_->PlaySound("whoosh");
-    hooks_->VibrateClick();
-}
-
 void Field::ResetTap() {
     _lastTileColor.clear();
     _lastTileTapMove = nullptr;

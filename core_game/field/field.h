@@ -16,6 +16,7 @@
 #include "board/field/field_interfaces.h"
 #include "board/framework/tile_event_observer.h"
 #include "board/locks/state_lockers.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/random/rand.h"
 #include "core_game/dropfield/drop_field_collector.h"
 #include "core_game/field/core_game_hooks.h"
@@ -24,6 +25,7 @@
 #include "levels/spawner/level_spawner.h"
 #include "core_game/field/tap_zone.h"
 #include "core_game/field/tile.h"
+#include "core_game/field/tile_tap_behaviour.h"
 #include "levels/structure/level_structure.h"
 #include "model/bot/bot_components.h"
 #include "model/types/forward.h"
@@ -91,7 +93,7 @@ public:
     float _automoveSpeed = 0.27f;
 
     /// Half the tile's side in tile units: the tile art is 2.44 units across at scale 1.
-    static constexpr float kTileHalfExtent = 1.2207031f;
+    static constexpr float kTileHalfExtent = TileViewConstants::TilePositionConvert * 0.5f;
 
     /// packs: where levels are found by pack name; settings: the core settings (both not owned).
     Field(const ILevelPacks* packs, const IDevoVarizSettings* settings, ICoreGameHooks* hooks = nullptr);
@@ -191,8 +193,10 @@ public:
     void FitField(const FieldPlacement& placement);
 
     // Taps and scoring.
-    /// A tile was tapped: its tap sound and click, at most once per frame over all tiles.
-    void TileTapFeedback(Tile& tile);
+    /// The tap effect, sound and click of the field's tiles.
+    TileTapBehaviour& tapBehaviour() { return tapBehaviour_; }
+    /// Frames played since the level started.
+    long FrameNumber() const { return frame_; }
     void ResetTap();
     bool WillBreakCombo(Tile& tile);
     void EffectMatch3(Vec3 position);
@@ -214,6 +218,10 @@ public:
 
     // Flow.
     void MadeOneMove();
+    /// The mascot drops a tile (see ICoreGameHooks::StartCatDropAnimation).
+    bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+        return hooks_->StartCatDropAnimation(std::move(onCatDrop), tilePosition);
+    }
     void ContinueGameAfterFailed();
     void LevelFinishGracefully(LevelFinishResult result);
     int MovesMade() const { return moves_; }
@@ -374,7 +382,7 @@ private:
     bool extraSlotAtStart_ = false;
     float gameTime_ = 0.f;
     long frame_ = 0;
-    long lastTapSoundFrame_ = -1;
+    TileTapBehaviour tapBehaviour_{this};
 };
 
 }  // namespace qb

@@ -25,6 +25,7 @@
 #include "platform/tween/tween.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/slider.h"
 
 namespace qb {
 
@@ -66,32 +67,16 @@ void SetText(GameObject* root, const std::string& path, const std::string& text)
 
 constexpr float kTitleDelay = 0.01f;
 
-/// Writes a level into the title widget under root and answers what it shows.
-CurrentLevelTitle ShowLevelNumber(GameObject* root, int levelIndex, const std::optional<std::string>& levelPack) {
-    CurrentLevelTitle title;
-    title.pack = levelPack;
-    title.random = IsOffLimits(levelPack, levelIndex);
-    title.index = title.random ? -1 : levelIndex;
-    const std::string word = CoreText("core.levelStart.title");
-    SetText(root, "Frame/TitleBand/Title", title.random ? word : word + " " + std::to_string(title.index));
-    return title;
-}
-
-/// The record's level, when it names one, into the title; false when it names none.
-ProfileEntity* CurrentProfile();
-
-bool OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props, CurrentLevelTitle& title) {
-    if (!FindText(root, "Frame/TitleBand/Title")) return false;
-    if (!props || !props->overrideLevel || !props->overrideLevel->levelIndex) {
-        // A start that names no level (the next one) starts the player's own level: the title
-        // says which, never the bare word.
-        ProfileEntity* current = CurrentProfile();
-        if (!current || !current->hasPermLevel()) return false;
-        title = ShowLevelNumber(root, current->permLevel().value, std::nullopt);
-        return true;
+/// The record's level, when it names one, into the title widget (found under root the first
+/// time); the widget itself shows the player's level otherwise.
+void OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props,
+                     Handle<CurrentLevelController>& widget) {
+    if (!widget) {
+        Transform* title = root->transform()->Find("Frame/TitleBand/Title");
+        if (title) widget = title->gameObject()->GetComponent<CurrentLevelController>();
     }
-    title = ShowLevelNumber(root, *props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
-    return true;
+    if (!widget || !props || !props->overrideLevel || !props->overrideLevel->levelIndex) return;
+    widget->SetLevelNumber(*props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
 }
 
 ProfileEntity* CurrentProfile() {
@@ -151,17 +136,6 @@ tween::TweenPtr MoveLocal(Transform* transform, Vector3 to, float seconds, tween
 
 }  // namespace
 
-bool IsOffLimits(const std::optional<std::string>& packName, int levelIndex) {
-    auto lower = [](std::string v) {
-        for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return v;
-    };
-    if (packName && !packName->empty() && lower(*packName) != lower(kClassicLevelPack)) return false;
-    OptionsContext& options = Contexts::sharedInstance().options();
-    if (!options.hasDevoVarizOptions() || !options.devoVarizOptions().value) return false;
-    return options.devoVarizOptions().value->maxLevel() < levelIndex;
-}
-
 // ---- records ---------------------------------------------------------------------------------
 
 UILevelStartPopupWindowProperties::UILevelStartPopupWindowProperties()
@@ -210,10 +184,11 @@ UILevelStartPopupController::UILevelStartPopupController() {
     Message("OverrideTitle", &UILevelStartPopupController::OverrideTitle);
 }
 
-void UILevelStartPopupController::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _title); }
+void UILevelStartPopupController::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _currentLevel); }
 
 void UILevelStartPopupController::SetLevelNumber(int levelIndex, const std::optional<std::string>& levelPack) {
-    _title = ShowLevelNumber(gameObject(), levelIndex, levelPack);
+    OverrideTitleOf(gameObject(), nullptr, _currentLevel);
+    if (_currentLevel) _currentLevel->SetLevelNumber(levelIndex, levelPack);
 }
 
 void UILevelStartPopupController::SetSlotPrice(int price) {
@@ -313,7 +288,7 @@ UILevelStartCatsGiftInfoPopup::UILevelStartCatsGiftInfoPopup() {
     Message("OverrideTitle", &UILevelStartCatsGiftInfoPopup::OverrideTitle);
 }
 
-void UILevelStartCatsGiftInfoPopup::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _title); }
+void UILevelStartCatsGiftInfoPopup::OverrideTitle() { OverrideTitleOf(gameObject(), Props().get(), _currentLevel); }
 
 void UILevelStartCatsGiftInfoPopup::UI_Start() {
     _result = Result::Start;
@@ -618,16 +593,48 @@ void UIBuyPowerupWindowController::UI_Close() {
 
 namespace {
 
+/// The win streak's row between the picture and the text: a bar, the count and the gift mark.
+WinStreakCountController* WinStreakRow(RectTransform* frame) {
+    RectTransform* row = ui::AnchoredRect("WinStreak", frame, {0.5f, 0.5f}, {0.f, 135.f}, {700.f, 50.f});
+    auto* c = row->gameObject()->AddComponent<WinStreakCountController>();
+    RectTransform* fire = ui::AnchoredRect("Fire", row, {0.f, 0.5f}, {40.f, 0.f}, {70.f, 60.f});
+    ui::AddLabel(fire, "🔥", 44.f);
+    RectTransform* track = ui::AnchoredRect("Bar", row, {0.f, 0.5f}, {310.f, 0.f}, {440.f, 32.f});
+    Image* back = ui::AddImage(track, Color::white(), false);
+    back->sprite(ArtKit::RoundedPanel(14, Color::FromHex(0xE6D5B8), kBorder, 3));
+    back->type(Image::Type::Sliced);
+    RectTransform* fill = ui::StretchRect("Fill", track);
+    Image* fillImage = ui::AddImage(fill, Color::white(), false);
+    fillImage->sprite(ArtKit::RoundedPanel(14, Color::FromHex(0xF0A030), kBorder, 3));
+    fillImage->type(Image::Type::Sliced);
+    auto* bar = track->gameObject()->AddComponent<Slider>();
+    bar->fillRect = fill;
+    bar->interactable(false);
+    RectTransform* count = ui::AnchoredRect("Count", row, {1.f, 0.5f}, {-135.f, 0.f}, {130.f, 50.f});
+    c->_progressText = ui::AddLabel(count, "", 40.f, kInk);
+    for (bool on : {false, true}) {
+        RectTransform* mark = ui::AnchoredRect(on ? "CheckerOn" : "CheckerOff", row, {1.f, 0.5f}, {-35.f, 0.f}, {70.f, 60.f});
+        ui::AddLabel(mark, on ? "🎁" : "🔒", 44.f);
+        (on ? c->_checkerOn : c->_checkerOff) = mark->gameObject();
+    }
+    c->_progressBar = bar;
+    return c;
+}
+
 IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gift) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.levelStart.title"), true);
     Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
+    WinStreakCountController* streak = WinStreakRow(frame);
+    if (Transform* title = frame->Find("TitleBand/Title")) title->gameObject()->AddComponent<CurrentLevelController>();
     if (gift) {
         Line(frame, "Text", 30.f, 200.f, "", 50.f);
         RectTransform* x2 = Line(frame, "X2Keys", -140.f, 90.f, "🔑 x2", 54.f);
         x2->gameObject()->SetActive(false);
         Action(frame, "StartButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CoreText("core.levelStart.play"));
-        return Finish<UILevelStartCatsGiftInfoPopup>(root, s);
+        auto* giftPopup = Finish<UILevelStartCatsGiftInfoPopup>(root, s);
+        giftPopup->winStreakProgress = streak;
+        return giftPopup;
     }
     Line(frame, "Text", 60.f, 120.f, CoreText("core.levelStart.slotOffer"), 48.f);
     RectTransform* x2 = Line(frame, "X2Keys", 430.f, 80.f, "🔑 x2", 50.f);
@@ -647,7 +654,9 @@ IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gif
     RectTransform* badgeText = ui::StretchRect("Percent", badge);
     ui::AddLabel(badgeText, "", 44.f, Color::white());
     Action(frame, "StartButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, CoreText("core.levelStart.play"));
-    return Finish<UILevelStartPopupController>(root, s);
+    auto* popup = Finish<UILevelStartPopupController>(root, s);
+    popup->winStreakProgress = streak;
+    return popup;
 }
 
 IUIScreenController* BuildBuyPowerup(const ScreenSpec& s, Transform* p) {

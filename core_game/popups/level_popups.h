@@ -11,6 +11,8 @@
 #include "core_game/flow/level_flow_host.h"
 #include "core_game/flow/level_flow_systems.h"
 #include "core_game/popups/core_popups.h"
+#include "core_game/popups/current_level_controller.h"
+#include "core_game/popups/win_streak_count_controller.h"
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -25,20 +27,6 @@ namespace qb {
 
 class ProfileContext;
 
-/// What the level widget of the level-start popups ("Frame/TitleBand/Title") shows: the number
-/// of the level about to be played, its pack, and whether it lies past the pack's last level
-/// (a repeat pick: the title then shows no number).
-struct CurrentLevelTitle {
-    int index = -1;
-    std::optional<std::string> pack;
-    bool random = false;
-};
-
-/// The level lies past its pack's last level. A missing pack name (or the classic pack) is the
-/// default pack, whose last level the core scene's options give; without those options, or for
-/// another pack, nothing is off limits.
-bool IsOffLimits(const std::optional<std::string>& packName, int levelIndex);
-
 /// "LevelStartPopup" and "LevelStartCatsGift": the level flow's record as a window record, with
 /// the extra slot's level-start price.
 class UILevelStartPopupWindowProperties : public WindowPropertiesExt, public UILevelStartPopupProperties {
@@ -49,8 +37,15 @@ public:
     WithGoodsItem Price;
 };
 
+/// The level-start windows: they show the win streak against the gift's threshold.
+class UILevelStartWinStreakPopupController : public WindowController<UILevelStartPopupWindowProperties> {
+public:
+    /// The streak's row, set when the window is built.
+    engine::Handle<WinStreakCountController> winStreakProgress;
+};
+
 /// "LevelStartPopup": start or leave, plus the extra slot bought for the level about to start.
-class UILevelStartPopupController : public WindowController<UILevelStartPopupWindowProperties>,
+class UILevelStartPopupController : public UILevelStartWinStreakPopupController,
                                     public IPowerupSlotListener {
 public:
     enum class Result : int { Unknown = 0, Start = 1, Cancel = 2 };
@@ -63,9 +58,9 @@ public:
     /// The record's level and pack into the title, when it names a level; called 0.01 s after
     /// the properties are set.
     void OverrideTitle();
-    /// Shows a level in the title (see CurrentLevelTitle).
+    /// Shows a level in the title (see CurrentLevelController).
     void SetLevelNumber(int levelIndex, const std::optional<std::string>& levelPack);
-    const CurrentLevelTitle& title() const { return _title; }
+    CurrentLevelTitle title() const { return _currentLevel ? _currentLevel->title() : CurrentLevelTitle{}; }
     /// With a slot: check mark, disabled button, price 0, no sale badge; else the offer.
     void SetSlotState(bool hasSlot);
     void SetSlotPrice(int price);
@@ -88,11 +83,11 @@ private:
     ProfileEntity* _listening = nullptr;
     bool _hasSlot = false;
     int _saleBadge = 0;
-    CurrentLevelTitle _title;
+    engine::Handle<CurrentLevelController> _currentLevel;
 };
 
 /// "LevelStartCatsGift": the win-streak gift's notice; start or leave, no slot offer.
-class UILevelStartCatsGiftInfoPopup : public WindowController<UILevelStartPopupWindowProperties> {
+class UILevelStartCatsGiftInfoPopup : public UILevelStartWinStreakPopupController {
 public:
     enum class Result : int { None = 0, Start = 1, Cancel = 2 };
     UILevelStartCatsGiftInfoPopup();
@@ -100,7 +95,7 @@ public:
     void UI_Close();
     /// As the level-start popup's.
     void OverrideTitle();
-    const CurrentLevelTitle& title() const { return _title; }
+    CurrentLevelTitle title() const { return _currentLevel ? _currentLevel->title() : CurrentLevelTitle{}; }
     Result result() const { return _result; }
     std::string TypeName() const override { return "UILevelStartCatsGiftInfoPopup"; }
 
@@ -110,7 +105,7 @@ protected:
 
 private:
     Result _result = Result::None;
-    CurrentLevelTitle _title;
+    engine::Handle<CurrentLevelController> _currentLevel;
 };
 
 /// "LevelUndoPopup": take a tray tile back for goods or an ad; with UseUndo (the tile the undo

@@ -4,13 +4,18 @@
 #include <cmath>
 
 #include "board/framework/feature_queries.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/effects/cat_animations.h"
+#include "core_game/dropfield/shadow_object.h"
 #include "core_game/effects/screen_effects.h"
+#include "core_game/effects/shadow_tile.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
+#include "core_game/scene/select_back.h"
 #include "core_game/scene/tile_palette.h"
 #include "core_game/hud/score_object.h"
 #include "core_game/screen/core_cheat_panel.h"
@@ -53,7 +58,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr const char* kTag = "DevoVariz";
-constexpr float kTileArt = 2.44140625f;  // a tile's side at scale 1, field units
+constexpr float kTileArt = TileViewConstants::TilePositionConvert;  // a tile's side at scale 1, field units
 
 bool SameShape(const TilePose& a, const TilePose& b) {
     return a.position == b.position && a.scale == b.scale && a.rotation == b.rotation && a.flip == b.flip &&
@@ -171,13 +176,31 @@ DevoVarizBehaviour* BuildDevoVarizScene(const DevoVarizSceneOptions& options) {
     camera->orthographicSize(5.f);
     camera->backgroundColor(Color::FromHex(0x6FB7A8));
 
+    // The backdrop holder and its backdrops (a sky and the board's panel): one per level in turn.
     auto* back = GameObject::Create("Back");
-    back->transform()->position({0.f, 0.5f, 20.f});
-    auto* backSr = back->AddComponent<SpriteRenderer>();
-    backSr->sprite(ArtKit::RoundedPanel(40, Color::FromHex(0xF3E7C9)));
-    backSr->drawMode(engine::SpriteDrawMode::Sliced);
-    backSr->size({5.4f, 7.6f});
-    backSr->sortingOrder(-10);
+    back->transform()->position({0.f, 0.f, 20.f});
+    auto* select = back->AddComponent<SelectBack>();
+    auto* backdrops = GameObject::Create("Backdrops");
+    backdrops->SetActive(false);
+    const std::uint32_t themes[][2] = {{0x6FB7A8, 0xF3E7C9}, {0x7FA6D6, 0xEAF1F7}, {0xD8A27F, 0xF8EBDD}, {0x9D92CF, 0xF0ECF8}};
+    for (const auto& theme : themes) {
+        auto* backdrop = GameObject::Create("Backdrop" + std::to_string(select->_backs.size()), backdrops->transform());
+        auto* sky = GameObject::Create("Sky", backdrop->transform());
+        sky->transform()->localPosition({0.f, 0.f, 5.f});
+        auto* skySr = sky->AddComponent<SpriteRenderer>();
+        skySr->sprite(ArtKit::RoundedPanel(4, Color::FromHex(theme[0])));
+        skySr->drawMode(engine::SpriteDrawMode::Sliced);
+        skySr->size({12.f, 20.f});
+        skySr->sortingOrder(-20);
+        auto* panel = GameObject::Create("Panel", backdrop->transform());
+        panel->transform()->localPosition({0.f, 0.5f, 0.f});
+        auto* backSr = panel->AddComponent<SpriteRenderer>();
+        backSr->sprite(ArtKit::RoundedPanel(40, Color::FromHex(theme[1])));
+        backSr->drawMode(engine::SpriteDrawMode::Sliced);
+        backSr->size({5.4f, 7.6f});
+        backSr->sortingOrder(-10);
+        select->_backs.push_back(backdrop);
+    }
 
     auto* fieldGo = GameObject::Create("Field");
     auto* trayGo = GameObject::Create("DropField");
@@ -310,11 +333,25 @@ void DevoVarizBehaviour::Start() {
         RenderScore();
         return;
     }
+    if (SelectBack* select = back_ ? back_->GetComponent<SelectBack>() : nullptr) {
+        const int level = options_.contexts ? ProfileBridge(options_.contexts).debugCurrentLevel() : -1;
+        select->Init(std::max(level, 0), field_->fxRandom());
+    }
     tiles_.reserve(field_->TileCount());
     for (int i = 0; i < field_->TileCount(); ++i)
         tiles_.push_back(MakeTileView(fieldObject_->transform(), field_->GetTile(i)->Color(), "Tile" + std::to_string(i)));
     // A tile's back and face sort as one: an upper tile hides the whole tile beneath it.
     for (TileView& v : tiles_) v.group = v.root->AddComponent<engine::SortingGroup>();
+    // Each casts a shadow on the tiles below while it moves.
+    for (TileView& v : tiles_) {
+        auto* shadow = GameObject::Create("Shadow", v.root->transform());
+        shadow->transform()->localPosition({0.f, 0.f, 0.001f});
+        auto* sr = shadow->AddComponent<SpriteRenderer>();
+        sr->sprite(v.back->sprite());
+        sr->color(Color(0.f, 0.f, 0.f, 0.25f));
+        sr->sortingOrder(-1);
+        shadow->AddComponent<ShadowTile>();
+    }
 
     // The tray's body and its seven slots.
     const float w = field_->Tray().GetDropTileWidth();
@@ -394,9 +431,6 @@ GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
             if (field_->GetTile(i) == tile) return tiles_[static_cast<std::size_t>(i)].root;
         return nullptr;
     };
-    auto button = [this](int type) -> GameObject* {
-        return type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
-    };
     if (!field_) return nullptr;
     switch (target) {
         case T::TopTile: return tileObject(field_->GetTopTile());
@@ -406,18 +440,49 @@ GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
             engine::Transform* slot = trayObject_ ? trayObject_->transform()->Find("Slot3") : nullptr;
             return slot ? slot->gameObject() : trayObject_;
         }
-        case T::UndoButton: return button(0);
-        case T::ShuffleButton: return button(1);
-        case T::HintButton: return button(2);
-        case T::Drop3Button: return button(3);
-        case T::ExtraSlot: return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
+        case T::UndoButton: return GetPowerupUndo();
+        case T::ShuffleButton: return GetPowerupShuffle();
+        case T::HintButton: return GetPowerupHint();
+        case T::Drop3Button: return GetPowerupShelfDrop3();
+        case T::ExtraSlot: return GetExtraSlot();
         case T::SecondTrayTile: {
             auto it = drops_.find(field_->Tray().Get2DropTile());
             return it == drops_.end() ? nullptr : it->second.root;
         }
-        case T::Mascot: return cat_ ? cat_->gameObject() : nullptr;
+        case T::Mascot: return GetDropCat();
     }
     return nullptr;
+}
+
+GameObject* DevoVarizBehaviour::GetExtraSlot() const {
+    return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
+}
+
+GameObject* DevoVarizBehaviour::GetDropCat() const { return cat_ ? cat_->gameObject() : nullptr; }
+
+bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+    CatAnimations* cat = cat_.get();
+    if (!cat || !cat->gameObject()->activeInHierarchy()) return false;
+    auto once = std::make_shared<std::function<void()>>(std::move(onCatDrop));
+    if (!cat->SetAnimation("cat_drop_tile", [once] {
+            if (!*once) return;
+            auto run = std::move(*once);
+            *once = nullptr;
+            run();
+        }, true))
+        return false;
+    const engine::Vector3 p = cat->DroppedTilePosition();
+    tilePosition = {p.x, p.y, p.z};
+    return true;
+}
+
+void DevoVarizBehaviour::PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height) {
+    Log::Info(kTag, std::to_string(width) + "  " + std::to_string(height));
+    if (!field_ || !camera_) return;
+    const engine::Vector3 centre = camera_->WorldToScreenPoint({xCenter, yCenter, 0.f});
+    const float unit = static_cast<float>(camera_->pixelHeight()) / 10.f;
+    const float w = width * unit, h = height * unit;
+    field_->tapZone().PushTapZone(centre.x - 0.5f * w, centre.y - 0.5f * h, w, h);
 }
 
 void DevoVarizBehaviour::Mascot(const std::string& animation) {
@@ -508,6 +573,12 @@ void DevoVarizBehaviour::StarBurst(int star, bool appear) {
 
 void DevoVarizBehaviour::Vibrate(int milliseconds) {
     if (IVibrationService* vibration = ServicesInstance::Vibration()) vibration->Vibrate(milliseconds);
+}
+
+void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {
+    if (!field_ || !fieldObject_) return;
+    const float size = TileViewConstants::TilePositionConvert * TileViewConstants::TileDefaultScale * field_->scale().X;
+    SpecialTileEffect::Spawn(effect, world, size, fieldObject_->transform()->parent());
 }
 
 void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
@@ -691,6 +762,12 @@ void DevoVarizBehaviour::SortTiles() {
         if (engine::SortingGroup* g = tiles_[i].group) g->sortingOrder(TileSortingOrder(*field_->GetTile(i)));
 }
 
+void DevoVarizBehaviour::DestroyDropView(TileView& v) {
+    // The tray tile is gone now; its object goes at the end of the frame.
+    if (auto* shadow = v.root->GetComponentInChildren<ShadowObject>(true)) shadow->_item = nullptr;
+    GameObject::Destroy(v.root);
+}
+
 void DevoVarizBehaviour::SyncTray() {
     DropFieldCollector& tray = field_->Tray();
     const Vec3 anchor = tray.AnchorWorldPosition();
@@ -700,7 +777,7 @@ void DevoVarizBehaviour::SyncTray() {
     std::vector<DropTile*> views = tray.AllViews();
     for (auto it = drops_.begin(); it != drops_.end();) {
         if (std::find(views.begin(), views.end(), it->first) == views.end()) {
-            GameObject::Destroy(it->second.root);
+            DestroyDropView(it->second);
             it = drops_.erase(it);
         } else {
             ++it;
@@ -712,14 +789,24 @@ void DevoVarizBehaviour::SyncTray() {
             it = drops_.emplace(d, MakeTileView(nullptr, d->Color(), "DropTile")).first;
             it->second.back->sortingOrder(20);
             it->second.pic->sortingOrder(21);
+            // Its shadow, under it at rest, drops below it and fades while it flies.
+            auto* shadow = GameObject::Create("Shadow", it->second.root->transform());
+            shadow->transform()->localPosition({0.f, 0.f, 0.001f});
+            auto* sr = shadow->AddComponent<SpriteRenderer>();
+            sr->sprite(it->second.back->sprite());
+            sr->color(Color(0.f, 0.f, 0.f, 0.3f));
+            sr->sortingOrder(19);
+            shadow->AddComponent<ShadowObject>()->_item = d;
         }
         TileView& v = it->second;
-        if (Tile* real = d->RealTile()) ShowPicture(v, TilePicture(*real));
-        const Vec3 p = anchor + d->localPosition() * body;
-        v.root->transform()->position({p.X, p.Y, p.Z});
-        const float s = kTileArt * d->localSize() * body / SpriteWidth(v.back->sprite());
+        const SpritePtr& face = d->pictureSprite();
+        if (face && !face->picture.empty()) ShowPicture(v, face->picture);
+        else if (Tile* real = d->RealTile()) ShowPicture(v, TilePicture(*real));
+        const TileTransform shown = tray.ViewTransform(*d);
+        v.root->transform()->position({shown.position.X, shown.position.Y, shown.position.Z});
+        const float s = kTileArt * shown.size / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({s * TrayTileTurnScaleX(*d), s, 1.f});
-        v.root->transform()->localEulerAngles({0.f, 0.f, d->localRotation()});
+        v.root->transform()->localEulerAngles({0.f, 0.f, shown.rotation});
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale, picScale, 1.f});
     }
@@ -1180,7 +1267,7 @@ void DevoVarizBehaviour::RestartLevel() {
     tiles_.clear();
     tileSynced_.clear();
     fieldProbe_ = {};
-    for (auto& [d, v] : drops_) GameObject::Destroy(v.root);
+    for (auto& [d, v] : drops_) DestroyDropView(v);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
     buttons_.clear();

@@ -75,6 +75,8 @@ public:
     void PlaySound(const std::string& name) override;
     /// Through the vibration service, which knows whether the player turned vibration off.
     void Vibrate(int milliseconds) override;
+    /// A burst of the picture under the field's parent, sized to a field tile.
+    void SpawnEffect(const std::string& effect, Vec3 world) override;
     /// The score line: the level's number and the score (the field's level name is an asset
     /// name, not shown to players).
     void ScoreText(const std::string& text) override;
@@ -89,6 +91,9 @@ public:
     void PlayWinJingle();
     void CloseAllWindows() override;
     void Mascot(const std::string& animation) override;
+    /// "cat_drop_tile" as an important animation of the mascot while it is shown; the tile
+    /// starts at the mascot's drop point.
+    bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) override;
     /// The profile's level-in-progress record: made (or reused) with 0 moves at the set-up, one
     /// more per move while it exists; a killed app leaves it for the next start to count as lost.
     void LevelInProgress(int moves) override;
@@ -135,6 +140,20 @@ public:
     Finger* finger() const { return finger_.get(); }
     /// The scene object of a tutor's target (see ITutorialScene::Target).
     engine::GameObject* TutorTarget(ITutorialScene::Target target);
+    // The objects tutors and effects point at; null while the scene has none.
+    engine::GameObject* GetPowerupUndo() const { return ButtonObject(0); }
+    engine::GameObject* GetPowerupShuffle() const { return ButtonObject(1); }
+    engine::GameObject* GetPowerupHint() const { return ButtonObject(2); }
+    engine::GameObject* GetPowerupShelfDrop3() const { return ButtonObject(3); }
+    /// The extra slot's button, while shown.
+    engine::GameObject* GetExtraSlot() const;
+    /// The tray.
+    engine::GameObject* GetDropFieldCenter() const { return trayObject_; }
+    /// The mascot.
+    engine::GameObject* GetDropCat() const;
+    /// Pushes a tap rectangle given in world units around a world point: one world unit is a
+    /// tenth of the screen's height on both sides.
+    void PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height);
     engine::Camera* camera() const { return camera_; }
     /// The data model the scene plays with (null without one).
     Contexts* contexts() const { return options_.contexts; }
@@ -190,6 +209,10 @@ private:
     /// Each field tile's sorting group follows its drawing order.
     void SortTiles();
     void SyncTray();
+    void DestroyDropView(TileView& v);
+    engine::GameObject* ButtonObject(int type) const {
+        return type >= 0 && type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
+    }
     void ReadInput();
     /// The back key: a back-button request on its down edge (see the .cpp).
     void ReadBackKey();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/field/field_interfaces.h"
+#include "board/tile/tile_view_constants.h"
 #include "board/framework/feature_algorithm.h"
 #include "board/framework/feature_kind.h"
 #include "features/bonus/bonus_feature_model.h"
@@ -17,9 +18,9 @@
 namespace qb {
 
 /// One step of the field's grid: a tile's field scale x times this.
-inline constexpr float kTilePositionConvert = 2.44140625f;
+inline constexpr float kTilePositionConvert = TileViewConstants::TilePositionConvert;
 /// Half a tile's side at the default scale, field units.
-inline constexpr float kTileDefaultScale = 0.2048f;
+inline constexpr float kTileDefaultScale = TileViewConstants::TileDefaultScale;
 
 class Boom9Algorithm final : public FeatureAlgorithm {
 public:

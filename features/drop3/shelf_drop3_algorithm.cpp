@@ -22,7 +22,7 @@ int IndexIn(const std::vector<ITile*>& tiles, const ITile* tile) {
 
 TileStacksData::TileStacksData(IField& field) : _stacks(ShelfDrop3Algorithm::StackWidth) {
     const std::vector<ITile*>& tiles = field.Tiles();
-    const float b = tiles.empty() || !tiles.front() ? ShelfDrop3Algorithm::TilePositionConvert * 0.2048f
+    const float b = tiles.empty() || !tiles.front() ? ShelfDrop3Algorithm::TilePositionConvert * TileViewConstants::TileDefaultScale
                                                     : tiles.front()->fieldScale().X * ShelfDrop3Algorithm::TilePositionConvert;
     _stackShift = 0.2f * b;
     const float mid = field.xLimits().mid();

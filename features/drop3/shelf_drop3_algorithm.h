@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/field/field_interfaces.h"
+#include "board/tile/tile_view_constants.h"
 #include "board/framework/feature_algorithm.h"
 
 namespace qb {
@@ -47,7 +48,7 @@ public:
     static inline const std::string kTypeName = "ShelfDrop3Algorithm";
     static constexpr int StackWidth = 3;
     /// Field position units per unit of tile scale.
-    static constexpr float TilePositionConvert = 2.44140625f;
+    static constexpr float TilePositionConvert = TileViewConstants::TilePositionConvert;
 
     const std::string& TypeName() const override { return kTypeName; }
     /// No tile carries this feature.

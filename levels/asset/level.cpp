@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/framework/feature_queries.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/base/errors.h"
 #include "core/base/format.h"
 #include "core/base/json_reader.h"
@@ -347,8 +348,7 @@ int EnumerateForSpawn(const Level& level, const std::function<void(ITileBase&, V
 }
 
 Vec3 GridSize(const ITileBase& tile) {
-    const Vec3 g = tile.fieldScale() * 2.4414063f * 0.5f;
-    return Vec3(SnapHalfEven(g.X, 0.125f), SnapHalfEven(g.Y, 0.125f), SnapHalfEven(g.Z, 0.125f));
+    return TileViewConstants::GridSize(tile);
 }
 
 Vec2 Level::GetLevelSizeMin() { return Vec2(5.f, 5.f) * 0.5f; }

@@ -193,7 +193,7 @@ bool CascadeMod_ConvertToRegular(const ILevel& level, int layer);
 /// layers; returns the number of calls.
 int EnumerateForSpawn(const Level& level, const std::function<void(ITileBase&, Vec3, bool)>& visitor);
 
-/// The base's field scale x 2.4414063 x 0.5, snapped per axis to 0.125.
+/// TileViewConstants::GridSize.
 Vec3 GridSize(const ITileBase& tile);
 
 }  // namespace qb

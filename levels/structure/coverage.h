@@ -2,6 +2,7 @@
 // Coverage geometry: whether one tile hides another and how much, and whether two tiles stand
 // side by side. Only x and y take part, in single precision.
 #include "board/tile/tile_interfaces.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/values/vec.h"
 
 namespace qb {
@@ -15,7 +16,7 @@ namespace coverage {
 constexpr float kCoverageTolerance = 1.1f;
 constexpr float kFullThreshold = 0.9f;
 constexpr float kDetectibleThreshold = 0.7f;
-constexpr float kNeighbourScaler = 2.44140625f;  // TilePositionConvert
+constexpr float kNeighbourScaler = TileViewConstants::TilePositionConvert;
 }  // namespace coverage
 
 /// Per-axis overlap for the scaler, and the mean extents used (through extents).

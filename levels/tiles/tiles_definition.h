@@ -16,6 +16,7 @@
 #include "board/framework/feature_config.h"
 #include "board/regular/regular_config.h"
 #include "board/tile/tile_style.h"
+#include "board/tile/tile_view_constants.h"
 #include "core/values/vec.h"
 
 namespace qb {
@@ -55,7 +56,7 @@ public:
 /// The object a spawned tile is made from when the spawner has no template of its own.
 struct TileTemplateDef {
     std::string name = "Tile";
-    Vec3 localScale = Vec3(0.2048f, 0.2048f, 0.2048f);  // TileDefaultScale
+    Vec3 localScale = Vec3(TileViewConstants::TileDefaultScale, TileViewConstants::TileDefaultScale, TileViewConstants::TileDefaultScale);
     Vec2 colliderSize = Vec2(2.5f, 2.5f);
 };
 

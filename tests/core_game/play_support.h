@@ -51,7 +51,9 @@ std::shared_ptr<Level> GridLevel(int cols, int rows, int layers, int colours, co
 /// Records what the field asks of its scene.
 struct RecordingHooks : ICoreGameHooks {
     std::vector<std::string> sounds, commands, reports, mascot, texts;
+    std::vector<std::pair<std::string, Vec3>> effects;
     int vibrations = 0, clicks = 0;
+    void SpawnEffect(const std::string& e, Vec3 world) override { effects.emplace_back(e, world); }
     void PlaySound(const std::string& n) override { sounds.push_back(n); }
     void Vibrate(int) override { ++vibrations; }
     void VibrateClick() override { ++clicks; }

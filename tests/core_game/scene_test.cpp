@@ -269,3 +269,39 @@ TEST_F(SceneTest, TileViewsAreRewrittenOnlyWhenTheirTilesMove) {
 
 }  // namespace
 }  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(SceneTest, ATapZoneInWorldUnitsLetsOnlyTheTilesInsideItBeTaken) {
+    DevoVarizBehaviour* d = Build(12);
+    ASSERT_NE(d, nullptr);
+    StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });
+    Field& f = *d->field();
+    // Two free tiles far apart: the zone holds the first only.
+    std::vector<int> free;
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (f.GetTile(i)->activeSelf() && f.GetTile(i)->IsAvailable() && IsColored(*f.GetTile(i))) free.push_back(i);
+    ASSERT_GE(free.size(), 2u);
+    const int inside = free.front();
+    int outside = -1;
+    const Vec3 at = f.TileWorldPosition(*f.GetTile(inside));
+    for (int i : free) {
+        const Vec3 p = f.TileWorldPosition(*f.GetTile(i));
+        if (std::abs(p.X - at.X) > 1.f || std::abs(p.Y - at.Y) > 1.f) outside = i;
+    }
+    ASSERT_GE(outside, 0);
+    d->PushTapZoneInWorldCoords(at.X, at.Y, 1.f, 1.f);
+    EXPECT_NEAR(f.tapZone().current().width, 96.f, 0.01f);  // a tenth of the 960 pixels high screen
+    for (int tile : {outside, inside}) {
+        const engine::Vector2 p = d->TileScreenPoint(tile);
+        fx.Click(p.x, p.y);
+        fx.Step(2);
+    }
+    EXPECT_TRUE(f.GetTile(outside)->activeSelf());
+    EXPECT_FALSE(f.GetTile(inside)->activeSelf());
+    f.tapZone().PopTapZone();
+}
+
+}  // namespace
+}  // namespace qb::testing

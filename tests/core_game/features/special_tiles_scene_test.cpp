@@ -11,6 +11,7 @@
 
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
+#include "core_game/effects/cat_animations.h"
 #include "core_game/features/ripple_effect.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_look.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/transform.h"
 #include "tests/core_game/play_support.h"
@@ -270,8 +272,19 @@ TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
     fx.Step(2);
     EXPECT_TRUE(automove.activeSelf());
     EXPECT_TRUE(f.IsActive());
+    // The mascot brings it: it appears at the drop of the mascot's "cat_drop_tile", not before.
+    ASSERT_NE(d->mascot(), nullptr);
+    skeleton::AnimationState& cat = d->mascot()->skeletonAnimation->AnimationState();
+    auto dropAt = [&]() -> float {
+        skeleton::TrackEntry* e = cat.GetCurrent(0);
+        return e && e->animation().name == "cat_drop_tile" ? e->trackTime : -1.f;
+    };
+    ASSERT_GE(dropAt(), 0.f);
+    StepUntil([&] { return view->IsAppeared() || dropAt() >= 0.45f; }, 120);
+    EXPECT_FALSE(view->IsAppeared()) << "the mascot has not let go yet";
     StepUntil([&] { return view->IsAppeared(); }, 120);
     ASSERT_TRUE(view->IsAppeared());
+    EXPECT_GE(dropAt(), 0.5f);
     f.Tap(TapMove::OnTile(0));
     fx.Step(2);
     EXPECT_FALSE(automove.activeSelf());

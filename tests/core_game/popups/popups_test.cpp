@@ -10,6 +10,8 @@
 #include "economy/goods/profile_context_extension.h"
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/ProfileEventSystems.h"
@@ -26,6 +28,7 @@
 #include "tests/support/output_dir.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
+#include "ui/widgets/slider.h"
 
 namespace qb::testing {
 namespace {
@@ -38,7 +41,8 @@ const char* kTexts = R"({"core": {
   "core.settings.vibration": "Vibration", "core.settings.feedback": "Feedback", "core.pause.continue": "Continue",
   "core.feedback.title": "Feedback", "core.feedback.name": "Your name", "core.feedback.email": "E-mail",
   "core.feedback.comments": "Tell us more", "core.feedback.send": "Send"},
- "Powerups": {"PowerupUndoComponent.Title": "Undo", "PowerupUndoComponent.Description": "Takes the last tile back"}})";
+ "Powerups": {"PowerupUndoComponent.Title": "Undo", "PowerupUndoComponent.Description": "Takes the last tile back"},
+ "winStreak": {"winStreak.progress": "{count}/{goal}"}})";
 
 class PopupsTest : public ::testing::Test {
 protected:
@@ -132,6 +136,58 @@ TEST_F(PopupsTest, LevelStartButtonsActOnceThePopupHasClosed) {
     }
 }
 
+TEST_F(PopupsTest, TheLevelStartPopupsShowTheWinStreakAgainstTheGiftAndFollowIt) {
+    WinStreakEventSystem setEvents(*contexts);
+    WinStreakRemovedEventSystem removedEvents(*contexts);
+    setEvents.Activate();
+    removedEvents.Activate();
+    auto streakText = [&](IUIScreenController* w) {
+        engine::Transform* t = Find(w, "Frame/WinStreak/Count");
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string("none");
+    };
+    auto bar = [&](IUIScreenController* w) { return Find(w, "Frame/WinStreak/Bar")->gameObject()->GetComponent<Slider>()->value(); };
+    struct Case {
+        const char* screen;
+        int streak;  // 0: none
+        const char* text;
+        bool gift;
+    };
+    const int goal = EconomySettings::Level().winStreakForGift();
+    ASSERT_EQ(goal, 3);
+    for (Case c : {Case{"LevelStartPopup", 0, "0/3", false}, {"LevelStartPopup", 2, "2/3", false}, {"LevelStartCatsGift", 3, "3/3", true}}) {
+        SCOPED_TRACE(c.screen + std::string(" ") + c.text);
+        if (c.streak > 0) current->ReplaceWinStreak(c.streak);
+        else if (current->hasWinStreak()) current->RemoveWinStreak();
+        setEvents.Execute();
+        removedEvents.Execute();
+        IUIWindowController* w = ui->OpenWindow(c.screen, std::make_shared<UILevelStartPopupWindowProperties>());
+        ASSERT_NE(w, nullptr);
+        bed.Run(0.5f);
+        EXPECT_EQ(streakText(w), c.text);
+        EXPECT_FLOAT_EQ(bar(w), static_cast<float>(c.streak));
+        EXPECT_EQ(Active(w, "Frame/WinStreak/CheckerOn"), c.gift);
+        EXPECT_EQ(Active(w, "Frame/WinStreak/CheckerOff"), !c.gift);
+        ui->CloseAllWindows(false);
+        bed.Run(0.5f);
+    }
+
+    // While shown, a win and then a loss move the row with the player's streak.
+    current->ReplaceWinStreak(2);
+    setEvents.Execute();
+    IUIWindowController* w = ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>());
+    bed.Run(0.5f);
+    current->ReplaceWinStreak(3);
+    setEvents.Execute();
+    EXPECT_EQ(streakText(w), "3/3");
+    EXPECT_TRUE(Active(w, "Frame/WinStreak/CheckerOn"));
+    current->RemoveWinStreak();
+    removedEvents.Execute();
+    EXPECT_EQ(streakText(w), "0/3");
+    EXPECT_FLOAT_EQ(bar(w), 0.f);
+    EXPECT_TRUE(Active(w, "Frame/WinStreak/CheckerOff"));
+    EXPECT_FALSE(Active(w, "Frame/WinStreak/CheckerOn"));
+}
+
 /// The core scene's options: the default pack ends at level 100.
 class HundredLevels final : public IDevoVarizOptions {
 public:
@@ -179,6 +235,31 @@ TEST_F(PopupsTest, LevelStartTitleShowsTheRecordsLevelAMomentLaterAndNoNumberPas
             bed.Run(0.3f);
         }
     contexts->options().RemoveDevoVarizOptions();
+}
+
+TEST_F(PopupsTest, LevelStartTitleFollowsThePlayersLevelUnlessAPendingStartNamesOne) {
+    PermLevelEventSystem levelEvents(*contexts);
+    levelEvents.Activate();
+    current->ReplacePermLevel(7);
+    levelEvents.Execute();
+    IUIWindowController* w = ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>());
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    auto shown = [&] { return Find(w, "Frame/TitleBand/Title")->gameObject()->GetComponent<engine::Text>()->text(); };
+    EXPECT_EQ(shown(), "Level 7");
+    current->ReplacePermLevel(8);
+    levelEvents.Execute();
+    EXPECT_EQ(shown(), "Level 8");
+
+    ManageEntity* intent = contexts->manage().CreateEntity();
+    intent->isLevelStartIntent(true);
+    intent->AddLevel(20);
+    current->ReplacePermLevel(9);
+    levelEvents.Execute();
+    EXPECT_EQ(shown(), "Level 20");
+    intent->Destroy();
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
 }
 
 TEST_F(PopupsTest, DoubledKeysBadgeShowsWhileTheBattlePassRunsThem) {
@@ -514,6 +595,7 @@ TEST_F(PopupsTest, FeedbackChecksItsFieldsAndSendsWithTheProfileTags) {
 }
 
 TEST_F(PopupsTest, ScreenshotsOfTheLevelStartTheBuyWindowAndTheSettings) {
+    current->AddWinStreak(2);
     UILevelStartPopupProperties flow;
     flow.overrideLevel = LevelStartIntentMemento{std::string("Levels"), 12};
     ASSERT_NE(ui->OpenWindow("LevelStartPopup", std::make_shared<UILevelStartPopupWindowProperties>(flow)), nullptr);
