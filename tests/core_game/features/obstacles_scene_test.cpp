@@ -212,6 +212,44 @@ TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
     EXPECT_FALSE(f.GetTile(ice)->activeSelf()) << "now an ordinary tile, taken into the tray";
 }
 
+// A swipe that runs over a closed flycatcher is a tap on it: refused with the trap's click, as a
+// tap is; over an open one of another colour than the swipe's it does nothing.
+class FlycatcherSwiped : public ObstaclesInTheScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlycatcherSwiped, IsATapWhenClosed) {
+    const bool opened = GetParam();
+    {
+        Field& f = Build("FlycatcherFeature", opened ? R"({"opened": true})" : R"({"opened": false})");
+        const int trap = Obstacle(f, &HasFlycatcher);
+        ASSERT_GE(trap, 0);
+        int from = -1;
+        for (int i = 0; i < f.TileCount() && from < 0; ++i)
+            if (i != trap && f.GetTile(i)->IsAvailable() && f.GetTile(i)->Color() != f.GetTile(trap)->Color()) from = i;
+        ASSERT_GE(from, 0);
+        ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
+        const engine::Vector3 a = engine::Camera::main()->WorldToScreenPoint(TileView(from)->position());
+        const engine::Vector3 b = engine::Camera::main()->WorldToScreenPoint(TileView(trap)->position());
+        fx.MouseDown(a.x, a.y);
+        fx.Step(2);
+        // Taking the first tile ends a turn: the trap switches before the swipe reaches it.
+        const bool closed = !pawn->opened();
+        EXPECT_EQ(closed, opened);
+        for (int k = 1; k <= 4; ++k) {
+            const float t = static_cast<float>(k) / 4.f;
+            fx.MouseMove(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+            fx.Step();
+        }
+        fx.MouseUp(b.x, b.y);
+        fx.Step(3);
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+        EXPECT_EQ(pawn->animator.Fired("clicked"), closed ? 1 : 0);
+        EXPECT_TRUE(f.GetTile(trap)->activeSelf()) << "the trap's tile stays on the field";
+        EXPECT_EQ(f.Tray().Tiles().size(), 1u) << "only the first tile was taken";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedOrOpen, FlycatcherSwiped, ::testing::Bool());
+
 struct ObstacleCase {
     const char* featureClass;
     const char* data;
