@@ -114,6 +114,7 @@ TEST_F(ObstaclesInTheScene, TheSpiderFliesToItsNewTileAndHoldsTheFieldUntilItLan
     fx.Step(4);
     EXPECT_EQ(f.State(), Field::FieldState::Locked) << "the field waits for the landing";
     EXPECT_GT(engine::Vector3::Distance(pawn->transform()->position(), start), 0.01f) << "on its way";
+    Shoot("tiles_spider_flying.png");
     StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
     fx.Step(30);
     const int to = Obstacle(f, &HasSpider);
