@@ -324,6 +324,9 @@ void ObstaclePawn::LateUpdate() {
 ObstacleLook::~ObstacleLook() {
     // The tile goes with its obstacle still on: the pawn goes at once, without its removal.
     Drop();
+    // A removed view lives until its tile goes, which is when the field goes: a pawn still
+    // leaving must not call into it afterwards.
+    if (ObstaclePawn* p = leaving_.get()) p->ForgetFinalizer();
 }
 
 void ObstacleLook::Spawn(IField* field, ITile* tile) {
@@ -340,6 +343,7 @@ void ObstacleLook::Spawn(IField* field, ITile* tile) {
 
 void ObstacleLook::Disappear(ObstaclePawn::Callback finalizer) {
     ObstaclePawn* p = Release();
+    if (p && finalizer) leaving_ = p;
     if (p) p->Disappear(std::move(finalizer), nullptr);
     else if (finalizer) finalizer();
 }

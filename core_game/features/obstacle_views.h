@@ -78,6 +78,8 @@ public:
     void Jiggle();
     /// The end of the removal: the pawn goes.
     void OnDisappear();
+    /// The pending finalizer is dropped unrun (what it would release goes with its field).
+    void ForgetFinalizer() { destroyCallback_ = nullptr; }
     bool attached() const { return attached_; }
     bool removing() const { return removing_; }
 
@@ -155,6 +157,7 @@ private:
     std::string picture_;
     float alpha_;
     engine::Handle<ObstaclePawn> pawn_;
+    engine::Handle<ObstaclePawn> leaving_;  // handed to its removal with a finalizer
 };
 
 /// The obstacle style: the tile keeps the back and the picture of its colour, which stays still.
