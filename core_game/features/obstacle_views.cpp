@@ -1,8 +1,11 @@
 #include "core_game/features/obstacle_views.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 
 #include "core_game/features/special_tile_views.h"
+#include "core/random/rand.h"
 #include "core_game/field/field.h"
 #include "levels/tiles/feature_types.h"
 #include "platform/engine/game_object.h"
@@ -32,60 +35,298 @@ bool IsTap(const ActivateReason* reason) { return ActivateReason::IsPlayerTap(re
 
 // ---- the pawn -----------------------------------------------------------------------------
 
-engine::Transform* ObstaclePawn::TileView() const {
-    if (!field || !tile) return nullptr;
-    const int index = field->IndexOf(tile);
-    engine::Transform* parent = transform()->parent();
-    return index >= 0 && parent ? parent->Find("Tile" + std::to_string(index)) : nullptr;
+namespace {
+
+// Above every tile of the field (their groups sort within -9..9) while the spider flies.
+constexpr int kFlightOrder = 12;
+constexpr float kAppearTime = 0.3f;
+constexpr float kPopTime = 0.25f;
+constexpr float kShakeTime = 0.3f;
+constexpr float kPhaseTime = 0.25f;
+constexpr float kRemovalTime = 0.35f;
+
+using tween::Ease;
+using tween::Tweens;
+
+// The pawn's looks take the game's random when it is seeded; a pawn made before the level seeds
+// it draws from its own.
+float LookRandom() {
+    if (Rand::HasGlobal()) return Rand::global().Float();
+    static std::minstd_rand own(7);
+    return std::uniform_real_distribution<float>(0.f, 1.f)(own);
+}
+
+bool CountsLocks(PawnKind kind) {
+    return kind == PawnKind::Rope || kind == PawnKind::Box || kind == PawnKind::Ice || kind == PawnKind::Spider;
+}
+
+}  // namespace
+
+void ObstaclePawn::Setup(PawnKind pawnKind, Field* f, Tile* t, std::string pic, float picAlpha) {
+    kind = pawnKind;
+    field = f;
+    tile = t;
+    picture = std::move(pic);
+    alpha = picAlpha;
+    animator.onTrigger = [this](const std::string& name) { Play(name); };
+    animator.onBool = [this](const std::string& name, bool value) {
+        if (name == "opened") PlayPhase(value);
+    };
+    if (kind == PawnKind::Ice) {
+        animator.SetFloat("speed", 0.75f + 0.5f * std::min(LookRandom(), 0.999f));
+        animator.SetInteger("locks", -1);
+    }
+    if (kind == PawnKind::Ice || kind == PawnKind::Flycatcher) flipV = LookRandom() < 0.5f;
+    if (kind == PawnKind::Gift && t) animator.SetBool("withBow", t->Tags().Has(FeatureTag::HasBonus));
+    if (kind != PawnKind::Spider && t) SetAvailable(t->IsAvailable());
+}
+
+engine::Transform* ObstaclePawn::ViewOf(Tile* t) const {
+    if (!field || !t) return nullptr;
+    const int index = field->IndexOf(t);
+    engine::GameObject* scene = engine::GameObject::Find(kFieldObject);
+    return index >= 0 && scene ? scene->transform()->Find("Tile" + std::to_string(index)) : nullptr;
+}
+
+void ObstaclePawn::AttachTo(Tile* t) {
+    tile = t;
+    attached_ = true;
+    if (group_) {
+        engine::Object::Destroy(group_);
+        group_ = nullptr;
+    }
+    // Keeps its world place: a flight still settling ends on the tile.
+    if (engine::Transform* view = ViewOf(t)) transform()->SetParent(view, true);
+}
+
+void ObstaclePawn::Track(const std::shared_ptr<tween::Tween>& t) {
+    t->SetTarget(this);
+    // The ice's clips each play at their own pace.
+    t->timeScale = animator.GetFloat("speed", 1.f);
+}
+
+void ObstaclePawn::Appear(float delay) {
+    grow_ = 0.f;
+    auto wait = Tweens::Delay(std::max(delay, 0.f), [this] { animator.SetTrigger("appear"); });
+    // A pawn whose wait is cut short still shows.
+    wait->OnKill([this] {
+        if (grow_ == 0.f && animator.Fired("appear") == 0) grow_ = 1.f;
+    });
+    wait->SetTarget(this);
+}
+
+void ObstaclePawn::SetLocks(int n) {
+    counter = n;
+    animator.SetInteger("locks", n);
+    animator.SetTrigger("pop");
+}
+
+void ObstaclePawn::AssignLocks(int n) {
+    counter = n;
+    if (n < animator.GetInteger("locks", -1)) animator.SetTrigger("pop");
+    animator.SetInteger("locks", n);
+}
+
+void ObstaclePawn::Play(const std::string& name) {
+    if (destroying_) return;
+    if (name == "appear") {
+        grow_ = 0.f;
+        auto t = Tweens::To<float>([this] { return grow_; }, [this](const float& v) { grow_ = v; }, 1.f, kAppearTime);
+        t->SetEase(Ease::OutBack);
+        t->OnKill([this] { grow_ = removing_ ? grow_ : 1.f; });
+        Track(t);
+    } else if (name == "pop" && !removing_) {
+        Tweens::KillById("pop" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        punch_ = {0.f, 0.f, 0.f};
+        auto t = Tweens::Punch<engine::Vector3>([this] { return punch_; },
+                                                [this](const engine::Vector3& v) { punch_ = v; },
+                                                {0.18f, 0.18f, 0.f}, kPopTime, 4, 0.5f);
+        t->SetId("pop" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        Track(t);
+    } else if (name == "clicked" && !removing_) {
+        Tweens::KillById("shake" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        shakeX_ = 0.f;
+        auto t = Tweens::Punch<float>([this] { return shakeX_; }, [this](const float& v) { shakeX_ = v; }, 0.06f,
+                                      kShakeTime, 8, 1.f);
+        t->SetId("shake" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        Track(t);
+    }
+}
+
+void ObstaclePawn::PlayPhase(bool opened) {
+    const float to = opened ? 1.f : 0.f;
+    // The phase a pawn is made with shows at once.
+    if (!face_) {
+        open_ = to;
+        return;
+    }
+    Tweens::KillById("phase" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    auto t = Tweens::To<float>([this] { return open_; }, [this](const float& v) { open_ = v; }, to, kPhaseTime);
+    t->SetEase(Ease::InOutSine);
+    t->SetId("phase" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    Track(t);
+}
+
+void ObstaclePawn::Detach(engine::Transform* newParent, int order) {
+    attached_ = false;
+    if (newParent) transform()->SetParent(newParent, true);
+    if (!group_) group_ = gameObject()->AddComponent<engine::SortingGroup>();
+    group_->sortingOrder(order);
+}
+
+void ObstaclePawn::Disappear(Callback finalizer, engine::Transform* newParent) {
+    int order = 0;
+    if (engine::Transform* view = attached_ ? ViewOf(tile) : nullptr) {
+        if (!newParent) newParent = view->parent();
+        if (auto* g = view->gameObject()->GetComponent<engine::SortingGroup>()) order = g->sortingOrder();
+    }
+    if (attached_) Detach(newParent, order);
+    else if (newParent) transform()->SetParent(newParent, true);
+    if (Callback pending = std::move(destroyCallback_)) {
+        destroyCallback_ = nullptr;
+        pending();
+    }
+    destroyCallback_ = std::move(finalizer);
+    // What the pawn's kind sets for its removal; the clip below plays it.
+    if (kind == PawnKind::Ice) AssignLocks(0);
+    else if (CountsLocks(kind)) SetLocks(0);
+    else animator.SetTrigger("disappear");
+    if (removing_) return;  // the clip already runs and ends in the pawn's removal
+    removing_ = true;
+    Tweens::Kill(this);
+    punch_ = {0.f, 0.f, 0.f};
+    shakeX_ = 0.f;
+    const bool burst = CountsLocks(kind);
+    auto seq = Tweens::NewSequence();
+    seq->Insert(0.f, Tweens::To<float>([this] { return grow_; }, [this](const float& v) { grow_ = v; },
+                                       burst ? 1.5f : 0.3f, kRemovalTime)
+                         ->SetEase(burst ? Ease::OutQuad : Ease::InBack));
+    seq->Insert(0.f, Tweens::To<float>([this] { return fade_; }, [this](const float& v) { fade_ = v; }, 0.f,
+                                       kRemovalTime)
+                         ->SetEase(Ease::InQuad));
+    // Completed or cut short, the removal ends with the pawn: nothing waits on a clip for ever.
+    seq->OnKill([this] { OnDisappear(); });
+    Track(seq);
+}
+
+void ObstaclePawn::FlyTo(Tile* target, Callback landed) {
+    Tweens::Kill(this);
+    punch_ = {0.f, 0.f, 0.f};
+    engine::Transform* from = attached_ ? ViewOf(tile) : nullptr;
+    engine::Transform* to = ViewOf(target);
+    tile = target;
+    if (!to || !face_) {
+        AttachTo(target);
+        if (to) transform()->localPosition({0.f, 0.f, 0.f});
+        if (landed) landed();
+        return;
+    }
+    Detach(from ? from->parent() : to->parent(), kFlightOrder);
+    const engine::Vector3 start = transform()->position();
+    const engine::Vector3 end = to->position();
+    const engine::Vector3 mid = (start + end) * 0.5f;
+    auto done = std::make_shared<Callback>(std::move(landed));
+    auto land = [this, done] {
+        if (!*done) return;
+        Callback cb = std::move(*done);
+        *done = nullptr;
+        if (!destroying_ && !removing_) {
+            AttachTo(tile);
+            Jiggle();
+        }
+        cb();
+    };
+    auto get = [this] { return transform()->position(); };
+    auto set = [this](const engine::Vector3& v) { transform()->position(v); };
+    auto seq = Tweens::NewSequence();
+    seq->Insert(0.f, Tweens::To<engine::Vector3>(get, set, mid, 0.12f)->SetEase(Ease::InBack, 1.1f));
+    seq->Insert(0.04f, Tweens::Punch<engine::Vector3>([this] { return punch_; },
+                                                      [this](const engine::Vector3& v) { punch_ = v; },
+                                                      {0.1f, 0.1f, 0.1f}, 0.24f, 0, 0.f)
+                           ->SetEase(Ease::InOutSine));
+    seq->Insert(0.12f, Tweens::To<engine::Vector3>(get, set, end, 0.28f)->SetEase(Ease::OutElastic, 0.2f, 0.3f));
+    seq->InsertCallback(0.28f, land);
+    seq->OnKill(land);
+    Track(seq);
+}
+
+void ObstaclePawn::Jiggle() {
+    auto t = Tweens::Punch<engine::Vector3>([this] { return punch_; }, [this](const engine::Vector3& v) { punch_ = v; },
+                                            {0.04f, -0.04f, 0.f}, 0.6f, 6, 1.f);
+    t->SetEase(Ease::OutElastic, 1.f, 0.6f);
+    Track(t);
+}
+
+void ObstaclePawn::OnDisappear() {
+    if (destroying_) return;
+    destroying_ = true;
+    engine::Object::Destroy(gameObject());
+}
+
+void ObstaclePawn::OnDestroy() {
+    destroying_ = true;
+    // A flight cut short still lands its callback; a removal cut short ends here.
+    Tweens::Kill(this);
+    if (Callback pending = std::move(destroyCallback_)) {
+        destroyCallback_ = nullptr;
+        pending();
+    }
+    field = nullptr;
+    tile = nullptr;
+}
+
+void ObstaclePawn::EnsureSprites() {
+    if (face_) return;
+    face_ = MakeSprite("obstacle", transform(), kFaceOrder);
+    counter_ = MakeSprite("obstacle_counter", transform(), kCounterOrder);
+    if (kind == PawnKind::Gift && animator.GetBool("withBow")) {
+        engine::SpriteRenderer* bow = MakeSprite("obstacle_bow", transform(), kCounterOrder);
+        bow->sprite(engine::EmojiAtlas::Instance().Get("🎀"));
+        bow->transform()->localPosition({0.f, 0.36f, -0.003f});
+        bow->transform()->localScale({0.45f, 0.45f, 1.f});
+    }
+    face_->flipX(flipV);
+    PlayPhase(opened());
 }
 
 void ObstaclePawn::LateUpdate() {
-    engine::Transform* view = TileView();
-    if (!view) return;
-    if (!face_) {
-        face_ = MakeSprite("obstacle", view, kFaceOrder);
-        counter_ = MakeSprite("obstacle_counter", view, kCounterOrder);
+    if (destroying_) return;
+    if (attached_) {
+        engine::Transform* view = ViewOf(tile);
+        if (!view) return;  // the scene has not made the tile's view yet
+        if (transform()->parent() != view) {
+            transform()->SetParent(view, false);
+            transform()->localPosition({0.f, 0.f, 0.f});
+        }
+        transform()->localScale({grow_, grow_, 1.f});
     }
+    EnsureSprites();
     if (picture != shownPicture_) {
         shownPicture_ = picture;
         face_->sprite(engine::EmojiAtlas::Instance().Get(picture));
-        face_->color(engine::Color(1.f, 1.f, 1.f, alpha));
     }
-    const float s = small ? 0.45f : 0.95f;
-    face_->transform()->localPosition(small ? engine::Vector3{-0.32f, 0.32f, -0.002f} : engine::Vector3{0.f, 0.04f, -0.002f});
-    face_->transform()->localScale({s, s, 1.f});
+    const float s = 0.95f + (0.45f - 0.95f) * open_;
+    face_->transform()->localPosition({-0.32f * open_ + shakeX_, 0.04f + (0.32f - 0.04f) * open_, -0.002f});
+    face_->transform()->localScale({s * (1.f + punch_.x), s * (1.f + punch_.y), 1.f});
+    face_->color(engine::Color(1.f, 1.f, 1.f, alpha * fade_));
     if (counter != shownCounter_) {
         shownCounter_ = counter;
         const int n = std::clamp(counter, 0, 10);
         counter_->sprite(counter >= 0 ? engine::EmojiAtlas::Instance().Get(kKeycaps[n]) : nullptr);
         counter_->transform()->localPosition({0.32f, -0.32f, -0.003f});
-        counter_->transform()->localScale({0.4f, 0.4f, 1.f});
     }
-    counter_->enabled(counter >= 0);
-}
-
-void ObstaclePawn::Disappear() {
-    if (engine::Transform* view = TileView(); view && !picture.empty()) {
-        const engine::Vector3 at = view->position();
-        SpecialTileEffect::Spawn(picture, Vec3(at.x, at.y, at.z - 0.01f), view->lossyScale().x, transform()->parent());
-    }
-    if (face_) engine::Object::Destroy(face_->gameObject());
-    if (counter_) engine::Object::Destroy(counter_->gameObject());
-    face_ = counter_ = nullptr;
-    field = nullptr;
-    tile = nullptr;
-    engine::Object::Destroy(gameObject());
+    const float c = 0.4f * (1.f + punch_.x);
+    counter_->transform()->localScale({c, c, 1.f});
+    counter_->color(engine::Color(1.f, 1.f, 1.f, fade_));
+    counter_->enabled(counter > 0 || (counter == 0 && !removing_));
 }
 
 ObstacleLook::~ObstacleLook() {
     // The tile goes with its obstacle still on: the pawn goes at once, without its removal.
-    if (ObstaclePawn* p = pawn_.get()) {
-        p->field = nullptr;
-        p->tile = nullptr;
-        if (p->face()) engine::Object::Destroy(p->face()->gameObject());
-        if (p->counterFace()) engine::Object::Destroy(p->counterFace()->gameObject());
-        engine::Object::Destroy(p->gameObject());
-    }
+    Drop();
+    // A removed view lives until its tile goes, which is when the field goes: a pawn still
+    // leaving must not call into it afterwards.
+    if (ObstaclePawn* p = leaving_.get()) p->ForgetFinalizer();
 }
 
 void ObstacleLook::Spawn(IField* field, ITile* tile) {
@@ -96,29 +337,32 @@ void ObstacleLook::Spawn(IField* field, ITile* tile) {
     if (!scene) return;
     auto* go = engine::GameObject::Create("ObstaclePawn", scene->transform());
     auto* pawn = go->AddComponent<ObstaclePawn>();
-    pawn->field = f;
-    pawn->tile = t;
-    pawn->picture = picture_;
-    pawn->alpha = alpha_;
-    pawn->available = t->IsAvailable();
+    pawn->Setup(kind_, f, t, picture_, alpha_);
     pawn_ = pawn;
 }
 
-void ObstacleLook::Disappear() {
-    ObstaclePawn* p = pawn_.get();
-    pawn_ = nullptr;
-    if (p) p->Disappear();
+void ObstacleLook::Disappear(ObstaclePawn::Callback finalizer) {
+    ObstaclePawn* p = Release();
+    if (p && finalizer) leaving_ = p;
+    if (p) p->Disappear(std::move(finalizer), nullptr);
+    else if (finalizer) finalizer();
 }
 
 void ObstacleLook::Drop() {
+    ObstaclePawn* p = Release();
+    if (!p) return;
+    p->OnDisappear();
+}
+
+ObstaclePawn* ObstacleLook::Release() {
     ObstaclePawn* p = pawn_.get();
     pawn_ = nullptr;
-    if (!p) return;
-    if (p->face()) engine::Object::Destroy(p->face()->gameObject());
-    if (p->counterFace()) engine::Object::Destroy(p->counterFace()->gameObject());
-    p->field = nullptr;
-    p->tile = nullptr;
-    engine::Object::Destroy(p->gameObject());
+    return p;
+}
+
+void ObstacleLook::Adopt(ObstaclePawn* pawn) {
+    Drop();
+    pawn_ = pawn;
 }
 
 std::shared_ptr<TileStyle> ObstacleStyle(bool keepAnimation) {
@@ -132,14 +376,15 @@ std::shared_ptr<TileStyle> ObstacleStyle(bool keepAnimation) {
 void IceFeature::StartLevelAction(float delay) {
     IceFeatureModel::StartLevelAction(delay);
     look_.Spawn(field_, tile_);
-    look_.SetLocks(memento_.counter);
+    look_.AssignLocks(memento_.counter);
+    look_.Appear(delay);
 }
 
 void IceFeature::Bind(IField* field, ITile* tile) {
     IceFeatureModel::Bind(field, tile);
     ApplyStyle();
     look_.Spawn(field, tile);
-    look_.SetLocks(memento_.counter);
+    look_.AssignLocks(memento_.counter);
 }
 
 void IceFeature::ActivateAction(const ActivateReason* reason) {
@@ -169,6 +414,7 @@ void BoxFeature::StartLevelAction(float delay) {
     BoxFeatureModel::StartLevelAction(delay);
     look_.Spawn(field_, tile_);
     look_.SetLocks(memento_.counter);
+    look_.Appear(delay);
 }
 
 void BoxFeature::Bind(IField* field, ITile* tile) {
@@ -198,6 +444,7 @@ void BoxFeature::OnRemove() {
 void GiftFeature::StartLevelAction(float delay) {
     GiftFeatureModel::StartLevelAction(delay);
     look_.Spawn(field_, tile_);
+    look_.Appear(delay);
 }
 
 void GiftFeature::Bind(IField* field, ITile* tile) {
@@ -222,14 +469,15 @@ void GiftFeature::OnRemove() {
 void FlycatcherFeature::StartLevelAction(float delay) {
     FlycatcherFeatureModel::StartLevelAction(delay);
     look_.Spawn(field_, tile_);
-    look_.SetSmall(memento_.opened);
+    look_.SetPhase(memento_.opened);
+    look_.Appear(delay);
 }
 
 void FlycatcherFeature::Bind(IField* field, ITile* tile) {
     FlycatcherFeatureModel::Bind(field, tile);
     ApplyStyle();
     look_.Spawn(field, tile);
-    look_.SetSmall(memento_.opened);
+    look_.SetPhase(memento_.opened);
 }
 
 void FlycatcherFeature::ActivateAction(const ActivateReason* reason) {
@@ -247,7 +495,7 @@ void FlycatcherFeature::OnAvailability(bool available) {
 }
 
 void FlycatcherFeature::OnToggled(std::function<void()> finalize) {
-    look_.SetSmall(memento_.opened);
+    look_.SetPhase(memento_.opened);
     if (finalize) finalize();
 }
 
@@ -268,14 +516,15 @@ void FlycatcherFeature::CollectedWith(ITileCollector* collector) {
 void CurtainFeature::StartLevelAction(float delay) {
     CurtainFeatureModel::StartLevelAction(delay);
     look_.Spawn(field_, tile_);
-    look_.SetSmall(memento_.opened);
+    look_.SetPhase(memento_.opened);
+    look_.Appear(delay);
 }
 
 void CurtainFeature::Bind(IField* field, ITile* tile) {
     CurtainFeatureModel::Bind(field, tile);
     ApplyStyle();
     look_.Spawn(field, tile);
-    look_.SetSmall(memento_.opened);
+    look_.SetPhase(memento_.opened);
 }
 
 void CurtainFeature::ActivateAction(const ActivateReason* reason) {
@@ -288,7 +537,7 @@ void CurtainFeature::ActivateAction(const ActivateReason* reason) {
 }
 
 void CurtainFeature::OnToggled(std::function<void()> finalize) {
-    look_.SetSmall(memento_.opened);
+    look_.SetPhase(memento_.opened);
     if (finalize) finalize();
 }
 
@@ -316,6 +565,7 @@ void RopeFeature::Bind(IField* field, ITile* tile) {
 void RopeFeature::StartLevelAction(float delay) {
     look_.Spawn(field_, tile_);
     look_.SetLocks(memento_.counter);
+    look_.Appear(delay);
     RopeFeatureModel::StartLevelAction(delay);
 }
 
@@ -352,6 +602,7 @@ void SpiderFeature::StartLevelAction(float delay) {
     SpiderFeatureModel::StartLevelAction(delay);
     look_.Spawn(field_, tile_);
     look_.SetLocks(memento_->counter);
+    look_.Appear(delay);
 }
 
 std::shared_ptr<TileStyle> SpiderFeature::GetStyle() {
@@ -369,19 +620,34 @@ std::unique_ptr<SpiderFeatureModel> SpiderFeature::MakeOn(ITile* target) {
 ISpiderFeature* SpiderFeature::Relocate(ITileModel* target) {
     ISpiderFeature* moved = SpiderFeatureModel::Relocate(target);
     RemoveStyle();
-    look_.Drop();
+    // The pawn goes along: the new view drops the one it made and flies this one over.
+    if (auto* view = dynamic_cast<SpiderFeature*>(moved)) view->look_.Adopt(look_.Release());
+    else look_.Drop();
     return moved;
 }
 
 void SpiderFeature::OnJump(std::function<void()> finalize) {
-    look_.SetLocks(memento_->counter);
-    if (finalize) finalize();
+    ObstaclePawn* pawn = look_.pawn();
+    if (!pawn) {
+        if (finalize) finalize();
+        return;
+    }
+    pawn->SetLocks(memento_->counter);
+    pawn->FlyTo(dynamic_cast<Tile*>(tile_), std::move(finalize));
 }
 
 void SpiderFeature::OnRemove() {
+    ObstaclePawn* pawn = look_.pawn();
+    IField* field = field_;
+    ITile* tile = tile_;
+    // The field waits for the spider's removal to end; the pawn lets it go when it is destroyed.
+    if (pawn && field && tile) field->AcquireStateLock(tile);
     SpiderFeatureModel::OnRemove();
     RemoveStyle();
-    look_.Disappear();
+    if (!pawn) return;
+    look_.Disappear([field, tile] {
+        if (field && tile) field->ReleaseStateLock(tile, false);
+    });
 }
 
 // ---- generator and glued pair ------------------------------------------------------------

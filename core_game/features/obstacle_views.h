@@ -1,11 +1,13 @@
 #pragma once
-// The obstacles over a coloured tile as they live on the field: ice, box, gift and flycatcher.
-// Each view keeps its tile's colour (its style sets no picture) and lays its pawn over the scene's
-// view of the tile: the obstacle's picture, and its counter in the corner where it has one. When
-// the obstacle goes, its picture swells and fades where the tile was.
+// The obstacles over a coloured tile as they live on the field: rope, ice, box, gift, flycatcher,
+// curtain and spider. Each view keeps its tile's colour (its style sets no picture) and lays its
+// pawn over the scene's view of the tile: the obstacle's picture, and its counter in the corner
+// where it has one. When the obstacle goes, the pawn plays its removal where the tile was.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core_game/features/pawn_animator.h"
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_feature.h"
@@ -19,6 +21,8 @@
 #include "features/spider/spider_algorithm.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/math.h"
+#include "platform/tween/tween.h"
 
 namespace qb {
 
@@ -26,43 +30,96 @@ class Field;
 class Tile;
 namespace engine {
 class SpriteRenderer;
+class SortingGroup;
 }
 
-/// The pawn of an obstacle: it follows the scene's view of its tile ("Tile<index>" under "Field")
-/// and draws the picture, smaller when the obstacle lets taps through, and the counter.
+/// Which obstacle a pawn shows: the kinds differ in their counters, phases and removals.
+enum class PawnKind { Rope, Box, Ice, Gift, Flycatcher, Curtain, Spider };
+
+/// The pawn of an obstacle: an object laid over the scene's view of its tile ("Tile<index>" under
+/// "Field") that draws the obstacle's picture and its counter and plays them on tweens: appear,
+/// pop, click shake, open and close, the spider's flight and jiggle, and the removal, which ends
+/// by destroying the pawn wherever it was left.
 class ObstaclePawn final : public engine::Behaviour {
 public:
+    using Callback = std::function<void()>;
+
+    PawnKind kind = PawnKind::Box;
     Field* field = nullptr;
     Tile* tile = nullptr;
     std::string picture;
     int counter = -1;     // -1: none shown
-    bool small = false;   // the tile can be tapped: the picture moves to the corner
     bool available = true;
     float alpha = 1.f;    // below 1 the colour shows through
-    int clicks = 0;       // refused taps, for the shake
+    bool flipV = false;   // mirrored, chosen once
+    PawnAnimator animator;
 
-    void SetLocks(int n) { counter = n; }
-    void Clicked() { ++clicks; }
-    /// Plays the removal where the tile stands now, then the pawn goes.
-    void Disappear();
+    /// Called once when the pawn is made.
+    void Setup(PawnKind pawnKind, Field* f, Tile* t, std::string pic, float picAlpha);
+    /// Follows the tile's view again (after a flight or a hand-over).
+    void AttachTo(Tile* t);
+    void SetAvailable(bool value) { animator.SetBool("available", value); available = value; }
+    void Clicked() { animator.SetTrigger("clicked"); }
+    /// Waits `delay` seconds of game time, then plays "appear".
+    void Appear(float delay);
+    /// Counter pawns (rope, box; the spider's moves): shows n and pops on every call.
+    void SetLocks(int n);
+    /// The ice: shows n and pops only when n is below the count shown before.
+    void AssignLocks(int n);
+    /// Phase pawns (flycatcher, curtain): open or closed.
+    void SetPhase(bool opened) { animator.SetBool("opened", opened); }
+    bool opened() const { return animator.GetBool("opened"); }
+    /// Plays the removal under `newParent` (the world place kept); `finalizer` runs when the pawn
+    /// object is destroyed. A pending finalizer of an earlier call runs now.
+    void Disappear(Callback finalizer, engine::Transform* newParent);
+    /// The spider's flight to the view of `target`; `landed` runs once on landing, or when the
+    /// flight is cut short, so a field waiting on it is never held.
+    void FlyTo(Tile* target, Callback landed);
+    void Jiggle();
+    /// The end of the removal: the pawn goes.
+    void OnDisappear();
+    /// The pending finalizer is dropped unrun (what it would release goes with its field).
+    void ForgetFinalizer() { destroyCallback_ = nullptr; }
+    bool attached() const { return attached_; }
+    bool removing() const { return removing_; }
+
     void LateUpdate() override;
+    void OnDestroy() override;
     std::string TypeName() const override { return "ObstaclePawn"; }
-    /// The sprite drawn over the tile view this frame; null before the scene made it.
+    /// The sprites drawn over the tile view; null before the scene made it.
     engine::SpriteRenderer* face() const { return face_; }
     engine::SpriteRenderer* counterFace() const { return counter_; }
 
 private:
-    engine::Transform* TileView() const;
+    engine::Transform* ViewOf(Tile* t) const;
+    void EnsureSprites();
+    void Detach(engine::Transform* newParent, int order);
+    void Play(const std::string& name);
+    void PlayPhase(bool opened);
+    void Track(const std::shared_ptr<tween::Tween>& t);
+
     engine::SpriteRenderer* face_ = nullptr;
     engine::SpriteRenderer* counter_ = nullptr;
+    engine::SortingGroup* group_ = nullptr;
     int shownCounter_ = -2;
     std::string shownPicture_;
+    bool attached_ = true;
+    bool removing_ = false;
+    bool destroying_ = false;
+    Callback destroyCallback_;
+    // What the tweens move; LateUpdate lays the sprites out from it.
+    float open_ = 0.f;      // 0: full picture over the tile, 1: the small picture in the corner
+    engine::Vector3 punch_{0.f, 0.f, 0.f};  // added to the picture's scale
+    float grow_ = 1.f;      // scale of the whole pawn (appear, removal)
+    float shakeX_ = 0.f;    // the refused tap's shake
+    float fade_ = 1.f;
 };
 
 /// The pawn a view holds: made when the view binds with a scene, gone when the obstacle goes.
 class ObstacleLook {
 public:
-    explicit ObstacleLook(std::string picture, float alpha = 1.f) : picture_(std::move(picture)), alpha_(alpha) {}
+    ObstacleLook(PawnKind kind, std::string picture, float alpha = 1.f)
+        : kind_(kind), picture_(std::move(picture)), alpha_(alpha) {}
     ~ObstacleLook();
     ObstacleLook(const ObstacleLook&) = delete;
     ObstacleLook& operator=(const ObstacleLook&) = delete;
@@ -71,28 +128,36 @@ public:
     void SetLocks(int n) {
         if (ObstaclePawn* p = pawn_.get()) p->SetLocks(n);
     }
-    void SetSmall(bool small) {
-        if (ObstaclePawn* p = pawn_.get()) p->small = small;
+    void AssignLocks(int n) {
+        if (ObstaclePawn* p = pawn_.get()) p->AssignLocks(n);
     }
-    void SetPicture(const std::string& picture) {
-        if (ObstaclePawn* p = pawn_.get()) p->picture = picture;
+    void SetPhase(bool opened) {
+        if (ObstaclePawn* p = pawn_.get()) p->SetPhase(opened);
+    }
+    void Appear(float delay) {
+        if (ObstaclePawn* p = pawn_.get()) p->Appear(delay);
     }
     void SetAvailable(bool available) {
-        if (ObstaclePawn* p = pawn_.get()) p->available = available;
+        if (ObstaclePawn* p = pawn_.get()) p->SetAvailable(available);
     }
     /// A refused tap by the player.
     void Clicked() {
         if (ObstaclePawn* p = pawn_.get()) p->Clicked();
     }
-    /// Hands the pawn to its removal; nothing when it is already gone.
-    void Disappear();
-    /// The pawn goes at once, without its removal (the obstacle lives on elsewhere).
+    /// Hands the pawn to its removal where the tile stands now; nothing when it is already gone.
+    void Disappear(ObstaclePawn::Callback finalizer = {});
+    /// The pawn goes at once, without its removal.
     void Drop();
+    /// Gives the pawn away (the spider hands it to the view on its new tile).
+    ObstaclePawn* Release();
+    void Adopt(ObstaclePawn* pawn);
 
 private:
+    PawnKind kind_;
     std::string picture_;
     float alpha_;
     engine::Handle<ObstaclePawn> pawn_;
+    engine::Handle<ObstaclePawn> leaving_;  // handed to its removal with a finalizer
 };
 
 /// The obstacle style: the tile keeps the back and the picture of its colour, which stays still.
@@ -101,14 +166,14 @@ std::shared_ptr<TileStyle> ObstacleStyle(bool keepAnimation = false);
 class IceFeature final : public TileFeature<IceFeatureModel> {
 public:
     static constexpr const char* kPicture = "🧊";
-    IceFeature() : look_(kPicture, 0.7f) {}
+    IceFeature() : look_(PawnKind::Ice, kPicture, 0.7f) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them.
     void StartLevelAction(float delay) override;
     std::shared_ptr<TileStyle> GetStyle() override { return ObstacleStyle(); }
     void ActivateAction(const ActivateReason* reason) override;
     void OnAvailability(bool available) override;
-    void OnUnlocked(int counter) override { look_.SetLocks(counter); }
+    void OnUnlocked(int counter) override { look_.AssignLocks(counter); }
     void OnRemove() override;
     ObstacleLook& look() { return look_; }
 
@@ -119,7 +184,7 @@ private:
 class BoxFeature final : public TileFeature<BoxFeatureModel> {
 public:
     static constexpr const char* kPicture = "📦";
-    BoxFeature() : look_(kPicture) {}
+    BoxFeature() : look_(PawnKind::Box, kPicture) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them.
     void StartLevelAction(float delay) override;
@@ -137,7 +202,7 @@ private:
 class GiftFeature final : public TileFeature<GiftFeatureModel> {
 public:
     static constexpr const char* kPicture = "🎁";
-    GiftFeature() : look_(kPicture) {}
+    GiftFeature() : look_(PawnKind::Gift, kPicture) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them.
     void StartLevelAction(float delay) override;
@@ -153,7 +218,7 @@ private:
 class FlycatcherFeature final : public TileFeature<FlycatcherFeatureModel> {
 public:
     static constexpr const char* kPicture = "🪤";
-    FlycatcherFeature() : look_(kPicture) {}
+    FlycatcherFeature() : look_(PawnKind::Flycatcher, kPicture) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them.
     void StartLevelAction(float delay) override;
@@ -172,7 +237,7 @@ private:
 class CurtainFeature final : public TileFeature<CurtainFeatureModel> {
 public:
     static constexpr const char* kPicture = "🎭";
-    CurtainFeature() : look_(kPicture) {}
+    CurtainFeature() : look_(PawnKind::Curtain, kPicture) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them.
     void StartLevelAction(float delay) override;
@@ -191,7 +256,7 @@ private:
 class RopeFeature final : public TileFeature<RopeFeatureModel> {
 public:
     static constexpr const char* kPicture = "⛓️";
-    RopeFeature() : look_(kPicture, 0.85f) {}
+    RopeFeature() : look_(PawnKind::Rope, kPicture, 0.85f) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them, then the rope checks
     /// its neighbours.
@@ -210,7 +275,7 @@ private:
 class SpiderFeature final : public TileFeature<SpiderFeatureModel> {
 public:
     static constexpr const char* kPicture = "🕷️";
-    SpiderFeature() : look_(kPicture) {}
+    SpiderFeature() : look_(PawnKind::Spider, kPicture) {}
     void Bind(IField* field, ITile* tile) override;
     /// The level's values are in the memento by now: the pawn shows them.
     void StartLevelAction(float delay) override;

@@ -757,8 +757,9 @@ bool Field::SwipeTake(Tile& tile) {
             return (n == 1 || n == 2) && TapToTile(tile);
         }
     }
-    // A closed flycatcher may be swiped; the special tiles that provide one are not in this build.
-    return false;
+    // A swipe over a closed flycatcher is a tap on it: the trap answers it as it answers a tap.
+    auto* flycatcher = FindOnTile<IFlycatcherFeature>(&tile);
+    return flycatcher && flycatcher->IsClosed() && TapToTile(tile);
 }
 
 bool Field::TapToTile(Tile& tile) {

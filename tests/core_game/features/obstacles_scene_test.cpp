@@ -1,5 +1,5 @@
-// Ice, box, gift and flycatcher in the core scene: spawned from a level with their views and
-// pawns over the tile's colour, and played by clicks at the tiles' places on screen.
+// The obstacles in the core scene: spawned from a level with their views and pawns over the tile's
+// colour, and played by clicks at the tiles' places on screen; their pawns' animations on tweens.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/transform.h"
+#include "platform/tween/tween.h"
 #include "tests/core_game/play_support.h"
 #include "tests/support/output_dir.h"
 
@@ -78,11 +79,11 @@ protected:
         return -1;
     }
     engine::SpriteRenderer* Face(int index) {
-        engine::Transform* face = TileView(index)->Find("obstacle");
+        engine::Transform* face = TileView(index)->Find("ObstaclePawn/obstacle");
         return face ? face->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
     }
     engine::SpriteRenderer* CounterFace(int index) {
-        engine::Transform* face = TileView(index)->Find("obstacle_counter");
+        engine::Transform* face = TileView(index)->Find("ObstaclePawn/obstacle_counter");
         return face ? face->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
     }
     void Shoot(const std::string& name) {
@@ -96,19 +97,95 @@ protected:
     engine::HeadlessFixture fx;
 };
 
-TEST_F(ObstaclesInTheScene, TheSpiderJumpsWithItsPictureAfterAMove) {
+TEST_F(ObstaclesInTheScene, TheSpiderFliesToItsNewTileAndHoldsTheFieldUntilItLands) {
     Field& f = Build("SpiderFeature", R"({"counter": 3})");
     const int from = Obstacle(f, &HasSpider);
     ASSERT_GE(from, 0);
-    ClickTile(f, PlainFree(f));
-    fx.Step(2);
+    const engine::Vector3 start = TileView(from)->position();
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(TileView(PlainFree(f))->position());
+    fx.Click(at.x, at.y);
+    ObstaclePawn* pawn = nullptr;
+    for (int i = 0; i < 600 && !pawn; ++i) {
+        fx.Step();
+        for (ObstaclePawn* p : engine::GameObject::FindObjectsOfType<ObstaclePawn>())
+            if (!p->attached()) pawn = p;
+    }
+    ASSERT_NE(pawn, nullptr) << "the spider takes off";
+    fx.Step(4);
+    EXPECT_EQ(f.State(), Field::FieldState::Locked) << "the field waits for the landing";
+    EXPECT_GT(engine::Vector3::Distance(pawn->transform()->position(), start), 0.01f) << "on its way";
+    Shoot("tiles_spider_flying.png");
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+    fx.Step(30);
     const int to = Obstacle(f, &HasSpider);
     ASSERT_GE(to, 0);
     EXPECT_NE(to, from);
     EXPECT_EQ(Face(from), nullptr) << "the pawn left the old tile";
     ASSERT_NE(Face(to), nullptr);
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<ObstaclePawn>().size(), 1u);
-    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->counter, 2);
+    EXPECT_EQ(pawn->counter, 2);
+    EXPECT_TRUE(pawn->attached());
+    EXPECT_LT(engine::Vector3::Distance(pawn->transform()->position(), TileView(to)->position()), 0.001f) << "landed on the tile";
+}
+
+struct CutShortCase {
+    const char* data;  // counter 3: the spider jumps; 1: it leaves
+    bool jumps;
+    bool destroyPawn;  // else its tweens are killed
+};
+
+class PawnCutShort : public ObstaclesInTheScene, public ::testing::WithParamInterface<CutShortCase> {};
+
+// The field never waits on a pawn's clip for ever: a flight or a removal cut short (its tweens
+// killed, or the pawn destroyed with the scene) still lets the field go.
+TEST_P(PawnCutShort, StillLetsTheFieldGo) {
+    const CutShortCase& c = GetParam();
+    Field& f = Build("SpiderFeature", c.data);
+    ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
+    ASSERT_NE(pawn, nullptr);
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(TileView(PlainFree(f))->position());
+    fx.Click(at.x, at.y);
+    for (int i = 0; i < 600 && pawn->attached() && !pawn->removing(); ++i) fx.Step();
+    ASSERT_EQ(f.State(), Field::FieldState::Locked);
+    if (c.destroyPawn) engine::Object::Destroy(pawn->gameObject());
+    else tween::Tweens::Kill(pawn);
+    fx.Step(2);
+    EXPECT_NE(f.State(), Field::FieldState::Locked);
+    if (c.jumps) {
+        EXPECT_TRUE(pawn->attached()) << "put on its new tile";
+        EXPECT_TRUE(HasSpider(*pawn->tile));
+    } else {
+        EXPECT_TRUE(engine::GameObject::FindObjectsOfType<ObstaclePawn>().empty()) << "the pawn has gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spider, PawnCutShort,
+                         ::testing::Values(CutShortCase{R"({"counter": 3})", true, false},
+                                           CutShortCase{R"({"counter": 1})", false, false},
+                                           CutShortCase{R"({"counter": 1})", false, true}));
+
+// An obstacle that leaves while its tile flies to the tray plays its removal where the tile was,
+// then goes; the removal of a tile that never got its view ends too.
+TEST_F(ObstaclesInTheScene, AnOpenFlycatcherTakenPlaysItsRemovalWhereTheTileWas) {
+    Field& f = Build("FlycatcherFeature", R"({"opened": true})");
+    const int index = Obstacle(f, &HasFlycatcher);
+    ASSERT_GE(index, 0);
+    ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_TRUE(pawn->opened());
+    const engine::Vector3 place = TileView(index)->position();
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(place);
+    fx.Click(at.x, at.y);
+    fx.Step(8);
+    ASSERT_TRUE(engine::GameObject::FindObjectOfType<ObstaclePawn>() == pawn) << "still playing";
+    EXPECT_TRUE(pawn->removing());
+    EXPECT_FALSE(TileView(index)->gameObject()->activeSelf()) << "the tile is on its way to the tray";
+    EXPECT_TRUE(pawn->gameObject()->activeInHierarchy()) << "the pawn is not hidden with the tile";
+    EXPECT_LT(engine::Vector3::Distance(pawn->transform()->position(), place), 0.001f) << "the pawn stays";
+    EXPECT_EQ(pawn->animator.Fired("disappear"), 1);
+    Shoot("tiles_flycatcher_leaving.png");
+    fx.Step(60);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>(), nullptr);
 }
 
 TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
@@ -122,9 +199,12 @@ TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
     Shoot("tiles_ice.png");
     ClickTile(f, ice);
     EXPECT_EQ(f.Tray().Tiles().size(), 0u) << "the frozen tile is not taken";
-    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->clicks, 1);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->animator.Fired("clicked"), 1);
+    ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
+    const int pops = pawn->animator.Fired("pop");
     ClickTile(f, PlainFree(f));
-    EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>()->counter, 1);
+    EXPECT_EQ(pawn->counter, 1);
+    EXPECT_EQ(pawn->animator.Fired("pop"), pops + 1) << "a crack";
     ClickTile(f, PlainFree(f));
     EXPECT_FALSE(HasIce(*f.GetTile(ice)));
     fx.Step(2);
@@ -132,6 +212,44 @@ TEST_F(ObstaclesInTheScene, IceRefusesClicksCountsDownAndThenLetsTheTileGo) {
     ClickTile(f, ice);
     EXPECT_FALSE(f.GetTile(ice)->activeSelf()) << "now an ordinary tile, taken into the tray";
 }
+
+// A swipe that runs over a closed flycatcher is a tap on it: refused with the trap's click, as a
+// tap is; over an open one of another colour than the swipe's it does nothing.
+class FlycatcherSwiped : public ObstaclesInTheScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlycatcherSwiped, IsATapWhenClosed) {
+    const bool opened = GetParam();
+    {
+        Field& f = Build("FlycatcherFeature", opened ? R"({"opened": true})" : R"({"opened": false})");
+        const int trap = Obstacle(f, &HasFlycatcher);
+        ASSERT_GE(trap, 0);
+        int from = -1;
+        for (int i = 0; i < f.TileCount() && from < 0; ++i)
+            if (i != trap && f.GetTile(i)->IsAvailable() && f.GetTile(i)->Color() != f.GetTile(trap)->Color()) from = i;
+        ASSERT_GE(from, 0);
+        ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
+        const engine::Vector3 a = engine::Camera::main()->WorldToScreenPoint(TileView(from)->position());
+        const engine::Vector3 b = engine::Camera::main()->WorldToScreenPoint(TileView(trap)->position());
+        fx.MouseDown(a.x, a.y);
+        fx.Step(2);
+        // Taking the first tile ends a turn: the trap switches before the swipe reaches it.
+        const bool closed = !pawn->opened();
+        EXPECT_EQ(closed, opened);
+        for (int k = 1; k <= 4; ++k) {
+            const float t = static_cast<float>(k) / 4.f;
+            fx.MouseMove(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+            fx.Step();
+        }
+        fx.MouseUp(b.x, b.y);
+        fx.Step(3);
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+        EXPECT_EQ(pawn->animator.Fired("clicked"), closed ? 1 : 0);
+        EXPECT_TRUE(f.GetTile(trap)->activeSelf()) << "the trap's tile stays on the field";
+        EXPECT_EQ(f.Tray().Tiles().size(), 1u) << "only the first tile was taken";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedOrOpen, FlycatcherSwiped, ::testing::Bool());
 
 struct ObstacleCase {
     const char* featureClass;
