@@ -306,19 +306,24 @@ void World::ForEachPhase(std::uint8_t phase, Fn&& fn) {
 void World::RunStarts() {
     MergeAdded();
     for (int pass = 0; pass < 64 && !startQueue_.empty(); ++pass) {
-        std::vector<Behaviour*> queue;
-        queue.swap(startQueue_);
-        std::stable_sort(queue.begin(), queue.end(), [](const Behaviour* a, const Behaviour* b) {
+        // The pass's queue is a member so that a behaviour destroyed by an earlier Start (or
+        // before its own) is struck from it, not left dangling.
+        startRunning_.clear();
+        startRunning_.swap(startQueue_);
+        startRunning_.erase(std::remove(startRunning_.begin(), startRunning_.end(), nullptr), startRunning_.end());
+        std::stable_sort(startRunning_.begin(), startRunning_.end(), [](const Behaviour* a, const Behaviour* b) {
             if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
             return a->sequence_ < b->sequence_;
         });
-        for (Behaviour* b : queue) {
+        for (std::size_t i = 0; i < startRunning_.size(); ++i) {
+            Behaviour* b = startRunning_[i];
             if (!b) continue;
             b->startQueued_ = false;
             if (b->started_ || !b->live_) continue;
             b->started_ = true;
             Guarded(b, "Start", [&] { b->Start(); });
         }
+        startRunning_.clear();
     }
     MergeAdded();
 }
@@ -487,6 +492,7 @@ void World::DestroyObjectNow(GameObject* go) {
                 }
                 added_.erase(std::remove(added_.begin(), added_.end(), b), added_.end());
                 std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(startRunning_.begin(), startRunning_.end(), b, static_cast<Behaviour*>(nullptr));
             }
             if (auto* col = dynamic_cast<Collider2D*>(c.get())) RemoveCollider(col);
         }
@@ -519,6 +525,7 @@ void World::DestroyComponentNow(Component* c) {
         }
         added_.erase(std::remove(added_.begin(), added_.end(), b), added_.end());
         std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+        std::replace(startRunning_.begin(), startRunning_.end(), b, static_cast<Behaviour*>(nullptr));
     }
     if (auto* col = dynamic_cast<Collider2D*>(c)) RemoveCollider(col);
     go->DetachComponent(c);
@@ -538,6 +545,7 @@ void World::Clear() {
     behaviours_.clear();
     added_.clear();
     startQueue_.clear();
+    startRunning_.clear();
     destroyQueue_.clear();
     delayed_.clear();
     colliders_.clear();

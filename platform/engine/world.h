@@ -134,6 +134,7 @@ private:
     std::vector<Behaviour*> behaviours_;  // sorted by (executionOrder, sequence); null = removed
     std::vector<Behaviour*> added_;
     std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> startRunning_;
     bool behavioursDirty_ = false;
     std::uint64_t sequence_ = 0;
 

@@ -85,6 +85,32 @@ TEST_F(LifeCycle, ABehaviourMadeDuringUpdateStartsBeforeItsFirstUpdateOnTheNextF
     EXPECT_EQ(Count(log, "child.Update"), 1);
 }
 
+TEST_F(LifeCycle, BehavioursDestroyedBeforeTheirStartAreSkippedWhetherBeforeTheFrameOrByAnEarlierStart) {
+    struct Killer : Behaviour {
+        Behaviour* victim = nullptr;
+        void Start() override {
+            g_log.push_back("killer.Start");
+            Object::DestroyImmediate(victim);
+        }
+    };
+    std::vector<Recorder*> rs;
+    for (const char* tag : {"a", "b", "c", "d"}) {
+        rs.push_back(GameObject::Create(tag)->AddComponent<Recorder>());
+        rs.back()->tag = tag;
+    }
+    auto* killer = GameObject::Create("k")->AddComponent<Killer>();
+    auto* late = GameObject::Create("late")->AddComponent<Recorder>();
+    late->tag = "late";
+    killer->victim = late;
+    Object::DestroyImmediate(rs[1]);  // before any Start: a gap in the queue being ordered
+    Take();
+    fx.Step();
+    const auto log = Take();
+    EXPECT_EQ(Count(log, "b.Start"), 0);
+    EXPECT_EQ(Count(log, "late.Start"), 0) << "destroyed by an earlier Start in the same pass";
+    EXPECT_EQ(Count(log, "a.Start") + Count(log, "c.Start") + Count(log, "d.Start") + Count(log, "killer.Start"), 4);
+}
+
 TEST_F(LifeCycle, InactiveObjectsWakeWhenActivatedAndDisabledBehavioursDoNotStart) {
     GameObject* parent = GameObject::Create("p");
     parent->SetActive(false);
