@@ -13,6 +13,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "ui/goods/open_present.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -177,7 +178,8 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
     }
 }
 
-bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source) {
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source,
+                         std::function<void()> onClose) {
     ProfileEntity* me = Competition::CurPlayer(Profile(), competition.competition().Type);
     const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
     const PresentType chest = settings ? settings->GetChestByRank(rank) : PresentType::None;
@@ -186,8 +188,26 @@ bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSetti
     if (!goods) return false;
     std::vector<std::shared_ptr<IWithGoodsItem>> list;
     for (const WithGoodsItem& g : *goods) list.push_back(std::make_shared<WithGoodsItem>(g));
-    IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true);
+    auto props = std::make_shared<UIOpenPresentProperties>();
+    props->AddPresent(chest, IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true));
+    props->OnClose(std::move(onClose));
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame || !frame->ShowPanel("OpenPresent", props)) {
+        // The chest is granted all the same; whoever waits must go on.
+        Log::Error(kTag, "the chest window could not be shown");
+        if (props->OnClose()) props->OnClose()();
+    }
     return true;
+}
+
+void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,
+                              const ICompetitionKindSettings* settings, const std::string& source) {
+    std::shared_ptr<IScreenProperties> props = board.CurrentProperties();
+    std::function<void()> next = props ? props->OnClose() : std::function<void()>();
+    // The continuation then waits for the chest window instead of the board.
+    if (PayCompetitionChest(competition, settings, source, next) && props) props->OnClose(nullptr);
+    competition.ReplaceCompetitionState(State::Closed);
 }
 
 std::string CompetitionText(const std::string& key) { return Str(key); }
@@ -195,8 +215,7 @@ std::string CompetitionText(const std::string& key) { return Str(key); }
 void UICompetitionBoardController::OnCloseRequested() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {
-        PayCompetitionChest(*c, CompetitionSettingsStore::Long(), "big_competition");
-        c->ReplaceCompetitionState(State::Closed);
+        CloseFinishedCompetition(*this, *c, CompetitionSettingsStore::Long(), "big_competition");
     }
     UI_Close();
 }

@@ -105,8 +105,14 @@ void BuildInfoButton(engine::RectTransform* frame);
 void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
 /// The players of the kind in rank order; the real player's shown place catches up.
 void FillCompetitionRows(engine::GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings);
-/// The chest of the real player's place onto the reward road with `source`; false without one.
-bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source);
+/// The chest of the real player's place, granted with `source` and opened in "OpenPresent",
+/// which runs `onClose` when it goes; false without a chest (`onClose` left to the caller).
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source,
+                         std::function<void()> onClose = {});
+/// A finished competition's board closes: the chest handed over with the board's continuation,
+/// then the competition Closed.
+void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,
+                              const ICompetitionKindSettings* settings, const std::string& source);
 /// An entry of the "competition" string table.
 std::string CompetitionText(const std::string& key);
 

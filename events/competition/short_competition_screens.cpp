@@ -115,8 +115,7 @@ void UIShortCompetitionBoardController::OnPropertiesSet() {
 void UIShortCompetitionBoardController::OnCloseRequested() {
     ProfileEntity* race = Race();
     if (race && race->hasCompetitionState() && race->competitionState().value == State::Finished) {
-        PayCompetitionChest(*race, CompetitionSettingsStore::Short(), "short_comp_win");
-        race->ReplaceCompetitionState(State::Closed);
+        CloseFinishedCompetition(*this, *race, CompetitionSettingsStore::Short(), "short_comp_win");
     }
     UI_Close();
 }

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
 #include "events/competition/short_competition_screens.h"
+#include "ui/goods/open_present.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
@@ -36,6 +37,7 @@ protected:
             JsonReader::ParseOrdered(settings->text(), "competitions.json"), "competitions.json"));
         RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
         RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
+        RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
         ui = testing::BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);
         service.frame = ui;
@@ -135,8 +137,10 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         SCOPED_TRACE(c.source ? c.source : "no chest");
         ProfileEntity* competition = Make(c.type, State::Finished, c.score);
         PlayerRankSystem::UpdateAllRanks(profile());
-        const bool shown = c.type == eCompetitionType::Long ? ShowCompetition::ShowWindowLong(nullptr)
-                                                            : ShowShortCompetition::ShowWindowShort(nullptr);
+        int continued = 0;
+        auto next = [&continued] { ++continued; };
+        const bool shown = c.type == eCompetitionType::Long ? ShowCompetition::ShowWindowLong(next)
+                                                            : ShowShortCompetition::ShowWindowShort(next);
         ASSERT_TRUE(shown);
         bed.Run(0.6f);
         IUIScreenController* board = c.type == eCompetitionType::Long ? Shown<UICompetitionBoardController>()
@@ -148,12 +152,29 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         ClickOn(board, "Frame/CloseButton");
         EXPECT_EQ(competition->competitionState().value, State::Closed);
         const auto sources = RewardSources();
+        bed.Run(2.f);
+        EXPECT_EQ(Shown<UICompetitionBoardController>(), nullptr);
+        EXPECT_EQ(Shown<UIShortCompetitionBoardController>(), nullptr);
         if (c.source) {
             ASSERT_FALSE(sources.empty());
             for (const std::string& s : sources) EXPECT_EQ(s, c.source);
+            // The chest opens in the chest window; the queue waits for it, not for the board.
+            auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+            ASSERT_NE(present, nullptr);
+            ASSERT_TRUE(present->IsVisible());
+            ASSERT_EQ(present->Props()->Presents.size(), 1u);
+            EXPECT_EQ(present->Props()->Presents[0].Rewards.size(), sources.size());
+            EXPECT_EQ(continued, 0);
+            if (c.type == eCompetitionType::Long) {
+                EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_chest.png"));
+            }
+            ClickOn(present, "Hint");
+            bed.Run(3.f);
+            EXPECT_FALSE(present->IsVisible());
         } else {
             EXPECT_TRUE(sources.empty());
         }
+        EXPECT_EQ(continued, 1);
         bed.Run(0.6f);
         for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) e->Destroy();
         Competition::OnFinished(profile(), *competition);
