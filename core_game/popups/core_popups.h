@@ -16,6 +16,7 @@
 
 namespace qb {
 
+class IUIFrame;
 class ProfileContext;
 class ScreenFactoryRegistry;
 
@@ -211,6 +212,10 @@ private:
     void FlyToGoodsBar(const std::vector<ProfileEntity*>& paid);
     float _shownFor = 0.f;
 };
+
+/// A screen shown beside the celebration (the race's progress strip): called with true as the
+/// celebration shows and with false as it starts hiding.
+void SetCelebrationCompanion(std::function<void(IUIFrame& frame, bool shown)> companion);
 
 /// The factories of the screens above under their screen ids.
 void RegisterCoreScreens(ScreenFactoryRegistry& registry);

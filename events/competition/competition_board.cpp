@@ -212,6 +212,8 @@ void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competi
 
 std::string CompetitionText(const std::string& key) { return Str(key); }
 
+std::string CompetitionPlayerName(const std::string& rosterId) { return DisplayName(rosterId); }
+
 void UICompetitionBoardController::OnCloseRequested() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {

@@ -113,6 +113,8 @@ bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSetti
 /// then the competition Closed.
 void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,
                               const ICompetitionKindSettings* settings, const std::string& source);
+/// A player's name on the boards: "You" for the real player, the roster's name for a bot.
+std::string CompetitionPlayerName(const std::string& rosterId);
 /// An entry of the "competition" string table.
 std::string CompetitionText(const std::string& key);
 

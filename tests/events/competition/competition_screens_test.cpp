@@ -9,7 +9,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
+#include "events/competition/short_competition_panel.h"
 #include "events/competition/short_competition_screens.h"
+#include "core_game/popups/core_popups.h"
 #include "ui/goods/open_present.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
@@ -246,6 +248,65 @@ TEST_F(CompetitionScreensTest, TheInfoButtonOpensTheContestsRules) {
     ClickOn(info, "Frame/OkButton");
     bed.Run(0.6f);
     EXPECT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup") << "back to the popup it came from";
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARaceIsOn) {
+    RegisterCoreScreens(ScreenFactoryRegistry::Default());
+    RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
+    SetCelebrationCompanion(ShowShortCompetitionPanelBeside);
+    auto celebrate = [&] {
+        auto props = std::make_shared<UICelebrationProperties>();
+        props->stars = 3;
+        ui->ShowPanel("LevelCelebrationPopup", props);
+        bed.Run(0.6f);
+        return ui->GetPanel("LevelCelebrationPopup");
+    };
+    auto strip = [&] { return Shown<UIShortCompetitionPanel>(); };
+    auto text = [&](const std::string& path) {
+        engine::Transform* t = strip()->screenObject()->transform()->Find("Strip/" + path);
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string("(none)");
+    };
+
+    struct Case {
+        State state;
+        bool shown;
+    } cases[] = {{State::NotActive, false}, {State::ShowFirst, false}, {State::Active, true}, {State::Finished, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        ProfileEntity* race = Make(eCompetitionType::Short, c.state, 12);
+        race->AddCompetitionShowItems(3);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        IUIScreenController* celebration = celebrate();
+        ASSERT_NE(celebration, nullptr);
+        ASSERT_EQ(strip() != nullptr, c.shown);
+        if (c.shown) {
+            // The player leads with 12 against the bots' 5; this level's stars are counted once.
+            EXPECT_EQ(text("Cells/Cell0/Name"), "You");
+            EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            EXPECT_EQ(text("Cells/Cell0/Score"), "12 ★");
+            EXPECT_EQ(text("Cells/Cell1/Place"), "2");
+            EXPECT_NE(text("Cells/Cell1/Name"), "You");
+            EXPECT_EQ(text("Gain"), "+3 ★");
+            EXPECT_FALSE(race->hasCompetitionShowItems());
+            EXPECT_EQ(Competition::CurPlayer(profile(), eCompetitionType::Short)->playerPrevRank().value, 0);
+            if (c.state == State::Active) {
+                EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_panel.png"));
+            }
+        }
+        ClickOn(celebration, "Frame/ContinueButton");
+        bed.Run(0.6f);
+        EXPECT_FALSE(celebration->IsVisible());
+        EXPECT_EQ(strip(), nullptr) << "the strip goes with the celebration";
+        Competition::OnFinished(profile(), *race);
+        race->Destroy();
+    }
+    SetCelebrationCompanion(nullptr);
 }
 
 }  // namespace
