@@ -1,5 +1,9 @@
 #include "events/competition/competition_board.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "core/time/time_service.h"
@@ -14,6 +18,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/goods/open_present.h"
+#include "platform/tween/tween.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -61,6 +66,7 @@ std::string DisplayName(const std::string& rosterId) {
 }  // namespace
 
 UICompetitionBoardController::~UICompetitionBoardController() {
+    tween::Tweens::Kill(this);
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
 }
@@ -100,7 +106,15 @@ void UICompetitionBoardController::OnPropertiesSet() {
     _competition = Competition::LongCompetitionEntity(Profile());
     if (_competition && _competition->hasCompetitionState() && _competition->competitionState().value == State::ShowFirst)
         _competition->ReplaceCompetitionState(State::Active);
+    // A move still running ends first: the rows are back in their order.
+    tween::Tweens::Kill(this, true);
+    // What the board shows since it was last seen; filling the rows takes both.
+    ProfileEntity* player = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+    const int shownRank = player && player->hasPlayerPrevRank() ? player->playerPrevRank().value : -1;
+    const int gained = _competition && _competition->hasCompetitionShowItems() ? _competition->competitionShowItems().value : 0;
     PopulatePlayers();
+    const int rank = player && player->hasPlayerRank() ? player->playerRank().value : 0;
+    const float move = PlayMove(shownRank < 0 ? rank : shownRank, rank, gained);
     const bool finished = _competition && _competition->hasCompetitionState() &&
                           _competition->competitionState().value == State::Finished;
     if (Transform* t = gameObject()->transform()->Find("Frame/Time"))
@@ -119,8 +133,76 @@ void UICompetitionBoardController::OnPropertiesSet() {
     }
     // A result hands its chest over by itself after a moment; in a level the board shows the
     // new place and gives way to the next step.
-    if (finished) CloseWithDelay(2.f);
-    else if (InCore()) CloseWithDelay(1.5f);
+    if (finished) CloseWithDelay(move + 2.f);
+    else if (InCore()) CloseWithDelay(move + 1.f);
+}
+
+float UICompetitionBoardController::PlayMove(int prev, int cur, int gained) {
+    Transform* rows = gameObject()->transform()->Find("Frame/Rows");
+    if (!rows || cur < 0 || cur >= rows->childCount()) return 0.f;
+    std::vector<RectTransform*> row;
+    std::vector<float> home;
+    for (int i = 0; i < rows->childCount(); ++i) {
+        row.push_back(static_cast<RectTransform*>(rows->GetChild(i)));
+        home.push_back(row.back()->anchoredPosition().y);
+    }
+    RectTransform* mine = row[static_cast<std::size_t>(cur)];
+    Handle<Text> score = FindText(mine->gameObject(), "Score");
+    Handle<Text> place = FindText(mine->gameObject(), "Place");
+    float start = 0.f;
+    if (gained > 0 && score.get()) {
+        // The score counts the new stars in, as they arrive.
+        ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+        const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
+        auto show = [score, total, gained](const float& v) {
+            if (Text* t = score.get()) t->text(std::to_string(total - gained + static_cast<int>(v)) + " ★");
+        };
+        show(0.f);
+        tween::Tweens::To<float>([] { return 0.f; }, show, static_cast<float>(gained), 0.5f)->SetTarget(this);
+        start = 0.5f;
+    }
+    prev = std::clamp(prev, 0, rows->childCount() - 1);
+    Handle<Button> close = FindButton(gameObject(), "Frame/CloseButton");
+    if (prev == cur) return start;
+
+    // The old order first: the player where it was seen, the rows it passed one place over.
+    const int lo = std::min(prev, cur), hi = std::max(prev, cur), back = prev > cur ? -1 : 1;
+    auto at = [](RectTransform* r, float y) { r->anchoredPosition({r->anchoredPosition().x, y}); };
+    for (int i = lo; i <= hi; ++i) {
+        if (i == cur) continue;
+        at(row[static_cast<std::size_t>(i)], home[static_cast<std::size_t>(i + back)]);
+    }
+    at(mine, home[static_cast<std::size_t>(prev)]);
+    if (place.get()) place->text(std::to_string(prev + 1));
+    mine->SetSiblingIndex(rows->childCount() - 1);  // drawn above the rows it passes
+    if (close.get()) close->interactable(false);
+
+    const float d = MoveSeconds(prev, cur) - 0.4f;
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    seq->AppendInterval(start + 0.2f);
+    for (int i = lo; i <= hi; ++i) {
+        Handle<RectTransform> r = row[static_cast<std::size_t>(i)];
+        const float from = r->anchoredPosition().y, to = home[static_cast<std::size_t>(i)];
+        seq->Insert(start + 0.2f, tween::Tweens::To<float>([from] { return from; },
+                                                           [r](const float& y) {
+                                                               if (RectTransform* t = r.get()) t->anchoredPosition({t->anchoredPosition().x, y});
+                                                           },
+                                                           to, d));
+    }
+    seq->Insert(start + 0.2f, tween::Tweens::To<float>([prev] { return static_cast<float>(prev); },
+                                                       [place](const float& v) {
+                                                           if (Text* t = place.get()) t->text(std::to_string(static_cast<int>(std::lround(v)) + 1));
+                                                       },
+                                                       static_cast<float>(cur), d));
+    seq->AppendInterval(0.2f);
+    Handle<RectTransform> mineHandle = mine;
+    seq->OnComplete([mineHandle, close, place, cur] {
+        if (RectTransform* r = mineHandle.get()) r->SetSiblingIndex(cur);
+        if (Text* t = place.get()) t->text(std::to_string(cur + 1));
+        if (Button* b = close.get()) b->interactable(true);
+    });
+    return start + MoveSeconds(prev, cur);
 }
 
 void UICompetitionBoardController::CloseWithDelay(float seconds) {
@@ -137,6 +219,8 @@ void UICompetitionBoardController::CloseWithDelay(float seconds) {
 }
 
 void UICompetitionBoardController::WhileHiding() {
+    // A move cut short ends where it was going: the rows' order is the next opening's.
+    tween::Tweens::Kill(this, true);
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
     _closeTimer.reset();

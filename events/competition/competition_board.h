@@ -33,14 +33,21 @@ public:
     void PopulatePlayers();
     /// The chest of the player's place: handed over and the competition Closed (a finished one).
     void OnCloseRequested();
+    /// Seconds of the rows' move from the previous place to `cur`, with its start delay.
+    static float MoveSeconds(int prev, int cur) { return 0.4f + 0.15f * static_cast<float>(prev > cur ? prev - cur : cur - prev); }
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
     void WhileHiding() override;
 
+
 private:
     void CloseWithDelay(float seconds);
+    /// The stars of the last wins count into the player's score, then the player's row slides
+    /// from its previous place to the current one and the rows it passed move one place back.
+    /// Answers how long it all takes.
+    float PlayMove(int prev, int cur, int gained);
     ProfileEntity* _competition = nullptr;
     std::shared_ptr<ITimer> _closeTimer;
 };

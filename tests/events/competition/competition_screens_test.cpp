@@ -139,6 +139,9 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         SCOPED_TRACE(c.source ? c.source : "no chest");
         ProfileEntity* competition = Make(c.type, State::Finished, c.score);
         PlayerRankSystem::UpdateAllRanks(profile());
+        // Seen at this place already: no move holds the close button.
+        ProfileEntity* me = Competition::CurPlayer(profile(), c.type);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
         int continued = 0;
         auto next = [&continued] { ++continued; };
         const bool shown = c.type == eCompetitionType::Long ? ShowCompetition::ShowWindowLong(next)
@@ -307,6 +310,52 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         race->Destroy();
     }
     SetCelebrationCompanion(nullptr);
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, TheWeeklyBoardReplaysTheNewStarsAndThePlayersClimb) {
+    // Seen last at place 6 (index 5); four new stars have lifted the player to the top.
+    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 9);
+    competition->AddCompetitionShowItems(4);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    ASSERT_EQ(me->playerRank().value, 0);
+    me->ReplacePlayerPrevRank(5);
+    ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
+    bed.Step(1);
+    IUIScreenController* board = engine::GameObject::FindObjectOfType<UICompetitionBoardController>();
+    ASSERT_NE(board, nullptr);
+    engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+    auto row = [&](int i) { return static_cast<engine::RectTransform*>(rows->Find("Row" + std::to_string(i))); };
+    auto text = [&](engine::RectTransform* r, const char* part) {
+        return r->Find(part)->gameObject()->GetComponent<engine::Text>()->text();
+    };
+    const float home0 = -320.f, step = 80.f;  // the rows' places on the board
+    engine::RectTransform* mine = row(0);
+    ASSERT_EQ(text(mine, "Name"), "You");
+    // The old order first: the player at place 6, the five it passes one place higher each.
+    EXPECT_FLOAT_EQ(mine->anchoredPosition().y, home0 - 5 * step);
+    EXPECT_FLOAT_EQ(row(1)->anchoredPosition().y, home0);
+    EXPECT_FLOAT_EQ(row(5)->anchoredPosition().y, home0 - 4 * step);
+    EXPECT_EQ(text(mine, "Place"), "6");
+    EXPECT_EQ(text(mine, "Score"), "5 ★");
+    EXPECT_FALSE(board->screenObject()->transform()->Find("Frame/CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable());
+    bed.Run(0.6f);
+    EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
+    bed.Run(0.4f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_move.png"));
+    bed.Run(UICompetitionBoardController::MoveSeconds(5, 0));
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, home0 - static_cast<float>(i) * step) << i;
+    EXPECT_EQ(text(mine, "Place"), "1");
+    EXPECT_EQ(mine->GetSiblingIndex(), 0);
+    EXPECT_TRUE(board->screenObject()->transform()->Find("Frame/CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable());
+    EXPECT_EQ(me->playerPrevRank().value, 0);
+    EXPECT_FALSE(competition->hasCompetitionShowItems());
 }
 
 }  // namespace
