@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "app/application/application_service.h"
@@ -61,6 +63,30 @@ std::string DisplayName(const std::string& rosterId) {
     std::optional<PlayerInfo> info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
     if (!info) return Str("competition.player");
     return info->Last.empty() ? info->First : info->First + " " + info->Last.substr(0, 1) + ".";
+}
+
+// The roster's pictures drawn as a coloured disc with the player's initial.
+const Color kAvatarColors[] = {Color::FromHex(0xE57373), Color::FromHex(0x64B5F6), Color::FromHex(0x81C784),
+                               Color::FromHex(0xBA68C8), Color::FromHex(0xFFB74D), Color::FromHex(0x4DB6AC),
+                               Color::FromHex(0xF06292), Color::FromHex(0x9575CD), Color::FromHex(0xA1887F),
+                               Color::FromHex(0x7986CB), Color::FromHex(0xDCE775)};
+
+void ShowAvatar(GameObject* row, const std::string& rosterId) {
+    Transform* avatar = row->transform()->Find("Avatar");
+    if (!avatar) return;
+    Color color = Color::FromHex(0xB0BEC5);
+    std::string mark = "😺";
+    if (rosterId != Competition::cSelfId) {
+        const IPlayersInfoSettings* roster = CompetitionSettingsStore::Players();
+        std::optional<PlayerInfo> info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
+        const std::string name = info && !info->First.empty() ? info->First : Str("competition.player");
+        mark = name.substr(0, 1);
+        if (info && info->Icon > 0) color = kAvatarColors[static_cast<std::size_t>(info->Icon - 1) % std::size(kAvatarColors)];
+    } else {
+        color = Color::FromHex(0xFFB300);
+    }
+    if (auto* disc = avatar->gameObject()->GetComponent<Image>()) disc->color(color);
+    if (Text* t = FindText(avatar->gameObject(), "Mark")) t->text(mark);
 }
 
 }  // namespace
@@ -251,6 +277,7 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
         if (auto* bg = row->GetComponent<Image>()) bg->color(p->isPlayer() ? Color::FromHex(0xFFD36B) : Color::FromHex(0xFFFFFF));
         if (Text* t = FindText(row, "Place")) t->text(std::to_string(rank + 1));
         if (Text* t = FindText(row, "Name")) t->text(DisplayName(p->playerInfo().id));
+        ShowAvatar(row, p->playerInfo().id);
         if (Text* t = FindText(row, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
         if (Transform* chest = row->transform()->Find("Chest"))
             if (auto* img = chest->gameObject()->GetComponent<Image>())
@@ -415,7 +442,10 @@ void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
         bg->type(Image::Type::Sliced);
         Text* place = ui::AddLabel(ui::AnchoredRect("Place", row, {0.f, 0.5f}, {60.f, 0.f}, {100.f, 64.f}), "", 44.f, kInk);
         place->alignment(TextAnchor::MiddleCenter);
-        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {370.f, 0.f}, {480.f, 64.f}), "", 42.f, kInk);
+        RectTransform* avatar = ui::AnchoredRect("Avatar", row, {0.f, 0.5f}, {150.f, 0.f}, {62.f, 62.f});
+        ui::AddImage(avatar, Color::white(), false)->sprite(ArtKit::Circle(62, Color::white()));
+        ui::AddLabel(ui::StretchRect("Mark", avatar), "", 38.f, Color::white())->alignment(TextAnchor::MiddleCenter);
+        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {410.f, 0.f}, {420.f, 64.f}), "", 42.f, kInk);
         name->alignment(TextAnchor::MiddleLeft);
         Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);
         score->alignment(TextAnchor::MiddleRight);

@@ -338,6 +338,8 @@ TEST_F(CompetitionScreensTest, TheWeeklyBoardReplaysTheNewStarsAndThePlayersClim
     const float home0 = -320.f, step = 80.f;  // the rows' places on the board
     engine::RectTransform* mine = row(0);
     ASSERT_EQ(text(mine, "Name"), "You");
+    // Each bot's picture carries its initial.
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(text(row(i), "Avatar/Mark"), text(row(i), "Name").substr(0, 1)) << i;
     // The old order first: the player at place 6, the five it passes one place higher each.
     EXPECT_FLOAT_EQ(mine->anchoredPosition().y, home0 - 5 * step);
     EXPECT_FLOAT_EQ(row(1)->anchoredPosition().y, home0);
