@@ -140,7 +140,7 @@ void UICompetitionBoardController::OnPropertiesSet() {
     const int gained = _competition && _competition->hasCompetitionShowItems() ? _competition->competitionShowItems().value : 0;
     PopulatePlayers();
     const int rank = player && player->hasPlayerRank() ? player->playerRank().value : 0;
-    const float move = PlayMove(shownRank < 0 ? rank : shownRank, rank, gained);
+    const float move = PlayCompetitionMove(gameObject(), this, eCompetitionType::Long, shownRank < 0 ? rank : shownRank, rank, gained);
     const bool finished = _competition && _competition->hasCompetitionState() &&
                           _competition->competitionState().value == State::Finished;
     if (Transform* t = gameObject()->transform()->Find("Frame/Time"))
@@ -163,8 +163,8 @@ void UICompetitionBoardController::OnPropertiesSet() {
     else if (InCore()) CloseWithDelay(move + 1.f);
 }
 
-float UICompetitionBoardController::PlayMove(int prev, int cur, int gained) {
-    Transform* rows = gameObject()->transform()->Find("Frame/Rows");
+float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionType type, int prev, int cur, int gained) {
+    Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
     if (!rows || cur < 0 || cur >= rows->childCount()) return 0.f;
     std::vector<RectTransform*> row;
     std::vector<float> home;
@@ -178,17 +178,17 @@ float UICompetitionBoardController::PlayMove(int prev, int cur, int gained) {
     float start = 0.f;
     if (gained > 0 && score.get()) {
         // The score counts the new stars in, as they arrive.
-        ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+        ProfileEntity* me = Competition::CurPlayer(Profile(), type);
         const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
         auto show = [score, total, gained](const float& v) {
             if (Text* t = score.get()) t->text(std::to_string(total - gained + static_cast<int>(v)) + " ★");
         };
         show(0.f);
-        tween::Tweens::To<float>([] { return 0.f; }, show, static_cast<float>(gained), 0.5f)->SetTarget(this);
+        tween::Tweens::To<float>([] { return 0.f; }, show, static_cast<float>(gained), 0.5f)->SetTarget(target);
         start = 0.5f;
     }
     prev = std::clamp(prev, 0, rows->childCount() - 1);
-    Handle<Button> close = FindButton(gameObject(), "Frame/CloseButton");
+    Handle<Button> close = FindButton(screen, "Frame/CloseButton");
     if (prev == cur) return start;
 
     // The old order first: the player where it was seen, the rows it passed one place over.
@@ -203,9 +203,9 @@ float UICompetitionBoardController::PlayMove(int prev, int cur, int gained) {
     mine->SetSiblingIndex(rows->childCount() - 1);  // drawn above the rows it passes
     if (close.get()) close->interactable(false);
 
-    const float d = MoveSeconds(prev, cur) - 0.4f;
+    const float d = UICompetitionBoardController::MoveSeconds(prev, cur) - 0.4f;
     auto seq = tween::Tweens::NewSequence();
-    seq->SetTarget(this);
+    seq->SetTarget(target);
     seq->AppendInterval(start + 0.2f);
     for (int i = lo; i <= hi; ++i) {
         Handle<RectTransform> r = row[static_cast<std::size_t>(i)];
@@ -228,7 +228,7 @@ float UICompetitionBoardController::PlayMove(int prev, int cur, int gained) {
         if (Text* t = place.get()) t->text(std::to_string(cur + 1));
         if (Button* b = close.get()) b->interactable(true);
     });
-    return start + MoveSeconds(prev, cur);
+    return start + UICompetitionBoardController::MoveSeconds(prev, cur);
 }
 
 void UICompetitionBoardController::CloseWithDelay(float seconds) {

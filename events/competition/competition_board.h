@@ -44,10 +44,6 @@ protected:
 
 private:
     void CloseWithDelay(float seconds);
-    /// The stars of the last wins count into the player's score, then the player's row slides
-    /// from its previous place to the current one and the rows it passed move one place back.
-    /// Answers how long it all takes.
-    float PlayMove(int prev, int cur, int gained);
     ProfileEntity* _competition = nullptr;
     std::shared_ptr<ITimer> _closeTimer;
 };
@@ -120,6 +116,11 @@ bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSetti
 /// then the competition Closed.
 void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,
                               const ICompetitionKindSettings* settings, const std::string& source);
+/// On a board's rows ("Frame/Rows", in current order): the stars of the last wins count into
+/// the player's score, then its row slides from its previous place to `cur` while the rows it
+/// passed move one place back. Tweens are kept under `target`. Answers how long it all takes.
+float PlayCompetitionMove(engine::GameObject* screen, const void* target, eCompetitionType type, int prev, int cur,
+                          int gained);
 /// A player's name on the boards: "You" for the real player, the roster's name for a bot.
 std::string CompetitionPlayerName(const std::string& rosterId);
 /// An entry of the "competition" string table.

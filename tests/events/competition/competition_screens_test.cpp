@@ -318,46 +318,66 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
 namespace qb {
 namespace {
 
-TEST_F(CompetitionScreensTest, TheWeeklyBoardReplaysTheNewStarsAndThePlayersClimb) {
-    // Seen last at place 6 (index 5); four new stars have lifted the player to the top.
-    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 9);
-    competition->AddCompetitionShowItems(4);
-    PlayerRankSystem::UpdateAllRanks(profile());
-    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
-    ASSERT_EQ(me->playerRank().value, 0);
-    me->ReplacePlayerPrevRank(5);
-    ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
-    bed.Step(1);
-    IUIScreenController* board = engine::GameObject::FindObjectOfType<UICompetitionBoardController>();
-    ASSERT_NE(board, nullptr);
-    engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
-    auto row = [&](int i) { return static_cast<engine::RectTransform*>(rows->Find("Row" + std::to_string(i))); };
-    auto text = [&](engine::RectTransform* r, const char* part) {
-        return r->Find(part)->gameObject()->GetComponent<engine::Text>()->text();
-    };
-    const float home0 = -320.f, step = 80.f;  // the rows' places on the board
-    engine::RectTransform* mine = row(0);
-    ASSERT_EQ(text(mine, "Name"), "You");
-    // Each bot's picture carries its initial.
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(text(row(i), "Avatar/Mark"), text(row(i), "Name").substr(0, 1)) << i;
-    // The old order first: the player at place 6, the five it passes one place higher each.
-    EXPECT_FLOAT_EQ(mine->anchoredPosition().y, home0 - 5 * step);
-    EXPECT_FLOAT_EQ(row(1)->anchoredPosition().y, home0);
-    EXPECT_FLOAT_EQ(row(5)->anchoredPosition().y, home0 - 4 * step);
-    EXPECT_EQ(text(mine, "Place"), "6");
-    EXPECT_EQ(text(mine, "Score"), "5 ★");
-    EXPECT_FALSE(board->screenObject()->transform()->Find("Frame/CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable());
-    bed.Run(0.6f);
-    EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
-    bed.Run(0.4f);
-    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_move.png"));
-    bed.Run(UICompetitionBoardController::MoveSeconds(5, 0));
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, home0 - static_cast<float>(i) * step) << i;
-    EXPECT_EQ(text(mine, "Place"), "1");
-    EXPECT_EQ(mine->GetSiblingIndex(), 0);
-    EXPECT_TRUE(board->screenObject()->transform()->Find("Frame/CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable());
-    EXPECT_EQ(me->playerPrevRank().value, 0);
-    EXPECT_FALSE(competition->hasCompetitionShowItems());
+TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
+    struct Case {
+        eCompetitionType type;
+        int seenAt;   // the place the board last showed (0-based)
+        float home0;  // the first row's place on the board
+    } cases[] = {{eCompetitionType::Long, 5, -320.f}, {eCompetitionType::Short, 4, -330.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        // Four new stars have lifted the player to the top.
+        ProfileEntity* competition = Make(c.type, State::Active, 9);
+        competition->AddCompetitionShowItems(4);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), c.type);
+        ASSERT_EQ(me->playerRank().value, 0);
+        me->ReplacePlayerPrevRank(c.seenAt);
+        const bool weekly = c.type == eCompetitionType::Long;
+        ASSERT_TRUE(weekly ? ShowCompetition::ShowWindowLong(nullptr) : ShowShortCompetition::ShowWindowShort(nullptr));
+        bed.Step(1);
+        IUIScreenController* board = weekly ? static_cast<IUIScreenController*>(
+                                                  engine::GameObject::FindObjectOfType<UICompetitionBoardController>())
+                                            : engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        auto row = [&](int i) { return static_cast<engine::RectTransform*>(rows->Find("Row" + std::to_string(i))); };
+        auto text = [&](engine::RectTransform* r, const char* part) {
+            return r->Find(part)->gameObject()->GetComponent<engine::Text>()->text();
+        };
+        auto closable = [&] {
+            return board->screenObject()->transform()->Find("Frame/CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable();
+        };
+        const float step = 80.f;
+        engine::RectTransform* mine = row(0);
+        ASSERT_EQ(text(mine, "Name"), "You");
+        // Each bot's picture carries its initial.
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(text(row(i), "Avatar/Mark"), text(row(i), "Name").substr(0, 1)) << i;
+        // The old order first: the player where it was seen, the rows it passes one place higher each.
+        EXPECT_FLOAT_EQ(mine->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt) * step);
+        EXPECT_FLOAT_EQ(row(1)->anchoredPosition().y, c.home0);
+        EXPECT_FLOAT_EQ(row(c.seenAt)->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt - 1) * step);
+        EXPECT_EQ(text(mine, "Place"), std::to_string(c.seenAt + 1));
+        EXPECT_EQ(text(mine, "Score"), "5 ★");
+        EXPECT_FALSE(closable());
+        bed.Run(0.6f);
+        EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
+        if (weekly) {
+            bed.Run(0.4f);
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_move.png"));
+        }
+        bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
+        for (int i = 0; i <= c.seenAt; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, c.home0 - static_cast<float>(i) * step) << i;
+        EXPECT_EQ(text(mine, "Place"), "1");
+        EXPECT_EQ(mine->GetSiblingIndex(), 0);
+        EXPECT_TRUE(closable());
+        EXPECT_EQ(me->playerPrevRank().value, 0);
+        EXPECT_FALSE(competition->hasCompetitionShowItems());
+        ui->CloseAllWindows(false);
+        bed.Run(0.6f);
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
 }
 
 }  // namespace
