@@ -14,6 +14,7 @@
 #include "core_game/field/field.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "events/competition/competition_cheats.h"
 #include "meta/data/builder_data.h"
 #include "model/manage/services.h"
 #include "model/manage/ManageContext.h"
@@ -264,6 +265,20 @@ void UICheatPanelController::UI_BuyAll() {
     }
 }
 
+// ---- the weekly competition
+
+void UICheatPanelController::UI_StartCompetition() {
+    if (!competition_cheats::Start(Contexts::sharedInstance().profile())) Log::Info(kTag, "no competition could start now");
+}
+
+void UICheatPanelController::UI_WinCompetition() {
+    if (!competition_cheats::Win(Contexts::sharedInstance().profile())) Log::Info(kTag, "no competition to win");
+}
+
+void UICheatPanelController::UI_AdvanceCompetition() {
+    if (!competition_cheats::Advance(Contexts::sharedInstance().profile())) Log::Info(kTag, "no competition to advance");
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -334,6 +349,9 @@ const Entry kEntries[] = {
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
     {"AdsCheat", "cheats.ads.open", [](C& c) { c.UI_AdsCheat(); }, kBlue},
+    {"StartCompetition", "cheats.competition.start", [](C& c) { c.UI_StartCompetition(); }, kGreen},
+    {"WinCompetition", "cheats.competition.win", [](C& c) { c.UI_WinCompetition(); }, kGreen},
+    {"AdvanceCompetition", "cheats.competition.advance", [](C& c) { c.UI_AdvanceCompetition(); }, kGreen},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };

@@ -59,6 +59,10 @@ public:
     /// Throws, for the crash reports: the engine's guards log it as any other failure.
     [[noreturn]] void UI_Crash();
     static constexpr const char* kMiniGameScene = "Match3-Mini";
+    /// The weekly competition: start it now (in its window), win it, or let two hours pass.
+    void UI_StartCompetition();
+    void UI_WinCompetition();
+    void UI_AdvanceCompetition();
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.

@@ -302,9 +302,27 @@ std::vector<ProfileEntity*> PayLevelRewards(ProfileContext& profile) {
     return paid;
 }
 
+namespace {
+std::function<void(IUIFrame&, bool)>& CelebrationCompanion() {
+    static std::function<void(IUIFrame&, bool)> companion;
+    return companion;
+}
+}  // namespace
+
+void SetCelebrationCompanion(std::function<void(IUIFrame& frame, bool shown)> companion) {
+    CelebrationCompanion() = std::move(companion);
+}
+
 void UILevelCelebrationController::OnPropertiesSet() {
     auto p = Props();
     _shownFor = 0.f;
+    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true); frame && CelebrationCompanion()) {
+        CelebrationCompanion()(*frame, true);
+        Once(this, &IUIScreenController::OutTransitionStarting, [](UILevelCelebrationController& c) {
+            if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true))
+                if (CelebrationCompanion()) CelebrationCompanion()(*f, false);
+        });
+    }
     // Below the first star level only the mascot shows and the rewards stay where they are.
     std::vector<ProfileEntity*> paid;
     if (p && p->profile && !p->showCatOnly) {

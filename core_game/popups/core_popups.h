@@ -17,6 +17,7 @@
 
 namespace qb {
 
+class IUIFrame;
 class ProfileContext;
 class ScreenFactoryRegistry;
 
@@ -220,6 +221,10 @@ private:
     engine::Handle<UILevelWinField> _field;
     float _closeIn = -1.f;
 };
+
+/// A screen shown beside the celebration (the race's progress strip): called with true as the
+/// celebration shows and with false as it starts hiding.
+void SetCelebrationCompanion(std::function<void(IUIFrame& frame, bool shown)> companion);
 
 /// The factories of the screens above under their screen ids.
 void RegisterCoreScreens(ScreenFactoryRegistry& registry);

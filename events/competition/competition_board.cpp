@@ -1,5 +1,11 @@
 #include "events/competition/competition_board.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <vector>
+
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "core/time/time_service.h"
@@ -13,6 +19,8 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "ui/goods/open_present.h"
+#include "platform/tween/tween.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -57,9 +65,34 @@ std::string DisplayName(const std::string& rosterId) {
     return info->Last.empty() ? info->First : info->First + " " + info->Last.substr(0, 1) + ".";
 }
 
+// The roster's pictures drawn as a coloured disc with the player's initial.
+const Color kAvatarColors[] = {Color::FromHex(0xE57373), Color::FromHex(0x64B5F6), Color::FromHex(0x81C784),
+                               Color::FromHex(0xBA68C8), Color::FromHex(0xFFB74D), Color::FromHex(0x4DB6AC),
+                               Color::FromHex(0xF06292), Color::FromHex(0x9575CD), Color::FromHex(0xA1887F),
+                               Color::FromHex(0x7986CB), Color::FromHex(0xDCE775)};
+
+void ShowAvatar(GameObject* row, const std::string& rosterId) {
+    Transform* avatar = row->transform()->Find("Avatar");
+    if (!avatar) return;
+    Color color = Color::FromHex(0xB0BEC5);
+    std::string mark = "😺";
+    if (rosterId != Competition::cSelfId) {
+        const IPlayersInfoSettings* roster = CompetitionSettingsStore::Players();
+        std::optional<PlayerInfo> info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
+        const std::string name = info && !info->First.empty() ? info->First : Str("competition.player");
+        mark = name.substr(0, 1);
+        if (info && info->Icon > 0) color = kAvatarColors[static_cast<std::size_t>(info->Icon - 1) % std::size(kAvatarColors)];
+    } else {
+        color = Color::FromHex(0xFFB300);
+    }
+    if (auto* disc = avatar->gameObject()->GetComponent<Image>()) disc->color(color);
+    if (Text* t = FindText(avatar->gameObject(), "Mark")) t->text(mark);
+}
+
 }  // namespace
 
 UICompetitionBoardController::~UICompetitionBoardController() {
+    tween::Tweens::Kill(this);
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
 }
@@ -99,7 +132,15 @@ void UICompetitionBoardController::OnPropertiesSet() {
     _competition = Competition::LongCompetitionEntity(Profile());
     if (_competition && _competition->hasCompetitionState() && _competition->competitionState().value == State::ShowFirst)
         _competition->ReplaceCompetitionState(State::Active);
+    // A move still running ends first: the rows are back in their order.
+    tween::Tweens::Kill(this, true);
+    // What the board shows since it was last seen; filling the rows takes both.
+    ProfileEntity* player = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+    const int shownRank = player && player->hasPlayerPrevRank() ? player->playerPrevRank().value : -1;
+    const int gained = _competition && _competition->hasCompetitionShowItems() ? _competition->competitionShowItems().value : 0;
     PopulatePlayers();
+    const int rank = player && player->hasPlayerRank() ? player->playerRank().value : 0;
+    const float move = PlayCompetitionMove(gameObject(), this, eCompetitionType::Long, shownRank < 0 ? rank : shownRank, rank, gained);
     const bool finished = _competition && _competition->hasCompetitionState() &&
                           _competition->competitionState().value == State::Finished;
     if (Transform* t = gameObject()->transform()->Find("Frame/Time"))
@@ -118,8 +159,76 @@ void UICompetitionBoardController::OnPropertiesSet() {
     }
     // A result hands its chest over by itself after a moment; in a level the board shows the
     // new place and gives way to the next step.
-    if (finished) CloseWithDelay(2.f);
-    else if (InCore()) CloseWithDelay(1.5f);
+    if (finished) CloseWithDelay(move + 2.f);
+    else if (InCore()) CloseWithDelay(move + 1.f);
+}
+
+float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionType type, int prev, int cur, int gained) {
+    Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
+    if (!rows || cur < 0 || cur >= rows->childCount()) return 0.f;
+    std::vector<RectTransform*> row;
+    std::vector<float> home;
+    for (int i = 0; i < rows->childCount(); ++i) {
+        row.push_back(static_cast<RectTransform*>(rows->GetChild(i)));
+        home.push_back(row.back()->anchoredPosition().y);
+    }
+    RectTransform* mine = row[static_cast<std::size_t>(cur)];
+    Handle<Text> score = FindText(mine->gameObject(), "Score");
+    Handle<Text> place = FindText(mine->gameObject(), "Place");
+    float start = 0.f;
+    if (gained > 0 && score.get()) {
+        // The score counts the new stars in, as they arrive.
+        ProfileEntity* me = Competition::CurPlayer(Profile(), type);
+        const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
+        auto show = [score, total, gained](const float& v) {
+            if (Text* t = score.get()) t->text(std::to_string(total - gained + static_cast<int>(v)) + " ★");
+        };
+        show(0.f);
+        tween::Tweens::To<float>([] { return 0.f; }, show, static_cast<float>(gained), 0.5f)->SetTarget(target);
+        start = 0.5f;
+    }
+    prev = std::clamp(prev, 0, rows->childCount() - 1);
+    Handle<Button> close = FindButton(screen, "Frame/CloseButton");
+    if (prev == cur) return start;
+
+    // The old order first: the player where it was seen, the rows it passed one place over.
+    const int lo = std::min(prev, cur), hi = std::max(prev, cur), back = prev > cur ? -1 : 1;
+    auto at = [](RectTransform* r, float y) { r->anchoredPosition({r->anchoredPosition().x, y}); };
+    for (int i = lo; i <= hi; ++i) {
+        if (i == cur) continue;
+        at(row[static_cast<std::size_t>(i)], home[static_cast<std::size_t>(i + back)]);
+    }
+    at(mine, home[static_cast<std::size_t>(prev)]);
+    if (place.get()) place->text(std::to_string(prev + 1));
+    mine->SetSiblingIndex(rows->childCount() - 1);  // drawn above the rows it passes
+    if (close.get()) close->interactable(false);
+
+    const float d = UICompetitionBoardController::MoveSeconds(prev, cur) - 0.4f;
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(target);
+    seq->AppendInterval(start + 0.2f);
+    for (int i = lo; i <= hi; ++i) {
+        Handle<RectTransform> r = row[static_cast<std::size_t>(i)];
+        const float from = r->anchoredPosition().y, to = home[static_cast<std::size_t>(i)];
+        seq->Insert(start + 0.2f, tween::Tweens::To<float>([from] { return from; },
+                                                           [r](const float& y) {
+                                                               if (RectTransform* t = r.get()) t->anchoredPosition({t->anchoredPosition().x, y});
+                                                           },
+                                                           to, d));
+    }
+    seq->Insert(start + 0.2f, tween::Tweens::To<float>([prev] { return static_cast<float>(prev); },
+                                                       [place](const float& v) {
+                                                           if (Text* t = place.get()) t->text(std::to_string(static_cast<int>(std::lround(v)) + 1));
+                                                       },
+                                                       static_cast<float>(cur), d));
+    seq->AppendInterval(0.2f);
+    Handle<RectTransform> mineHandle = mine;
+    seq->OnComplete([mineHandle, close, place, cur] {
+        if (RectTransform* r = mineHandle.get()) r->SetSiblingIndex(cur);
+        if (Text* t = place.get()) t->text(std::to_string(cur + 1));
+        if (Button* b = close.get()) b->interactable(true);
+    });
+    return start + UICompetitionBoardController::MoveSeconds(prev, cur);
 }
 
 void UICompetitionBoardController::CloseWithDelay(float seconds) {
@@ -136,6 +245,8 @@ void UICompetitionBoardController::CloseWithDelay(float seconds) {
 }
 
 void UICompetitionBoardController::WhileHiding() {
+    // A move cut short ends where it was going: the rows' order is the next opening's.
+    tween::Tweens::Kill(this, true);
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
     _closeTimer.reset();
@@ -166,6 +277,7 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
         if (auto* bg = row->GetComponent<Image>()) bg->color(p->isPlayer() ? Color::FromHex(0xFFD36B) : Color::FromHex(0xFFFFFF));
         if (Text* t = FindText(row, "Place")) t->text(std::to_string(rank + 1));
         if (Text* t = FindText(row, "Name")) t->text(DisplayName(p->playerInfo().id));
+        ShowAvatar(row, p->playerInfo().id);
         if (Text* t = FindText(row, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
         if (Transform* chest = row->transform()->Find("Chest"))
             if (auto* img = chest->gameObject()->GetComponent<Image>())
@@ -177,7 +289,8 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
     }
 }
 
-bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source) {
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source,
+                         std::function<void()> onClose) {
     ProfileEntity* me = Competition::CurPlayer(Profile(), competition.competition().Type);
     const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
     const PresentType chest = settings ? settings->GetChestByRank(rank) : PresentType::None;
@@ -186,17 +299,36 @@ bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSetti
     if (!goods) return false;
     std::vector<std::shared_ptr<IWithGoodsItem>> list;
     for (const WithGoodsItem& g : *goods) list.push_back(std::make_shared<WithGoodsItem>(g));
-    IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true);
+    auto props = std::make_shared<UIOpenPresentProperties>();
+    props->AddPresent(chest, IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true));
+    props->OnClose(std::move(onClose));
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame || !frame->ShowPanel("OpenPresent", props)) {
+        // The chest is granted all the same; whoever waits must go on.
+        Log::Error(kTag, "the chest window could not be shown");
+        if (props->OnClose()) props->OnClose()();
+    }
     return true;
+}
+
+void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,
+                              const ICompetitionKindSettings* settings, const std::string& source) {
+    std::shared_ptr<IScreenProperties> props = board.CurrentProperties();
+    std::function<void()> next = props ? props->OnClose() : std::function<void()>();
+    // The continuation then waits for the chest window instead of the board.
+    if (PayCompetitionChest(competition, settings, source, next) && props) props->OnClose(nullptr);
+    competition.ReplaceCompetitionState(State::Closed);
 }
 
 std::string CompetitionText(const std::string& key) { return Str(key); }
 
+std::string CompetitionPlayerName(const std::string& rosterId) { return DisplayName(rosterId); }
+
 void UICompetitionBoardController::OnCloseRequested() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {
-        PayCompetitionChest(*c, CompetitionSettingsStore::Long(), "big_competition");
-        c->ReplaceCompetitionState(State::Closed);
+        CloseFinishedCompetition(*this, *c, CompetitionSettingsStore::Long(), "big_competition");
     }
     UI_Close();
 }
@@ -310,7 +442,10 @@ void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
         bg->type(Image::Type::Sliced);
         Text* place = ui::AddLabel(ui::AnchoredRect("Place", row, {0.f, 0.5f}, {60.f, 0.f}, {100.f, 64.f}), "", 44.f, kInk);
         place->alignment(TextAnchor::MiddleCenter);
-        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {370.f, 0.f}, {480.f, 64.f}), "", 42.f, kInk);
+        RectTransform* avatar = ui::AnchoredRect("Avatar", row, {0.f, 0.5f}, {150.f, 0.f}, {62.f, 62.f});
+        ui::AddImage(avatar, Color::white(), false)->sprite(ArtKit::Circle(62, Color::white()));
+        ui::AddLabel(ui::StretchRect("Mark", avatar), "", 38.f, Color::white())->alignment(TextAnchor::MiddleCenter);
+        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {410.f, 0.f}, {420.f, 64.f}), "", 42.f, kInk);
         name->alignment(TextAnchor::MiddleLeft);
         Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);
         score->alignment(TextAnchor::MiddleRight);

@@ -33,11 +33,14 @@ public:
     void PopulatePlayers();
     /// The chest of the player's place: handed over and the competition Closed (a finished one).
     void OnCloseRequested();
+    /// Seconds of the rows' move from the previous place to `cur`, with its start delay.
+    static float MoveSeconds(int prev, int cur) { return 0.4f + 0.15f * static_cast<float>(prev > cur ? prev - cur : cur - prev); }
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
     void WhileHiding() override;
+
 
 private:
     void CloseWithDelay(float seconds);
@@ -105,8 +108,21 @@ void BuildInfoButton(engine::RectTransform* frame);
 void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
 /// The players of the kind in rank order; the real player's shown place catches up.
 void FillCompetitionRows(engine::GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings);
-/// The chest of the real player's place onto the reward road with `source`; false without one.
-bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source);
+/// The chest of the real player's place, granted with `source` and opened in "OpenPresent",
+/// which runs `onClose` when it goes; false without a chest (`onClose` left to the caller).
+bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source,
+                         std::function<void()> onClose = {});
+/// A finished competition's board closes: the chest handed over with the board's continuation,
+/// then the competition Closed.
+void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,
+                              const ICompetitionKindSettings* settings, const std::string& source);
+/// On a board's rows ("Frame/Rows", in current order): the stars of the last wins count into
+/// the player's score, then its row slides from its previous place to `cur` while the rows it
+/// passed move one place back. Tweens are kept under `target`. Answers how long it all takes.
+float PlayCompetitionMove(engine::GameObject* screen, const void* target, eCompetitionType type, int prev, int cur,
+                          int gained);
+/// A player's name on the boards: "You" for the real player, the roster's name for a bot.
+std::string CompetitionPlayerName(const std::string& rosterId);
 /// An entry of the "competition" string table.
 std::string CompetitionText(const std::string& key);
 

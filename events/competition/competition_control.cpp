@@ -1,6 +1,7 @@
 #include "events/competition/competition_control.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/application/application_service.h"
 #include "app/config/cvars.h"
@@ -43,7 +44,16 @@ CompetitionControlSystem::CompetitionControlSystem(Contexts& contexts, IApplicat
       _application(application),
       _type(type) {}
 
+namespace {
+// The controls between their Initialize and TearDown.
+std::vector<CompetitionControlSystem*>& LiveControls() {
+    static std::vector<CompetitionControlSystem*> controls;
+    return controls;
+}
+}  // namespace
+
 CompetitionControlSystem::~CompetitionControlSystem() {
+    std::erase(LiveControls(), this);
     _alive.reset();
     _timer.reset();
 }
@@ -74,7 +84,15 @@ ITimeService* CompetitionControlSystem::TimeService() {
     return _manage.hasTimeService() ? _manage.timeService().instance : nullptr;
 }
 
+
+void CompetitionControlSystem::RecheckAll() {
+    const std::vector<CompetitionControlSystem*> controls = LiveControls();
+    for (CompetitionControlSystem* control : controls)
+        if (control->CheckLevel()) control->SetupTimer();
+}
+
 void CompetitionControlSystem::Initialize() {
+    LiveControls().push_back(this);
     if (_application)
         _sceneToken = _application->sceneAdded().Subscribe([this](const std::string& scene) { OnSceneAdded(scene); });
     if (Competition::GetCompetitionEntity(_profile, _type)) PreloadScreens();
@@ -82,6 +100,7 @@ void CompetitionControlSystem::Initialize() {
 }
 
 void CompetitionControlSystem::TearDown() {
+    std::erase(LiveControls(), this);
     if (_application && _sceneToken) _application->sceneAdded().Unsubscribe(_sceneToken);
     _sceneToken = 0;
     if (_timer) {

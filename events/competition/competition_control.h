@@ -37,6 +37,8 @@ public:
     /// Looks again at the clock: starts, moves to the end, deletes.
     void SetupTimer();
     const std::shared_ptr<ITimer>& pendingTimer() const { return _timer; }
+    /// Every running control looks at the clock again, as on a new scene (after a cheat).
+    static void RecheckAll();
 
     /// The id of the week starting at weekStart (a Sunday 00:00).
     static std::string LongCompetitionId(DateTime weekStart, int* weekNumber = nullptr);

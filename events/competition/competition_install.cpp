@@ -15,7 +15,9 @@
 #include "events/competition/competition_scores.h"
 #include "events/competition/competition_settings.h"
 #include "events/competition/competition.h"
+#include "events/competition/short_competition_panel.h"
 #include "events/competition/short_competition_screens.h"
+#include "core_game/popups/core_popups.h"
 #include "levels/spawner/level_spawner.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
@@ -110,6 +112,8 @@ void InstallCompetitions(const std::string& assetRoot) {
     RegisterCompetitionSaveRecords();
     RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
     RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
+    RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
+    SetCelebrationCompanion(ShowShortCompetitionPanelBeside);
     // A running tile competition's colour is in every new level.
     LevelSpawner::ColorsHook([](std::vector<std::string>& colours) {
         Competition::InsertFieldItemIfNeeded(Contexts::sharedInstance().profile(), colours);
@@ -139,6 +143,7 @@ std::shared_ptr<UITriggerActionHandler> MakeShowShortCompetition() { return std:
 void ResetCompetitions() {
     CompetitionSettingsStore::Reset();
     LevelSpawner::ColorsHook(nullptr);
+    SetCelebrationCompanion(nullptr);
 }
 
 }  // namespace qb

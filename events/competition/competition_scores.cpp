@@ -79,16 +79,16 @@ void PlayerScoreSystem::HandlePlayerScore() {
     });
 }
 
-bool PlayerScoreSystem::UpdateBotsScores() {
+bool PlayerScoreSystem::UpdateBotsScores(ProfileContext& profile) {
     const IBotLevelGainSettings* gains = CompetitionSettingsStore::Gains();
     const DateTime now = DateTime::Now();
     bool any = false;
-    for (ProfileEntity* competition : _profile.GetGroup(CompetitionsMatcher()).GetEntities()) {
+    for (ProfileEntity* competition : profile.GetGroup(CompetitionsMatcher()).GetEntities()) {
         any = true;
         if (!gains || !Competition::IsActiveForCollecting(*competition) || !competition->competition().config) continue;
         const eCompetitionItemType type = competition->competition().config->ItemType();
         if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
-        for (ProfileEntity* bot : Competition::Players(_profile, competition->competition().Type)) {
+        for (ProfileEntity* bot : Competition::Players(profile, competition->competition().Type)) {
             if (!bot->hasBotScoreTimestamps()) continue;
             std::vector<DateTime>& due = bot->botScoreTimestamps().values;
             int sum = 0;

@@ -31,7 +31,8 @@ public:
     void TearDown() override;
     void HandlePlayerScore();
     /// Pops every due win of every bot; true while any competition exists.
-    bool UpdateBotsScores();
+    bool UpdateBotsScores() { return UpdateBotsScores(_profile); }
+    static bool UpdateBotsScores(ProfileContext& profile);
 
 protected:
     std::unique_ptr<ecs::Collector<ProfileEntity>> GetTrigger(ecs::Context<ProfileEntity>& context) override;

@@ -12,6 +12,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/widgets/time_panel.h"
+#include "platform/tween/tween.h"
 
 namespace qb {
 
@@ -93,8 +94,14 @@ void UIShortCompetitionBoardController::AddListeners() {
 
 void UIShortCompetitionBoardController::OnPropertiesSet() {
     ProfileEntity* race = Race();
+    tween::Tweens::Kill(this, true);
+    ProfileEntity* player = Competition::CurPlayer(Profile(), eCompetitionType::Short);
+    const int shownRank = player && player->hasPlayerPrevRank() ? player->playerPrevRank().value : -1;
+    const int gained = race && race->hasCompetitionShowItems() ? race->competitionShowItems().value : 0;
     FillCompetitionRows(gameObject(), eCompetitionType::Short, CompetitionSettingsStore::Short());
     if (race && race->hasCompetitionShowItems()) race->RemoveCompetitionShowItems();
+    const int rank = player && player->hasPlayerRank() ? player->playerRank().value : 0;
+    PlayCompetitionMove(gameObject(), this, eCompetitionType::Short, shownRank < 0 ? rank : shownRank, rank, gained);
     const bool finished = race && race->hasCompetitionState() && race->competitionState().value == State::Finished;
     if (Transform* t = gameObject()->transform()->Find("Frame/Time"))
         if (auto* timer = t->gameObject()->GetComponent<TimePanel>())
@@ -115,11 +122,17 @@ void UIShortCompetitionBoardController::OnPropertiesSet() {
 void UIShortCompetitionBoardController::OnCloseRequested() {
     ProfileEntity* race = Race();
     if (race && race->hasCompetitionState() && race->competitionState().value == State::Finished) {
-        PayCompetitionChest(*race, CompetitionSettingsStore::Short(), "short_comp_win");
-        race->ReplaceCompetitionState(State::Closed);
+        CloseFinishedCompetition(*this, *race, CompetitionSettingsStore::Short(), "short_comp_win");
     }
     UI_Close();
 }
+
+void UIShortCompetitionBoardController::WhileHiding() {
+    // A move cut short ends where it was going: the rows' order is the next opening's.
+    tween::Tweens::Kill(this, true);
+}
+
+UIShortCompetitionBoardController::~UIShortCompetitionBoardController() { tween::Tweens::Kill(this); }
 
 // --- trigger action --------------------------------------------------------------------------
 

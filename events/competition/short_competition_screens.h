@@ -29,6 +29,7 @@ protected:
 class UIShortCompetitionBoardController : public WindowController<UIShortCompetitionBoardProperties> {
 public:
     static constexpr int kRows = 8;
+    ~UIShortCompetitionBoardController() override;
     std::string TypeName() const override { return "UIShortCompetitionBoardController"; }
     /// A finished race: its chest handed over and the competition Closed.
     void OnCloseRequested();
@@ -36,6 +37,7 @@ public:
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+    void WhileHiding() override;
 };
 
 class ShowShortCompetition final : public UITriggerActionHandler {

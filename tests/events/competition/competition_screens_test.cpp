@@ -9,7 +9,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
+#include "events/competition/short_competition_panel.h"
 #include "events/competition/short_competition_screens.h"
+#include "core_game/popups/core_popups.h"
+#include "ui/goods/open_present.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
@@ -36,6 +39,7 @@ protected:
             JsonReader::ParseOrdered(settings->text(), "competitions.json"), "competitions.json"));
         RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
         RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
+        RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
         ui = testing::BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);
         service.frame = ui;
@@ -135,8 +139,13 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         SCOPED_TRACE(c.source ? c.source : "no chest");
         ProfileEntity* competition = Make(c.type, State::Finished, c.score);
         PlayerRankSystem::UpdateAllRanks(profile());
-        const bool shown = c.type == eCompetitionType::Long ? ShowCompetition::ShowWindowLong(nullptr)
-                                                            : ShowShortCompetition::ShowWindowShort(nullptr);
+        // Seen at this place already: no move holds the close button.
+        ProfileEntity* me = Competition::CurPlayer(profile(), c.type);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
+        int continued = 0;
+        auto next = [&continued] { ++continued; };
+        const bool shown = c.type == eCompetitionType::Long ? ShowCompetition::ShowWindowLong(next)
+                                                            : ShowShortCompetition::ShowWindowShort(next);
         ASSERT_TRUE(shown);
         bed.Run(0.6f);
         IUIScreenController* board = c.type == eCompetitionType::Long ? Shown<UICompetitionBoardController>()
@@ -148,12 +157,29 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         ClickOn(board, "Frame/CloseButton");
         EXPECT_EQ(competition->competitionState().value, State::Closed);
         const auto sources = RewardSources();
+        bed.Run(2.f);
+        EXPECT_EQ(Shown<UICompetitionBoardController>(), nullptr);
+        EXPECT_EQ(Shown<UIShortCompetitionBoardController>(), nullptr);
         if (c.source) {
             ASSERT_FALSE(sources.empty());
             for (const std::string& s : sources) EXPECT_EQ(s, c.source);
+            // The chest opens in the chest window; the queue waits for it, not for the board.
+            auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+            ASSERT_NE(present, nullptr);
+            ASSERT_TRUE(present->IsVisible());
+            ASSERT_EQ(present->Props()->Presents.size(), 1u);
+            EXPECT_EQ(present->Props()->Presents[0].Rewards.size(), sources.size());
+            EXPECT_EQ(continued, 0);
+            if (c.type == eCompetitionType::Long) {
+                EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_chest.png"));
+            }
+            ClickOn(present, "Hint");
+            bed.Run(3.f);
+            EXPECT_FALSE(present->IsVisible());
         } else {
             EXPECT_TRUE(sources.empty());
         }
+        EXPECT_EQ(continued, 1);
         bed.Run(0.6f);
         for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) e->Destroy();
         Competition::OnFinished(profile(), *competition);
@@ -225,6 +251,133 @@ TEST_F(CompetitionScreensTest, TheInfoButtonOpensTheContestsRules) {
     ClickOn(info, "Frame/OkButton");
     bed.Run(0.6f);
     EXPECT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup") << "back to the popup it came from";
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARaceIsOn) {
+    RegisterCoreScreens(ScreenFactoryRegistry::Default());
+    RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
+    SetCelebrationCompanion(ShowShortCompetitionPanelBeside);
+    auto celebrate = [&] {
+        auto props = std::make_shared<UICelebrationProperties>();
+        props->stars = 3;
+        ui->ShowPanel("LevelCelebrationPopup", props);
+        bed.Run(0.6f);
+        return ui->GetPanel("LevelCelebrationPopup");
+    };
+    auto strip = [&] { return Shown<UIShortCompetitionPanel>(); };
+    auto text = [&](const std::string& path) {
+        engine::Transform* t = strip()->screenObject()->transform()->Find("Strip/" + path);
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string("(none)");
+    };
+
+    struct Case {
+        State state;
+        bool shown;
+    } cases[] = {{State::NotActive, false}, {State::ShowFirst, false}, {State::Active, true}, {State::Finished, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        ProfileEntity* race = Make(eCompetitionType::Short, c.state, 12);
+        race->AddCompetitionShowItems(3);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        IUIScreenController* celebration = celebrate();
+        ASSERT_NE(celebration, nullptr);
+        ASSERT_EQ(strip() != nullptr, c.shown);
+        if (c.shown) {
+            // The player leads with 12 against the bots' 5; this level's stars are counted once.
+            EXPECT_EQ(text("Cells/Cell0/Name"), "You");
+            EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            EXPECT_EQ(text("Cells/Cell0/Score"), "12 ★");
+            EXPECT_EQ(text("Cells/Cell1/Place"), "2");
+            EXPECT_NE(text("Cells/Cell1/Name"), "You");
+            EXPECT_EQ(text("Gain"), "+3 ★");
+            EXPECT_FALSE(race->hasCompetitionShowItems());
+            EXPECT_EQ(Competition::CurPlayer(profile(), eCompetitionType::Short)->playerPrevRank().value, 0);
+            if (c.state == State::Active) {
+                EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_panel.png"));
+            }
+        }
+        ClickOn(celebration, "Frame/ContinueButton");
+        bed.Run(0.6f);
+        EXPECT_FALSE(celebration->IsVisible());
+        EXPECT_EQ(strip(), nullptr) << "the strip goes with the celebration";
+        Competition::OnFinished(profile(), *race);
+        race->Destroy();
+    }
+    SetCelebrationCompanion(nullptr);
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
+    struct Case {
+        eCompetitionType type;
+        int seenAt;   // the place the board last showed (0-based)
+        float home0;  // the first row's place on the board
+    } cases[] = {{eCompetitionType::Long, 5, -320.f}, {eCompetitionType::Short, 4, -330.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        // Four new stars have lifted the player to the top.
+        ProfileEntity* competition = Make(c.type, State::Active, 9);
+        competition->AddCompetitionShowItems(4);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), c.type);
+        ASSERT_EQ(me->playerRank().value, 0);
+        me->ReplacePlayerPrevRank(c.seenAt);
+        const bool weekly = c.type == eCompetitionType::Long;
+        ASSERT_TRUE(weekly ? ShowCompetition::ShowWindowLong(nullptr) : ShowShortCompetition::ShowWindowShort(nullptr));
+        bed.Step(1);
+        IUIScreenController* board = weekly ? static_cast<IUIScreenController*>(
+                                                  engine::GameObject::FindObjectOfType<UICompetitionBoardController>())
+                                            : engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        auto row = [&](int i) { return static_cast<engine::RectTransform*>(rows->Find("Row" + std::to_string(i))); };
+        auto text = [&](engine::RectTransform* r, const char* part) {
+            return r->Find(part)->gameObject()->GetComponent<engine::Text>()->text();
+        };
+        auto closable = [&] {
+            return board->screenObject()->transform()->Find("Frame/CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable();
+        };
+        const float step = 80.f;
+        engine::RectTransform* mine = row(0);
+        ASSERT_EQ(text(mine, "Name"), "You");
+        // Each bot's picture carries its initial.
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(text(row(i), "Avatar/Mark"), text(row(i), "Name").substr(0, 1)) << i;
+        // The old order first: the player where it was seen, the rows it passes one place higher each.
+        EXPECT_FLOAT_EQ(mine->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt) * step);
+        EXPECT_FLOAT_EQ(row(1)->anchoredPosition().y, c.home0);
+        EXPECT_FLOAT_EQ(row(c.seenAt)->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt - 1) * step);
+        EXPECT_EQ(text(mine, "Place"), std::to_string(c.seenAt + 1));
+        EXPECT_EQ(text(mine, "Score"), "5 ★");
+        EXPECT_FALSE(closable());
+        bed.Run(0.6f);
+        EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
+        if (weekly) {
+            bed.Run(0.4f);
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_move.png"));
+        }
+        bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
+        for (int i = 0; i <= c.seenAt; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, c.home0 - static_cast<float>(i) * step) << i;
+        EXPECT_EQ(text(mine, "Place"), "1");
+        EXPECT_EQ(mine->GetSiblingIndex(), 0);
+        EXPECT_TRUE(closable());
+        EXPECT_EQ(me->playerPrevRank().value, 0);
+        EXPECT_FALSE(competition->hasCompetitionShowItems());
+        ui->CloseAllWindows(false);
+        bed.Run(0.6f);
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "events/competition/short_competition_panel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core_game/popups/popup_kit.h"
+#include "events/competition/competition.h"
+#include "events/competition/competition_board.h"
+#include "model/profile/ProfileContext.h"
+#include "model/root/Contexts.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/widgets/time_panel.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+using State = CompetitionStateComponent::eState;
+
+namespace {
+
+constexpr float kCellWidth = 188.f;
+const Color kPlayerCell = Color::FromHex(0xFFD36B);
+const Color kBotCell = Color::FromHex(0xFFF4DC);
+
+ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+
+}  // namespace
+
+bool UIShortCompetitionPanel::NeedShowPanel() {
+    ProfileEntity* race = Competition::ShortCompetitionEntity(Profile());
+    if (!race || !race->hasCompetitionState()) return false;
+    const State state = race->competitionState().value;
+    return state == State::Activate || state == State::Active || state == State::Finished;
+}
+
+void UIShortCompetitionPanel::OnPropertiesSet() {
+    ProfileEntity* race = Competition::ShortCompetitionEntity(Profile());
+    std::vector<ProfileEntity*> players = Competition::Players(Profile(), eCompetitionType::Short);
+    auto rank = [](ProfileEntity* p) { return p->hasPlayerRank() ? p->playerRank().value : 0; };
+    std::stable_sort(players.begin(), players.end(), [&](ProfileEntity* a, ProfileEntity* b) { return rank(a) < rank(b); });
+    Transform* cells = gameObject()->transform()->Find("Strip/Cells");
+    for (int i = 0; cells && i < cells->childCount(); ++i) {
+        GameObject* cell = cells->GetChild(i)->gameObject();
+        const bool used = i < static_cast<int>(players.size());
+        cell->SetActive(used);
+        if (!used) continue;
+        ProfileEntity* p = players[static_cast<std::size_t>(i)];
+        if (auto* bg = cell->GetComponent<Image>()) bg->color(p->isPlayer() ? kPlayerCell : kBotCell);
+        if (Text* t = FindText(cell, "Place")) t->text(std::to_string(rank(p) + 1));
+        if (Text* t = FindText(cell, "Name")) t->text(CompetitionPlayerName(p->playerInfo().id));
+        if (Text* t = FindText(cell, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
+        // The strip has shown the player's place: the board's next move starts from here.
+        if (p->isPlayer()) {
+            if (p->hasPlayerPrevRank()) p->ReplacePlayerPrevRank(rank(p));
+            else p->AddPlayerPrevRank(rank(p));
+        }
+    }
+    // The stars this level added, once.
+    const int gained = race && race->hasCompetitionShowItems() ? race->competitionShowItems().value : 0;
+    if (race && race->hasCompetitionShowItems()) race->RemoveCompetitionShowItems();
+    SetActive(gameObject(), "Strip/Gain", gained > 0);
+    if (Text* t = FindText(gameObject(), "Strip/Gain")) t->text("+" + std::to_string(gained) + " ★");
+    const bool finished = race && race->hasCompetitionState() && race->competitionState().value == State::Finished;
+    if (Transform* t = gameObject()->transform()->Find("Strip/Time"))
+        if (auto* timer = t->gameObject()->GetComponent<TimePanel>())
+            if (race && race->hasEndTime()) timer->SetValue(race->endTime().value);
+    SetActive(gameObject(), "Strip/Time", !finished);
+}
+
+void ShowShortCompetitionPanelBeside(IUIFrame& frame, bool shown) {
+    if (!shown) {
+        if (frame.IsPanelOpen(UIShortCompetitionPanel::kScreenId, true)) frame.HidePanel(UIShortCompetitionPanel::kScreenId);
+        return;
+    }
+    if (UIShortCompetitionPanel::NeedShowPanel())
+        frame.ShowPanel(UIShortCompetitionPanel::kScreenId, std::make_shared<UIShortCompetitionPanelProperties>());
+}
+
+namespace {
+
+IUIScreenController* BuildPanel(const ScreenSpec& s, Transform* p) {
+    // The root takes no taps: the celebration under it stays pressable.
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* strip = ui::AnchoredRect("Strip", root, {0.5f, 0.f}, {0.f, 170.f}, {1020.f, 290.f});
+    Image* bg = ui::AddImage(strip, Color::white(), false);
+    bg->sprite(ArtKit::RoundedPanel(32, kFrame, kBorder, 6));
+    bg->type(Image::Type::Sliced);
+    RectTransform* title = ui::AnchoredRect("Title", strip, {0.f, 1.f}, {260.f, -42.f}, {480.f, 64.f});
+    ui::AddLabel(title, CompetitionText("competition.short.title"), 46.f, kInk);
+    RectTransform* time = ui::AnchoredRect("Time", strip, {1.f, 1.f}, {-250.f, -42.f}, {460.f, 64.f});
+    ui::AddLabel(time, "", 40.f, kInk);
+    time->gameObject()->AddComponent<TimePanel>();
+    RectTransform* gain = ui::AnchoredRect("Gain", strip, {0.5f, 1.f}, {60.f, -42.f}, {200.f, 64.f});
+    ui::AddLabel(gain, "", 44.f, kGreen);
+    RectTransform* cells = ui::AnchoredRect("Cells", strip, {0.5f, 0.f}, {0.f, 100.f}, {1000.f, 180.f});
+    for (int i = 0; i < UIShortCompetitionPanel::kCells; ++i) {
+        const float x = (static_cast<float>(i) - (UIShortCompetitionPanel::kCells - 1) * 0.5f) * (kCellWidth + 8.f);
+        RectTransform* cell = ui::AnchoredRect("Cell" + std::to_string(i), cells, {0.5f, 0.5f}, {x, 0.f}, {kCellWidth, 172.f});
+        Image* cellBg = ui::AddImage(cell, kBotCell, false);
+        cellBg->sprite(ArtKit::RoundedPanel(20, Color::white(), kBorder, 3));
+        cellBg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::AnchoredRect("Place", cell, {0.5f, 1.f}, {0.f, -30.f}, {170.f, 52.f}), "", 44.f, kInk);
+        ui::AddLabel(ui::AnchoredRect("Name", cell, {0.5f, 0.5f}, {0.f, 0.f}, {180.f, 48.f}), "", 32.f, kInk);
+        ui::AddLabel(ui::AnchoredRect("Score", cell, {0.5f, 0.f}, {0.f, 32.f}, {170.f, 52.f}), "", 38.f, kInk);
+    }
+    return Finish<UIShortCompetitionPanel>(root, s);
+}
+
+}  // namespace
+
+void RegisterShortCompetitionPanel(ScreenFactoryRegistry& registry) {
+    registry.Register(UIShortCompetitionPanel::kScreenId, [](const ScreenSpec& s, Transform* p) { return BuildPanel(s, p); });
+}
+
+}  // namespace qb
