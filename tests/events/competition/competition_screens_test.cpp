@@ -303,7 +303,8 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
             }
         }
         ClickOn(celebration, "Frame/ContinueButton");
-        bed.Run(0.6f);
+        // Continue first takes the mini game's rewards, then the celebration leaves.
+        for (int i = 0; i < 40 && celebration->IsVisible(); ++i) bed.Run(0.25f);
         EXPECT_FALSE(celebration->IsVisible());
         EXPECT_EQ(strip(), nullptr) << "the strip goes with the celebration";
         Competition::OnFinished(profile(), *race);
