@@ -13,6 +13,7 @@
 #include "monetization/ads/ads_balans_settings.h"
 #include "monetization/ads/advertisement_service.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/ads/no_interstitials.h"
 #include "monetization/ads/rewarded_ads.h"
 #include "monetization/ads/test_ad_window.h"
 #include "ui/framework/ui_settings.h"
@@ -27,6 +28,7 @@ void Game::InstallAds() {
         return AdvertisementSettingsSO::FromJson(j);
     });
     RegisterTestAdWindow(ScreenFactoryRegistry::Default());
+    RegisterNoInterstitialsWindow(ScreenFactoryRegistry::Default());
     InstallTestAdPresenter();
     // The core's ad buttons pay through the spend road, so the placement rules count each view.
     SetCoreRewardedAds([](const std::string& placement, std::function<void(bool)> done) {

@@ -19,6 +19,7 @@
 #include "core_game/popups/consent_window.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/short_competition_screens.h"
+#include "monetization/ads/no_interstitials.h"
 #include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
@@ -198,6 +199,8 @@ public:
         if (!declineOffers || steps < offerClosedAt_ + 30) return;
         auto* w = engine::GameObject::FindObjectOfType<UIOfferFirstDealController>();
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/CloseButton")) offerClosedAt_ = steps;
+        auto* noAds = engine::GameObject::FindObjectOfType<UIOfferNoInterstitialsController>();
+        if (noAds && noAds->IsVisible() && !noAds->IsAnimated() && ClickUI(noAds, "Frame/CloseButton")) offerClosedAt_ = steps;
     }
     /// The map's reward screens take a player's plain choices once they have come in: the free
     /// chest of the daily bonus and its collect, the wheel's free spin and then its close.

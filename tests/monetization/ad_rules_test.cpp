@@ -156,6 +156,24 @@ TEST_F(AdRulesTest, InterstitialsFollowTheWinCountTheStartPauseThePurchaseAndThe
     system.TearDown();
 }
 
+TEST_F(AdRulesTest, TheNoAdsOfferIsOnAboveItsLevelForNonPayersWithInterstitialsOnUntilBought) {
+    UseRules(R"({"_noInterstitialsMinLevel": 10, "_noInterstitialsProductId": "no_ads"})");
+    EXPECT_EQ(NoInterstitialsExtentions::NoInterstitialsProductId(), "no_ads");
+    current->ReplacePermLevel(10);
+    EXPECT_FALSE(NoInterstitialsExtentions::IsActive());
+    current->ReplacePermLevel(11);
+    EXPECT_TRUE(NoInterstitialsExtentions::IsActive());
+    contexts->liveops().isPayer(true);
+    EXPECT_FALSE(NoInterstitialsExtentions::IsActive()) << "a payer is never offered it";
+    contexts->liveops().isPayer(false);
+    CVars::interstitialsEnabled().SetRemote(CVarValue(false));
+    EXPECT_FALSE(NoInterstitialsExtentions::IsActive()) << "nothing to remove";
+    CVars::interstitialsEnabled().SetRemote(CVarValue(true));
+    current->AddNoInterstitials(1);
+    EXPECT_TRUE(NoInterstitialsExtentions::IsBought());
+    EXPECT_FALSE(NoInterstitialsExtentions::IsActive());
+}
+
 class RewardedRoadTest : public AdRulesTest {
 protected:
     void SetUp() override {
