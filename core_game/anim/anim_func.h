@@ -87,6 +87,19 @@ struct AnimFunc : engine::Behaviour {
     bool b_touch = false;
     float _addDragY = 0.f;
     bool b_updrag = false;
+    // A timed flight onto another object, cross-fading into a copy of it when their art differs.
+    engine::Handle<engine::GameObject> _toObj;
+    float _time = 1.f;
+    engine::Handle<engine::GameObject> _toObjClone;
+    EASETYPE _ease = EASETYPE::linear;
+    /// The flight waits for a tap on the object.
+    bool _ifTap = false;
+    bool _bTapToObj = false;
+    bool _b_sametex = false;
+    Vec3 _topos, _toscale;
+    Quat _torot;
+    bool _bToObj = false;
+    float _timer = 0.f;
 
     // ---- operations ----
     void Init();
@@ -109,6 +122,9 @@ struct AnimFunc : engine::Behaviour {
     bool CheckTapCollision(Vec3 screenPoint, const engine::GameObject* object) const;
     static bool CheckPointInCollider(Vec3 worldPoint, const engine::GameObject* object);
     static void ChangeAlpha(engine::GameObject* object, float alpha);
+    /// Records the flight target; both objects need a sprite renderer.
+    void InitToPos();
+    void ToObj();
     void SetControl(bool) {}
 
     void Start() override;

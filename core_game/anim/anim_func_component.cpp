@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/anim/anim_func.h"
 #include "core_game/scene/devovariz_scene.h"
@@ -20,6 +21,24 @@ using Vec3 = engine::Vector3;
 float Sine(const Vec3& v, float t) { return v.x * std::sin(v.y * t + v.z); }
 float Sign(float d) { return d >= 0.f ? 1.f : -1.f; }
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+engine::Quaternion SlerpUnclamped(engine::Quaternion a, engine::Quaternion b, float t) {
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (dot < 0.f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        dot = -dot;
+    }
+    float wa = 1.f - t, wb = t;
+    if (dot < 0.9995f) {
+        const float theta = std::acos(std::min(dot, 1.f));
+        const float s = std::sin(theta);
+        wa = std::sin((1.f - t) * theta) / s;
+        wb = std::sin(t * theta) / s;
+    }
+    engine::Quaternion q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return n > 0.f ? engine::Quaternion{q.x / n, q.y / n, q.z / n, q.w / n} : a;
+}
 
 engine::SpriteRenderer* FirstSprite(const GameObject* object) {
     return object ? object->GetComponentInChildren<engine::SpriteRenderer>() : nullptr;
@@ -46,6 +65,7 @@ void AnimFunc::Init() {
     _startLocalRotation = t->localRotation();
     InitParams();
     AddBoxCollider2D();
+    InitToPos();
     // A presentation finger drags things itself; they must not lift under it.
     b_updrag = GameObject::Find("finger_adv") == nullptr;
 }
@@ -54,6 +74,7 @@ void AnimFunc::InitParams2() {
     _t = 0.f;
     _addDragY = 0.f;
     _addDragPos = Vec3::zero();
+    _bTapToObj = false;
 }
 
 void AnimFunc::InitParams() {
@@ -86,6 +107,7 @@ void AnimFunc::Update() {
     Tap();
     if (_dragReaction) Drag();
     if (!b_touch && CheckNoInOut()) _addDragY = std::max(0.f, _addDragY - 10.f * dt);
+    if (_bToObj) ToObj();
 
     _t += dt;
     if (_lifeTime > 0.f && _t >= _lifeTime) {
@@ -280,6 +302,70 @@ bool AnimFunc::TryDrop() {
     SetArraysOnOff(_onDropGameObjects, _onDropGameObjectsOff);
     b_touch = false;
     return true;
+}
+
+void AnimFunc::InitToPos() {
+    _bToObj = static_cast<bool>(_toObj);
+    if (!_bToObj) return;
+    _timer = 0.f;
+    engine::SpriteRenderer* own = gameObject()->GetComponent<engine::SpriteRenderer>();
+    engine::SpriteRenderer* target = _toObj->GetComponent<engine::SpriteRenderer>();
+    if (!own || !target) {
+        Log::Error("AnimFunc", gameObject()->name() + ": a flight needs sprites on both ends; it stays put");
+        _bToObj = false;
+        return;
+    }
+    const engine::Texture* a = own->sprite() ? own->sprite()->texture().get() : nullptr;
+    const engine::Texture* b = target->sprite() ? target->sprite()->texture().get() : nullptr;
+    _b_sametex = a && a == b;
+    engine::Transform* to = _toObj->transform();
+    _topos = to->position();
+    _toscale = to->localScale();
+    _torot = to->rotation();
+    if (!_b_sametex && !_toObjClone) {
+        GameObject* copy = GameObject::Instantiate(_toObj.get(), transform()->parent(), true);
+        if (auto* anim = copy->GetComponent<AnimFunc>()) DestroyImmediate(anim);
+        _toObjClone = copy;
+    }
+}
+
+void AnimFunc::ToObj() {
+    if (!_bTapToObj) {
+        Vec3 p;
+        if (!_ifTap || (CheckTapCoord(p) && CheckNoInOut() && CheckTapCollision(p, gameObject()))) _bTapToObj = true;
+    }
+    if (!_bTapToObj || _timer == _time) return;
+    _timer += Clock().deltaTime();
+    if (_timer >= _time) {
+        _timer = _time;
+        gameObject()->SetActive(false);
+        SetArraysOnOff(_onEndGameObjects, _onEndGameObjectsOff);
+        if (_toObjClone) Destroy(_toObjClone.get());
+        _toObjClone = {};
+        InitParams();
+        if (GameObject* target = _toObj.get()) {
+            target->SetActive(true);
+            if (auto* anim = target->GetComponent<AnimFunc>()) {
+                anim->InitParams();
+                anim->InitToPos();
+            }
+        }
+        return;
+    }
+    const float a = _timer / _time;
+    const float e = ease(_ease, a);
+    engine::Transform* tr = transform();
+    tr->position(Vec3::Lerp(tr->position(), _topos, e));
+    tr->localScale(Vec3::Lerp(tr->localScale(), _toscale, e));
+    tr->rotation(SlerpUnclamped(tr->rotation(), _torot, e));
+    if (GameObject* copy = _toObjClone.get()) {
+        copy->SetActive(true);
+        copy->transform()->position(tr->position());
+        copy->transform()->rotation(tr->rotation());
+        copy->transform()->localScale(tr->localScale());
+        ChangeAlpha(copy, a);
+    }
+    ChangeAlpha(gameObject(), 1.f - a);
 }
 
 void AnimFunc::Spawn(const engine::Handle<GameObject>& sound) {

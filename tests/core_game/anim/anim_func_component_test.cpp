@@ -178,6 +178,42 @@ TEST_F(AnimFuncPlayTest, ADraggedObjectReturnsByAFifthEachFrameOrLandsOnItsTarge
     }
 }
 
+TEST_F(AnimFuncPlayTest, AFlightCrossFadesIntoACopyOfItsTargetAndHandsOverToIt) {
+    for (bool ifTap : {false, true}) {
+        Handle<GameObject> target = GameObject::Create("Target");
+        target->transform()->position({4.f, 2.f, 0.f});
+        target->AddComponent<engine::SpriteRenderer>();
+        target->SetActive(false);
+        AnimFunc* a = Animated();
+        a->_toObj = target;
+        a->_time = 0.5f;
+        a->_ifTap = ifTap;
+        Handle<GameObject> self = a->gameObject();
+        fx.Step(10);
+        ASSERT_TRUE(a->_bToObj);
+        GameObject* copy = a->_toObjClone.get();
+        ASSERT_NE(copy, nullptr) << "different art: a copy fades in";
+        EXPECT_EQ(copy->GetComponent<AnimFunc>(), nullptr);
+        if (ifTap) {
+            EXPECT_EQ(a->transform()->position(), Vector3{}) << "waits for a tap";
+            fx.Click(270.f, 480.f);
+            fx.Step(1);
+        }
+        fx.Step(15);  // about half way, linear
+        EXPECT_NEAR(a->transform()->position().x, 4.f * a->_timer / a->_time, 1e-3f);
+        EXPECT_NEAR(Alpha(a), 1.f - a->_timer / a->_time, 1e-4f);
+        EXPECT_NEAR(copy->GetComponent<engine::SpriteRenderer>()->color().a, a->_timer / a->_time, 1e-4f);
+        EXPECT_TRUE(copy->activeSelf());
+        fx.Step(20);
+        EXPECT_FALSE(self->activeSelf());
+        EXPECT_TRUE(target->activeSelf());
+        EXPECT_EQ(a->_toObjClone.get(), nullptr);
+        GameObject::DestroyImmediate(target.get());
+        GameObject::DestroyImmediate(self.get());
+        fx.Step(1);
+    }
+}
+
 TEST(AnimFuncOutPhaseTest, TheOutPhasesStartAtTheEarliestOfTheirStarts) {
     AnimFunc a;
     a._lifeTime = 10.f;
