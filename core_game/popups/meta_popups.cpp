@@ -51,12 +51,15 @@ UIFrame* FrameAbove(GameObject* object) { return object ? object->GetComponentIn
 void UIToggleWidget::SetIsOnWithoutNotify(bool on) {
     isOn = on;
     if (label) label->text(caption + (on ? "  ✔" : "  ✖"));
-    if (button)
-        if (auto* bg = button->gameObject()->GetComponent<Image>())
+    if (widget) widget->SetStateWithNoCallback(on, false);
+    GameObject* drawn = widget ? widget->gameObject() : button ? button->gameObject() : nullptr;
+    if (drawn)
+        if (auto* bg = drawn->GetComponent<Image>())
             bg->sprite(ArtKit::RoundedPanel(36, on ? kGreen : kGrey, Color(0.f, 0.f, 0.f, 0.25f), 5));
 }
 
 void UIToggleWidget::Toggle() {
+    if (widget) return widget->Toggle();  // its listener redraws and reports
     SetIsOnWithoutNotify(!isOn);
     if (onValueChanged) onValueChanged(isOn);
 }
@@ -67,17 +70,23 @@ template <class TProps>
 void UIPauseMetaPopupControllerTPL<TProps>::AddListeners() {
     using Self = UIPauseMetaPopupControllerTPL<TProps>;
     Self* self = this;
-    auto hook = [self](UIToggleWidget& t, const std::string& path, const std::string& caption) {
-        t.button = FindButton(self->gameObject(), path);
+    Handle<Self> owner(self);
+    auto hook = [self, owner](UIToggleWidget& t, const std::string& path, const std::string& caption) {
+        Transform* row = self->transform()->Find(path);
+        t.widget = row ? row->gameObject()->GetComponent<ToggleWidgetHandler>() : nullptr;
         t.label = FindText(self->gameObject(), path + "/Text");
         t.caption = caption;
+        if (!t.widget) return;
+        UIToggleWidget* toggle = &t;
+        t.widget->onValueChanged().AddListener([owner, toggle](bool on) {
+            if (!owner.get()) return;
+            toggle->SetIsOnWithoutNotify(on);
+            if (toggle->onValueChanged) toggle->onValueChanged(on);
+        });
     };
     hook(_soundToggle, "Frame/SoundToggle", CoreText("core.settings.sound"));
     hook(_musicToggle, "Frame/MusicToggle", CoreText("core.settings.music"));
     hook(_vibrationToggle, "Frame/VibrationToggle", CoreText("core.settings.vibration"));
-    Bind(self, "Frame/SoundToggle", [](Self& c) { c._soundToggle.Toggle(); });
-    Bind(self, "Frame/MusicToggle", [](Self& c) { c._musicToggle.Toggle(); });
-    Bind(self, "Frame/VibrationToggle", [](Self& c) { c._vibrationToggle.Toggle(); });
     Bind(self, "Frame/ContinueButton", [](Self& c) { c.ContinueButtonPressed(); });
     // The cross is a plain close: it chooses nothing.
     Bind(self, "Frame/CloseButton", [](Self& c) { c.UI_Close(); });
@@ -433,10 +442,21 @@ void UIUserFeedbackPopupController::UI_Send() {
 
 namespace {
 
+// A switch row: the caption in the middle, the knob sliding to the end for its state.
 void Toggle(RectTransform* frame, const std::string& name, float y) {
-    Button* b = Action(frame, name, {0.f, y}, {600.f, 130.f}, kGreen, "");
-    ui::AddLabel(ui::StretchRect("Text", static_cast<RectTransform*>(b->gameObject()->transform())), "", 56.f,
-                 Color::white());
+    RectTransform* r = ui::AnchoredRect(name, frame, {0.5f, 0.f}, {0.f, y}, {600.f, 130.f});
+    Image* bg = ui::AddImage(r, Color::white(), true);
+    bg->sprite(ArtKit::RoundedPanel(36, kGrey, Color(0.f, 0.f, 0.f, 0.25f), 5));
+    bg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Text", r), "", 56.f, Color::white());
+    RectTransform* area = ui::StretchRect("HandleArea", r);
+    area->sizeDelta({-130.f, 0.f});  // the knob stays inside the row at both ends
+    RectTransform* knob = ui::AnchoredRect("Knob", area, {0.f, 0.5f}, {0.f, 0.f}, {104.f, 104.f});
+    Image* dot = ui::AddImage(knob, Color::white(), false);
+    dot->sprite(ArtKit::RoundedPanel(52, Color::white(), Color(0.f, 0.f, 0.f, 0.2f), 4));
+    auto* toggle = r->gameObject()->AddComponent<ToggleWidgetHandler>();
+    toggle->handleRect = knob;
+    toggle->targetGraphic(bg);
 }
 
 IUIScreenController* BuildPauseMeta(const ScreenSpec& s, Transform* p) {

@@ -15,6 +15,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/input_field.h"
 #include "ui/framework/screen_controller.h"
+#include "ui/widgets/toggle_widget.h"
 
 namespace engine {
 class RectTransform;
@@ -34,9 +35,10 @@ public:
     std::function<void()> OnContinue;
 };
 
-/// An on/off switch drawn as a button; the controller owns the state.
+/// An on/off switch: a sliding toggle widget, or one drawn as a button; the controller owns the state.
 struct UIToggleWidget {
     engine::Button* button = nullptr;
+    ToggleWidgetHandler* widget = nullptr;
     engine::Text* label = nullptr;
     std::string caption;
     bool isOn = false;

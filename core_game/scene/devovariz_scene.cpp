@@ -6,6 +6,7 @@
 #include "board/framework/feature_queries.h"
 #include "board/tile/tile_view_constants.h"
 #include "core/args/command_line_utils.h"
+#include "core_game/anim/anim_func.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/effects/cat_animations.h"
@@ -420,6 +421,11 @@ void DevoVarizBehaviour::BuildEffects() {
     const float es = 1.6f / SpriteWidth(fx->sprite());
     completeEffect_->transform()->localScale({es, es, 1.f});
     completeEffect_->AddComponent<LevelCompleteEffect>();
+    // The confetti pops in and sways while the win shows.
+    auto* pop = completeEffect_->AddComponent<AnimFunc>();
+    pop->_lifeTime = 0.f;
+    pop->_ioSize = {0.6f, 0.f};
+    pop->_zRotation = {8.f, 3.f, 0.f};
     completeEffect_->SetActive(false);
 }
 
@@ -1164,7 +1170,10 @@ void DevoVarizBehaviour::Manage(const std::string& command) {
         scoreText_ = "🎉 " + std::to_string(field_->Score()) + "  ";
         for (int k = 0; k < field_->HowManyStars(); ++k) scoreText_ += "⭐";
         if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
-        if (completeEffect_) completeEffect_->SetActive(true);
+        if (completeEffect_) {
+            if (auto* pop = completeEffect_->GetComponent<AnimFunc>()) pop->InitParams2();
+            completeEffect_->SetActive(true);
+        }
         if (LevelDesignPanelShown()) return;
         flow_->LevelCompleteMenu();
     } else if (command == "LevelFailedMenu") {

@@ -35,6 +35,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/triggers/trigger_queue.h"
+#include "ui/widgets/blick_controller.h"
 
 namespace qb {
 namespace {
@@ -221,6 +222,15 @@ private:
         Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D,
                                   [] { ManageContextExtensionStart(); });
         MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
+        // A shine crosses the play button every few seconds to draw the eye to it.
+        play->GetComponent<Image>()->material(Material::Create("Shine"));
+        auto* shine = play->gameObject()->AddComponent<BlickController>();
+        shine->Duration = 0.6f;
+        shine->Pause = 2.4f;
+        shine->Rotate = 0.35f;
+        shine->Width = 0.2f;
+        shine->Glow = 0.6f;
+        shine->Delay(1.f);
     }
 
     static void ManageContextExtensionStart() {

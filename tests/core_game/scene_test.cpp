@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "board/framework/feature_queries.h"
+#include "core_game/anim/anim_func.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/tile_palette.h"
 #include "platform/engine/render/camera.h"
@@ -195,7 +196,17 @@ TEST_F(SceneTest, ScreenshotsOfALevelAtStartMidPlayAndWin) {
     play(200);
     StepUntil([&] { return f.State() == Field::FieldState::Complete; });
     ASSERT_EQ(f.State(), Field::FieldState::Complete);
+    // The win's confetti pops in from nothing and then sways at its own size.
+    AnimFunc* pop = nullptr;
+    for (AnimFunc* a : engine::GameObject::FindObjectsOfType<AnimFunc>(true))
+        if (a->name() == "LevelCompleteEffect") pop = a;
+    ASSERT_NE(pop, nullptr);
+    engine::GameObject* confetti = pop->gameObject();
+    StepUntil([&] { return confetti->activeInHierarchy(); }, 120);
+    fx.Step(3);
+    EXPECT_LT(confetti->transform()->localScale().x, 0.5f * pop->_startLocalScale.x);
     fx.Step(40);
+    EXPECT_NEAR(confetti->transform()->localScale().x, pop->_startLocalScale.x, 0.01f * pop->_startLocalScale.x);
     EXPECT_TRUE(engine::SaveScreenshot(fx.world(), 540, 960, dir + "field_win.png"));
 }
 

@@ -5,6 +5,8 @@
 // next level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "core_game/popups/meta_popups.h"
@@ -21,6 +23,7 @@
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
 #include "ui/goods/open_present.h"
+#include "ui/widgets/blick_controller.h"
 #include "tests/support/output_dir.h"
 #include "tests/game/scripted_player.h"
 
@@ -104,6 +107,23 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_FALSE(Open("1-harbour-1"));
     EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+
+    // A shine sweeps over the play button now and then.
+    engine::Transform* play = Canvas()->transform()->Find("BottomPanel/Play");
+    ASSERT_NE(play, nullptr);
+    auto* shine = play->gameObject()->GetComponent<BlickController>();
+    ASSERT_NE(shine, nullptr);
+    ASSERT_NE(shine->material(), nullptr);
+    float lo = 1.f, hi = 0.f;
+    for (int i = 0; i < 200; ++i) {
+        run->engine.Step();
+        const float at = shine->material()->GetFloat("_ShineLocation");
+        if (at < 0.f) continue;  // waiting off the button
+        lo = std::min(lo, at);
+        hi = std::max(hi, at);
+    }
+    EXPECT_LT(lo, 0.2f);
+    EXPECT_GT(hi, 0.8f);
 
     // The tasks popup leads to the lighthouse's skin panel.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));

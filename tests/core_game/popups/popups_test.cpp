@@ -86,6 +86,7 @@ protected:
     void Press(IUIScreenController* c, const std::string& path) {
         engine::Transform* t = Find(c, path);
         ASSERT_NE(t, nullptr) << path;
+        if (auto* toggle = t->gameObject()->GetComponent<ToggleWidgetHandler>()) return toggle->UI_Click();
         auto* b = t->gameObject()->GetComponent<engine::Button>();
         ASSERT_NE(b, nullptr) << path;
         b->onClick().Invoke();
@@ -448,6 +449,13 @@ TEST_F(PopupsTest, SettingsTogglesWriteTheProfileAndFollowIt) {
     EXPECT_TRUE(w->_musicToggle.isOn);
     EXPECT_FALSE(w->_vibrationToggle.isOn);
     EXPECT_TRUE(Active(w, "Frame/VibrationToggle"));
+    // The switches' knobs sit at the end for their state.
+    for (UIToggleWidget* t : {&w->_soundToggle, &w->_musicToggle, &w->_vibrationToggle}) {
+        ASSERT_NE(t->widget, nullptr);
+        EXPECT_EQ(t->widget->isOn(), t->isOn);
+        EXPECT_FLOAT_EQ(t->widget->handleRect->anchorMin().x, t->isOn ? 1.f : 0.f);
+    }
+    Shot("settings_switches.png");
     struct Case {
         const char* toggle;
         std::function<float()> volume;

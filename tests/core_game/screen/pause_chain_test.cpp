@@ -92,6 +92,7 @@ protected:
         ASSERT_NE(c, nullptr) << path;
         engine::Transform* t = c->screenObject()->transform()->Find(path);
         ASSERT_NE(t, nullptr) << path;
+        if (auto* toggle = t->gameObject()->GetComponent<ToggleWidgetHandler>()) return toggle->UI_Click();
         auto* b = t->gameObject()->GetComponent<engine::Button>();
         ASSERT_NE(b, nullptr) << path;
         b->onClick().Invoke();
