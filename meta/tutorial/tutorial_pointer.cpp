@@ -103,7 +103,9 @@ void UITutorialPanelController::Cycle() {
         UITutorialPanelController* c = handle.get();
         if (!c) return;
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [handle, waited, poll] {
+        // The poll holds itself only weakly; the pending delay keeps it alive.
+        std::weak_ptr<std::function<void()>> weak = poll;
+        *poll = [handle, waited, weak] {
             UITutorialPanelController* self = handle.get();
             if (!self) return;
             GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
@@ -112,7 +114,8 @@ void UITutorialPanelController::Cycle() {
                 return;
             }
             *waited += 0.05f;
-            tween::Tweens::Delay(0.05f, [poll] { (*poll)(); })->SetTarget(self);
+            auto again = weak.lock();
+            if (again) tween::Tweens::Delay(0.05f, [again] { (*again)(); })->SetTarget(self);
         };
         (*poll)();
     });

@@ -171,6 +171,14 @@ void Tween::Kill(bool complete) {
     killed_ = true;
     SafeCall(onKill_);
     Tweens::Unregister(this);
+    Tweens::ReleaseLater(weak_from_this());
+}
+
+void Tween::ReleaseCallbacks() { onStart_ = onUpdate_ = onStepComplete_ = onComplete_ = onKill_ = nullptr; }
+
+void Sequence::ReleaseCallbacks() {
+    Tween::ReleaseCallbacks();
+    items_.clear();
 }
 
 void Tween::Restart() {
@@ -283,7 +291,28 @@ TweenPtr Tweens::Delay(float seconds, Tween::Callback callback) {
     return s;
 }
 
+namespace {
+std::vector<std::weak_ptr<Tween>>& Killed() {
+    static std::vector<std::weak_ptr<Tween>> killed;
+    return killed;
+}
+void ReleaseKilled() {
+    // Letting go may kill further tweens, which queue up again: repeat until none is left.
+    for (int pass = 0; pass < 16 && !Killed().empty(); ++pass) {
+        std::vector<std::weak_ptr<Tween>> killed;
+        killed.swap(Killed());
+        for (auto& weak : killed)
+            if (TweenPtr t = weak.lock()) t->ReleaseCallbacks();
+    }
+}
+}  // namespace
+
+void Tweens::ReleaseLater(std::weak_ptr<Tween> tween) {
+    if (!tween.expired()) Killed().push_back(std::move(tween));
+}
+
 void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
+    ReleaseKilled();
     // Copy so that tweens created or killed by callbacks don't disturb this pass.
     std::vector<TweenPtr> snapshot = Active();
     for (auto& t : snapshot)
@@ -320,6 +349,7 @@ void Tweens::KillAll(bool complete) {
     for (auto& t : snapshot)
         if (t && !t->killed_) t->Kill(complete);
     Active().clear();
+    ReleaseKilled();
 }
 
 bool Tweens::IsTweening(const void* target) {

@@ -73,6 +73,13 @@ protected:
     virtual void Startup() {}
     /// Shows the tween at `eased` progress of loop `loop` (0-based); `local` is seconds into the loop.
     virtual void Apply(float local, float eased, int loop) = 0;
+
+public:
+    /// A killed tween lets go of its callbacks (and a sequence of its items), so that an owner
+    /// they capture is not kept alive by it. Tweens calls it when no callback can be running.
+    virtual void ReleaseCallbacks();
+
+protected:
     /// Moves the playhead to `position` (seconds, loops included) and applies it.
     void GotoPosition(float position, bool fireCallbacks);
     void EnsureStarted();
@@ -198,6 +205,11 @@ public:
 protected:
     void Apply(float local, float eased, int loop) override;
 
+public:
+    void ReleaseCallbacks() override;
+
+protected:
+
 private:
     struct Item {
         float start = 0.f;
@@ -253,6 +265,8 @@ public:
     static int Kill(const void* target, bool complete = false);
     static int KillById(const std::string& id, bool complete = false);
     static void KillAll(bool complete = false);
+    /// Remembers a killed tween, to release its callbacks at the next update.
+    static void ReleaseLater(std::weak_ptr<Tween> tween);
     static bool IsTweening(const void* target);
     static int ActiveCount();
     /// Global factor on scaled time.

@@ -179,22 +179,25 @@ protected:
     void SetUp() override {
         AdRulesTest::SetUp();
         UseRules(R"({"_rewarded": {"rewardedMoreLives": {"active": true, "countForReward": 3, "pauseInSeconds": 60}}})");
-        feature.Add(std::make_unique<RewardedAdCheckInternetSystem>(*contexts));
-        feature.Add(std::make_unique<SpendRewardedAdSystem>(*contexts));
-        feature.Add(std::make_unique<BlockWhenRewardAdsSystem>(*contexts));
-        feature.Add(std::make_unique<RewardedAdsPropertiesSystem>(*contexts));
-        feature.Add(std::make_unique<AdCallbackSystem>(*contexts));
-        feature.Initialize();
+        feature = std::make_unique<Feature>("ads");
+        feature->Add(std::make_unique<RewardedAdCheckInternetSystem>(*contexts));
+        feature->Add(std::make_unique<SpendRewardedAdSystem>(*contexts));
+        feature->Add(std::make_unique<BlockWhenRewardAdsSystem>(*contexts));
+        feature->Add(std::make_unique<RewardedAdsPropertiesSystem>(*contexts));
+        feature->Add(std::make_unique<AdCallbackSystem>(*contexts));
+        feature->Initialize();
     }
     void TearDown() override {
-        feature.TearDown();
+        // The systems' collectors watch these contexts' groups: they go first.
+        feature->TearDown();
+        feature.reset();
         AdRulesTest::TearDown();
     }
     void Frame() {
-        feature.Execute();
-        feature.Cleanup();
+        feature->Execute();
+        feature->Cleanup();
     }
-    Feature feature{"ads"};
+    std::unique_ptr<Feature> feature;
 };
 
 TEST_F(RewardedRoadTest, ThreeViewsMakeOneRewardThenThePlacementPauses) {

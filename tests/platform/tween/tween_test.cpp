@@ -190,3 +190,29 @@ TEST(EaseTest, StoredNumbersAndKnownValues) {
 
 }  // namespace
 }  // namespace qb::tween
+
+namespace qb::tween {
+namespace {
+
+// An owner that keeps its sequence, whose callback keeps the owner: killing the sequence before
+// it completes must not leave the two holding each other for ever.
+TEST(TweenRelease, AKilledSequenceLetsGoOfTheOwnerItsCallbacksCapture) {
+    struct Owner : std::enable_shared_from_this<Owner> {
+        SequencePtr seq;
+    };
+    std::weak_ptr<Owner> watch;
+    {
+        auto owner = std::make_shared<Owner>();
+        watch = owner;
+        owner->seq = Tweens::NewSequence();
+        owner->seq->AppendInterval(1.f);
+        owner->seq->AppendCallback([keep = owner] {});
+        owner->seq->OnComplete([keep = owner] {});
+    }
+    ASSERT_FALSE(watch.expired()) << "alive while it plays";
+    Tweens::KillAll();
+    EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace qb::tween

@@ -18,7 +18,10 @@ namespace {
 class TopPanelTest : public ::testing::Test {
 protected:
     TopPanelTest() { Contexts::sharedInstance(std::make_unique<Contexts>()); }
-    ~TopPanelTest() override { Contexts::sharedInstance(std::make_unique<Contexts>()); }
+    ~TopPanelTest() override {
+        ui.fx().Shutdown();  // its counters hold entities of these contexts
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+    }
 
     engine::Transform* Part(const char* name) {
         IUIPanelController* panel = ui.frame->GetPanel("TopPanel");

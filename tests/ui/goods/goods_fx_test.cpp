@@ -73,6 +73,10 @@ protected:
     }
     ~GoodsFxTest() override {
         ui.fx().Step(1);
+        // The systems and the screens hold entities of these contexts: they go first.
+        rewards.reset(), rewardFx.reset(), spends.reset(), spendFx.reset(), events.reset();
+        profileEvents.reset(), cleanup.reset(), profileCleanup.reset(), fxCleanup.reset();
+        ui.fx().Shutdown();
         Contexts::sharedInstance(std::make_unique<Contexts>());
     }
 

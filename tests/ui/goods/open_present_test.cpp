@@ -85,6 +85,9 @@ protected:
     }
     ~OpenPresentWindowTest() override {
         ui.Step();
+        // The systems and the screens hold entities of these contexts: they go first.
+        rewards.reset(), rewardFx.reset(), events.reset(), cleanup.reset(), fxCleanup.reset();
+        ui.fx().Shutdown();
         Contexts::sharedInstance(std::make_unique<Contexts>());
     }
     void Frame() {
