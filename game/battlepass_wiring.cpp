@@ -5,13 +5,12 @@
 #include "app/services/services.h"
 #include "app/systems/system_slots.h"
 #include "core/base/log.h"
-#include "economy/goods/goods_ids.h"
 #include "events/battlepass/battle_pass_install.h"
 #include "events/battlepass/battle_pass_screen.h"
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
-#include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
+#include "monetization/store/store_billing_service.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {
@@ -27,16 +26,19 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
         return std::make_unique<BattlePassExtraHeartsSystem>(c, [] { return CurrentBattlePassSettings(); });
     });
     RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
-    // Until the local store sells it, the gold pass is handed over at once, as a completed
-    // purchase of its product delivers it: one ticket on the reward road with the source "buy".
+    // The gold pass is a product of the store: its delivery pays the ticket ("buy").
     SetBattlePassPurchase([](const ProductID& product, std::function<void(bool)> done) {
-        ProfileContext& profile = Contexts::sharedInstance().profile();
-        ProfileEntity* ticket = profile.CreateEntity();
-        ticket->AddBattlePassTicket(1);
-        ticket->AddRewardSource(RewardSourceIds::Buy);
-        ticket->isReward(true);
-        Log::Info("BattlePass", "gold pass " + product.ToString() + " handed over");
-        if (done) done(true);
+        StoreBillingService* store = StoreBillingService::Instance();
+        if (!store) {
+            Log::Error("BattlePass", "no store to sell the gold pass " + product.ToString());
+            if (done) done(false);
+            return;
+        }
+        store->EnsureStarted();
+        StoreBillingService::Request request;
+        request.productId = product;
+        request.done = std::move(done);
+        store->Buy(std::move(request));
     });
 }
 

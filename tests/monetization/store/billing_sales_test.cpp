@@ -148,8 +148,9 @@ TEST(StoreCatalogueTest, TheShippedCatalogueSellsEveryProductWithATitleAndAPrice
     int shop = 0;
     for (const auto& p : c.products) {
         SCOPED_TRACE(p.record.definition.id);
-        // Offers sell their products themselves; the shop window has room for six.
-        EXPECT_EQ(p.inShop, p.record.definition.id.rfind("offer_", 0) != 0);
+        // Offers and the battle pass sell their products themselves; the shop window has room for six.
+        const std::string& id = p.record.definition.id;
+        EXPECT_EQ(p.inShop, id.rfind("offer_", 0) != 0 && id != "battlepass_gold");
         shop += p.inShop ? 1 : 0;
         EXPECT_TRUE((*en)["store"].contains("store.product." + p.record.definition.id));
         EXPECT_FALSE(p.record.price.IsZero());
