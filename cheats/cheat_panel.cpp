@@ -1,5 +1,7 @@
 #include "cheats/cheat_panel.h"
 
+#include "events/battlepass/battle_pass.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -279,6 +281,29 @@ void UICheatPanelController::UI_AdvanceCompetition() {
     if (!competition_cheats::Advance(Contexts::sharedInstance().profile())) Log::Info(kTag, "no competition to advance");
 }
 
+// ---- the battle pass
+
+void UICheatPanelController::UI_BattlePass_AddKey(int keysToAdd) {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (!BattlePass::Entity(profile)) {
+        Log::Info(kTag, "no battle-pass season to add keys to");
+        return;
+    }
+    ProfileEntity* reward = profile.CreateEntity();
+    reward->AddRewardSource("cheat");
+    reward->AddBattlePassKey(std::max(0, keysToAdd));
+    reward->isReward(true);
+}
+
+void UICheatPanelController::UI_BattlePass_Clear() {
+    ProfileEntity* season = BattlePass::Entity(Contexts::sharedInstance().profile());
+    if (!season) {
+        Log::Info(kTag, "no battle-pass season to close");
+        return;
+    }
+    season->ReplaceCompetitionState(CompetitionStateComponent::eState::Closed);
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -352,6 +377,8 @@ const Entry kEntries[] = {
     {"StartCompetition", "cheats.competition.start", [](C& c) { c.UI_StartCompetition(); }, kGreen},
     {"WinCompetition", "cheats.competition.win", [](C& c) { c.UI_WinCompetition(); }, kGreen},
     {"AdvanceCompetition", "cheats.competition.advance", [](C& c) { c.UI_AdvanceCompetition(); }, kGreen},
+    {"BattlePassKeys", "cheats.battlepass.keys", [](C& c) { c.UI_BattlePass_AddKey(5); }, kGreen},
+    {"BattlePassClear", "cheats.battlepass.clear", [](C& c) { c.UI_BattlePass_Clear(); }, kGreen},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };

@@ -63,6 +63,8 @@ public:
     void UI_StartCompetition();
     void UI_WinCompetition();
     void UI_AdvanceCompetition();
+    void UI_BattlePass_AddKey(int keysToAdd);
+    void UI_BattlePass_Clear();
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.

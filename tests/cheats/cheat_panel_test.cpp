@@ -102,6 +102,27 @@ TEST_F(CheatPanelTest, EachAmountButtonChangesTheCurrentProfileAndHeartsStayInRa
     }
 }
 
+TEST_F(CheatPanelTest, ThePassButtonsGiveKeysThroughTheRewardRoadAndCloseTheSeasonOnlyWithASeason) {
+    auto keyRewards = [&] {
+        int n = 0;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            if (e->isReward() && e->hasBattlePassKey() && e->battlePassKey().amount == 5 && e->hasRewardSource() &&
+                e->rewardSource().value == "cheat")
+                ++n;
+        return n;
+    };
+    Click("BattlePassKeys");
+    Click("BattlePassClear");
+    EXPECT_EQ(keyRewards(), 0) << "no season, nothing";
+    ProfileEntity* season = contexts->profile().CreateEntity();
+    season->AddBattlePass(nullptr);
+    season->AddCompetitionState(CompetitionStateComponent::eState::Active);
+    Click("BattlePassKeys");
+    EXPECT_EQ(keyRewards(), 1);
+    Click("BattlePassClear");
+    EXPECT_EQ(season->competitionState().value, CompetitionStateComponent::eState::Closed);
+}
+
 TEST_F(CheatPanelTest, LevelStepsRaiseAThreeStarWinAndANextLevelIntentForTheClampedLevel) {
     current->AddPermLevelPack("Levels");
     current->AddPermLevel(4);
