@@ -20,6 +20,7 @@
 #include "events/competition/competition_board.h"
 #include "events/competition/short_competition_screens.h"
 #include "monetization/ads/no_interstitials.h"
+#include "monetization/ads/test_ad_window.h"
 #include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
@@ -106,6 +107,7 @@ public:
             WatchCelebration();
             WatchBattlePass();
             WatchRewardScreens();
+            WatchTestAd();
             engine.Step();
             ++steps;
         }
@@ -192,7 +194,8 @@ public:
     /// A press of play at `pressedAt` still stands: no battle pass, event board or offer came up
     /// and was closed since.
     bool PlayPressStands(bool pressed, int pressedAt) const {
-        return pressed && passPressedAt_ < pressedAt && boardClosedAt_ < pressedAt && offerClosedAt_ < pressedAt;
+        return pressed && passPressedAt_ < pressedAt && boardClosedAt_ < pressedAt && offerClosedAt_ < pressedAt &&
+               adClosedAt_ < pressedAt;
     }
     /// The player closes an offer that pops up once it has come in (unless declineOffers is off).
     void WatchOffers() {
@@ -222,6 +225,13 @@ public:
         return shown(engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>()) ||
                shown(engine::GameObject::FindObjectOfType<UIDailyBonusController>()) ||
                shown(engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>());
+    }
+    /// An interstitial that comes up (its pauses run on the wall clock, so a slow run meets more of
+    /// them) is closed once its countdown allows, as a player does.
+    void WatchTestAd() {
+        if (!closeAds || steps < adClosedAt_ + 30) return;
+        auto* ad = engine::GameObject::FindObjectOfType<UITestAdWindow>();
+        if (ad && ad->IsVisible() && !ad->IsAnimated() && ClickUI(ad, "CloseButton")) adClosedAt_ = steps;
     }
     /// The window on top ("" when none).
     std::string Window() {
@@ -275,6 +285,7 @@ public:
     bool pressCelebrationContinue = true;
     bool acceptConsent = true;
     bool closeEventBoards = true;
+    bool closeAds = true;
     bool readDialogues = true;
     bool declineOffers = true;
     bool takeRewardScreens = true;
@@ -285,6 +296,7 @@ private:
     int celebrationPressedAt_ = -1000;
     int consentPressedAt_ = -1000;
     int boardClosedAt_ = -1000;
+    int adClosedAt_ = -1000;
     int passPressedAt_ = -1000;
     int offerClosedAt_ = -1000;
     int rewardPressedAt_ = -1000;

@@ -74,6 +74,7 @@ protected:
             run.WatchBattlePass();
             run.WatchOffers();
             run.WatchEventBoards();
+            run.WatchTestAd();
             run.engine.Step();
             ++run.steps;
         }

@@ -30,6 +30,7 @@ protected:
 };
 
 TEST_F(RewardedAdPlayTest, TheLivesPopupsAdButtonShowsTheTestAdAndItsClosePaysAHeart) {
+    run->closeAds = false;  // this player closes the ad by hand
     for (int level = 1; level <= 10 && !OnMap(); ++level) {
         ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
         ASSERT_TRUE(run->WinLevel(true));
