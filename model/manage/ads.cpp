@@ -69,6 +69,14 @@ void AdSystemsUtils::ResetCounters(ManageEntity& placement) {
     }
 }
 
+void AdSystemsUtils::CountWin(ManageEntity& p) {
+    if (p.hasAdSettingsSkipUntilWins()) p.ReplaceAdSettingsSkipUntilWins(p.adSettingsSkipUntilWins().counter + 1);
+}
+
+void AdSystemsUtils::CountLoss(ManageEntity& p) {
+    if (p.hasAdSettingsSkipUntilLoses()) p.ReplaceAdSettingsSkipUntilLoses(p.adSettingsSkipUntilLoses().counter + 1);
+}
+
 namespace {
 
 int Param(const IAdSettings* settings, const char* name, bool& present) {

@@ -53,6 +53,9 @@ public:
     /// Sets `counter` to 0, in place, on every component of the entity that derives from
     /// `AdSettingsWithCounter`.
     static void ResetCounters(ManageEntity& placement);
+    /// One more level won / lost on the placement's counter, when it keeps one.
+    static void CountWin(ManageEntity& placement);
+    static void CountLoss(ManageEntity& placement);
 };
 
 }  // namespace qb

@@ -18,13 +18,13 @@ namespace qb {
 namespace AdSettingsParamsIds {
 inline constexpr const char* None = "none";
 inline constexpr const char* SkipUntilLevel = "skipUntilLevel";
-inline constexpr const char* PauseInSeconds = "pauseInSeconds";
-inline constexpr const char* SkipUntilWins = "skipUntilWins";
-inline constexpr const char* SkipUntilLoses = "skipUntilLoses";
-inline constexpr const char* CountALevel = "countALevel";
+inline constexpr const char* PauseInSeconds = AdSystemsUtils::PauseInSeconds;
+inline constexpr const char* SkipUntilWins = AdSystemsUtils::SkipUntilWins;
+inline constexpr const char* SkipUntilLoses = AdSystemsUtils::SkipUntilLoses;
+inline constexpr const char* CountALevel = AdSystemsUtils::CountALevel;
 inline constexpr const char* ShowToPayers = "showToPayers";
-inline constexpr const char* CountForReward = "countForReward";
-inline constexpr const char* CountForRewardFirstTimePerLevel = "countForRewardFirstTimePerLevel";
+inline constexpr const char* CountForReward = AdSystemsUtils::CountForReward;
+inline constexpr const char* CountForRewardFirstTimePerLevel = AdSystemsUtils::CountForRewardFirstTimePerLevel;
 /// The names the settings editor offers.
 const std::vector<std::string>& AllInterstitialParams();
 const std::vector<std::string>& AllRewardedParams();

@@ -111,13 +111,11 @@ void InterstitialAdsSystem::OnShowAd(ManageEntity* entity, const IInterstitialAd
 }
 
 void InterstitialAdsSystem::OnAnyLevelWinIntent(ManageEntity*) {
-    for (auto& [id, e] : _settingsEntities)
-        if (e->hasAdSettingsSkipUntilWins()) e->ReplaceAdSettingsSkipUntilWins(e->adSettingsSkipUntilWins().counter + 1);
+    for (auto& [id, e] : _settingsEntities) AdSystemsUtils::CountWin(*e);
 }
 
 void InterstitialAdsSystem::OnAnyLevelLostIntent(ManageEntity*) {
-    for (auto& [id, e] : _settingsEntities)
-        if (e->hasAdSettingsSkipUntilLoses()) e->ReplaceAdSettingsSkipUntilLoses(e->adSettingsSkipUntilLoses().counter + 1);
+    for (auto& [id, e] : _settingsEntities) AdSystemsUtils::CountLoss(*e);
 }
 
 void InterstitialAdsSystem::OnAnyLevelStartIntent(ManageEntity*) {

@@ -219,13 +219,11 @@ void RewardedAdsPropertiesSystem::OnAnyLevelStartIntent(ManageEntity*) {
 }
 
 void RewardedAdsPropertiesSystem::OnAnyLevelWinIntent(ManageEntity*) {
-    for (auto& [id, e] : _settingsEntities)
-        if (e->hasAdSettingsSkipUntilWins()) e->ReplaceAdSettingsSkipUntilWins(e->adSettingsSkipUntilWins().counter + 1);
+    for (auto& [id, e] : _settingsEntities) AdSystemsUtils::CountWin(*e);
 }
 
 void RewardedAdsPropertiesSystem::OnAnyLevelLostIntent(ManageEntity*) {
-    for (auto& [id, e] : _settingsEntities)
-        if (e->hasAdSettingsSkipUntilLoses()) e->ReplaceAdSettingsSkipUntilLoses(e->adSettingsSkipUntilLoses().counter + 1);
+    for (auto& [id, e] : _settingsEntities) AdSystemsUtils::CountLoss(*e);
 }
 
 // ---- callbacks -----------------------------------------------------------------------------
