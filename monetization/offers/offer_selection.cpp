@@ -15,9 +15,11 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/profile_flags.h"
 #include "model/root/Contexts.h"
+#include "monetization/offers/offer_analytics.h"
 #include "monetization/offers/offer_settings.h"
 #include "monetization/store/store_billing_service.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/player_prefs.h"
 
 namespace qb {
 namespace {
@@ -108,14 +110,27 @@ void OfferSelectionSystem::Execute() {
     ecs::ReactiveSystem<ManageEntity>::Execute();
 }
 
+bool OfferSelectionSystem::ShortOffers() { return engine::PlayerPrefs::GetInt(kCheatShortOffersKey, 0) != 0; }
+
 void OfferSelectionSystem::WatchStopped() {
     ProfileContext& profile = _contexts.profile();
     ProfileEntity* running = profile.GetEntityWithFlag(ProfileFlags::OfferOneAtATime());
-    if (!running || (running->hasOffer() && running->isActive())) return;
-    // The offer stopped: the pause counts from now.
-    running->RemoveFlag();
-    running->isUIAutoshowNeedPreload(false);
-    ProfileFlags::GetOrCreate(profile, ProfileFlags::OfferOneLastData())->ReplaceTimestamp(DateTime::Now());
+    if (running && running->hasOffer() && running->isActive()) {
+        _watched = running->offer().id;
+        return;
+    }
+    if (running) {
+        // The offer stopped: the pause counts from now.
+        if (running->hasOffer()) _watched = running->offer().id;
+        running->RemoveFlag();
+        running->isUIAutoshowNeedPreload(false);
+        ProfileFlags::GetOrCreate(profile, ProfileFlags::OfferOneLastData())->ReplaceTimestamp(DateTime::Now());
+    }
+    // Also an offer a once-only purchase destroyed, flag and all.
+    if (!_watched.HasName()) return;
+    OfferAnalytics::Finished(_contexts, _watched, OfferAnalytics::kOneAtATimeType,
+                             OfferAnalytics::BoughtThisFrame(_contexts, _watched));
+    _watched = OfferID();
 }
 
 bool OfferSelectionSystem::IsAnyOfferStarted() {
@@ -142,6 +157,7 @@ void OfferSelectionSystem::CalculateData() {
 }
 
 TimeSpan OfferSelectionSystem::CalculateTimeTillNextOffer() {
+    if (ShortOffers()) return TimeSpan::FromSeconds(10);
     if (_avgTimeBetweenPurchases == TimeSpan::MaxValue) CalculateData();
     return OfferPause(_avgTimeBetweenPurchases, _settings->PauseReduction(), _settings->MinPause(), _settings->MaxPause());
 }
@@ -189,11 +205,13 @@ void OfferSelectionSystem::StartOffer() {
     offer->AddFlag(ProfileFlags::OfferOneAtATime());
     offer->isActive(true);
     offer->isUIAutoshowNeedPreload(true);
-    const DateTime end = DateTime::Now() + OfferDuration();
+    const DateTime end = DateTime::Now() + (ShortOffers() ? TimeSpan::FromMinutes(1) : OfferDuration());
     offer->ReplaceEndTime(end);
     ProfileEntity* last = ProfileFlags::GetOrCreate(profile, ProfileFlags::OfferOneLastData());
     last->ReplaceOfferID(offer->offer().id);
     last->ReplaceTimestamp(end);
+    _watched = offer->offer().id;
+    OfferAnalytics::Started(_contexts, _watched, OfferAnalytics::kOneAtATimeType);
     Log::Info(kTag, "tiered offer " + offer->offer().id.ToString() + " starts");
 }
 

@@ -68,6 +68,11 @@ public:
     void Execute() override;
     void TearDown() override;
 
+    /// The stored preference of the cheat panel's switch: non-zero makes the tiered offer run
+    /// one minute and the pause after it ten seconds.
+    static constexpr const char* kCheatShortOffersKey = "cheatShortOffers";
+    static bool ShortOffers();
+
     /// A scene came: the only moment a tiered offer starts.
     void OnSceneAdded(const std::string& scene);
     TimeSpan CalculateTimeTillNextOffer();
@@ -97,6 +102,8 @@ private:
     TimeSpan _avgTimeBetweenPurchases = TimeSpan::MaxValue;
     Decimal _playerMonetary;
     bool _initialized = false;
+    /// The tiered offer seen running, until its end is reported.
+    OfferID _watched;
     Event<std::string>::Token _sceneToken = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "model/profile/ProfileMatcher.h"
 #include "model/profile/profile_flags.h"
 #include "model/root/Contexts.h"
+#include "monetization/offers/offer_analytics.h"
 #include "monetization/offers/offer_views.h"
 
 namespace qb {
@@ -92,7 +93,9 @@ void TemporaryOfferSystem::CreateOffers(int level) {
     }
 }
 
-void TemporaryOfferSystem::ResheduleOffer(const OfferID& id) {
+void TemporaryOfferSystem::ResheduleOffer(const OfferID& id) { Step(id, false); }
+
+void TemporaryOfferSystem::Step(const OfferID& id, bool bought) {
     ProfileEntity* e = _contexts.profile().GetEntityWithOffer(id);
     if (!e) return;
     auto s = _settings->GetOfferById(id);
@@ -102,6 +105,9 @@ void TemporaryOfferSystem::ResheduleOffer(const OfferID& id) {
     }
     if (s->activationType() == ActivationType::Automatic) {
         e->isActive(!e->isActive());
+        // Scripted offers are reported by whoever switches them on.
+        if (e->isActive()) OfferAnalytics::Started(_contexts, id, OfferAnalytics::kTemporaryType);
+        else OfferAnalytics::Finished(_contexts, id, OfferAnalytics::kTemporaryType, bought);
         const float seconds = e->isActive() ? s->PeriodTimeSec() : s->RepeatPeriodTimeSec();
         if (seconds > 0.f) e->ReplaceEndTime(DateTime::Now() + TimeSpan::FromSeconds(seconds));
         // A period of 0 leaves a due end time behind: drop it, or it would step every frame.
@@ -130,9 +136,13 @@ void TemporaryOfferSystem::Execute(std::vector<ManageEntity*>& entities) {
         auto s = _settings->GetOfferById(id);
         if (!s) continue;
         if (s->CanBeBoughtOnce()) {
-            if (ProfileEntity* e = _contexts.profile().GetEntityWithOffer(id)) DestroyOffer(*e);
+            if (ProfileEntity* e = _contexts.profile().GetEntityWithOffer(id)) {
+                if (e->isActive() && s->activationType() == ActivationType::Automatic)
+                    OfferAnalytics::Finished(_contexts, id, OfferAnalytics::kTemporaryType, true);
+                DestroyOffer(*e);
+            }
         } else {
-            ResheduleOffer(id);
+            Step(id, true);
         }
     }
 }

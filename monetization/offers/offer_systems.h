@@ -44,6 +44,8 @@ protected:
 private:
     void Ready();
     void StepDueOffers();
+    /// One step of the offer's clock; `bought`: a purchase stepped it.
+    void Step(const OfferID& id, bool bought);
     Contexts& _contexts;
     std::shared_ptr<const IOfferSettings> _settings;
     bool _ready = false;
