@@ -74,6 +74,7 @@ void UICheatPanelController::OnPropertiesSet() {
     BlockFieldTaps(true);
     if (auto* fps = gameObject()->GetComponentInChildren<FpsDisplay>(true)) fps->Restart();
     if (auto* marker = gameObject()->GetComponentInChildren<FirebaseDebugMarker>(true)) marker->Refresh();
+    RefreshShortOffersToggle();
 }
 
 void UICheatPanelController::WhileHiding() { BlockFieldTaps(false); }
@@ -339,6 +340,7 @@ struct Entry {
     const char* key;   // its label in the cheats table
     void (*action)(C&);
     Color color;
+    const char* table = "cheats";  // the string table of its label
 };
 
 // Three buttons a row, top to bottom; the amounts of the actions that take one are bound here.
@@ -379,6 +381,7 @@ const Entry kEntries[] = {
     {"AdvanceCompetition", "cheats.competition.advance", [](C& c) { c.UI_AdvanceCompetition(); }, kGreen},
     {"BattlePassKeys", "cheats.battlepass.keys", [](C& c) { c.UI_BattlePass_AddKey(5); }, kGreen},
     {"BattlePassClear", "cheats.battlepass.clear", [](C& c) { c.UI_BattlePass_Clear(); }, kGreen},
+    {"ShortOffers", "offers.cheat.shortOff", [](C& c) { c.UI_ShortOffersModeToggle(!C::ShortOffersOn()); }, kBlue, "offers"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
@@ -412,7 +415,9 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
             field->characterLimit(6);
             continue;
         }
-        Button* b = Action(root, e.name, {x, y}, {kButtonWidth, kButtonHeight}, e.color, CheatText(e.key), {0.5f, 1.f});
+        l10n::Localization* strings = ui::Strings();
+        const std::string label = strings ? strings->Get(e.table, e.key) : e.key;
+        Button* b = Action(root, e.name, {x, y}, {kButtonWidth, kButtonHeight}, e.color, label, {0.5f, 1.f});
         if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->fontSize(40.f);
     }
     // The debug views along the bottom edge.

@@ -65,6 +65,10 @@ public:
     void UI_AdvanceCompetition();
     void UI_BattlePass_AddKey(int keysToAdd);
     void UI_BattlePass_Clear();
+    /// Stores the short-offers switch of the tiered offer, shows it and tells that it comes
+    /// with the next offer.
+    void UI_ShortOffersModeToggle(bool on);
+    static bool ShortOffersOn();
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.
@@ -88,6 +92,8 @@ private:
     /// Taps on the field are ignored while on; this panel holds at most one pushed zone, so
     /// the stack is even again once it has hidden.
     void BlockFieldTaps(bool block);
+    /// The switch's label follows the stored preference.
+    void RefreshShortOffersToggle();
     void Hide();
     static DevoVarizBehaviour* Core();
     IUIFrame* Frame();

@@ -9,6 +9,7 @@
 #include "cheats/cheat_panel.h"
 #include "cheats/debug_views.h"
 #include "core_game/popups/core_popups.h"
+#include "core_game/popups/popup_kit.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
@@ -18,6 +19,7 @@
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/player_prefs.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/input_field.h"
@@ -213,6 +215,27 @@ TEST_F(CheatPanelTest, NextMapRaisesTheIntentAndCloseHidesThePanel) {
     EXPECT_TRUE(ui->IsPanelOpen("CheatPanel", true));
     Click("Close");
     EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
+}
+
+TEST_F(CheatPanelTest, TheShortOffersSwitchStoresItsStateAndShowsTheStoredOne) {
+    auto label = [&] {
+        engine::Text* t = popup_kit::FindText(ui->GetPanel("CheatPanel")->screenObject(), "ShortOffers/Label");
+        return t ? t->text() : "<none>";
+    };
+    Open();
+    EXPECT_EQ(label(), "Short offers: off");
+    Click("ShortOffers");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("cheatShortOffers"), 1);
+    EXPECT_EQ(label(), "Short offers: on");
+    Click("ShortOffers");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("cheatShortOffers"), 0);
+    EXPECT_EQ(label(), "Short offers: off");
+    // Opened again, the panel shows what is stored, whoever stored it.
+    ui->HidePanel("CheatPanel");
+    bed.Run(0.6f);
+    engine::PlayerPrefs::SetInt("cheatShortOffers", 1);
+    Open();
+    EXPECT_EQ(label(), "Short offers: on");
 }
 
 TEST_F(CheatPanelTest, ThePanelShowsItsTextsAndTheRemoteDebugMarkerFollowsTheSwitch) {

@@ -15,6 +15,8 @@
 #include "model/root/Contexts.h"
 #include "monetization/offers/offer_systems.h"
 #include "monetization/store/billing_product.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/testing/headless_fixture.h"
 #include "tests/support/manual_clock.h"
 
 namespace qb {
@@ -158,6 +160,36 @@ TEST_F(OfferSelectionTest, TheRemoteDurationRulesWhileItIsUsable) {
         CVar::Declare(contexts.manage(), "offers_duration_sec").Set(c.remote);
         EXPECT_EQ(system->OfferDuration(), TimeSpan::FromHours(c.hours)) << c.remote;
     }
+}
+
+TEST_F(OfferSelectionTest, TheShortOffersSwitchRunsEachOfferAMinuteWithTenSecondsBetween) {
+    engine::HeadlessFixture fx;  // the stored preferences of its own data folder
+    engine::PlayerPrefs::SetInt(OfferSelectionSystem::kCheatShortOffersKey, 1);
+    current->ReplacePermLevel(5);
+    Start();
+    Scene();
+    ASSERT_EQ(Running(), "t3");
+    EXPECT_EQ(contexts.profile().GetEntityWithOffer(OfferID("t3"))->endTime().value, DateTime::Now() + TimeSpan::FromMinutes(1));
+    EXPECT_EQ(system->CalculateTimeTillNextOffer(), TimeSpan::FromSeconds(10));
+    clock.AdvanceWall(TimeSpan::FromMinutes(1));
+    Frame();
+    EXPECT_EQ(Running(), "");
+    clock.AdvanceWall(TimeSpan::FromSeconds(9));
+    Scene();
+    EXPECT_EQ(Running(), "");
+    clock.AdvanceWall(TimeSpan::FromSeconds(2));
+    Scene();
+    EXPECT_EQ(Running(), "t2");
+
+    // Switched off: the settings' duration and pause again.
+    engine::PlayerPrefs::SetInt(OfferSelectionSystem::kCheatShortOffersKey, 0);
+    EXPECT_EQ(system->CalculateTimeTillNextOffer(), TimeSpan::FromHours(48));
+    clock.AdvanceWall(TimeSpan::FromMinutes(1));
+    Frame();
+    clock.AdvanceWall(TimeSpan::FromHours(49));
+    Scene();
+    ASSERT_EQ(Running(), "t1");
+    EXPECT_EQ(contexts.profile().GetEntityWithOffer(OfferID("t1"))->endTime().value, DateTime::Now() + TimeSpan::FromHours(1));
 }
 
 TEST(OfferSelectionSettingsTest, BrokenSettingsRunNoTieredOffer) {
