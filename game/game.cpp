@@ -44,6 +44,7 @@
 #include "levels/spawner/level_spawner.h"
 #include "model/liveops/level_stats.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/offers/offer_hotbar.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -361,6 +362,7 @@ void Game::InstallMap(engine::Engine& engine) {
         if (!scenes.HasScene(name)) scenes.RegisterScene(name, [](engine::Scene& scene) {
             BuildMapScene(scene);
             AddCompetitionButtons();
+            AddOfferHotbar();
         });
     // A won bonus level is reported with the building whose skin it pays for.
     AnalyticsHelpers::SetBuildingFinder([](const std::string& pack, int level, std::string& propertyId, int& starPrice) {

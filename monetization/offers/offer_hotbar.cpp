@@ -1,0 +1,139 @@
+#include "monetization/offers/offer_hotbar.h"
+
+#include "core/base/log.h"
+#include "core_game/popups/popup_kit.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "monetization/offers/offer_settings.h"
+#include "monetization/offers/offer_systems.h"
+#include "monetization/offers/offer_views.h"
+#include "monetization/store/store_billing_service.h"
+#include "monetization/store/store_windows.h"
+#include "app/services/service_interfaces.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/graphic.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_frame.h"
+
+namespace qb {
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTag = "Offers";
+
+ProfileEntity* OfferEntity(const std::string& id) {
+    return Contexts::sharedInstance().profile().GetEntityWithOffer(OfferID(id));
+}
+
+std::string Title(const ProfileEntity& offer) {
+    StoreBillingService* billing = StoreBillingService::Instance();
+    if (billing && billing->state() == IService::State::Started)
+        if (IBillingProduct* product = billing->GetProduct(ProductOfOffer(offer))) return StoreTitleText(*product);
+    l10n::Localization* strings = ui::Strings();
+    return strings ? strings->Get("offers", "offers.hotbar.open") : std::string();
+}
+
+}  // namespace
+
+void HotbarButtonBehaviour::Init() {
+    if (!_listener) {
+        _listener = Contexts::sharedInstance().profile().CreateEntity();
+        _listener->AddAnyActiveListener(static_cast<IAnyActiveListener*>(this));
+        _listener->AddAnyActiveRemovedListener(static_cast<IAnyActiveRemovedListener*>(this));
+    }
+    UpdateInfo();
+}
+
+void HotbarButtonBehaviour::OnDestroy() {
+    if (_listener && _listener->isEnabled()) _listener->Destroy();
+    _listener = nullptr;
+}
+
+void HotbarButtonBehaviour::OnAnyActive(ProfileEntity*) { UpdateInfo(); }
+void HotbarButtonBehaviour::OnAnyActiveRemoved(ProfileEntity*) { UpdateInfo(); }
+
+void HotbarButtonBehaviour::UpdateInfo() {
+    ProfileEntity* offer = OfferEntity(_offerId);
+    const bool shown = offer && offer->isActive();
+    if (gameObject()->activeSelf() != shown) gameObject()->SetActive(shown);
+    _endTimeOffer = offer && offer->hasEndTime() ? offer->endTime().value : DateTime::Now();
+    if (auto* own = gameObject()->GetComponentInChildren<TimePanel>(true)) own->SetValue(_endTimeOffer);
+    if (TimePanel* other = _panel.get()) other->SetValue(_endTimeOffer);
+    if (Text* title = _title.get(); title && offer) title->text(Title(*offer));
+}
+
+void HotbarButtonBehaviour::UI_Pressed() {
+    IUIService* service = ServicesInstance::UI();
+    IUIFrame* frame = service ? service->ui() : nullptr;
+    const std::string window = _shownPopupName.empty() ? UIOfferFirstDealController::kId : _shownPopupName;
+    if (!frame) {
+        Log::Warning(kTag, "no UI frame to open " + window);
+        return;
+    }
+    auto props = std::make_shared<UIOfferFirstDealProperties>();
+    props->offerId = OfferID(_offerId);
+    frame->OpenWindow(window, props);
+}
+
+void OfferHotbarColumn::Update() {
+    float y = 0.f;
+    for (int i = 0; i < transform()->childCount(); ++i) {
+        auto* rect = dynamic_cast<RectTransform*>(transform()->GetChild(i));
+        if (!rect || !rect->gameObject()->activeSelf()) continue;
+        if (rect->anchoredPosition().y != y) rect->anchoredPosition({0.f, y});
+        y -= step;
+    }
+}
+
+std::vector<std::string> HotbarOffers() {
+    std::vector<std::string> out;
+    auto json = AssetStore::Current().LoadJson(OfferSettingsSO::kAsset);
+    if (!json || !json->is_object() || !json->contains("hotbar")) return out;
+    const nlohmann::json& list = (*json)["hotbar"];
+    if (!list.is_array()) {
+        Log::Error(kTag, std::string(OfferSettingsSO::kAsset) + ": \"hotbar\" is no list; the map shows no offer buttons");
+        return out;
+    }
+    for (const auto& id : list) {
+        if (id.is_string() && !id.get<std::string>().empty()) out.push_back(id.get<std::string>());
+        else Log::Error(kTag, std::string(OfferSettingsSO::kAsset) + ": a \"hotbar\" entry is no offer id; it is left out");
+    }
+    return out;
+}
+
+void AddOfferHotbar(Transform* canvas, const std::vector<std::string>& offers) {
+    if (!canvas)
+        if (GameObject* found = GameObject::Find("Canvas")) canvas = found->transform();
+    if (!canvas || offers.empty()) return;
+    // Along the right edge, below the top panels, clear of the event buttons on the left.
+    RectTransform* column = ui::AnchoredRect("OfferHotbar", canvas, {1.f, 1.f}, {-125.f, -330.f}, {0.f, 0.f});
+    column->gameObject()->AddComponent<OfferHotbarColumn>();
+    for (const std::string& id : offers) {
+        RectTransform* root = ui::AnchoredRect(id, column, {0.5f, 0.5f}, {0.f, 0.f}, {210.f, 170.f});
+        Button* button = ui::AddButton(root, Color::white(), "", 28.f);
+        if (auto* bg = root->gameObject()->GetComponent<Image>()) {
+            bg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xD9467A), Color(0.f, 0.f, 0.f, 0.3f), 5));
+            bg->type(Image::Type::Sliced);
+        }
+        auto* hotbar = root->gameObject()->AddComponent<HotbarButtonBehaviour>();
+        hotbar->_offerId = id;
+        hotbar->_title = ui::AddLabel(ui::AnchoredRect("Title", root, {0.5f, 1.f}, {0.f, -50.f}, {200.f, 70.f}), " ", 28.f);
+        RectTransform* time = ui::AnchoredRect("Time", root, {0.5f, 0.f}, {0.f, 40.f}, {200.f, 56.f});
+        ui::AddLabel(time, " ", 30.f);
+        time->gameObject()->AddComponent<TimePanel>();
+        Handle<HotbarButtonBehaviour> handle(hotbar);
+        button->onClick().AddListener([handle] {
+            if (HotbarButtonBehaviour* h = handle.get()) h->UI_Pressed();
+        });
+        hotbar->Init();
+    }
+}
+
+}  // namespace qb

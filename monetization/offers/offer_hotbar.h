@@ -1,0 +1,61 @@
+#pragma once
+// The map's offer hot bar: a column of buttons on the right edge, one per listed offer, each
+// shown only while its offer runs, with the time left; a press opens the offer's window.
+//
+//   AddOfferHotbar();   // on the map scene's canvas, after the scene is built
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/values/date_time.h"
+#include "model/profile/ProfileComponents.h"
+#include "platform/engine/object.h"
+#include "ui/widgets/time_panel.h"
+
+namespace qb {
+
+class ProfileEntity;
+
+class HotbarButtonBehaviour : public engine::Behaviour, public IAnyActiveListener, public IAnyActiveRemovedListener {
+public:
+    std::string _offerId;
+    /// The window a press opens; "OfferFirstDeal" when empty.
+    std::string _shownPopupName;
+    /// A countdown besides the one on the button's own object.
+    engine::Handle<TimePanel> _panel;
+    /// The product's title, when the button shows one.
+    engine::Handle<engine::Text> _title;
+
+    /// Starts listening to the offers' activity and refreshes; the button may hide at once.
+    void Init();
+    void OnDestroy() override;
+    void UI_Pressed();
+    /// Shown only while the offer exists and runs; both countdowns run to its end time.
+    void UpdateInfo();
+    void OnAnyActive(ProfileEntity* entity) override;
+    void OnAnyActiveRemoved(ProfileEntity* entity) override;
+
+    DateTime endTimeOffer() const { return _endTimeOffer; }
+    std::string TypeName() const override { return "HotbarButtonBehaviour"; }
+
+private:
+    ProfileEntity* _listener = nullptr;
+    DateTime _endTimeOffer = DateTime::Now();
+};
+
+/// Stacks the shown buttons of the hot bar from the top, in list order.
+class OfferHotbarColumn : public engine::Behaviour {
+public:
+    float step = 190.f;
+    void Update() override;
+    std::string TypeName() const override { return "OfferHotbarColumn"; }
+};
+
+/// The offers with a hot-bar button ("hotbar" of the offers asset), in asset order; none when
+/// the list is missing or broken (logged).
+std::vector<std::string> HotbarOffers();
+
+/// Builds the hot bar under `canvas` (the scene's "Canvas" when null).
+void AddOfferHotbar(engine::Transform* canvas = nullptr, const std::vector<std::string>& offers = HotbarOffers());
+
+}  // namespace qb
