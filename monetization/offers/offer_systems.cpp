@@ -171,7 +171,13 @@ void OffersAutoshowSystem::Execute() {
             if (e->isUIAutoshowNeedPreload()) _contexts.profile().CreateEntity()->AddUIPreloadIntent(s->PopupScreenID());
             added = true;
         }
-        // Offer panels are not built yet: an offer shows in its popup only.
+        if (!s->PanelScreenID().empty()) {
+            auto props = std::make_shared<UIOfferPanelProperties>();
+            props->offerId = s->OfferId();
+            e->ReplaceUIAutoshowPanel(s->PanelScreenID(), props);
+            if (e->isUIAutoshowNeedPreload()) _contexts.profile().CreateEntity()->AddUIPreloadIntent(s->PanelScreenID());
+            added = true;
+        }
         if (added) e->AddUIAutoshowID(s->AutoshowID());
     }
 }

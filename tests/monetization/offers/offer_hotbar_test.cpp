@@ -2,92 +2,12 @@
 // wall clock and opens the offer's window when pressed through the pointer.
 #include "monetization/offers/offer_hotbar.h"
 
-#include "core_game/popups/popup_kit.h"
-#include "model/profile/ProfileEventSystems.h"
-#include "monetization/offers/offer_settings.h"
-#include "monetization/offers/offer_systems.h"
-#include "monetization/offers/offer_views.h"
-#include "monetization/store/store_windows.h"
-#include "platform/engine/render/scene_renderer.h"
-#include "platform/engine/ui/event_system.h"
-#include "tests/monetization/ads_fixture.h"
-#include "tests/monetization/store/store_fixture.h"
+#include "tests/monetization/offers/offer_screen_fixture.h"
 
 namespace qb {
 namespace {
 
-class OfferHotbarTest : public testing::StoreFixture {
-protected:
-    void SetUp() override {
-        testing::StoreFixture::SetUp();
-        run = std::make_unique<testing::StoreRun>(file, BoughtSystem::ShowRewards{}, true, true);
-        RegisterStoreWindows(ScreenFactoryRegistry::Default());
-        RegisterOfferWindows(ScreenFactoryRegistry::Default());
-        InstallStoreConfirmPresenter();
-        frame = testing::BuildGameUI(bed);
-        ASSERT_NE(frame, nullptr);
-        engine::GameObject* events = engine::GameObject::Create("EventSystem");
-        events->AddComponent<engine::EventSystem>();
-        events->AddComponent<engine::StandaloneInputModule>();
-        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
-        ASSERT_NE(en, nullptr);
-        testing::UseEnglish(strings, en->text());
-        uiService = std::make_unique<testing::BedUIService>(frame);
-        run->contexts->manage().ReplaceUIService(uiService.get());
-        profileEvents = std::make_unique<ProfileEventSystems>(*run->contexts);
-        offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
-        run->current->AddPermLevel(3);  // the welcome pack runs from here
-        offers->Initialize();
-        offers->Activate();
-        run->before.push_back(offers.get());
-        run->before.push_back(profileEvents.get());
-        run->Frame();
-    }
-    void TearDown() override {
-        // The buttons let go of their listener entities while the contexts still exist.
-        if (engine::GameObject* bar = engine::GameObject::Find("OfferHotbar")) engine::Object::DestroyImmediate(bar);
-        ui::Strings(nullptr);
-        run->before.clear();
-        profileEvents.reset();
-        offers.reset();
-        run.reset();
-        testing::StoreFixture::TearDown();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            bed.Step(1);
-            run->Frame();
-        }
-    }
-    engine::GameObject* Button(const std::string& offer) {
-        engine::Transform* t = frame->transform()->Find("OfferHotbar/" + offer);
-        return t ? t->gameObject() : nullptr;
-    }
-    std::string TextOf(const std::string& path) {
-        engine::Transform* t = frame->transform()->Find("OfferHotbar/" + path);
-        engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text() : "<none>";
-    }
-    void Press(const std::string& offer) {
-        engine::Canvas::ForceUpdateCanvases();
-        engine::Vector3 corners[4];
-        static_cast<engine::RectTransform*>(Button(offer)->transform())->GetWorldCorners(corners);
-        const engine::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
-        auto* canvas = Button(offer)->GetComponentInParent<engine::Canvas>();
-        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, middle);
-        bed.fx().Click(at.x, at.y);
-        Frames(2);
-    }
-    std::string Window() { return frame->CurrentWindow().value_or(""); }
-
-    testing::UITestBed bed;
-    UIFrame* frame = nullptr;
-    l10n::Localization strings;
-    std::unique_ptr<testing::BedUIService> uiService;
-    std::unique_ptr<testing::StoreRun> run;
-    std::unique_ptr<ProfileEventSystems> profileEvents;
-    std::unique_ptr<TemporaryOfferSystem> offers;
-};
+using OfferHotbarTest = testing::OfferScreenFixture;
 
 TEST_F(OfferHotbarTest, ARunningOfferHasAButtonThatCountsDownAndOpensItsWindow) {
     AddOfferHotbar(frame->transform(), {"offer_weekend", "offer_starter"});

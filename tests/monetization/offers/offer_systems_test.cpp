@@ -181,5 +181,53 @@ TEST_F(OfferSystemsTest, ARunningOfferCarriesItsPopupUntilItStops) {
     EXPECT_TRUE(script->hasUIAutoshowID());
 }
 
+TEST_F(OfferSystemsTest, ScreensNamedByTheSettingAreRecordedAndPreloadedOnlyWhenAsked) {
+    settings = OfferSettingsSO::FromJson(nlohmann::json::parse(R"({"offers": [
+      {"offerId": "both", "activationType": "Automatic", "startLevel": 1, "periodTimeSec": 3600, "repeatPeriodTimeSec": 60,
+       "autoshowId": "A", "popupScreenId": "OfferFirstDeal", "panelScreenId": "OfferPanel"},
+      {"offerId": "panel", "startLevel": 1, "autoshowId": "B", "panelScreenId": "OfferPanel"},
+      {"offerId": "unnamed", "startLevel": 1, "panelScreenId": "OfferPanel"}]})"), "test");
+    auto preloads = [&] {
+        std::vector<std::string> out;
+        for (ProfileEntity* e : contexts.profile().GetEntities())
+            if (e->hasUIPreloadIntent()) {
+                out.push_back(e->uIPreloadIntent().screenId);
+                e->Destroy();
+            }
+        return out;
+    };
+    Start();
+    ProfileEntity* both = Offer("both");
+    ASSERT_TRUE(both->hasUIAutoshowPanel());
+    EXPECT_EQ(both->uIAutoshowPanel().screenId, "OfferPanel");
+    auto props = std::dynamic_pointer_cast<UIOfferPanelProperties>(both->uIAutoshowPanel().panelProperties);
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->offerId, OfferID("both"));
+    EXPECT_TRUE(both->hasUIAutoshowPopup());
+    EXPECT_TRUE(preloads().empty()) << "nobody asked";
+
+    // Started with a preload request (as the tiered offer starts its offers): both screens.
+    ProfileEntity* panel = Offer("panel");
+    panel->isUIAutoshowNeedPreload(true);
+    panel->isActive(true);
+    Frame();
+    EXPECT_TRUE(panel->hasUIAutoshowPanel());
+    EXPECT_FALSE(panel->hasUIAutoshowPopup());
+    EXPECT_EQ(preloads(), std::vector<std::string>{"OfferPanel"});
+    both->isUIAutoshowNeedPreload(true);
+    clock.AdvanceWall(TimeSpan::FromHours(1));  // a minute's pause, then the next period
+    Frame();
+    EXPECT_FALSE(both->hasUIAutoshowPanel());
+    clock.AdvanceWall(TimeSpan::FromMinutes(1));
+    Frame();
+    EXPECT_TRUE(both->isActive());
+    EXPECT_EQ(preloads(), (std::vector<std::string>{"OfferFirstDeal", "OfferPanel"}));
+
+    // No autoshow id: no record, whatever the screens.
+    Offer("unnamed")->isActive(true);
+    Frame();
+    EXPECT_FALSE(Offer("unnamed")->hasUIAutoshowPanel());
+}
+
 }  // namespace
 }  // namespace qb
