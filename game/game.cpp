@@ -45,6 +45,7 @@
 #include "model/liveops/level_stats.h"
 #include "monetization/ads/interstitial_ads.h"
 #include "monetization/offers/offer_hotbar.h"
+#include "monetization/offers/offer_popup_action.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -262,6 +263,9 @@ void Game::InstallSystems() {
         plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
         plugins.ShowDailyBonus = std::make_shared<ShowDailyBonus>(&c);
+        plugins.ShowOfferPopup = [contexts = &c](const OfferID& offer, const std::string& screen) -> UITriggerHandlerPtr {
+            return std::make_shared<ShowOfferPopup>(contexts, offer, screen);
+        };
         plugins.NextLevelIntent = [] { return RaiseNextLevelIntent(); };
         plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
             return std::make_shared<ShowInterstitial>(placement);
