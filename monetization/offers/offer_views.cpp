@@ -17,6 +17,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/panels_memento.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/triggers/trigger_rules.h"
 
@@ -175,7 +176,20 @@ void OfferBehaviour::Deinitialize() {
 
 // ---- the window
 
+namespace {
+
+/// The map's panels an offer screen hides while it shows.
+std::unique_ptr<PanelsMemento> MapPanelsMemento() {
+    return std::make_unique<PanelsMemento>(std::vector<std::string>{"BottomPanel", "TopRightPanel", "TopLeftPanel"});
+}
+
+}  // namespace
+
+UIOfferFirstDealController::UIOfferFirstDealController() : _panelsMemento(MapPanelsMemento()) {}
+UIOfferFirstDealController::~UIOfferFirstDealController() = default;
+
 void UIOfferFirstDealController::AddListeners() {
+    _panelsMemento->Observe(this);
     Bind(this, "Frame/BuyButton", [](UIOfferFirstDealController& w) { w.UI_Buy(); });
     Bind(this, "Frame/CloseButton", [](UIOfferFirstDealController& w) { w.UI_Close(); });
 }
@@ -205,7 +219,11 @@ void UIOfferFirstDealController::WhileHiding() {
 
 // ---- the panel
 
+UIOfferPanel::UIOfferPanel() : _panelsMemento(MapPanelsMemento()) {}
+UIOfferPanel::~UIOfferPanel() = default;
+
 void UIOfferPanel::AddListeners() {
+    _panelsMemento->Observe(this);
     Bind(this, "Frame/BuyButton", [](UIOfferPanel& p) {
         if (auto* view = p.gameObject()->GetComponent<OfferBehaviour>()) view->UI_Buy();
     });

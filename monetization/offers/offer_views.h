@@ -3,6 +3,7 @@
 // OfferBehaviour that shows the product's goods, price, sale badge and time left; its buy button
 // asks the store, pays the goods itself when the purchase completes, and closes the screen.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/ids/ids.h"
@@ -11,6 +12,7 @@
 
 namespace qb {
 
+class PanelsMemento;
 class ScreenFactoryRegistry;
 
 class UIOfferFirstDealProperties : public WindowPropertiesExt {
@@ -48,6 +50,8 @@ private:
 class UIOfferFirstDealController : public WindowController<UIOfferFirstDealProperties> {
 public:
     static constexpr const char* kId = "OfferFirstDeal";
+    UIOfferFirstDealController();
+    ~UIOfferFirstDealController() override;
     std::string TypeName() const override { return "UIOfferFirstDealController"; }
     void Update() override;
     void UI_Buy();
@@ -60,11 +64,14 @@ protected:
 private:
     bool _closing = false;
     bool _closed = false;
+    std::unique_ptr<PanelsMemento> _panelsMemento;
 };
 
 class UIOfferPanel : public PanelController<UIOfferPanelProperties> {
 public:
     static constexpr const char* kId = "OfferPanel";
+    UIOfferPanel();
+    ~UIOfferPanel() override;
     std::string TypeName() const override { return "UIOfferPanel"; }
     void Update() override;
     /// Hides the panel (animated).
@@ -77,6 +84,7 @@ protected:
 
 private:
     bool _closing = false;
+    std::unique_ptr<PanelsMemento> _panelsMemento;
 };
 
 void RegisterOfferWindows(ScreenFactoryRegistry& registry);

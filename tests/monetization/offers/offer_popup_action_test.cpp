@@ -1,5 +1,5 @@
-// The trigger queue's offer action: it opens the offer's window only while the offer runs, and
-// the queue goes on once the player closes it.
+// The trigger queue's offer action: it opens the offer's window only while the offer runs, the
+// map's panels step aside for it, and the queue goes on once the player closes it.
 #include "monetization/offers/offer_popup_action.h"
 
 #include "tests/monetization/offers/offer_screen_fixture.h"
@@ -16,10 +16,13 @@ TEST_F(ShowOfferPopupTest, TheRunningOfferOpensAndTheQueueGoesOnWhenItCloses) {
     ShowOfferPopup missing(run->contexts, OfferID("offer_starter"), "NoSuchWindow");
     EXPECT_FALSE(missing.HandleAction(nullptr, [&] { ++next; }));
 
+    frame->ShowPanel("TopRightPanel");
+    Frames(30);
     ShowOfferPopup starter(run->contexts, OfferID("offer_starter"), UIOfferFirstDealController::kId);
     ASSERT_TRUE(starter.HandleAction(nullptr, [&] { ++next; }));
     Frames(30);
     ASSERT_EQ(Window(), UIOfferFirstDealController::kId);
+    EXPECT_FALSE(frame->IsPanelOpen("TopRightPanel", true)) << "the map's panels step aside";
     IUIScreenController* w = frame->windowLayerComponent()->CurrentWindow();
     EXPECT_EQ(TextOf(w, "Frame/Product"), "Welcome pack");
     EXPECT_EQ(next, 0);
@@ -27,6 +30,8 @@ TEST_F(ShowOfferPopupTest, TheRunningOfferOpensAndTheQueueGoesOnWhenItCloses) {
     Frames(30);
     EXPECT_EQ(Window(), "");
     EXPECT_EQ(next, 1);
+    EXPECT_TRUE(frame->IsPanelOpen("TopRightPanel", true));
+    EXPECT_FALSE(frame->IsPanelOpen("BottomPanel", true)) << "only what it hid comes back";
 }
 
 }  // namespace
