@@ -1,5 +1,7 @@
 #include "monetization/offers/offer_hotbar.h"
 
+#include <algorithm>
+
 #include "core/base/log.h"
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/services.h"
@@ -92,20 +94,25 @@ void OfferHotbarColumn::Update() {
     }
 }
 
-std::vector<std::string> HotbarOffers() {
+std::vector<std::string> HotbarOffers(const nlohmann::json& json, const std::string& source) {
     std::vector<std::string> out;
-    auto json = AssetStore::Current().LoadJson(OfferSettingsSO::kAsset);
-    if (!json || !json->is_object() || !json->contains("hotbar")) return out;
-    const nlohmann::json& list = (*json)["hotbar"];
+    if (!json.is_object() || !json.contains("hotbar")) return out;
+    const nlohmann::json& list = json["hotbar"];
     if (!list.is_array()) {
-        Log::Error(kTag, std::string(OfferSettingsSO::kAsset) + ": \"hotbar\" is no list; the map shows no offer buttons");
+        Log::Error(kTag, source + ": \"hotbar\" is no list; the map shows no offer buttons");
         return out;
     }
     for (const auto& id : list) {
-        if (id.is_string() && !id.get<std::string>().empty()) out.push_back(id.get<std::string>());
-        else Log::Error(kTag, std::string(OfferSettingsSO::kAsset) + ": a \"hotbar\" entry is no offer id; it is left out");
+        const bool named = id.is_string() && !id.get<std::string>().empty();
+        if (named && std::find(out.begin(), out.end(), id.get<std::string>()) == out.end()) out.push_back(id.get<std::string>());
+        else Log::Error(kTag, source + ": the \"hotbar\" entry " + id.dump() + " is no new offer id; it is left out");
     }
     return out;
+}
+
+std::vector<std::string> HotbarOffers() {
+    auto json = AssetStore::Current().LoadJson(OfferSettingsSO::kAsset);
+    return json ? HotbarOffers(*json, OfferSettingsSO::kAsset) : std::vector<std::string>{};
 }
 
 void AddOfferHotbar(Transform* canvas, const std::vector<std::string>& offers) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/values/date_time.h"
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/object.h"
@@ -52,7 +54,9 @@ public:
 };
 
 /// The offers with a hot-bar button ("hotbar" of the offers asset), in asset order; none when
-/// the list is missing or broken (logged).
+/// the list is missing or no list, and entries that name no offer or one already listed are
+/// left out (each logged).
+std::vector<std::string> HotbarOffers(const nlohmann::json& json, const std::string& source);
 std::vector<std::string> HotbarOffers();
 
 /// Builds the hot bar under `canvas` (the scene's "Canvas" when null).

@@ -44,8 +44,20 @@ TEST_F(OfferHotbarTest, ARunningOfferHasAButtonThatCountsDownAndOpensItsWindow) 
     EXPECT_EQ(TextOf("offer_starter/Time"), "1d 0h");
 }
 
-TEST(OfferHotbarSettingsTest, TheShippedHotbarListsTheRunningKindsOfOffers) {
-    EXPECT_EQ(HotbarOffers(), (std::vector<std::string>{"offer_starter", "offer_weekend", "offer_tier_1", "offer_tier_2", "offer_tier_3"}));
+TEST(OfferHotbarSettingsTest, TheListKeepsItsOrderAndLeavesOutWhatNamesNoNewOffer) {
+    using List = std::vector<std::string>;
+    const struct {
+        const char* json;
+        List expected;
+    } cases[] = {
+        {R"({"hotbar": ["b", "a"]})", {"b", "a"}},
+        {R"({"hotbar": ["a", "", 7, null, "a", "c"]})", {"a", "c"}},
+        {R"({"hotbar": "a"})", {}},
+        {R"({"offers": []})", {}},
+        {R"([])", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HotbarOffers(nlohmann::json::parse(c.json), "test"), c.expected) << c.json;
+    EXPECT_EQ(HotbarOffers(), (List{"offer_starter", "offer_weekend", "offer_tier_1", "offer_tier_2", "offer_tier_3"}));
 }
 
 }  // namespace
