@@ -1,15 +1,19 @@
 // The offer hot bar in the whole game: once the welcome pack runs, its button stands on the map
-// with the time left, uncovered, and the pointer opens the offer's window with it.
+// with the time left, uncovered, and the pointer opens the offer's window with it; bought there,
+// the offer's end goes to the event analytics.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "monetization/offers/offer_views.h"
+#include "monetization/store/store_windows.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/sdk/analytics_sdks.h"
 #include "tests/game/game_run.h"
 #include "tests/support/output_dir.h"
 
@@ -67,6 +71,31 @@ TEST_F(OfferHotbarPlayTest, TheWelcomePackHasAButtonOnTheMapThatOpensIt) {
     ASSERT_TRUE(run->ClickUI(Canvas(), kButton));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window() == UIOfferFirstDealController::kId; }, 120))
         << "window '" << run->Window() << "'";
+
+    // Bought through the confirm dialog: the offer goes, and its end is reported as bought.
+    sdk::AppAnalyticsSdk::ClearForTest();
+    auto up = [&](auto* w) { return w && w->IsVisible() && !w->IsAnimated(); };
+    UIOfferFirstDealController* offer = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] { return up(offer = engine::GameObject::FindObjectOfType<UIOfferFirstDealController>()); }, 120));
+    ASSERT_TRUE(run->ClickUI(offer, "Frame/BuyButton"));
+    UIStoreConfirmWindow* confirm = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] { return up(confirm = engine::GameObject::FindObjectOfType<UIStoreConfirmWindow>()); }, 120))
+        << "window '" << run->Window() << "'";
+    ASSERT_TRUE(run->ClickUI(confirm, "Frame/BuyButton"));
+    auto ended = [] {
+        for (const auto& e : sdk::AppAnalyticsSdk::events()) {
+            if (e.name != "offer_action") continue;
+            std::map<std::string, std::string> f;
+            for (const auto& p : e.parameters)
+                if (const auto* text = std::get_if<std::string>(&p.value)) f[p.name] = *text;
+            if (f["action"] == "finished" && f["id"] == "offer_starter") return f["type"] + "/" + f["reason"];
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(run->StepUntil([&] { return !ended().empty(); }, 300)) << "window '" << run->Window() << "'";
+    EXPECT_EQ(ended(), "temporary/bought");
+    run->engine.Step(60);
+    EXPECT_FALSE(Canvas()->transform()->Find(kButton)->gameObject()->activeSelf()) << "a once-only offer goes for good";
 }
 
 }  // namespace
