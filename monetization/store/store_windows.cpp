@@ -6,6 +6,8 @@
 #include "core_game/popups/popup_kit.h"
 #include "economy/goods/with_goods_item.h"
 #include "model/manage/services.h"
+#include "monetization/shop/market_provider.h"
+#include "monetization/shop/shop_items.h"
 #include "monetization/store/billing_product.h"
 #include "monetization/store/store_billing_service.h"
 #include "platform/l10n/l10n.h"
@@ -20,7 +22,7 @@ using namespace popup_kit;
 
 namespace {
 
-constexpr int kMaxRows = 6;
+constexpr int kMaxRows = 7;
 constexpr float kRowHeight = 190.f;
 
 std::string StoreText(const std::string& key, const std::vector<std::string>& args = {}) {
@@ -49,30 +51,61 @@ IUIScreenController* BuildConfirm(const ScreenSpec& s, Transform* p) {
     return Finish<UIStoreConfirmWindow>(root, s);
 }
 
+/// A row of the shop: the product's view and the rule that shows it.
+void AddMarketRow(RectTransform* frame, int i, const SpecialOffer& entry) {
+    RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, kRowHeight - 20.f});
+    Image* bg = ui::AddImage(row, Color::white(), false);
+    bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
+    bg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 40.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {250.f, -40.f}, {470.f, 70.f}), "", 34.f, kInk);
+    RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
+    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+    badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
+    badgeImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
+    // The label's text is the price, set on each showing.
+    Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    GameObject* go = row->gameObject();
+    go->AddComponent<ShopItem>();
+    if (entry._type == SpecialOffer::OfferType::Custom && entry._template == "RemoveInterstitials") {
+        go->AddComponent<RemoveInterstitialsShopItem>();
+    } else {
+        if (entry._type != SpecialOffer::OfferType::SimplePurchase)
+            Log::Warning("Store", "shop entry " + entry.offerId().ToString() + " is shown as a plain product");
+        go->AddComponent<ShopItemSimpleActivator>(entry.productId());
+    }
+    go->SetActive(false);
+}
+
+/// The provider's entries, else (logged) the catalogue's shop products as plain entries.
+std::vector<SpecialOffer> MarketEntries() {
+    if (auto provider = MarketProviderSO::LoadDefault()) return provider->items();
+    std::vector<SpecialOffer> entries;
+    if (StoreBillingService* billing = Billing())
+        for (IBillingProduct* p : billing->shopProducts()) {
+            SpecialOffer e;
+            e._productId = p->productId();
+            entries.push_back(e);
+        }
+    return entries;
+}
+
 IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    const float height = 420.f + kMaxRows * kRowHeight;
-    RectTransform* frame = Frame(root, {940.f, height}, StoreText("store.market.title"), true);
-    const float top = height / 2.f - 230.f;
-    for (int i = 0; i < kMaxRows; ++i) {
-        const float y = top - i * kRowHeight - kRowHeight / 2.f;
-        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {820.f, kRowHeight - 20.f});
-        Image* bg = ui::AddImage(row, Color::white(), false);
-        bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
-        bg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 40.f, kInk);
-        ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {250.f, -40.f}, {470.f, 70.f}), "", 34.f, kInk);
-        RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
-        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
-        badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
-        badgeImg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
-        // The label's text is the price, set on each showing.
-        Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    std::vector<SpecialOffer> entries = MarketEntries();
+    if (entries.size() > static_cast<std::size_t>(kMaxRows)) {
+        Log::Warning("Store", "the shop shows its first " + std::to_string(kMaxRows) + " entries");
+        entries.resize(kMaxRows);
     }
+    const float height = 420.f + static_cast<float>(std::max<std::size_t>(entries.size(), 3)) * kRowHeight;
+    RectTransform* frame = Frame(root, {940.f, height}, StoreText("store.market.title"), true);
+    for (std::size_t i = 0; i < entries.size(); ++i) AddMarketRow(frame, static_cast<int>(i), entries[i]);
     Line(frame, "Empty", 0.f, 200.f, StoreText("store.market.empty"), 50.f);
     Line(frame, "Notice", -height / 2.f + 90.f, 120.f, "", 38.f);
-    return Finish<UIMarketWindow>(root, s);
+    auto* market = Finish<UIMarketWindow>(root, s);
+    market->_top = height / 2.f - 230.f;
+    return market;
 }
 
 constexpr int kMaxGoodsLines = 5;
@@ -215,27 +248,37 @@ void UIMarketWindow::AddListeners() {
 
 void UIMarketWindow::OnPropertiesSet() {
     _notice.clear();
-    Refresh();
+    Handle<UIMarketWindow> self(this);
+    for (ShopItemActivator* a : rows())
+        a->Init([self](ShopItemActivator*, bool) {
+            if (UIMarketWindow* w = self.get()) w->Layout();
+        });
+    Layout();
+    if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+    // The rows let go of what they listen to once the window has gone.
+    Once(this, &IUIScreenController::OutTransitionFinished, [](UIMarketWindow& w) {
+        for (ShopItemActivator* a : w.rows()) a->Deinitialize();
+    });
 }
 
-void UIMarketWindow::Refresh() {
-    StoreBillingService* billing = Billing();
-    const int count = billing ? static_cast<int>(std::min<std::size_t>(billing->shopProducts().size(), kMaxRows)) : 0;
+std::vector<ShopItemActivator*> UIMarketWindow::rows() const {
+    std::vector<ShopItemActivator*> out;
     for (int i = 0; i < kMaxRows; ++i) {
-        const bool shown = i < count;
-        SetActive(gameObject(), Row(i), shown);
-        if (!shown) continue;
-        const IBillingProduct& product = *billing->shopProducts()[static_cast<std::size_t>(i)];
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Title")) t->text(StoreTitleText(product));
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Goods")) t->text(StoreGoodsText(product));
-        const int sale = product.salePercents();
-        SetActive(gameObject(), Row(i) + "/SaleBadge", sale > 0);
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/SaleBadge/Percent")) t->text(StoreText("store.sale", {std::to_string(sale)}));
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/BuyButton/Label")) t->text(StorePriceText(product));
-        if (Button* b = FindButton(gameObject(), Row(i) + "/BuyButton")) b->interactable(product.availableToPurchase());
+        Transform* t = gameObject()->transform()->Find(Row(i));
+        if (ShopItemActivator* a = t ? t->gameObject()->GetComponent<ShopItemActivator>() : nullptr) out.push_back(a);
     }
-    SetActive(gameObject(), "Frame/Empty", count == 0);
-    if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+    return out;
+}
+
+void UIMarketWindow::Layout() {
+    int shown = 0;
+    for (ShopItemActivator* a : rows()) {
+        if (!a->gameObject()->activeSelf()) continue;
+        if (auto* rect = dynamic_cast<RectTransform*>(a->transform()))
+            rect->anchoredPosition({0.f, _top - static_cast<float>(shown) * kRowHeight - kRowHeight / 2.f});
+        ++shown;
+    }
+    SetActive(gameObject(), "Frame/Empty", shown == 0);
 }
 
 void UIMarketWindow::Notice(const std::string& key) {
@@ -245,21 +288,20 @@ void UIMarketWindow::Notice(const std::string& key) {
 
 void UIMarketWindow::UI_Buy(int index) {
     StoreBillingService* billing = Billing();
-    if (!billing || index < 0 || index >= static_cast<int>(billing->shopProducts().size())) return;
-    const ProductID id = billing->shopProducts()[static_cast<std::size_t>(index)]->productId();
+    Transform* row = index >= 0 && index < kMaxRows ? gameObject()->transform()->Find(Row(index)) : nullptr;
+    ShopItem* item = row ? row->gameObject()->GetComponent<ShopItem>() : nullptr;
+    if (!billing || !item || !row->gameObject()->activeInHierarchy()) return;
+    const ProductID id = item->productId();
     Notice("");
     Handle<UIMarketWindow> self(this);
-    StoreBillingService::Request request;
-    request.productId = id;
-    request.done = [self, billing, id](bool done) {
-                                 UIMarketWindow* w = self.get();
-                                 if (!w || done) return;
-                                 const bool pending = !billing->store().records().empty() &&
-                                                      billing->store().records().back().productId == id.ToString() &&
-                                                      billing->store().records().back().state == LocalStore::kPending;
-                                 w->Notice(pending ? "store.market.pending" : "store.market.failed");
-    };
-    _request = billing->Buy(std::move(request));
+    _request = item->UI_click([self, billing, id](bool done) {
+        UIMarketWindow* w = self.get();
+        if (!w || done) return;
+        const bool pending = !billing->store().records().empty() &&
+                             billing->store().records().back().productId == id.ToString() &&
+                             billing->store().records().back().state == LocalStore::kPending;
+        w->Notice(pending ? "store.market.pending" : "store.market.failed");
+    });
 }
 
 void UIMarketWindow::WhileHiding() {

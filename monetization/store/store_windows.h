@@ -1,6 +1,7 @@
 #pragma once
 // The store on screen: the local store's confirm dialog ("StoreConfirmWindow") and the shop
-// window ("MarketWindow") that lists the catalogue with a buy button per product.
+// window ("MarketWindow") that lists the shop's entries (settings/store/market.json), each row
+// shown by its own rule, with a buy button per product.
 //
 //   RegisterStoreWindows(ScreenFactoryRegistry::Default());
 //   InstallStoreConfirmPresenter();   // the local store asks in "StoreConfirmWindow"
@@ -17,6 +18,7 @@ namespace qb {
 
 class IBillingProduct;
 class ScreenFactoryRegistry;
+class ShopItemActivator;
 
 /// The player's text for a product's price: its price text, or "Price unknown" where the store
 /// gave none (its inline sprites do not draw in plain labels).
@@ -60,6 +62,10 @@ public:
     void UI_Buy(int index);
     /// The line under the rows (pending or failed purchase); empty when none.
     std::string notice() const { return _notice; }
+    /// The rows' visibility rules, in list order (hidden rows included).
+    std::vector<ShopItemActivator*> rows() const;
+    /// Where the first row's top sits in the frame.
+    float _top = 0.f;
 
 protected:
     void AddListeners() override;
@@ -68,7 +74,8 @@ protected:
 
 private:
     void Notice(const std::string& key);
-    void Refresh();
+    /// The shown rows from the top, one under another.
+    void Layout();
     int _request = 0;
     std::string _notice;
 };
