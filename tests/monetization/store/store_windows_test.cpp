@@ -3,8 +3,13 @@
 
 #include "model/liveops/LiveopsContext.h"
 #include "model/liveops/LiveopsEntity.h"
+#include "app/settings/settings_service.h"
+#include "monetization/ads/ads_balans_settings.h"
+#include "monetization/ads/interstitial_ads.h"
 #include "monetization/offers/offer_systems.h"
+#include "monetization/shop/shop_items.h"
 #include "monetization/offers/offer_views.h"
+#include "model/manage/ManageMatcher.h"
 
 #include "core_game/popups/popup_kit.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -177,6 +182,54 @@ TEST_F(StoreWindowsTest, AnOfferWindowClosesWhenItsOfferEnds) {
     frame->OpenWindow(UIOfferFirstDealController::kId, props);
     Frames(40);
     EXPECT_EQ(Window(), "");
+}
+
+TEST_F(StoreWindowsTest, TheNoAdsRowShowsWhileOnOfferAndGoesOnceBought) {
+    auto global = GlobalSettingsSO::FromJson(nlohmann::json::object());
+    global->Set<IAdsBalansSettings>(
+        "AdsBalansSettings", AdsBalansSettingsSO::FromJson(nlohmann::json::parse(R"({"_noInterstitialsMinLevel": 5, "_noInterstitialsProductId": "no_ads"})")));
+    EngineSettingsService settings(*run->contexts, nullptr);
+    settings.SetupService(global);
+    run->contexts->manage().ReplaceSettingsService(&settings);
+    run->current->AddPermLevel(5);
+    run->current->AddNoInterstitials(0);
+
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    auto row = [&](int i) { return market->screenObject()->transform()->Find("Frame/Row" + std::to_string(i))->gameObject(); };
+    EXPECT_FALSE(row(5)->activeSelf()) << "not above the offer's level yet";
+    ClickOn(market, "Frame/CloseButton");
+    Frames(30);
+
+    run->current->ReplacePermLevel(6);
+    market = Open("MarketWindow");
+    ASSERT_TRUE(row(5)->activeSelf());
+    EXPECT_EQ(TextOf(market, "Frame/Row5/Title"), "No more ads");
+    EXPECT_EQ(TextOf(market, "Frame/Row5/BuyButton/Label"), "$2.99");
+    auto* noAds = row(5)->GetComponent<RemoveInterstitialsShopItem>();
+    ASSERT_NE(noAds, nullptr);
+    noAds->Init({});  // a second Init holds one pair of listeners, as the count of listener entities shows
+    const std::size_t listeners = run->contexts->manage().GetGroup(ManageMatcher::AnyBoughtListener()).count();
+    noAds->Init({});
+    EXPECT_EQ(run->contexts->manage().GetGroup(ManageMatcher::AnyBoughtListener()).count(), listeners);
+
+    ClickOn(market, "Frame/Row5/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(30);
+    EXPECT_TRUE(NoInterstitialsExtentions::IsBought());
+    EXPECT_EQ(Window(), "MarketWindow");
+    EXPECT_FALSE(row(5)->activeSelf()) << "the bought row hides itself while the shop is open";
+    EXPECT_TRUE(row(0)->activeSelf());
+
+    // Closed, the row listens to nothing; open again, it stays hidden.
+    ClickOn(market, "Frame/CloseButton");
+    Frames(30);
+    EXPECT_FALSE(noAds->listening());
+    market = Open("MarketWindow");
+    EXPECT_FALSE(row(5)->activeSelf());
+    run->contexts->manage().ReplaceSettingsService(nullptr);
 }
 
 }  // namespace
