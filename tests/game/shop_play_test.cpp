@@ -1,11 +1,13 @@
 // The shop in the whole game, by the pointer: the diamonds' "+" on the goods bar opens the shop,
-// a diamond pack is bought through the confirm dialog, and the "+" works again once it has gone.
+// a diamond pack is bought through the confirm dialog, and the "+" works again once it has gone;
+// the power-up bundle's sign on the board sells for diamonds, or opens the shop without enough.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "model/manage/services.h"
 #include "model/profile/ProfileEntity.h"
+#include "monetization/shop/core_mini_shop.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -66,6 +68,59 @@ TEST_F(ShopPlayTest, TheDiamondsPlusOpensTheShopWhereAPackIsBoughtThroughTheConf
     ASSERT_TRUE(run->ClickUI(market, "Frame/CloseButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty() && plus->enabled(); }, 240)) << "on again once it has gone";
     EXPECT_EQ(run->Current()->diamonds().amount, before + 500);
+}
+
+TEST_F(ShopPlayTest, TheBoardsBundleSignSellsPowerUpsForDiamondsOrOpensTheShop) {
+    ASSERT_TRUE(run->PlaysLevel(1));
+    MiniShop* sign = engine::GameObject::FindObjectOfType<MiniShop>();
+    ASSERT_NE(sign, nullptr);
+    run->engine.Step(240);
+    EXPECT_FALSE(sign->pressable()) << "a tutorial level keeps the sign away";
+
+    // A player past the tutorials, on the first level of their own.
+    run->Current()->ReplacePermLevel(11);
+    ASSERT_TRUE(run->WinLevel(true));
+    int gifts = 0;
+    ASSERT_TRUE(run->PlaysLevelPressingGiftStart(12, gifts, 3000)) << "window '" << run->Window() << "'";
+    run->Current()->ReplaceDiamonds(1000);
+    sign = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        sign = engine::GameObject::FindObjectOfType<MiniShop>();
+        return sign && sign->pressable() && run->Window().empty();
+    }, 600));
+    run->engine.Step(90);  // settled
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/shop_core_bundle.png"));
+    // The bundle was chosen for the balance when the level started.
+    const int each = sign->numUndo();
+    const int price = sign->numDiamonds();
+    ASSERT_EQ(price, 400 * 3 * each);
+
+    // Short of diamonds: the shop opens and the sign stays.
+    run->Current()->ReplaceDiamonds(price - 1);
+    engine::Vector2 at = sign->ScreenPoint();
+    run->engine.Click(at.x, at.y);
+    ASSERT_NE(Up<UIMarketWindow>("MarketWindow"), nullptr) << "window '" << run->Window() << "'";
+    EXPECT_EQ(run->Current()->diamonds().amount, price - 1);
+    EXPECT_TRUE(sign->pressable());
+    ASSERT_TRUE(run->ClickUI(engine::GameObject::FindObjectOfType<UIMarketWindow>(), "Frame/CloseButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 240));
+    run->engine.Step(30);
+
+    // With enough: the diamonds go, the power-ups come, and a bundle for the new balance follows.
+    run->Current()->ReplaceDiamonds(price + 3600);
+    const int undo = run->Current()->powerupUndo().amount, hint = run->Current()->powerupHint().amount,
+              rand = run->Current()->powerupRand().amount;
+    at = sign->ScreenPoint();
+    run->engine.Click(at.x, at.y);
+    ASSERT_TRUE(run->StepUntil([&] { return run->Current()->diamonds().amount == 3600; }, 60));
+    run->engine.Step(5);
+    EXPECT_EQ(run->Current()->powerupUndo().amount, undo + each);
+    EXPECT_EQ(run->Current()->powerupHint().amount, hint + each);
+    EXPECT_EQ(run->Current()->powerupRand().amount, rand + each);
+    EXPECT_FALSE(sign->pressable()) << "it leaves";
+    ASSERT_TRUE(run->StepUntil([&] { return sign->pressable(); }, 600)) << "and comes back";
+    EXPECT_EQ(sign->numUndo(), 3);
+    EXPECT_EQ(sign->numDiamonds(), 3600);
 }
 
 }  // namespace
