@@ -14,6 +14,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/widgets/panels_memento.h"
 
 namespace qb {
 
@@ -240,7 +241,14 @@ void UIStoreConfirmWindow::UI_Cancel() {
 
 void UIStoreConfirmWindow::WhileHiding() { Answer(LocalStore::Outcome::Cancelled); }
 
+UIMarketWindow::UIMarketWindow()
+    : _panelsMemento(std::make_unique<PanelsMemento>(
+          std::vector<std::string>{"TopPanel", "TopRightPanel", "TopLeftPanel", "MiniShopPanel"})) {}
+
+UIMarketWindow::~UIMarketWindow() = default;
+
 void UIMarketWindow::AddListeners() {
+    _panelsMemento->Observe(this, false);
     Bind(this, "Frame/CloseButton", [](UIMarketWindow& w) { w.UI_Close(); });
     for (int i = 0; i < kMaxRows; ++i)
         Bind(this, Row(i) + "/BuyButton", [i](UIMarketWindow& w) { w.UI_Buy(i); });

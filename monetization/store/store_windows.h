@@ -6,6 +6,7 @@
 //   RegisterStoreWindows(ScreenFactoryRegistry::Default());
 //   InstallStoreConfirmPresenter();   // the local store asks in "StoreConfirmWindow"
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -18,6 +19,7 @@ namespace qb {
 
 class IBillingProduct;
 class ScreenFactoryRegistry;
+class PanelsMemento;
 class ShopItemActivator;
 
 /// The player's text for a product's price: its price text, or "Price unknown" where the store
@@ -57,6 +59,8 @@ private:
 class UIMarketWindow : public WindowController<WindowPropertiesExt> {
 public:
     static constexpr const char* kId = "MarketWindow";
+    UIMarketWindow();
+    ~UIMarketWindow() override;
     std::string TypeName() const override { return "UIMarketWindow"; }
     /// Asks for the product of row `index`.
     void UI_Buy(int index);
@@ -76,6 +80,8 @@ private:
     void Notice(const std::string& key);
     /// The shown rows from the top, one under another.
     void Layout();
+    /// The goods bars and the mini-shop strip stay hidden while the shop is up.
+    std::unique_ptr<PanelsMemento> _panelsMemento;
     int _request = 0;
     std::string _notice;
 };
