@@ -1,13 +1,17 @@
 // The shop in the whole game, by the pointer: the diamonds' "+" on the goods bar opens the shop,
 // a diamond pack is bought through the confirm dialog, and the "+" works again once it has gone;
-// the power-up bundle's sign on the board sells for diamonds, or opens the shop without enough.
+// the power-up bundle's sign on the board sells for diamonds, or opens the shop without enough;
+// the lost popup brings the mini-shop strip along.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "model/manage/services.h"
 #include "model/profile/ProfileEntity.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/scene/devovariz_scene.h"
 #include "monetization/shop/core_mini_shop.h"
+#include "monetization/shop/mini_shop_panel.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -121,6 +125,34 @@ TEST_F(ShopPlayTest, TheBoardsBundleSignSellsPowerUpsForDiamondsOrOpensTheShop) 
     ASSERT_TRUE(run->StepUntil([&] { return sign->pressable(); }, 600)) << "and comes back";
     EXPECT_EQ(sign->numUndo(), 3);
     EXPECT_EQ(sign->numDiamonds(), 3600);
+}
+
+TEST_F(ShopPlayTest, TheLostPopupBringsTheStripWithTheGoodsBarAndTakesThemAwayAgain) {
+    ASSERT_TRUE(run->PlaysLevel(1));
+    auto* core = engine::GameObject::FindObjectOfType<DevoVarizBehaviour>();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(run->StepUntil([] { return TapFirstAvailable(); }, 600)) << "a first move";
+    ASSERT_TRUE(run->StepUntil([&] { return core->field()->IsFirstMoveDone(); }, 300));
+    run->engine.Step(2);
+    core->flow()->ShowLevelLostPopup();
+    auto* lost = Up<UILevelLostPopupController>("LevelLostPopup");
+    ASSERT_NE(lost, nullptr) << "window '" << run->Window() << "'";
+    IUIFrame* frame = ServicesInstance::UI()->ui();
+    IUIPanelController* strip = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        strip = frame->GetPanel(UIMiniShopPanel::kId);
+        return strip && strip->IsVisible() && !strip->IsAnimated();
+    }, 120));
+    EXPECT_TRUE(frame->IsPanelOpen("TopPanel", true));
+    auto* shop = dynamic_cast<UIMiniShopPanel*>(strip)->miniShop.get();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->current(), nullptr);
+    EXPECT_EQ(shop->current()->gameObject()->name(), "SpendingTier") << "a new player is not offered the no-ads yet";
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/shop_lost_strip.png"));
+
+    ASSERT_TRUE(run->ClickUI(lost, "Frame/ReplayButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return !strip->IsVisible() && !frame->IsPanelOpen("TopPanel", true); }, 240))
+        << "window '" << run->Window() << "'";
 }
 
 }  // namespace
