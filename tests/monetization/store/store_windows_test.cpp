@@ -7,6 +7,7 @@
 #include "monetization/ads/ads_balans_settings.h"
 #include "monetization/ads/interstitial_ads.h"
 #include "monetization/offers/offer_systems.h"
+#include "monetization/shop/market_provider.h"
 #include "monetization/shop/mini_shop_panel.h"
 #include "monetization/shop/shop_items.h"
 #include "monetization/offers/offer_views.h"
@@ -271,11 +272,11 @@ TEST_F(StoreWindowsTest, TheStripUnderAPopupTurnsBetweenItsPanelsAndDropsWhatWas
     run->current->AddNoInterstitials(0);
     MiniShopStripSettings strip = MiniShopStripSettings::FromJson(nlohmann::json::parse(R"({"strip": {
         "autoSwipePeriod": 4, "swipeDuration": 0.4, "spendingTier": ["diamonds_500", "diamonds_100", "bundle_starter"],
-        "openers": {"LevelLostPopup": ["ShopItemRFM", "NoInterstitials"]}}})"), "test");
+        "openers": {"RateAppPopup": ["ShopItemRFM", "NoInterstitials"]}}})"), "test");
     RegisterMiniShopPanel(ScreenFactoryRegistry::Default(), strip);
     InstallMiniShopOpener(bed.fx().engine(), strip);
 
-    IUIScreenController* popup = Open("LevelLostPopup");
+    IUIScreenController* popup = Open("RateAppPopup");
     ASSERT_NE(popup, nullptr);
     IUIPanelController* panel = frame->GetPanel(UIMiniShopPanel::kId);
     ASSERT_NE(panel, nullptr);
@@ -337,6 +338,36 @@ TEST_F(StoreWindowsTest, TheStripUnderAPopupTurnsBetweenItsPanelsAndDropsWhatWas
     Frames(10);
     EXPECT_EQ(name(), "SpendingTier");
     EXPECT_FALSE(shop->nextTurn().has_value());
+}
+
+TEST_F(StoreWindowsTest, AShopLaidOutAtEachShowingPairsSingleGoodsAndDropsAOnceOnlyPackOnceBought) {
+    Events();
+    SetMarketProvider(MarketProviderSO::FromJson(nlohmann::json::parse(R"({"isStatic": false, "items": [
+        {"productId": "diamonds_100", "onceTimeOffer": true}, {"productId": "diamonds_500"},
+        {"productId": "bundle_starter"}, {"productId": "diamonds_1200"}]})"), "test"));
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Item0/Title"), "Handful of diamonds");
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Item1/BuyButton/Label"), "$8.99");
+    EXPECT_EQ(TextOf(market, "Frame/Row1/Goods"), "500 diamonds + 2 × hint + 2 × undo");
+    EXPECT_EQ(TextOf(market, "Frame/Row2/Item0/Title"), "Chest of diamonds");
+    EXPECT_NE(market->screenObject()->transform()->Find("Frame/Row2/mock"), nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_market_pairs.png"));
+
+    ClickOn(market, "Frame/Row0/Item0/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(30);
+    EXPECT_EQ(run->diamonds(), 100);
+    EXPECT_EQ(run->history(), 1) << "bought once, not once per binding";
+    ASSERT_EQ(Window(), "MarketWindow");
+    // At once, with the shop up: the once-only pack is gone and the rest close up.
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Item0/Title"), "Pouch of diamonds");
+    EXPECT_NE(market->screenObject()->transform()->Find("Frame/Row0/mock"), nullptr);
+    EXPECT_EQ(TextOf(market, "Frame/Row1/Title"), "Starter bundle");
+    EXPECT_EQ(TextOf(market, "Frame/Row2/Item0/Title"), "Chest of diamonds");
+    SetMarketProvider(nullptr);
 }
 
 }  // namespace
