@@ -7,6 +7,7 @@
 #include "core_game/settings/devovariz_settings.h"
 #include "game/level_bridge.h"
 #include "levels/packs/level_pack.h"
+#include "monetization/shop/core_mini_shop.h"
 #include "platform/engine/game_object.h"
 
 namespace qb {
@@ -73,6 +74,8 @@ void BuildCoreContent(const ILevelPacks& packs, const IDevoVarizSettings& settin
     DevoVarizBehaviour* driver = BuildDevoVarizScene(options);
     engine::GameObject::Create("Profile")->AddComponent<ProfileBehaviour>()->Setup(
         driver, request.miniGame ? ProfileBehaviour::GameModeType::MiniGame : ProfileBehaviour::GameModeType::Classic);
+    // The power-up bundle's sign sells for diamonds, so it needs the player's goods.
+    if (driver && contexts && !request.miniGame) AddCoreMiniShop(driver, MiniShopSettings::LoadDefault());
 }
 
 bool ShowCoreLevelWinPopup(std::function<void()> onClosed) {

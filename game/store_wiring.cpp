@@ -8,9 +8,11 @@
 #include "monetization/offers/offer_settings.h"
 #include "monetization/offers/offer_systems.h"
 #include "monetization/offers/offer_views.h"
+#include "monetization/shop/mini_shop_panel.h"
 #include "monetization/store/purchase_systems.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
+#include "platform/engine/engine.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {
@@ -24,6 +26,10 @@ void Game::InstallStore(const std::string& dataPath) {
     RegisterStoreWindows(ScreenFactoryRegistry::Default());
     RegisterOfferWindows(ScreenFactoryRegistry::Default());
     InstallStoreConfirmPresenter();
+    // The mini-shop strip under the popups that want it.
+    const MiniShopStripSettings strip = MiniShopStripSettings::LoadDefault();
+    RegisterMiniShopPanel(ScreenFactoryRegistry::Default(), strip);
+    if (engine::Engine* engine = engine::Engine::Current()) InstallMiniShopOpener(*engine, strip);
     SystemSlots::Install(SystemSlot::TemporaryOfferSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<TemporaryOfferSystem>(c, OfferSettingsSO::LoadDefault());
     });

@@ -685,6 +685,7 @@ void DevoVarizBehaviour::ReadInput() {
     if (down) {
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
         const Vector3 world = camera_->ScreenToWorldPoint({p.x, p.y, 10.f});
+        if (tapOver && tapOver(world)) return;
         if (TapHud(world)) return;
         if (TapTray(world)) return;
     }

@@ -6,6 +6,7 @@
 //   qb::DevoVarizSceneOptions options;         // packs and settings are required
 //   options.levelIndex = qb::LevelIndexFromArguments(1);
 //   qb::BuildDevoVarizScene(options);          // inside the "DevoVariz" scene factory
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,9 @@ public:
     void ManageNextFrame(const std::string& command);
     /// Shows the "MarketWindow" screen (a button action).
     void UI_ShowMarket();
+    /// A sign over the board (the mini shop) gets the press at a world point first; true when
+    /// it took it.
+    std::function<bool(engine::Vector3)> tapOver;
 
     // Debugging hooks, for the developer's cheat panels. None of them is reachable from the keys.
     /// Toggle, in turn, the tutorial finger (off at start), the power-ups panel, the score, the

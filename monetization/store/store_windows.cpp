@@ -5,13 +5,25 @@
 #include "core/base/log.h"
 #include "core_game/popups/popup_kit.h"
 #include "economy/goods/with_goods_item.h"
+#include "economy/goods/profile_context_extension.h"
 #include "model/manage/services.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "monetization/offers/offer_settings.h"
+#include "monetization/shop/market_plan.h"
+#include "monetization/shop/market_provider.h"
+#include "monetization/shop/shop_items.h"
 #include "monetization/store/billing_product.h"
 #include "monetization/store/store_billing_service.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/widgets/panels_memento.h"
+#include "ui/widgets/time_panel.h"
 
 namespace qb {
 
@@ -20,7 +32,7 @@ using namespace popup_kit;
 
 namespace {
 
-constexpr int kMaxRows = 6;
+constexpr int kMaxRows = 7;
 constexpr float kRowHeight = 190.f;
 
 std::string StoreText(const std::string& key, const std::vector<std::string>& args = {}) {
@@ -49,30 +61,118 @@ IUIScreenController* BuildConfirm(const ScreenSpec& s, Transform* p) {
     return Finish<UIStoreConfirmWindow>(root, s);
 }
 
+/// A product's view: the parts `ShopItem` fills; `width` 820 for a full row, 400 for half a pair.
+RectTransform* ItemView(const std::string& name, RectTransform* parent, Vector2 at, float width) {
+    const bool half = width < 600.f;
+    RectTransform* row = ui::AnchoredRect(name, parent, {0.5f, 0.5f}, at, {width, kRowHeight - 20.f});
+    Image* bg = ui::AddImage(row, Color::white(), false);
+    bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
+    bg->type(Image::Type::Sliced);
+    const float text = half ? width - 40.f : 470.f;
+    const float textX = half ? width / 2.f : 250.f;
+    ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {textX, half ? 40.f : 35.f}, {text, 60.f}), "", half ? 30.f : 40.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {textX, half ? 0.f : -40.f}, {text, half ? 36.f : 70.f}), "",
+                 half ? 26.f : 34.f, kInk);
+    // Half an item's badge hangs over its top right corner, clear of the title.
+    RectTransform* badge = half ? ui::AnchoredRect("SaleBadge", row, {1.f, 1.f}, {-50.f, 5.f}, {90.f, 46.f})
+                                : ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
+    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+    badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
+    badgeImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
+    // The label's text is the price, set on each showing.
+    if (half) Action(row, "BuyButton", {0.f, 42.f}, {240.f, 66.f}, kGreen, " ", {0.5f, 0.f});
+    else Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    row->gameObject()->AddComponent<ShopItem>();
+    return row;
+}
+
+/// A row of the shop: the product's view and the rule that shows it.
+void AddMarketRow(RectTransform* frame, int i, const SpecialOffer& entry) {
+    RectTransform* row = ItemView("Row" + std::to_string(i), frame, {0.f, 0.f}, 820.f);
+    GameObject* go = row->gameObject();
+    if (entry._type == SpecialOffer::OfferType::Custom && entry._template == "RemoveInterstitials") {
+        go->AddComponent<RemoveInterstitialsShopItem>();
+    } else {
+        if (entry._type != SpecialOffer::OfferType::SimplePurchase)
+            Log::Warning("Store", "shop entry " + entry.offerId().ToString() + " is shown as a plain product");
+        go->AddComponent<ShopItemSimpleActivator>(entry.productId());
+    }
+    go->SetActive(false);
+}
+
+std::shared_ptr<MarketProviderSO>& ProviderInUse() {
+    static std::shared_ptr<MarketProviderSO> provider;
+    return provider;
+}
+
+/// The provider's entries, else (logged) the catalogue's shop products as plain entries.
+std::shared_ptr<MarketProviderSO> MarketProvider() {
+    if (ProviderInUse()) return ProviderInUse();
+    if (auto provider = MarketProviderSO::LoadDefault()) return provider;
+    auto provider = std::make_shared<MarketProviderSO>();
+    if (StoreBillingService* billing = Billing())
+        for (IBillingProduct* p : billing->shopProducts()) {
+            SpecialOffer e;
+            e._productId = p->productId();
+            provider->_specialOffers.push_back(e);
+        }
+    return provider;
+}
+
 IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    const float height = 420.f + kMaxRows * kRowHeight;
-    RectTransform* frame = Frame(root, {940.f, height}, StoreText("store.market.title"), true);
-    const float top = height / 2.f - 230.f;
-    for (int i = 0; i < kMaxRows; ++i) {
-        const float y = top - i * kRowHeight - kRowHeight / 2.f;
-        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {820.f, kRowHeight - 20.f});
-        Image* bg = ui::AddImage(row, Color::white(), false);
-        bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFBE9C8), kBorder, 3));
-        bg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::AnchoredRect("Title", row, {0.f, 0.5f}, {250.f, 35.f}, {470.f, 70.f}), "", 40.f, kInk);
-        ui::AddLabel(ui::AnchoredRect("Goods", row, {0.f, 0.5f}, {250.f, -40.f}, {470.f, 70.f}), "", 34.f, kInk);
-        RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
-        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
-        badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
-        badgeImg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
-        // The label's text is the price, set on each showing.
-        Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    std::shared_ptr<MarketProviderSO> provider = MarketProvider();
+    std::vector<SpecialOffer> entries = provider->items();
+    if (entries.size() > static_cast<std::size_t>(kMaxRows)) {
+        Log::Warning("Store", "the shop shows its first " + std::to_string(kMaxRows) + " entries");
+        entries.resize(kMaxRows);
     }
+    // A shop laid out at each showing has room for its most rows.
+    const std::size_t rows = provider->IsStatic() ? std::max<std::size_t>(entries.size(), 3) : kMaxRows;
+    const float height = 420.f + static_cast<float>(rows) * kRowHeight;
+    RectTransform* frame = Frame(root, {940.f, height}, StoreText("store.market.title"), true);
+    if (provider->IsStatic())
+        for (std::size_t i = 0; i < entries.size(); ++i) AddMarketRow(frame, static_cast<int>(i), entries[i]);
     Line(frame, "Empty", 0.f, 200.f, StoreText("store.market.empty"), 50.f);
     Line(frame, "Notice", -height / 2.f + 90.f, 120.f, "", 38.f);
-    return Finish<UIMarketWindow>(root, s);
+    auto* market = Finish<UIMarketWindow>(root, s);
+    market->_top = height / 2.f - 230.f;
+    if (!provider->IsStatic()) market->_provider = provider;
+    return market;
+}
+
+/// The game as the shop's layout reads it; `boughtNow` are products whose purchase has just
+/// completed.
+MarketQueries GameQueries(const std::set<std::string>& boughtNow) {
+    MarketQueries q;
+    q.product = [](const ProductID& id) -> const IBillingProduct* {
+        StoreBillingService* billing = Billing();
+        return billing ? billing->GetProduct(id) : nullptr;
+    };
+    q.offer = [](const OfferID& id) -> std::optional<MarketQueries::Offer> {
+        ProfileEntity* e = Contexts::sharedInstance().profile().GetEntityWithOffer(id);
+        if (!e) return std::nullopt;
+        MarketQueries::Offer o;
+        o.destroyed = !e->isEnabled();
+        o.active = e->isActive();
+        if (e->hasProduct()) o.product = e->product().id;
+        if (e->hasEndTime()) o.endTime = e->endTime().value;
+        return o;
+    };
+    q.flagSet = [boughtNow](const FlagID& flag) {
+        for (const std::string& id : boughtNow)
+            if (flag == FlagID::Bought(ProductID(id))) return true;
+        return ProfileContextExtension::IsFlagSet(Contexts::sharedInstance().profile(), flag);
+    };
+    auto settings = std::make_shared<std::shared_ptr<OfferSettingsSO>>();
+    q.isTimedOffer = [settings](const OfferID& id) {
+        if (!*settings) *settings = OfferSettingsSO::LoadDefault();
+        for (const auto& o : (*settings)->Offers())
+            if (o && o->OfferId() == id) return true;
+        return false;
+    };
+    return q;
 }
 
 constexpr int kMaxGoodsLines = 5;
@@ -207,35 +307,141 @@ void UIStoreConfirmWindow::UI_Cancel() {
 
 void UIStoreConfirmWindow::WhileHiding() { Answer(LocalStore::Outcome::Cancelled); }
 
+UIMarketWindow::UIMarketWindow()
+    : _panelsMemento(std::make_unique<PanelsMemento>(
+          std::vector<std::string>{"TopPanel", "TopRightPanel", "TopLeftPanel", "MiniShopPanel"})) {}
+
+UIMarketWindow::~UIMarketWindow() { StopListening(); }
+
 void UIMarketWindow::AddListeners() {
+    _panelsMemento->Observe(this, false);
     Bind(this, "Frame/CloseButton", [](UIMarketWindow& w) { w.UI_Close(); });
+    // The template's rows; a shop laid out at each showing binds its rows as it makes them.
     for (int i = 0; i < kMaxRows; ++i)
         Bind(this, Row(i) + "/BuyButton", [i](UIMarketWindow& w) { w.UI_Buy(i); });
 }
 
-void UIMarketWindow::OnPropertiesSet() {
-    _notice.clear();
-    Refresh();
+void UIMarketWindow::Populate() {
+    Transform* frame = gameObject()->transform()->Find("Frame");
+    auto* frameRect = frame ? dynamic_cast<RectTransform*>(frame) : nullptr;
+    if (!frameRect) return;
+    for (int i = 0; i < kMaxRows; ++i)
+        if (Transform* old = frame->Find("Row" + std::to_string(i))) {
+            old->SetParent(nullptr);
+            Object::Destroy(old->gameObject());
+        }
+    const std::vector<SpecialOffer>& entries = _provider->items();
+    std::vector<MarketRowPlan> plan = PlanMarket(entries, GameQueries(_boughtNow));
+    if (plan.size() > static_cast<std::size_t>(kMaxRows)) {
+        Log::Warning("Store", "the shop shows its first " + std::to_string(kMaxRows) + " rows");
+        plan.resize(kMaxRows);
+    }
+    Handle<UIMarketWindow> self(this);
+    auto bind = [self](RectTransform* view) {
+        ShopItem* item = view->gameObject()->GetComponent<ShopItem>();
+        Handle<ShopItem> h(item);
+        if (Button* b = FindButton(view->gameObject(), "BuyButton"))
+            b->onClick().AddListener([self, h] {
+                if (UIMarketWindow* w = self.get(); w && h) w->BuyItem(h.get());
+            });
+    };
+    for (std::size_t r = 0; r < plan.size(); ++r) {
+        const std::string name = "Row" + std::to_string(r);
+        const MarketRowPlan& row = plan[r];
+        if (row.pair) {
+            RectTransform* holder = ui::AnchoredRect(name, frameRect, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, kRowHeight - 20.f});
+            for (std::size_t k = 0; k < row.items.size(); ++k) {
+                const float x = k == 0 ? -210.f : 210.f;
+                if (row.items[k].entry < 0) {
+                    ui::AnchoredRect("mock", holder, {0.5f, 0.5f}, {x, 0.f}, {400.f, kRowHeight - 20.f});
+                    continue;
+                }
+                RectTransform* view = ItemView("Item" + std::to_string(k), holder, {x, 0.f}, 400.f);
+                view->gameObject()->GetComponent<ShopItem>()->Set(entries[static_cast<std::size_t>(row.items[k].entry)].productId());
+                bind(view);
+            }
+            continue;
+        }
+        const SpecialOffer& entry = entries[static_cast<std::size_t>(row.items[0].entry)];
+        if (entry._type == SpecialOffer::OfferType::Custom) {
+            AddMarketRow(frameRect, static_cast<int>(r), entry);
+            continue;
+        }
+        RectTransform* view = ItemView(name, frameRect, {0.f, 0.f}, 820.f);
+        view->gameObject()->GetComponent<ShopItem>()->Set(entry.productId());
+        if (row.items[0].endTime) {
+            RectTransform* left = ui::AnchoredRect("TimeLeft", view, {0.f, 0.f}, {250.f, 25.f}, {470.f, 40.f});
+            ui::AddLabel(left, "", 28.f, kInk);
+            left->gameObject()->AddComponent<TimePanel>()->SetValue(*row.items[0].endTime);
+        }
+        bind(view);
+    }
+    // The custom rows' buy buttons, as in a shop whose rows are its template's.
+    for (int i = 0; i < kMaxRows; ++i) {
+        Transform* t = frame->Find("Row" + std::to_string(i));
+        if (t && t->gameObject()->GetComponent<ShopItemActivator>()) bind(static_cast<RectTransform*>(t));
+    }
 }
 
-void UIMarketWindow::Refresh() {
-    StoreBillingService* billing = Billing();
-    const int count = billing ? static_cast<int>(std::min<std::size_t>(billing->shopProducts().size(), kMaxRows)) : 0;
-    for (int i = 0; i < kMaxRows; ++i) {
-        const bool shown = i < count;
-        SetActive(gameObject(), Row(i), shown);
-        if (!shown) continue;
-        const IBillingProduct& product = *billing->shopProducts()[static_cast<std::size_t>(i)];
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Title")) t->text(StoreTitleText(product));
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/Goods")) t->text(StoreGoodsText(product));
-        const int sale = product.salePercents();
-        SetActive(gameObject(), Row(i) + "/SaleBadge", sale > 0);
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/SaleBadge/Percent")) t->text(StoreText("store.sale", {std::to_string(sale)}));
-        if (engine::Text* t = FindText(gameObject(), Row(i) + "/BuyButton/Label")) t->text(StorePriceText(product));
-        if (Button* b = FindButton(gameObject(), Row(i) + "/BuyButton")) b->interactable(product.availableToPurchase());
+void UIMarketWindow::OnPropertiesSet() {
+    _notice.clear();
+    _boughtNow.clear();
+    if (_provider) {
+        Populate();
+        StopListening();
+        _boughtListener = Contexts::sharedInstance().manage().CreateEntity();
+        _boughtListener->AddAnyBoughtListener(static_cast<IAnyBoughtListener*>(this));
     }
-    SetActive(gameObject(), "Frame/Empty", count == 0);
+    InitRows();
     if (engine::Text* t = FindText(gameObject(), "Frame/Notice")) t->text(_notice);
+    // The rows let go of what they listen to once the window has gone.
+    Once(this, &IUIScreenController::OutTransitionFinished, [](UIMarketWindow& w) {
+        for (ShopItemActivator* a : w.rows()) a->Deinitialize();
+    });
+}
+
+void UIMarketWindow::InitRows() {
+    Handle<UIMarketWindow> self(this);
+    for (ShopItemActivator* a : rows())
+        a->Init([self](ShopItemActivator*, bool) {
+            if (UIMarketWindow* w = self.get()) w->Layout();
+        });
+    Layout();
+}
+
+void UIMarketWindow::OnAnyBought(ManageEntity*, const ProductID& productId, const GoodsItemList&) {
+    if (!_provider || !IsVisible()) return;
+    _boughtNow.insert(productId.ToString());
+    for (ShopItemActivator* a : rows()) a->Deinitialize();
+    Populate();
+    InitRows();
+}
+
+void UIMarketWindow::StopListening() {
+    ManageContext& manage = Contexts::sharedInstance().manage();
+    if (_boughtListener && manage.HasEntity(_boughtListener) && _boughtListener->isEnabled()) _boughtListener->Destroy();
+    _boughtListener = nullptr;
+}
+
+std::vector<ShopItemActivator*> UIMarketWindow::rows() const {
+    std::vector<ShopItemActivator*> out;
+    for (int i = 0; i < kMaxRows; ++i) {
+        Transform* t = gameObject()->transform()->Find(Row(i));
+        if (ShopItemActivator* a = t ? t->gameObject()->GetComponent<ShopItemActivator>() : nullptr) out.push_back(a);
+    }
+    return out;
+}
+
+void UIMarketWindow::Layout() {
+    int shown = 0;
+    for (int i = 0; i < kMaxRows; ++i) {
+        Transform* t = gameObject()->transform()->Find(Row(i));
+        if (!t || !t->gameObject()->activeSelf()) continue;
+        if (auto* rect = dynamic_cast<RectTransform*>(t))
+            rect->anchoredPosition({0.f, _top - static_cast<float>(shown) * kRowHeight - kRowHeight / 2.f});
+        ++shown;
+    }
+    SetActive(gameObject(), "Frame/Empty", shown == 0);
 }
 
 void UIMarketWindow::Notice(const std::string& key) {
@@ -244,28 +450,35 @@ void UIMarketWindow::Notice(const std::string& key) {
 }
 
 void UIMarketWindow::UI_Buy(int index) {
+    if (_provider) return;  // its rows' buttons are bound to their items
+    Transform* row = index >= 0 && index < kMaxRows ? gameObject()->transform()->Find(Row(index)) : nullptr;
+    ShopItem* item = row ? row->gameObject()->GetComponent<ShopItem>() : nullptr;
+    if (item && row->gameObject()->activeInHierarchy()) BuyItem(item);
+}
+
+void UIMarketWindow::BuyItem(ShopItem* item) {
     StoreBillingService* billing = Billing();
-    if (!billing || index < 0 || index >= static_cast<int>(billing->shopProducts().size())) return;
-    const ProductID id = billing->shopProducts()[static_cast<std::size_t>(index)]->productId();
+    if (!billing || !item) return;
+    const ProductID id = item->productId();
     Notice("");
     Handle<UIMarketWindow> self(this);
-    StoreBillingService::Request request;
-    request.productId = id;
-    request.done = [self, billing, id](bool done) {
-                                 UIMarketWindow* w = self.get();
-                                 if (!w || done) return;
-                                 const bool pending = !billing->store().records().empty() &&
-                                                      billing->store().records().back().productId == id.ToString() &&
-                                                      billing->store().records().back().state == LocalStore::kPending;
-                                 w->Notice(pending ? "store.market.pending" : "store.market.failed");
-    };
-    _request = billing->Buy(std::move(request));
+    _request = item->UI_click([self, billing, id](bool done) {
+        UIMarketWindow* w = self.get();
+        if (!w || done) return;
+        const bool pending = !billing->store().records().empty() &&
+                             billing->store().records().back().productId == id.ToString() &&
+                             billing->store().records().back().state == LocalStore::kPending;
+        w->Notice(pending ? "store.market.pending" : "store.market.failed");
+    });
 }
 
 void UIMarketWindow::WhileHiding() {
+    StopListening();
     if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
     _request = 0;
 }
+
+void SetMarketProvider(std::shared_ptr<MarketProviderSO> provider) { ProviderInUse() = std::move(provider); }
 
 void RegisterStoreWindows(ScreenFactoryRegistry& registry) {
     registry.Register(UIStoreConfirmWindow::kId, [](const ScreenSpec& s, Transform* p) { return BuildConfirm(s, p); });

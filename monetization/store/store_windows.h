@@ -1,15 +1,19 @@
 #pragma once
 // The store on screen: the local store's confirm dialog ("StoreConfirmWindow") and the shop
-// window ("MarketWindow") that lists the catalogue with a buy button per product.
+// window ("MarketWindow") that lists the shop's entries (settings/store/market.json), each row
+// shown by its own rule, with a buy button per product.
 //
 //   RegisterStoreWindows(ScreenFactoryRegistry::Default());
 //   InstallStoreConfirmPresenter();   // the local store asks in "StoreConfirmWindow"
 #include <functional>
+#include <set>
+#include <memory>
 #include <string>
 
 #include <vector>
 
 #include "economy/goods/with_goods_item.h"
+#include "model/manage/ManageComponents.h"
 #include "monetization/store/local_store.h"
 #include "ui/framework/screen_controller.h"
 
@@ -17,6 +21,10 @@ namespace qb {
 
 class IBillingProduct;
 class ScreenFactoryRegistry;
+class MarketProviderSO;
+class PanelsMemento;
+class ShopItem;
+class ShopItemActivator;
 
 /// The player's text for a product's price: its price text, or "Price unknown" where the store
 /// gave none (its inline sprites do not draw in plain labels).
@@ -52,14 +60,27 @@ private:
     bool _answered = false;
 };
 
-class UIMarketWindow : public WindowController<WindowPropertiesExt> {
+class UIMarketWindow : public WindowController<WindowPropertiesExt>, public IAnyBoughtListener {
 public:
     static constexpr const char* kId = "MarketWindow";
+    UIMarketWindow();
+    ~UIMarketWindow() override;
     std::string TypeName() const override { return "UIMarketWindow"; }
-    /// Asks for the product of row `index`.
+    /// Asks for the product of row `index` (a full row).
     void UI_Buy(int index);
+    /// Asks for the item's product; a refused or pending purchase says so under the rows.
+    void BuyItem(ShopItem* item);
+    /// A shop laid out at each showing lays itself out again, so a once-only pack just bought
+    /// cannot be bought twice.
+    void OnAnyBought(ManageEntity* entity, const ProductID& productId, const GoodsItemList& payouts) override;
     /// The line under the rows (pending or failed purchase); empty when none.
     std::string notice() const { return _notice; }
+    /// The rows' visibility rules, in list order (hidden rows included).
+    std::vector<ShopItemActivator*> rows() const;
+    /// Where the first row's top sits in the frame.
+    float _top = 0.f;
+    /// A provider whose rows are laid out at each showing; null when the template holds them.
+    std::shared_ptr<MarketProviderSO> _provider;
 
 protected:
     void AddListeners() override;
@@ -68,7 +89,17 @@ protected:
 
 private:
     void Notice(const std::string& key);
-    void Refresh();
+    /// The shown rows from the top, one under another.
+    void Layout();
+    /// Rebuilds the rows from the provider.
+    void Populate();
+    void InitRows();
+    void StopListening();
+    ManageEntity* _boughtListener = nullptr;
+    /// Products bought while the shop is up (their flags may come later in the frame).
+    std::set<std::string> _boughtNow;
+    /// The goods bars and the mini-shop strip stay hidden while the shop is up.
+    std::unique_ptr<PanelsMemento> _panelsMemento;
     int _request = 0;
     std::string _notice;
 };
@@ -104,6 +135,9 @@ private:
 void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods);
 
 void RegisterStoreWindows(ScreenFactoryRegistry& registry);
+/// The shop lists these entries from its next building on, instead of the shipped
+/// "settings/store/market.json" (null: the shipped ones again).
+void SetMarketProvider(std::shared_ptr<MarketProviderSO> provider);
 /// The local store asks the player in "StoreConfirmWindow" of the current UI frame; without a
 /// frame the purchase fails.
 void InstallStoreConfirmPresenter();

@@ -4,11 +4,14 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "core/base/log.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_frame.h"
 #include "ui/goods/goods_counters.h"
 #include "ui/widgets/time_panel.h"
 
@@ -126,6 +129,72 @@ void UITopPanelController::RemoveListeners() {
     inFinished_ = outStarting_ = 0;
 }
 
+DiamondAddButtonBehaviour::DiamondAddButtonBehaviour(Text* goods) : _goods(goods) {}
+
+void DiamondAddButtonBehaviour::Start() { _uiFrame = GetComponentInParent<UIFrame>(true); }
+
+void DiamondAddButtonBehaviour::Place() {
+    Text* diamonds = _goods.get();
+    auto* rect = dynamic_cast<RectTransform*>(transform());
+    if (diamonds == nullptr || rect == nullptr || diamonds->text() == _placedFor) return;
+    _placedFor = diamonds->text();
+    if (_placedFor.empty()) {
+        rect->localScale({0.f, 0.f, 1.f});
+        return;
+    }
+    TextSettings settings;
+    settings.fontSize = diamonds->fontSize();
+    settings.wrap = false;
+    const float line = MeasureText(_placedFor, settings).x;
+    const float space = MeasureText("x x", settings).x - MeasureText("xx", settings).x;
+    auto* label = dynamic_cast<RectTransform*>(diamonds->transform());
+    auto* band = dynamic_cast<RectTransform*>(rect->parent());
+    const float centre = label ? label->anchoredPosition().x : 0.f;
+    if (label) {
+        rect->anchorMin(label->anchorMin());
+        rect->anchorMax(label->anchorMax());
+    }
+    const float half = rect->sizeDelta().x / 2.f;
+    float x = centre + line / 2.f + space + half;
+    // Past the band's right edge it goes to the count's left.
+    if (band && label) {
+        const float bandWidth = band->rect().width;
+        const float anchorX = label->anchorMin().x * bandWidth;
+        if (anchorX + x + half > bandWidth - 8.f) x = centre - line / 2.f - space - half;
+    }
+    rect->anchoredPosition({x, 0.f});
+    rect->localScale({1.f, 1.f, 1.f});
+}
+
+void DiamondAddButtonBehaviour::UI_Pressed() {
+    if (!enabled()) return;
+    auto* frame = dynamic_cast<UIFrame*>(_uiFrame.get());
+    if (frame == nullptr) frame = GetComponentInParent<UIFrame>(true);
+    if (frame == nullptr) {
+        Log::Warning("UI", std::string("no UI frame to open ") + kWindow);
+        return;
+    }
+    IUIWindowController* window = frame->OpenWindow(kWindow, std::make_shared<WindowPropertiesExt>());
+    if (window == nullptr) return;
+    Handle<DiamondAddButtonBehaviour> self(this);
+    using Token = IUIScreenController::ScreenEvent::Token;
+    // The frame shows the window inside OpenWindow: its in-transition may have started already.
+    if (window->IsAnimated() || window->IsVisible()) {
+        enabled(false);
+    } else {
+        auto in = std::make_shared<Token>(0);
+        *in = window->InTransitionStarting().Subscribe([self, in](IUIScreenController* s) {
+            s->InTransitionStarting().Unsubscribe(*in);
+            if (DiamondAddButtonBehaviour* b = self.get()) b->enabled(false);
+        });
+    }
+    auto out = std::make_shared<Token>(0);
+    *out = window->OutTransitionFinished().Subscribe([self, out](IUIScreenController* s) {
+        s->OutTransitionFinished().Unsubscribe(*out);
+        if (DiamondAddButtonBehaviour* b = self.get()) b->enabled(true);
+    });
+}
+
 Text* BuildTopPanelGoods(RectTransform* band) {
     InlineSprites::RegisterEmoji("infinity", "♾️");
     auto* goods = band->gameObject()->AddComponent<TopPanelGoods>();
@@ -142,7 +211,8 @@ Text* BuildTopPanelGoods(RectTransform* band) {
     auto* hearts = entry("Hearts", "❤️ {0}", 0.13f, static_cast<HeartsCountController*>(nullptr));
     auto* stars = entry("Stars", "⭐ {0}", 0.39f, static_cast<StarsCountController*>(nullptr));
     entry("Coins", "🪙 {0}", 0.63f, static_cast<CoinsCountController*>(nullptr));
-    auto* diamonds = entry("Diamonds", "💎 {0}", 0.87f, static_cast<DiamondsCountController*>(nullptr));
+    // Left of the band's end, so that its "+" fits on its right.
+    auto* diamonds = entry("Diamonds", "💎 {0}", 0.82f, static_cast<DiamondsCountController*>(nullptr));
     // Immortality lands on the hearts.
     RectTransform* immortal = ui::AnchoredRect("ImmortalLanding", static_cast<Transform*>(hearts->transform()), {0.5f, 0.5f},
                                                {0.f, 0.f}, {90.f, 90.f});
@@ -159,6 +229,13 @@ Text* BuildTopPanelGoods(RectTransform* band) {
     timer->gameObject()->AddComponent<CanvasGroup>();
     ui::AddLabel(timer, "", 30.f);
     timer->gameObject()->AddComponent<TimePanel>();
+    RectTransform* add = ui::AnchoredRect("DiamondAddButton", band, {0.5f, 0.5f}, {0.f, 0.f}, {54.f, 54.f});
+    Button* addButton = ui::AddButton(add, Color::FromBytes(80, 170, 90), "+", 46.f);
+    auto* adder = add->gameObject()->AddComponent<DiamondAddButtonBehaviour>(diamonds->textLabel.get());
+    Handle<DiamondAddButtonBehaviour> pressed(adder);
+    addButton->onClick().AddListener([pressed]() {
+        if (DiamondAddButtonBehaviour* b = pressed.get()) b->UI_Pressed();
+    });
     goods->_resources[TopPanelGoodsType::Hearts] = static_cast<Transform*>(hearts->transform());
     goods->_resources[TopPanelGoodsType::Stars] = static_cast<Transform*>(stars->transform());
     goods->_resources[TopPanelGoodsType::Diamonds] = static_cast<Transform*>(diamonds->transform());

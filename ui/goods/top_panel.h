@@ -60,8 +60,28 @@ private:
     ScreenEvent::Token inFinished_ = 0, outStarting_ = 0;
 };
 
-/// Builds the counters and entries of the top panel into `band`; answers the hearts counter's
-/// label (the "+" button sits beside it).
+/// The diamonds' "+": opens the shop ("MarketWindow") with a fresh record; switched off while
+/// that window is up. It sits beside the diamonds count (right of it, or left where the band
+/// ends), and shrinks away while the count is empty (no player yet).
+class DiamondAddButtonBehaviour : public engine::Behaviour {
+public:
+    static constexpr const char* kWindow = "MarketWindow";
+    explicit DiamondAddButtonBehaviour(engine::Text* goods = nullptr);
+    void Start() override;
+    void LateUpdate() override { Place(); }
+    void OnEnable() override { Place(); }
+    void UI_Pressed();
+    std::string TypeName() const override { return "DiamondAddButtonBehaviour"; }
+
+private:
+    void Place();
+    engine::Handle<engine::Text> _goods;
+    engine::Handle<engine::Behaviour> _uiFrame;
+    std::string _placedFor = "\n";  // never a real line, so the first frame places it
+};
+
+/// Builds the counters and entries of the top panel into `band`, with the diamonds' "+"
+/// ("DiamondAddButton"); answers the hearts counter's label (the hearts' "+" sits beside it).
 engine::Text* BuildTopPanelGoods(engine::RectTransform* band);
 
 }  // namespace qb

@@ -3,8 +3,17 @@
 
 #include "model/liveops/LiveopsContext.h"
 #include "model/liveops/LiveopsEntity.h"
+#include "app/settings/settings_service.h"
+#include "monetization/ads/ads_balans_settings.h"
+#include "monetization/ads/interstitial_ads.h"
 #include "monetization/offers/offer_systems.h"
+#include "monetization/shop/market_provider.h"
+#include "monetization/shop/mini_shop_panel.h"
+#include "monetization/shop/shop_items.h"
 #include "monetization/offers/offer_views.h"
+#include "model/manage/ManageEventSystems.h"
+#include "model/manage/ManageMatcher.h"
+#include "model/profile/ProfileEventSystems.h"
 
 #include "core_game/popups/popup_kit.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -38,7 +47,11 @@ protected:
         run->Frame();
     }
     void TearDown() override {
+        if (adsSettings) run->contexts->manage().ReplaceSettingsService(nullptr);
         ui::Strings(nullptr);
+        run->before.clear();
+        manageEvents.reset();
+        profileEvents.reset();
         run.reset();
         testing::StoreFixture::TearDown();
     }
@@ -62,6 +75,25 @@ protected:
         return t ? t->text() : "<none>";
     }
     std::string Window() { return frame->CurrentWindow().value_or(""); }
+    /// The no-ads offer is on above level 5.
+    void NoAdsRules() {
+        auto global = GlobalSettingsSO::FromJson(nlohmann::json::object());
+        global->Set<IAdsBalansSettings>("AdsBalansSettings", AdsBalansSettingsSO::FromJson(nlohmann::json::parse(
+                                                                 R"({"_noInterstitialsMinLevel": 5, "_noInterstitialsProductId": "no_ads"})")));
+        adsSettings = std::make_unique<EngineSettingsService>(*run->contexts, nullptr);
+        adsSettings->SetupService(global);
+        run->contexts->manage().ReplaceSettingsService(adsSettings.get());
+    }
+    std::unique_ptr<EngineSettingsService> adsSettings;
+    /// The any-entity events, delivered at the start of each frame.
+    void Events() {
+        manageEvents = std::make_unique<ManageEventSystems>(*run->contexts);
+        profileEvents = std::make_unique<ProfileEventSystems>(*run->contexts);
+        run->before.push_back(manageEvents.get());
+        run->before.push_back(profileEvents.get());
+    }
+    std::unique_ptr<ManageEventSystems> manageEvents;
+    std::unique_ptr<ProfileEventSystems> profileEvents;
 
     testing::UITestBed bed;
     UIFrame* frame = nullptr;
@@ -177,6 +209,165 @@ TEST_F(StoreWindowsTest, AnOfferWindowClosesWhenItsOfferEnds) {
     frame->OpenWindow(UIOfferFirstDealController::kId, props);
     Frames(40);
     EXPECT_EQ(Window(), "");
+}
+
+TEST_F(StoreWindowsTest, TheNoAdsRowShowsWhileOnOfferAndGoesOnceBought) {
+    NoAdsRules();
+    Events();
+    run->current->AddPermLevel(5);
+    run->current->AddNoInterstitials(0);
+
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    auto row = [&](int i) { return market->screenObject()->transform()->Find("Frame/Row" + std::to_string(i))->gameObject(); };
+    EXPECT_FALSE(row(5)->activeSelf()) << "not above the offer's level yet";
+    ClickOn(market, "Frame/CloseButton");
+    Frames(30);
+
+    run->current->ReplacePermLevel(6);
+    market = Open("MarketWindow");
+    ASSERT_TRUE(row(5)->activeSelf());
+    EXPECT_EQ(TextOf(market, "Frame/Row5/Title"), "No more ads");
+    EXPECT_EQ(TextOf(market, "Frame/Row5/BuyButton/Label"), "$2.99");
+    auto* noAds = row(5)->GetComponent<RemoveInterstitialsShopItem>();
+    ASSERT_NE(noAds, nullptr);
+    noAds->Init({});  // a second Init holds one pair of listeners, as the count of listener entities shows
+    const std::size_t listeners = run->contexts->manage().GetGroup(ManageMatcher::AnyBoughtListener()).count();
+    noAds->Init({});
+    EXPECT_EQ(run->contexts->manage().GetGroup(ManageMatcher::AnyBoughtListener()).count(), listeners);
+
+    // Owned by another road while the shop is open, the row goes at once; taken back, it returns.
+    ProfileEntity* gift = run->contexts->profile().CreateEntity();
+    gift->AddNoInterstitials(1);
+    gift->AddRewardSource("test");
+    gift->isReward(true);
+    Frames(3);
+    EXPECT_FALSE(row(5)->activeSelf());
+    run->current->ReplaceNoInterstitials(0);
+    Frames(3);
+    ASSERT_TRUE(row(5)->activeSelf());
+
+    ClickOn(market, "Frame/Row5/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(30);
+    EXPECT_TRUE(NoInterstitialsExtentions::IsBought());
+    EXPECT_EQ(Window(), "MarketWindow");
+    EXPECT_FALSE(row(5)->activeSelf()) << "the bought row hides itself while the shop is open";
+    EXPECT_TRUE(row(0)->activeSelf());
+
+    // Closed, the row listens to nothing; open again, it stays hidden.
+    ClickOn(market, "Frame/CloseButton");
+    Frames(30);
+    EXPECT_FALSE(noAds->listening());
+    market = Open("MarketWindow");
+    EXPECT_FALSE(row(5)->activeSelf());
+}
+
+TEST_F(StoreWindowsTest, TheStripUnderAPopupTurnsBetweenItsPanelsAndDropsWhatWasBought) {
+    NoAdsRules();
+    Events();
+    run->current->AddPermLevel(6);
+    run->current->AddNoInterstitials(0);
+    MiniShopStripSettings strip = MiniShopStripSettings::FromJson(nlohmann::json::parse(R"({"strip": {
+        "autoSwipePeriod": 4, "swipeDuration": 0.4, "spendingTier": ["diamonds_500", "diamonds_100", "bundle_starter"],
+        "openers": {"RateAppPopup": ["ShopItemRFM", "NoInterstitials"]}}})"), "test");
+    RegisterMiniShopPanel(ScreenFactoryRegistry::Default(), strip);
+    InstallMiniShopOpener(bed.fx().engine(), strip);
+
+    IUIScreenController* popup = Open("RateAppPopup");
+    ASSERT_NE(popup, nullptr);
+    IUIPanelController* panel = frame->GetPanel(UIMiniShopPanel::kId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsVisible()) << "the strip comes with the popup that wants it";
+    EXPECT_TRUE(frame->IsPanelOpen("TopPanel", true)) << "and the goods bar with it";
+    MiniShopBehaviour* shop = dynamic_cast<UIMiniShopPanel*>(panel)->miniShop.get();
+    ASSERT_NE(shop, nullptr);
+    auto name = [&] { return shop->current() ? shop->current()->gameObject()->name() : std::string("none"); };
+    EXPECT_EQ(name(), "SpendingTier");
+    EXPECT_EQ(TextOf(panel, "Band/Content/SpendingTier/Tier1/BuyButton/Label"), "$1.99") << "the cheapest without purchases";
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_mini_shop_strip.png"));
+
+    // It turns by itself, and round again.
+    clock.AdvanceWall(TimeSpan::FromSeconds(4));
+    Frames(40);
+    EXPECT_EQ(name(), "NoInterstitials");
+    auto* noAds = popup_kit::FindText(panel->screenObject(), "Band/Content/NoInterstitials/Title")->gameObject()->GetComponentInParent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(noAds->alpha(), 1.f);
+    EXPECT_EQ(TextOf(panel, "Band/Content/NoInterstitials/Title"), "No more ads");
+    clock.AdvanceWall(TimeSpan::FromSeconds(4));
+    Frames(40);
+    EXPECT_EQ(name(), "SpendingTier");
+    EXPECT_FLOAT_EQ(noAds->alpha(), 0.f);
+
+    // Bought from the strip, its payment cleared while the strip is up: the product goes, and
+    // with the player now a payer the no-ads panel too.
+    LocalStore::Script({LocalStore::Outcome::Pending});
+    ClickOn(panel, "Band/Content/SpendingTier/Tier1/BuyButton");
+    Frames(30);
+    ASSERT_TRUE(panel->IsVisible());
+    ASSERT_TRUE(shop->_offers[0].second->gameObject()->activeSelf());
+    run->service->SettlePending();
+    Frames(3);
+    EXPECT_EQ(run->diamonds(), 100);
+    auto* tier = shop->_offers[0].second.get();
+    EXPECT_FALSE(tier->gameObject()->activeSelf());
+    EXPECT_FALSE(shop->_offers[1].second->gameObject()->activeSelf());
+
+    // Closing the popup takes the strip and the goods bar away.
+    auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+    ASSERT_NE(got, nullptr);
+    for (int i = 0; i < 120 && !got->tapEnabled(); ++i) Frames(1);
+    ClickOn(got, "TapToContinue");
+    Frames(30);
+    ASSERT_FALSE(got->IsVisible());
+    ClickOn(popup, "Frame/CloseButton");
+    Frames(40);
+    ASSERT_EQ(Window(), "");
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(frame->IsPanelOpen("TopPanel", true));
+
+    // A single panel does not turn, and its turn is not asked for again.
+    auto props = std::make_shared<UIMiniShopProperties>();
+    props->visibleOffers = {mini_shop::AvailableOfferPanels::ShopItemRFM};
+    ASSERT_NE(frame->ShowPanel(UIMiniShopPanel::kId, props), nullptr);
+    Frames(30);
+    EXPECT_EQ(name(), "SpendingTier");
+    clock.AdvanceWall(TimeSpan::FromSeconds(4));
+    Frames(10);
+    EXPECT_EQ(name(), "SpendingTier");
+    EXPECT_FALSE(shop->nextTurn().has_value());
+}
+
+TEST_F(StoreWindowsTest, AShopLaidOutAtEachShowingPairsSingleGoodsAndDropsAOnceOnlyPackOnceBought) {
+    Events();
+    SetMarketProvider(MarketProviderSO::FromJson(nlohmann::json::parse(R"({"isStatic": false, "items": [
+        {"productId": "diamonds_100", "onceTimeOffer": true}, {"productId": "diamonds_500"},
+        {"productId": "bundle_starter"}, {"productId": "diamonds_1200"}]})"), "test"));
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Item0/Title"), "Handful of diamonds");
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Item1/BuyButton/Label"), "$8.99");
+    EXPECT_EQ(TextOf(market, "Frame/Row1/Goods"), "500 diamonds + 2 × hint + 2 × undo");
+    EXPECT_EQ(TextOf(market, "Frame/Row2/Item0/Title"), "Chest of diamonds");
+    EXPECT_NE(market->screenObject()->transform()->Find("Frame/Row2/mock"), nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_market_pairs.png"));
+
+    ClickOn(market, "Frame/Row0/Item0/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(30);
+    EXPECT_EQ(run->diamonds(), 100);
+    EXPECT_EQ(run->history(), 1) << "bought once, not once per binding";
+    ASSERT_EQ(Window(), "MarketWindow");
+    // At once, with the shop up: the once-only pack is gone and the rest close up.
+    EXPECT_EQ(TextOf(market, "Frame/Row0/Item0/Title"), "Pouch of diamonds");
+    EXPECT_NE(market->screenObject()->transform()->Find("Frame/Row0/mock"), nullptr);
+    EXPECT_EQ(TextOf(market, "Frame/Row1/Title"), "Starter bundle");
+    EXPECT_EQ(TextOf(market, "Frame/Row2/Item0/Title"), "Chest of diamonds");
+    SetMarketProvider(nullptr);
 }
 
 }  // namespace
