@@ -1,4 +1,5 @@
 #include "core_game/popups/level_popups.h"
+#include "core_game/popups/ads_button.h"
 
 #include <algorithm>
 #include <cctype>
@@ -370,7 +371,11 @@ void UILevelUndoPopupController::OnPropertiesSet() {
     if (!useUndo && frame) _topPanelShown = frame->ShowPanel("TopPanel") != nullptr;
     if (_acceptUndoSkin) _acceptUndoSkin->SetActive(useUndo);
     if (_acceptBuySkin) _acceptBuySkin->SetActive(!useUndo);
-    if (useUndo) SetActive(gameObject(), "Frame/AdsButton", false);
+    if (useUndo) {
+        // Nothing to pay: the ad button neither shows nor wakes on a loaded ad.
+        if (AdsButtonBehaviour* ads = FindAdsButton(gameObject(), "Frame/AdsButton")) ads->Hide();
+        SetActive(gameObject(), "Frame/AdsButton", false);
+    }
     // A showing that never closed keeps no second closing handler.
     if (_closingStart) OutTransitionStarting().Unsubscribe(*_closingStart);
     _closingStart = Once(this, &IUIScreenController::OutTransitionStarting,
@@ -438,6 +443,7 @@ void UILevelUndoPopupController::OnClosingStarted() {
 }
 
 void UILevelUndoPopupController::WhileHiding() {
+    UIPopupWithSpendActionController<UILevelUndoPopupProperties>::WhileHiding();
     if (_topPanelShown)
         if (UIFrame* frame = FrameAbove(gameObject())) frame->HidePanel("TopPanel");
     _topPanelShown = false;
@@ -700,7 +706,8 @@ IUIScreenController* BuildUndo(const ScreenSpec& s, Transform* p) {
     Line(acceptRect, "Price", 0.f, 140.f, "", 60.f, Color::white());
     RectTransform* undo = Line(acceptRect, "UndoSkin", 0.f, 140.f, CoreText("core.undo.use"), 60.f, Color::white());
     undo->gameObject()->SetActive(false);
-    Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    Button* ads = Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    AddAdsButton(ads->gameObject(), "rewardedBarUndo", CoreText("core.offer.watchAd"));
     // The arrow turns about the tile copy's centre: its pivot is there, its picture hangs below
     // it, pointing down.
     constexpr float kArrowSize = 110.f;
