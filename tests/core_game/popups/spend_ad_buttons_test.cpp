@@ -10,6 +10,8 @@
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/flow/level_flow_systems.h"
+#include "model/profile/ProfileComponents.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -140,6 +142,51 @@ TEST_F(SpendAdButtonsTest, TheButtonHidesWhileItsPlacementIsOffAndWithoutAnAdCan
     bed.Run(0.5f);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(w->IsVisible());
+}
+
+// The power-up buy window: its ad pack shows only while the pack's placement is on offer, its
+// label is the ad button's, and a press asks for an ad on the pack's placement.
+TEST_F(SpendAdButtonsTest, TheBuyWindowsAdPackFollowsItsPlacementAndAsksForItsAd) {
+    auto open = [&] {
+        UIBuyPowerupWindowProperties flow;
+        flow.powerupType = qb::ecs::TypeOf<PowerupRandComponent>();
+        PowerupOffer priced;
+        priced.Amount = 3;
+        priced.priceType = qb::ecs::TypeOf<DiamondsComponent>();
+        priced.priceAmount = 50;
+        PowerupOffer ad;
+        ad.Amount = 1;
+        ad.ForAd = true;
+        ad.RewardedId = "rewardedPowerupRand";
+        flow.offers = {priced, ad};
+        flow.OnChoose = [](const PowerupOffer& offer, std::function<void()>) {
+            if (offer.ForAd) ShowCoreRewardedAd(offer.RewardedId, [](bool) {});
+            return false;
+        };
+        IUIWindowController* w = ui->OpenWindow("BuyPowerupPopup", std::make_shared<UIBuyPowerupPopupProperties>(flow));
+        bed.Run(0.5f);
+        return w;
+    };
+    auto shown = [](IUIWindowController* w, const std::string& path) {
+        engine::Transform* t = w->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    offPlacement = "rewardedPowerupRand";
+    IUIWindowController* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shown(w, "Frame/Offers/Offer0/BuyButton"));
+    EXPECT_FALSE(shown(w, "Frame/Offers/Offer1")) << "its placement is off";
+    ui->CloseAllWindows(false);
+    bed.Run(0.5f);
+
+    offPlacement.clear();
+    w = open();
+    ASSERT_TRUE(shown(w, "Frame/Offers/Offer1/BuyButton"));
+    engine::Text* label = popup_kit::FindText(w->screenObject(), "Frame/Offers/Offer1/BuyButton/Price");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "▶ " + strings.Get("core", "core.offer.watchAd"));
+    ClickOn(bed, w, "Frame/Offers/Offer1/BuyButton");
+    EXPECT_EQ(asked, std::vector<std::string>{"rewardedPowerupRand"});
 }
 
 }  // namespace
