@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core_game/popups/level_popups.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageMatcher.h"
 #include "model/manage/services.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/ads/no_ads_icon.h"
 #include "monetization/ads/no_interstitials.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -96,9 +99,26 @@ TEST_F(NoAdsOfferPlayTest, TheOfferComesOncePastItsLevelAndAfterItsCloseTheStart
 
     ASSERT_TRUE(run->ClickUI(offer, "Frame/CloseButton"));
     ASSERT_TRUE(run->StepUntil([&] { return !offer->IsVisible(); }, 300)) << "its ✕ closes it";
-    run->declineOffers = true;
-    EXPECT_TRUE(StartByPointer(11));
     EXPECT_EQ(shownAtLevel.size(), 1u) << "once between two levels";
+
+    // On the map, once the queue's other popups are done, the no-ads icon opens it again.
+    run->declineOffers = true;
+    if (run->Scene().rfind("Builder", 0) == 0) {
+        NoInterstitialsIconBehavior* icon = nullptr;
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        ASSERT_TRUE(run->StepUntil([&] {
+            icon = engine::GameObject::FindObjectOfType<NoInterstitialsIconBehavior>();
+            return icon && run->Window().empty() && !run->RewardScreenUp() &&
+                   manage.GetGroup(ManageMatcher::UITriggerQueue()).count() == 0;
+        }, 900)) << "the icon shows while the offer is on (window '" << run->Window() << "')";
+        EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/no_ads_icon.png"));
+        ASSERT_TRUE(run->ClickUI(icon->transform()->parent(), "NoAdsButton"));
+        ASSERT_TRUE(run->StepUntil([&] { return (offer = Up<UIOfferNoInterstitialsController>()) != nullptr; }, 300))
+            << "window '" << run->Window() << "'";
+        ASSERT_TRUE(run->ClickUI(offer, "Frame/CloseButton"));
+        ASSERT_TRUE(run->StepUntil([&] { return !offer->IsVisible(); }, 300));
+    }
+    EXPECT_TRUE(StartByPointer(11));
 }
 
 }  // namespace
