@@ -1,5 +1,7 @@
 #include "monetization/ads/no_ads_icon.h"
 
+#include <set>
+
 #include "core/base/log.h"
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/ManageContext.h"
@@ -142,6 +144,11 @@ void UINoAdsPanelController::UI_Close() {
 }
 
 void RegisterNoAdsIconAndPanel(ScreenFactoryRegistry& registry) {
+    registry.Register(UINoAdsPanelController::kId, [](const ScreenSpec& s, Transform* p) { return BuildPanel(s, p); });
+    // The game installs itself once per run and a process may hold many runs: the panel gets its
+    // icon once, not once more each time.
+    static std::set<const ScreenFactoryRegistry*> withIcon;
+    if (!withIcon.insert(&registry).second) return;
     ScreenSpec spec;
     spec.id = "TopRightPanel";
     spec.factory = "panel";
@@ -157,7 +164,6 @@ void RegisterNoAdsIconAndPanel(ScreenFactoryRegistry& registry) {
             return c;
         });
     }
-    registry.Register(UINoAdsPanelController::kId, [](const ScreenSpec& s, Transform* p) { return BuildPanel(s, p); });
 }
 
 }  // namespace qb
