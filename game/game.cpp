@@ -44,6 +44,7 @@
 #include "levels/spawner/level_spawner.h"
 #include "model/liveops/level_stats.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/ads/no_interstitials.h"
 #include "monetization/offers/offer_hotbar.h"
 #include "monetization/offers/offer_popup_action.h"
 #include "meta/data/builder_data.h"
@@ -270,6 +271,7 @@ void Game::InstallSystems() {
         plugins.ShowInterstitial = [](const std::string& placement) -> UITriggerHandlerPtr {
             return std::make_shared<ShowInterstitial>(placement);
         };
+        plugins.ShowNoInterstitialsOffer = std::make_shared<ShowNoInterstitialsOffer>(&c);
         plugins.ShowPresentDialog = [contexts = &c](const std::string& source, std::function<std::vector<PresentGoods>()> goods) {
             return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
         };

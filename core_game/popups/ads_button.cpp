@@ -6,6 +6,7 @@
 #include "model/manage/ManageEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 
 namespace qb {
 namespace {
@@ -112,6 +113,21 @@ void AdsButtonBehaviour::Update() {
         HideTimePanel();
         SetButtonInteractable(true);
     }
+}
+
+AdsButtonBehaviour* AddAdsButton(engine::GameObject* button, const std::string& placement, const std::string& caption) {
+    if (!button) return nullptr;
+    auto* ads = button->AddComponent<AdsButtonBehaviour>();
+    ads->_rewardedId = placement;
+    ads->_caption = caption;
+    if (engine::Transform* t = button->transform()->Find("Label"))
+        if (auto* label = t->gameObject()->GetComponent<engine::Text>()) ads->_buttonText = label;
+    return ads;
+}
+
+AdsButtonBehaviour* FindAdsButton(engine::GameObject* root, const std::string& path) {
+    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<AdsButtonBehaviour>() : nullptr;
 }
 
 }  // namespace qb

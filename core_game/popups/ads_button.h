@@ -71,4 +71,10 @@ private:
     bool _refreshNextFrame = false;
 };
 
+/// Puts the widget on a button of a screen template: its child "Label" shows the caption, the
+/// icon and the views owed.
+AdsButtonBehaviour* AddAdsButton(engine::GameObject* button, const std::string& placement, const std::string& caption);
+/// The widget on the object at `path` under `root`; null when there is none.
+AdsButtonBehaviour* FindAdsButton(engine::GameObject* root, const std::string& path);
+
 }  // namespace qb

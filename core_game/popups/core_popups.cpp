@@ -1,4 +1,5 @@
 #include "core_game/popups/core_popups.h"
+#include "core_game/popups/ads_button.h"
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
@@ -51,14 +52,15 @@ std::string PriceText(const IWithGoodsItem& price) {
 
 template <class TController>
 IUIScreenController* BuildOffer(const ScreenSpec& spec, Transform* parent, const std::string& titleKey,
-                                const std::string& textKey, const std::string& emoji) {
+                                const std::string& textKey, const std::string& emoji, const std::string& adPlacement) {
     RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
     RectTransform* frame = Frame(root, {900.f, 1000.f}, CoreText(titleKey), true);
     Line(frame, "Picture", 170.f, 240.f, emoji, 180.f);
     Line(frame, "Text", -40.f, 180.f, CoreText(textKey), 50.f);
     Action(frame, "AcceptButton", {0.f, 290.f}, {520.f, 150.f}, kGreen, "");
     Line(static_cast<RectTransform*>(frame->Find("AcceptButton")), "Price", 0.f, 140.f, "", 60.f, Color::white());
-    Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    Button* ads = Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    AddAdsButton(ads->gameObject(), adPlacement, CoreText("core.offer.watchAd"));
     auto* c = Finish<TController>(root, spec);
     return c;
 }
@@ -155,8 +157,12 @@ void UIPopupWithSpendActionController<TProps>::ForceClose() {
 
 template <class TProps>
 bool UIPopupWithSpendActionController<TProps>::AdsButton(std::function<void(bool)> done) {
-    if (!RewardedAds()) return false;
-    RewardedAds()(this->ScreenId(), std::move(done));
+    AdsButtonBehaviour* ads = FindAdsButton(this->gameObject(), "Frame/AdsButton");
+    if (!ads || !RewardedAds()) return false;
+    // A view that leaves more views owed pays nothing yet.
+    ads->TryShowRewarded([done](AdButtonResult result) {
+        if (done) done(result == AdButtonResult::Completed);
+    });
     return true;
 }
 
@@ -174,8 +180,15 @@ void UIPopupWithSpendActionController<TProps>::OnPropertiesSet() {
     auto props = this->Props();
     if (Text* price = FindText(this->gameObject(), "Frame/AcceptButton/Price"))
         price->text(props ? PriceText(props->Price) : std::string());
-    if (Transform* ads = this->gameObject()->transform()->Find("Frame/AdsButton"))
-        ads->gameObject()->SetActive(static_cast<bool>(RewardedAds()));
+    // The ad button follows its placement's rules while the window is up.
+    if (AdsButtonBehaviour* ads = FindAdsButton(this->gameObject(), "Frame/AdsButton")) {
+        if (RewardedAds()) {
+            ads->ShowIfAvailable();
+        } else {
+            ads->Hide();
+            ads->gameObject()->SetActive(false);
+        }
+    }
     OnceAfterClosing(this, [](UIPopupWithSpendActionController<TProps>& c) {
         const Result r = c._result;
         c._result = Result::Unknown;
@@ -184,6 +197,11 @@ void UIPopupWithSpendActionController<TProps>::OnPropertiesSet() {
         if (p && p->OnChoose) p->OnChoose(nullptr, r);
         else if (p && p->OnSpendAction && r == Result::Discard) p->OnSpendAction(false);
     });
+}
+
+template <class TProps>
+void UIPopupWithSpendActionController<TProps>::WhileHiding() {
+    if (AdsButtonBehaviour* ads = FindAdsButton(this->gameObject(), "Frame/AdsButton")) ads->Hide();
 }
 
 template class UIPopupWithSpendActionController<UILevelAddSlotPopupProperties>;
@@ -399,7 +417,7 @@ void UILevelCelebrationController::UI_Continue() {
 
 void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     registry.Register("LevelAddSlotPopup", [](const ScreenSpec& s, Transform* p) {
-        return BuildOffer<UILevelAddSlotPopupController>(s, p, "core.addSlot.title", "core.addSlot.text", "➕");
+        return BuildOffer<UILevelAddSlotPopupController>(s, p, "core.addSlot.title", "core.addSlot.text", "➕", "rewardedAddSlot");
     });
     for (const char* id : {"LevelCleanupPopup", "LevelCleanupLoseHeart", "LevelCleanupLoseWinstreak",
                            "LevelCleanupLoseWinstreakProgress", "LevelCleanupLoseCompetitionProgress"}) {
@@ -409,7 +427,7 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
                                         : s.id == "LevelCleanupLoseWinstreak" || s.id == "LevelCleanupLoseWinstreakProgress" ? "🔥"
                                         : s.id == "LevelCleanupLoseCompetitionProgress" ? "🏆"
                                                                                         : "🧹";
-            return BuildOffer<UILevelCleanupPopupController>(s, p, "core.cleanup.title", textKey, picture);
+            return BuildOffer<UILevelCleanupPopupController>(s, p, "core.cleanup.title", textKey, picture, "rewardedCleanup");
         });
     }
     registry.Register("LevelLostPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {

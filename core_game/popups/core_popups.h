@@ -94,6 +94,8 @@ public:
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+    /// Stops the ad button.
+    void WhileHiding() override;
     Result _result = Result::Unknown;
 };
 

@@ -1,4 +1,5 @@
 #include "core_game/popups/level_popups.h"
+#include "core_game/popups/ads_button.h"
 
 #include <algorithm>
 #include <cctype>
@@ -370,7 +371,11 @@ void UILevelUndoPopupController::OnPropertiesSet() {
     if (!useUndo && frame) _topPanelShown = frame->ShowPanel("TopPanel") != nullptr;
     if (_acceptUndoSkin) _acceptUndoSkin->SetActive(useUndo);
     if (_acceptBuySkin) _acceptBuySkin->SetActive(!useUndo);
-    if (useUndo) SetActive(gameObject(), "Frame/AdsButton", false);
+    if (useUndo) {
+        // Nothing to pay: the ad button neither shows nor wakes on a loaded ad.
+        if (AdsButtonBehaviour* ads = FindAdsButton(gameObject(), "Frame/AdsButton")) ads->Hide();
+        SetActive(gameObject(), "Frame/AdsButton", false);
+    }
     // A showing that never closed keeps no second closing handler.
     if (_closingStart) OutTransitionStarting().Unsubscribe(*_closingStart);
     _closingStart = Once(this, &IUIScreenController::OutTransitionStarting,
@@ -438,6 +443,7 @@ void UILevelUndoPopupController::OnClosingStarted() {
 }
 
 void UILevelUndoPopupController::WhileHiding() {
+    UIPopupWithSpendActionController<UILevelUndoPopupProperties>::WhileHiding();
     if (_topPanelShown)
         if (UIFrame* frame = FrameAbove(gameObject())) frame->HidePanel("TopPanel");
     _topPanelShown = false;
@@ -527,8 +533,23 @@ void UIBuyPowerupWindowController::OnPropertiesSet() {
     for (int i = 0; i < kMaxOffers; ++i) {
         const std::string path = "Frame/Offers/Offer" + std::to_string(i);
         const bool has = static_cast<size_t>(i) < count;
-        // An ad offer shows only while the ad button can show.
-        const bool shown = has && (!p->offers[i].ForAd || HasCoreRewardedAds());
+        bool shown = has;
+        if (AdsButtonBehaviour* ads = FindAdsButton(gameObject(), path + "/BuyButton")) {
+            if (has && p->offers[i].ForAd && HasCoreRewardedAds()) {
+                // An ad offer shows only while its ad button does.
+                ads->OverrideRewardId(p->offers[i].RewardedId);
+                ads->ShowIfAvailable();
+                shown = ads->gameObject()->activeSelf();
+            } else {
+                ads->Hide();
+                ads->OverrideRewardId("");
+                ads->gameObject()->SetActive(true);
+                ads->SetButtonInteractable(true);
+                shown = has && !p->offers[i].ForAd;
+            }
+        } else if (has && p->offers[i].ForAd) {
+            shown = HasCoreRewardedAds();
+        }
         SetActive(gameObject(), path, shown);
         if (shown) shownCards.push_back(i);
     }
@@ -545,12 +566,17 @@ void UIBuyPowerupWindowController::OnPropertiesSet() {
         SetText(gameObject(), path + "/Title", PowerupText(offer.Title));
         SetActive(gameObject(), path + "/SaleBadge", offer.Discount > 0);
         SetText(gameObject(), path + "/SaleBadge/Percent", "-" + std::to_string(offer.Discount) + "%");
-        SetText(gameObject(), path + "/BuyButton/Price",
-                offer.ForAd ? "▶ " + CoreText("core.offer.watchAd") : Amount(GoodsIcon(offer.priceType), offer.priceAmount));
+        // An ad offer's label is its ad button's.
+        if (!offer.ForAd) SetText(gameObject(), path + "/BuyButton/Price", Amount(GoodsIcon(offer.priceType), offer.priceAmount));
+        else if (!FindAdsButton(gameObject(), path + "/BuyButton"))
+            SetText(gameObject(), path + "/BuyButton/Price", "▶ " + CoreText("core.offer.watchAd"));
     }
 }
 
 void UIBuyPowerupWindowController::WhileHiding() {
+    for (int i = 0; i < kMaxOffers; ++i)
+        if (AdsButtonBehaviour* ads = FindAdsButton(gameObject(), "Frame/Offers/Offer" + std::to_string(i) + "/BuyButton"))
+            ads->Hide();
     if (_topPanelShown)
         if (UIFrame* frame = FrameAbove(gameObject())) frame->HidePanel("TopPanel");
     _topPanelShown = false;
@@ -684,8 +710,11 @@ IUIScreenController* BuildBuyPowerup(const ScreenSpec& s, Transform* p) {
         badgeBg->type(Image::Type::Sliced);
         ui::AddLabel(ui::StretchRect("Percent", badge), "", 40.f, Color::white());
         Button* buy = Action(card, "BuyButton", {0.f, 80.f}, {240.f, 120.f}, kGreen, "");
-        ui::AddLabel(ui::StretchRect("Price", static_cast<RectTransform*>(buy->gameObject()->transform())), "", 48.f,
-                     Color::white());
+        Text* price = ui::AddLabel(ui::StretchRect("Price", static_cast<RectTransform*>(buy->gameObject()->transform())), "",
+                                   48.f, Color::white());
+        // An ad offer's button follows its placement; the card's placement comes with the offer.
+        AdsButtonBehaviour* ads = AddAdsButton(buy->gameObject(), "", CoreText("core.offer.watchAd"));
+        ads->_buttonText = price;
     }
     return Finish<UIBuyPowerupWindowController>(root, s);
 }
@@ -700,7 +729,8 @@ IUIScreenController* BuildUndo(const ScreenSpec& s, Transform* p) {
     Line(acceptRect, "Price", 0.f, 140.f, "", 60.f, Color::white());
     RectTransform* undo = Line(acceptRect, "UndoSkin", 0.f, 140.f, CoreText("core.undo.use"), 60.f, Color::white());
     undo->gameObject()->SetActive(false);
-    Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    Button* ads = Action(frame, "AdsButton", {0.f, 110.f}, {520.f, 130.f}, kBlue, "▶ " + CoreText("core.offer.watchAd"));
+    AddAdsButton(ads->gameObject(), "rewardedBarUndo", CoreText("core.offer.watchAd"));
     // The arrow turns about the tile copy's centre: its pivot is there, its picture hangs below
     // it, pointing down.
     constexpr float kArrowSize = 110.f;

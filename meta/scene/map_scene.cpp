@@ -236,7 +236,15 @@ private:
     static void ManageContextExtensionStart() {
         ManageContext& manage = Contexts::sharedInstance().manage();
         // A second press while the start is pending does nothing.
-        if (!manage.isLevelStartIntent()) manage.isLevelStartIntent(true);
+        if (manage.isLevelStartIntent()) return;
+        // Nor does a press that slips in as the trigger queue opens one of its windows: the
+        // start's popups would meet the rest of the queue's popups. The player presses again
+        // once they are done.
+        if (WindowOpen() && manage.GetGroup(ManageMatcher::UITriggerQueue()).count() > 0) {
+            Log::Info("Map", "play pressed while the trigger queue shows its windows: not taken");
+            return;
+        }
+        manage.isLevelStartIntent(true);
     }
 
     void BuildSkinPanel() {

@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core_game/popups/popup_kit.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/ads/no_ads_icon.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/l10n/l10n.h"
@@ -94,6 +95,7 @@ bool ShowNoInterstitialsOffer::HandleAction(ManageEntity*, std::function<void()>
 
 void RegisterNoInterstitialsWindow(ScreenFactoryRegistry& registry) {
     registry.Register(UIOfferNoInterstitialsController::kId, [](const ScreenSpec& s, Transform* p) { return BuildWindow(s, p); });
+    RegisterNoAdsIconAndPanel(registry);
 }
 
 }  // namespace qb
