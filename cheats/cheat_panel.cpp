@@ -304,6 +304,23 @@ void UICheatPanelController::UI_BattlePass_Clear() {
     season->ReplaceCompetitionState(CompetitionStateComponent::eState::Closed);
 }
 
+void UICheatPanelController::UI_Piggy(bool fill) {
+    ProfileEntity* piggy = Contexts::sharedInstance().profile().GetEntityWithOffer(OfferID("offers.piggy"));
+    if (!piggy) {
+        Log::Info(kTag, "no piggy bank below its start level");
+        return;
+    }
+    if (!fill) {
+        // As when its time runs out: the savings go and the sale ends.
+        piggy->ReplacePiggy(0);
+        piggy->isActive(false);
+        return;
+    }
+    if (!piggy->hasPiggy()) piggy->AddPiggy(0);
+    // The piggy's own fill step cuts this to its limit and puts it on sale.
+    Contexts::sharedInstance().manage().CreateEntity()->AddPiggyFillIntent(1 << 30);
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -379,6 +396,8 @@ const Entry kEntries[] = {
     {"AdvanceCompetition", "cheats.competition.advance", [](C& c) { c.UI_AdvanceCompetition(); }, kGreen},
     {"BattlePassKeys", "cheats.battlepass.keys", [](C& c) { c.UI_BattlePass_AddKey(5); }, kGreen},
     {"BattlePassClear", "cheats.battlepass.clear", [](C& c) { c.UI_BattlePass_Clear(); }, kGreen},
+    {"PiggyFill", "piggy.cheat.fill", [](C& c) { c.UI_Piggy(true); }, kBlue},
+    {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_Piggy(false); }, kBlue},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
@@ -412,7 +431,10 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
             field->characterLimit(6);
             continue;
         }
-        Button* b = Action(root, e.name, {x, y}, {kButtonWidth, kButtonHeight}, e.color, CheatText(e.key), {0.5f, 1.f});
+        // The piggy's labels are in its own table.
+        const std::string key = e.key;
+        const std::string label = key.rfind("piggy.", 0) == 0 && ui::Strings() ? ui::Strings()->Get("piggy", key) : CheatText(key);
+        Button* b = Action(root, e.name, {x, y}, {kButtonWidth, kButtonHeight}, e.color, label, {0.5f, 1.f});
         if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->fontSize(40.f);
     }
     // The debug views along the bottom edge.

@@ -65,6 +65,9 @@ public:
     void UI_AdvanceCompetition();
     void UI_BattlePass_AddKey(int keysToAdd);
     void UI_BattlePass_Clear();
+    /// Fills the piggy bank to its limit, or empties it and ends its sale; nothing below its
+    /// start level.
+    void UI_Piggy(bool fill);
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.

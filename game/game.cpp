@@ -44,6 +44,7 @@
 #include "levels/spawner/level_spawner.h"
 #include "model/liveops/level_stats.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/piggy/piggy_wiring.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -257,6 +258,7 @@ void Game::InstallSystems() {
         UITriggerPlugins plugins;
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
+        plugins.ShowPiggyBankInCore = MakeShowPiggyBankInCore(c);
         plugins.ShowCompetition = MakeShowCompetition();
         plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
@@ -401,6 +403,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAds();
     InstallBattlePass(engine.assets().root());
     InstallStore(engine.dataPath());
+    InstallPiggy();
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);
