@@ -470,7 +470,7 @@ void UIPiggyWindowControllerBase::FlyingDiamonds(Piggy*, TossFunction toss, floa
     _toss = toss;
     _factor = factor;
     _wait = 0.f;
-    _thrown = _flown = _inFlight = 0;
+    _thrown = _flown = _inFlight = _bounced = 0;
     _afterFrames = -1;
     _then = std::move(then);
     _flying = true;
@@ -525,6 +525,7 @@ void UIPiggyWindowControllerBase::Land(Handle<FlyingDiamond> h, int toAdd) {
     std::uniform_real_distribution<float> unit(0.f, 1.f);
     Transform* parent = diamond->transform()->parent();
     if (piggy && piggy->IsFull()) {
+        ++_bounced;
         Transform* fall = At(gameObject(), "Frame/Slide/FallPoint");
         if (!fall) fall = At(gameObject(), "Frame/FallPoint");
         const Vector3 p = diamond->transform()->localPosition();
@@ -710,8 +711,9 @@ void UIPiggyFullWindowController::UI_Buy() {
     // The buy popup takes over the queue's continuation.
     std::function<void()> next = props->OnClose();
     props->OnClose(nullptr);
-    OpenBuyPopup(FrameOf(gameObject()), std::move(next));
+    UIFrame* frame = FrameOf(gameObject());
     UI_Bought();
+    OpenBuyPopup(frame, std::move(next));
 }
 
 void UIPiggyFullWindowController::WhileHiding() {
@@ -758,8 +760,9 @@ void UIPiggyBuyPopupController::OnPropertiesSet() {
 
 void UIPiggyBuyPopupController::Update() {
     if (_closeIn >= 0.f) {
-        _closeIn -= Clock().deltaTime();
-        if (_closeIn < 0.f && !_closing) {
+        _closeIn = std::max(0.f, _closeIn - Clock().deltaTime());
+        // A popup still coming back from under the store's dialog ignores a close: wait for it.
+        if (_closeIn <= 0.f && !_closing && !IsAnimated() && IsVisible()) {
             _closing = true;
             UI_Close();
         }

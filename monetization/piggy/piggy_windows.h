@@ -103,6 +103,8 @@ public:
     int thrown() const { return _thrown; }
     int diamondsFlown() const { return _flown; }
     int inFlight() const { return _inFlight; }
+    /// Diamonds that hit a full piggy and fell away.
+    int bounced() const { return _bounced; }
     bool isSpeedUp = false;
 
 protected:
@@ -120,7 +122,7 @@ private:
     TossFunction _toss = TossFunction::Jump;
     float _factor = 1.f;
     float _wait = 0.f;
-    int _thrown = 0, _flown = 0, _inFlight = 0, _afterFrames = 0;
+    int _thrown = 0, _flown = 0, _inFlight = 0, _bounced = 0, _afterFrames = 0;
     DiamondFlightPlan _plan;
     std::function<void()> _then;
     std::mt19937 _rng{20240611u};
