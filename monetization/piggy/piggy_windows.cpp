@@ -568,10 +568,21 @@ void UIPiggyWindowControllerBase::Update() {
 
 void UIPiggyWindowController::AddListeners() {
     Bind(this, "TapArea", [](UIPiggyWindowController& w) { w.UI_Tap(); });
+    Handle<UIPiggyWindowController> self(this);
+    OutTransitionFinished().Subscribe([self](IUIScreenController*) {
+        if (UIPiggyWindowController* w = self.get()) w->OnClosed();
+    });
 }
 
 void UIPiggyWindowController::OnPropertiesSet() {
+    auto props = Props();
+    // Shown again once the tutorial's dialogue has gone: everything goes on where it was.
+    if (props && props.get() == _shownFor) return;
+    _shownFor = props.get();
     UIPiggyWindowControllerBase::OnPropertiesSet();
+    _onClose = props ? props->OnClose() : nullptr;
+    if (props) props->OnClose(nullptr);
+    _closing = false;
     _allowToSkip = false;
     _tooltipAmount = -1;
     ProfileContext& profile = Contexts::sharedInstance().profile();
@@ -582,7 +593,7 @@ void UIPiggyWindowController::OnPropertiesSet() {
         tip->alpha(0.f);
         ScaleRect(tip->transform(), 1.f);
     }
-    if (Transform* slide = At(gameObject(), "Frame/Slide"); slide && _needTutorial) slide->localPosition({0.f, 400.f, 0.f});
+    if (Transform* slide = At(gameObject(), "Frame/Slide")) slide->localPosition({0.f, _needTutorial ? 400.f : 0.f, 0.f});
     const int showing = ++_showing;
     Once(this, &IUIScreenController::InTransitionFinished, [showing](UIPiggyWindowController& w) {
         if (w._showing != showing) return;
@@ -593,15 +604,21 @@ void UIPiggyWindowController::OnPropertiesSet() {
             w.StartDiamondAnimation();
         }
     });
-    Once(this, &IUIScreenController::OutTransitionFinished, [showing](UIPiggyWindowController& w) {
-        if (w._showing != showing) return;
-        Piggy* piggy = w.Widget();
-        auto props = w.Props();
-        if (!piggy || !props || piggy->Value() < piggy->Max() || piggy->Max() <= 0) return;
+}
+
+void UIPiggyWindowController::OnClosed() {
+    if (!_closing) return;  // hidden under another window, not closed
+    _closing = false;
+    _shownFor = nullptr;
+    std::function<void()> next = std::move(_onClose);
+    _onClose = nullptr;
+    Piggy* piggy = Widget();
+    if (piggy && piggy->Max() > 0 && piggy->Value() >= piggy->Max()) {
         // The queue goes on once the buy popup closes.
-        w.ShowInstantOfferWindow(props->OnClose());
-        props->OnClose(nullptr);
-    });
+        ShowInstantOfferWindow(std::move(next));
+        return;
+    }
+    if (next) next();
 }
 
 void UIPiggyWindowController::StartTutorial() {
@@ -649,8 +666,8 @@ void UIPiggyWindowController::StartDiamondAnimation() {
         auto finish = [self] {
             UIPiggyWindowController* x = self.get();
             if (!x) return;
-            auto props = x->Props();
-            Contexts::sharedInstance().manage().CreateEntity()->AddPiggyFillIntent(props ? props->addDiamond : 0);
+            Contexts::sharedInstance().manage().CreateEntity()->AddPiggyFillIntent(x->addDiamond());
+            x->_closing = true;
             x->UI_Close();
         };
         if (!tip) {

@@ -153,6 +153,13 @@ private:
     bool _allowToSkip = false;
     int _tooltipAmount = -1;
     int _showing = 0;
+    void OnClosed();
+    /// The record being shown: a window shown again after a window over it went on as it was.
+    const void* _shownFor = nullptr;
+    /// The queue's continuation, kept from the record: a hide under the tutorial's dialogue is
+    /// no close, so it must not run then.
+    std::function<void()> _onClose;
+    bool _closing = false;
 };
 
 /// "PiggyFullWindow".

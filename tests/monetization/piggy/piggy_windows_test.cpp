@@ -57,7 +57,7 @@ protected:
         uiService = std::make_unique<testing::BedUIService>(frame);
         Contexts& c = *run->contexts;
         c.manage().ReplaceUIService(uiService.get());
-        run->current->AddPermLevel(5);
+        run->current->AddPermLevel(12);
         auto offers = OfferSettingsSO::LoadDefault();
         piggySystems.Add(std::make_unique<TemporaryOfferSystem>(c, offers));
         piggySystems.Add(std::make_unique<MoneyboxProgressiveSystem>(c, MoneyboxSettings()));
