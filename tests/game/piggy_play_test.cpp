@@ -27,7 +27,7 @@ TEST_F(PiggyPlayTest, AWonLevelFillsThePiggyAfterItsTutorialAndTheSavingsOutlive
     {
         GameRun run(dataDir);
         ASSERT_TRUE(run.PlaysLevel(1)) << "window '" << run.Window() << "'";
-        run.Current()->ReplacePermLevel(12);  // a player at the piggy's start level
+        run.Current()->ReplacePermLevel(15);  // a player at the piggy's start level
         ASSERT_TRUE(run.WinLevel(true));
         ASSERT_TRUE(run.StepUntil([&] { return run.Window() == UIPiggyWindowController::kId; }, 1500))
             << "window '" << run.Window() << "'";

@@ -57,7 +57,7 @@ protected:
         uiService = std::make_unique<testing::BedUIService>(frame);
         Contexts& c = *run->contexts;
         c.manage().ReplaceUIService(uiService.get());
-        run->current->AddPermLevel(12);
+        run->current->AddPermLevel(15);
         auto offers = OfferSettingsSO::LoadDefault();
         piggySystems.Add(std::make_unique<TemporaryOfferSystem>(c, offers));
         piggySystems.Add(std::make_unique<MoneyboxProgressiveSystem>(c, MoneyboxSettings()));
@@ -270,6 +270,33 @@ TEST_F(PiggyWindowsTest, TheBuyPopupClosesWhenThePiggysTimeRunsOut) {
     EXPECT_EQ(Window(), "");
     EXPECT_FALSE(piggy->hasPiggy());
     EXPECT_EQ(run->diamonds(), 0);
+}
+
+TEST_F(PiggyWindowsTest, ThePiggyEntryFollowsTheSavingsAndOpensTheBuyPopupWhileOnSale) {
+    engine::RectTransform* entry = MakePiggyEntry(frame->transform(), {0.5f, 0.5f}, {0.f, 0.f});
+    auto label = [&] { return entry->Find("Label")->gameObject()->GetComponent<engine::Text>()->text(); };
+    auto press = [&] {
+        engine::Canvas::ForceUpdateCanvases();
+        engine::Vector3 corners[4];
+        entry->GetWorldCorners(corners);
+        auto* canvas = entry->gameObject()->GetComponentInParent<engine::Canvas>();
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(
+            canvas ? canvas->eventCamera() : nullptr, (corners[0] + corners[2]) * 0.5f);
+        bed.fx().Click(at.x, at.y);
+        Frames(30);
+    };
+    Frames(2);
+    EXPECT_EQ(label(), "Piggy bank not active");
+    piggy->AddPiggy(350);
+    Frames(2);
+    EXPECT_EQ(label(), "350 / 1000");
+    press();
+    EXPECT_EQ(Window(), "") << "nothing on sale";
+    SetPiggyAmount(run->contexts->profile(), 1000);
+    Frames(3);
+    EXPECT_EQ(label(), "1000 / 1000");
+    press();
+    EXPECT_EQ(Window(), UIPiggyBuyPopupController::kId);
 }
 
 TEST_F(PiggyWindowsTest, BelowItsStartLevelThereIsNoPiggyAndTheQueueGoesOn) {
