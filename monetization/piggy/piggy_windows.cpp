@@ -43,6 +43,19 @@ using tween::Tweens;
 namespace {
 
 constexpr const char* kTag = "Piggy";
+
+/// Shows the goods bar while the window is up; true when this window showed it.
+bool ShowTopPanel(GameObject* window) {
+    UIFrame* frame = window ? window->GetComponentInParent<UIFrame>(true) : nullptr;
+    if (!frame || frame->IsPanelOpen("TopPanel", true)) return false;
+    return frame->ShowPanel("TopPanel") != nullptr;
+}
+
+void HideTopPanel(GameObject* window, bool& shown) {
+    if (!shown) return;
+    shown = false;
+    if (UIFrame* frame = window ? window->GetComponentInParent<UIFrame>(true) : nullptr) frame->HidePanel("TopPanel");
+}
 constexpr const char* kEmptyGlyph = "🐷";
 constexpr const char* kFullGlyph = "💰";
 constexpr const char* kDiamondGlyph = "💎";
@@ -705,7 +718,7 @@ void UIPiggyFullWindowController::OnPropertiesSet() {
     UIPiggyWindowControllerBase::OnPropertiesSet();
     if (CanvasGroup* inc = GroupAt(gameObject(), "Frame/IncrementPanel")) inc->alpha(1.f);
     if (CanvasGroup* guide = GroupAt(gameObject(), "Frame/GuidePanel")) guide->alpha(0.f);
-    if (UIFrame* frame = FrameOf(gameObject())) frame->ShowPanel("TopPanel");
+    if (!_topPanelShown) _topPanelShown = ShowTopPanel(gameObject());
     const int showing = ++_showing;
     Once(this, &IUIScreenController::InTransitionFinished, [showing](UIPiggyFullWindowController& w) {
         if (w._showing != showing) return;
@@ -735,7 +748,7 @@ void UIPiggyFullWindowController::UI_Buy() {
 
 void UIPiggyFullWindowController::WhileHiding() {
     UIPiggyWindowControllerBase::WhileHiding();
-    if (UIFrame* frame = FrameOf(gameObject())) frame->HidePanel("TopPanel");
+    HideTopPanel(gameObject(), _topPanelShown);
 }
 
 // "PiggyBuyPopup".
@@ -772,6 +785,8 @@ void UIPiggyBuyPopupController::OnPropertiesSet() {
     if (!product) Log::Warning(kTag, "the piggy's product " + MoneyboxSettings()->currentProductId(profile).ToString() + " is not sold");
     ProfileEntity* offer = profile.GetEntityWithOffer(_offer);
     if (offer) RememberOfferShown(Contexts::sharedInstance(), _offer);
+    // The goods bar shows where the diamonds go.
+    if (!_topPanelShown) _topPanelShown = ShowTopPanel(gameObject());
     Update();
 }
 
@@ -844,6 +859,7 @@ void UIPiggyBuyPopupController::PayOut() {
 }
 
 void UIPiggyBuyPopupController::WhileHiding() {
+    HideTopPanel(gameObject(), _topPanelShown);
     if (_reward && _reward->isEnabled() && !_reward->isReward()) _reward->Destroy();
     _reward = nullptr;
     if (StoreBillingService* billing = Billing(); billing && !_purchaseInProgress) billing->DropOverride(_request);

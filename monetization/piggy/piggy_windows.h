@@ -178,6 +178,7 @@ protected:
 
 private:
     int _showing = 0;
+    bool _topPanelShown = false;
 };
 
 /// "PiggyBuyPopup": the collected diamonds for the current piggy product.
@@ -204,6 +205,7 @@ private:
     int _request = 0;
     float _closeIn = -1.f;
     int _shownSeconds = -1;
+    bool _topPanelShown = false;
 };
 
 /// A label with the piggy's savings ("350 / 1000"), or that the piggy is not active; it follows
