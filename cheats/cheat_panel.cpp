@@ -305,6 +305,23 @@ void UICheatPanelController::UI_BattlePass_Clear() {
     season->ReplaceCompetitionState(CompetitionStateComponent::eState::Closed);
 }
 
+void UICheatPanelController::UI_Piggy(bool fill) {
+    ProfileEntity* piggy = Contexts::sharedInstance().profile().GetEntityWithOffer(OfferID("offers.piggy"));
+    if (!piggy) {
+        Log::Info(kTag, "no piggy bank below its start level");
+        return;
+    }
+    if (!fill) {
+        // As when its time runs out: the savings go and the sale ends.
+        piggy->ReplacePiggy(0);
+        piggy->isActive(false);
+        return;
+    }
+    if (!piggy->hasPiggy()) piggy->AddPiggy(0);
+    // The piggy's own fill step cuts this to its limit and puts it on sale.
+    Contexts::sharedInstance().manage().CreateEntity()->AddPiggyFillIntent(1 << 30);
+}
+
 // ---- the core scene's hooks
 
 void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
@@ -382,6 +399,8 @@ const Entry kEntries[] = {
     {"BattlePassKeys", "cheats.battlepass.keys", [](C& c) { c.UI_BattlePass_AddKey(5); }, kGreen},
     {"BattlePassClear", "cheats.battlepass.clear", [](C& c) { c.UI_BattlePass_Clear(); }, kGreen},
     {"ShortOffers", "offers.cheat.shortOff", [](C& c) { c.UI_ShortOffersModeToggle(!C::ShortOffersOn()); }, kBlue, "offers"},
+    {"PiggyFill", "piggy.cheat.fill", [](C& c) { c.UI_Piggy(true); }, kBlue, "piggy"},
+    {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_Piggy(false); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };

@@ -69,6 +69,9 @@ public:
     /// with the next offer.
     void UI_ShortOffersModeToggle(bool on);
     static bool ShortOffersOn();
+    /// Fills the piggy bank to its limit, or empties it and ends its sale; nothing below its
+    /// start level.
+    void UI_Piggy(bool fill);
     void UI_TM_Cheat_Win(int stars);
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.

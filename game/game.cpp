@@ -47,6 +47,7 @@
 #include "monetization/ads/no_interstitials.h"
 #include "monetization/offers/offer_hotbar.h"
 #include "monetization/offers/offer_popup_action.h"
+#include "monetization/piggy/piggy_wiring.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -260,6 +261,7 @@ void Game::InstallSystems() {
         UITriggerPlugins plugins;
         // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
+        plugins.ShowPiggyBankInCore = MakeShowPiggyBankInCore(c);
         plugins.ShowCompetition = MakeShowCompetition();
         plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
@@ -409,6 +411,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAds();
     InstallBattlePass(engine.assets().root());
     InstallStore(engine.dataPath());
+    InstallPiggy();
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);

@@ -21,6 +21,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/text.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/input_field.h"
 #include "tests/core_game/popups/popup_test_bed.h"
@@ -123,6 +124,25 @@ TEST_F(CheatPanelTest, ThePassButtonsGiveKeysThroughTheRewardRoadAndCloseTheSeas
     EXPECT_EQ(keyRewards(), 1);
     Click("BattlePassClear");
     EXPECT_EQ(season->competitionState().value, CompetitionStateComponent::eState::Closed);
+}
+
+TEST_F(CheatPanelTest, ThePiggyButtonsAskForAFullPiggyOrEmptyItAndEndItsSale) {
+    auto fills = [&] { return Count([](ManageEntity& e) { return e.hasPiggyFillIntent() && e.piggyFillIntent().value > 1000000; }); };
+    Click("PiggyFill");
+    EXPECT_EQ(fills(), 0) << "below its start level there is no piggy";
+    ProfileEntity* piggy = contexts->profile().CreateEntity();
+    piggy->AddOffer(OfferID("offers.piggy"));
+    Click("PiggyFill");
+    EXPECT_EQ(fills(), 1);  // the piggy's own rules cut it to the limit
+    ASSERT_TRUE(piggy->hasPiggy());
+    piggy->ReplacePiggy(1000);
+    piggy->isActive(true);
+    Click("PiggyEmpty");
+    EXPECT_EQ(piggy->piggy().amount, 0);
+    EXPECT_FALSE(piggy->isActive());
+    engine::Transform* label = ui->GetPanel("CheatPanel")->screenObject()->transform()->Find("PiggyFill/Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject()->GetComponent<engine::Text>()->text(), "Piggy: fill");
 }
 
 TEST_F(CheatPanelTest, LevelStepsRaiseAThreeStarWinAndANextLevelIntentForTheClampedLevel) {

@@ -38,6 +38,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/sdk/consent_sdk.h"
+#include "monetization/piggy/piggy_windows.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/scripted_player.h"
 #include "ui/framework/ui_frame.h"
@@ -204,6 +205,11 @@ public:
         if (w && w->IsVisible() && !w->IsAnimated() && ClickUI(w, "Frame/CloseButton")) offerClosedAt_ = steps;
         auto* noAds = engine::GameObject::FindObjectOfType<UIOfferNoInterstitialsController>();
         if (noAds && noAds->IsVisible() && !noAds->IsAnimated() && ClickUI(noAds, "Frame/CloseButton")) offerClosedAt_ = steps;
+        // The piggy bank, full after a run of wins: left unbroken.
+        for (IUIScreenController* piggy : {static_cast<IUIScreenController*>(engine::GameObject::FindObjectOfType<UIPiggyBuyPopupController>()),
+                                           static_cast<IUIScreenController*>(engine::GameObject::FindObjectOfType<UIPiggyFullWindowController>())})
+            if (piggy && piggy->IsVisible() && !piggy->IsAnimated() && ClickUI(dynamic_cast<engine::Component*>(piggy), "Frame/CloseButton"))
+                offerClosedAt_ = steps;
     }
     /// The map's reward screens take a player's plain choices once they have come in: the free
     /// chest of the daily bonus and its collect, the wheel's free spin and then its close.

@@ -151,6 +151,13 @@ void WindowParaLayer::DarkenBG() {
     darken->transform()->SetAsLastSibling();
 }
 
+void WindowParaLayer::DarkenBelow(engine::Transform* screen) {
+    engine::GameObject* darken = darkenBgObject.get();
+    if (darken == nullptr || screen == nullptr || screen->parent() != darken->transform()->parent()) return;
+    const int at = screen->GetSiblingIndex();
+    if (darken->transform()->GetSiblingIndex() > at) darken->transform()->SetSiblingIndex(at);
+}
+
 void WindowParaLayer::RemapReferences(const engine::CloneMap& map) {
     map.Remap(darkenBgObject);
     for (auto& h : containedScreens) map.Remap(h);
@@ -256,6 +263,10 @@ void WindowUILayer::ShowPreviousInHistory() {
     } else {
         windowHistory_.push_back(entry);
         currentWindow_ = window;
+        // A popup that stayed up under the closed one is on top again: the darkening goes back
+        // behind it, or it would cover the popup and take its clicks.
+        if (window->IsPopup() && window->screenObject() != nullptr)
+            if (WindowParaLayer* para = priorityParaLayer.get()) para->DarkenBelow(window->screenObject()->transform());
     }
 }
 

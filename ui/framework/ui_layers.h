@@ -81,6 +81,8 @@ public:
     void RefreshDarken();
     /// Activates the darkening and moves it to the end of the para-layer's children.
     void DarkenBG();
+    /// Puts the darkening just below `screen` when it is above it.
+    void DarkenBelow(engine::Transform* screen);
     void RemapReferences(const engine::CloneMap& map) override;
     std::string TypeName() const override { return "WindowParaLayer"; }
 

@@ -150,9 +150,13 @@ TEST(StoreCatalogueTest, TheShippedCatalogueSellsEveryProductWithATitleAndAPrice
         SCOPED_TRACE(p.record.definition.id);
         // Offers and the battle pass sell their products themselves; the shop window has room for six.
         const std::string& id = p.record.definition.id;
-        EXPECT_EQ(p.inShop, id.rfind("offer_", 0) != 0 && id != "battlepass_gold");
+        // The piggy's products are named by their diamonds ("1000 diamonds") in the confirm dialog.
+        const bool piggy = id.rfind("piggy_", 0) == 0;
+        EXPECT_EQ(p.inShop, id.rfind("offer_", 0) != 0 && !piggy && id != "battlepass_gold");
         shop += p.inShop ? 1 : 0;
-        EXPECT_TRUE((*en)["store"].contains("store.product." + p.record.definition.id));
+        if (!piggy) {
+            EXPECT_TRUE((*en)["store"].contains("store.product." + p.record.definition.id));
+        }
         EXPECT_FALSE(p.record.price.IsZero());
         EXPECT_TRUE(p.record.priceString.has_value());
         EXPECT_GT(p.defaultPriceUSD, 0.f);

@@ -80,6 +80,21 @@ TEST_F(WindowLayerTest, PopupLeavesTheWindowBelowVisibleAndDarkensBehindItself) 
     EXPECT_FALSE(darken->activeSelf());
 }
 
+TEST_F(WindowLayerTest, APopupThatStaysUpUnderAnotherIsOnTopOfTheDarkeningAgainWhenThatOneCloses) {
+    bed.Add("P", {{"isPopup", true}, {"hideOnForegroundLost", false}});
+    bed.Add("Q", Popup());
+    UIFrame& ui = bed.Build();
+    IUIWindowController* p = ui.OpenWindow("P");
+    ui.OpenWindow("Q");
+    EXPECT_TRUE(p->IsVisible());
+    ui.CloseWindow("Q");
+    engine::GameObject* darken = bed.windows().priorityParaLayer->darkenBgObject.get();
+    ASSERT_NE(darken, nullptr);
+    EXPECT_TRUE(darken->activeSelf());
+    EXPECT_LT(darken->transform()->GetSiblingIndex(), p->screenObject()->transform()->GetSiblingIndex());
+    EXPECT_EQ(darken->transform()->GetSiblingIndex() + 1, p->screenObject()->transform()->GetSiblingIndex());
+}
+
 TEST_F(WindowLayerTest, SuppressedRecordDecidesThePriorityOnlyWhenItSuppresses) {
     bed.Add("A");
     bed.Add("B");  // serialised ForceForeground
