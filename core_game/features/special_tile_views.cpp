@@ -551,6 +551,17 @@ void ShelfBoxFeature::Bind(IField* field, ITile* tile) {
 
 // ---- flipper ------------------------------------------------------------------------------
 
+namespace {
+std::vector<FlipperBehaviour*>& LiveFlippers() {
+    static std::vector<FlipperBehaviour*> live;
+    return live;
+}
+}  // namespace
+
+FlipperBehaviour::FlipperBehaviour() { LiveFlippers().push_back(this); }
+FlipperBehaviour::~FlipperBehaviour() { std::erase(LiveFlippers(), this); }
+const std::vector<FlipperBehaviour*>& FlipperBehaviour::Live() { return LiveFlippers(); }
+
 void FlipperBehaviour::Step(float dt) {
     if (_timerNextTile < 0.f || _timerNextTile >= 1.f) return;
     _timerNextTile = std::min(1.f, _timerNextTile + dt * _reshuffleSpeed);

@@ -343,6 +343,10 @@ private:
 /// The tray tile's turn-over: at its half the flipper steps aside and the colour shows.
 class FlipperBehaviour final : public engine::Behaviour {
 public:
+    FlipperBehaviour();
+    ~FlipperBehaviour() override;
+    /// Every flipper turn alive now (the tray's views ask each frame; a scene search was dear).
+    static const std::vector<FlipperBehaviour*>& Live();
     float _timerNextTile = 1.f;  // 1: idle
     float _reshuffleSpeed = 2.5f;
     float _reshuffleZoom = 0.2f;

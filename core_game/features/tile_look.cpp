@@ -14,8 +14,11 @@ std::string TilePicture(TileModel& tile) {
 }
 
 float TrayTileTurnScaleX(const DropTile& dropTile) {
-    for (FlipperBehaviour* turn : engine::GameObject::FindObjectsOfType<FlipperBehaviour>())
-        if (turn->dropTile == &dropTile && turn->enabled()) return turn->ScaleX();
+    for (FlipperBehaviour* turn : FlipperBehaviour::Live()) {
+        if (turn->dropTile != &dropTile || !turn->enabled()) continue;
+        const engine::GameObject* go = turn->gameObject();
+        if (go && go->activeInHierarchy() && !go->destroyPending() && !go->isTemplate()) return turn->ScaleX();
+    }
     return 1.f;
 }
 

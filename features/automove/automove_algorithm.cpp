@@ -38,6 +38,11 @@ bool AutomoveAlgorithm::CanStartAutomove(IField* field) {
     for (int i = 0; i < static_cast<int>(tiles.size()); ++i)
         if (!IsRemovedAt(field, i) && tiles[i]->activeSelf()) s.push_back(tiles[i]);
     if (s.empty()) return false;
+    // The cheap test first: while a covered tile remains that the tray could not take, no
+    // automove (this runs every frame of play).
+    ITileCollector* tray = field->ShelfCollector();
+    const bool fits = tray && tray->Free() >= static_cast<int>(s.size());
+    if (!fits && !std::all_of(s.begin(), s.end(), [](ITile* t) { return t->IsAvailable(); })) return false;
     int colored = 0;
     bool allBonus = true;
     for (ITile* t : s) {
@@ -46,21 +51,19 @@ bool AutomoveAlgorithm::CanStartAutomove(IField* field) {
         if (!IsBonus(m)) allBonus = false;
         if (IsColored(m)) ++colored;
     }
-    if (allBonus || colored < 7) return false;
-    ITileCollector* tray = field->ShelfCollector();
-    if (tray && tray->Free() >= static_cast<int>(s.size())) return true;
-    return std::all_of(s.begin(), s.end(), [](ITile* t) { return t->IsAvailable(); });
+    return !allBonus && colored >= 7;
 }
 
 void AutomoveAlgorithm::CreateAutomoveIfNeeded(IField* field) {
-    if (!CanStartAutomove(field)) return;
+    if (!field) return;
+    // Runs every frame of play: most levels have no automove tile, so look for it first.
     ITile* tile = nullptr;
     for (ITile* t : field->Tiles())
         if (HasAutomove(*t->Model())) {
             tile = t;
             break;
         }
-    if (!tile) return;
+    if (!tile || !CanStartAutomove(field)) return;
     if (auto* feature = tile->Model()->Features().GetFeature<IAutomoveFeature>()) feature->Appear();
     const Vec3 place = FindBestPos(field, tile);
     tile->RepositionToTop(place, field->MoveTileInStructureFinalizer(tile), true);

@@ -16,7 +16,10 @@
 
 namespace qb {
 
-inline bool HasAutomove(ITileModel& m) { return m.Tags().Has(FeatureTag("IAutomoveFeature")); }
+inline bool HasAutomove(ITileModel& m) {
+    static const FeatureTag tag("IAutomoveFeature");
+    return m.Tags().Has(tag);
+}
 
 class AutomoveAlgorithm final : public FeatureAlgorithm {
 public:

@@ -67,6 +67,7 @@ public:
 
     const std::vector<DrawCommand>& commands() const { return commands_; }
     const std::vector<RenderVertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
     std::size_t size() const { return commands_.size(); }
     std::uint32_t NextSequence() { return sequence_++; }
 

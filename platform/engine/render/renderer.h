@@ -95,6 +95,14 @@ public:
     /// Uploaded textures held now (for tests of the cache).
     std::size_t cachedTextures() const { return cache_.size(); }
 
+    /// Window renderers: the output is drawn into a kept picture of the output's size, which
+    /// Present copies to the window; a frame can then redraw only part of it. False (logged)
+    /// when the renderer can't keep one (the output is drawn directly then).
+    bool KeepPicture(bool on);
+    bool keepsPicture() const { return canvas_ != nullptr; }
+    /// Drawing into the output (clears included) is limited to `area` until reset with null.
+    void SetFrameClip(const Rect* area);
+
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;
@@ -119,6 +127,12 @@ private:
     SDL_Texture* white_ = nullptr;
     SDL_Texture* blurTexture_ = nullptr;
     int blurW_ = 0, blurH_ = 0;
+    SDL_Texture* canvas_ = nullptr;  // the kept picture, when on
+    int canvasW_ = 0, canvasH_ = 0;
+    bool frameClipped_ = false;
+    Rect frameClip_;
+    void ApplyClip(const Rect* clip);
+    bool EnsureCanvas();
 };
 
 }  // namespace qb::engine

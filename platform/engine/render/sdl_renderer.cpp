@@ -54,6 +54,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
     if (blurTexture_) SDL_DestroyTexture(blurTexture_);
     if (white_) SDL_DestroyTexture(white_);
+    if (canvas_) SDL_DestroyTexture(canvas_);
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -69,6 +70,7 @@ void SdlRenderer::Forget(std::uint64_t id) {
 
 Vector2 SdlRenderer::size() const {
     if (target_) return {float(target_->width()), float(target_->height())};
+    if (canvas_) return {float(canvasW_), float(canvasH_)};
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return {float(w), float(h)};
@@ -150,6 +152,7 @@ void SdlRenderer::SetTarget(Texture* target) {
         t = Upload(*target);
         if (!t) return;
     }
+    if (!t && canvas_ && EnsureCanvas()) t = canvas_;
     if (SDL_SetRenderTarget(renderer_, t) != 0) {
         Log::Error("Renderer", std::string("cannot set the render target: ") + SDL_GetError());
         return;
@@ -157,20 +160,72 @@ void SdlRenderer::SetTarget(Texture* target) {
     target_ = target;
 }
 
+bool SdlRenderer::KeepPicture(bool on) {
+    if (!on) {
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = nullptr;
+        if (!target_) SDL_SetRenderTarget(renderer_, nullptr);
+        return true;
+    }
+    if (owned_) return false;  // a software surface keeps its picture anyway
+    if (canvas_) return true;
+    return EnsureCanvas();
+}
+
+bool SdlRenderer::EnsureCanvas() {
+    int w = 0, h = 0;
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    if (current) SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (current) SDL_SetRenderTarget(renderer_, current);
+    if (canvas_ && w == canvasW_ && h == canvasH_) return true;
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer_, software_ ? kSoftwareTargetFormat : Uint32(SDL_PIXELFORMAT_RGBA32),
+                                SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+    if (!canvas_) {
+        Log::Warning("Renderer", std::string("cannot keep the picture, drawing the window directly: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    canvasW_ = std::max(1, w), canvasH_ = std::max(1, h);
+    return true;
+}
+
+void SdlRenderer::SetFrameClip(const Rect* area) {
+    frameClipped_ = area != nullptr;
+    if (area) frameClip_ = *area;
+    ApplyClip(nullptr);
+}
+
 void SdlRenderer::Clear(Color c) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
+    if (frameClipped_ && !target_) {
+        // SDL's clear ignores the clip: fill only the part being redrawn.
+        ApplyClip(nullptr);
+        SDL_RenderFillRect(renderer_, nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::SetClip(const Rect* clip) {
-    if (!clip) {
+void SdlRenderer::SetClip(const Rect* clip) { ApplyClip(clip); }
+
+void SdlRenderer::ApplyClip(const Rect* clip) {
+    const bool frame = frameClipped_ && !target_;
+    if (!clip && !frame) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    int x0 = int(std::floor(clip->x)), y0 = int(std::floor(clip->y));
-    int x1 = int(std::ceil(clip->xMax())), y1 = int(std::ceil(clip->yMax()));
+    float fx0 = -1e9f, fy0 = -1e9f, fx1 = 1e9f, fy1 = 1e9f;
+    if (clip) fx0 = clip->x, fy0 = clip->y, fx1 = clip->xMax(), fy1 = clip->yMax();
+    if (frame) {
+        fx0 = std::max(fx0, frameClip_.x), fy0 = std::max(fy0, frameClip_.y);
+        fx1 = std::min(fx1, frameClip_.xMax()), fy1 = std::min(fy1, frameClip_.yMax());
+    }
+    int x0 = int(std::floor(fx0)), y0 = int(std::floor(fy0));
+    int x1 = int(std::ceil(fx1)), y1 = int(std::ceil(fy1));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // an empty clip draws nothing
     SDL_RenderSetClipRect(renderer_, &r);
@@ -245,7 +300,17 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     SDL_FreeSurface(grab);
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::Present() {
+    if (canvas_ && !owned_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        SDL_SetRenderTarget(renderer_, canvas_);
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+}
 
 std::uint32_t SdlRenderer::ReadPixel(int x, int y) {
     std::uint8_t p[4] = {0, 0, 0, 0};

@@ -1,6 +1,9 @@
 #include "platform/engine/sdl/sdl_backend.h"
 
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,6 +114,13 @@ std::string SdlBackend::NoDisplayReason() {
 
 bool SdlBackend::Init(Engine& engine) {
     (void)engine;
+#ifdef __GLIBC__
+    // A software GL allocates and frees a window-sized buffer on every present; with glibc's
+    // defaults that memory went back to the kernel each time and faulted in again, which cost
+    // more than drawing. Keep freed memory in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -148,13 +158,16 @@ bool SdlBackend::Init(Engine& engine) {
     // Only an accelerated renderer's vsync really waits for the display; otherwise the engine paces.
     vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
-    Log::Info("sdl", std::string("Renderer ") + info.name + (vsyncOn_ ? " with vsync" : " without vsync"));
+    if (settings_.keepPicture) renderer_->KeepPicture(true);
+    Log::Info("sdl", std::string("Renderer ") + info.name + (vsyncOn_ ? " with vsync" : " without vsync") +
+                         (renderer_->keepsPicture() ? ", redrawing changed parts" : ""));
     return true;
 }
 
 void SdlBackend::Shutdown(Engine& engine) {
     (void)engine;
-    Log::Debug("sdl", std::to_string(presented_) + " pictures presented");
+    Log::Debug("sdl", std::to_string(presented_) + " pictures presented, " + std::to_string(partialFrames_) +
+                          " of them redrawn in part");
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     sdlRenderer_ = nullptr;
@@ -258,7 +271,8 @@ void SdlBackend::DrawScene(Engine& engine) {
     skipPresent_ = true;
     if (!renderer_) return;
     lastBuildTicks_ = SDL_GetTicks64();
-    scene_.Build(engine.world(), renderer_->size());
+    const Vector2 size = renderer_->size();
+    scene_.Build(engine.world(), size);
     std::uint64_t h = HashPasses(scene_);
     // The same picture as on screen: neither rasterised nor presented again.
     if (h == lastHash_ && !redraw_ && !scene_.rendersToTexture()) {
@@ -267,9 +281,32 @@ void SdlBackend::DrawScene(Engine& engine) {
     }
     unchanged_ = 0;
     lastHash_ = h;
+    std::swap(shownDamage_, damage_);
+    damage_.Take(scene_);
+    // With the picture kept, only the parts that changed are drawn again (a breathing mascot
+    // costs its own rectangle, not the whole window).
+    const bool partial = renderer_->keepsPicture() && !redraw_ && !scene_.rendersToTexture() && size == shownSize_;
     redraw_ = false;
+    shownSize_ = size;
+    if (!partial) {
+        skipPresent_ = false;
+        scene_.Submit(*renderer_);
+        return;
+    }
+    const std::vector<Rect> parts = damage_.DamageSince(shownDamage_, size);
+    if (parts.empty()) return;  // changes nobody can see
     skipPresent_ = false;
-    scene_.Submit(*renderer_);
+    const Rect& first = parts.front();
+    if (parts.size() == 1 && first.x <= 0.f && first.y <= 0.f && first.width >= size.x && first.height >= size.y) {
+        scene_.Submit(*renderer_);
+        return;
+    }
+    ++partialFrames_;
+    for (const Rect& part : parts) {
+        renderer_->SetFrameClip(&part);
+        scene_.Submit(*renderer_);
+    }
+    renderer_->SetFrameClip(nullptr);
 }
 
 void SdlBackend::Present(Engine& engine) {

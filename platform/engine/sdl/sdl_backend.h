@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/render/frame_damage.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render_backend.h"
@@ -32,6 +33,8 @@ struct SdlBackendSettings {
     /// An idle window still checks its picture this often (milliseconds), in case a change
     /// reached no setter that marks frames.
     int recheckMs = 500;
+    /// Draw into a kept picture and redraw only the changed part of it each frame.
+    bool keepPicture = true;
 };
 
 class SdlBackend : public IRenderBackend {
@@ -63,6 +66,8 @@ public:
     int unchangedFrames() const { return unchanged_; }
     /// Pictures rasterised and presented.
     std::int64_t presentedFrames() const { return presented_; }
+    /// Of those, the ones redrawn only where they changed.
+    std::int64_t partialFrames() const { return partialFrames_; }
 
 private:
     void Handle(Engine& engine, const SDL_Event& e);
@@ -81,6 +86,9 @@ private:
     bool redraw_ = true;        ///< the window was uncovered, resized or is new
     bool skipPresent_ = false;  ///< this frame's picture matched the last one
     std::int64_t presented_ = 0;
+    std::int64_t partialFrames_ = 0;
+    FrameDamage damage_, shownDamage_;
+    Vector2 shownSize_;
     std::uint64_t lastBuildTicks_ = 0;
 };
 

@@ -1,0 +1,204 @@
+#include "platform/engine/render/frame_damage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/engine/render/draw_list.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/scene_renderer.h"
+
+namespace qb::engine {
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull; }
+
+std::uint64_t Bits(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Linear filtering and rounding to whole pixels reach a little past the vertices.
+constexpr float kMargin = 2.f;
+// Effects may draw beyond their quad (an outline grows it).
+constexpr float kEffectMargin = 24.f;
+
+struct Box {
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+    float area() const { return (x1 - x0) * (y1 - y0); }
+    bool Touches(const Box& o, float gap) const {
+        return o.x1 + gap > x0 && o.x0 - gap < x1 && o.y1 + gap > y0 && o.y0 - gap < y1;
+    }
+    Box Union(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// Boxes kept apart: one that touches another merges with it; past the limit the pair whose
+// union wastes least merges.
+class Region {
+public:
+    bool empty() const { return boxes_.empty(); }
+    const std::vector<Box>& boxes() const { return boxes_; }
+    void Add(const Rect& r) {
+        if (r.width <= 0.f || r.height <= 0.f) return;
+        Add(Box{r.x, r.y, r.xMax(), r.yMax()});
+    }
+    void Add(Box b) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < boxes_.size(); ++i)
+                if (boxes_[i].Touches(b, kJoinGap)) {
+                    b = b.Union(boxes_[i]);
+                    boxes_.erase(boxes_.begin() + std::ptrdiff_t(i));
+                    merged = true;
+                    break;
+                }
+        }
+        boxes_.push_back(b);
+        while (int(boxes_.size()) > FrameDamage::kMaxParts) {
+            std::size_t bi = 0, bj = 1;
+            float best = 1e30f;
+            for (std::size_t i = 0; i < boxes_.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes_.size(); ++j) {
+                    const float waste = boxes_[i].Union(boxes_[j]).area() - boxes_[i].area() - boxes_[j].area();
+                    if (waste < best) best = waste, bi = i, bj = j;
+                }
+            const Box u = boxes_[bi].Union(boxes_[bj]);
+            boxes_.erase(boxes_.begin() + std::ptrdiff_t(bj));
+            boxes_.erase(boxes_.begin() + std::ptrdiff_t(bi));
+            Add(u);
+        }
+    }
+    bool Overlaps(const Rect& r) const {
+        const Box b{r.x, r.y, r.xMax(), r.yMax()};
+        for (const Box& o : boxes_)
+            if (o.Touches(b, 0.f)) return true;
+        return false;
+    }
+
+private:
+    static constexpr float kJoinGap = 8.f;
+    std::vector<Box> boxes_;
+};
+
+}  // namespace
+
+void FrameDamage::Take(const SceneRenderer& scene) { Take(scene.passes()); }
+
+void FrameDamage::Take(const std::vector<DrawList>& passes) {
+    items_.clear();
+    std::uint64_t passIndex = 0;
+    for (const DrawList& list : passes) {
+        ++passIndex;
+        const auto& vs = list.vertices();
+        const auto& is = list.indices();
+        for (const DrawCommand& c : list.commands()) {
+            std::uint64_t h = Mix(1469598103934665603ull, passIndex);
+            h = Mix(h, reinterpret_cast<std::uintptr_t>(c.texture));
+            if (c.texture) h = Mix(h, c.texture->version());
+            h = Mix(h, reinterpret_cast<std::uintptr_t>(c.material));
+            if (c.material) h = Mix(h, c.material->version());
+            h = Mix(h, std::uint64_t(c.blend));
+            h = Mix(h, c.clipped ? 1 : 0);
+            if (c.clipped) h = Mix(Mix(Mix(Mix(h, Bits(c.clip.x)), Bits(c.clip.y)), Bits(c.clip.width)), Bits(c.clip.height));
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (std::uint32_t k = c.firstVertex; k < c.firstVertex + c.vertexCount && k < vs.size(); ++k) {
+                const RenderVertex& v = vs[k];
+                for (float f : {v.x, v.y, v.u, v.v, v.color.r, v.color.g, v.color.b, v.color.a}) h = Mix(h, Bits(f));
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+                x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+            }
+            for (std::uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount && k < is.size(); ++k)
+                h = Mix(h, std::uint64_t(std::uint32_t(is[k])));
+            Item item;
+            item.hash = h;
+            item.readsBackdrop = c.material && c.material->effect() == Material::Effect::Blur;
+            const float m = c.material ? kEffectMargin : kMargin;
+            if (x1 >= x0) {
+                x0 -= m, y0 -= m, x1 += m, y1 += m;
+                if (c.clipped) {
+                    x0 = std::max(x0, c.clip.x), y0 = std::max(y0, c.clip.y);
+                    x1 = std::min(x1, c.clip.xMax()), y1 = std::min(y1, c.clip.yMax());
+                }
+                if (x1 > x0 && y1 > y0) item.bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+            }
+            items_.push_back(item);
+        }
+    }
+}
+
+std::vector<Rect> FrameDamage::DamageSince(const FrameDamage& before, Vector2 screen) const {
+    const Rect whole(0.f, 0.f, screen.x, screen.y);
+    Region dirty;
+    // Match this frame's items to the earlier ones by hash, in order of appearance.
+    std::unordered_map<std::uint64_t, std::vector<int>> earlier;
+    earlier.reserve(before.items_.size());
+    for (int i = int(before.items_.size()) - 1; i >= 0; --i) earlier[before.items_[std::size_t(i)].hash].push_back(i);
+    std::vector<char> oldMatched(before.items_.size(), 0);
+    std::vector<int> matchedOld;   // old index of each matched new item, in new order
+    std::vector<int> matchedNew;
+    for (int i = 0; i < int(items_.size()); ++i) {
+        auto it = earlier.find(items_[std::size_t(i)].hash);
+        if (it == earlier.end() || it->second.empty()) {
+            dirty.Add(items_[std::size_t(i)].bounds);
+            continue;
+        }
+        const int o = it->second.back();
+        it->second.pop_back();
+        oldMatched[std::size_t(o)] = 1;
+        matchedOld.push_back(o);
+        matchedNew.push_back(i);
+    }
+    for (std::size_t o = 0; o < before.items_.size(); ++o)
+        if (!oldMatched[o]) dirty.Add(before.items_[o].bounds);
+    // Items kept in the same relative order are the longest increasing run of old indices; the
+    // others moved in the drawing order and their rectangles are drawn again.
+    const int n = int(matchedOld.size());
+    std::vector<int> tailIndex, parent(std::size_t(n), -1);
+    for (int k = 0; k < n; ++k) {
+        auto pos = std::lower_bound(tailIndex.begin(), tailIndex.end(), matchedOld[std::size_t(k)],
+                                    [&](int idx, int value) { return matchedOld[std::size_t(idx)] < value; });
+        if (pos != tailIndex.begin()) parent[std::size_t(k)] = *(pos - 1);
+        if (pos == tailIndex.end()) tailIndex.push_back(k);
+        else *pos = k;
+    }
+    std::vector<char> inOrder(std::size_t(n), 0);
+    for (int k = tailIndex.empty() ? -1 : tailIndex.back(); k >= 0; k = parent[std::size_t(k)]) inOrder[std::size_t(k)] = 1;
+    for (int k = 0; k < n; ++k)
+        if (!inOrder[std::size_t(k)]) {
+            dirty.Add(items_[std::size_t(matchedNew[std::size_t(k)])].bounds);
+            dirty.Add(before.items_[std::size_t(matchedOld[std::size_t(k)])].bounds);
+        }
+    if (dirty.empty()) return {};
+    // A blur over a changed part reads everything under its whole area: redraw all of it.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Item& it : items_) {
+            if (!it.readsBackdrop || !dirty.Overlaps(it.bounds)) continue;
+            const std::size_t before_ = dirty.boxes().size();
+            float areaBefore = 0.f;
+            for (const Box& b : dirty.boxes()) areaBefore += b.area();
+            dirty.Add(it.bounds);
+            float areaAfter = 0.f;
+            for (const Box& b : dirty.boxes()) areaAfter += b.area();
+            if (dirty.boxes().size() != before_ || areaAfter > areaBefore + 0.5f) grown = true;
+        }
+    }
+    std::vector<Rect> parts;
+    float total = 0.f;
+    for (const Box& b : dirty.boxes()) {
+        const float x0 = std::max(0.f, std::floor(b.x0)), y0 = std::max(0.f, std::floor(b.y0));
+        const float x1 = std::min(screen.x, std::ceil(b.x1)), y1 = std::min(screen.y, std::ceil(b.y1));
+        if (x1 <= x0 || y1 <= y0) continue;
+        parts.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        total += (x1 - x0) * (y1 - y0);
+    }
+    // Past half the screen a partial redraw saves little.
+    if (total > 0.5f * screen.x * screen.y) return {whole};
+    return parts;
+}
+
+}  // namespace qb::engine

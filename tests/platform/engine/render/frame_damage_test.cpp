@@ -1,0 +1,161 @@
+// A frame redrawn only where it changed, over the picture of the frame before, must come out
+// exactly as the same frame drawn whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <SDL2/SDL_surface.h>
+
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/frame_damage.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/testing/headless_fixture.h"
+
+namespace qb::engine {
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+class FrameDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* camGo = GameObject::Create("Main Camera");
+        camGo->transform()->position({0.f, 0.f, -10.f});
+        camera = camGo->AddComponent<Camera>();
+        camera->orthographicSize(5.f);
+        camera->backgroundColor(Color::FromHex(0x102040));
+        kept = SdlRenderer::CreateSoftware(kW, kH);
+        whole = SdlRenderer::CreateSoftware(kW, kH);
+        ASSERT_TRUE(kept && whole);
+    }
+
+    SpriteRenderer* Square(Vector3 pos, float scale, Color c, int order) {
+        auto* go = GameObject::Create("square");
+        go->transform()->position(pos);
+        go->transform()->localScale({scale, scale, 1.f});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite(ArtKit::White());
+        sr->color(c);
+        sr->sortingOrder(order);
+        return sr;
+    }
+
+    // Draws the first frame whole into the kept picture.
+    void First() {
+        fx.Step(1);
+        scene.Build(fx.world(), {float(kW), float(kH)});
+        shown.Take(scene);
+        scene.Submit(*kept);
+    }
+
+    // Draws the next frame into the kept picture only where it changed, and whole elsewhere;
+    // returns the parts redrawn.
+    std::vector<Rect> Next() {
+        fx.Step(1);
+        scene.Build(fx.world(), {float(kW), float(kH)});
+        FrameDamage now;
+        now.Take(scene);
+        std::vector<Rect> parts = now.DamageSince(shown, {float(kW), float(kH)});
+        for (const Rect& r : parts) {
+            kept->SetFrameClip(&r);
+            scene.Submit(*kept);
+        }
+        kept->SetFrameClip(nullptr);
+        shown = now;
+        scene.Submit(*whole);
+        return parts;
+    }
+
+    bool SamePictures() const {
+        const SDL_Surface* a = kept->surface();
+        const SDL_Surface* b = whole->surface();
+        for (int y = 0; y < kH; ++y)
+            if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                            static_cast<const char*>(b->pixels) + y * b->pitch, std::size_t(kW) * 4) != 0)
+                return false;
+        return true;
+    }
+
+    static float Area(const std::vector<Rect>& parts) {
+        float a = 0.f;
+        for (const Rect& r : parts) a += r.width * r.height;
+        return a;
+    }
+
+    HeadlessFixture fx;
+    Camera* camera = nullptr;
+    SceneRenderer scene;
+    FrameDamage shown;
+    std::unique_ptr<SdlRenderer> kept, whole;
+};
+
+TEST_F(FrameDamageTest, ChangesRedrawOnlyTheirPartsAndMatchAWholeFrame) {
+    SpriteRenderer* a = Square({-1.5f, 3.f, 0.f}, 1.f, Color::red(), 0);
+    SpriteRenderer* b = Square({-1.2f, 2.8f, 0.f}, 1.f, Color::green(), 1);
+    SpriteRenderer* c = Square({1.5f, -3.f, 0.f}, 1.f, Color::blue(), 0);
+    Square({0.f, 0.f, 0.f}, 3.f, Color(1.f, 1.f, 0.f, 0.5f), 2);
+    First();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int parts;  // -1: any number
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, 0},
+        {"a colour", [&] { c->color(Color::white()); }, 1},
+        {"a move under a half-clear square", [&] { c->transform()->position({0.5f, -0.5f, 0.f}); }, -1},
+        {"a colour, and a jump far away (where it was, where it is)", [&] {
+             a->color(Color::black());
+             c->transform()->position({1.5f, -3.5f, 0.f});
+         }, 3},
+        {"the order of two overlapping", [&] {
+             a->sortingOrder(5);
+             b->sortingOrder(0);
+         }, 1},
+        {"one hidden", [&] { b->enabled(false); }, 1},
+        {"one shown again", [&] { b->enabled(true); }, 1},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const std::vector<Rect> parts = Next();
+        SCOPED_TRACE(s.what);
+        if (s.parts >= 0) {
+            EXPECT_EQ(int(parts.size()), s.parts);
+        }
+        EXPECT_LT(Area(parts), 0.2f * kW * kH);
+        EXPECT_TRUE(SamePictures());
+    }
+}
+
+TEST_F(FrameDamageTest, ABlurOverAChangeRedrawsItsWholeAreaAndMostOfTheScreenRedrawsAll) {
+    SpriteRenderer* under = Square({0.f, 0.f, 0.f}, 0.5f, Color::red(), 0);
+    SpriteRenderer* glass = Square({0.f, 0.f, 0.f}, 3.f, Color::white(), 1);
+    auto blur = Material::Create("Blur");
+    blur->SetFloat("_Size", 4.f);
+    blur->SetFloat("_Opacity", 0.2f);
+    glass->material(blur);
+    First();
+
+    under->transform()->position({0.3f, 0.2f, 0.f});
+    std::vector<Rect> parts = Next();
+    ASSERT_EQ(parts.size(), 1u);
+    const Vector3 corner = camera->WorldToScreenPoint({-1.5f, 1.5f, 0.f});
+    EXPECT_LE(parts[0].x, corner.x) << "the part takes the blurred square's whole width";
+    EXPECT_GE(parts[0].width, 3.f * 96.f);
+    EXPECT_TRUE(SamePictures());
+
+    glass->transform()->localScale({9.f, 12.f, 1.f});
+    parts = Next();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0], Rect(0.f, 0.f, float(kW), float(kH)));
+    EXPECT_TRUE(SamePictures());
+}
+
+}  // namespace
+}  // namespace qb::engine
