@@ -44,6 +44,7 @@
 #include "levels/spawner/level_spawner.h"
 #include "model/liveops/level_stats.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/offer_chain/show_offer_popup.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -269,6 +270,9 @@ void Game::InstallSystems() {
             return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
         };
         plugins.TutorialPointer = TutorialPointerSystem::Instantiate(c);
+        plugins.ShowOfferPopup = [contexts = &c](const OfferID& offer, const std::string& screen) -> UITriggerHandlerPtr {
+            return std::make_shared<ShowOfferPopup>(contexts, offer, screen);
+        };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);
@@ -401,6 +405,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallAds();
     InstallBattlePass(engine.assets().root());
     InstallStore(engine.dataPath());
+    InstallOfferChain();
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);

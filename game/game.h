@@ -56,6 +56,8 @@ public:
     static void InstallBattlePass(const std::string& assetRoot);
     /// The local store (its purchases kept in `dataPath`), its windows and the purchase steps.
     static void InstallStore(const std::string& dataPath);
+    /// The offer chain's runs and its window.
+    static void InstallOfferChain();
     /// Every system slot the game fills.
     static void InstallSystems();
     /// The core scene's factory (replacing the frame's stand-in).

@@ -1,0 +1,315 @@
+#include "monetization/offer_chain/offer_chain_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/base/log.h"
+#include "core/values/date_time.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/popup_kit.h"
+#include "economy/goods/goods_ids.h"
+#include "economy/goods/offer_chain_slot.h"
+#include "economy/goods/profile_context_extension.h"
+#include "economy/goods/with_goods_item.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "monetization/offer_chain/offer_chain_system.h"
+#include "monetization/store/store_billing_service.h"
+#include "monetization/store/store_windows.h"
+#include "platform/l10n/l10n.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_settings.h"
+#include "ui/goods/open_present.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+
+namespace {
+
+constexpr const char* kTag = "OfferChain";
+constexpr const char* kTable = "offer_chain";
+constexpr float kPanelHeight = 330.f;
+
+std::string ChainText(const std::string& key, const l10n::Args& args = {}) {
+    l10n::Localization* strings = ui::Strings();
+    // A missing text shows nothing rather than its key.
+    if (!strings || !strings->GetRaw(kTable, key)) return {};
+    return strings->Get(kTable, key, args);
+}
+
+std::string Panel(int i) { return "Frame/Slot" + std::to_string(i); }
+
+StoreBillingService* Billing() {
+    StoreBillingService* s = StoreBillingService::Instance();
+    return s && s->state() == IService::State::Started ? s : nullptr;
+}
+
+std::string Clock(TimeSpan left) {
+    const long long total = std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
+    return text;
+}
+
+std::string GoodsText(const IOfferChainSlot& slot) {
+    std::string out;
+    if (auto rewards = slot.Rewards())
+        for (const auto& r : rewards->reward()) {
+            if (!r) continue;
+            const std::string kind = WithGoodsItem::KindName(WithGoodsItem::KindOf(r->Type()));
+            const std::string line = ChainText("OFFER_CHAIN_GOODS_" + kind, {l10n::Value(std::to_string(r->Amount()))});
+            if (line.empty()) continue;
+            out += (out.empty() ? "" : "\n") + line;
+        }
+    return out;
+}
+
+std::string ButtonText(const IOfferChainSlot& slot) {
+    const char* key = OfferChainButtonKey(slot);
+    switch (slot.CostType()) {
+        case OfferCostType::Diamonds: {
+            l10n::Args args;
+            args.Set("amount", l10n::Value(std::to_string(slot.Price())));
+            return ChainText(key, args);
+        }
+        case OfferCostType::Purchase: {
+            StoreBillingService* billing = Billing();
+            IBillingProduct* product = billing ? billing->GetProduct(ProductID(slot.PurchaseId())) : nullptr;
+            const std::string price = product ? StorePriceText(*product) : ChainText("OFFER_CHAIN_PRICE_UNKNOWN");
+            return ChainText(key, {l10n::Value(price)});
+        }
+        default: return ChainText(key);
+    }
+}
+
+ProfileEntity* Chain() {
+    ProfileEntity* e = OfferChainEntity(Contexts::sharedInstance().profile());
+    return e && e->hasOfferChain() ? e : nullptr;
+}
+
+IUIFrame* CurrentFrame() {
+    IUIService* service = ServicesInstance::UI();
+    return service ? service->ui() : nullptr;
+}
+
+IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    const float height = 480.f + UIOfferChainWindowController::kPanels * kPanelHeight;
+    RectTransform* frame = popup_kit::Frame(root, {940.f, height}, ChainText("OFFER_CHAIN_TITLE"), true);
+    const float top = height / 2.f - 200.f;
+    Line(frame, "TimeLeft", top - 20.f, 70.f, "", 42.f, kGrey);
+    for (int i = 0; i < UIOfferChainWindowController::kPanels; ++i) {
+        const float y = top - 80.f - i * kPanelHeight - kPanelHeight / 2.f;
+        RectTransform* panel = ui::AnchoredRect("Slot" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {840.f, kPanelHeight - 30.f});
+        Image* bg = ui::AddImage(panel, Color::white(), false);
+        // The backs take turns down the stack.
+        bg->sprite(ArtKit::RoundedPanel(28, i % 2 == 0 ? Color::FromHex(0xFBE9C8) : Color::FromHex(0xE8F1FB), kBorder, 3));
+        bg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {150.f, 0.f}, {220.f, 220.f}), "🧰", 150.f);
+        ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {300.f, 0.f}, {460.f, 260.f}), "", 40.f, kInk);
+        Action(panel, "Button", {-150.f, 0.f}, {260.f, 140.f}, kGreen, " ", {1.f, 0.5f});
+        ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 0.5f}, {-150.f, 95.f}, {110.f, 110.f}), "🔒", 80.f);
+    }
+    Line(frame, "Notice", -height / 2.f + 70.f, 90.f, "", 38.f, kRed);
+    return Finish<UIOfferChainWindowController>(root, s);
+}
+
+}  // namespace
+
+const char* OfferChainButtonKey(const IOfferChainSlot& slot) {
+    switch (slot.CostType()) {
+        case OfferCostType::Free: return "OFFER_CHAIN_FREE_LABEL";
+        case OfferCostType::Ads: return "OFFER_CHAIN_COST_ADS_LABEL";
+        case OfferCostType::Diamonds: return "OFFER_CHAIN_GOODS_COST_LABEL";
+        case OfferCostType::Purchase: return "OFFER_FIRST_SENTENCE_BUTTON";
+    }
+    return "OFFER_CHAIN_FREE_LABEL";
+}
+
+void UIOfferChainWindowController::AddListeners() {
+    for (int i = 0; i < kPanels; ++i)
+        Bind(this, Panel(i) + "/Button", [i](UIOfferChainWindowController& w) { w.OnSlotButton(i); });
+    Bind(this, "Frame/CloseButton", [](UIOfferChainWindowController& w) { w.UI_Close(); });
+}
+
+void UIOfferChainWindowController::OnPropertiesSet() {
+    _busy = false;
+    _closing = false;
+    _closed = false;
+    _shownSeconds = -1;
+    _builtCount = -1;
+    ProfileEntity* e = Chain();
+    if (!e || !e->isActive()) {
+        // Closed by the first update: a window still coming in ignores a close.
+        Log::Warning(kTag, "no chain runs; its window closes");
+        _closing = true;
+        return;
+    }
+    Build();
+    Refresh();
+}
+
+void UIOfferChainWindowController::Build() {
+    ProfileEntity* e = Chain();
+    Notice("");
+    if (!e) return;
+    const OfferChainComponent& chain = e->offerChain();
+    _builtCount = chain.BoughtSlotsCount;
+    for (int i = 0; i < kPanels; ++i) {
+        const int index = chain.BoughtSlotsCount + i;
+        const bool shown = index >= 0 && index < static_cast<int>(chain.Slots.size()) && chain.Slots[static_cast<std::size_t>(index)];
+        SetActive(gameObject(), Panel(i), shown);
+        if (!shown) continue;
+        const IOfferChainSlot& slot = *chain.Slots[static_cast<std::size_t>(index)];
+        const bool chest = slot.ChestType() != PresentType::None;
+        SetActive(gameObject(), Panel(i) + "/Chest", chest);
+        if (Text* t = FindText(gameObject(), Panel(i) + "/Goods"))
+            t->text(chest ? ChainText("OFFER_CHAIN_CHEST") + "\n" + GoodsText(slot) : GoodsText(slot));
+        if (Text* t = FindText(gameObject(), Panel(i) + "/Button/Label")) t->text(ButtonText(slot));
+        SetActive(gameObject(), Panel(i) + "/Lock", i > 0);
+    }
+}
+
+void UIOfferChainWindowController::Update() { Refresh(); }
+
+void UIOfferChainWindowController::Refresh() {
+    if (_closed) return;
+    ProfileEntity* e = Chain();
+    // The run ended (or went) while shown: close, unless a slot is being paid.
+    if (_closing || (!_busy && (!e || !e->isActive()))) {
+        _closing = true;
+        if (IsAnimated()) return;
+        _closed = true;
+        UI_Close();
+        return;
+    }
+    if (!e) return;
+    // A slot taken elsewhere (a purchase from the shop) moves the stack on.
+    if (!_busy && e->offerChain().BoughtSlotsCount != _builtCount) Build();
+    const TimeSpan left = e->hasEndTime() ? e->endTime().value - DateTime::Now() : TimeSpan::Zero;
+    const int seconds = static_cast<int>(std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond));
+    if (seconds == _shownSeconds) return;
+    _shownSeconds = seconds;
+    if (Text* t = FindText(gameObject(), "Frame/TimeLeft"))
+        t->text(e->hasEndTime() ? ChainText("OFFER_CHAIN_TIME_LEFT", {l10n::Value(Clock(left))}) : std::string());
+}
+
+void UIOfferChainWindowController::Notice(const std::string& text) {
+    if (Text* t = FindText(gameObject(), "Frame/Notice")) t->text(text.empty() ? " " : text);
+}
+
+bool UIOfferChainWindowController::OnAccept() const { return CurrentWindowId() == ScreenIds::OfferChain; }
+
+void UIOfferChainWindowController::OnSlotButton(int panel) {
+    if (_closing || _closed || _busy || IsAnimated()) return;
+    ProfileEntity* e = Chain();
+    if (!e || e->offerChain().BoughtSlotsCount != _builtCount) return;
+    // Only the slot on top can be taken; a locked one, purchase or not, says so.
+    if (panel != 0) {
+        Notice(ChainText("OFFER_CHAIN_LOCKED"));
+        return;
+    }
+    auto slot = e->offerChain().CurrentSlot();
+    if (!slot) return;
+    Notice("");
+    const int count = _builtCount;
+    Handle<UIOfferChainWindowController> self(this);
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    switch (slot->CostType()) {
+        case OfferCostType::Free: Take(count); return;
+        case OfferCostType::Ads:
+            _busy = true;
+            if (!ShowCoreRewardedAd(kAdsPlacement, [self, count](bool watched) {
+                    UIOfferChainWindowController* w = self.get();
+                    if (!w) return;
+                    w->_busy = false;
+                    if (watched) w->Take(count);
+                })) {
+                _busy = false;
+                Log::Warning(kTag, "no rewarded ads; the ad slot waits");
+            }
+            return;
+        case OfferCostType::Diamonds: {
+            // Spent with its source, so that the spend is reported like any other.
+            const WithGoodsItem price(WithGoodsItem::GoodsItemType::DiamondsComponent, slot->Price());
+            ProfileContextExtension::BuyFor(
+                profile, price, SpendSourceIds::ChainOffer,
+                [self, count] {
+                    if (UIOfferChainWindowController* w = self.get()) w->Take(count);
+                },
+                [] { Log::Info(kTag, "Алмазов не хватает, открыть магазин"); });
+            return;
+        }
+        case OfferCostType::Purchase: {
+            StoreBillingService* billing = Billing();
+            if (!billing) {
+                Log::Warning(kTag, "no store; the purchase slot waits");
+                return;
+            }
+            StoreBillingService::Request request;
+            request.productId = ProductID(slot->PurchaseId());
+            // Bought while this window is current, the slot's own goods are granted instead of
+            // the product's; bought elsewhere, the product pays and the chain takes the slot.
+            request.tryOverride = [self, count](const ProductID&, const GoodsItemList&, bool) {
+                UIOfferChainWindowController* w = self.get();
+                if (!w || !w->OnAccept()) return false;
+                ProfileEntity* chain = Chain();
+                if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
+                w->Take(count);
+                return true;
+            };
+            _request = billing->Buy(std::move(request));
+            return;
+        }
+    }
+}
+
+void UIOfferChainWindowController::Take(int count) {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* e = Chain();
+    if (!e || e->offerChain().BoughtSlotsCount != count) return;
+    auto slot = e->offerChain().CurrentSlot();
+    if (!slot) return;
+    const GoodsItemList rewards = slot->Rewards() ? slot->Rewards()->reward() : GoodsItemList{};
+    const PresentType chest = slot->ChestType();
+    // Paid through the reward road and counted in the same frame, so a restart neither loses
+    // the goods nor grants the slot twice.
+    std::vector<ProfileEntity*> granted =
+        IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, rewards, RewardSourceIds::ChainOffer, true);
+    TakeOfferChainSlot(profile);
+    if (chest != PresentType::None) {
+        if (IUIFrame* frame = CurrentFrame()) {
+            auto props = std::make_shared<UIOpenPresentProperties>();
+            Transform* picture = gameObject()->transform()->Find(Panel(0) + "/Chest");
+            props->AddPresent(chest, picture, std::move(granted));
+            SetActive(gameObject(), Panel(0) + "/Chest", false);
+            frame->ShowPanel("OpenPresent", props);
+        }
+    } else {
+        ShowPurchasedGoods([&rewards] {
+            std::vector<WithGoodsItem> goods;
+            for (const auto& r : rewards)
+                if (r) goods.emplace_back(*r);
+            return goods;
+        }());
+    }
+    Build();
+}
+
+void UIOfferChainWindowController::WhileHiding() {
+    if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
+    _request = 0;
+}
+
+void RegisterOfferChainWindow(ScreenFactoryRegistry& registry) {
+    registry.Register(UIOfferChainWindowController::kId, [](const ScreenSpec& s, Transform* p) { return BuildWindow(s, p); });
+}
+
+}  // namespace qb
