@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "core/values/date_time.h"
@@ -16,7 +15,6 @@
 #include "model/types/analytics_service.h"
 #include "model/types/tracker.h"
 #include "ui/framework/screen_ids.h"
-#include "ui/framework/ui_frame.h"
 
 namespace qb {
 namespace {
@@ -60,12 +58,6 @@ bool TakeOfferChainSlot(ProfileContext& profile) {
     return true;
 }
 
-std::string CurrentWindowId() {
-    IUIService* ui = ServicesInstance::UI();
-    IUIFrame* frame = ui ? ui->ui() : nullptr;
-    return frame ? frame->CurrentWindow().value_or("") : std::string();
-}
-
 OfferChainSystem::OfferChainSystem(Contexts& contexts, IApplicationService* application,
                                    std::shared_ptr<const IOfferSettings> offers, std::shared_ptr<const IOfferChainSettings> chain)
     : _contexts(contexts),
@@ -98,6 +90,10 @@ void OfferChainSystem::OnSceneAdded(const std::string&) {
 void OfferChainSystem::Execute() {
     ProfileEntity* e = OfferChainEntity(_contexts.profile());
     if (!e) return;
+    // A slot taken since the last step was taken by the chain window, which delivers a purchase
+    // made from it before this step runs.
+    const int count = e->hasOfferChain() ? e->offerChain().BoughtSlotsCount : -1;
+    const bool takenMeanwhile = count != _lastCount;
     if (e->isActive() && !e->hasOfferChain()) BeginRun(*e);
     else if (!e->isActive() && e->hasOfferChain()) EndRun(*e);
     if (e->hasOfferChain() && HasEmptySlot(e->offerChain())) {
@@ -109,8 +105,10 @@ void OfferChainSystem::Execute() {
     }
     std::vector<ManageEntity*> bought;
     for (ManageEntity* b : _contexts.manage().GetGroup(ManageMatcher::Bought()).GetEntities()) bought.push_back(b);
-    for (ManageEntity* b : bought)
-        if (b->hasBought()) OnBought(b->bought().productId);
+    if (!takenMeanwhile)
+        for (ManageEntity* b : bought)
+            if (b->hasBought()) OnBought(b->bought().productId);
+    _lastCount = e->hasOfferChain() ? e->offerChain().BoughtSlotsCount : -1;
 }
 
 void OfferChainSystem::BeginRun(ProfileEntity& e) {
@@ -137,8 +135,6 @@ void OfferChainSystem::OnBought(const ProductID& product) {
     if (!e || !e->hasOfferChain()) return;
     auto slot = e->offerChain().CurrentSlot();
     if (!slot || slot->CostType() != OfferCostType::Purchase || slot->PurchaseId() != product.ToString()) return;
-    // Bought in the chain window, the window takes the slot itself.
-    if (CurrentWindowId() == ScreenIds::OfferChain) return;
     TakeOfferChainSlot(_contexts.profile());
 }
 

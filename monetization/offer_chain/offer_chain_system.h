@@ -3,7 +3,7 @@
 // a scene load activates an idle entity for its period; a run draws one slot per step in step
 // order, is saved with the profile, counts the slots taken and ends when all are taken or the
 // time runs out, then pauses for the repeat period. A purchase of the current slot's product
-// made outside the chain window takes that slot.
+// made outside the chain window takes that slot (one made from the window is taken by it).
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +12,6 @@
 #include "model/manage/ManageEntity.h"
 #include "monetization/offer_chain/offer_chain_settings.h"
 #include "monetization/offers/offer_settings.h"
-#include "platform/ecs/collector.h"
 #include "platform/ecs/systems.h"
 
 namespace qb {
@@ -30,8 +29,6 @@ std::vector<std::shared_ptr<const IOfferChainSlot>> DrawOfferChainSlots(const IO
 /// Takes the current slot of the running chain (reported, counted); the last one ends the run
 /// (the entity loses `Active`). False when no run is going or every slot is taken.
 bool TakeOfferChainSlot(ProfileContext& profile);
-/// The screen id of the current window, or "" (no UI, no window).
-std::string CurrentWindowId();
 
 class OfferChainSystem final : public ecs::IInitializeSystem, public ecs::IExecuteSystem, public ecs::ITearDownSystem {
 public:
@@ -55,9 +52,9 @@ private:
     IApplicationService* _application;
     std::shared_ptr<const IOfferSetting> _offerSettings;
     std::shared_ptr<const IOfferChainSettings> _chain;
-    std::unique_ptr<ecs::Collector<ManageEntity>> _bought;
     Event<std::string>::Token _sceneToken = 0;
     bool _subscribed = false;
+    int _lastCount = -1;
 };
 
 }  // namespace qb

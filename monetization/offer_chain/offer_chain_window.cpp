@@ -101,7 +101,7 @@ IUIFrame* CurrentFrame() {
 
 IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    const float height = 480.f + UIOfferChainWindowController::kPanels * kPanelHeight;
+    const float height = 440.f + UIOfferChainWindowController::kPanels * kPanelHeight;
     RectTransform* frame = popup_kit::Frame(root, {940.f, height}, ChainText("OFFER_CHAIN_TITLE"), true);
     const float top = height / 2.f - 200.f;
     Line(frame, "TimeLeft", top - 20.f, 70.f, "", 42.f, kGrey);
@@ -112,10 +112,11 @@ IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
         // The backs take turns down the stack.
         bg->sprite(ArtKit::RoundedPanel(28, i % 2 == 0 ? Color::FromHex(0xFBE9C8) : Color::FromHex(0xE8F1FB), kBorder, 3));
         bg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {150.f, 0.f}, {220.f, 220.f}), "🧰", 150.f);
-        ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {300.f, 0.f}, {460.f, 260.f}), "", 40.f, kInk);
-        Action(panel, "Button", {-150.f, 0.f}, {260.f, 140.f}, kGreen, " ", {1.f, 0.5f});
-        ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 0.5f}, {-150.f, 95.f}, {110.f, 110.f}), "🔒", 80.f);
+        ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {130.f, 0.f}, {200.f, 200.f}), "🧰", 140.f);
+        ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {410.f, 0.f}, {320.f, 260.f}), "", 38.f, kInk);
+        Button* button = Action(panel, "Button", {-145.f, 0.f}, {250.f, 140.f}, kGreen, " ", {1.f, 0.5f});
+        if (Text* label = button ? button->GetComponentInChildren<Text>() : nullptr) label->fontSize(50.f);
+        ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 1.f}, {-30.f, -30.f}, {100.f, 100.f}), "🔒", 72.f);
     }
     Line(frame, "Notice", -height / 2.f + 70.f, 90.f, "", 38.f, kRed);
     return Finish<UIOfferChainWindowController>(root, s);
@@ -136,7 +137,7 @@ const char* OfferChainButtonKey(const IOfferChainSlot& slot) {
 void UIOfferChainWindowController::AddListeners() {
     for (int i = 0; i < kPanels; ++i)
         Bind(this, Panel(i) + "/Button", [i](UIOfferChainWindowController& w) { w.OnSlotButton(i); });
-    Bind(this, "Frame/CloseButton", [](UIOfferChainWindowController& w) { w.UI_Close(); });
+    Bind(this, "Frame/CloseButton", [](UIOfferChainWindowController& w) { w.Close(); });
 }
 
 void UIOfferChainWindowController::OnPropertiesSet() {
@@ -187,7 +188,7 @@ void UIOfferChainWindowController::Refresh() {
         _closing = true;
         if (IsAnimated()) return;
         _closed = true;
-        UI_Close();
+        Close();
         return;
     }
     if (!e) return;
@@ -204,8 +205,6 @@ void UIOfferChainWindowController::Refresh() {
 void UIOfferChainWindowController::Notice(const std::string& text) {
     if (Text* t = FindText(gameObject(), "Frame/Notice")) t->text(text.empty() ? " " : text);
 }
-
-bool UIOfferChainWindowController::OnAccept() const { return CurrentWindowId() == ScreenIds::OfferChain; }
 
 void UIOfferChainWindowController::OnSlotButton(int panel) {
     if (_closing || _closed || _busy || IsAnimated()) return;
@@ -255,11 +254,13 @@ void UIOfferChainWindowController::OnSlotButton(int panel) {
             }
             StoreBillingService::Request request;
             request.productId = ProductID(slot->PurchaseId());
-            // Bought while this window is current, the slot's own goods are granted instead of
-            // the product's; bought elsewhere, the product pays and the chain takes the slot.
+            // Bought from this window (its confirmation over it), the slot's own goods are granted
+            // instead of the product's. A purchase that completes after the window closed pays
+            // the product, and the chain takes the slot.
             request.tryOverride = [self, count](const ProductID&, const GoodsItemList&, bool) {
                 UIOfferChainWindowController* w = self.get();
-                if (!w || !w->OnAccept()) return false;
+                if (!w || !w->_request) return false;
+                w->_request = 0;
                 ProfileEntity* chain = Chain();
                 if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
                 w->Take(count);
@@ -303,9 +304,12 @@ void UIOfferChainWindowController::Take(int count) {
     Build();
 }
 
-void UIOfferChainWindowController::WhileHiding() {
-    if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
+void UIOfferChainWindowController::Close() {
+    // Closed for good (not hidden behind the store's confirmation): a purchase still asked for
+    // is the store's to deliver.
+    if (StoreBillingService* billing = Billing(); billing && _request) billing->DropOverride(_request);
     _request = 0;
+    UI_Close();
 }
 
 void RegisterOfferChainWindow(ScreenFactoryRegistry& registry) {

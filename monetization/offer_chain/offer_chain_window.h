@@ -27,20 +27,19 @@ public:
     void Update() override;
     /// The button of panel i (0: the current slot).
     void OnSlotButton(int panel);
-    /// True while this window is the current window: a purchase made now is delivered by it.
-    bool OnAccept() const;
     /// The slot count the panels were built for.
     int builtCount() const { return _builtCount; }
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
-    void WhileHiding() override;
 
 private:
     void Build();
     void Refresh();
     void Notice(const std::string& text);
+    /// Closes for good (the close button, the end of the run).
+    void Close();
     /// Grants the current slot's goods (a chest through the chest-opening panel) and takes it;
     /// refused when the run moved on since `count`.
     void Take(int count);

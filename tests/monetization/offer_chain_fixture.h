@@ -89,8 +89,7 @@ protected:
         MakeRun();
     }
     void TearDown() override {
-        if (chain) chain->TearDown();
-        chain.reset();
+        chain = nullptr;
         offers.reset();
         run.reset();
         Rand::ResetGlobal();
@@ -98,8 +97,8 @@ protected:
     }
     /// A run on the shared contexts (`show` pays the default delivery's goods panel).
     void MakeRun(BoughtSystem::ShowRewards show = {}, bool shipped = false, float repeatSec = 600.f) {
-        if (chain) chain->TearDown();
-        chain.reset();
+        chain = nullptr;
+        run.reset();
         offers.reset();
         run = std::make_unique<StoreRun>(file, std::move(show), true, shipped);
         run->contexts->manage().ReplaceAnalyticsService(&spy);
@@ -107,12 +106,15 @@ protected:
         run->current->AddCoins(0);
         auto offerSettings = ChainOffer(repeatSec);
         offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, offerSettings);
-        chain = std::make_unique<OfferChainSystem>(*run->contexts, &app, offerSettings,
-                                                   OfferChainSettingsSO::FromJson(ChainSteps(), "test"));
+        auto made = std::make_unique<OfferChainSystem>(*run->contexts, &app, offerSettings,
+                                                       OfferChainSettingsSO::FromJson(ChainSteps(), "test"));
+        chain = made.get();
         offers->Initialize();
         offers->Activate();
         chain->Initialize();
-        run->before = {offers.get(), chain.get()};
+        // As in the game: the offers' clock first, the chain after the purchase steps.
+        run->before = {offers.get()};
+        run->systems.Add(std::move(made));
     }
     ProfileEntity* Entity() { return OfferChainEntity(run->contexts->profile()); }
     /// A scene arrives and the frame runs.
@@ -126,7 +128,7 @@ protected:
     FakeNetwork app;
     std::unique_ptr<StoreRun> run;
     std::unique_ptr<TemporaryOfferSystem> offers;
-    std::unique_ptr<OfferChainSystem> chain;
+    OfferChainSystem* chain = nullptr;  ///< owned by the run's systems
 };
 
 }  // namespace qb::testing
