@@ -93,7 +93,7 @@ void OfferChainSystem::Execute() {
     // A slot taken since the last step was taken by the chain window, which delivers a purchase
     // made from it before this step runs.
     const int count = e->hasOfferChain() ? e->offerChain().BoughtSlotsCount : -1;
-    const bool takenMeanwhile = count != _lastCount;
+    const bool takenMeanwhile = _lastCount >= 0 && count > _lastCount;
     if (e->isActive() && !e->hasOfferChain()) BeginRun(*e);
     else if (!e->isActive() && e->hasOfferChain()) EndRun(*e);
     if (e->hasOfferChain() && HasEmptySlot(e->offerChain())) {

@@ -20,6 +20,7 @@
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
@@ -302,6 +303,19 @@ void UIOfferChainWindowController::Take(int count) {
         }());
     }
     Build();
+    // The next slot's button springs up as its lock goes.
+    if (e->offerChain().CurrentSlot())
+        if (Transform* button = gameObject()->transform()->Find(Panel(0) + "/Button")) {
+            Handle<Transform> target(button);
+            tween::Tweens::Kill(button, true);
+            auto punch = tween::Tweens::Punch<Vector3>(
+                [target]() { return target.get() ? target->localScale() : Vector3{1.f, 1.f, 1.f}; },
+                [target](const Vector3& v) {
+                    if (Transform* t = target.get()) t->localScale(v);
+                },
+                Vector3{0.2f, 0.2f, 0.2f}, 0.4f, 1, 1.f);
+            punch->SetTarget(button);
+        }
 }
 
 void UIOfferChainWindowController::Close() {

@@ -179,5 +179,36 @@ TEST_F(OfferChainWindowTest, ADiamondSlotSpendsWithItsSourceSoTheSpendIsReported
     EXPECT_EQ(spy.diamonds.back(), (std::pair<std::string, int>{"chain_offer", -20}));
 }
 
+TEST_F(OfferChainWindowTest, AnAdSlotIsTakenOnlyWhenItsAdWasWatched) {
+    std::vector<std::string> asked;
+    bool watched = false;
+    SetCoreRewardedAds([&asked, &watched](const std::string& placement, std::function<void(bool)> done) {
+        asked.push_back(placement);
+        done(watched);
+    });
+    EnterScene();
+    ProfileEntity* e = Entity();
+    auto ad = std::make_shared<OfferChainSlot>();
+    ad->_costType = OfferCostType::Ads;
+    ad->_rewards = std::make_shared<RewardsSetting>(std::vector<WithGoodsItem>{{WithGoodsItem::GoodsItemType::CoinsComponent, 40}});
+    e->ReplaceOfferChain({ad, e->offerChain().Slots[1]}, 0);
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, "Frame/Slot0/Button/Label"), "Watch ad");
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"OfferAds"}));
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 0) << "an ad not watched changes nothing";
+    EXPECT_EQ(coins(), 0);
+
+    watched = true;
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 1);
+    EXPECT_EQ(coins(), 40);
+    SetCoreRewardedAds({});
+}
+
 }  // namespace
 }  // namespace qb
