@@ -26,6 +26,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/goods/open_present.h"
+#include "ui/widgets/panels_memento.h"
 
 namespace qb {
 
@@ -135,7 +136,15 @@ const char* OfferChainButtonKey(const IOfferChainSlot& slot) {
     return "OFFER_CHAIN_FREE_LABEL";
 }
 
+UIOfferChainWindowController::UIOfferChainWindowController()
+    : _panelsMementoHide(std::make_unique<PanelsMemento>(std::vector<std::string>{"TopRightPanel", "TopLeftPanel", "BottomPanel"})),
+      _panelsMementoShow(std::make_unique<PanelsMemento>(true, std::vector<std::string>{"TopPanel"})) {}
+
+UIOfferChainWindowController::~UIOfferChainWindowController() = default;
+
 void UIOfferChainWindowController::AddListeners() {
+    _panelsMementoHide->Observe(this);
+    _panelsMementoShow->Observe(this);
     for (int i = 0; i < kPanels; ++i)
         Bind(this, Panel(i) + "/Button", [i](UIOfferChainWindowController& w) { w.OnSlotButton(i); });
     Bind(this, "Frame/CloseButton", [](UIOfferChainWindowController& w) { w.Close(); });

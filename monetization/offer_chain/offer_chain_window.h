@@ -13,6 +13,7 @@
 namespace qb {
 
 class IOfferChainSlot;
+class PanelsMemento;
 class ScreenFactoryRegistry;
 
 class UIOfferChainWindowController : public WindowController<UIOfferFirstDealProperties> {
@@ -23,6 +24,8 @@ public:
     /// The rewarded placement of an ad slot.
     static constexpr const char* kAdsPlacement = "OfferAds";
 
+    UIOfferChainWindowController();
+    ~UIOfferChainWindowController() override;
     std::string TypeName() const override { return "UIOfferChainWindowController"; }
     void Update() override;
     /// The button of panel i (0: the current slot).
@@ -44,6 +47,8 @@ private:
     /// refused when the run moved on since `count`.
     void Take(int count);
 
+    /// The map's side and bottom panels go while the window shows; the goods bar comes.
+    std::unique_ptr<PanelsMemento> _panelsMementoHide, _panelsMementoShow;
     int _builtCount = -1;
     int _request = 0;
     bool _busy = false;

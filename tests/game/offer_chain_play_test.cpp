@@ -13,6 +13,8 @@
 #include "monetization/offer_chain/offer_chain_system.h"
 #include "monetization/offer_chain/offer_chain_window.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "tests/support/output_dir.h"
 #include "tests/game/game_run.h"
 
 namespace qb::testing {
@@ -66,6 +68,8 @@ TEST_F(OfferChainPlayTest, AChainSlotTakenInTheWindowStaysTakenAfterARestart) {
             w = run.Window() == "OfferChain" ? engine::GameObject::FindObjectOfType<UIOfferChainWindowController>() : nullptr;
             return w && w->IsVisible() && !w->IsAnimated();
         }, 300)) << "window '" << run.Window() << "'";
+        run.engine.Step(30);  // the goods bar has come in
+        EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "offer_chain_game.png"));
         coins = run.Current()->hasCoins() ? run.Current()->coins().amount : 0;
         hints = run.Current()->hasPowerupHint() ? run.Current()->powerupHint().amount : 0;
         ASSERT_TRUE(run.ClickUI(w, "Frame/Slot0/Button"));

@@ -157,6 +157,7 @@ TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLo
     EXPECT_EQ(run->diamonds(), 5);
     EXPECT_TRUE(frame->IsPanelOpen("OpenPresent", true));
     EXPECT_EQ(coins(), before + 1000);
+    EXPECT_EQ(spy.slotNumbers.size(), 3u) << "counted with its goods, before the chest is opened";
     Frames(40);
     EXPECT_EQ(Window(), "");
     EXPECT_EQ(closed, 1);
