@@ -180,6 +180,23 @@ TEST_F(OfferChainWindowTest, ADiamondSlotSpendsWithItsSourceSoTheSpendIsReported
     EXPECT_EQ(spy.diamonds.back(), (std::pair<std::string, int>{"chain_offer", -20}));
 }
 
+TEST_F(OfferChainWindowTest, TheWindowClosesWhenTheRunsTimeRunsOutAndGrantsNothingUntaken) {
+    EnterScene();
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    clock.AdvanceWall(TimeSpan::FromSeconds(1800));
+    Frames(2);
+    EXPECT_EQ(TextOf(w, "Frame/TimeLeft"), "Ends in 00:30:00");
+    clock.AdvanceWall(TimeSpan::FromSeconds(1801));
+    Frames(40);
+    EXPECT_EQ(Window(), "");
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(spy.ends.size(), 1u);
+    EXPECT_FALSE(spy.ends[0].bought);
+    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(run->current->hasPowerupHint() ? run->current->powerupHint().amount : 0, 0);
+}
+
 TEST_F(OfferChainWindowTest, AnAdSlotIsTakenOnlyWhenItsAdWasWatched) {
     std::vector<std::string> asked;
     bool watched = false;
