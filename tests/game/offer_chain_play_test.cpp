@@ -1,6 +1,6 @@
 // The offer chain in the whole game: a player past its start level meets a run at the next
 // scene, takes the free slot in the chain window with the pointer, and finds the run where it
-// was after a restart.
+// was after a restart, shown by the trigger queue at the start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,6 +90,11 @@ TEST_F(OfferChainPlayTest, AChainSlotTakenInTheWindowStaysTakenAfterARestart) {
     EXPECT_EQ(Slots(*e), slots) << "the same slots, read back from the save";
     EXPECT_FALSE(log.Contains("drawn anew"));
     EXPECT_EQ(again.Current()->hasCoins() ? again.Current()->coins().amount : 0, coins);
+    // At the game's start the trigger queue shows the running chain (the player closes it).
+    EXPECT_TRUE(again.StepUntil([] {
+        auto* w = engine::GameObject::FindObjectOfType<UIOfferChainWindowController>();
+        return w && w->IsVisible();
+    }, 1500)) << "window '" << again.Window() << "'";
 }
 
 }  // namespace
