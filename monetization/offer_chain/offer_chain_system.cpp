@@ -82,6 +82,12 @@ void OfferChainSystem::TearDown() {
 void OfferChainSystem::OnSceneAdded(const std::string&) {
     ProfileEntity* e = OfferChainEntity(_contexts.profile());
     if (!e || !_offerSettings || e->isActive() || e->hasEndTime()) return;
+    if (_chain->SlotsBySteps().empty()) {
+        // A run without slots would show an empty window for its whole period.
+        if (!_warnedEmpty) Log::Error(kTag, "the chain has no steps; it does not start");
+        _warnedEmpty = true;
+        return;
+    }
     e->ReplaceEndTime(DateTime::Now() + TimeSpan::FromSeconds(_offerSettings->PeriodTimeSec()));
     e->isActive(true);
     Log::Info(kTag, "the chain offer starts");

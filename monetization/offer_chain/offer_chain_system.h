@@ -39,7 +39,7 @@ public:
     void Execute() override;
     void TearDown() override;
 
-    /// A scene was added: an idle chain entity becomes active for its period.
+    /// A scene was added: an idle chain entity becomes active for its period (not without steps).
     void OnSceneAdded(const std::string& scene);
 
 private:
@@ -55,6 +55,7 @@ private:
     Event<std::string>::Token _sceneToken = 0;
     bool _subscribed = false;
     int _lastCount = -1;
+    bool _warnedEmpty = false;
 };
 
 }  // namespace qb

@@ -148,7 +148,12 @@ TEST_F(OfferChainTest, BrokenStepsAndSlotsAreLeftOutOfTheSettings) {
     EXPECT_EQ(variants[0]->CostType(), OfferCostType::Ads);
     EXPECT_EQ(log.Count(LogLevel::Error), 8);
 
-    EXPECT_TRUE(OfferChainSettingsSO::FromJson(nlohmann::json::array(), "test")->SlotsBySteps().empty());
+    auto none = OfferChainSettingsSO::FromJson(nlohmann::json::array(), "test");
+    EXPECT_TRUE(none->SlotsBySteps().empty());
+    // A chain without steps never starts a run.
+    OfferChainSystem empty(*run->contexts, nullptr, testing::ChainOffer(), none);
+    empty.OnSceneAdded("Builder-Map_01");
+    EXPECT_FALSE(Entity()->isActive());
     // The shipped chain has at least one slot per step and every kind of cost.
     auto shipped = OfferChainSettingsSO::LoadDefault();
     std::set<OfferCostType> kinds;
