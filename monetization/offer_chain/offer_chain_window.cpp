@@ -25,6 +25,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "ui/widgets/panels_memento.h"
 
@@ -292,8 +293,12 @@ void UIOfferChainWindowController::Take(int count) {
     const PresentType chest = slot->ChestType();
     // Paid through the reward road and counted in the same frame, so a restart neither loses
     // the goods nor grants the slot twice.
+    // Plain goods fly from the slot to the goods bar; a chest's come out of the chest panel.
+    std::shared_ptr<IUIFollower> origin;
+    if (chest == PresentType::None)
+        if (Transform* from = gameObject()->transform()->Find(Panel(0) + "/Goods")) origin = std::make_shared<UIFollower>(from);
     std::vector<ProfileEntity*> granted =
-        IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, rewards, RewardSourceIds::ChainOffer, true);
+        IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, rewards, RewardSourceIds::ChainOffer, true, origin);
     TakeOfferChainSlot(profile);
     if (chest != PresentType::None) {
         if (IUIFrame* frame = CurrentFrame()) {
