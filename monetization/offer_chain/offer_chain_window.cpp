@@ -27,6 +27,8 @@
 #include "ui/framework/ui_settings.h"
 #include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
+#include "ui/goods/reward_plate.h"
+#include "ui/widgets/label_behaviour.h"
 #include "ui/widgets/panels_memento.h"
 
 namespace qb {
@@ -39,6 +41,7 @@ namespace {
 constexpr const char* kTag = "OfferChain";
 constexpr const char* kTable = "offer_chain";
 constexpr float kPanelHeight = 330.f;
+constexpr int kPlates = 3;
 
 std::string ChainText(const std::string& key, const l10n::Args& args = {}) {
     l10n::Localization* strings = ui::Strings();
@@ -117,6 +120,17 @@ IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
         bg->type(Image::Type::Sliced);
         ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {130.f, 0.f}, {200.f, 200.f}), "🧰", 140.f);
         ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {410.f, 0.f}, {320.f, 260.f}), "", 38.f, kInk);
+        // Plain goods stand as plates: the goods' picture over its amount.
+        RectTransform* plates = ui::AnchoredRect("Plates", panel, {0.f, 0.5f}, {295.f, 0.f}, {510.f, 260.f});
+        for (int k = 0; k < kPlates; ++k) {
+            RectTransform* plate = ui::AnchoredRect("Plate" + std::to_string(k), plates, {0.f, 0.5f}, {85.f + k * 170.f, 0.f}, {160.f, 230.f});
+            Text* icon = ui::AddLabel(ui::AnchoredRect("Icon", plate, {0.5f, 0.5f}, {0.f, 30.f}, {130.f, 120.f}), "", 90.f);
+            RectTransform* amount = ui::AnchoredRect("Amount", plate, {0.5f, 0.f}, {0.f, 35.f}, {160.f, 60.f});
+            ui::AddLabel(amount, "{0}", 40.f, kInk);
+            auto* goods = plate->gameObject()->AddComponent<GoodsItemController>();
+            goods->_icon = icon;
+            goods->_label = amount->gameObject()->AddComponent<LabelBehaviour>();
+        }
         Button* button = Action(panel, "Button", {-145.f, 0.f}, {250.f, 140.f}, kGreen, " ", {1.f, 0.5f});
         if (Text* label = button ? button->GetComponentInChildren<Text>() : nullptr) label->fontSize(50.f);
         ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 1.f}, {-30.f, -30.f}, {100.f, 100.f}), "🔒", 72.f);
@@ -184,6 +198,18 @@ void UIOfferChainWindowController::Build() {
         SetActive(gameObject(), Panel(i) + "/Chest", chest);
         if (Text* t = FindText(gameObject(), Panel(i) + "/Goods"))
             t->text(chest ? ChainText("OFFER_CHAIN_CHEST") + "\n" + GoodsText(slot) : GoodsText(slot));
+        const GoodsItemList rewards = slot.Rewards() ? slot.Rewards()->reward() : GoodsItemList{};
+        // More goods than plates read as text.
+        const bool plates = !chest && !rewards.empty() && rewards.size() <= static_cast<std::size_t>(kPlates);
+        SetActive(gameObject(), Panel(i) + "/Goods", !plates);
+        SetActive(gameObject(), Panel(i) + "/Plates", plates);
+        for (int k = 0; k < kPlates; ++k) {
+            Transform* t = gameObject()->transform()->Find(Panel(i) + "/Plates/Plate" + std::to_string(k));
+            auto* goods = t ? t->gameObject()->GetComponent<GoodsItemController>() : nullptr;
+            const bool used = plates && static_cast<std::size_t>(k) < rewards.size() && rewards[static_cast<std::size_t>(k)];
+            if (t) t->gameObject()->SetActive(used);
+            if (used && goods) goods->SetGoodsItem(rewards[static_cast<std::size_t>(k)]->Type(), rewards[static_cast<std::size_t>(k)]->Amount());
+        }
         if (Text* t = FindText(gameObject(), Panel(i) + "/Button/Label")) t->text(ButtonText(slot));
         SetActive(gameObject(), Panel(i) + "/Lock", i > 0);
     }
@@ -296,7 +322,7 @@ void UIOfferChainWindowController::Take(int count) {
     // Plain goods fly from the slot to the goods bar; a chest's come out of the chest panel.
     std::shared_ptr<IUIFollower> origin;
     if (chest == PresentType::None)
-        if (Transform* from = gameObject()->transform()->Find(Panel(0) + "/Goods")) origin = std::make_shared<UIFollower>(from);
+        if (Transform* from = gameObject()->transform()->Find(Panel(0) + "/Plates")) origin = std::make_shared<UIFollower>(from);
     std::vector<ProfileEntity*> granted =
         IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, rewards, RewardSourceIds::ChainOffer, true, origin);
     TakeOfferChainSlot(profile);
