@@ -48,6 +48,7 @@
 #include "monetization/offers/offer_hotbar.h"
 #include "monetization/offers/offer_popup_action.h"
 #include "monetization/piggy/piggy_wiring.h"
+#include "monetization/offer_chain/show_offer_popup.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "meta/systems/map_systems.h"
@@ -278,6 +279,9 @@ void Game::InstallSystems() {
             return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
         };
         plugins.TutorialPointer = TutorialPointerSystem::Instantiate(c);
+        plugins.ShowOfferPopup = [contexts = &c](const OfferID& offer, const std::string& screen) -> UITriggerHandlerPtr {
+            return std::make_shared<ShowOfferPopup>(contexts, offer, screen);
+        };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);
@@ -412,6 +416,7 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallBattlePass(engine.assets().root());
     InstallStore(engine.dataPath());
     InstallPiggy();
+    InstallOfferChain();
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);

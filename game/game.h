@@ -58,6 +58,8 @@ public:
     static void InstallStore(const std::string& dataPath);
     /// The piggy bank: its settings, fill and progression steps, and windows.
     static void InstallPiggy();
+    /// The offer chain's runs and its window.
+    static void InstallOfferChain();
     /// Every system slot the game fills.
     static void InstallSystems();
     /// The core scene's factory (replacing the frame's stand-in).

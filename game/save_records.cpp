@@ -7,6 +7,7 @@
 #include "board/field/level_runtime_balance.h"
 #include "events/competition/competition_install.h"
 #include "events/battlepass/battle_pass_save.h"
+#include "monetization/offer_chain/offer_chain_save.h"
 #include "platform/nrbf/runtime_types.h"
 
 namespace qb {
@@ -90,6 +91,7 @@ void RegisterSaveRecords() {
     SaveCodecs::RegisterRecord(std::move(codec));
     RegisterCompetitionSaveRecords();
     RegisterBattlePassSaveRecord();
+    RegisterOfferChainSaveRecord();
 }
 
 }  // namespace qb

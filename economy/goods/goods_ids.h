@@ -57,6 +57,7 @@ struct SpendSourceIds {
     static constexpr const char* PowerupDrop3 = "powerup_drop3";
     static constexpr const char* MiniShop = "core_minishop";
     static constexpr const char* CorePowerupPanel = "core_powerup_panel";
+    static constexpr const char* ChainOffer = "chain_offer";
 };
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "economy/goods/goods_ids.h"
 #include "economy/goods/with_goods_item.h"
 
 namespace qb {
@@ -28,6 +29,10 @@ public:
     virtual std::shared_ptr<const IRewardsSetting> Rewards() const = 0;
     /// The product id of a purchase slot.
     virtual std::string PurchaseId() const = 0;
+    /// None for plain goods, else the chest that holds them.
+    virtual PresentType ChestType() const { return PresentType::None; }
+    /// The diamonds a diamond slot costs.
+    virtual int Price() const { return 0; }
 };
 
 }  // namespace qb

@@ -197,6 +197,11 @@ struct OfferChainComponent final : ecs::IComponent {
     /// The chain's offer id, "offers.chain_offer".
     static const OfferID& OfferId();
     bool BoughtEverything() const { return BoughtSlotsCount >= static_cast<int>(Slots.size()); }
+    /// The slot to take next; null once every slot is taken (or for a count out of range).
+    std::shared_ptr<const IOfferChainSlot> CurrentSlot() const;
+    /// Takes the current slot: reports it to the analytics router (numbered from 1) and counts
+    /// it. False, with nothing changed, when there is no current slot.
+    bool OnSlotBought();
 };
 
 }  // namespace qb

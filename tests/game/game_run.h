@@ -21,6 +21,7 @@
 #include "events/competition/short_competition_screens.h"
 #include "monetization/ads/no_interstitials.h"
 #include "monetization/ads/test_ad_window.h"
+#include "monetization/offer_chain/offer_chain_window.h"
 #include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
@@ -210,6 +211,8 @@ public:
                                            static_cast<IUIScreenController*>(engine::GameObject::FindObjectOfType<UIPiggyFullWindowController>())})
             if (piggy && piggy->IsVisible() && !piggy->IsAnimated() && ClickUI(dynamic_cast<engine::Component*>(piggy), "Frame/CloseButton"))
                 offerClosedAt_ = steps;
+        auto* chain = engine::GameObject::FindObjectOfType<UIOfferChainWindowController>();
+        if (chain && chain->IsVisible() && !chain->IsAnimated() && ClickUI(chain, "Frame/CloseButton")) offerClosedAt_ = steps;
     }
     /// The map's reward screens take a player's plain choices once they have come in: the free
     /// chest of the daily bonus and its collect, the wheel's free spin and then its close.

@@ -1,0 +1,373 @@
+#include "monetization/offer_chain/offer_chain_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/base/log.h"
+#include "core/values/date_time.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/popup_kit.h"
+#include "economy/goods/goods_ids.h"
+#include "economy/goods/offer_chain_slot.h"
+#include "economy/goods/profile_context_extension.h"
+#include "economy/goods/with_goods_item.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "monetization/offer_chain/offer_chain_system.h"
+#include "monetization/store/store_billing_service.h"
+#include "monetization/store/store_windows.h"
+#include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_settings.h"
+#include "ui/goods/drop_effect.h"
+#include "ui/goods/open_present.h"
+#include "ui/goods/reward_plate.h"
+#include "ui/widgets/label_behaviour.h"
+#include "ui/widgets/panels_memento.h"
+
+namespace qb {
+
+using namespace engine;
+using namespace popup_kit;
+
+namespace {
+
+constexpr const char* kTag = "OfferChain";
+constexpr const char* kTable = "offer_chain";
+constexpr float kPanelHeight = 330.f;
+constexpr int kPlates = 3;
+
+std::string ChainText(const std::string& key, const l10n::Args& args = {}) {
+    l10n::Localization* strings = ui::Strings();
+    // A missing text shows nothing rather than its key.
+    if (!strings || !strings->GetRaw(kTable, key)) return {};
+    return strings->Get(kTable, key, args);
+}
+
+std::string Panel(int i) { return "Frame/Slot" + std::to_string(i); }
+
+StoreBillingService* Billing() {
+    StoreBillingService* s = StoreBillingService::Instance();
+    return s && s->state() == IService::State::Started ? s : nullptr;
+}
+
+std::string Clock(TimeSpan left) {
+    const long long total = std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
+    return text;
+}
+
+std::string GoodsText(const IOfferChainSlot& slot) {
+    std::string out;
+    if (auto rewards = slot.Rewards())
+        for (const auto& r : rewards->reward()) {
+            if (!r) continue;
+            const std::string kind = WithGoodsItem::KindName(WithGoodsItem::KindOf(r->Type()));
+            const std::string line = ChainText("OFFER_CHAIN_GOODS_" + kind, {l10n::Value(std::to_string(r->Amount()))});
+            if (line.empty()) continue;
+            out += (out.empty() ? "" : "\n") + line;
+        }
+    return out;
+}
+
+std::string ButtonText(const IOfferChainSlot& slot) {
+    const char* key = OfferChainButtonKey(slot);
+    switch (slot.CostType()) {
+        case OfferCostType::Diamonds: {
+            l10n::Args args;
+            args.Set("amount", l10n::Value(std::to_string(slot.Price())));
+            return ChainText(key, args);
+        }
+        case OfferCostType::Purchase: {
+            StoreBillingService* billing = Billing();
+            IBillingProduct* product = billing ? billing->GetProduct(ProductID(slot.PurchaseId())) : nullptr;
+            const std::string price = product ? StorePriceText(*product) : ChainText("OFFER_CHAIN_PRICE_UNKNOWN");
+            return ChainText(key, {l10n::Value(price)});
+        }
+        default: return ChainText(key);
+    }
+}
+
+ProfileEntity* Chain() {
+    ProfileEntity* e = OfferChainEntity(Contexts::sharedInstance().profile());
+    return e && e->hasOfferChain() ? e : nullptr;
+}
+
+IUIFrame* CurrentFrame() {
+    IUIService* service = ServicesInstance::UI();
+    return service ? service->ui() : nullptr;
+}
+
+IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    const float height = 440.f + UIOfferChainWindowController::kPanels * kPanelHeight;
+    RectTransform* frame = popup_kit::Frame(root, {940.f, height}, ChainText("OFFER_CHAIN_TITLE"), true);
+    const float top = height / 2.f - 200.f;
+    Line(frame, "TimeLeft", top - 20.f, 70.f, "", 42.f, kGrey);
+    for (int i = 0; i < UIOfferChainWindowController::kPanels; ++i) {
+        const float y = top - 80.f - i * kPanelHeight - kPanelHeight / 2.f;
+        RectTransform* panel = ui::AnchoredRect("Slot" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {840.f, kPanelHeight - 30.f});
+        Image* bg = ui::AddImage(panel, Color::white(), false);
+        // The backs take turns down the stack.
+        bg->sprite(ArtKit::RoundedPanel(28, i % 2 == 0 ? Color::FromHex(0xFBE9C8) : Color::FromHex(0xE8F1FB), kBorder, 3));
+        bg->type(Image::Type::Sliced);
+        ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {130.f, 0.f}, {200.f, 200.f}), "🧰", 140.f);
+        ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {410.f, 0.f}, {320.f, 260.f}), "", 38.f, kInk);
+        // Plain goods stand as plates: the goods' picture over its amount.
+        RectTransform* plates = ui::AnchoredRect("Plates", panel, {0.f, 0.5f}, {295.f, 0.f}, {510.f, 260.f});
+        for (int k = 0; k < kPlates; ++k) {
+            RectTransform* plate = ui::AnchoredRect("Plate" + std::to_string(k), plates, {0.f, 0.5f}, {85.f + k * 170.f, 0.f}, {160.f, 230.f});
+            Text* icon = ui::AddLabel(ui::AnchoredRect("Icon", plate, {0.5f, 0.5f}, {0.f, 30.f}, {130.f, 120.f}), "", 90.f);
+            RectTransform* amount = ui::AnchoredRect("Amount", plate, {0.5f, 0.f}, {0.f, 35.f}, {160.f, 60.f});
+            ui::AddLabel(amount, "{0}", 40.f, kInk);
+            auto* goods = plate->gameObject()->AddComponent<GoodsItemController>();
+            goods->_icon = icon;
+            goods->_label = amount->gameObject()->AddComponent<LabelBehaviour>();
+        }
+        Button* button = Action(panel, "Button", {-145.f, 0.f}, {250.f, 140.f}, kGreen, " ", {1.f, 0.5f});
+        if (Text* label = button ? button->GetComponentInChildren<Text>() : nullptr) label->fontSize(50.f);
+        ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 1.f}, {-30.f, -30.f}, {100.f, 100.f}), "🔒", 72.f);
+    }
+    Line(frame, "Notice", -height / 2.f + 70.f, 90.f, "", 38.f, kRed);
+    return Finish<UIOfferChainWindowController>(root, s);
+}
+
+}  // namespace
+
+const char* OfferChainButtonKey(const IOfferChainSlot& slot) {
+    switch (slot.CostType()) {
+        case OfferCostType::Free: return "OFFER_CHAIN_FREE_LABEL";
+        case OfferCostType::Ads: return "OFFER_CHAIN_COST_ADS_LABEL";
+        case OfferCostType::Diamonds: return "OFFER_CHAIN_GOODS_COST_LABEL";
+        case OfferCostType::Purchase: return "OFFER_FIRST_SENTENCE_BUTTON";
+    }
+    return "OFFER_CHAIN_FREE_LABEL";
+}
+
+UIOfferChainWindowController::UIOfferChainWindowController()
+    : _panelsMementoHide(std::make_unique<PanelsMemento>(std::vector<std::string>{"TopRightPanel", "TopLeftPanel", "BottomPanel"})),
+      _panelsMementoShow(std::make_unique<PanelsMemento>(true, std::vector<std::string>{"TopPanel"})) {}
+
+UIOfferChainWindowController::~UIOfferChainWindowController() = default;
+
+void UIOfferChainWindowController::AddListeners() {
+    _panelsMementoHide->Observe(this);
+    _panelsMementoShow->Observe(this);
+    for (int i = 0; i < kPanels; ++i)
+        Bind(this, Panel(i) + "/Button", [i](UIOfferChainWindowController& w) { w.OnSlotButton(i); });
+    Bind(this, "Frame/CloseButton", [](UIOfferChainWindowController& w) { w.Close(); });
+}
+
+void UIOfferChainWindowController::OnPropertiesSet() {
+    _busy = false;
+    _closing = false;
+    _closed = false;
+    _shownSeconds = -1;
+    _builtCount = -1;
+    ProfileEntity* e = Chain();
+    if (!e || !e->isActive()) {
+        // Closed by the first update: a window still coming in ignores a close.
+        Log::Warning(kTag, "no chain runs; its window closes");
+        _closing = true;
+        return;
+    }
+    Build();
+    Refresh();
+}
+
+void UIOfferChainWindowController::Build() {
+    ProfileEntity* e = Chain();
+    Notice("");
+    if (!e) return;
+    const OfferChainComponent& chain = e->offerChain();
+    _builtCount = chain.BoughtSlotsCount;
+    for (int i = 0; i < kPanels; ++i) {
+        const int index = chain.BoughtSlotsCount + i;
+        const bool shown = index >= 0 && index < static_cast<int>(chain.Slots.size()) && chain.Slots[static_cast<std::size_t>(index)];
+        SetActive(gameObject(), Panel(i), shown);
+        if (!shown) continue;
+        const IOfferChainSlot& slot = *chain.Slots[static_cast<std::size_t>(index)];
+        const bool chest = slot.ChestType() != PresentType::None;
+        SetActive(gameObject(), Panel(i) + "/Chest", chest);
+        if (Text* t = FindText(gameObject(), Panel(i) + "/Goods"))
+            t->text(chest ? ChainText("OFFER_CHAIN_CHEST") + "\n" + GoodsText(slot) : GoodsText(slot));
+        const GoodsItemList rewards = slot.Rewards() ? slot.Rewards()->reward() : GoodsItemList{};
+        // More goods than plates read as text.
+        const bool plates = !chest && !rewards.empty() && rewards.size() <= static_cast<std::size_t>(kPlates);
+        SetActive(gameObject(), Panel(i) + "/Goods", !plates);
+        SetActive(gameObject(), Panel(i) + "/Plates", plates);
+        for (int k = 0; k < kPlates; ++k) {
+            Transform* t = gameObject()->transform()->Find(Panel(i) + "/Plates/Plate" + std::to_string(k));
+            auto* goods = t ? t->gameObject()->GetComponent<GoodsItemController>() : nullptr;
+            const bool used = plates && static_cast<std::size_t>(k) < rewards.size() && rewards[static_cast<std::size_t>(k)];
+            if (t) t->gameObject()->SetActive(used);
+            if (used && goods) goods->SetGoodsItem(rewards[static_cast<std::size_t>(k)]->Type(), rewards[static_cast<std::size_t>(k)]->Amount());
+        }
+        if (Text* t = FindText(gameObject(), Panel(i) + "/Button/Label")) t->text(ButtonText(slot));
+        SetActive(gameObject(), Panel(i) + "/Lock", i > 0);
+    }
+}
+
+void UIOfferChainWindowController::Update() { Refresh(); }
+
+void UIOfferChainWindowController::Refresh() {
+    if (_closed) return;
+    ProfileEntity* e = Chain();
+    // The run ended (or went) while shown: close, unless a slot is being paid.
+    if (_closing || (!_busy && (!e || !e->isActive()))) {
+        _closing = true;
+        if (IsAnimated()) return;
+        _closed = true;
+        Close();
+        return;
+    }
+    if (!e) return;
+    // A slot taken elsewhere (a purchase from the shop) moves the stack on.
+    if (!_busy && e->offerChain().BoughtSlotsCount != _builtCount) Build();
+    const TimeSpan left = e->hasEndTime() ? e->endTime().value - DateTime::Now() : TimeSpan::Zero;
+    const int seconds = static_cast<int>(std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond));
+    if (seconds == _shownSeconds) return;
+    _shownSeconds = seconds;
+    if (Text* t = FindText(gameObject(), "Frame/TimeLeft"))
+        t->text(e->hasEndTime() ? ChainText("OFFER_CHAIN_TIME_LEFT", {l10n::Value(Clock(left))}) : std::string());
+}
+
+void UIOfferChainWindowController::Notice(const std::string& text) {
+    if (Text* t = FindText(gameObject(), "Frame/Notice")) t->text(text.empty() ? " " : text);
+}
+
+void UIOfferChainWindowController::OnSlotButton(int panel) {
+    if (_closing || _closed || _busy || IsAnimated()) return;
+    ProfileEntity* e = Chain();
+    if (!e || e->offerChain().BoughtSlotsCount != _builtCount) return;
+    // Only the slot on top can be taken; a locked one, purchase or not, says so.
+    if (panel != 0) {
+        Notice(ChainText("OFFER_CHAIN_LOCKED"));
+        return;
+    }
+    auto slot = e->offerChain().CurrentSlot();
+    if (!slot) return;
+    Notice("");
+    const int count = _builtCount;
+    Handle<UIOfferChainWindowController> self(this);
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    switch (slot->CostType()) {
+        case OfferCostType::Free: Take(count); return;
+        case OfferCostType::Ads:
+            _busy = true;
+            if (!ShowCoreRewardedAd(kAdsPlacement, [self, count](bool watched) {
+                    UIOfferChainWindowController* w = self.get();
+                    if (!w) return;
+                    w->_busy = false;
+                    if (watched) w->Take(count);
+                })) {
+                _busy = false;
+                Log::Warning(kTag, "no rewarded ads; the ad slot waits");
+            }
+            return;
+        case OfferCostType::Diamonds: {
+            // Spent with its source, so that the spend is reported like any other.
+            const WithGoodsItem price(WithGoodsItem::GoodsItemType::DiamondsComponent, slot->Price());
+            ProfileContextExtension::BuyFor(
+                profile, price, SpendSourceIds::ChainOffer,
+                [self, count] {
+                    if (UIOfferChainWindowController* w = self.get()) w->Take(count);
+                },
+                [] { Log::Info(kTag, "Алмазов не хватает, открыть магазин"); });
+            return;
+        }
+        case OfferCostType::Purchase: {
+            StoreBillingService* billing = Billing();
+            if (!billing) {
+                Log::Warning(kTag, "no store; the purchase slot waits");
+                return;
+            }
+            StoreBillingService::Request request;
+            request.productId = ProductID(slot->PurchaseId());
+            // Bought from this window (its confirmation over it), the slot's own goods are granted
+            // instead of the product's. A purchase that completes after the window closed pays
+            // the product, and the chain takes the slot.
+            request.tryOverride = [self, count](const ProductID&, const GoodsItemList&, bool) {
+                UIOfferChainWindowController* w = self.get();
+                if (!w || !w->_request) return false;
+                w->_request = 0;
+                ProfileEntity* chain = Chain();
+                if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
+                w->Take(count);
+                return true;
+            };
+            _request = billing->Buy(std::move(request));
+            return;
+        }
+    }
+}
+
+void UIOfferChainWindowController::Take(int count) {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* e = Chain();
+    if (!e || e->offerChain().BoughtSlotsCount != count) return;
+    auto slot = e->offerChain().CurrentSlot();
+    if (!slot) return;
+    const GoodsItemList rewards = slot->Rewards() ? slot->Rewards()->reward() : GoodsItemList{};
+    const PresentType chest = slot->ChestType();
+    // Paid through the reward road and counted in the same frame, so a restart neither loses
+    // the goods nor grants the slot twice.
+    // Plain goods fly from the slot to the goods bar; a chest's come out of the chest panel.
+    std::shared_ptr<IUIFollower> origin;
+    if (chest == PresentType::None)
+        if (Transform* from = gameObject()->transform()->Find(Panel(0) + "/Plates")) origin = std::make_shared<UIFollower>(from);
+    std::vector<ProfileEntity*> granted =
+        IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, rewards, RewardSourceIds::ChainOffer, true, origin);
+    TakeOfferChainSlot(profile);
+    if (chest != PresentType::None) {
+        if (IUIFrame* frame = CurrentFrame()) {
+            auto props = std::make_shared<UIOpenPresentProperties>();
+            Transform* picture = gameObject()->transform()->Find(Panel(0) + "/Chest");
+            props->AddPresent(chest, picture, std::move(granted));
+            SetActive(gameObject(), Panel(0) + "/Chest", false);
+            frame->ShowPanel("OpenPresent", props);
+        }
+    } else {
+        ShowPurchasedGoods([&rewards] {
+            std::vector<WithGoodsItem> goods;
+            for (const auto& r : rewards)
+                if (r) goods.emplace_back(*r);
+            return goods;
+        }());
+    }
+    Build();
+    // The next slot's button springs up as its lock goes.
+    if (e->offerChain().CurrentSlot())
+        if (Transform* button = gameObject()->transform()->Find(Panel(0) + "/Button")) {
+            Handle<Transform> target(button);
+            tween::Tweens::Kill(button, true);
+            auto punch = tween::Tweens::Punch<Vector3>(
+                [target]() { return target.get() ? target->localScale() : Vector3{1.f, 1.f, 1.f}; },
+                [target](const Vector3& v) {
+                    if (Transform* t = target.get()) t->localScale(v);
+                },
+                Vector3{0.2f, 0.2f, 0.2f}, 0.4f, 1, 1.f);
+            punch->SetTarget(button);
+        }
+}
+
+void UIOfferChainWindowController::Close() {
+    // Closed for good (not hidden behind the store's confirmation): a purchase still asked for
+    // is the store's to deliver.
+    if (StoreBillingService* billing = Billing(); billing && _request) billing->DropOverride(_request);
+    _request = 0;
+    UI_Close();
+}
+
+void RegisterOfferChainWindow(ScreenFactoryRegistry& registry) {
+    registry.Register(UIOfferChainWindowController::kId, [](const ScreenSpec& s, Transform* p) { return BuildWindow(s, p); });
+}
+
+}  // namespace qb

@@ -1,0 +1,66 @@
+#pragma once
+// The offer chain's window "OfferChain": the running chain's next slots stacked, the current
+// one on top and the later ones locked below it, each with its goods (or chest) and a button
+// naming its cost. Taking the current slot pays for it (nothing, a rewarded ad, diamonds or a
+// store purchase), grants its goods through the reward road and shows the next slot; the window
+// closes when the run ends.
+#include <memory>
+#include <string>
+
+#include "monetization/offers/offer_views.h"
+#include "ui/framework/screen_controller.h"
+
+namespace qb {
+
+class IOfferChainSlot;
+class PanelsMemento;
+class ScreenFactoryRegistry;
+
+class UIOfferChainWindowController : public WindowController<UIOfferFirstDealProperties> {
+public:
+    static constexpr const char* kId = "OfferChain";
+    /// Slot panels on screen: the current slot and two locked ones.
+    static constexpr int kPanels = 3;
+    /// The rewarded placement of an ad slot.
+    static constexpr const char* kAdsPlacement = "OfferAds";
+
+    UIOfferChainWindowController();
+    ~UIOfferChainWindowController() override;
+    std::string TypeName() const override { return "UIOfferChainWindowController"; }
+    void Update() override;
+    /// The button of panel i (0: the current slot).
+    void OnSlotButton(int panel);
+    /// The slot count the panels were built for.
+    int builtCount() const { return _builtCount; }
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+
+private:
+    void Build();
+    void Refresh();
+    void Notice(const std::string& text);
+    /// Closes for good (the close button, the end of the run).
+    void Close();
+    /// Grants the current slot's goods (a chest through the chest-opening panel) and takes it;
+    /// refused when the run moved on since `count`.
+    void Take(int count);
+
+    /// The map's side and bottom panels go while the window shows; the goods bar comes.
+    std::unique_ptr<PanelsMemento> _panelsMementoHide, _panelsMementoShow;
+    int _builtCount = -1;
+    int _request = 0;
+    bool _busy = false;
+    bool _closing = false;
+    bool _closed = false;
+    int _shownSeconds = -1;
+};
+
+/// The label key of a slot's button: "OFFER_CHAIN_FREE_LABEL", "OFFER_CHAIN_COST_ADS_LABEL",
+/// "OFFER_CHAIN_GOODS_COST_LABEL" (diamonds) or "OFFER_FIRST_SENTENCE_BUTTON" (purchase).
+const char* OfferChainButtonKey(const IOfferChainSlot& slot);
+
+void RegisterOfferChainWindow(ScreenFactoryRegistry& registry);
+
+}  // namespace qb

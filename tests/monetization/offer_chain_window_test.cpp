@@ -1,0 +1,232 @@
+// The offer chain's window, pressed through the pointer as a player does: the stack of slots,
+// the locked ones, and each kind of cost paid in the window.
+#include "monetization/offer_chain/offer_chain_window.h"
+
+#include "analytics/systems/analytics_feature.h"
+#include "core_game/popups/popup_kit.h"
+#include "economy/goods/profile_context_extension.h"
+#include "economy/spend/spend_systems.h"
+#include "monetization/offer_chain/show_offer_popup.h"
+#include "monetization/store/store_windows.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "tests/monetization/offer_chain_fixture.h"
+#include "tests/support/output_dir.h"
+#include "ui/goods/open_present.h"
+
+namespace qb {
+namespace {
+
+class OfferChainWindowTest : public testing::OfferChainFixture {
+protected:
+    void SetUp() override {
+        testing::OfferChainFixture::SetUp();
+        RegisterStoreWindows(ScreenFactoryRegistry::Default());
+        RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
+        RegisterOfferChainWindow(ScreenFactoryRegistry::Default());
+        InstallStoreConfirmPresenter();
+        MakeRun([](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) { ShowPurchasedGoods(goods); });
+        frame = testing::BuildGameUI(bed);
+        ASSERT_NE(frame, nullptr);
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        testing::UseEnglish(strings, en->text());
+        uiService = std::make_unique<testing::BedUIService>(frame);
+        run->contexts->manage().ReplaceUIService(uiService.get());
+        ProfileContextExtension::SetOpenScreen([this](const std::string& id) { frame->ShowScreen(id); });
+        spend.Add(std::make_unique<SpendSystem>(*run->contexts));
+        spend.Add(std::make_unique<SpendAnalyticsSystem>(*run->contexts));
+        spend.Initialize();
+        Frames(1);
+    }
+    void TearDown() override {
+        spend.TearDown();
+        ProfileContextExtension::SetOpenScreen({});
+        ui::Strings(nullptr);
+        testing::OfferChainFixture::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            bed.Step(1);
+            run->Frame();
+            spend.Execute();
+            spend.Cleanup();
+        }
+    }
+    void ClickOn(IUIScreenController* w, const std::string& path) {
+        testing::ClickOn(bed, w, path);
+        Frames(1);
+    }
+    std::string TextOf(IUIScreenController* w, const std::string& path) {
+        engine::Text* t = popup_kit::FindText(w->screenObject(), path);
+        return t ? t->text() : "<none>";
+    }
+    bool Shown(IUIScreenController* w, const std::string& path) {
+        engine::Transform* t = w->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    }
+    std::string Window() { return frame->CurrentWindow().value_or(""); }
+    /// The goods panel of a delivery is tapped away, as a player does.
+    void TapAwayGoods() {
+        auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+        ASSERT_NE(got, nullptr);
+        Frames(30);
+        ASSERT_TRUE(got->IsVisible());
+        ClickOn(got, "TapToContinue");
+        Frames(30);
+        EXPECT_FALSE(got->IsVisible());
+    }
+    IUIScreenController* OpenByTheQueue() {
+        ShowOfferPopup step(run->contexts, OfferChainComponent::OfferId(), "OfferChain");
+        if (!step.HandleAction(nullptr, [this] { ++closed; })) return nullptr;
+        Frames(30);
+        return frame->windowLayerComponent()->CurrentWindow();
+    }
+
+    testing::UITestBed bed;
+    UIFrame* frame = nullptr;
+    l10n::Localization strings;
+    std::unique_ptr<testing::BedUIService> uiService;
+    Feature spend;
+    int closed = 0;
+};
+
+TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLocked) {
+    ShowOfferPopup idle(run->contexts, OfferChainComponent::OfferId(), "OfferChain");
+    EXPECT_FALSE(idle.HandleAction(nullptr, [] {})) << "no run yet: the queue goes on";
+    EnterScene();
+    ProfileEntity* e = Entity();
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Window(), "OfferChain");
+    EXPECT_EQ(TextOf(w, "Frame/TimeLeft"), "Ends in 01:00:00");
+    EXPECT_EQ(TextOf(w, "Frame/Slot0/Button/Label"), "Free");
+    EXPECT_EQ(TextOf(w, "Frame/Slot1/Button/Label"), "$1.99");
+    EXPECT_EQ(TextOf(w, "Frame/Slot2/Button/Label"), "20 💎");
+    EXPECT_EQ(TextOf(w, "Frame/Slot2/Goods"), "Treasure chest:\n300 coins");
+    EXPECT_FALSE(Shown(w, "Frame/Slot0/Lock"));
+    EXPECT_TRUE(Shown(w, "Frame/Slot1/Lock"));
+    EXPECT_TRUE(Shown(w, "Frame/Slot2/Chest"));
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "offer_chain.png"));
+
+    // The locked purchase slot asks the store for nothing.
+    ClickOn(w, "Frame/Slot1/Button");
+    EXPECT_EQ(TextOf(w, "Frame/Notice"), "Take the gift above first");
+    EXPECT_FALSE(run->service->asking());
+    EXPECT_EQ(Window(), "OfferChain");
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 0);
+
+    // The free slot.
+    const bool coinsSlot = e->offerChain().Slots[0]->Rewards()->reward()[0]->Amount() == 50;
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 1);
+    EXPECT_EQ(coinsSlot ? coins() : run->current->powerupHint().amount, coinsSlot ? 50 : 1);
+    TapAwayGoods();
+    EXPECT_EQ(TextOf(w, "Frame/Slot0/Button/Label"), "$1.99");
+    EXPECT_FALSE(Shown(w, "Frame/Slot2"));
+
+    // The purchase slot bought here grants the slot's goods, not the product's diamonds.
+    const int before = coins();
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(40);
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 2);
+    EXPECT_EQ(coins(), before + 700);
+    EXPECT_EQ(run->diamonds(), 0);
+    EXPECT_EQ(run->history(), 1);
+    TapAwayGoods();
+    ASSERT_EQ(Window(), "OfferChain");
+
+    // The diamond slot: short of diamonds, the shop opens; with them, the chest is opened and
+    // the run ends, which closes the window.
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(30);
+    EXPECT_EQ(Window(), "MarketWindow");
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 2);
+    frame->CloseCurrentWindow();
+    Frames(30);
+    ASSERT_EQ(Window(), "OfferChain");
+    run->current->ReplaceDiamonds(25);
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(run->diamonds(), 5);
+    EXPECT_TRUE(frame->IsPanelOpen("OpenPresent", true));
+    EXPECT_EQ(coins(), before + 1000);
+    EXPECT_EQ(spy.slotNumbers.size(), 3u) << "counted with its goods, before the chest is opened";
+    Frames(40);
+    EXPECT_EQ(Window(), "");
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(spy.ends.size(), 1u);
+    EXPECT_TRUE(spy.ends[0].bought);
+    EXPECT_EQ(spy.slotNumbers, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(OfferChainWindowTest, ADiamondSlotSpendsWithItsSourceSoTheSpendIsReported) {
+    EnterScene();
+    ProfileEntity* e = Entity();
+    e->ReplaceOfferChain(e->offerChain().Slots, 2);
+    run->current->ReplaceDiamonds(20);
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(run->diamonds(), 0);
+    ASSERT_FALSE(spy.diamonds.empty());
+    EXPECT_EQ(spy.diamonds.back(), (std::pair<std::string, int>{"chain_offer", -20}));
+}
+
+TEST_F(OfferChainWindowTest, TheWindowClosesWhenTheRunsTimeRunsOutAndGrantsNothingUntaken) {
+    EnterScene();
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    clock.AdvanceWall(TimeSpan::FromSeconds(1800));
+    Frames(2);
+    EXPECT_EQ(TextOf(w, "Frame/TimeLeft"), "Ends in 00:30:00");
+    clock.AdvanceWall(TimeSpan::FromSeconds(1801));
+    Frames(40);
+    EXPECT_EQ(Window(), "");
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(spy.ends.size(), 1u);
+    EXPECT_FALSE(spy.ends[0].bought);
+    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(run->current->hasPowerupHint() ? run->current->powerupHint().amount : 0, 0);
+}
+
+TEST_F(OfferChainWindowTest, AnAdSlotIsTakenOnlyWhenItsAdWasWatched) {
+    std::vector<std::string> asked;
+    bool watched = false;
+    SetCoreRewardedAds([&asked, &watched](const std::string& placement, std::function<void(bool)> done) {
+        asked.push_back(placement);
+        done(watched);
+    });
+    EnterScene();
+    ProfileEntity* e = Entity();
+    auto ad = std::make_shared<OfferChainSlot>();
+    ad->_costType = OfferCostType::Ads;
+    ad->_rewards = std::make_shared<RewardsSetting>(std::vector<WithGoodsItem>{{WithGoodsItem::GoodsItemType::CoinsComponent, 40}});
+    e->ReplaceOfferChain({ad, e->offerChain().Slots[1]}, 0);
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, "Frame/Slot0/Button/Label"), "Watch ad");
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"OfferAds"}));
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 0) << "an ad not watched changes nothing";
+    EXPECT_EQ(coins(), 0);
+
+    watched = true;
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(e->offerChain().BoughtSlotsCount, 1);
+    EXPECT_EQ(coins(), 40);
+    SetCoreRewardedAds({});
+}
+
+}  // namespace
+}  // namespace qb
