@@ -11,6 +11,7 @@
 #include "core/base/log.h"
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
+#include "meta/panels/play_button.h"
 #include "meta/systems/map_systems.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
@@ -137,7 +138,7 @@ public:
         BuildBottomPanel();
         BuildSkinPanel();
         BuildTasksPanel();
-        _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -560.f}, 40.f);
+        _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -60.f}, 40.f);
         _notice->text(Text("map_not_enough_stars"));
         _notice->gameObject()->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
@@ -219,8 +220,13 @@ private:
             if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen("PauseMetaPopup");
         });
         MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
-        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D,
-                                  [] { ManageContextExtensionStart(); });
+        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});
+        auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
+        playButton->press = [] { ManageContextExtensionStart(); };
+        Handle<PlayButtonBehaviour> playHandle(playButton);
+        play->onClick().AddListener([playHandle] {
+            if (playHandle) playHandle->Press();
+        });
         MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
         // A shine crosses the play button every few seconds to draw the eye to it.
         play->GetComponent<Image>()->material(Material::Create("Shine"));

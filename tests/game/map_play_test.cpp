@@ -1,16 +1,20 @@
 // The map loop of the real game, pressed through the pointer as a player's finger presses it:
 // levels won until the stars buy something bring the player back to the map; the tasks popup
 // leads to a building, its skin panel buys a skin with stars, the task finishes, pays and opens
-// the tasks it blocked; a skin the stars do not cover is refused with a notice; play starts the
-// next level.
+// the tasks it blocked; a skin the stars do not cover is refused with a notice and a character's
+// word, and a finger points at play, which starts the next level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 
 #include "core_game/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "meta/panels/play_button.h"
+#include "meta/tutorial/tutorial_pointer.h"
 #include "model/manage/ManageContext.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -79,6 +83,15 @@ protected:
         engine::Component* canvas = Canvas();
         engine::Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
         return t && t->gameObject()->activeInHierarchy();
+    }
+    /// The tutorial finger when it stands over the play button, else null.
+    UITutorialPanelController* PlayFinger() {
+        auto* p = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
+        if (!p || !p->IsVisible() || !p->activePointer() || !p->activePointer()->activeInHierarchy()) return nullptr;
+        engine::Transform* play = Canvas()->transform()->Find("BottomPanel/Play");
+        const engine::Vector3 a = p->activePointer()->transform()->position();
+        const engine::Vector3 b = play->position();
+        return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
     }
     std::string TextAt(const std::string& path) {
         engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
@@ -157,6 +170,23 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_TRUE(Active("Notice"));
     EXPECT_EQ(TextAt("Notice"), "Not enough stars: win levels to earn more");
+    // A character says so, and then a finger points at play, which stays blocked until the finger
+    // is tapped.
+    auto* playButton = Canvas()->transform()->Find("BottomPanel/Play")->gameObject()->GetComponent<PlayButtonBehaviour>();
+    ASSERT_NE(playButton, nullptr);
+    EXPECT_TRUE(playButton->blocked());
+    run->readDialogues = false;
+    UIDialogueWindowController* dialogue = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        dialogue = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return dialogue && dialogue->IsVisible() && dialogue->Waiting();
+    }, 300));
+    EXPECT_EQ(dialogue->dialogueText->text(), "We need more stars for that. Win a level or two and come back!");
+    EXPECT_EQ(PlayFinger(), nullptr) << "the finger waits for the dialogue";
+    run->readDialogues = true;
+    ASSERT_TRUE(run->StepUntil([&] { return PlayFinger() != nullptr; }, 300));
+    EXPECT_TRUE(playButton->blocked());
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_play_finger.png"));
 
     ASSERT_TRUE(Press("SkinPanel/Close"));
     EXPECT_FALSE(Active("SkinPanel"));
@@ -168,7 +198,9 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
-    // Play, pressed by the pointer, through the start popups to the next level.
+    // A press of play lands on the finger over it, which presses play (the button itself is
+    // blocked): through the start popups to the next level.
+    ASSERT_NE(PlayFinger(), nullptr);
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
 
