@@ -370,11 +370,7 @@ private:
         // Every building bought: the player moves on to the next map scene.
         if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
             _movePending = true;
-            // The scene's present comes first; the move follows when the queue hands on.
-            UITriggerQueueSystem::EmitActionAndContinue(
-                UITriggerActionComponent::Type::BeforeGotoNextBuilderScene,
-                [] { Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true); },
-                "map scene completed");
+            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
         }
         if (_noticeFrames > 0) --_noticeFrames;
         _notice->gameObject()->SetActive(_noticeFrames > 0);

@@ -244,6 +244,16 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
         run->engine.Step(5);
     }
     EXPECT_EQ(bought, buildings * 3);
+    // The characters speak of the move first.
+    run->readDialogues = false;
+    UIDialogueWindowController* dialogue = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        dialogue = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return dialogue && dialogue->IsVisible() && dialogue->Waiting();
+    }, 600));
+    EXPECT_EQ(dialogue->dialogueText->text(), "Look at the town now! Every house stands again.");
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<UIOpenPresentWindow>(), nullptr) << "the present waits for the dialogue";
+    run->readDialogues = true;
     // The finished scene's present: the chest opens, and a tap takes its goods.
     UIOpenPresentWindow* present = nullptr;
     ASSERT_TRUE(run->StepUntil([&] {
