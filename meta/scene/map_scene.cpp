@@ -285,15 +285,17 @@ private:
         _tasksPanel->SetActive(false);
     }
 
-    /// The open, listed tasks whose building stands in this scene, in data order.
+    /// The open, listed tasks whose building stands in this scene, and those told by a dialogue,
+    /// in data order.
     std::vector<const TaskData*> ListedTasks() const {
         std::vector<const TaskData*> open;
         if (!_settings) return open;
         ProfileContext& profile = Profile();
         for (const TaskData& t : _settings->tasks()) {
             ProfileEntity* e = profile.GetEntityWithTask(t.id);
-            if (!e || t.isHidden || IndexOf(t.targetUpgradeId) < 0) continue;
-            open.push_back(&t);
+            if (!e || t.isHidden) continue;
+            const bool here = e->hasUpgradeTrigger() ? IndexOf(e->upgradeTrigger().propertyId) >= 0 : e->hasDialogueTrigger();
+            if (here) open.push_back(&t);
         }
         return open;
     }
@@ -311,10 +313,27 @@ private:
     void GoToTask(int row) {
         const auto open = ListedTasks();
         if (row >= static_cast<int>(open.size())) return;
-        const int index = IndexOf(open[static_cast<std::size_t>(row)]->targetUpgradeId);
-        if (index < 0) return;
+        ProfileEntity* task = Profile().GetEntityWithTask(open[static_cast<std::size_t>(row)]->id);
+        if (!task) return;
         _tasksPanel->SetActive(false);
-        OpenSkinPanel(static_cast<std::size_t>(index));
+        if (task->hasUpgradeTrigger()) {
+            const int index = IndexOf(task->upgradeTrigger().propertyId);
+            if (index < 0) {
+                Log::Error("Map", "Couldn't find property skin with propertyId:" + task->upgradeTrigger().propertyId.ToString());
+                return;
+            }
+            OpenSkinPanel(static_cast<std::size_t>(index));
+            return;
+        }
+        if (!task->hasDialogueTrigger()) return;
+        // A told task is done once its dialogue has been heard to the end.
+        const TaskID id = task->task().id;
+        ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+        request->AddCallback([id] {
+            ProfileEntity* e = Contexts::sharedInstance().profile().GetEntityWithTask(id);
+            if (e && !e->hasTaskFinishIntent()) e->AddTaskFinishIntent(nullptr);
+        });
+        request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
     }
     void OpenSkinPanel(std::size_t index) {
         _shownBuilding = index;

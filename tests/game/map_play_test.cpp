@@ -159,6 +159,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
+    EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_FALSE(Active("Notice"));
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
 
@@ -198,9 +199,31 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
+    // A told task: its plate plays its dialogue, and once it has been heard the task is done and paid.
+    ASSERT_TRUE(Press("BottomPanel/TasksButton"));
+    EXPECT_EQ(TextAt("TasksPanel/Task2/Text"), "Hear the keeper's story");
+    const int coinsBeforeStory = Coins();
+    run->readDialogues = false;
+    ASSERT_TRUE(Press("TasksPanel/Task2/Go"));
+    EXPECT_FALSE(Active("TasksPanel"));
+    ASSERT_TRUE(run->StepUntil([&] {
+        dialogue = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return dialogue && dialogue->IsVisible() && dialogue->Waiting();
+    }, 300));
+    EXPECT_EQ(dialogue->dialogueText->text(), "My grandmother lit this lamp every night for fifty years.");
+    EXPECT_TRUE(Open("1-keeper-story"));
+    run->readDialogues = true;
+    ASSERT_TRUE(run->StepUntil([&] { return !Open("1-keeper-story") && run->Window().empty(); }, 600));
+    run->engine.Step(3);
+    EXPECT_EQ(Coins(), coinsBeforeStory + 15);
     // A press of play lands on the finger over it, which presses play (the button itself is
     // blocked): through the start popups to the next level.
     ASSERT_NE(PlayFinger(), nullptr);
+    ASSERT_TRUE(run->ClickUI(Canvas(), "BottomPanel/Play"));
+    run->engine.Step(3);
+    EXPECT_FALSE(playButton->blocked());
+    EXPECT_TRUE(run->StepUntil([&] { return PlayFinger() == nullptr; }, 60));
+    ASSERT_TRUE(run->StepUntil([&] { return !run->Window().empty() || run->Scene() != kMap; }, 300));
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
 
@@ -276,7 +299,9 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     EXPECT_TRUE(Open("2-library-1"));
     EXPECT_FALSE(Open("1-tavern-3"));
     run->engine.Step(5);
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+    // The two new buildings' tasks, and the keeper's story, which was never heard.
+    EXPECT_TRUE(Open("1-keeper-story"));
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_second_scene.png"));
 }
 
