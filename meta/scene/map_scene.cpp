@@ -33,6 +33,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/triggers/trigger_queue.h"
@@ -125,6 +126,9 @@ public:
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
             BuildingView v;
+            v.outline = MakePanel(buildings, p.propertyId.ToString() + "Outline", {224.f, 194.f}, {p.x, p.y}, 0xFFD54A, 30);
+            v.outline->raycastTarget(false);
+            v.outline->gameObject()->SetActive(false);
             v.body = MakePanel(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF);
             v.body->raycastTarget(false);
             MakeBuildingEntity(v.body->gameObject(), p, i);
@@ -142,24 +146,45 @@ public:
         _notice->text(Text("map_not_enough_stars"));
         _notice->gameObject()->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
+        _built = Profile().CreateCollector(ProfileMatcher::BuildingAnimation());
         Refresh();
     }
     void OnDestroy() override {
+        tween::Tweens::Kill(this);
         PurchaseRefused().Unsubscribe(_refusedToken);
+        ReleaseLock();
         for (GameEntity* e : _entities)
             if (e->isEnabled()) e->Destroy();
         _entities.clear();
     }
-    void Update() override { Refresh(); }
+    void Update() override {
+        // The purchase shows first; its build then finds the skin revealed.
+        Refresh();
+        StartBuilds();
+    }
 
 private:
     struct BuildingView {
         Image* body = nullptr;
         Image* roof = nullptr;
         engine::Text* label = nullptr;
+        /// Shown while the building is selected (its skin panel open).
+        Image* outline = nullptr;
+        /// How far a new skin has come in: 0 transparent, 1 whole.
+        float reveal = 1.f;
+        /// What the profile showed and owned last frame (a purchase reveals a new skin).
+        SkinID shown;
+        std::size_t owned = 0;
+        bool seen = false;
+        /// A newly bought skin is revealed and waits for its build animation.
+        bool pendingBuild = false;
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+    static std::size_t OwnedCount(ProfileContext& profile, const PropertyID& id) {
+        ProfileEntity* e = profile.GetEntityWithPermProperty(id);
+        return e && e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? static_cast<std::size_t>(e->permUpgrade().boughtSkins->Count()) : 0;
+    }
 
     /// The map itself lives in the world, under the camera; the panels stay on the screen canvas.
     Transform* BuildWorld() {
@@ -259,7 +284,7 @@ private:
             _skinButtons.push_back(s);
         }
         Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {0.f, -200.f}, 0xB98A5E,
-                                   [this] { _skinPanel->SetActive(false); });
+                                   [this] { CloseSkinPanel(); });
         MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
         _skinPanel->SetActive(false);
     }
@@ -306,7 +331,7 @@ private:
     }
 
     void OpenTasks() {
-        _skinPanel->SetActive(false);
+        CloseSkinPanel();
         _tasksPanel->SetActive(true);
         Refresh();
     }
@@ -336,10 +361,108 @@ private:
         request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
     }
     void OpenSkinPanel(std::size_t index) {
+        Select(false);
         _shownBuilding = index;
         _tasksPanel->SetActive(false);
         _skinPanel->SetActive(true);
+        Select(true);
         Refresh();
+    }
+    void CloseSkinPanel() {
+        Select(false);
+        _skinPanel->SetActive(false);
+    }
+    /// The building whose skins are shown is outlined and the camera frames it while its panel is open.
+    void Select(bool on) {
+        if (_shownBuilding >= _views.size()) return;
+        _views[_shownBuilding].outline->gameObject()->SetActive(on);
+        GameEntity* e = _entities[_shownBuilding];
+        if (!e->isEnabled()) return;
+        if (on) e->ReplaceFocus(false);
+        else if (e->hasFocus()) e->RemoveFocus();
+    }
+
+    // ---- a new skin is built
+
+    void StartBuilds() {
+        if (!_built || _built->empty()) return;
+        std::vector<ProfileEntity*> built;
+        _built->GetCollectedEntities(built);
+        _built->ClearCollectedEntities();
+        for (ProfileEntity* e : built) {
+            if (!e->isEnabled() || !e->hasPermProperty()) continue;
+            const int index = IndexOf(e->permProperty().id);
+            // Only a skin revealed by its purchase is built; a refused one changed nothing.
+            if (index < 0 || !_views[static_cast<std::size_t>(index)].pendingBuild) continue;
+            _views[static_cast<std::size_t>(index)].pendingBuild = false;
+            Build(static_cast<std::size_t>(index));
+        }
+    }
+    /// The camera frames the building and waits with the UI; the new skin fades in and pops;
+    /// then the bonus step.
+    void Build(std::size_t index) {
+        if (!_lock || !_lock->isEnabled()) {
+            _lock = Contexts::sharedInstance().manage().CreateEntity();
+            _lock->isLockRequestCamera(true);
+            _lock->isLockRequestUI(true);
+        }
+        ++_building;
+        GameEntity* e = _entities[index];
+        if (e->isEnabled()) e->ReplaceFocus(false);
+        BuildingView& v = _views[index];
+        v.reveal = 0.f;
+        Handle<MapView> self(this);
+        Handle<RectTransform> body(static_cast<RectTransform*>(v.body->transform()));
+        const Vector3 rest = body->localScale();
+        auto seq = tween::Tweens::NewSequence();
+        seq->AppendInterval(0.25f);
+        seq->AppendCallback([body, rest] {
+            if (body) body->localScale({rest.x * 0.3f, rest.y * 0.3f, rest.z});
+        });
+        auto scale = [body, rest](float to, float seconds, tween::Ease ease) {
+            auto t = tween::Tweens::To<float>([body, rest] { return body && rest.x != 0.f ? body->localScale().x / rest.x : 1.f; },
+                                              [body, rest](const float& k) {
+                                                  if (body) body->localScale({rest.x * k, rest.y * k, rest.z});
+                                              },
+                                              to, seconds);
+            t->SetEase(ease);
+            return t;
+        };
+        seq->Append(scale(1.2f, 0.25f, tween::Ease::OutQuad));
+        seq->Join(tween::Tweens::To<float>([self, index] { return self ? self->_views[index].reveal : 1.f; },
+                                           [self, index](const float& a) {
+                                               if (self) self->_views[index].reveal = a;
+                                           },
+                                           1.f, 0.4f));
+        seq->Append(scale(1.f, 0.25f, tween::Ease::InQuad));
+        seq->OnComplete([self, index] {
+            if (auto* view = self.get()) view->Built(index);
+        });
+        seq->SetTarget(this);
+    }
+    /// The bonus step: focus and locks go, the camera zooms out to the middle of its range and
+    /// the game hears of the building.
+    void Built(std::size_t index) {
+        _views[index].reveal = 1.f;
+        if (--_building <= 0) {
+            _building = 0;
+            ReleaseLock();
+        }
+        GameEntity* e = _entities[index];
+        if (e->isEnabled() && e->hasFocus()) e->RemoveFocus();
+        if (GameEntity* camera = Contexts::sharedInstance().game().cameraEntity()) {
+            if (camera->isInteractive()) camera->isInteractive(false);
+            camera->isSmooth(true);
+            if (camera->hasTranslation() && camera->hasCameraLimits()) {
+                const Vec3 at = camera->translation().value;
+                camera->ReplaceTranslation(Vec3(at.X, at.Y, camera->cameraLimits().limitZoom.mid()));
+            }
+        }
+        BuildingBuilt().Invoke(_properties[index].propertyId);
+    }
+    void ReleaseLock() {
+        if (_lock && _lock->isEnabled()) _lock->Destroy();
+        _lock = nullptr;
     }
     void ChooseSkin(int k) {
         if (_shownBuilding >= _properties.size()) return;
@@ -359,9 +482,22 @@ private:
             const SkinID shown = ShownSkin(profile, p.propertyId);
             const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
             BuildingView& v = _views[i];
+            const std::size_t owned = OwnedCount(profile, p.propertyId);
+            if (v.seen && owned > v.owned && shown != v.shown) {
+                // Bought: the new skin stays transparent until it is built.
+                v.pendingBuild = true;
+                v.reveal = 0.f;
+            }
+            v.seen = true;
+            v.shown = shown;
+            v.owned = owned;
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
-            v.body->color(skin ? Color::FromHex(skin->body) : Color(1.f, 1.f, 1.f, 0.45f));
-            v.roof->color(skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f));
+            // A new skin comes in from the pale plot.
+            const Color plot(1.f, 1.f, 1.f, 0.45f);
+            v.body->color(skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot);
+            Color roof = skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f);
+            roof.a *= skin ? v.reveal : 1.f;
+            v.roof->color(roof);
             v.label->text(Text("map_building_" + p.propertyId.ToString()));
         }
         if (_skinPanel->activeSelf() && _shownBuilding < _properties.size()) {
@@ -423,9 +559,17 @@ private:
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
     bool _movePending = false;
+    std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
+    ManageEntity* _lock = nullptr;
+    int _building = 0;
 };
 
 }  // namespace
+
+Event<const PropertyID&>& BuildingBuilt() {
+    static Event<const PropertyID&> event;
+    return event;
+}
 
 void BuildMapScene(Scene& scene) {
     GameObject::Create("BuilderController")->AddComponent<BuilderControllerBehaviour>();

@@ -1,7 +1,8 @@
 // The map loop of the real game, pressed through the pointer as a player's finger presses it:
 // levels won until the stars buy something bring the player back to the map; the tasks popup
-// leads to a building, its skin panel buys a skin with stars, the task finishes, pays and opens
-// the tasks it blocked; a skin the stars do not cover is refused with a notice and a character's
+// leads to a building (outlined and in focus while its panel is open), its skin panel buys a skin
+// with stars, the new skin is built while the UI waits, the wheel of fortune follows, the task
+// finishes, pays and opens the tasks it blocked; a skin the stars do not cover is refused with a notice and a character's
 // word, and a finger points at play, which starts the next level.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@
 #include "meta/panels/play_button.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "model/manage/ManageContext.h"
+#include "model/manage/ui_triggers.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -93,6 +98,25 @@ protected:
         const engine::Vector3 b = play->position();
         return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
     }
+    /// Steps while a new skin is being built (the UI locked), calling `each` every frame.
+    template <class F>
+    bool StepBuilding(F each) {
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        for (int i = 0; i < 120 && !UIClicksAllowed(manage); ++i) {
+            run->engine.Step();
+            each();
+        }
+        return UIClicksAllowed(manage);
+    }
+    /// The wheel of fortune after a building opens and, spun by the player, goes again.
+    ::testing::AssertionResult WheelComesAndGoes() {
+        auto wheel = [] { return engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>(); };
+        if (!run->StepUntil([&] { return wheel() && wheel()->IsVisible(); }, 300))
+            return ::testing::AssertionFailure() << "no wheel after the building";
+        if (!run->StepUntil([&] { return !wheel() || !wheel()->IsVisible(); }, 3000))
+            return ::testing::AssertionFailure() << "the wheel stays";
+        return ::testing::AssertionSuccess();
+    }
     std::string TextAt(const std::string& path) {
         engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
         auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
@@ -146,18 +170,40 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_FALSE(Active("TasksPanel"));
     ASSERT_TRUE(Active("SkinPanel"));
     EXPECT_EQ(TextAt("SkinPanel/Title"), "Lighthouse");
+    // The building whose skins are shown is outlined, and the camera holds it in focus.
+    EXPECT_TRUE(MapObject("Buildings/LighthouseOutline"));
+    EXPECT_FALSE(MapObject("Buildings/BakeryOutline"));
+    GameEntity* lighthouse = Contexts::sharedInstance().game().GetEntityWithBuilderObject(PropertyID("Lighthouse"));
+    ASSERT_NE(lighthouse, nullptr);
+    EXPECT_TRUE(lighthouse->hasFocus());
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "1 star");
 
     // The first skin: one star, the task done, its reward paid, the task it blocked open.
     const int coins = Coins();
     ASSERT_TRUE(Press("SkinPanel/Skin0"));
     run->engine.Step(5);
+    // The new skin is built while the camera and the UI wait: it comes in from the pale plot and
+    // pops; then the wheel of fortune opens, and once the player has spun it the map is free.
+    ManageContext& manage = Contexts::sharedInstance().manage();
+    EXPECT_FALSE(UIClicksAllowed(manage));
+    auto* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse")->gameObject()->GetComponent<engine::Image>();
+    float smallest = 1.f, largest = 1.f;
+    ASSERT_TRUE(StepBuilding([&] {
+        smallest = std::min(smallest, body->transform()->localScale().x);
+        largest = std::max(largest, body->transform()->localScale().x);
+    }));
+    EXPECT_NEAR(smallest, 0.3f, 0.1f);
+    EXPECT_NEAR(largest, 1.2f, 0.05f);
+    EXPECT_FLOAT_EQ(body->transform()->localScale().x, 1.f);
+    EXPECT_TRUE(UIClicksAllowed(manage));
+    EXPECT_FALSE(lighthouse->hasFocus()) << "the bonus step drops the focus";
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_FALSE(Open("1-lighthouse-1"));
     EXPECT_TRUE(Open("1-harbour-1"));
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
+    ASSERT_TRUE(WheelComesAndGoes());
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
     EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_FALSE(Active("Notice"));
@@ -171,6 +217,13 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_TRUE(Active("Notice"));
     EXPECT_EQ(TextAt("Notice"), "Not enough stars: win levels to earn more");
+    // A refused purchase builds nothing (and so brings no wheel).
+    smallest = 1.f;
+    for (int i = 0; i < 30; ++i) {
+        run->engine.Step();
+        smallest = std::min(smallest, body->transform()->localScale().x);
+    }
+    EXPECT_FLOAT_EQ(smallest, 1.f);
     // A character says so, and then a finger points at play, which stays blocked until the finger
     // is tapped.
     auto* playButton = Canvas()->transform()->Find("BottomPanel/Play")->gameObject()->GetComponent<PlayButtonBehaviour>();
@@ -185,12 +238,16 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(dialogue->dialogueText->text(), "We need more stars for that. Win a level or two and come back!");
     EXPECT_EQ(PlayFinger(), nullptr) << "the finger waits for the dialogue";
     run->readDialogues = true;
-    ASSERT_TRUE(run->StepUntil([&] { return PlayFinger() != nullptr; }, 300));
+    ASSERT_TRUE(run->StepUntil([&] { return PlayFinger() != nullptr; }, 300)) << "window '" << run->Window() << "'";
     EXPECT_TRUE(playButton->blocked());
+    auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>();
+    EXPECT_FALSE(wheel && wheel->IsVisible());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_play_finger.png"));
 
     ASSERT_TRUE(Press("SkinPanel/Close"));
     EXPECT_FALSE(Active("SkinPanel"));
+    EXPECT_FALSE(MapObject("Buildings/LighthouseOutline"));
+    EXPECT_FALSE(lighthouse->hasFocus());
     // The settings popup of the map, and back.
     ASSERT_TRUE(Press("BottomPanel/SettingsButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "PauseMetaPopup"; }, 300)) << "window '" << run->Window() << "'";
@@ -265,6 +322,7 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
         ASSERT_TRUE(Press("SkinPanel/Skin" + std::to_string(k)));
         ++bought;
         run->engine.Step(5);
+        ASSERT_TRUE(WheelComesAndGoes()) << "round " << round;
     }
     EXPECT_EQ(bought, buildings * 3);
     // The characters speak of the move first.
