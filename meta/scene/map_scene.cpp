@@ -12,6 +12,7 @@
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
 #include "meta/panels/play_button.h"
+#include "meta/scene/building_flag.h"
 #include "meta/systems/map_systems.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
@@ -139,6 +140,12 @@ public:
             v.label = MakeLabel(v.body->transform(), "Label", {220.f, 50.f}, {0.f, -20.f}, 30.f);
             _views.push_back(v);
         }
+        // The flags stand over every building, so that none hides behind a neighbour.
+        for (std::size_t i = 0; i < _properties.size(); ++i) {
+            const PropertyCache& p = _properties[i];
+            _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
+            _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
+        }
         BuildBottomPanel();
         BuildSkinPanel();
         BuildTasksPanel();
@@ -178,9 +185,19 @@ private:
         bool seen = false;
         /// A newly bought skin is revealed and waits for its build animation.
         bool pendingBuild = false;
+        BuildingFlag* flag = nullptr;
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+    /// The smallest star price among the priced skins not owned yet (the first on a tie).
+    static std::optional<int> CheapestToBuy(ProfileContext& profile, const PropertyCache& p) {
+        std::optional<int> cheapest;
+        for (const PriceForSkin& skin : p.skinPrices) {
+            if (skin.build.isFree() || OwnsSkin(profile, p.propertyId, skin.skinId)) continue;
+            if (!cheapest || skin.build.Amount() < *cheapest) cheapest = skin.build.Amount();
+        }
+        return cheapest;
+    }
     static std::size_t OwnedCount(ProfileContext& profile, const PropertyID& id) {
         ProfileEntity* e = profile.GetEntityWithPermProperty(id);
         return e && e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? static_cast<std::size_t>(e->permUpgrade().boughtSkins->Count()) : 0;
@@ -491,6 +508,12 @@ private:
             v.seen = true;
             v.shown = shown;
             v.owned = owned;
+            // The flag offers the cheapest skin still to buy; it waits while a new one is built.
+            if (!v.pendingBuild && v.reveal >= 1.f) {
+                const std::optional<int> price = CheapestToBuy(profile, p);
+                const int stars = current && current->hasStars() ? current->stars().amount : 0;
+                v.flag->Show(price, price && stars >= *price);
+            }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
             // A new skin comes in from the pale plot.
             const Color plot(1.f, 1.f, 1.f, 0.45f);

@@ -15,6 +15,7 @@
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "meta/panels/play_button.h"
+#include "meta/scene/building_flag.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ui_triggers.h"
@@ -98,6 +99,18 @@ protected:
         const engine::Vector3 b = play->position();
         return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
     }
+    BuildingFlag* Flag(const std::string& building) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building + "Flag") : nullptr;
+        return t ? t->gameObject()->GetComponent<BuildingFlag>() : nullptr;
+    }
+    /// The flag's price when it shows, else empty.
+    std::string FlagText(const std::string& building) {
+        BuildingFlag* flag = Flag(building);
+        if (!flag || !flag->shown() || !flag->gameObject()->activeInHierarchy()) return "";
+        auto* text = flag->marker()->Find("Price")->gameObject()->GetComponent<engine::Text>();
+        return text ? text->text() : "";
+    }
     /// Steps while a new skin is being built (the UI locked), calling `each` every frame.
     template <class F>
     bool StepBuilding(F each) {
@@ -162,6 +175,10 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_LT(lo, 0.2f);
     EXPECT_GT(hi, 0.8f);
 
+    // A flag over each building offers its cheapest skin; the stars cover the lighthouse's.
+    EXPECT_EQ(FlagText("Lighthouse"), "⭐ 1");
+    EXPECT_TRUE(Flag("Lighthouse")->canBuy());
+
     // The tasks popup leads to the lighthouse's skin panel.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
     ASSERT_TRUE(Active("TasksPanel"));
@@ -207,6 +224,9 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
     EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_FALSE(Active("Notice"));
+    // The flag now offers the next skin, which the stars left do not cover: it greys out.
+    EXPECT_EQ(FlagText("Lighthouse"), "⭐ 3");
+    EXPECT_FALSE(Flag("Lighthouse")->canBuy());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
 
     // A skin the stars do not cover: nothing is charged, the building keeps its skin, the notice shows.
