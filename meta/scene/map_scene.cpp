@@ -28,6 +28,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -234,7 +235,10 @@ private:
 
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
-        controller->onClick = [this, index] { OpenSkinPanel(index); };
+        controller->onClick = [this, index] {
+            Punch(index);
+            OpenSkinPanel(index);
+        };
         const Vec2 centre(p.x * kWorldScale, (p.y) * kWorldScale);
         controller->w = Limits::FromMidPoint(centre.X, 100.f * kWorldScale);
         controller->h = Limits::FromMidPoint(centre.Y, 85.f * kWorldScale);
@@ -428,6 +432,8 @@ private:
         if (e->isEnabled()) e->ReplaceFocus(false);
         BuildingView& v = _views[index];
         v.reveal = 0.f;
+        // The flag goes while the building is built and comes back with what is left to buy.
+        v.flag->Show(std::nullopt, false);
         Handle<MapView> self(this);
         Handle<RectTransform> body(static_cast<RectTransform*>(v.body->transform()));
         const Vector3 rest = body->localScale();
@@ -445,6 +451,9 @@ private:
             t->SetEase(ease);
             return t;
         };
+        seq->AppendCallback([self, index] {
+            if (auto* view = self.get()) view->Sparkle(index);
+        });
         seq->Append(scale(1.2f, 0.25f, tween::Ease::OutQuad));
         seq->Join(tween::Tweens::To<float>([self, index] { return self ? self->_views[index].reveal : 1.f; },
                                            [self, index](const float& a) {
@@ -452,10 +461,48 @@ private:
                                            },
                                            1.f, 0.4f));
         seq->Append(scale(1.f, 0.25f, tween::Ease::InQuad));
+        // The sparks settle before the map is handed back.
+        seq->AppendInterval(0.7f);
         seq->OnComplete([self, index] {
             if (auto* view = self.get()) view->Built(index);
         });
         seq->SetTarget(this);
+    }
+    /// Sparks in the new skin's colours rise from the building as it comes in, more for a larger one.
+    void Sparkle(std::size_t index) {
+        const PropertyCache& p = _properties[index];
+        const SkinID shown = ShownSkin(Profile(), p.propertyId);
+        const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
+        Transform* body = _views[index].body->transform();
+        GameObject* fx = GameObject::Create("BuildSparks", body);
+        fx->transform()->localPosition({0.f, 0.f, -0.05f});
+        auto* sparks = fx->AddComponent<ParticleSystem>();
+        const Vector2 size = static_cast<RectTransform*>(body)->sizeDelta() * kWorldScale;
+        sparks->loop = false;
+        sparks->duration = 1.2f;
+        sparks->rateOverTime = 0.f;
+        sparks->bursts = {{0.f, std::max(1, static_cast<int>(size.x * size.y * 30.f))}};
+        sparks->shape = ParticleSystem::Shape::Circle;
+        sparks->shapeRadius = size.x * 0.5f;
+        sparks->startLifetime = 0.9f;
+        sparks->startSpeed = 0.6f;
+        sparks->startSize = 0.08f;
+        sparks->gravityModifier = -0.02f;
+        sparks->startColor = skin ? Color::FromHex(skin->body) : Color::FromHex(0xF6C23E);
+        sparks->sortingOrder = 30;
+        sparks->Play();
+        Object::Destroy(fx, 1.5f);
+    }
+    /// A tapped building gives a little bounce.
+    void Punch(std::size_t index) {
+        Handle<Transform> body(_views[index].body->transform());
+        if (!body || tween::Tweens::IsTweening(body.get())) return;
+        auto bounce = tween::Tweens::Punch<float>([] { return 0.f; },
+                                                  [body](const float& v) {
+                                                      if (body) body->localScale({1.f + v, 1.f + v, 1.f});
+                                                  },
+                                                  0.08f, 0.3f, 4, 0.5f);
+        bounce->SetTarget(body.get());
     }
     /// The bonus step: focus and locks go, the camera zooms out to the middle of its range and
     /// the game hears of the building.

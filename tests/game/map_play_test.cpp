@@ -27,6 +27,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -205,11 +206,17 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_FALSE(UIClicksAllowed(manage));
     auto* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse")->gameObject()->GetComponent<engine::Image>();
     float smallest = 1.f, largest = 1.f;
+    bool sparksSeen = false, shotTaken = false;
     ASSERT_TRUE(StepBuilding([&] {
+        if (engine::Transform* fx = body->transform()->Find("BuildSparks"))
+            sparksSeen = sparksSeen || fx->gameObject()->GetComponent<engine::ParticleSystem>()->particleCount() > 0;
+        if (sparksSeen && body->transform()->localScale().x > 1.15f && !shotTaken)
+            shotTaken = engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_building_built.png");
         smallest = std::min(smallest, body->transform()->localScale().x);
         largest = std::max(largest, body->transform()->localScale().x);
     }));
     EXPECT_NEAR(smallest, 0.3f, 0.1f);
+    EXPECT_EQ(sparksSeen, true) << "sparks in the skin's colours rise as it comes in";
     EXPECT_NEAR(largest, 1.2f, 0.05f);
     EXPECT_FLOAT_EQ(body->transform()->localScale().x, 1.f);
     EXPECT_TRUE(UIClicksAllowed(manage));
