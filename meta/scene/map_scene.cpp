@@ -296,17 +296,26 @@ private:
         _skinTitle = MakeLabel(_skinPanel->transform(), "Title", {800.f, 70.f}, {0.f, 200.f}, 44.f);
         _skinTitle->color(Color::FromHex(kInk));
         for (int k = 0; k < 3; ++k) {
-            Button* b = MakeButton(_skinPanel->transform(), "Skin" + std::to_string(k), {240.f, 260.f},
-                                   {-280.f + 280.f * static_cast<float>(k), 0.f}, 0xFFFFFF, [this, k] { ChooseSkin(k); });
+            const Vector2 at(-280.f + 280.f * static_cast<float>(k), 0.f);
+            // The chosen plate glows behind its frame.
+            Image* glow = MakePanel(_skinPanel->transform(), "Glow" + std::to_string(k), {264.f, 284.f}, at, 0xFFD54A, 30);
+            glow->raycastTarget(false);
+            glow->gameObject()->SetActive(false);
+            Button* b = MakeButton(_skinPanel->transform(), "Skin" + std::to_string(k), {240.f, 260.f}, at, 0xFFFFFF,
+                                   [this, k] { ChooseSkin(k); });
             SkinButton s;
+            s.glow = glow;
             s.image = b->GetComponent<Image>();
             s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
             s.label->color(Color::FromHex(kInk));
             _skinButtons.push_back(s);
         }
-        Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {0.f, -200.f}, 0xB98A5E,
+        Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {-150.f, -200.f}, 0xB98A5E,
                                    [this] { CloseSkinPanel(); });
         MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
+        Button* apply = MakeButton(_skinPanel->transform(), "Apply", {260.f, 90.f}, {150.f, -200.f}, 0x3FA34D,
+                                   [this] { ApplySkin(); });
+        MakeLabel(apply->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_apply"));
         _skinPanel->SetActive(false);
     }
 
@@ -383,6 +392,7 @@ private:
     }
     void OpenSkinPanel(std::size_t index) {
         Select(false);
+        _preview.reset();
         _shownBuilding = index;
         _tasksPanel->SetActive(false);
         _skinPanel->SetActive(true);
@@ -392,6 +402,7 @@ private:
     void CloseSkinPanel() {
         Select(false);
         _skinPanel->SetActive(false);
+        _preview.reset();
     }
     /// The building whose skins are shown is outlined and the camera frames it while its panel is open.
     void Select(bool on) {
@@ -528,11 +539,21 @@ private:
         if (_lock && _lock->isEnabled()) _lock->Destroy();
         _lock = nullptr;
     }
+    /// A plate shows its skin on the building, nothing more: the choice is the player's to apply.
     void ChooseSkin(int k) {
         if (_shownBuilding >= _properties.size()) return;
         const PropertyCache& p = _properties[_shownBuilding];
         if (k >= static_cast<int>(p.skinPrices.size())) return;
-        RequestSkin(Profile(), p.propertyId, p.skinPrices[static_cast<std::size_t>(k)].skinId);
+        _preview = p.skinPrices[static_cast<std::size_t>(k)].skinId;
+        Refresh();
+    }
+    /// The skin on show is kept: switched to when owned, bought when not (a refusal shows the old one again).
+    void ApplySkin() {
+        if (_shownBuilding >= _properties.size()) return;
+        const PropertyCache& p = _properties[_shownBuilding];
+        const SkinID chosen = _preview ? *_preview : ShownSkin(Profile(), p.propertyId);
+        CloseSkinPanel();
+        if (chosen.HasName()) RequestSkin(Profile(), p.propertyId, chosen);
     }
 
     void Refresh() {
@@ -544,7 +565,10 @@ private:
         for (std::size_t i = 0; i < _views.size(); ++i) {
             const PropertyCache& p = _properties[i];
             const SkinID shown = ShownSkin(profile, p.propertyId);
-            const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
+            // While its panel is open the building wears the skin chosen there.
+            const bool previewing = _preview && _skinPanel->activeSelf() && i == _shownBuilding;
+            const SkinID worn = previewing ? *_preview : shown;
+            const PriceForSkin* skin = worn.HasName() ? p.Find(worn) : nullptr;
             BuildingView& v = _views[i];
             const std::size_t owned = OwnedCount(profile, p.propertyId);
             if (v.seen && owned > v.owned && shown != v.shown) {
@@ -581,6 +605,7 @@ private:
                 if (!has) continue;
                 const PriceForSkin& skin = p.skinPrices[k];
                 b.image->color(Color::FromHex(skin.body));
+                b.glow->gameObject()->SetActive(skin.skinId == (_preview ? *_preview : shown));
                 if (skin.skinId == shown) b.label->text(Text("map_skin_shown"));
                 else if (OwnsSkin(profile, p.propertyId, skin.skinId)) b.label->text(Text("map_skin_owned"));
                 else b.label->text(skin.build.Amount() == 1 ? Text("map_skin_price_one") : Text("map_skin_price", {skin.build.Amount()}));
@@ -602,6 +627,7 @@ private:
     }
 
     struct SkinButton {
+        Image* glow = nullptr;
         Image* image = nullptr;
         engine::Text* label = nullptr;
     };
@@ -624,6 +650,7 @@ private:
     GameObject* _skinPanel = nullptr;
     engine::Text* _skinTitle = nullptr;
     std::vector<SkinButton> _skinButtons;
+    std::optional<SkinID> _preview;
     std::size_t _shownBuilding = 0;
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;

@@ -30,6 +30,7 @@
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
@@ -99,6 +100,38 @@ protected:
         const engine::Vector3 a = p->activePointer()->transform()->position();
         const engine::Vector3 b = play->position();
         return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
+    }
+    /// The building's body wears the colours of its skin number `k`.
+    bool Wears(const std::string& building, int k) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
+        const auto* props = MetaBuilderSettings::Current()->getPropertiesCache(kMap);
+        if (!t || !props) return false;
+        for (const PropertyCache& p : *props)
+            if (p.propertyId == PropertyID(building)) {
+                const engine::Color want = engine::Color::FromHex(p.skinPrices[static_cast<std::size_t>(k)].body);
+                const engine::Color is = t->gameObject()->GetComponent<engine::Image>()->color();
+                return std::abs(want.r - is.r) + std::abs(want.g - is.g) + std::abs(want.b - is.b) < 0.01f && is.a > 0.99f;
+            }
+        return false;
+    }
+    /// A tap on the building's middle through the pointer, as a player's finger taps it.
+    ::testing::AssertionResult TapBuilding(const std::string& building) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
+        if (!t || !engine::Camera::main()) return ::testing::AssertionFailure() << "no " << building;
+        // A player waits for the camera to come to rest: a tap on a moving map only stops it.
+        run->StepUntil([&] {
+            GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
+            return UIClicksAllowed(Contexts::sharedInstance().manage()) &&
+                   (!camera || (!camera->isAnimated() && camera->isInteractive() && !camera->hasVelocity()));
+        }, 300);
+        // The camera's smooth zoom after a build settles too.
+        run->engine.Step(90);
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(t->position());
+        run->engine.Click(at.x, at.y);
+        run->engine.Step(3);
+        return ::testing::AssertionSuccess();
     }
     BuildingFlag* Flag(const std::string& building) {
         engine::GameObject* world = engine::GameObject::Find("MapWorld");
@@ -196,10 +229,17 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(lighthouse->hasFocus());
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "1 star");
 
-    // The first skin: one star, the task done, its reward paid, the task it blocked open.
+    // A plate shows its skin on the building and nothing more; applying it buys it: one star,
+    // the task done, its reward paid, the task it blocked open.
     const int coins = Coins();
     ASSERT_TRUE(Press("SkinPanel/Skin0"));
-    run->engine.Step(5);
+    EXPECT_TRUE(Wears("Lighthouse", 0));
+    EXPECT_TRUE(Active("SkinPanel/Glow0"));
+    EXPECT_EQ(Stars(), stars);
+    EXPECT_EQ(Shown("Lighthouse"), SkinID());
+    ASSERT_TRUE(Press("SkinPanel/Apply"));
+    EXPECT_FALSE(Active("SkinPanel"));
+    run->engine.Step(2);
     // The new skin is built while the camera and the UI wait: it comes in from the pale plot and
     // pops; then the wheel of fortune opens, and once the player has spun it the map is free.
     ManageContext& manage = Contexts::sharedInstance().manage();
@@ -228,6 +268,9 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
     ASSERT_TRUE(WheelComesAndGoes());
+    // A tap on the building opens its skins again.
+    ASSERT_TRUE(TapBuilding("Lighthouse"));
+    ASSERT_TRUE(Active("SkinPanel"));
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
     EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_FALSE(Active("Notice"));
@@ -236,11 +279,15 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_FALSE(Flag("Lighthouse")->canBuy());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
 
-    // A skin the stars do not cover: nothing is charged, the building keeps its skin, the notice shows.
+    // A skin the stars do not cover: nothing is charged, the building goes back to its skin, the
+    // notice shows.
     ASSERT_LT(Stars(), 5);
     ASSERT_TRUE(Press("SkinPanel/Skin2"));
-    run->engine.Step(3);
+    EXPECT_TRUE(Wears("Lighthouse", 2));
+    ASSERT_TRUE(Press("SkinPanel/Apply"));
+    run->engine.Step(1);
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_TRUE(Wears("Lighthouse", 0));
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_TRUE(Active("Notice"));
     EXPECT_EQ(TextAt("Notice"), "Not enough stars: win levels to earn more");
@@ -271,8 +318,14 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_FALSE(wheel && wheel->IsVisible());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_play_finger.png"));
 
+    // A skin looked at and left: closing the panel shows the skin on show again.
+    ASSERT_TRUE(TapBuilding("Lighthouse"));
+    ASSERT_TRUE(Press("SkinPanel/Skin1"));
+    EXPECT_TRUE(Wears("Lighthouse", 1));
     ASSERT_TRUE(Press("SkinPanel/Close"));
     EXPECT_FALSE(Active("SkinPanel"));
+    EXPECT_TRUE(Wears("Lighthouse", 0));
+    EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
     EXPECT_FALSE(MapObject("Buildings/LighthouseOutline"));
     EXPECT_FALSE(lighthouse->hasFocus());
     // The settings popup of the map, and back.
@@ -347,6 +400,7 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
             ++k;
         ASSERT_LT(k, 3) << "the task leads to a building with nothing left to buy";
         ASSERT_TRUE(Press("SkinPanel/Skin" + std::to_string(k)));
+        ASSERT_TRUE(Press("SkinPanel/Apply"));
         ++bought;
         run->engine.Step(5);
         ASSERT_TRUE(WheelComesAndGoes()) << "round " << round;
