@@ -51,6 +51,7 @@
 #include "monetization/offer_chain/show_offer_popup.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
+#include "game/wheel_after_building.h"
 #include "meta/systems/map_systems.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/liveops_rules.h"
@@ -292,10 +293,10 @@ void Game::InstallSystems() {
     });
     Slot<LevelLostSystem>(SystemSlot::LevelLostSystem);
     SystemSlots::Install(SystemSlot::TaskProcessingFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
-        // A built building opens the wheel of fortune.
+        // A built building opens the wheel of fortune once its animation is over.
         auto f = std::make_unique<Feature>();
         f->Add(std::make_unique<TaskProcessingFeature>(c));
-        f->Add(std::make_unique<WheelAfterBuildingSystem>(c));
+        f->Add(std::make_unique<WheelAfterBuiltSystem>(c));
         return f;
     });
     Slot<InputSystems>(SystemSlot::InputSystems);

@@ -9,6 +9,7 @@
 #include "app/services/basic_services.h"
 #include "app/services/services.h"
 #include "app/settings/global_settings.h"
+#include "app/systems/profile_systems.h"
 #include "app/settings/settings_assets.h"
 #include "app/systems/system_slots.h"
 #include "core/args/command_line_utils.h"
@@ -192,7 +193,8 @@ void GameSetup::RegisterScenes(Engine& engine) {
     std::vector<std::string> maps;
     if (auto asset = std::dynamic_pointer_cast<GlobalSettingsSO>(SettingsAssets::Load("Global Settings")))
         if (auto* builder = asset->Get<IBuilderSettings>("BuilderSettings")) maps = builder->buildingsData().scenesList;
-    maps.push_back("Builder-Map_05");
+    // The default map scene stands in only when the map data lists none.
+    if (maps.empty()) maps.push_back(ProfileInitSystem::kDefaultMetaScene);
     for (const std::string& name : maps)
         if (!scenes.HasScene(name)) scenes.RegisterScene(name, BuildMap);
     if (!scenes.HasScene(kCoreScene)) scenes.RegisterScene(kCoreScene, BuildCore);

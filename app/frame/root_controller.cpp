@@ -236,8 +236,9 @@ void PreloaderControllerBehaviour::OnAnyServicesStarted(ManageEntity*) {
         if (ISettingsService* settings = ServicesInstance::Settings())
             if (IBuilderSettings* builder = settings->BuilderSettings()) maps = builder->buildingsData().scenesList;
         std::string scene = profile.hasCurrentMetaScene() ? profile.currentMetaScene().sceneName : std::string();
-        const bool known = !scene.empty() && (scene == ProfileInitSystem::kDefaultMetaScene ||
-                                              std::find(maps.begin(), maps.end(), scene) != maps.end());
+        // The default scene is a map only while the map data lists none.
+        const bool known = !scene.empty() && (maps.empty() ? scene == ProfileInitSystem::kDefaultMetaScene
+                                                           : std::find(maps.begin(), maps.end(), scene) != maps.end());
         if (!known) {
             // A saved name that leads nowhere would stop every start here; it is mended and saved back.
             if (maps.empty()) {

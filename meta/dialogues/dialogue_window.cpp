@@ -179,6 +179,7 @@ tween::TweenPtr UIDialogueWindowController::ApplyEmotion(const std::optional<Emo
         if (mine) figure = t->gameObject();
     }
     if (nameText) nameText->text(LocalizationService::Instance().Get("dialogues", "person_" + emotion->character->name));
+    PlayEmotionLoop(figure, emotion->animationChoice);
     if (!figure || emotion->character == _currentCharacter) return seq;
     _currentCharacter = emotion->character;
     // A new character rises into view and wobbles.
@@ -193,6 +194,69 @@ tween::TweenPtr UIDialogueWindowController::ApplyEmotion(const std::optional<Emo
                                               rest.y, tweens.jumpOutTime));
     seq->Insert(tweens.jumpOutTime, Shake(rect, tweens.personShake));
     return seq;
+}
+
+namespace {
+
+/// How a figure plays an emotion: its head and body move by (dx, dy) and grow by `grow` and back,
+/// over `seconds` each way, again and again.
+struct EmotionMotion {
+    float headDx, headDy, bodyDx, bodyDy, grow, seconds;
+    tween::Ease ease;
+};
+
+EmotionMotion MotionOf(const std::string& animation) {
+    if (animation == "talk") return {0.f, 14.f, 0.f, 0.f, 0.f, 0.22f, tween::Ease::InOutSine};
+    if (animation == "happy") return {0.f, 36.f, 0.f, 36.f, 0.f, 0.28f, tween::Ease::OutQuad};
+    if (animation == "sad") return {0.f, -26.f, 0.f, -6.f, -0.04f, 1.1f, tween::Ease::InOutSine};
+    if (animation == "wave") return {22.f, 0.f, 10.f, 0.f, 0.f, 0.45f, tween::Ease::InOutSine};
+    // Anything else: the figure breathes.
+    return {0.f, 6.f, 0.f, 0.f, 0.03f, 1.2f, tween::Ease::InOutSine};
+}
+
+}  // namespace
+
+void UIDialogueWindowController::StopEmotionLoop() {
+    if (_loopTween) _loopTween->Kill();
+    _loopTween = nullptr;
+    if (_loopRestore) _loopRestore();
+    _loopRestore = nullptr;
+    _animation.clear();
+}
+
+void UIDialogueWindowController::PlayEmotionLoop(GameObject* figure, const std::vector<std::string>& choice) {
+    StopEmotionLoop();
+    if (!figure || choice.empty()) return;
+    _animation = Rand::HasGlobal() ? Rand::global().Element(choice) : choice.front();
+    auto* head = dynamic_cast<RectTransform*>(figure->transform()->Find("Head"));
+    auto* body = dynamic_cast<RectTransform*>(figure->transform()->Find("Body"));
+    if (!head || !body) return;
+    const EmotionMotion m = MotionOf(_animation);
+    Handle<RectTransform> h(head), b(body);
+    const Vector2 headRest = head->anchoredPosition(), bodyRest = body->anchoredPosition();
+    const Vector3 headScale = head->localScale(), bodyScale = body->localScale();
+    auto apply = [h, b, m, headRest, bodyRest, headScale, bodyScale](const float& t) {
+        const float grow = 1.f + m.grow * t;
+        if (h) {
+            h->anchoredPosition({headRest.x + m.headDx * t, headRest.y + m.headDy * t});
+            h->localScale({headScale.x * grow, headScale.y * grow, headScale.z});
+        }
+        if (b) {
+            b->anchoredPosition({bodyRest.x + m.bodyDx * t, bodyRest.y + m.bodyDy * t});
+            b->localScale({bodyScale.x * grow, bodyScale.y * grow, bodyScale.z});
+        }
+    };
+    _loopRestore = [apply] { apply(0.f); };
+    auto at = std::make_shared<float>(0.f);
+    _loopTween = tween::Tweens::To<float>([at] { return *at; },
+                                          [at, apply](const float& v) {
+                                              *at = v;
+                                              apply(v);
+                                          },
+                                          1.f, m.seconds);
+    _loopTween->SetEase(m.ease);
+    _loopTween->SetLoops(-1, tween::LoopType::Yoyo);
+    _loopTween->SetTarget(this);
 }
 
 void UIDialogueWindowController::ShowTop(bool skipping) {
@@ -284,6 +348,7 @@ void UIDialogueWindowController::EndDialogue() {
     if (_emotionTween) _emotionTween->Complete();
     if (_tapTween) _tapTween->Kill();
     StopPulse();
+    StopEmotionLoop();
     _data = nullptr;
     UI_Close();
 }

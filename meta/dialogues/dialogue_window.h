@@ -5,8 +5,10 @@
 //
 //   RegisterDialogueScreens(ScreenFactoryRegistry::Default());
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "meta/dialogues/dialogue_data.h"
 #include "platform/tween/tween.h"
@@ -46,6 +48,8 @@ public:
     /// The sentence on show is complete (the tap-to-continue mark pulses).
     bool Waiting() const { return _waiting; }
     const std::shared_ptr<const DialogueSO>& data() const { return _data; }
+    /// The looping animation the speaking figure plays ("talk", "happy", ...); empty when none.
+    const std::string& emotionAnimation() const { return _animation; }
     std::string TypeName() const override { return "UIDialogueWindowController"; }
 
     engine::Text* dialogueText = nullptr;
@@ -68,6 +72,8 @@ private:
     tween::TweenPtr ApplyEmotion(const std::optional<EmotionSO>& emotion);
     void EndDialogue();
     void StopPulse();
+    void PlayEmotionLoop(engine::GameObject* figure, const std::vector<std::string>& choice);
+    void StopEmotionLoop();
 
     std::shared_ptr<const DialogueSO> _data;
     std::deque<const Sentence*> _sentences;
@@ -75,6 +81,9 @@ private:
     tween::TweenPtr _skipTween;
     tween::TweenPtr _emotionTween;
     tween::TweenPtr _tapTween;
+    tween::TweenPtr _loopTween;
+    std::function<void()> _loopRestore;
+    std::string _animation;
     int _serial = 0;
     int _completed = 0;
     bool _waiting = false;

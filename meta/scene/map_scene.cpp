@@ -11,6 +11,8 @@
 #include "core/base/log.h"
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
+#include "meta/panels/play_button.h"
+#include "meta/scene/building_flag.h"
 #include "meta/systems/map_systems.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
@@ -26,12 +28,14 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/triggers/trigger_queue.h"
@@ -124,6 +128,9 @@ public:
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
             BuildingView v;
+            v.outline = MakePanel(buildings, p.propertyId.ToString() + "Outline", {224.f, 194.f}, {p.x, p.y}, 0xFFD54A, 30);
+            v.outline->raycastTarget(false);
+            v.outline->gameObject()->SetActive(false);
             v.body = MakePanel(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF);
             v.body->raycastTarget(false);
             MakeBuildingEntity(v.body->gameObject(), p, i);
@@ -134,31 +141,68 @@ public:
             v.label = MakeLabel(v.body->transform(), "Label", {220.f, 50.f}, {0.f, -20.f}, 30.f);
             _views.push_back(v);
         }
+        // The flags stand over every building, so that none hides behind a neighbour.
+        for (std::size_t i = 0; i < _properties.size(); ++i) {
+            const PropertyCache& p = _properties[i];
+            _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
+            _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
+        }
         BuildBottomPanel();
         BuildSkinPanel();
         BuildTasksPanel();
-        _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -560.f}, 40.f);
+        _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -60.f}, 40.f);
         _notice->text(Text("map_not_enough_stars"));
         _notice->gameObject()->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
+        _built = Profile().CreateCollector(ProfileMatcher::BuildingAnimation());
         Refresh();
     }
     void OnDestroy() override {
+        tween::Tweens::Kill(this);
         PurchaseRefused().Unsubscribe(_refusedToken);
+        ReleaseLock();
         for (GameEntity* e : _entities)
             if (e->isEnabled()) e->Destroy();
         _entities.clear();
     }
-    void Update() override { Refresh(); }
+    void Update() override {
+        // The purchase shows first; its build then finds the skin revealed.
+        Refresh();
+        StartBuilds();
+    }
 
 private:
     struct BuildingView {
         Image* body = nullptr;
         Image* roof = nullptr;
         engine::Text* label = nullptr;
+        /// Shown while the building is selected (its skin panel open).
+        Image* outline = nullptr;
+        /// How far a new skin has come in: 0 transparent, 1 whole.
+        float reveal = 1.f;
+        /// What the profile showed and owned last frame (a purchase reveals a new skin).
+        SkinID shown;
+        std::size_t owned = 0;
+        bool seen = false;
+        /// A newly bought skin is revealed and waits for its build animation.
+        bool pendingBuild = false;
+        BuildingFlag* flag = nullptr;
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+    /// The smallest star price among the priced skins not owned yet (the first on a tie).
+    static std::optional<int> CheapestToBuy(ProfileContext& profile, const PropertyCache& p) {
+        std::optional<int> cheapest;
+        for (const PriceForSkin& skin : p.skinPrices) {
+            if (skin.build.isFree() || OwnsSkin(profile, p.propertyId, skin.skinId)) continue;
+            if (!cheapest || skin.build.Amount() < *cheapest) cheapest = skin.build.Amount();
+        }
+        return cheapest;
+    }
+    static std::size_t OwnedCount(ProfileContext& profile, const PropertyID& id) {
+        ProfileEntity* e = profile.GetEntityWithPermProperty(id);
+        return e && e->hasPermUpgrade() && e->permUpgrade().boughtSkins ? static_cast<std::size_t>(e->permUpgrade().boughtSkins->Count()) : 0;
+    }
 
     /// The map itself lives in the world, under the camera; the panels stay on the screen canvas.
     Transform* BuildWorld() {
@@ -191,7 +235,10 @@ private:
 
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
-        controller->onClick = [this, index] { OpenSkinPanel(index); };
+        controller->onClick = [this, index] {
+            Punch(index);
+            OpenSkinPanel(index);
+        };
         const Vec2 centre(p.x * kWorldScale, (p.y) * kWorldScale);
         controller->w = Limits::FromMidPoint(centre.X, 100.f * kWorldScale);
         controller->h = Limits::FromMidPoint(centre.Y, 85.f * kWorldScale);
@@ -219,8 +266,13 @@ private:
             if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen("PauseMetaPopup");
         });
         MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
-        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D,
-                                  [] { ManageContextExtensionStart(); });
+        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});
+        auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
+        playButton->press = [] { ManageContextExtensionStart(); };
+        Handle<PlayButtonBehaviour> playHandle(playButton);
+        play->onClick().AddListener([playHandle] {
+            if (playHandle) playHandle->Press();
+        });
         MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
         // A shine crosses the play button every few seconds to draw the eye to it.
         play->GetComponent<Image>()->material(Material::Create("Shine"));
@@ -252,17 +304,26 @@ private:
         _skinTitle = MakeLabel(_skinPanel->transform(), "Title", {800.f, 70.f}, {0.f, 200.f}, 44.f);
         _skinTitle->color(Color::FromHex(kInk));
         for (int k = 0; k < 3; ++k) {
-            Button* b = MakeButton(_skinPanel->transform(), "Skin" + std::to_string(k), {240.f, 260.f},
-                                   {-280.f + 280.f * static_cast<float>(k), 0.f}, 0xFFFFFF, [this, k] { ChooseSkin(k); });
+            const Vector2 at(-280.f + 280.f * static_cast<float>(k), 0.f);
+            // The chosen plate glows behind its frame.
+            Image* glow = MakePanel(_skinPanel->transform(), "Glow" + std::to_string(k), {264.f, 284.f}, at, 0xFFD54A, 30);
+            glow->raycastTarget(false);
+            glow->gameObject()->SetActive(false);
+            Button* b = MakeButton(_skinPanel->transform(), "Skin" + std::to_string(k), {240.f, 260.f}, at, 0xFFFFFF,
+                                   [this, k] { ChooseSkin(k); });
             SkinButton s;
+            s.glow = glow;
             s.image = b->GetComponent<Image>();
             s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
             s.label->color(Color::FromHex(kInk));
             _skinButtons.push_back(s);
         }
-        Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {0.f, -200.f}, 0xB98A5E,
-                                   [this] { _skinPanel->SetActive(false); });
+        Button* close = MakeButton(_skinPanel->transform(), "Close", {260.f, 90.f}, {-150.f, -200.f}, 0xB98A5E,
+                                   [this] { CloseSkinPanel(); });
         MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
+        Button* apply = MakeButton(_skinPanel->transform(), "Apply", {260.f, 90.f}, {150.f, -200.f}, 0x3FA34D,
+                                   [this] { ApplySkin(); });
+        MakeLabel(apply->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_apply"));
         _skinPanel->SetActive(false);
     }
 
@@ -287,15 +348,17 @@ private:
         _tasksPanel->SetActive(false);
     }
 
-    /// The open, listed tasks whose building stands in this scene, in data order.
+    /// The open, listed tasks whose building stands in this scene, and those told by a dialogue,
+    /// in data order.
     std::vector<const TaskData*> ListedTasks() const {
         std::vector<const TaskData*> open;
         if (!_settings) return open;
         ProfileContext& profile = Profile();
         for (const TaskData& t : _settings->tasks()) {
             ProfileEntity* e = profile.GetEntityWithTask(t.id);
-            if (!e || t.isHidden || IndexOf(t.targetUpgradeId) < 0) continue;
-            open.push_back(&t);
+            if (!e || t.isHidden) continue;
+            const bool here = e->hasUpgradeTrigger() ? IndexOf(e->upgradeTrigger().propertyId) >= 0 : e->hasDialogueTrigger();
+            if (here) open.push_back(&t);
         }
         return open;
     }
@@ -306,29 +369,199 @@ private:
     }
 
     void OpenTasks() {
-        _skinPanel->SetActive(false);
+        CloseSkinPanel();
         _tasksPanel->SetActive(true);
         Refresh();
     }
     void GoToTask(int row) {
         const auto open = ListedTasks();
         if (row >= static_cast<int>(open.size())) return;
-        const int index = IndexOf(open[static_cast<std::size_t>(row)]->targetUpgradeId);
-        if (index < 0) return;
+        ProfileEntity* task = Profile().GetEntityWithTask(open[static_cast<std::size_t>(row)]->id);
+        if (!task) return;
         _tasksPanel->SetActive(false);
-        OpenSkinPanel(static_cast<std::size_t>(index));
+        if (task->hasUpgradeTrigger()) {
+            const int index = IndexOf(task->upgradeTrigger().propertyId);
+            if (index < 0) {
+                Log::Error("Map", "Couldn't find property skin with propertyId:" + task->upgradeTrigger().propertyId.ToString());
+                return;
+            }
+            OpenSkinPanel(static_cast<std::size_t>(index));
+            return;
+        }
+        if (!task->hasDialogueTrigger()) return;
+        // A told task is done once its dialogue has been heard to the end.
+        const TaskID id = task->task().id;
+        ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+        request->AddCallback([id] {
+            ProfileEntity* e = Contexts::sharedInstance().profile().GetEntityWithTask(id);
+            if (e && !e->hasTaskFinishIntent()) e->AddTaskFinishIntent(nullptr);
+        });
+        request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
     }
     void OpenSkinPanel(std::size_t index) {
+        Select(false);
+        _preview.reset();
         _shownBuilding = index;
         _tasksPanel->SetActive(false);
         _skinPanel->SetActive(true);
+        Select(true);
         Refresh();
     }
+    void CloseSkinPanel() {
+        Select(false);
+        _skinPanel->SetActive(false);
+        _preview.reset();
+    }
+    /// The building whose skins are shown is outlined and the camera frames it while its panel is open.
+    void Select(bool on) {
+        if (_shownBuilding >= _views.size()) return;
+        _views[_shownBuilding].outline->gameObject()->SetActive(on);
+        GameEntity* e = _entities[_shownBuilding];
+        if (!e->isEnabled()) return;
+        if (on) e->ReplaceFocus(false);
+        else if (e->hasFocus()) e->RemoveFocus();
+    }
+
+    // ---- a new skin is built
+
+    void StartBuilds() {
+        if (!_built || _built->empty()) return;
+        std::vector<ProfileEntity*> built;
+        _built->GetCollectedEntities(built);
+        _built->ClearCollectedEntities();
+        for (ProfileEntity* e : built) {
+            if (!e->isEnabled() || !e->hasPermProperty()) continue;
+            const int index = IndexOf(e->permProperty().id);
+            // Only a skin revealed by its purchase is built; a refused one changed nothing.
+            if (index < 0 || !_views[static_cast<std::size_t>(index)].pendingBuild) continue;
+            _views[static_cast<std::size_t>(index)].pendingBuild = false;
+            Build(static_cast<std::size_t>(index));
+        }
+    }
+    /// The camera frames the building and waits with the UI; the new skin fades in and pops;
+    /// then the bonus step.
+    void Build(std::size_t index) {
+        if (!_lock || !_lock->isEnabled()) {
+            _lock = Contexts::sharedInstance().manage().CreateEntity();
+            _lock->isLockRequestCamera(true);
+            _lock->isLockRequestUI(true);
+        }
+        ++_building;
+        GameEntity* e = _entities[index];
+        if (e->isEnabled()) e->ReplaceFocus(false);
+        BuildingView& v = _views[index];
+        v.reveal = 0.f;
+        // The flag goes while the building is built and comes back with what is left to buy.
+        v.flag->Show(std::nullopt, false);
+        Handle<MapView> self(this);
+        Handle<RectTransform> body(static_cast<RectTransform*>(v.body->transform()));
+        const Vector3 rest = body->localScale();
+        auto seq = tween::Tweens::NewSequence();
+        seq->AppendInterval(0.25f);
+        seq->AppendCallback([body, rest] {
+            if (body) body->localScale({rest.x * 0.3f, rest.y * 0.3f, rest.z});
+        });
+        auto scale = [body, rest](float to, float seconds, tween::Ease ease) {
+            auto t = tween::Tweens::To<float>([body, rest] { return body && rest.x != 0.f ? body->localScale().x / rest.x : 1.f; },
+                                              [body, rest](const float& k) {
+                                                  if (body) body->localScale({rest.x * k, rest.y * k, rest.z});
+                                              },
+                                              to, seconds);
+            t->SetEase(ease);
+            return t;
+        };
+        seq->AppendCallback([self, index] {
+            if (auto* view = self.get()) view->Sparkle(index);
+        });
+        seq->Append(scale(1.2f, 0.25f, tween::Ease::OutQuad));
+        seq->Join(tween::Tweens::To<float>([self, index] { return self ? self->_views[index].reveal : 1.f; },
+                                           [self, index](const float& a) {
+                                               if (self) self->_views[index].reveal = a;
+                                           },
+                                           1.f, 0.4f));
+        seq->Append(scale(1.f, 0.25f, tween::Ease::InQuad));
+        // The sparks settle before the map is handed back.
+        seq->AppendInterval(0.7f);
+        seq->OnComplete([self, index] {
+            if (auto* view = self.get()) view->Built(index);
+        });
+        seq->SetTarget(this);
+    }
+    /// Sparks in the new skin's colours rise from the building as it comes in, more for a larger one.
+    void Sparkle(std::size_t index) {
+        const PropertyCache& p = _properties[index];
+        const SkinID shown = ShownSkin(Profile(), p.propertyId);
+        const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
+        Transform* body = _views[index].body->transform();
+        GameObject* fx = GameObject::Create("BuildSparks", body);
+        fx->transform()->localPosition({0.f, 0.f, -0.05f});
+        auto* sparks = fx->AddComponent<ParticleSystem>();
+        const Vector2 size = static_cast<RectTransform*>(body)->sizeDelta() * kWorldScale;
+        sparks->loop = false;
+        sparks->duration = 1.2f;
+        sparks->rateOverTime = 0.f;
+        sparks->bursts = {{0.f, std::max(1, static_cast<int>(size.x * size.y * 30.f))}};
+        sparks->shape = ParticleSystem::Shape::Circle;
+        sparks->shapeRadius = size.x * 0.5f;
+        sparks->startLifetime = 0.9f;
+        sparks->startSpeed = 0.6f;
+        sparks->startSize = 0.08f;
+        sparks->gravityModifier = -0.02f;
+        sparks->startColor = skin ? Color::FromHex(skin->body) : Color::FromHex(0xF6C23E);
+        sparks->sortingOrder = 30;
+        sparks->Play();
+        Object::Destroy(fx, 1.5f);
+    }
+    /// A tapped building gives a little bounce.
+    void Punch(std::size_t index) {
+        Handle<Transform> body(_views[index].body->transform());
+        if (!body || tween::Tweens::IsTweening(body.get())) return;
+        auto bounce = tween::Tweens::Punch<float>([] { return 0.f; },
+                                                  [body](const float& v) {
+                                                      if (body) body->localScale({1.f + v, 1.f + v, 1.f});
+                                                  },
+                                                  0.08f, 0.3f, 4, 0.5f);
+        bounce->SetTarget(body.get());
+    }
+    /// The bonus step: focus and locks go, the camera zooms out to the middle of its range and
+    /// the game hears of the building.
+    void Built(std::size_t index) {
+        _views[index].reveal = 1.f;
+        if (--_building <= 0) {
+            _building = 0;
+            ReleaseLock();
+        }
+        GameEntity* e = _entities[index];
+        if (e->isEnabled() && e->hasFocus()) e->RemoveFocus();
+        if (GameEntity* camera = Contexts::sharedInstance().game().cameraEntity()) {
+            if (camera->isInteractive()) camera->isInteractive(false);
+            camera->isSmooth(true);
+            if (camera->hasTranslation() && camera->hasCameraLimits()) {
+                const Vec3 at = camera->translation().value;
+                camera->ReplaceTranslation(Vec3(at.X, at.Y, camera->cameraLimits().limitZoom.mid()));
+            }
+        }
+        BuildingBuilt().Invoke(_properties[index].propertyId);
+    }
+    void ReleaseLock() {
+        if (_lock && _lock->isEnabled()) _lock->Destroy();
+        _lock = nullptr;
+    }
+    /// A plate shows its skin on the building, nothing more: the choice is the player's to apply.
     void ChooseSkin(int k) {
         if (_shownBuilding >= _properties.size()) return;
         const PropertyCache& p = _properties[_shownBuilding];
         if (k >= static_cast<int>(p.skinPrices.size())) return;
-        RequestSkin(Profile(), p.propertyId, p.skinPrices[static_cast<std::size_t>(k)].skinId);
+        _preview = p.skinPrices[static_cast<std::size_t>(k)].skinId;
+        Refresh();
+    }
+    /// The skin on show is kept: switched to when owned, bought when not (a refusal shows the old one again).
+    void ApplySkin() {
+        if (_shownBuilding >= _properties.size()) return;
+        const PropertyCache& p = _properties[_shownBuilding];
+        const SkinID chosen = _preview ? *_preview : ShownSkin(Profile(), p.propertyId);
+        CloseSkinPanel();
+        if (chosen.HasName()) RequestSkin(Profile(), p.propertyId, chosen);
     }
 
     void Refresh() {
@@ -340,11 +573,33 @@ private:
         for (std::size_t i = 0; i < _views.size(); ++i) {
             const PropertyCache& p = _properties[i];
             const SkinID shown = ShownSkin(profile, p.propertyId);
-            const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
+            // While its panel is open the building wears the skin chosen there.
+            const bool previewing = _preview && _skinPanel->activeSelf() && i == _shownBuilding;
+            const SkinID worn = previewing ? *_preview : shown;
+            const PriceForSkin* skin = worn.HasName() ? p.Find(worn) : nullptr;
             BuildingView& v = _views[i];
+            const std::size_t owned = OwnedCount(profile, p.propertyId);
+            if (v.seen && owned > v.owned && shown != v.shown) {
+                // Bought: the new skin stays transparent until it is built.
+                v.pendingBuild = true;
+                v.reveal = 0.f;
+            }
+            v.seen = true;
+            v.shown = shown;
+            v.owned = owned;
+            // The flag offers the cheapest skin still to buy; it waits while a new one is built.
+            if (!v.pendingBuild && v.reveal >= 1.f) {
+                const std::optional<int> price = CheapestToBuy(profile, p);
+                const int stars = current && current->hasStars() ? current->stars().amount : 0;
+                v.flag->Show(price, price && stars >= *price);
+            }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
-            v.body->color(skin ? Color::FromHex(skin->body) : Color(1.f, 1.f, 1.f, 0.45f));
-            v.roof->color(skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f));
+            // A new skin comes in from the pale plot.
+            const Color plot(1.f, 1.f, 1.f, 0.45f);
+            v.body->color(skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot);
+            Color roof = skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f);
+            roof.a *= skin ? v.reveal : 1.f;
+            v.roof->color(roof);
             v.label->text(Text("map_building_" + p.propertyId.ToString()));
         }
         if (_skinPanel->activeSelf() && _shownBuilding < _properties.size()) {
@@ -358,6 +613,7 @@ private:
                 if (!has) continue;
                 const PriceForSkin& skin = p.skinPrices[k];
                 b.image->color(Color::FromHex(skin.body));
+                b.glow->gameObject()->SetActive(skin.skinId == (_preview ? *_preview : shown));
                 if (skin.skinId == shown) b.label->text(Text("map_skin_shown"));
                 else if (OwnsSkin(profile, p.propertyId, skin.skinId)) b.label->text(Text("map_skin_owned"));
                 else b.label->text(skin.build.Amount() == 1 ? Text("map_skin_price_one") : Text("map_skin_price", {skin.build.Amount()}));
@@ -372,17 +628,14 @@ private:
         // Every building bought: the player moves on to the next map scene.
         if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
             _movePending = true;
-            // The scene's present comes first; the move follows when the queue hands on.
-            UITriggerQueueSystem::EmitActionAndContinue(
-                UITriggerActionComponent::Type::BeforeGotoNextBuilderScene,
-                [] { Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true); },
-                "map scene completed");
+            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
         }
         if (_noticeFrames > 0) --_noticeFrames;
         _notice->gameObject()->SetActive(_noticeFrames > 0);
     }
 
     struct SkinButton {
+        Image* glow = nullptr;
         Image* image = nullptr;
         engine::Text* label = nullptr;
     };
@@ -405,14 +658,23 @@ private:
     GameObject* _skinPanel = nullptr;
     engine::Text* _skinTitle = nullptr;
     std::vector<SkinButton> _skinButtons;
+    std::optional<SkinID> _preview;
     std::size_t _shownBuilding = 0;
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
     bool _movePending = false;
+    std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
+    ManageEntity* _lock = nullptr;
+    int _building = 0;
 };
 
 }  // namespace
+
+Event<const PropertyID&>& BuildingBuilt() {
+    static Event<const PropertyID&> event;
+    return event;
+}
 
 void BuildMapScene(Scene& scene) {
     GameObject::Create("BuilderController")->AddComponent<BuilderControllerBehaviour>();

@@ -16,6 +16,7 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
+#include "ui/triggers/trigger_queue.h"
 
 namespace qb {
 namespace {
@@ -244,9 +245,28 @@ void NextMetaSceneSystem::Execute() {
         if (e->isEnabled()) e->Destroy();
     auto settings = MetaBuilderSettings::Current();
     if (!settings) return;
-    const std::optional<std::string> next = Move(_contexts, *settings);
-    IApplicationService* app = ServicesInstance::Application();
-    if (next && app) app->SwitchScene(*next);
+    Contexts* contexts = &_contexts;
+    ManageEntity* request = _contexts.manage().CreateEntity();
+    const std::optional<std::string> next = settings->NextScene(CurrentScene(_contexts.profile()));
+    if (!next) {
+        // The last scene: a word from the characters, and the player stays.
+        request->AddCallback([contexts, settings] { Move(*contexts, *settings); });
+        request->AddStartDialogueIntent(DialogueID("last-builder-scene"));
+        return;
+    }
+    // The characters speak first; the finished scene's present comes next, then the move.
+    const std::string name = *next;
+    request->AddCallback([contexts, settings, name] {
+        UITriggerQueueSystem::EmitActionAndContinue(
+            *contexts, UITriggerActionComponent::Type::BeforeGotoNextBuilderScene,
+            [contexts, settings] {
+                const std::optional<std::string> moved = Move(*contexts, *settings);
+                IApplicationService* app = ServicesInstance::Application();
+                if (moved && app) app->SwitchScene(*moved);
+            },
+            "Запускается последовательность перехода к новой карте " + name);
+    });
+    request->AddStartDialogueIntent(DialogueID("next-builder-scene"));
 }
 
 std::optional<std::string> NextMetaSceneSystem::Move(Contexts& contexts, const MetaBuilderSettings& settings) {

@@ -121,9 +121,11 @@ private:
     ManageContext& _manage;
 };
 
-/// Moves a completed map scene's player on: the bonus-level base advances past the old scene,
-/// the completion flags clear, the next scene becomes current and is loaded. On the last scene
-/// only the flags clear. Several intents in one frame make one move.
+/// Moves a completed map scene's player on: the characters say so ("next-builder-scene"), the
+/// trigger queue shows what comes before the move, then the bonus-level base advances past the
+/// old scene, the completion flags clear, the next scene becomes current and is loaded. On the
+/// last scene ("last-builder-scene") only the flags clear. Several intents in one frame make one
+/// move.
 class NextMetaSceneSystem final : public ecs::IExecuteSystem {
 public:
     explicit NextMetaSceneSystem(Contexts& contexts);

@@ -10,6 +10,8 @@
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
 #include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/ui/button.h"
@@ -27,7 +29,6 @@ namespace {
 
 using namespace qb::engine;
 
-constexpr const char* kTag = "Tutorial";
 
 IUIFrame* Frame() {
     IUIService* ui = ServicesInstance::UI();
@@ -81,10 +82,11 @@ void UITutorialPanelController::OnPropertiesSet() {
         }
         _activePointer = pointer;
     }
-    _following = p && p->follow && _activePointer;
+    _following = p && (p->follow || p->followUI) && _activePointer;
     if (!_activePointer) return;
     if (p->pinCount <= 0) {
         _activePointer->SetActive(true);
+        Update();
         Group(_activePointer)->alpha(1.f);
         return;
     }
@@ -153,7 +155,13 @@ void UITutorialPanelController::Appear() {
 
 void UITutorialPanelController::Update() {
     auto p = Props();
-    if (!_following || !p || !p->follow || !_activePointer) return;
+    if (!_following || !p || !_activePointer) return;
+    if (p->followUI) {
+        if (const std::optional<Vec3> ui = p->followUI())
+            _activePointer->transform()->position({ui->X, ui->Y, _activePointer->transform()->position().z});
+        return;
+    }
+    if (!p->follow) return;
     const std::optional<Vec3> world = p->follow();
     ICameraService* camera = ServicesInstance::Camera();
     if (!world || !camera) return;
@@ -217,9 +225,8 @@ void TutorialPointerSystem::Initialize() {
     for (ManageEntity* e : _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) requests.push_back(e);
     for (ManageEntity* e : requests)
         if (!e->tutorialPointerIntent().propertyId.HasName()) {
-            // The play button's own hint is not drawn yet; the request is spent.
-            Log::Info(kTag, "a pointer at the play button is not shown");
             e->Destroy();
+            PointAtPlay();
             return;
         }
     for (ManageEntity* e : requests)
@@ -244,8 +251,8 @@ void TutorialPointerSystem::Execute() {
     for (ManageEntity* e : manage.GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) requests.push_back(e);
     for (ManageEntity* e : requests)
         if (!e->tutorialPointerIntent().propertyId.HasName()) {
-            Log::Info(kTag, "a pointer at the play button is not shown");
             e->Destroy();
+            PointAtPlay();
             _triggered = false;
             return;
         }
@@ -267,6 +274,13 @@ void TutorialPointerSystem::TearDown() {
     if (_hasTutorialHand)
         if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
     _hasTutorialHand = false;
+}
+
+void TutorialPointerSystem::PointAtPlay() {
+    // The shape of a refused star spend; the map's play button answers it with its own finger.
+    ProfileEntity* notice = _contexts.profile().CreateEntity();
+    notice->isInsufficient(true);
+    notice->AddStars(1);
 }
 
 void TutorialPointerSystem::ApplyFocus(GameEntity* building, ManageEntity* request) {

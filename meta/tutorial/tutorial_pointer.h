@@ -28,6 +28,8 @@ public:
     PointerType pointer = PointerType::Finger;
     /// The world point the pointer follows; empty: it stays where it is.
     std::function<std::optional<Vec3>()> follow;
+    /// A point on the screen's UI the pointer follows instead (a button's centre).
+    std::function<std::optional<Vec3>()> followUI;
     /// The pointing animation's length; 0 or less shows the pointer at once, for good.
     int pinCount = 5;
     std::function<void()> accept;
@@ -73,6 +75,7 @@ private:
     bool ScreenVisible();
     bool DialogueWaiting();
     void ApplyFocus(GameEntity* building, ManageEntity* request);
+    void PointAtPlay();
     void ShowFinger(GameEntity* building);
     Contexts& _contexts;
     std::unique_ptr<ecs::Collector<GameEntity>> _buildings;

@@ -1,10 +1,12 @@
 // The opening dialogue on a new player's first map visit, tapped through by the pointer: a tap
 // on a complete sentence moves on, the same speaker goes on without a new entrance, a change of
-// speaker brings the other figure, a tap during its rise shows the sentence at once,
+// speaker brings the other figure, each speaker plays its sentence's animation over and over, a
+// tap during the rise shows the sentence at once,
 // and after the last sentence the window closes, the map's play button is reachable again and
 // the dialogue is done for good.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "meta/dialogues/dialogue_window.h"
@@ -40,6 +42,20 @@ protected:
         ASSERT_TRUE(run->ClickUI(Dialogue(), "AnyClick"));
         run->engine.Step(2);
     }
+    /// The figure's head does not stand still over a few frames.
+    bool Moves(const char* name) {
+        engine::Transform* head = Dialogue() ? Dialogue()->charPlacement->transform()->Find(std::string(name) + "/Head") : nullptr;
+        auto* rect = dynamic_cast<engine::RectTransform*>(head);
+        if (!rect) return false;
+        const engine::Vector2 before = rect->anchoredPosition();
+        bool moved = false;
+        for (int i = 0; i < 12 && !moved; ++i) {
+            run->engine.Step();
+            const engine::Vector2 now = rect->anchoredPosition();
+            moved = std::abs(now.x - before.x) + std::abs(now.y - before.y) > 0.5f;
+        }
+        return moved;
+    }
     bool TutorialDone() { return Contexts::sharedInstance().profile().GetEntityWithTask(TaskID("0-tutorial")) != nullptr; }
 };
 
@@ -59,11 +75,16 @@ TEST_F(MapDialogueTest, TheOpeningDialogueIsTappedThroughOnceAndThePanelsComeBac
     EXPECT_TRUE(Figure("Mayor"));
     EXPECT_EQ(Text(), "Welcome to Quillbay! The storm left our little town in pieces.");
     EXPECT_EQ(Dialogue()->SentencesLeft(), 2u);
+    // The speaker plays one of the sentence's animations, over and over.
+    const std::string first = Dialogue()->emotionAnimation();
+    EXPECT_TRUE(first == "wave" || first == "talk") << first;
+    EXPECT_TRUE(Moves("Mayor"));
 
     // The same speaker: the next sentence comes with its bubble, without a second entrance.
     Tap();
     ASSERT_TRUE(run->StepUntil([&] { return Dialogue() && Dialogue()->Waiting(); }, 60));
     EXPECT_EQ(Text(), "Win levels to earn stars, and spend them to rebuild the town.");
+    EXPECT_EQ(Dialogue()->emotionAnimation(), "talk");
     run->engine.Step(20);  // the bubble has faded in
     EXPECT_TRUE(SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_dialogue.png"));
 
@@ -77,6 +98,8 @@ TEST_F(MapDialogueTest, TheOpeningDialogueIsTappedThroughOnceAndThePanelsComeBac
     EXPECT_TRUE(Dialogue()->Waiting());
     EXPECT_EQ(Text(), "Start with the lighthouse. The boats need its light!");
     EXPECT_EQ(Dialogue()->SentencesLeft(), 0u);
+    EXPECT_EQ(Dialogue()->emotionAnimation(), "happy");
+    EXPECT_TRUE(Moves("Keeper"));
     // The entrance that was cut short completes nothing more.
     run->engine.Step(60);
     EXPECT_EQ(Text(), "Start with the lighthouse. The boats need its light!");

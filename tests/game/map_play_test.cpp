@@ -1,24 +1,36 @@
 // The map loop of the real game, pressed through the pointer as a player's finger presses it:
 // levels won until the stars buy something bring the player back to the map; the tasks popup
-// leads to a building, its skin panel buys a skin with stars, the task finishes, pays and opens
-// the tasks it blocked; a skin the stars do not cover is refused with a notice; play starts the
-// next level.
+// leads to a building (outlined and in focus while its panel is open), its skin panel buys a skin
+// with stars, the new skin is built while the UI waits, the wheel of fortune follows, the task
+// finishes, pays and opens the tasks it blocked; a skin the stars do not cover is refused with a notice and a character's
+// word, and a finger points at play, which starts the next level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 
 #include "core_game/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "meta/panels/play_button.h"
+#include "meta/scene/building_flag.h"
+#include "meta/tutorial/tutorial_pointer.h"
 #include "model/manage/ManageContext.h"
+#include "model/manage/ui_triggers.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
@@ -80,6 +92,78 @@ protected:
         engine::Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
         return t && t->gameObject()->activeInHierarchy();
     }
+    /// The tutorial finger when it stands over the play button, else null.
+    UITutorialPanelController* PlayFinger() {
+        auto* p = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
+        if (!p || !p->IsVisible() || !p->activePointer() || !p->activePointer()->activeInHierarchy()) return nullptr;
+        engine::Transform* play = Canvas()->transform()->Find("BottomPanel/Play");
+        const engine::Vector3 a = p->activePointer()->transform()->position();
+        const engine::Vector3 b = play->position();
+        return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
+    }
+    /// The building's body wears the colours of its skin number `k`.
+    bool Wears(const std::string& building, int k) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
+        const auto* props = MetaBuilderSettings::Current()->getPropertiesCache(kMap);
+        if (!t || !props) return false;
+        for (const PropertyCache& p : *props)
+            if (p.propertyId == PropertyID(building)) {
+                const engine::Color want = engine::Color::FromHex(p.skinPrices[static_cast<std::size_t>(k)].body);
+                const engine::Color is = t->gameObject()->GetComponent<engine::Image>()->color();
+                return std::abs(want.r - is.r) + std::abs(want.g - is.g) + std::abs(want.b - is.b) < 0.01f && is.a > 0.99f;
+            }
+        return false;
+    }
+    /// A tap on the building's middle through the pointer, as a player's finger taps it.
+    ::testing::AssertionResult TapBuilding(const std::string& building) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
+        if (!t || !engine::Camera::main()) return ::testing::AssertionFailure() << "no " << building;
+        // A player waits for the camera to come to rest: a tap on a moving map only stops it.
+        run->StepUntil([&] {
+            GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
+            return UIClicksAllowed(Contexts::sharedInstance().manage()) &&
+                   (!camera || (!camera->isAnimated() && camera->isInteractive() && !camera->hasVelocity()));
+        }, 300);
+        // The camera's smooth zoom after a build settles too.
+        run->engine.Step(90);
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(t->position());
+        run->engine.Click(at.x, at.y);
+        run->engine.Step(3);
+        return ::testing::AssertionSuccess();
+    }
+    BuildingFlag* Flag(const std::string& building) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building + "Flag") : nullptr;
+        return t ? t->gameObject()->GetComponent<BuildingFlag>() : nullptr;
+    }
+    /// The flag's price when it shows, else empty.
+    std::string FlagText(const std::string& building) {
+        BuildingFlag* flag = Flag(building);
+        if (!flag || !flag->shown() || !flag->gameObject()->activeInHierarchy()) return "";
+        auto* text = flag->marker()->Find("Price")->gameObject()->GetComponent<engine::Text>();
+        return text ? text->text() : "";
+    }
+    /// Steps while a new skin is being built (the UI locked), calling `each` every frame.
+    template <class F>
+    bool StepBuilding(F each) {
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        for (int i = 0; i < 120 && !UIClicksAllowed(manage); ++i) {
+            run->engine.Step();
+            each();
+        }
+        return UIClicksAllowed(manage);
+    }
+    /// The wheel of fortune after a building opens and, spun by the player, goes again.
+    ::testing::AssertionResult WheelComesAndGoes() {
+        auto wheel = [] { return engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>(); };
+        if (!run->StepUntil([&] { return wheel() && wheel()->IsVisible(); }, 300))
+            return ::testing::AssertionFailure() << "no wheel after the building";
+        if (!run->StepUntil([&] { return !wheel() || !wheel()->IsVisible(); }, 3000))
+            return ::testing::AssertionFailure() << "the wheel stays";
+        return ::testing::AssertionSuccess();
+    }
     std::string TextAt(const std::string& path) {
         engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
         auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
@@ -125,6 +209,10 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_LT(lo, 0.2f);
     EXPECT_GT(hi, 0.8f);
 
+    // A flag over each building offers its cheapest skin; the stars cover the lighthouse's.
+    EXPECT_EQ(FlagText("Lighthouse"), "⭐ 1");
+    EXPECT_TRUE(Flag("Lighthouse")->canBuy());
+
     // The tasks popup leads to the lighthouse's skin panel.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
     ASSERT_TRUE(Active("TasksPanel"));
@@ -133,33 +221,113 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_FALSE(Active("TasksPanel"));
     ASSERT_TRUE(Active("SkinPanel"));
     EXPECT_EQ(TextAt("SkinPanel/Title"), "Lighthouse");
+    // The building whose skins are shown is outlined, and the camera holds it in focus.
+    EXPECT_TRUE(MapObject("Buildings/LighthouseOutline"));
+    EXPECT_FALSE(MapObject("Buildings/BakeryOutline"));
+    GameEntity* lighthouse = Contexts::sharedInstance().game().GetEntityWithBuilderObject(PropertyID("Lighthouse"));
+    ASSERT_NE(lighthouse, nullptr);
+    EXPECT_TRUE(lighthouse->hasFocus());
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "1 star");
 
-    // The first skin: one star, the task done, its reward paid, the task it blocked open.
+    // A plate shows its skin on the building and nothing more; applying it buys it: one star,
+    // the task done, its reward paid, the task it blocked open.
     const int coins = Coins();
     ASSERT_TRUE(Press("SkinPanel/Skin0"));
-    run->engine.Step(5);
+    EXPECT_TRUE(Wears("Lighthouse", 0));
+    EXPECT_TRUE(Active("SkinPanel/Glow0"));
+    EXPECT_EQ(Stars(), stars);
+    EXPECT_EQ(Shown("Lighthouse"), SkinID());
+    ASSERT_TRUE(Press("SkinPanel/Apply"));
+    EXPECT_FALSE(Active("SkinPanel"));
+    run->engine.Step(2);
+    // The new skin is built while the camera and the UI wait: it comes in from the pale plot and
+    // pops; then the wheel of fortune opens, and once the player has spun it the map is free.
+    ManageContext& manage = Contexts::sharedInstance().manage();
+    EXPECT_FALSE(UIClicksAllowed(manage));
+    auto* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse")->gameObject()->GetComponent<engine::Image>();
+    float smallest = 1.f, largest = 1.f;
+    bool sparksSeen = false, shotTaken = false;
+    ASSERT_TRUE(StepBuilding([&] {
+        if (engine::Transform* fx = body->transform()->Find("BuildSparks"))
+            sparksSeen = sparksSeen || fx->gameObject()->GetComponent<engine::ParticleSystem>()->particleCount() > 0;
+        if (sparksSeen && body->transform()->localScale().x > 1.15f && !shotTaken)
+            shotTaken = engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_building_built.png");
+        smallest = std::min(smallest, body->transform()->localScale().x);
+        largest = std::max(largest, body->transform()->localScale().x);
+    }));
+    EXPECT_NEAR(smallest, 0.3f, 0.1f);
+    EXPECT_EQ(sparksSeen, true) << "sparks in the skin's colours rise as it comes in";
+    EXPECT_NEAR(largest, 1.2f, 0.05f);
+    EXPECT_FLOAT_EQ(body->transform()->localScale().x, 1.f);
+    EXPECT_TRUE(UIClicksAllowed(manage));
+    EXPECT_FALSE(lighthouse->hasFocus()) << "the bonus step drops the focus";
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_FALSE(Open("1-lighthouse-1"));
     EXPECT_TRUE(Open("1-harbour-1"));
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
+    ASSERT_TRUE(WheelComesAndGoes());
+    // A tap on the building opens its skins again.
+    ASSERT_TRUE(TapBuilding("Lighthouse"));
+    ASSERT_TRUE(Active("SkinPanel"));
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "On show");
+    EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_FALSE(Active("Notice"));
+    // The flag now offers the next skin, which the stars left do not cover: it greys out.
+    EXPECT_EQ(FlagText("Lighthouse"), "⭐ 3");
+    EXPECT_FALSE(Flag("Lighthouse")->canBuy());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
 
-    // A skin the stars do not cover: nothing is charged, the building keeps its skin, the notice shows.
+    // A skin the stars do not cover: nothing is charged, the building goes back to its skin, the
+    // notice shows.
     ASSERT_LT(Stars(), 5);
     ASSERT_TRUE(Press("SkinPanel/Skin2"));
-    run->engine.Step(3);
+    EXPECT_TRUE(Wears("Lighthouse", 2));
+    ASSERT_TRUE(Press("SkinPanel/Apply"));
+    run->engine.Step(1);
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_TRUE(Wears("Lighthouse", 0));
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_TRUE(Active("Notice"));
     EXPECT_EQ(TextAt("Notice"), "Not enough stars: win levels to earn more");
+    // A refused purchase builds nothing (and so brings no wheel).
+    smallest = 1.f;
+    for (int i = 0; i < 30; ++i) {
+        run->engine.Step();
+        smallest = std::min(smallest, body->transform()->localScale().x);
+    }
+    EXPECT_FLOAT_EQ(smallest, 1.f);
+    // A character says so, and then a finger points at play, which stays blocked until the finger
+    // is tapped.
+    auto* playButton = Canvas()->transform()->Find("BottomPanel/Play")->gameObject()->GetComponent<PlayButtonBehaviour>();
+    ASSERT_NE(playButton, nullptr);
+    EXPECT_TRUE(playButton->blocked());
+    run->readDialogues = false;
+    UIDialogueWindowController* dialogue = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        dialogue = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return dialogue && dialogue->IsVisible() && dialogue->Waiting();
+    }, 300));
+    EXPECT_EQ(dialogue->dialogueText->text(), "We need more stars for that. Win a level or two and come back!");
+    EXPECT_EQ(PlayFinger(), nullptr) << "the finger waits for the dialogue";
+    run->readDialogues = true;
+    ASSERT_TRUE(run->StepUntil([&] { return PlayFinger() != nullptr; }, 300)) << "window '" << run->Window() << "'";
+    EXPECT_TRUE(playButton->blocked());
+    auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>();
+    EXPECT_FALSE(wheel && wheel->IsVisible());
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_play_finger.png"));
 
+    // A skin looked at and left: closing the panel shows the skin on show again.
+    ASSERT_TRUE(TapBuilding("Lighthouse"));
+    ASSERT_TRUE(Press("SkinPanel/Skin1"));
+    EXPECT_TRUE(Wears("Lighthouse", 1));
     ASSERT_TRUE(Press("SkinPanel/Close"));
     EXPECT_FALSE(Active("SkinPanel"));
+    EXPECT_TRUE(Wears("Lighthouse", 0));
+    EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
+    EXPECT_FALSE(MapObject("Buildings/LighthouseOutline"));
+    EXPECT_FALSE(lighthouse->hasFocus());
     // The settings popup of the map, and back.
     ASSERT_TRUE(Press("BottomPanel/SettingsButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "PauseMetaPopup"; }, 300)) << "window '" << run->Window() << "'";
@@ -168,7 +336,31 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
-    // Play, pressed by the pointer, through the start popups to the next level.
+    // A told task: its plate plays its dialogue, and once it has been heard the task is done and paid.
+    ASSERT_TRUE(Press("BottomPanel/TasksButton"));
+    EXPECT_EQ(TextAt("TasksPanel/Task2/Text"), "Hear the keeper's story");
+    const int coinsBeforeStory = Coins();
+    run->readDialogues = false;
+    ASSERT_TRUE(Press("TasksPanel/Task2/Go"));
+    EXPECT_FALSE(Active("TasksPanel"));
+    ASSERT_TRUE(run->StepUntil([&] {
+        dialogue = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return dialogue && dialogue->IsVisible() && dialogue->Waiting();
+    }, 300));
+    EXPECT_EQ(dialogue->dialogueText->text(), "My grandmother lit this lamp every night for fifty years.");
+    EXPECT_TRUE(Open("1-keeper-story"));
+    run->readDialogues = true;
+    ASSERT_TRUE(run->StepUntil([&] { return !Open("1-keeper-story") && run->Window().empty(); }, 600));
+    run->engine.Step(3);
+    EXPECT_EQ(Coins(), coinsBeforeStory + 15);
+    // A press of play lands on the finger over it, which presses play (the button itself is
+    // blocked): through the start popups to the next level.
+    ASSERT_NE(PlayFinger(), nullptr);
+    ASSERT_TRUE(run->ClickUI(Canvas(), "BottomPanel/Play"));
+    run->engine.Step(3);
+    EXPECT_FALSE(playButton->blocked());
+    EXPECT_TRUE(run->StepUntil([&] { return PlayFinger() == nullptr; }, 60));
+    ASSERT_TRUE(run->StepUntil([&] { return !run->Window().empty() || run->Scene() != kMap; }, 300));
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
 
@@ -208,10 +400,22 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
             ++k;
         ASSERT_LT(k, 3) << "the task leads to a building with nothing left to buy";
         ASSERT_TRUE(Press("SkinPanel/Skin" + std::to_string(k)));
+        ASSERT_TRUE(Press("SkinPanel/Apply"));
         ++bought;
         run->engine.Step(5);
+        ASSERT_TRUE(WheelComesAndGoes()) << "round " << round;
     }
     EXPECT_EQ(bought, buildings * 3);
+    // The characters speak of the move first.
+    run->readDialogues = false;
+    UIDialogueWindowController* dialogue = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] {
+        dialogue = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return dialogue && dialogue->IsVisible() && dialogue->Waiting();
+    }, 600));
+    EXPECT_EQ(dialogue->dialogueText->text(), "Look at the town now! Every house stands again.");
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<UIOpenPresentWindow>(), nullptr) << "the present waits for the dialogue";
+    run->readDialogues = true;
     // The finished scene's present: the chest opens, and a tap takes its goods.
     UIOpenPresentWindow* present = nullptr;
     ASSERT_TRUE(run->StepUntil([&] {
@@ -234,7 +438,9 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     EXPECT_TRUE(Open("2-library-1"));
     EXPECT_FALSE(Open("1-tavern-3"));
     run->engine.Step(5);
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+    // The two new buildings' tasks, and the keeper's story, which was never heard.
+    EXPECT_TRUE(Open("1-keeper-story"));
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_second_scene.png"));
 }
 

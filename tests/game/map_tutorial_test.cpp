@@ -1,6 +1,7 @@
 // The pointing finger on the way back to the map: once the opening dialogue and the consent
 // window are out of the way, the camera frames the building the stars buy and the finger points
-// at it; tapping the finger does what tapping the building does.
+// at it; tapping the finger does what tapping the building does. Asked to point at play, the play
+// button shows its own finger, which presses play.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "model/root/Contexts.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageMatcher.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/canvas.h"
@@ -70,6 +73,25 @@ TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensI
         auto* p = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
         return !p || !p->IsVisible();
     }, 120));
+
+    // Asked to point at play (the shape of a refused star spend carrying one star), the play
+    // button shows its own finger half a second later, with no dialogue; the finger presses play.
+    ASSERT_TRUE(run->ClickUI(canvas->transform(), "SkinPanel/Close"));
+    run->engine.Step(3);
+    ProfileEntity* notice = Contexts::sharedInstance().profile().CreateEntity();
+    notice->isInsufficient(true);
+    notice->AddStars(1);
+    run->engine.Step(15);
+    EXPECT_EQ(Finger(), nullptr);
+    engine::Transform* play = canvas->transform()->Find("BottomPanel/Play");
+    ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 60));
+    const engine::Vector3 at = Finger()->activePointer()->transform()->position();
+    EXPECT_NEAR(at.x, play->position().x, 1.f);
+    EXPECT_NEAR(at.y, play->position().y, 1.f);
+    EXPECT_EQ(Contexts::sharedInstance().manage().GetGroup(ManageMatcher::StartDialogueIntent()).count(), 0);
+    ASSERT_TRUE(run->ClickUI(Finger(), "Finger"));
+    run->engine.Step(2);
+    EXPECT_TRUE(Contexts::sharedInstance().manage().isLevelStartIntent() || run->Scene() != kMap);
 }
 
 }  // namespace

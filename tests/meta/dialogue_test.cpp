@@ -1,12 +1,15 @@
-// Dialogue data and requests: the shipped dialogues carry a text for every sentence, broken
+// Dialogue data and requests: the shipped dialogues (those the game asks for and those the map's
+// tasks tell) carry a text for every sentence, broken
 // entries are skipped, and a request that cannot play (no such dialogue, no window) goes at once
 // with its callback, so that whatever waits on it goes on.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/systems/feature.h"
+#include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_data.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "model/manage/ManageContext.h"
@@ -23,8 +26,14 @@ TEST(DialogueDataTest, EveryDialogueTheGameAsksForShipsWithItsTexts) {
     const auto strings = engine::AssetStore::Current().LoadJson("i18n/en.json");
     ASSERT_TRUE(strings && strings->contains("dialogues"));
     const auto& table = (*strings)["dialogues"];
-    for (const char* id : {"0-tutorial", "not-enough-stars", "next-builder-scene", "last-builder-scene", "no-connection",
-                           "tutorial-piggy"}) {
+    std::vector<std::string> ids = {"0-tutorial", "not-enough-stars", "next-builder-scene", "last-builder-scene",
+                                    "no-connection", "tutorial-piggy"};
+    // And every dialogue a task of the map tells.
+    auto map = MetaBuilderSettings::FromSection(nlohmann::json{{"data", "meta/builder_settings.json"}});
+    for (const TaskData& t : map->tasks())
+        if (t.dialogueId.HasName()) ids.push_back(t.dialogueId.ToString());
+    ASSERT_GT(ids.size(), 6u) << "the map tells a story somewhere";
+    for (const std::string& id : ids) {
         auto d = settings->Find(id);
         ASSERT_NE(d, nullptr) << id;
         EXPECT_FALSE(d->_sentences.empty()) << id;

@@ -13,6 +13,7 @@
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
+#include "ui/triggers/trigger_handlers.h"
 #include "model/profile/ProfileCleanupSystems.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -70,6 +71,16 @@ protected:
     ProfileContext& profile() { return contexts.profile(); }
     bool Open(const char* id) { return profile().GetEntityWithTask(TaskID(id)) != nullptr; }
     int Stars() { return current->stars().amount; }
+    /// The one dialogue request for `id` (with its callback), else null.
+    ManageEntity* OnlyDialogue(const char* id) {
+        ManageEntity* found = nullptr;
+        for (ManageEntity* e : contexts.manage().GetGroup(ManageMatcher::StartDialogueIntent()).GetEntities())
+            if (e->startDialogueIntent().dialogueId == DialogueID(id)) {
+                if (found || !e->hasCallback()) return nullptr;
+                found = e;
+            }
+        return found;
+    }
 
     Contexts contexts;
     Feature systems;
@@ -197,6 +208,16 @@ TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOl
     contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
     contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
     Frames(1);
+    // The characters speak first, once; the move waits for their dialogue and then for the queue.
+    ManageEntity* dialogue = OnlyDialogue("next-builder-scene");
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-Z");
+    dialogue->callback().callback();
+    auto actions = contexts.manage().GetGroup(ManageMatcher::UITriggerAction()).GetEntities();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ((*actions.begin())->uITriggerAction().value, UITriggerActionComponent::Type::BeforeGotoNextBuilderScene);
+    for (ManageEntity* item : contexts.manage().GetGroup(ManageMatcher::UITriggerQueue()).GetEntities())
+        item->uITriggerQueue().value->Handle(*actions.begin());
     EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
     EXPECT_EQ(current->permLevelB().value, 5) << "no base yet: 2 + the old scene's largest offset 3";
     EXPECT_FALSE(profile().isMetaSceneCompleted());
@@ -208,11 +229,17 @@ TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOl
     NextMetaSceneSystem::Move(contexts, *settings);
     EXPECT_EQ(current->permLevelB().value, 9);
 
-    // The last scene: the flags clear, the player stays.
+    // The last scene: the characters say it was the last; then the flags clear, the player stays.
+    profile().ReplaceCurrentMetaScene("Builder-A");
     profile().isMetaSceneCompleted(true);
     profile().isMetaScenePresentGranted(true);
+    contexts.manage().CreateEntity()->isNextMetaSceneIntent(true);
+    Frames(1);
+    dialogue = OnlyDialogue("last-builder-scene");
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_TRUE(profile().isMetaSceneCompleted());
     Log::SetQuiet(true);
-    EXPECT_EQ(NextMetaSceneSystem::Move(contexts, *settings), std::nullopt);
+    dialogue->callback().callback();
     Log::SetQuiet(false);
     EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
     EXPECT_FALSE(profile().isMetaSceneCompleted());

@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Players, PreloaderDecisionTest,
                                            ReturningCase{7, true, "Builder-Map_02"},
                                            // the profile defaults set the first scene of the buildings list
                                            ReturningCase{7, false, "Builder-Map_01"},
-                                           ReturningCase{7, true, "Builder-Map_05", "Builder-Map_05"},
+                                           // the stand-in default scene, which the map data does not list
+                                           ReturningCase{7, true, "Builder-Map_01", "Builder-Map_05"},
                                            // a saved name that leads nowhere: the first map scene
                                            ReturningCase{7, true, "Builder-Map_01", ""},
                                            ReturningCase{7, true, "Builder-Map_01", "DevoVariz"},

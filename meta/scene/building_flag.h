@@ -1,0 +1,58 @@
+#pragma once
+// A building's flag: while a skin of the building is still to buy, a marker with the cheapest
+// price bobs above it over its shadow. It pops in when it appears and shrinks away when there is
+// nothing left to buy; while the stars do not cover the price it is grey and a little smaller.
+#include <optional>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/tween/tween.h"
+
+namespace qb::engine {
+class Image;
+class RectTransform;
+class Text;
+}  // namespace qb::engine
+
+namespace qb {
+
+class BuildingFlag final : public engine::Behaviour {
+public:
+    /// Makes the flag's objects under `parent`, standing at `position` (its building's top).
+    static BuildingFlag* Create(engine::Transform* parent, engine::Vector2 position);
+
+    /// The price to show (none: the flag goes) and whether the stars cover it; cheap to call
+    /// every frame, only changes animate.
+    void Show(std::optional<int> price, bool canBuy);
+    bool shown() const { return _price.has_value(); }
+    bool canBuy() const { return _canBuy; }
+    engine::RectTransform* marker() const { return _marker; }
+
+    void OnDestroy() override;
+    std::string TypeName() const override { return "BuildingFlag"; }
+
+    /// Seconds per half bob; the bob's height in canvas units.
+    float halfBob = 0.8f;
+    float bobHeight = 24.f;
+    float appearDuration = 0.4f;
+    float disappearDuration = 0.2f;
+
+private:
+    float MarkerScale() const { return _canBuy ? 1.1f : 1.f; }
+    float Pause() const;
+    void Appear();
+    void Disappear();
+    void Idle();
+    void Tint();
+
+    engine::RectTransform* _marker = nullptr;
+    engine::RectTransform* _shadow = nullptr;
+    engine::Image* _markerImage = nullptr;
+    engine::Text* _label = nullptr;
+    engine::Vector2 _rest{};
+    std::optional<int> _price;
+    bool _canBuy = false;
+    tween::TweenPtr _bob;
+};
+
+}  // namespace qb
