@@ -48,7 +48,6 @@
 #include "monetization/offers/offer_hotbar.h"
 #include "monetization/offers/offer_popup_action.h"
 #include "monetization/piggy/piggy_wiring.h"
-#include "monetization/offer_chain/show_offer_popup.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
 #include "game/wheel_after_building.h"
@@ -261,7 +260,6 @@ void Game::InstallSystems() {
     });
     SystemSlots::Install(SystemSlot::UITriggerFeature, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         UITriggerPlugins plugins;
-        // The built steps; the others (piggy bank, competitions, ads, offers) take nothing yet.
         plugins.ShowLevelWinPopup = std::make_shared<ShowLevelWinPopup>();
         plugins.ShowPiggyBankInCore = MakeShowPiggyBankInCore(c);
         plugins.ShowCompetition = MakeShowCompetition();
@@ -280,9 +278,6 @@ void Game::InstallSystems() {
             return std::make_shared<ShowPresentDialog>(contexts, source, std::move(goods));
         };
         plugins.TutorialPointer = TutorialPointerSystem::Instantiate(c);
-        plugins.ShowOfferPopup = [contexts = &c](const OfferID& offer, const std::string& screen) -> UITriggerHandlerPtr {
-            return std::make_shared<ShowOfferPopup>(contexts, offer, screen);
-        };
         return std::make_unique<UITriggerFeature>(c, std::move(plugins));
     });
     Slot<FxCleanupSystem>(SystemSlot::FxCleanupSystem);

@@ -6,7 +6,7 @@
 #include "core_game/popups/popup_kit.h"
 #include "economy/goods/profile_context_extension.h"
 #include "economy/spend/spend_systems.h"
-#include "monetization/offer_chain/show_offer_popup.h"
+#include "monetization/offers/offer_popup_action.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/monetization/offer_chain_fixture.h"
