@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "app/input/linked_view.h"
 #include "app/services/basic_services.h"
 #include "platform/engine/engine.h"
@@ -24,8 +26,23 @@ GameEntity* EntityUnder(Vec2 world) {
 
 bool PointerOverUI(const engine::Input& input) {
     engine::EventSystem* events = engine::EventSystem::current();
-    (void)input;
-    return events && events->IsPointerOverGameObject();
+    if (!events) return false;
+    // Where the pointers are now: the event system's hover is last frame's, so a press landing
+    // on the map where a button had just been under the mouse was taken for a press on it.
+    std::vector<engine::RaycastResult> hits;
+    auto over = [&](engine::Vector2 at) {
+        engine::PointerEventData data;
+        data.position = at;
+        hits.clear();
+        events->RaycastAll(data, hits);
+        return !hits.empty();
+    };
+    if (input.touchCount() > 0) {
+        for (const engine::Touch& t : input.touches())
+            if (over(t.position)) return true;
+        return false;
+    }
+    return over(input.mousePosition());
 }
 
 }  // namespace

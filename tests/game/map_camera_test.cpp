@@ -119,8 +119,15 @@ TEST_F(MapCameraTest, ATapOnABuildingOpensItsSkinsAndADragOverItDoesNot) {
     DragBy({at.x, at.y}, {150.f, 0.f});
     EXPECT_FALSE(panel->gameObject()->activeSelf());
 
-    // Once the camera has come to rest, a plain tap where the building now stands.
+    // Once the camera has come to rest, a plain tap where the building now stands, the mouse
+    // having rested over the play button until then: the tap is the map's, not the button's.
     run->engine.Step(120);
+    auto* play = dynamic_cast<engine::RectTransform*>(canvas->transform()->Find("BottomPanel/Play"));
+    ASSERT_NE(play, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Vector3 over = play->TransformPoint({play->rect().center().x, play->rect().center().y, 0.f});
+    run->engine.MouseMove(over.x, over.y);
+    run->engine.Step(3);
     const engine::Vector3 now = Engine()->WorldToScreenPoint(lighthouse->position());
     run->engine.Click(now.x, now.y);
     run->engine.Step(3);
