@@ -11,6 +11,7 @@
 #include "core/time/time_service.h"
 #include "core_game/popups/popup_kit.h"
 #include "events/competition/competition.h"
+#include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
@@ -21,6 +22,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/goods/open_present.h"
 #include "platform/tween/tween.h"
+#include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -129,6 +131,7 @@ bool ShowCompetitionInfo(eCompetitionType type) {
 }
 
 void UICompetitionBoardController::OnPropertiesSet() {
+    if (!_panels) _panels = HideMapPanels();
     _competition = Competition::LongCompetitionEntity(Profile());
     if (_competition && _competition->hasCompetitionState() && _competition->competitionState().value == State::ShowFirst)
         _competition->ReplaceCompetitionState(State::Active);
@@ -250,6 +253,50 @@ void UICompetitionBoardController::WhileHiding() {
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
     _closeTimer.reset();
+    // After a lost contest the panels come back once its dialogue has been played.
+    if (_panels && !_lost) ShowMapPanels(_panels);
+}
+
+void UICompetitionBoardController::CloseLost() {
+    std::shared_ptr<IScreenProperties> props = CurrentProperties();
+    std::function<void()> next = props ? props->OnClose() : std::function<void()>();
+    if (props) props->OnClose(nullptr);
+    _lost = true;
+    std::shared_ptr<PanelsMemento> panels = std::move(_panels);
+    auto token = std::make_shared<ScreenEvent::Token>(0);
+    Handle<UICompetitionBoardController> self(this);
+    *token = OutTransitionFinished().Subscribe([self, token, next, panels](IUIScreenController* board) mutable {
+        board->OutTransitionFinished().Unsubscribe(*token);
+        if (UICompetitionBoardController* c = self.get()) c->_lost = false;
+        ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+        request->AddCallback([next, panels]() mutable {
+            ShowMapPanels(panels);
+            if (ProfileEntity* c = Competition::LongCompetitionEntity(Profile()))
+                if (c->hasCompetitionState() && c->competitionState().value == State::Finished)
+                    c->ReplaceCompetitionState(State::Closed);
+            if (next) next();
+        });
+        request->AddStartDialogueIntent(DialogueID("competition-lose"));
+    });
+    UI_Close();
+}
+
+std::shared_ptr<PanelsMemento> HideMapPanels() {
+    if (InCore()) return nullptr;
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return nullptr;
+    auto memento = std::make_shared<PanelsMemento>(
+        std::vector<std::string>{"TopPanel", "TopRightPanel", "TopLeftPanel", "BottomPanel"});
+    memento->Push(frame);
+    return memento;
+}
+
+void ShowMapPanels(std::shared_ptr<PanelsMemento>& hidden) {
+    if (!hidden) return;
+    IUIService* ui = ServicesInstance::UI();
+    hidden->Pop(ui ? ui->ui() : nullptr);
+    hidden.reset();
 }
 
 void UICompetitionBoardController::PopulatePlayers() {
@@ -326,14 +373,39 @@ std::string CompetitionText(const std::string& key) { return Str(key); }
 std::string CompetitionPlayerName(const std::string& rosterId) { return DisplayName(rosterId); }
 
 void UICompetitionBoardController::OnCloseRequested() {
+    if (_lost) return;
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {
-        CloseFinishedCompetition(*this, *c, CompetitionSettingsStore::Long(), "big_competition");
+        ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+        const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
+        const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
+        if (!settings || settings->GetChestByRank(rank) == PresentType::None) {
+            CloseLost();
+            return;
+        }
+        CloseFinishedCompetition(*this, *c, settings, "big_competition");
     }
     UI_Close();
 }
 
 // --- trigger action --------------------------------------------------------------------------
+
+namespace {
+
+bool OpenBoard(std::function<void()> onClose) {
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionBoardProperties>();
+    props->onClose = std::move(onClose);
+    if (!frame->OpenWindow("CompetitionBoard", props)) {
+        Log::Error(kTag, "the board did not open");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool ShowCompetition::NeedShowInMeta() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
@@ -367,16 +439,16 @@ bool ShowCompetition::ShowWindowLong(std::function<void()> onClose) {
     const State state = c->competitionState().value;
     if (state != State::ShowFirst && state != State::Activate && state != State::Active && state != State::Finished)
         return false;
-    IUIService* ui = ServicesInstance::UI();
-    IUIFrame* frame = ui ? ui->ui() : nullptr;
-    if (!frame) return false;
-    auto props = std::make_shared<UICompetitionBoardProperties>();
-    props->onClose = std::move(onClose);
-    if (!frame->OpenWindow("CompetitionBoard", props)) {
-        Log::Error(kTag, "the board did not open");
-        return false;
+    if (state == State::ShowFirst) {
+        // A new contest is introduced first; its board follows the dialogue.
+        ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+        request->AddCallback([onClose]() mutable {
+            if (!OpenBoard(std::move(onClose))) Log::Error(kTag, "the board did not open after its dialogue");
+        });
+        request->AddStartDialogueIntent(DialogueID("competition-start"));
+        return true;
     }
-    return true;
+    return OpenBoard(std::move(onClose));
 }
 
 bool ShowCompetition::HandleAction(ManageEntity*, std::function<void()> onNext) {

@@ -6,6 +6,11 @@
 #include "events/competition/competition_board.h"
 #include "events/competition/competition_scores.h"
 #include "core/base/json_reader.h"
+#include "app/language/language.h"
+#include "core/systems/feature.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "model/manage/ManageEventSystems.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
@@ -40,6 +45,7 @@ protected:
         RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
         RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
         RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
+        RegisterDialogueScreens(ScreenFactoryRegistry::Default());
         ui = testing::BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);
         service.frame = ui;
@@ -50,8 +56,15 @@ protected:
         auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
         ASSERT_NE(en, nullptr);
         testing::UseEnglish(strings, en->text());
+        LocalizationService::Instance().LoadLocale("en", en->text());
+        LocalizationService::Instance().SelectLocale("en");
+        dialogues.Emplace<DialogStartSystem>(*contexts);
+        dialogues.Emplace<ManageEventSystems>(*contexts);
+        dialogues.Initialize();
     }
     void TearDown() override {
+        dialogues.TearDown();
+        LocalizationService::ResetForTest();
         ui::Strings(nullptr);
         CompetitionSettingsStore::Reset();
         Contexts::sharedInstance(std::make_unique<Contexts>());
@@ -88,11 +101,43 @@ protected:
         return w && w->IsVisible() ? w : nullptr;
     }
     void ClickOn(IUIScreenController* w, const std::string& path) { testing::ClickOn(bed, w, path); }
+    /// Runs the frames with the dialogue requests answered, as the game's systems do.
+    void Run(float seconds) {
+        for (float t = 0.f; t < seconds; t += 0.1f) {
+            dialogues.Execute();
+            dialogues.Cleanup();
+            bed.Run(0.1f);
+        }
+    }
+    /// The dialogue on screen, once it has come in; none otherwise.
+    UIDialogueWindowController* Dialogue() {
+        auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return w && w->IsVisible() && !w->IsAnimated() ? w : nullptr;
+    }
+    /// The dialogue `id` is on screen: it is tapped through to its end and has gone.
+    void ReadDialogue(const std::string& id, const char* screenshot = nullptr) {
+        Run(0.6f);
+        UIDialogueWindowController* d = Dialogue();
+        ASSERT_NE(d, nullptr) << "no dialogue " << id;
+        ASSERT_NE(d->data(), nullptr);
+        EXPECT_EQ(d->data()->id, id);
+        if (screenshot) {
+            Run(1.5f);
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/" + screenshot));
+        }
+        for (int taps = 0; taps < 12 && Dialogue(); ++taps) {
+            ClickOn(d, "AnyClick");
+            Run(0.5f);
+        }
+        EXPECT_EQ(Dialogue(), nullptr) << id << " was read to its end";
+        Run(0.6f);
+    }
 
     ManualClock clock;
     ScopedClock useClock{clock};
     Contexts* contexts = nullptr;
     testing::UITestBed bed;
+    Feature dialogues;
     testing::FakeUIService service;
     UIFrame* ui = nullptr;
     l10n::Localization strings;
@@ -155,6 +200,14 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
             EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_board.png"));
         }
         ClickOn(board, "Frame/CloseButton");
+        if (!c.source && c.type == eCompetitionType::Long) {
+            // Nothing won: once the board has gone the lose dialogue plays, and only after it the
+            // contest is closed and the queue goes on.
+            EXPECT_EQ(competition->competitionState().value, State::Finished);
+            Run(0.6f);
+            EXPECT_EQ(continued, 0);
+            ReadDialogue("competition-lose", "competition_lose_dialogue.png");
+        }
         EXPECT_EQ(competition->competitionState().value, State::Closed);
         const auto sources = RewardSources();
         bed.Run(2.f);
@@ -205,6 +258,13 @@ TEST_F(CompetitionScreensTest, OnTheMapTheWeeklyBoardComesWhenItHasSomethingToSh
         bool continued = false;
         ShowCompetition action;
         EXPECT_EQ(action.HandleAction(nullptr, [&] { continued = true; }), c.shows);
+        // A new contest is introduced by its dialogue before the board comes.
+        if (c.state == State::ShowFirst) {
+            Run(0.3f);
+            EXPECT_EQ(Shown<UICompetitionBoardController>(), nullptr);
+            EXPECT_EQ(competition->competitionState().value, State::ShowFirst);
+            ReadDialogue("competition-start");
+        }
         bed.Run(0.6f);
         if (c.shows) {
             ASSERT_NE(Shown<UICompetitionBoardController>(), nullptr);
@@ -376,6 +436,38 @@ TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
         EXPECT_FALSE(competition->hasCompetitionShowItems());
         ui->CloseAllWindows(false);
         bed.Run(0.6f);
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, OnTheMapTheBoardsHideTheEdgePanelsWhileTheyShow) {
+    const char* panels[] = {"TopPanel", "TopRightPanel", "TopLeftPanel", "BottomPanel"};
+    for (eCompetitionType type : {eCompetitionType::Long, eCompetitionType::Short}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        for (const char* p : panels) ui->ShowPanel(p);
+        bed.Run(0.6f);
+        for (const char* p : panels) ASSERT_TRUE(ui->IsPanelOpen(p, true)) << p;
+        ProfileEntity* competition = Make(type, State::Active, 10);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), type);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
+        const bool weekly = type == eCompetitionType::Long;
+        ASSERT_TRUE(weekly ? ShowCompetition::ShowWindowLong(nullptr) : ShowShortCompetition::ShowWindowShort(nullptr));
+        bed.Run(1.5f);
+        for (const char* p : panels) EXPECT_FALSE(ui->IsPanelOpen(p, true)) << p;
+        IUIScreenController* board = weekly ? Shown<UICompetitionBoardController>() : Shown<UIShortCompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        ClickOn(board, "Frame/CloseButton");
+        bed.Run(1.f);
+        EXPECT_FALSE(board->IsVisible());
+        for (const char* p : panels) EXPECT_TRUE(ui->IsPanelOpen(p, true)) << p << " back after the board";
         Competition::OnFinished(profile(), *competition);
         competition->Destroy();
     }
