@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/base/log.h"
+#include "core/random/rand.h"
 #include "core_game/popups/popup_kit.h"
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
+#include "model/manage/services.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
+#include "ui/goods/open_present.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -34,8 +39,50 @@ bool UIShortCompetitionPanel::NeedShowPanel() {
     return state == State::Activate || state == State::Active || state == State::Finished;
 }
 
+bool UIShortCompetitionPanel::CanShowPanel() {
+    ProfileEntity* race = Competition::ShortCompetitionEntity(Profile());
+    if (!race || !race->hasCompetitionState()) return false;
+    return race->competitionState().IsNewOrActive() || race->competitionState().IsFinished();
+}
+
+void UIShortCompetitionPanel::AddListeners() {
+    Bind(this, "Strip/NotActive/StartButton", [](UIShortCompetitionPanel& c) { c.OnStartClick(); });
+}
+
+void UIShortCompetitionPanel::OnStartClick() {
+    ProfileEntity* race = Competition::ShortCompetitionEntity(Profile());
+    if (!race || !race->hasCompetitionState()) return;
+    const State state = race->competitionState().value;
+    if (state != State::NotActive && state != State::ShowFirst) return;
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (const IShortCompetitionCommonSettings* settings = CompetitionSettingsStore::Short()) {
+        if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
+        if (auto gift = settings->GetStartReward(Rand::global())) {
+            std::vector<std::shared_ptr<IWithGoodsItem>> list;
+            for (const WithGoodsItem& g : *gift) list.push_back(std::make_shared<WithGoodsItem>(g));
+            auto props = std::make_shared<UIOpenPresentProperties>();
+            props->AddPresent(PresentType::Giftbox,
+                              IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, "short_comp_start", true));
+            if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error("Competition", "the start gift could not be shown");
+        }
+    }
+    // The race starts whether or not a start gift is configured.
+    race->ReplaceCompetitionState(State::Activate);
+    if (frame) frame->HidePanel(kScreenId);
+}
+
 void UIShortCompetitionPanel::OnPropertiesSet() {
     ProfileEntity* race = Competition::ShortCompetitionEntity(Profile());
+    const bool waiting = race && race->hasCompetitionState() &&
+                         (race->competitionState().value == State::NotActive || race->competitionState().value == State::ShowFirst);
+    SetActive(gameObject(), "Strip/NotActive", waiting);
+    SetActive(gameObject(), "Strip/Cells", !waiting);
+    SetActive(gameObject(), "Strip/Time", !waiting);
+    if (waiting) {
+        SetActive(gameObject(), "Strip/Gain", false);
+        return;
+    }
     std::vector<ProfileEntity*> players = Competition::Players(Profile(), eCompetitionType::Short);
     auto rank = [](ProfileEntity* p) { return p->hasPlayerRank() ? p->playerRank().value : 0; };
     std::stable_sort(players.begin(), players.end(), [&](ProfileEntity* a, ProfileEntity* b) { return rank(a) < rank(b); });
@@ -73,7 +120,7 @@ void ShowShortCompetitionPanelBeside(IUIFrame& frame, bool shown) {
         if (frame.IsPanelOpen(UIShortCompetitionPanel::kScreenId, true)) frame.HidePanel(UIShortCompetitionPanel::kScreenId);
         return;
     }
-    if (UIShortCompetitionPanel::NeedShowPanel())
+    if (UIShortCompetitionPanel::CanShowPanel())
         frame.ShowPanel(UIShortCompetitionPanel::kScreenId, std::make_shared<UIShortCompetitionPanelProperties>());
 }
 
@@ -93,6 +140,12 @@ IUIScreenController* BuildPanel(const ScreenSpec& s, Transform* p) {
     time->gameObject()->AddComponent<TimePanel>();
     RectTransform* gain = ui::AnchoredRect("Gain", strip, {0.5f, 1.f}, {60.f, -42.f}, {200.f, 64.f});
     ui::AddLabel(gain, "", 44.f, kGreen);
+    RectTransform* waiting = ui::AnchoredRect("NotActive", strip, {0.5f, 0.f}, {0.f, 100.f}, {1000.f, 180.f});
+    Text* offer = ui::AddLabel(ui::AnchoredRect("Text", waiting, {0.f, 0.5f}, {330.f, 0.f}, {620.f, 170.f}),
+                               CompetitionText("competition.short.text"), 40.f, kInk);
+    offer->alignment(TextAnchor::MiddleLeft);
+    Action(waiting, "StartButton", {-190.f, 0.f}, {320.f, 130.f}, kGreen, CompetitionText("competition.short.start"), {1.f, 0.5f});
+    waiting->gameObject()->SetActive(false);
     RectTransform* cells = ui::AnchoredRect("Cells", strip, {0.5f, 0.f}, {0.f, 100.f}, {1000.f, 180.f});
     for (int i = 0; i < UIShortCompetitionPanel::kCells; ++i) {
         const float x = (static_cast<float>(i) - (UIShortCompetitionPanel::kCells - 1) * 0.5f) * (kCellWidth + 8.f);

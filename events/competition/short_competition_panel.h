@@ -1,7 +1,8 @@
 #pragma once
 // The race's progress strip ("ShortCompetitionPanel"), shown beside the level-win celebration
-// while a race runs or has just finished: every player's place and score in a row, the
-// player's own cell marked, the stars this level added and the time left.
+// while a race is offered, runs or has just finished: every player's place and score in a row,
+// the player's own cell marked, the stars this level added and the time left; a race not yet
+// started offers its start button instead.
 #include <string>
 
 #include "ui/framework/screen_controller.h"
@@ -23,8 +24,14 @@ public:
     std::string TypeName() const override { return "UIShortCompetitionPanel"; }
     /// A race exists in Activate, Active or Finished.
     static bool NeedShowPanel();
+    /// A race exists that is new, not started, running or finished.
+    static bool CanShowPanel();
+    /// The start button of a race not started: its start gift in "OpenPresent" (when one is
+    /// configured), the race Activate, and the strip hides.
+    void OnStartClick();
 
 protected:
+    void AddListeners() override;
     void OnPropertiesSet() override;
 };
 

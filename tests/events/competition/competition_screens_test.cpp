@@ -2,6 +2,8 @@
 // start popup and both boards, pressed through the queued pointer input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/competition_scores.h"
@@ -338,17 +340,46 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
 
     struct Case {
         State state;
-        bool shown;
-    } cases[] = {{State::NotActive, false}, {State::ShowFirst, false}, {State::Active, true}, {State::Finished, true}};
+        bool waiting;  // not started: the strip offers its start button
+    } cases[] = {{State::NotActive, true}, {State::ShowFirst, true}, {State::Active, false}, {State::Finished, false},
+                 {State::Closed, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
+        const bool shown = c.state != State::Closed;
         ProfileEntity* race = Make(eCompetitionType::Short, c.state, 12);
         race->AddCompetitionShowItems(3);
         PlayerRankSystem::UpdateAllRanks(profile());
         IUIScreenController* celebration = celebrate();
         ASSERT_NE(celebration, nullptr);
-        ASSERT_EQ(strip() != nullptr, c.shown);
-        if (c.shown) {
+        ASSERT_EQ(strip() != nullptr, shown);
+        if (c.waiting) {
+            auto visible = [&](const std::string& path) {
+                engine::Transform* t = strip()->screenObject()->transform()->Find("Strip/" + path);
+                return t && t->gameObject()->activeInHierarchy();
+            };
+            EXPECT_TRUE(visible("NotActive/StartButton"));
+            EXPECT_FALSE(visible("Cells"));
+            EXPECT_FALSE(visible("Time"));
+            if (c.state == State::NotActive) {
+                EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_panel_start.png"));
+            }
+            auto starts = [&] {
+                const auto sources = RewardSources();
+                return std::count(sources.begin(), sources.end(), "short_comp_start");
+            };
+            const auto before = starts();
+            ClickOn(strip(), "Strip/NotActive/StartButton");
+            EXPECT_EQ(race->competitionState().value, State::Activate);
+            EXPECT_EQ(starts(), before + 1);
+            bed.Run(2.f);
+            EXPECT_EQ(strip(), nullptr) << "the strip gives way to the start gift";
+            auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+            ASSERT_NE(present, nullptr);
+            ASSERT_TRUE(present->IsVisible());
+            ClickOn(present, "Hint");
+            bed.Run(3.f);
+            EXPECT_FALSE(present->IsVisible());
+        } else if (shown) {
             // The player leads with 12 against the bots' 5; this level's stars are counted once.
             EXPECT_EQ(text("Cells/Cell0/Name"), "You");
             EXPECT_EQ(text("Cells/Cell0/Place"), "1");
