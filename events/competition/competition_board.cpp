@@ -20,6 +20,8 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "platform/engine/ui/canvas.h"
+#include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "platform/tween/tween.h"
 #include "ui/widgets/panels_memento.h"
@@ -166,6 +168,54 @@ void UICompetitionBoardController::OnPropertiesSet() {
     else if (InCore()) CloseWithDelay(move + 1.f);
 }
 
+namespace {
+
+/// The "+N" badge of a board ("Frame/Collected"): it pops in, its pieces fly into the player's
+/// score, which counts them as they land, and it fades away. Answers when the last has landed.
+float PlayCollectedBadge(Transform* badge, const void* target, Text* score, const std::function<void(int)>& show, int gained) {
+    Handle<GameObject> badgeObject = badge->gameObject();
+    badge->gameObject()->SetActive(true);
+    if (Text* t = FindText(badge->gameObject(), "Text")) t->text("+" + std::to_string(gained));
+    badge->localScale({0.f, 0.f, 1.f});
+    Handle<CanvasGroup> group = badge->gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* g = group.get()) g->alpha(0.f);
+    Transform* icon = badge->Find("Icon");
+    auto effect = GoodsFx::Rewards().InstantiateEffect(std::make_shared<UIFollower>(icon ? icon : badge),
+                                                       std::make_shared<UIFollower>(score->transform()), gained,
+                                                       [show](int delivered, float) { show(delivered); },
+                                                       [show, gained] { show(gained); });
+    effect->pieceGlyph = "★";
+    effect->pieceColor = Color::FromHex(0xF2B705);
+    effect->Build();
+    const float fly = effect->EffectTime();
+    Handle<Transform> scaled = badge;
+    auto fade = [group](float from, float to, float seconds) {
+        return tween::Tweens::To<float>([from] { return from; },
+                                        [group](const float& a) {
+                                            if (CanvasGroup* g = group.get()) g->alpha(a);
+                                        },
+                                        to, seconds);
+    };
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(target);
+    seq->Insert(0.f, fade(0.f, 1.f, 0.2f));
+    auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                        [scaled](const float& k) {
+                                            if (Transform* t = scaled.get()) t->localScale({k, k, 1.f});
+                                        },
+                                        1.f, 0.5f);
+    pop->SetEase(tween::Ease::OutBack);
+    seq->Insert(0.f, pop);
+    seq->InsertCallback(0.5f, [effect] { effect->Play(); });
+    seq->Insert(0.5f + fly, fade(1.f, 0.f, 0.3f));
+    seq->InsertCallback(0.8f + fly, [badgeObject] {
+        if (GameObject* go = badgeObject.get()) go->SetActive(false);
+    });
+    return 0.5f + fly;
+}
+
+}  // namespace
+
 float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionType type, int prev, int cur, int gained) {
     Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
     if (!rows || cur < 0 || cur >= rows->childCount()) return 0.f;
@@ -178,21 +228,40 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
     RectTransform* mine = row[static_cast<std::size_t>(cur)];
     Handle<Text> score = FindText(mine->gameObject(), "Score");
     Handle<Text> place = FindText(mine->gameObject(), "Place");
+    Transform* badge = screen->transform()->Find("Frame/Collected");
+    if (badge) badge->gameObject()->SetActive(false);
     float start = 0.f;
     if (gained > 0 && score.get()) {
         // The score counts the new stars in, as they arrive.
         ProfileEntity* me = Competition::CurPlayer(Profile(), type);
         const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
-        auto show = [score, total, gained](const float& v) {
-            if (Text* t = score.get()) t->text(std::to_string(total - gained + static_cast<int>(v)) + " ★");
+        std::function<void(int)> show = [score, total, gained](int v) {
+            if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " ★");
         };
-        show(0.f);
-        tween::Tweens::To<float>([] { return 0.f; }, show, static_cast<float>(gained), 0.5f)->SetTarget(target);
-        start = 0.5f;
+        show(0);
+        if (badge) {
+            start = PlayCollectedBadge(badge, target, score.get(), show, gained);
+        } else {
+            tween::Tweens::To<float>([] { return 0.f; }, [show](const float& v) { show(static_cast<int>(v)); },
+                                     static_cast<float>(gained), 0.5f)
+                ->SetTarget(target);
+            start = 0.5f;
+        }
     }
     prev = std::clamp(prev, 0, rows->childCount() - 1);
     Handle<Button> close = FindButton(screen, "Frame/CloseButton");
-    if (prev == cur) return start;
+    if (prev == cur) {
+        if (start > 0.f && close.get()) {
+            close->interactable(false);
+            auto wait = tween::Tweens::NewSequence();
+            wait->SetTarget(target);
+            wait->AppendInterval(start);
+            wait->OnComplete([close] {
+                if (Button* b = close.get()) b->interactable(true);
+            });
+        }
+        return start;
+    }
 
     // The old order first: the player where it was seen, the rows it passed one place over.
     const int lo = std::min(prev, cur), hi = std::max(prev, cur), back = prev > cur ? -1 : 1;
@@ -210,26 +279,61 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
     auto seq = tween::Tweens::NewSequence();
     seq->SetTarget(target);
     seq->AppendInterval(start + 0.2f);
+    // A copy of the player's row stands out above the board, a little larger, while the row
+    // moves; it follows the row and counts the places down.
+    auto lift = std::make_shared<Handle<GameObject>>();
+    Handle<RectTransform> mineHandle = mine;
+    Handle<Transform> screenRoot = screen->transform();
+    auto copyRect = [lift]() -> RectTransform* {
+        GameObject* go = lift->get();
+        return go ? static_cast<RectTransform*>(go->transform()) : nullptr;
+    };
+    auto scaleCopy = [copyRect](float from, float to) {
+        return tween::Tweens::To<float>([from] { return from; },
+                                        [copyRect](const float& k) {
+                                            if (RectTransform* r = copyRect()) r->localScale({k, k, 1.f});
+                                        },
+                                        to, 0.2f);
+    };
+    seq->InsertCallback(start, [lift, mineHandle, screenRoot] {
+        RectTransform* r = mineHandle.get();
+        Transform* parent = screenRoot.get();
+        if (!r || !parent) return;
+        GameObject* copy = GameObject::Instantiate(r->gameObject(), parent, true);
+        copy->name("PlayerRowCopy");
+        *lift = copy;
+    });
+    seq->Insert(start, scaleCopy(1.f, 1.1f));
     for (int i = lo; i <= hi; ++i) {
         Handle<RectTransform> r = row[static_cast<std::size_t>(i)];
         const float from = r->anchoredPosition().y, to = home[static_cast<std::size_t>(i)];
+        const bool player = i == cur;
         seq->Insert(start + 0.2f, tween::Tweens::To<float>([from] { return from; },
-                                                           [r](const float& y) {
-                                                               if (RectTransform* t = r.get()) t->anchoredPosition({t->anchoredPosition().x, y});
+                                                           [r, player, copyRect](const float& y) {
+                                                               RectTransform* t = r.get();
+                                                               if (!t) return;
+                                                               t->anchoredPosition({t->anchoredPosition().x, y});
+                                                               if (RectTransform* c = player ? copyRect() : nullptr)
+                                                                   c->position(t->position());
                                                            },
                                                            to, d));
     }
     seq->Insert(start + 0.2f, tween::Tweens::To<float>([prev] { return static_cast<float>(prev); },
-                                                       [place](const float& v) {
-                                                           if (Text* t = place.get()) t->text(std::to_string(static_cast<int>(std::lround(v)) + 1));
+                                                       [place, copyRect](const float& v) {
+                                                           const std::string shown = std::to_string(static_cast<int>(std::lround(v)) + 1);
+                                                           if (Text* t = place.get()) t->text(shown);
+                                                           if (RectTransform* c = copyRect())
+                                                               if (Text* t = FindText(c->gameObject(), "Place")) t->text(shown);
                                                        },
                                                        static_cast<float>(cur), d));
-    seq->AppendInterval(0.2f);
-    Handle<RectTransform> mineHandle = mine;
-    seq->OnComplete([mineHandle, close, place, cur] {
+    // The copy settles back as the rows arrive; the sequence ends with it.
+    seq->Insert(start + 0.2f + d, scaleCopy(1.1f, 1.f));
+    seq->OnComplete([mineHandle, close, place, cur, lift] {
         if (RectTransform* r = mineHandle.get()) r->SetSiblingIndex(cur);
         if (Text* t = place.get()) t->text(std::to_string(cur + 1));
         if (Button* b = close.get()) b->interactable(true);
+        if (GameObject* copy = lift->get()) Object::Destroy(copy);
+        *lift = nullptr;
     });
     return start + UICompetitionBoardController::MoveSeconds(prev, cur);
 }
@@ -539,6 +643,17 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
     ui::AddLabel(result, "", 42.f, kInk);
     BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
     BuildInfoButton(frame);
+    // The stars won since the board was last seen, at the top right; hidden until there are some.
+    RectTransform* badge = ui::AnchoredRect("Collected", frame, {1.f, 1.f}, {-130.f, -215.f}, {200.f, 90.f});
+    Image* plate = ui::AddImage(badge, Color::white(), false);
+    plate->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xFFF4DC), kBorder, 4));
+    plate->type(Image::Type::Sliced);
+    badge->gameObject()->AddComponent<CanvasGroup>();
+    RectTransform* icon = ui::AnchoredRect("Icon", badge, {0.f, 0.5f}, {45.f, 0.f}, {64.f, 64.f});
+    ui::AddLabel(icon, "★", 56.f, Color::FromHex(0xF2B705));
+    Text* gain = ui::AddLabel(ui::AnchoredRect("Text", badge, {1.f, 0.5f}, {-70.f, 0.f}, {120.f, 80.f}), "", 48.f, kGreen);
+    gain->alignment(TextAnchor::MiddleCenter);
+    badge->gameObject()->SetActive(false);
     return Finish<UICompetitionBoardController>(root, s);
 }
 

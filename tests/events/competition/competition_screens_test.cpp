@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
@@ -452,13 +453,40 @@ TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
         EXPECT_EQ(text(mine, "Place"), std::to_string(c.seenAt + 1));
         EXPECT_EQ(text(mine, "Score"), "5 ★");
         EXPECT_FALSE(closable());
-        bed.Run(0.6f);
-        EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
         if (weekly) {
-            bed.Run(0.4f);
+            // The "+4" badge pops in and its stars fly into the score, which counts them as
+            // they land; the rows keep still until the last one has landed.
+            engine::Transform* badge = board->screenObject()->transform()->Find("Frame/Collected");
+            ASSERT_NE(badge, nullptr);
+            EXPECT_TRUE(badge->gameObject()->activeInHierarchy());
+            EXPECT_EQ(badge->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(), "+4");
+            std::set<std::string> seen;
+            int frames = 0;
+            for (; frames < 400 && text(mine, "Score") != "9 ★"; ++frames) {
+                seen.insert(text(mine, "Score"));
+                if (frames == 50) {
+                    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_stars.png"));
+                }
+                EXPECT_FLOAT_EQ(mine->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt) * step);
+                bed.Step(1);
+            }
+            EXPECT_EQ(text(mine, "Score"), "9 ★");
+            EXPECT_GT(seen.size(), 2u) << "the score climbs piece by piece";
+            EXPECT_GT(frames, 30) << "the pieces take their flight";
+            bed.Run(0.6f);
+            // The player's row rises as a copy a little larger, above the board, counting places.
+            engine::Transform* copy = board->screenObject()->transform()->Find("PlayerRowCopy");
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NEAR(copy->localScale().x, 1.1f, 0.01f);
+            EXPECT_FALSE(badge->gameObject()->activeInHierarchy()) << "the badge has gone";
             EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_move.png"));
+            bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
+            EXPECT_EQ(board->screenObject()->transform()->Find("PlayerRowCopy"), nullptr) << "the copy goes after the move";
+        } else {
+            bed.Run(0.6f);
+            EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
+            bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
         }
-        bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
         for (int i = 0; i <= c.seenAt; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, c.home0 - static_cast<float>(i) * step) << i;
         EXPECT_EQ(text(mine, "Place"), "1");
         EXPECT_EQ(mine->GetSiblingIndex(), 0);
