@@ -6,6 +6,7 @@
 #include "app/services/service_interfaces.h"
 #include "app/settings/settings_service.h"
 #include "core/base/log.h"
+#include "core/random/rand.h"
 #include "core_game/popups/popup_kit.h"
 #include "economy/goods/goods_ids.h"
 #include "economy/goods/goods_settings.h"
@@ -23,6 +24,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/open_present.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -220,10 +222,56 @@ void UIBattlePassScreenController::OnCompetitionState(ProfileEntity*, const Stat
     if (_shown) TryFinish();
 }
 
+std::string UIBattlePassScreenController::FinishDialogue(const BattlePassComponent& pass) {
+    BattlePassLadder ladder(pass);
+    if (ladder.IsBankMax(pass._keysShown)) return "battlepass_finish_full";
+    if (ladder.IsStageCompleted(0, pass._keysShown)) {
+        if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
+        return Rand::global().Bool(0.5f) ? "battlepass_finish_some_1" : "battlepass_finish_some_2";
+    }
+    return "battlepass_finish_bad";
+}
+
 void UIBattlePassScreenController::TryFinish() {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (_finishing || !season || !season->hasCompetitionState() || !season->competitionState().IsFinished() ||
+        !season->battlePass().config)
+        return;
+    _finishing = true;
+    // The season says goodbye first; what it still owes follows the dialogue. The dialogue is a
+    // window and panels draw over windows, so the screen steps aside for it; whoever waits on
+    // the screen waits on the finish instead.
+    if (std::shared_ptr<IScreenProperties> mine = CurrentProperties()) {
+        _afterFinish = mine->OnClose();
+        mine->OnClose(nullptr);
+    }
+    UI_Close();
+    ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+    Handle<UIBattlePassScreenController> self(this);
+    request->AddCallback([self] {
+        if (UIBattlePassScreenController* c = self.get()) c->GiveFinishRewards();
+    });
+    request->AddStartDialogueIntent(DialogueID(FinishDialogue(season->battlePass())));
+}
+
+void UIBattlePassScreenController::CloseSeason() {
+    _finishing = false;
+    StopListening();
+    if (ProfileEntity* season = BattlePass::Entity(Profile()))
+        if (season->hasCompetitionState() && season->competitionState().IsFinished()) season->ReplaceCompetitionState(State::Closed);
+    UI_Close();
+}
+
+void UIBattlePassScreenController::GiveFinishRewards() {
     ProfileContext& profile = Profile();
     ProfileEntity* season = BattlePass::Entity(profile);
-    if (!season || !season->hasCompetitionState() || !season->competitionState().IsFinished() || !season->battlePass().config) return;
+    if (!season || !season->battlePass().config) {
+        _finishing = false;
+        std::function<void()> next = std::move(_afterFinish);
+        _afterFinish = nullptr;
+        if (next) next();
+        return;
+    }
     const BattlePassComponent& pass = season->battlePass();
     BattlePassLadder ladder(pass);
     const int keys = BattlePass::Keys(profile);
@@ -231,6 +279,7 @@ void UIBattlePassScreenController::TryFinish() {
     // What the season still owes, one entry per goods kind.
     std::vector<WithGoodsItem> owed;
     auto add = [&owed](const WithGoodsItem& item) {
+        if (item.isFree()) return;
         for (WithGoodsItem& o : owed)
             if (o.priceType() == item.priceType()) {
                 o.Amount(o.Amount() + item.Amount());
@@ -247,13 +296,33 @@ void UIBattlePassScreenController::TryFinish() {
     }
     if (gold && !pass._bankCollected && ladder.IsBankMax(keys))
         add(WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds()));
-    if (!owed.empty()) {
-        Log::Info(kTag, "the season is over; " + std::to_string(owed.size()) + " kinds of unclaimed rewards are paid");
-        PayRewards(profile, owed);
+    IUIFrame* frame = Frame();
+    std::function<void()> next = std::move(_afterFinish);
+    _afterFinish = nullptr;
+    if (owed.empty() || !frame) {
+        if (!owed.empty()) PayRewards(profile, owed);
+        CloseSeason();
+        if (next) next();
+        return;
     }
-    StopListening();
-    season->ReplaceCompetitionState(State::Closed);
-    UI_Close();
+    Log::Info(kTag, "the season is over; " + std::to_string(owed.size()) + " kinds of unclaimed rewards are paid");
+    std::vector<std::shared_ptr<IWithGoodsItem>> list;
+    for (const WithGoodsItem& item : owed) list.push_back(std::make_shared<WithGoodsItem>(item));
+    auto chest = std::make_shared<UIOpenPresentProperties>();
+    chest->AddPresent(PresentType::Chest_7,
+                      IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true));
+    Handle<UIBattlePassScreenController> self(this);
+    chest->OnRewardGiven = [self] {
+        if (UIBattlePassScreenController* c = self.get()) c->CloseSeason();
+    };
+    // Whoever waited on the screen now waits on the chest.
+    chest->OnClose(next);
+    if (!frame->ShowPanel("OpenPresent", chest)) {
+        // The goods are granted all the same; the season closes and the queue goes on.
+        Log::Error(kTag, "the season's last chest could not be shown");
+        CloseSeason();
+        if (next) next();
+    }
 }
 
 void UIBattlePassScreenController::Redraw() {

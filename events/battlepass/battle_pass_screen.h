@@ -63,13 +63,22 @@ protected:
     void OnPropertiesSet() override;
     void WhileHiding() override;
 
+    /// The closing dialogue of a finished season for the keys the screen showed last.
+    static std::string FinishDialogue(const BattlePassComponent& pass);
+
 private:
     void OnShown();
     void TryFinish();
+    /// After the closing dialogue: what the season still owes in one chest, then it closes.
+    void GiveFinishRewards();
+    void CloseSeason();
     void StopListening();
     ProfileContext& Profile() const;
 
     bool _shown = false;
+    bool _finishing = false;
+    /// The screen's close callback, set aside while the season's finish runs.
+    std::function<void()> _afterFinish;
     ProfileEntity* _ticketListener = nullptr;
     ProfileEntity* _stateListener = nullptr;
 };

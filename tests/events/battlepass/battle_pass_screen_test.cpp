@@ -4,7 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/language/language.h"
 #include "events/battlepass/battle_pass_screen.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "ui/goods/open_present.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
@@ -33,6 +37,8 @@ class BattlePassScreenTest : public BattlePassFixture {
 protected:
     void SetUp() override {
         RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+        RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
+        RegisterDialogueScreens(ScreenFactoryRegistry::Default());
         frame = testing::BuildGameUI(bed);
         ASSERT_NE(frame, nullptr);
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
@@ -40,7 +46,10 @@ protected:
         events->AddComponent<engine::StandaloneInputModule>();
         service.frame = frame;
         manage().ReplaceUIService(&service);
-        testing::UseEnglish(strings, ReadText(std::string(QB_SOURCE_DIR) + "/assets/i18n/en.json"));
+        const std::string en = ReadText(std::string(QB_SOURCE_DIR) + "/assets/i18n/en.json");
+        testing::UseEnglish(strings, en);
+        LocalizationService::Instance().LoadLocale("en", en);
+        LocalizationService::Instance().SelectLocale("en");
         SetBattlePassPurchase([this](const ProductID& product, std::function<void(bool)> done) {
             bought.push_back(product.ToString());
             ProfileEntity* ticket = profile().CreateEntity();
@@ -52,10 +61,13 @@ protected:
         current->AddDiamonds(0);
         clock.SetLocalNow(DateTime(2024, 3, 2, 12, 0, 0));
         Start();
+        dialogues.Initialize();
         Frame();
         ASSERT_NE(Season(), nullptr);
     }
     void TearDown() override {
+        dialogues.TearDown();
+        LocalizationService::ResetForTest();
         SetBattlePassPurchase({});
         ui::Strings(nullptr);
     }
@@ -85,8 +97,31 @@ protected:
         ClickOn(bed, screen, path);
         Both(3);
     }
+    /// The dialogue on screen, once it has come in; none otherwise.
+    UIDialogueWindowController* Dialogue() {
+        auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return w && w->IsVisible() && !w->IsAnimated() ? w : nullptr;
+    }
+    /// The dialogue on screen is tapped through to its end; answers its id.
+    std::string ReadDialogue() {
+        Both(40);
+        UIDialogueWindowController* d = Dialogue();
+        if (!d || !d->data()) return "<none>";
+        const std::string id = d->data()->id;
+        for (int taps = 0; taps < 12 && Dialogue(); ++taps) {
+            Click(d, "AnyClick");
+            Both(30);
+        }
+        Both(40);
+        return id;
+    }
+    UIOpenPresentWindow* Chest() {
+        auto* w = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+        return w && w->IsVisible() ? w : nullptr;
+    }
 
     testing::UITestBed bed;
+    DialogStartSystem dialogues{contexts()};
     testing::FakeUIService service;
     l10n::Localization strings;
     UIFrame* frame = nullptr;
@@ -170,6 +205,19 @@ TEST_F(BattlePassScreenTest, AFinishedSeasonPaysWhatIsLeftInOneStepAndCloses) {
     ASSERT_EQ(StateOf(), State::Finished);
 
     ASSERT_TRUE(Trigger("Builder-Map_01"));
+    // The season says goodbye first (the bank was full when the pass was last seen), then what
+    // it still owes comes in one chest; the queue waits for the chest.
+    EXPECT_EQ(ReadDialogue(), "battlepass_finish_full");
+    UIOpenPresentWindow* chest = Chest();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->Props()->Presents.size(), 1u);
+    EXPECT_EQ(chest->Props()->Presents[0].presentType, PresentType::Chest_7);
+    EXPECT_EQ(continued, 0);
+    Both(80);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_finish_chest.png"));
+    Click(chest, "Hint");
+    Both(120);
+    EXPECT_EQ(Chest(), nullptr);
     At(DateTime(2024, 3, 15, 10, 0, 1));
     // Base 20 + 30 coins, gold 100 coins and 1 + 2 + 3 diamonds on three stages, the full bank's 30.
     EXPECT_EQ(current->coins().amount, 20 + 30 + 300);
