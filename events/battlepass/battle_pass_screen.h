@@ -55,6 +55,8 @@ public:
     void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
 
     LotState StateOf(int stage, bool gold) const;
+    /// The closing dialogue of a finished season for the keys the screen showed last.
+    static std::string FinishDialogue(const BattlePassComponent& pass);
     /// Redraws the rows, keys bar, bank and buttons from the season.
     void Redraw();
 
@@ -62,9 +64,6 @@ protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
     void WhileHiding() override;
-
-    /// The closing dialogue of a finished season for the keys the screen showed last.
-    static std::string FinishDialogue(const BattlePassComponent& pass);
 
 private:
     void OnShown();

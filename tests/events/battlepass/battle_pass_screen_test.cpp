@@ -2,6 +2,7 @@
 // keys the won levels brought, a tap claims a reached reward, a gold cell sells the gold pass,
 // and a finished season pays what is left and closes.
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/language/language.h"
@@ -282,6 +283,33 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
     EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(BattlePassFinishDialogueTest, TheClosingWordsFollowHowFarThePassGot) {
+    BattlePassComponent pass;
+    pass.config = SmallLayout();  // stages at 0, 10, 25; bank full at 40
+    struct Case {
+        int keysShown;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {40, {"battlepass_finish_full"}},
+        {39, {"battlepass_finish_some_1", "battlepass_finish_some_2"}},
+        {0, {"battlepass_finish_some_1", "battlepass_finish_some_2"}},
+        {-1, {"battlepass_finish_bad"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysShown);
+        pass._keysShown = c.keysShown;
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) seen.insert(UIBattlePassScreenController::FinishDialogue(pass));
+        EXPECT_EQ(seen, std::set<std::string>(c.ids.begin(), c.ids.end())) << "both kind words come up, by chance";
+    }
 }
 
 }  // namespace
