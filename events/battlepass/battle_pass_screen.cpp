@@ -25,6 +25,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/goods/open_present.h"
+#include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -127,6 +128,12 @@ void UIBattlePassScreenController::StopListening() {
 void UIBattlePassScreenController::OnPropertiesSet() {
     if (_shown) return;
     _shown = true;
+    // In a level the goods bar comes along; on the map the bars around the screen step aside.
+    IApplicationService* app = ServicesInstance::Application();
+    const bool core = app && app->CurrentScene() == "DevoVariz";
+    _bars = core ? std::make_shared<PanelsMemento>(true, std::vector<std::string>{"TopPanel"})
+                 : std::make_shared<PanelsMemento>(std::vector<std::string>{"BottomPanel", "TopRightPanel", "TopLeftPanel"});
+    _bars->Push(Frame());
     ProfileContext& profile = Profile();
     if (ProfileEntity* current = Current(profile)) {
         current->AddBattlePassTicketListener(this);
@@ -162,6 +169,8 @@ void UIBattlePassScreenController::OnShown() {
 void UIBattlePassScreenController::WhileHiding() {
     _shown = false;
     StopListening();
+    if (_bars) _bars->Pop(Frame());
+    _bars.reset();
 }
 
 void UIBattlePassScreenController::UI_Close() {

@@ -19,6 +19,7 @@
 
 namespace qb {
 
+class PanelsMemento;
 class ProfileContext;
 class ScreenFactoryRegistry;
 
@@ -78,6 +79,8 @@ private:
     bool _finishing = false;
     /// The screen's close callback, set aside while the season's finish runs.
     std::function<void()> _afterFinish;
+    /// The bars the screen changed while it shows: the map's bars hidden, the core's top bar shown.
+    std::shared_ptr<PanelsMemento> _bars;
     ProfileEntity* _ticketListener = nullptr;
     ProfileEntity* _stateListener = nullptr;
 };

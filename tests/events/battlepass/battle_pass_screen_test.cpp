@@ -276,9 +276,17 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     auto* count = panel->screenObject()->transform()->Find("BattlePassButton/Badge/Count")->gameObject()->GetComponent<engine::Text>();
     EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
 
+    ASSERT_NE(frame->ShowPanel("BottomPanel"), nullptr);
     Click(panel, "BattlePassButton");
     Both(40);
     EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+    // The map's bars step aside while the pass shows, and come back after it.
+    EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true));
+    EXPECT_FALSE(frame->IsPanelOpen("BottomPanel", true));
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    EXPECT_TRUE(frame->IsPanelOpen("TopLeftPanel", true));
+    EXPECT_TRUE(frame->IsPanelOpen("BottomPanel", true));
 
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
