@@ -17,8 +17,10 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
@@ -39,7 +41,7 @@ namespace {
 constexpr const char* kTag = "BattlePass";
 constexpr const char* kTable = "battlepass";
 /// Rows the screen holds; a layout with more stages shows the first ones only (logged).
-constexpr int kRows = 20;
+constexpr int kRows = UIBattlePassScreenController::kRows;
 constexpr float kRowHeight = 230.f;
 constexpr float kBankHeight = 330.f;
 
@@ -101,13 +103,17 @@ void SetBattlePassPurchase(BattlePassPurchase purchase) { Purchase() = std::move
 
 // ---- the screen -----------------------------------------------------------------------------
 
-UIBattlePassScreenController::~UIBattlePassScreenController() { StopListening(); }
+UIBattlePassScreenController::~UIBattlePassScreenController() {
+    tween::Tweens::Kill(this);
+    StopListening();
+}
 
 ProfileContext& UIBattlePassScreenController::Profile() const { return Contexts::sharedInstance().profile(); }
 
 void UIBattlePassScreenController::AddListeners() {
     Bind(this, "Header/CloseButton", [](UIBattlePassScreenController& c) { c.UI_Close(); });
     Bind(this, "Header/GoldButton", [](UIBattlePassScreenController& c) { c.UI_BattlePass_Buy(); });
+    Bind(this, "Header/InfoButton", [](UIBattlePassScreenController& c) { c.UI_BattlePass_Info(); });
     for (int i = 0; i < kRows; ++i) {
         const std::string row = "Scroll/Content/Row" + std::to_string(i);
         Bind(this, row + "/Base", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, false); });
@@ -157,17 +163,47 @@ void UIBattlePassScreenController::OnPropertiesSet() {
 
 void UIBattlePassScreenController::OnShown() {
     ProfileContext& profile = Profile();
-    if (ProfileEntity* season = BattlePass::Entity(profile)) {
-        // The keys are shown now; the trigger queue waits for the next new stage.
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (season && !season->battlePass()._firstScrollShown) {
+        // A season's first look: the list runs from the bank up to the first stage, then the
+        // rules. The keys won so far play at the next opening.
         season->battlePass().OnFirstScrollShow();
-        season->battlePass().OnKeysShown(BattlePass::Keys(profile));
+        PlayFirstScroll();
+        return;
     }
+    if (season) season->battlePass().OnKeysShown(BattlePass::Keys(profile));
     Redraw();
     TryFinish();
 }
 
+void UIBattlePassScreenController::PlayFirstScroll() {
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    Handle<ScrollRect> scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    Handle<CanvasGroup> group = gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* g = group.get()) g->interactable(false);
+    if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(0.f);
+    const float n = static_cast<float>(kRows);
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    auto up = tween::Tweens::To<float>([] { return 0.f; },
+                                       [scroll](const float& v) {
+                                           if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(v);
+                                       },
+                                       1.f, n * 0.07f);
+    up->SetEase(tween::Ease::InOutCubic);
+    seq->Insert(1.f, up);
+    Handle<UIBattlePassScreenController> self(this);
+    seq->InsertCallback(n * 0.07f + 2.f, [self, group] {
+        if (CanvasGroup* g = group.get()) g->interactable(true);
+        UIBattlePassScreenController* c = self.get();
+        if (c && c->_shown) ShowBattlePassInfo();
+    });
+}
+
 void UIBattlePassScreenController::WhileHiding() {
     _shown = false;
+    tween::Tweens::Kill(this);
+    if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
     if (_bars) _bars->Pop(Frame());
     _bars.reset();
@@ -182,6 +218,56 @@ void UIBattlePassScreenController::UI_BattlePass_Buy() {
     auto props = std::make_shared<UIBattlePassBuyProperties>();
     props->Priority(PanelPriority::Prioritary);
     if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassBuy, props);
+}
+
+void UIBattlePassScreenController::UI_BattlePass_Info() { ShowBattlePassInfo(); }
+
+// ---- the rules ------------------------------------------------------------------------------
+
+bool ShowBattlePassInfo() {
+    IUIFrame* frame = Frame();
+    auto props = std::make_shared<UIBattlePassInfoProperties>();
+    props->Priority(PanelPriority::Prioritary);
+    return frame && frame->ShowPanel(ScreenIds::BattlePassInfo, props) != nullptr;
+}
+
+UIBattlePassInfoController::~UIBattlePassInfoController() { tween::Tweens::Kill(this); }
+
+void UIBattlePassInfoController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIBattlePassInfoController& c) { c.UI_Close(); });
+    Bind(this, "Frame/OkButton", [](UIBattlePassInfoController& c) { c.UI_Close(); });
+}
+
+void UIBattlePassInfoController::UI_Close() {
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::BattlePassInfo);
+}
+
+void UIBattlePassInfoController::OnPropertiesSet() {
+    tween::Tweens::Kill(this);
+    std::vector<Handle<Transform>> items;
+    for (int i = 0; i < kItems; ++i)
+        if (Transform* t = gameObject()->transform()->Find("Frame/Tip" + std::to_string(i + 1))) {
+            t->localScale({0.f, 0.f, 1.f});
+            items.emplace_back(t);
+        }
+    Once(this, &IUIScreenController::InTransitionFinished, [items](UIBattlePassInfoController& c) {
+        auto seq = tween::Tweens::NewSequence();
+        seq->SetTarget(&c);
+        float at = 0.f;
+        for (const Handle<Transform>& item : items) {
+            Transform* t = item.get();
+            if (!t || !t->gameObject()->activeInHierarchy()) continue;
+            auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                                [item](const float& k) {
+                                                    if (Transform* x = item.get()) x->localScale({k, k, 1.f});
+                                                },
+                                                1.f, 0.5f);
+            pop->SetEase(tween::Ease::OutBack);
+            seq->Insert(at, pop);
+            at += 0.05f;
+        }
+    });
+    Once(this, &IUIScreenController::OutTransitionFinished, [](UIBattlePassInfoController& c) { tween::Tweens::Kill(&c); });
 }
 
 LotState UIBattlePassScreenController::StateOf(int stage, bool gold) const {
@@ -601,6 +687,7 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
 IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     ui::AddImage(root, kNight, true);
+    root->gameObject()->AddComponent<CanvasGroup>();
     RectTransform* header = ui::AnchoredRect("Header", root, {0.5f, 1.f}, {0.f, -300.f}, {1080.f, 600.f});
     RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {40.f, -120.f}, {760.f, 150.f});
     Image* bandImg = ui::AddImage(band, Color::white(), false);
@@ -617,6 +704,9 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     ui::AddLabel(timer, "", 44.f, Color::white());
     timer->gameObject()->AddComponent<TimePanel>();
     ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {900.f, 60.f}), "", 44.f, kGold);
+    RectTransform* info = ui::AnchoredRect("InfoButton", header, {1.f, 1.f}, {-80.f, -270.f}, {100.f, 100.f});
+    ui::AddButton(info, kBlue, "?", 60.f);
+    if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(100, Color::white()));
     RectTransform* keys = Bar(header, "KeysBar", {40.f, -100.f}, {760.f, 80.f}, kGold);
     RectTransform* plate = ui::AnchoredRect("Plate", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
     Image* plateImg = ui::AddImage(plate, Color::white(), false);
@@ -681,6 +771,16 @@ IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
     return Finish<UIBattlePassBuyController>(root, s);
 }
 
+IUIScreenController* BuildInfo(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = popup_kit::Frame(root, {900.f, 1200.f}, T("info_title"), true);
+    Line(frame, "Tip1", 300.f, 220.f, T("info_tip1"), 44.f);
+    Line(frame, "Tip2", 60.f, 220.f, T("info_tip2"), 44.f);
+    Line(frame, "Tip3", -180.f, 220.f, T("info_tip3"), 44.f);
+    Action(frame, "OkButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("info_ok"));
+    return Finish<UIBattlePassInfoController>(root, s);
+}
+
 IUIScreenController* BuildAbout(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = popup_kit::Frame(root, {900.f, 1000.f}, T("title"), true);
@@ -722,6 +822,7 @@ void RegisterBattlePassScreens(ScreenFactoryRegistry& registry) {
     registry.Register(ScreenIds::BattlePassScreen, [](const ScreenSpec& s, Transform* p) { return BuildScreen(s, p); });
     registry.Register(ScreenIds::BattlePassBuy, [](const ScreenSpec& s, Transform* p) { return BuildBuy(s, p); });
     registry.Register(ScreenIds::BattlePassAbout, [](const ScreenSpec& s, Transform* p) { return BuildAbout(s, p); });
+    registry.Register(ScreenIds::BattlePassInfo, [](const ScreenSpec& s, Transform* p) { return BuildInfo(s, p); });
 }
 
 }  // namespace qb

@@ -31,6 +31,8 @@ public:
 };
 /// A panel above the screen (panels draw over every window).
 class UIBattlePassBuyProperties : public PanelPropertiesExt {};
+/// The pass's rules ("BattlePassInfo"), a panel above the screen as the buy window is.
+class UIBattlePassInfoProperties : public PanelPropertiesExt {};
 
 /// Buys the gold pass: starts the purchase of the product and reports whether it completed.
 /// The store sets it; without one the purchase fails (logged).
@@ -46,9 +48,13 @@ class UIBattlePassScreenController : public PanelController<UIBattlePassScreenPr
 public:
     std::string TypeName() const override { return "UIBattlePassScreenController"; }
     ~UIBattlePassScreenController() override;
+    /// Rows the screen holds.
+    static constexpr int kRows = 20;
 
     void UI_Close();
     void UI_BattlePass_Buy();
+    /// The info button: the pass's rules.
+    void UI_BattlePass_Info();
     /// A tap on a reward cell: claims it when it is reached, not taken and usable.
     void OnClickLot(int stage, bool gold);
     void OnClickBankCollect();
@@ -68,6 +74,8 @@ protected:
 
 private:
     void OnShown();
+    /// The season's first look: the list scrolls up from the bank, then the rules open.
+    void PlayFirstScroll();
     void TryFinish();
     /// After the closing dialogue: what the season still owes in one chest, then it closes.
     void GiveFinishRewards();
@@ -102,6 +110,22 @@ private:
     void StopListening();
     ProfileEntity* _ticketListener = nullptr;
 };
+
+/// The rules of the pass: its points pop in one after another.
+class UIBattlePassInfoController : public PanelController<UIBattlePassInfoProperties> {
+public:
+    static constexpr int kItems = 3;
+    std::string TypeName() const override { return "UIBattlePassInfoController"; }
+    ~UIBattlePassInfoController() override;
+    void UI_Close();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// Opens the rules of the pass above whatever shows.
+bool ShowBattlePassInfo();
 
 /// A new season's first window: it makes the season active; continue shows the screen, which
 /// takes the window's close callback along, so the queue goes on when the screen has closed.

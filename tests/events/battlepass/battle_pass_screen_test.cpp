@@ -147,6 +147,32 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Both(60);
     EXPECT_EQ(continued, 0) << "the queue waits for the screen";
     ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+
+    // The season's first look runs the list up from the bank, then opens the rules; the keys
+    // won so far wait for the next look.
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    Both(200);
+    ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    EXPECT_EQ(Season()->battlePass()._keysShown, 0);
+    Both(40);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_info.png"));
+    auto* info = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassInfo));
+    ASSERT_NE(info, nullptr);
+    Click(info, "Frame/OkButton");
+    Both(40);
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    EXPECT_EQ(continued, 1) << "the queue goes on when the screen has closed";
+
+    // The next look on the map plays the keys; the rules are one press away.
+    ASSERT_TRUE(Trigger("Builder-Map_01"));
+    Click(Screen(), "Header/InfoButton");
+    Both(40);
+    ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    Click(info, "Frame/CloseButton");
+    Both(40);
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
     EXPECT_EQ(TextAt("Header/Keys"), "Keys: 12");
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "1");
     EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/15");
@@ -187,7 +213,7 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
 
     Click(Screen(), "Header/CloseButton");
     Both(40);
-    EXPECT_EQ(continued, 1) << "the queue goes on when the screen has closed";
+    EXPECT_EQ(continued, 2) << "the queue goes on when the screen has closed";
 
     // A win that reaches the last stage shows the pass over the core scene.
     for (int i = 0; i < 12; ++i) WinLevel();
@@ -202,6 +228,7 @@ TEST_F(BattlePassScreenTest, AFinishedSeasonPaysWhatIsLeftInOneStepAndCloses) {
     current->ReplaceBattlePassTicket(1);
     Season()->battlePass().SetCollected(0, false);
     Season()->battlePass()._keysShown = 40;
+    Season()->battlePass().OnFirstScrollShow();
     At(DateTime(2024, 3, 15, 10, 0, 0));
     ASSERT_EQ(StateOf(), State::Finished);
 
@@ -235,6 +262,7 @@ TEST_F(BattlePassScreenTest, AFullBankPaysItsDiamondsToAGoldPlayerOnlyOnce) {
     for (int i = 0; i < 40; ++i) WinLevel();
     Season()->ReplaceCompetitionState(State::Active);
     Season()->battlePass()._keysShown = 40;
+    Season()->battlePass().OnFirstScrollShow();
     ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
     Both(40);
     EXPECT_EQ(TextAt("Header/KeysBar/Text"), "Full");
@@ -277,6 +305,7 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
 
     ASSERT_NE(frame->ShowPanel("BottomPanel"), nullptr);
+    Season()->battlePass().OnFirstScrollShow();
     Click(panel, "BattlePassButton");
     Both(40);
     EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
