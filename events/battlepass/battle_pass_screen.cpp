@@ -1,6 +1,7 @@
 #include "events/battlepass/battle_pass_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/application/application_service.h"
 #include "app/services/service_interfaces.h"
@@ -29,6 +30,7 @@
 #include "ui/goods/open_present.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
+#include "ui/widgets/tooltip.h"
 
 namespace qb {
 
@@ -157,6 +159,10 @@ void UIBattlePassScreenController::OnPropertiesSet() {
     if (Transform* timer = gameObject()->transform()->Find("Header/Timer"))
         if (auto* panel = timer->gameObject()->GetComponent<TimePanel>())
             if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
+    if (ToolTip* tip = Tip()) {
+        tip->Init();
+        tip->BubbleCenterWorld(gameObject()->transform()->position());
+    }
     Redraw();
     Once(this, &IUIScreenController::InTransitionFinished, [](UIBattlePassScreenController& c) { c.OnShown(); });
 }
@@ -222,6 +228,26 @@ void UIBattlePassScreenController::UI_BattlePass_Buy() {
 
 void UIBattlePassScreenController::UI_BattlePass_Info() { ShowBattlePassInfo(); }
 
+ToolTip* UIBattlePassScreenController::Tip() const {
+    Transform* t = gameObject()->transform()->Find("ToolTip");
+    return t ? t->gameObject()->GetComponent<ToolTip>() : nullptr;
+}
+
+void UIBattlePassScreenController::ShakeLock(int stage) {
+    Transform* lock = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Gold/Status");
+    if (!lock) return;
+    Handle<Transform> target = lock;
+    tween::Tweens::Kill(lock, true);
+    // A short swing to either side that dies away.
+    auto swing = tween::Tweens::To<float>([] { return 0.f; },
+                                          [target](const float& t) {
+                                              const float angle = 20.f * std::sin(t * 8.f * 3.14159265f) * (1.f - t);
+                                              if (Transform* x = target.get()) x->localEulerAngles({0.f, 0.f, angle});
+                                          },
+                                          1.f, 0.6f);
+    swing->SetEase(tween::Ease::Linear).SetTarget(lock);
+}
+
 // ---- the rules ------------------------------------------------------------------------------
 
 bool ShowBattlePassInfo() {
@@ -278,13 +304,30 @@ LotState UIBattlePassScreenController::StateOf(int stage, bool gold) const {
     return pass.IsCollected(stage, gold) ? LotState::Collected : LotState::Active;
 }
 
+std::string UIBattlePassScreenController::TipFor(LotState state, bool gold, bool hasGold) {
+    switch (state) {
+        case LotState::Collected: return "UI_ALREADY_COLLECTED";
+        case LotState::Locked: return gold && !hasGold ? "BATTLEPASS_TIP_UNLOCK_AND_BUY" : "BATTLEPASS_TIP_MORE_KEYS";
+        case LotState::Active: return gold && !hasGold ? "BATTLEPASS_TIP_BUY_PREMIUM" : std::string();
+    }
+    return std::string();
+}
+
 void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
     ProfileContext& profile = Profile();
     ProfileEntity* season = BattlePass::Entity(profile);
     if (!season || !season->battlePass().config || stage >= season->battlePass().config->StageCount()) return;
-    if (StateOf(stage, gold) != LotState::Active) return;
-    if (gold && !BattlePass::IsGold(profile)) {
-        UI_BattlePass_Buy();
+    const LotState state = StateOf(stage, gold);
+    const bool hasGold = BattlePass::IsGold(profile);
+    if (state != LotState::Active || (gold && !hasGold)) {
+        // A cell that cannot be taken says why, above itself.
+        const std::string cell = "Scroll/Content/Row" + std::to_string(stage) + (gold ? "/Gold" : "/Base");
+        Transform* t = gameObject()->transform()->Find(cell);
+        if (ToolTip* tip = Tip(); tip && t) {
+            tip->SetText(TipFor(state, gold, hasGold));
+            tip->HandleClick(std::to_string(stage) + "_base", static_cast<RectTransform*>(t));
+        }
+        if (gold && !hasGold) ShakeLock(stage);
         return;
     }
     const IBattlePassItemParams& params = season->battlePass().config->Stage(stage);
@@ -757,6 +800,22 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
     ui::AddLabel(ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-120.f, -90.f}, {640.f, 64.f}), "", 36.f, Color::white());
     Action(bank, "Collect", {330.f, 40.f}, {260.f, 110.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
+
+    // The rows' shared speech bubble, above everything; it takes no taps.
+    RectTransform* tipRoot = ui::AnchoredRect("ToolTip", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
+    RectTransform* bubble = ui::AnchoredRect("Bubble", tipRoot, {0.5f, 0.5f}, {0.f, 95.f}, {600.f, 170.f});
+    Image* bubbleImg = ui::AddImage(bubble, Color::white(), false);
+    bubbleImg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xFFF8E7), kBorder, 4));
+    bubbleImg->type(Image::Type::Sliced);
+    RectTransform* tipText = ui::StretchRect("Text", bubble);
+    tipText->offsetMin({24.f, 12.f});
+    tipText->offsetMax({-24.f, -12.f});
+    Text* tipLabel = ui::AddLabel(tipText, "", 38.f, kInk);
+    ToolTip* tip = tipRoot->gameObject()->AddComponent<ToolTip>();
+    tip->rectBubble = bubble;
+    tip->text = tipLabel;
+    tip->textBase = tipText->gameObject();
+    tip->table = kTable;
     return Finish<UIBattlePassScreenController>(root, s);
 }
 

@@ -20,6 +20,7 @@
 namespace qb {
 
 class PanelsMemento;
+class ToolTip;
 class ProfileContext;
 class ScreenFactoryRegistry;
 
@@ -62,6 +63,8 @@ public:
     void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
 
     LotState StateOf(int stage, bool gold) const;
+    /// The speech-bubble text ("battlepass" table) of a cell that cannot be taken; empty for one that can.
+    static std::string TipFor(LotState state, bool gold, bool hasGold);
     /// The closing dialogue of a finished season for the keys the screen showed last.
     static std::string FinishDialogue(const BattlePassComponent& pass);
     /// Redraws the rows, keys bar, bank and buttons from the season.
@@ -76,6 +79,8 @@ private:
     void OnShown();
     /// The season's first look: the list scrolls up from the bank, then the rules open.
     void PlayFirstScroll();
+    ToolTip* Tip() const;
+    void ShakeLock(int stage);
     void TryFinish();
     /// After the closing dialogue: what the season still owes in one chest, then it closes.
     void GiveFinishRewards();

@@ -190,6 +190,8 @@ public:
         if (s && s->IsVisible() && !s->IsAnimated() && ClickUI(s, "Header/CloseButton")) passPressedAt_ = steps;
         auto* a = engine::GameObject::FindObjectOfType<UIBattlePassAboutController>();
         if (a && a->IsVisible() && !a->IsAnimated() && ClickUI(a, "Frame/CloseButton")) passPressedAt_ = steps;
+        auto* i = engine::GameObject::FindObjectOfType<UIBattlePassInfoController>();
+        if (i && i->IsVisible() && !i->IsAnimated() && ClickUI(i, "Frame/OkButton")) passPressedAt_ = steps;
     }
     /// A press of play at `pressedAt` still stands: no battle pass, event board or offer came up
     /// and was closed since.

@@ -191,9 +191,37 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Click(Screen(), "Scroll/Content/Row2/Base");
     EXPECT_EQ(current->coins().amount, 20) << "not reached";
 
-    // A gold cell sells the gold pass; once bought, it pays every good it holds.
-    Click(Screen(), "Scroll/Content/Row1/Gold");
+    // A cell that cannot be taken says why in the bubble above it.
+    struct Tip {
+        const char* cell;
+        const char* text;
+    } tips[] = {
+        {"Row2/Base", "Win more levels for the keys to this stage."},
+        {"Row2/Gold", "Reach this stage and get the gold pass to take it."},
+        {"Row1/Gold", "Get the gold pass to take this reward."},
+        {"Row1/Base", "You have taken this one already."},
+    };
+    for (const Tip& t : tips) {
+        SCOPED_TRACE(t.cell);
+        // A press anywhere puts a bubble that is up away first.
+        Both(40);
+        Click(Screen(), "Header/Timer");
+        Both(40);
+        Click(Screen(), std::string("Scroll/Content/") + t.cell);
+        Both(40);
+        engine::Transform* bubble = Screen()->screenObject()->transform()->Find("ToolTip");
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_NEAR(bubble->localScale().x, 1.f, 0.01f) << "the bubble is up";
+        EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), t.text);
+        if (std::string(t.cell) == "Row1/Gold") {
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_tooltip.png"));
+        }
+    }
     EXPECT_EQ(current->diamonds().amount, 0);
+    EXPECT_EQ(current->coins().amount, 20);
+
+    // The header's gold button sells the gold pass; once bought, a gold cell pays every good it holds.
+    Click(Screen(), "Header/GoldButton");
     auto* buy = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassBuy));
     ASSERT_NE(buy, nullptr);
     Both(40);
