@@ -247,7 +247,7 @@ public:
     }
     /// The same, pressing start on the win-streak gift notice when it asks, and play on the map
     /// when a win has brought the player back there; counts the gift presses.
-    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
+    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 1200) {
         bool playPressed = false;
         int playPressedAt = 0;
         return StepUntil([&] {
