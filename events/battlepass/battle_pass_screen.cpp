@@ -331,9 +331,27 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
         return;
     }
     const IBattlePassItemParams& params = season->battlePass().config->Stage(stage);
+    const IBattlePassItemPart& part = gold ? params.Gold() : params.Common();
+    if (part.ChestType() != PresentType::None) {
+        // A chest opens in the chest window, flying from the cell; its goods are granted and the
+        // cell marked taken now, in the same step.
+        std::vector<std::shared_ptr<IWithGoodsItem>> list;
+        for (const WithGoodsItem& item : part.Reward())
+            if (!item.isFree()) list.push_back(std::make_shared<WithGoodsItem>(item));
+        auto props = std::make_shared<UIOpenPresentProperties>();
+        Transform* chest = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + (gold ? "/Gold/Chest" : "/Base/Chest"));
+        props->AddPresent(part.ChestType(), chest,
+                          IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true));
+        season->battlePass().SetCollected(stage, gold);
+        IUIFrame* frame = Frame();
+        if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error(kTag, "the chest window could not be shown");
+        Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " chest claimed");
+        Redraw();
+        return;
+    }
     // Every good of the cell is paid, and the cell is marked taken in the same step, so that no
     // save can hold the one without the other.
-    PayRewards(profile, (gold ? params.Gold() : params.Common()).Reward());
+    PayRewards(profile, part.Reward());
     season->battlePass().SetCollected(stage, gold);
     Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
     Redraw();
@@ -506,7 +524,10 @@ void UIBattlePassScreenController::Redraw() {
         for (bool g : {false, true}) {
             const std::string cell = path + (g ? "/Gold" : "/Base");
             const IBattlePassItemPart& part = g ? params.Gold() : params.Common();
-            SetText(root, cell + "/Goods", GoodsText(part.Reward()));
+            const bool chest = part.ChestType() != PresentType::None;
+            SetActive(gameObject(), cell + "/Chest", chest);
+            SetActive(gameObject(), cell + "/Goods", !chest);
+            SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(part.Reward()));
             const LotState state = StateOf(i, g);
             std::string status;
             if (state == LotState::Collected) status = T("lot_collected");
@@ -724,6 +745,9 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     bg->type(Image::Type::Sliced);
     r->gameObject()->AddComponent<Button>();
     ui::AddLabel(ui::AnchoredRect("Goods", r, {0.5f, 0.5f}, {0.f, 30.f}, {350.f, 120.f}), "", 40.f, kInk);
+    RectTransform* chest = ui::AnchoredRect("Chest", r, {0.5f, 0.5f}, {0.f, 30.f}, {120.f, 110.f});
+    ui::AddLabel(chest, "🎁", 90.f, kInk);
+    chest->gameObject()->SetActive(false);
     ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
 }
 

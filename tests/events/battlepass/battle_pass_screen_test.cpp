@@ -379,3 +379,60 @@ TEST(BattlePassFinishDialogueTest, TheClosingWordsFollowHowFarThePassGot) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+/// The small season with a chest as stage 1's free reward (20 coins and 1 diamond).
+class BattlePassChestTest : public BattlePassScreenTest {
+protected:
+    void SetUp() override {
+        auto layout = SmallLayout();
+        layout->stages[1].common.chestType = PresentType::Chest_2;
+        layout->stages[1].common.reward.push_back(WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, 1));
+        settings->_settings = {layout};
+        BattlePassScreenTest::SetUp();
+    }
+};
+
+TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
+    for (int i = 0; i < 10; ++i) WinLevel();
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass().OnFirstScrollShow();
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    auto shown = [this](const std::string& path) {
+        engine::Transform* t = Screen()->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("Scroll/Content/Row1/Base/Chest"));
+    EXPECT_FALSE(shown("Scroll/Content/Row1/Base/Goods"));
+    EXPECT_FALSE(shown("Scroll/Content/Row0/Base/Chest"));
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_cell.png"));
+
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    // The chest opens in the chest window with both goods, and the cell is taken at once.
+    EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    Both(40);
+    UIOpenPresentWindow* chest = Chest();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->Props()->Presents.size(), 1u);
+    EXPECT_EQ(chest->Props()->Presents[0].presentType, PresentType::Chest_2);
+    EXPECT_EQ(chest->Props()->Presents[0].Rewards.size(), 2u);
+    EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    Both(80);
+    EXPECT_EQ(current->coins().amount, 20);
+    EXPECT_EQ(current->diamonds().amount, 1);
+    Click(chest, "Hint");
+    Both(120);
+    EXPECT_EQ(Chest(), nullptr);
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Collected");
+
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    Both(40);
+    EXPECT_EQ(Chest(), nullptr) << "taken once";
+    EXPECT_EQ(current->coins().amount, 20);
+}
+
+}  // namespace
+}  // namespace qb
