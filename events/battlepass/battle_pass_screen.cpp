@@ -159,6 +159,8 @@ void UIBattlePassScreenController::OnPropertiesSet() {
     if (Transform* timer = gameObject()->transform()->Find("Header/Timer"))
         if (auto* panel = timer->gameObject()->GetComponent<TimePanel>())
             if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
+    // What the screen played last; the keys won since come in once it has opened.
+    _drawnKeys = season && season->battlePass()._firstScrollShown ? std::min(season->battlePass()._keysShown, BattlePass::Keys(profile)) : -1;
     if (ToolTip* tip = Tip()) {
         tip->Init();
         tip->BubbleCenterWorld(gameObject()->transform()->position());
@@ -177,9 +179,31 @@ void UIBattlePassScreenController::OnShown() {
         PlayFirstScroll();
         return;
     }
-    if (season) season->battlePass().OnKeysShown(BattlePass::Keys(profile));
-    Redraw();
-    TryFinish();
+    const int keys = BattlePass::Keys(profile);
+    const int shown = season ? season->battlePass()._keysShown : keys;
+    if (season) season->battlePass().OnKeysShown(keys);
+    const float seconds = season ? PlayNewKeys(shown, keys) : 0.f;
+    if (seconds <= 0.f) {
+        _drawnKeys = -1;
+        Redraw();
+        TryFinish();
+        return;
+    }
+    // The screen takes taps again, and a finished season says goodbye, once the keys are in.
+    Handle<CanvasGroup> group = gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* g = group.get()) g->interactable(false);
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    seq->AppendInterval(seconds);
+    Handle<UIBattlePassScreenController> self(this);
+    seq->OnComplete([self, group] {
+        if (CanvasGroup* g = group.get()) g->interactable(true);
+        UIBattlePassScreenController* c = self.get();
+        if (!c) return;
+        c->_drawnKeys = -1;
+        c->Redraw();
+        if (c->_shown) c->TryFinish();
+    });
 }
 
 void UIBattlePassScreenController::PlayFirstScroll() {
@@ -209,6 +233,7 @@ void UIBattlePassScreenController::PlayFirstScroll() {
 void UIBattlePassScreenController::WhileHiding() {
     _shown = false;
     tween::Tweens::Kill(this);
+    _drawnKeys = -1;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
     if (_bars) _bars->Pop(Frame());
@@ -297,11 +322,79 @@ void UIBattlePassInfoController::OnPropertiesSet() {
 }
 
 LotState UIBattlePassScreenController::StateOf(int stage, bool gold) const {
+    return StateAt(stage, gold, BattlePass::Keys(Profile()));
+}
+
+LotState UIBattlePassScreenController::StateAt(int stage, bool gold, int keys) const {
     ProfileEntity* season = BattlePass::Entity(Profile());
     if (!season || !season->battlePass().config) return LotState::Locked;
     const BattlePassComponent& pass = season->battlePass();
-    if (!BattlePassLadder(pass).IsStageCompleted(stage, BattlePass::Keys(Profile()))) return LotState::Locked;
+    if (!BattlePassLadder(pass).IsStageCompleted(stage, keys)) return LotState::Locked;
     return pass.IsCollected(stage, gold) ? LotState::Collected : LotState::Active;
+}
+
+float UIBattlePassScreenController::StageScrollPosition(int stage) const {
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    Transform* content = view ? view->Find("Content") : nullptr;
+    if (!view || !content) return 1.f;
+    const float v = static_cast<RectTransform*>(view)->rect().height;
+    const float c = static_cast<RectTransform*>(content)->rect().height;
+    if (c <= v) return 1.f;
+    // The row in the middle of the view; 1 is the top.
+    const float middle = kRowHeight * (static_cast<float>(stage) + 0.5f);
+    return std::clamp(1.f - (middle - v * 0.5f) / (c - v), 0.f, 1.f);
+}
+
+float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (!season || !season->battlePass().config || shown >= keys) return 0.f;
+    BattlePassLadder ladder(season->battlePass());
+    const int from = std::max(ladder.GetStageByKeys(shown), 0);
+    const int to = std::max(ladder.GetStageByKeys(keys), 0);
+    // 0.4 s for each stage reached, the keys bar filling all along; at least a short count.
+    const float seconds = to > from ? static_cast<float>(to - from + 2) * 0.4f : 0.6f;
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    Handle<ScrollRect> scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    const float start = scroll.get() ? scroll->verticalNormalizedPosition() : 1.f;
+    const float end = to > from ? StageScrollPosition(to) : start;
+    _drawnKeys = shown;
+    Redraw();
+    Handle<UIBattlePassScreenController> self(this);
+    auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
+                                          [self, shown, keys, scroll, start, end](const float& v) {
+                                              UIBattlePassScreenController* c = self.get();
+                                              if (!c) return;
+                                              const int now = std::clamp(static_cast<int>(v), shown, keys);
+                                              const float t = keys > shown ? static_cast<float>(v - shown) / static_cast<float>(keys - shown) : 1.f;
+                                              if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(start + (end - start) * std::clamp(t, 0.f, 1.f));
+                                              if (now == c->_drawnKeys) return;
+                                              c->PopReachedStages(c->_drawnKeys, now);
+                                              c->_drawnKeys = now;
+                                              c->Redraw();
+                                          },
+                                          static_cast<float>(keys) + 0.5f, seconds);
+    count->SetEase(tween::Ease::Linear).SetTarget(this);
+    return seconds;
+}
+
+void UIBattlePassScreenController::PopReachedStages(int before, int now) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (!season || !season->battlePass().config) return;
+    BattlePassLadder ladder(season->battlePass());
+    for (int i = 0; i < std::min(ladder.StageCount(), kRows); ++i) {
+        if (ladder.IsStageCompleted(i, before) || !ladder.IsStageCompleted(i, now)) continue;
+        // A stage just reached: its number jumps.
+        Transform* badge = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/Badge");
+        if (!badge) continue;
+        Handle<Transform> target = badge;
+        auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                            [target](const float& t) {
+                                                const float k = 1.f + 0.3f * std::sin(t * 3.14159265f);
+                                                if (Transform* x = target.get()) x->localScale({k, k, 1.f});
+                                            },
+                                            1.f, 0.4f);
+        pop->SetTarget(this);
+    }
 }
 
 std::string UIBattlePassScreenController::TipFor(LotState state, bool gold, bool hasGold) {
@@ -488,7 +581,8 @@ void UIBattlePassScreenController::Redraw() {
     const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
     const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
     BattlePassLadder ladder(layout);
-    const int keys = BattlePass::Keys(profile);
+    // While new keys are played in, the screen draws the keys counted so far.
+    const int keys = _drawnKeys >= 0 ? _drawnKeys : BattlePass::Keys(profile);
     const bool gold = BattlePass::IsGold(profile);
 
     // Keys bar: keys gathered towards the next stage, then towards the next bank stage.
@@ -528,7 +622,7 @@ void UIBattlePassScreenController::Redraw() {
             SetActive(gameObject(), cell + "/Chest", chest);
             SetActive(gameObject(), cell + "/Goods", !chest);
             SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(part.Reward()));
-            const LotState state = StateOf(i, g);
+            const LotState state = StateAt(i, g, keys);
             std::string status;
             if (state == LotState::Collected) status = T("lot_collected");
             else if (g && !gold) status = T("lot_gold_locked");

@@ -80,6 +80,13 @@ private:
     /// The season's first look: the list scrolls up from the bank, then the rules open.
     void PlayFirstScroll();
     ToolTip* Tip() const;
+    LotState StateAt(int stage, bool gold, int keys) const;
+    /// The scroll position that puts the stage's row in the middle of the view.
+    float StageScrollPosition(int stage) const;
+    /// The keys won since the last look count in from `shown` to `keys`, the stages they reach
+    /// lighting up one after another while the list follows; answers how long it takes.
+    float PlayNewKeys(int shown, int keys);
+    void PopReachedStages(int before, int now);
     void ShakeLock(int stage);
     void TryFinish();
     /// After the closing dialogue: what the season still owes in one chest, then it closes.
@@ -90,6 +97,8 @@ private:
 
     bool _shown = false;
     bool _finishing = false;
+    /// The keys the screen draws while new ones are played in; -1: the player's keys.
+    int _drawnKeys = -1;
     /// The screen's close callback, set aside while the season's finish runs.
     std::function<void()> _afterFinish;
     /// The bars the screen changed while it shows: the map's bars hidden, the core's top bar shown.

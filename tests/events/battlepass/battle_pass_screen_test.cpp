@@ -165,8 +165,13 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Both(40);
     EXPECT_EQ(continued, 1) << "the queue goes on when the screen has closed";
 
-    // The next look on the map plays the keys; the rules are one press away.
+    // The next look on the map plays the keys in: they count up from the last look and stage 1
+    // lights up, the screen taking taps again once they are in; the rules are one press away.
     ASSERT_TRUE(Trigger("Builder-Map_01"));
+    EXPECT_NE(TextAt("Header/Keys"), "Keys: 12") << "still counting";
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "") << "stage 1 not lit yet";
+    Both(60);
+    EXPECT_EQ(TextAt("Header/Keys"), "Keys: 12");
     Click(Screen(), "Header/InfoButton");
     Both(40);
     ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
@@ -248,6 +253,7 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     EXPECT_FALSE(Trigger("DevoVariz")) << "24 keys reach no new stage";
     WinLevel();
     EXPECT_TRUE(Trigger("DevoVariz"));
+    Both(80);
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "2");
 }
 
@@ -335,7 +341,7 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     ASSERT_NE(frame->ShowPanel("BottomPanel"), nullptr);
     Season()->battlePass().OnFirstScrollShow();
     Click(panel, "BattlePassButton");
-    Both(40);
+    Both(120);
     EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
     // The map's bars step aside while the pass shows, and come back after it.
     EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true));
@@ -400,7 +406,7 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     Season()->ReplaceCompetitionState(State::Active);
     Season()->battlePass().OnFirstScrollShow();
     ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
-    Both(40);
+    Both(120);
     auto shown = [this](const std::string& path) {
         engine::Transform* t = Screen()->screenObject()->transform()->Find(path);
         return t && t->gameObject()->activeInHierarchy();
