@@ -120,6 +120,7 @@ void UIBattlePassScreenController::AddListeners() {
         const std::string row = "Scroll/Content/Row" + std::to_string(i);
         Bind(this, row + "/Base", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, false); });
         Bind(this, row + "/Gold", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, true); });
+        Bind(this, row + "/Badge", [i](UIBattlePassScreenController& c) { c.OnClickMiddle(i); });
     }
     Bind(this, "Scroll/Content/Bank/Collect", [](UIBattlePassScreenController& c) { c.OnClickBankCollect(); });
 }
@@ -448,6 +449,22 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
     season->battlePass().SetCollected(stage, gold);
     Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
     Redraw();
+}
+
+void UIBattlePassScreenController::OnClickMiddle(int stage) {
+    ToolTip* tip = Tip();
+    if (!tip) return;
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const bool reached = season && season->battlePass().config &&
+                         BattlePassLadder(season->battlePass()).IsStageCompleted(stage, BattlePass::Keys(Profile()));
+    Transform* badge = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Badge");
+    if (reached || !badge) {
+        tip->HideTooltip();
+        return;
+    }
+    // An unreached stage's number tells how to reach it.
+    tip->SetText("BATTLEPASS_COLLECT_KEYS_TO_UNLOCK");
+    tip->HandleClick(std::to_string(stage) + "_middle", static_cast<RectTransform*>(badge));
 }
 
 void UIBattlePassScreenController::OnClickBankCollect() {
@@ -903,7 +920,8 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
         Cell(row, "Base", -200.f, false);
         Cell(row, "Gold", 300.f, true);
         RectTransform* badge = ui::AnchoredRect("Badge", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f});
-        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+        Image* badgeImg = ui::AddImage(badge, Color::white(), true);
+        badge->gameObject()->AddComponent<Button>();
         badgeImg->sprite(ArtKit::Circle(120, Color::FromHex(0x5B6BA8)));
         ui::AddLabel(ui::AnchoredRect("Stage", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f}), "", 54.f, Color::white());
         ui::AddLabel(ui::AnchoredRect("Need", row, {0.5f, 0.5f}, {-450.f, -75.f}, {170.f, 50.f}), "", 30.f, Color::white());

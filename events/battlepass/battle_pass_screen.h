@@ -59,6 +59,8 @@ public:
     /// A tap on a reward cell: claims it when it is reached, not taken and usable.
     void OnClickLot(int stage, bool gold);
     void OnClickBankCollect();
+    /// A tap on a stage's number: how to reach it, while it is not reached.
+    void OnClickMiddle(int stage);
     void OnBattlePassTicket(ProfileEntity* entity, int amount) override;
     void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
 

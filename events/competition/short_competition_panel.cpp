@@ -1,6 +1,8 @@
 #include "events/competition/short_competition_panel.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/base/log.h"
@@ -13,6 +15,7 @@
 #include "model/manage/services.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "ui/widgets/time_panel.h"
 
@@ -87,6 +90,7 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
     auto rank = [](ProfileEntity* p) { return p->hasPlayerRank() ? p->playerRank().value : 0; };
     std::stable_sort(players.begin(), players.end(), [&](ProfileEntity* a, ProfileEntity* b) { return rank(a) < rank(b); });
     Transform* cells = gameObject()->transform()->Find("Strip/Cells");
+    GameObject* mine = nullptr;
     for (int i = 0; cells && i < cells->childCount(); ++i) {
         GameObject* cell = cells->GetChild(i)->gameObject();
         const bool used = i < static_cast<int>(players.size());
@@ -99,6 +103,7 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
         if (Text* t = FindText(cell, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
         // The strip has shown the player's place: the board's next move starts from here.
         if (p->isPlayer()) {
+            mine = cell;
             if (p->hasPlayerPrevRank()) p->ReplacePlayerPrevRank(rank(p));
             else p->AddPlayerPrevRank(rank(p));
         }
@@ -108,11 +113,34 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
     if (race && race->hasCompetitionShowItems()) race->RemoveCompetitionShowItems();
     SetActive(gameObject(), "Strip/Gain", gained > 0);
     if (Text* t = FindText(gameObject(), "Strip/Gain")) t->text("+" + std::to_string(gained) + " ★");
+    if (gained > 0 && mine) FlyGainedStars(mine, gained);
     const bool finished = race && race->hasCompetitionState() && race->competitionState().value == State::Finished;
     if (Transform* t = gameObject()->transform()->Find("Strip/Time"))
         if (auto* timer = t->gameObject()->GetComponent<TimePanel>())
             if (race && race->hasEndTime()) timer->SetValue(race->endTime().value);
     SetActive(gameObject(), "Strip/Time", !finished);
+}
+
+void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained) {
+    Handle<Text> score = FindText(cell, "Score");
+    Transform* gain = gameObject()->transform()->Find("Strip/Gain");
+    ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Short);
+    if (!score.get() || !gain || !me) return;
+    const int total = me->hasPlayerScore() ? me->playerScore().value : 0;
+    std::function<void(int)> show = [score, total, gained](int v) {
+        if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " ★");
+    };
+    show(0);
+    // The level's stars fly from the "+N" into the player's cell, counted as they land, once
+    // the strip has come in.
+    auto effect = GoodsFx::Rewards().InstantiateEffect(std::make_shared<UIFollower>(gain),
+                                                       std::make_shared<UIFollower>(score->transform()), gained,
+                                                       [show](int delivered, float) { show(delivered); },
+                                                       [show, gained] { show(gained); });
+    effect->pieceGlyph = "★";
+    effect->pieceColor = Color::FromHex(0xF2B705);
+    effect->Build(gameObject()->transform());
+    Once(this, &IUIScreenController::InTransitionFinished, [effect](UIShortCompetitionPanel&) { effect->Play(); });
 }
 
 void ShowShortCompetitionPanelBeside(IUIFrame& frame, bool shown) {

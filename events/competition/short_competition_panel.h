@@ -10,6 +10,9 @@
 namespace qb {
 
 class IUIFrame;
+namespace engine {
+class GameObject;
+}
 class ScreenFactoryRegistry;
 
 class UIShortCompetitionPanelProperties : public PanelPropertiesExt {
@@ -33,6 +36,9 @@ public:
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+
+private:
+    void FlyGainedStars(engine::GameObject* cell, int gained);
 };
 
 /// Shows the strip with the celebration (when a race needs it) and hides it with it.

@@ -205,6 +205,7 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
         {"Row2/Gold", "Reach this stage and get the gold pass to take it."},
         {"Row1/Gold", "Get the gold pass to take this reward."},
         {"Row1/Base", "You have taken this one already."},
+        {"Row2/Badge", "Collect keys by winning levels to open this stage."},
     };
     for (const Tip& t : tips) {
         SCOPED_TRACE(t.cell);

@@ -384,7 +384,15 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
             // The player leads with 12 against the bots' 5; this level's stars are counted once.
             EXPECT_EQ(text("Cells/Cell0/Name"), "You");
             EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            // The level's three stars fly from the "+3" into the player's cell, counted as they land.
+            std::set<std::string> scores;
+            for (int f = 0; f < 400 && text("Cells/Cell0/Score") != "12 ★"; ++f) {
+                scores.insert(text("Cells/Cell0/Score"));
+                bed.Step(1);
+            }
             EXPECT_EQ(text("Cells/Cell0/Score"), "12 ★");
+            EXPECT_GE(scores.size(), 2u) << "counted up from 9 as the stars land";
+            EXPECT_TRUE(scores.count("9 ★") == 1 || scores.count("10 ★") == 1);
             EXPECT_EQ(text("Cells/Cell1/Place"), "2");
             EXPECT_NE(text("Cells/Cell1/Name"), "You");
             EXPECT_EQ(text("Gain"), "+3 ★");
