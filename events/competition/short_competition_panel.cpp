@@ -1,6 +1,7 @@
 #include "events/competition/short_competition_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/manage/services.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "platform/tween/tween.h"
 #include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "ui/widgets/time_panel.h"
@@ -47,6 +49,11 @@ bool UIShortCompetitionPanel::CanShowPanel() {
     if (!race || !race->hasCompetitionState()) return false;
     return race->competitionState().IsNewOrActive() || race->competitionState().IsFinished();
 }
+
+UIShortCompetitionPanel::~UIShortCompetitionPanel() { tween::Tweens::Kill(this); }
+
+// A slide cut short ends where it was going: the cells' order is the next showing's.
+void UIShortCompetitionPanel::WhileHiding() { tween::Tweens::Kill(this, true); }
 
 void UIShortCompetitionPanel::AddListeners() {
     Bind(this, "Strip/NotActive/StartButton", [](UIShortCompetitionPanel& c) { c.OnStartClick(); });
@@ -86,6 +93,9 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
         SetActive(gameObject(), "Strip/Gain", false);
         return;
     }
+    tween::Tweens::Kill(this, true);
+    ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Short);
+    const int seenAt = me && me->hasPlayerPrevRank() ? me->playerPrevRank().value : -1;
     std::vector<ProfileEntity*> players = Competition::Players(Profile(), eCompetitionType::Short);
     auto rank = [](ProfileEntity* p) { return p->hasPlayerRank() ? p->playerRank().value : 0; };
     std::stable_sort(players.begin(), players.end(), [&](ProfileEntity* a, ProfileEntity* b) { return rank(a) < rank(b); });
@@ -113,7 +123,11 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
     if (race && race->hasCompetitionShowItems()) race->RemoveCompetitionShowItems();
     SetActive(gameObject(), "Strip/Gain", gained > 0);
     if (Text* t = FindText(gameObject(), "Strip/Gain")) t->text("+" + std::to_string(gained) + " ★");
-    if (gained > 0 && mine) FlyGainedStars(mine, gained);
+    // The player's cell then slides from where the strip last showed it to its place now.
+    const int now = me && me->hasPlayerRank() ? me->playerRank().value : 0;
+    std::function<void()> slide = PrepareSlide(seenAt < 0 ? now : seenAt, now);
+    if (gained > 0 && mine) FlyGainedStars(mine, gained, slide);
+    else if (slide) Once(this, &IUIScreenController::InTransitionFinished, [slide](UIShortCompetitionPanel&) { slide(); });
     const bool finished = race && race->hasCompetitionState() && race->competitionState().value == State::Finished;
     if (Transform* t = gameObject()->transform()->Find("Strip/Time"))
         if (auto* timer = t->gameObject()->GetComponent<TimePanel>())
@@ -121,7 +135,61 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
     SetActive(gameObject(), "Strip/Time", !finished);
 }
 
-void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained) {
+std::function<void()> UIShortCompetitionPanel::PrepareSlide(int prev, int cur) {
+    Transform* cells = gameObject()->transform()->Find("Strip/Cells");
+    const int n = cells ? cells->childCount() : 0;
+    if (n == 0 || cur < 0 || cur >= n) return nullptr;
+    prev = std::clamp(prev, 0, n - 1);
+    if (prev == cur) return nullptr;
+    std::vector<Handle<RectTransform>> cell;
+    std::vector<float> home;
+    for (int i = 0; i < n; ++i) {
+        auto* r = static_cast<RectTransform*>(cells->GetChild(i));
+        cell.emplace_back(r);
+        home.push_back(r->anchoredPosition().x);
+    }
+    // The old order first: the player where it was seen, the cells it passed one place over.
+    const int lo = std::min(prev, cur), hi = std::max(prev, cur), back = prev > cur ? -1 : 1;
+    auto at = [](RectTransform* r, float x) { r->anchoredPosition({x, r->anchoredPosition().y}); };
+    for (int i = lo; i <= hi; ++i)
+        if (i != cur) at(cell[static_cast<std::size_t>(i)].get(), home[static_cast<std::size_t>(i + back)]);
+    RectTransform* mine = cell[static_cast<std::size_t>(cur)].get();
+    at(mine, home[static_cast<std::size_t>(prev)]);
+    mine->SetSiblingIndex(n - 1);  // drawn above the cells it passes
+    Handle<Text> place = FindText(mine->gameObject(), "Place");
+    if (Text* t = place.get()) t->text(std::to_string(prev + 1));
+    Handle<UIShortCompetitionPanel> self(this);
+    return [self, cell, home, lo, hi, prev, cur, place] {
+        UIShortCompetitionPanel* panel = self.get();
+        if (!panel) return;
+        const float d = 0.15f * static_cast<float>(hi - lo);
+        auto seq = tween::Tweens::NewSequence();
+        seq->SetTarget(panel);
+        seq->AppendInterval(0.2f);
+        for (int i = lo; i <= hi; ++i) {
+            Handle<RectTransform> r = cell[static_cast<std::size_t>(i)];
+            const float from = r.get() ? r->anchoredPosition().x : 0.f, to = home[static_cast<std::size_t>(i)];
+            seq->Insert(0.2f, tween::Tweens::To<float>([from] { return from; },
+                                                       [r](const float& x) {
+                                                           if (RectTransform* t = r.get()) t->anchoredPosition({x, t->anchoredPosition().y});
+                                                       },
+                                                       to, d));
+        }
+        seq->Insert(0.2f, tween::Tweens::To<float>([prev] { return static_cast<float>(prev); },
+                                                   [place](const float& v) {
+                                                       if (Text* t = place.get()) t->text(std::to_string(static_cast<int>(std::lround(v)) + 1));
+                                                   },
+                                                   static_cast<float>(cur), d));
+        seq->AppendInterval(0.2f);
+        Handle<RectTransform> mine = cell[static_cast<std::size_t>(cur)];
+        seq->OnComplete([mine, place, cur] {
+            if (RectTransform* r = mine.get()) r->SetSiblingIndex(cur);
+            if (Text* t = place.get()) t->text(std::to_string(cur + 1));
+        });
+    };
+}
+
+void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained, std::function<void()> then) {
     Handle<Text> score = FindText(cell, "Score");
     Transform* gain = gameObject()->transform()->Find("Strip/Gain");
     ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Short);
@@ -136,7 +204,10 @@ void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained) {
     auto effect = GoodsFx::Rewards().InstantiateEffect(std::make_shared<UIFollower>(gain),
                                                        std::make_shared<UIFollower>(score->transform()), gained,
                                                        [show](int delivered, float) { show(delivered); },
-                                                       [show, gained] { show(gained); });
+                                                       [show, gained, then] {
+                                                           show(gained);
+                                                           if (then) then();
+                                                       });
     effect->pieceGlyph = "★";
     effect->pieceColor = Color::FromHex(0xF2B705);
     effect->Build(gameObject()->transform());

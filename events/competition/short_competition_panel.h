@@ -3,6 +3,7 @@
 // while a race is offered, runs or has just finished: every player's place and score in a row,
 // the player's own cell marked, the stars this level added and the time left; a race not yet
 // started offers its start button instead.
+#include <functional>
 #include <string>
 
 #include "ui/framework/screen_controller.h"
@@ -25,6 +26,7 @@ public:
     static constexpr const char* kScreenId = "ShortCompetitionPanel";
     static constexpr int kCells = 5;
     std::string TypeName() const override { return "UIShortCompetitionPanel"; }
+    ~UIShortCompetitionPanel() override;
     /// A race exists in Activate, Active or Finished.
     static bool NeedShowPanel();
     /// A race exists that is new, not started, running or finished.
@@ -36,9 +38,13 @@ public:
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+    void WhileHiding() override;
 
 private:
-    void FlyGainedStars(engine::GameObject* cell, int gained);
+    /// Puts the cells back in the order the strip last showed; answers the slide to the order
+    /// now (none when the player's place has not changed).
+    std::function<void()> PrepareSlide(int prev, int cur);
+    void FlyGainedStars(engine::GameObject* cell, int gained, std::function<void()> then);
 };
 
 /// Shows the strip with the celebration (when a race needs it) and hides it with it.

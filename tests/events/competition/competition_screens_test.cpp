@@ -350,6 +350,8 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         ProfileEntity* race = Make(eCompetitionType::Short, c.state, 12);
         race->AddCompetitionShowItems(3);
         PlayerRankSystem::UpdateAllRanks(profile());
+        // Last shown in the fourth place.
+        Competition::CurPlayer(profile(), eCompetitionType::Short)->ReplacePlayerPrevRank(3);
         IUIScreenController* celebration = celebrate();
         ASSERT_NE(celebration, nullptr);
         ASSERT_EQ(strip() != nullptr, shown);
@@ -383,7 +385,15 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         } else if (shown) {
             // The player leads with 12 against the bots' 5; this level's stars are counted once.
             EXPECT_EQ(text("Cells/Cell0/Name"), "You");
-            EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            auto x = [&](int i) {
+                return static_cast<engine::RectTransform*>(strip()->screenObject()->transform()->Find("Strip/Cells/Cell" + std::to_string(i)))
+                    ->anchoredPosition().x;
+            };
+            // The player's cell stands where the strip last showed it, the three it passed one
+            // place over towards the front.
+            const float firstSlot = x(1), seenSlot = x(0);
+            EXPECT_EQ(text("Cells/Cell0/Place"), "4") << "where the strip last showed the player";
+            EXPECT_GT(seenSlot, x(3));
             // The level's three stars fly from the "+3" into the player's cell, counted as they land.
             std::set<std::string> scores;
             for (int f = 0; f < 400 && text("Cells/Cell0/Score") != "12 ★"; ++f) {
@@ -393,6 +403,11 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
             EXPECT_EQ(text("Cells/Cell0/Score"), "12 ★");
             EXPECT_GE(scores.size(), 2u) << "counted up from 9 as the stars land";
             EXPECT_TRUE(scores.count("9 ★") == 1 || scores.count("10 ★") == 1);
+            // Then the player's cell slides sideways to the first place.
+            bed.Run(1.f);
+            EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            EXPECT_FLOAT_EQ(x(0), firstSlot);
+            EXPECT_FLOAT_EQ(x(3), seenSlot) << "the passed cells moved one place back";
             EXPECT_EQ(text("Cells/Cell1/Place"), "2");
             EXPECT_NE(text("Cells/Cell1/Name"), "You");
             EXPECT_EQ(text("Gain"), "+3 ★");
