@@ -162,10 +162,8 @@ void UIBattlePassScreenController::OnPropertiesSet() {
             if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
     // What the screen played last; the keys won since come in once it has opened.
     _drawnKeys = season && season->battlePass()._firstScrollShown ? std::min(season->battlePass()._keysShown, BattlePass::Keys(profile)) : -1;
-    if (ToolTip* tip = Tip()) {
-        tip->Init();
-        tip->BubbleCenterWorld(gameObject()->transform()->position());
-    }
+    // The bubble stands centred over the cell it explains; it is narrow enough for both columns.
+    if (ToolTip* tip = Tip()) tip->Init();
     Redraw();
     Once(this, &IUIScreenController::InTransitionFinished, [](UIBattlePassScreenController& c) { c.OnShown(); });
 }
@@ -418,6 +416,12 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
         const std::string cell = "Scroll/Content/Row" + std::to_string(stage) + (gold ? "/Gold" : "/Base");
         Transform* t = gameObject()->transform()->Find(cell);
         if (ToolTip* tip = Tip(); tip && t) {
+            // A chest not yet taken also lists what is inside.
+            const IBattlePassItemPart& part = gold ? season->battlePass().config->Stage(stage).Gold()
+                                                   : season->battlePass().config->Stage(stage).Common();
+            const bool contents = part.ChestType() != PresentType::None && state != LotState::Collected;
+            SetText(gameObject()->transform(), "ToolTip/Bubble/Items", contents ? GoodsText(part.Reward()) : std::string());
+            SetActive(gameObject(), "ToolTip/Bubble/Items", contents);
             tip->SetText(TipFor(state, gold, hasGold));
             tip->HandleClick(std::to_string(stage) + "_base", static_cast<RectTransform*>(t));
         }
@@ -463,6 +467,7 @@ void UIBattlePassScreenController::OnClickMiddle(int stage) {
         return;
     }
     // An unreached stage's number tells how to reach it.
+    SetActive(gameObject(), "ToolTip/Bubble/Items", false);
     tip->SetText("BATTLEPASS_COLLECT_KEYS_TO_UNLOCK");
     tip->HandleClick(std::to_string(stage) + "_middle", static_cast<RectTransform*>(badge));
 }
@@ -939,7 +944,14 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
 
     // The rows' shared speech bubble, above everything; it takes no taps.
     RectTransform* tipRoot = ui::AnchoredRect("ToolTip", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
-    RectTransform* bubble = ui::AnchoredRect("Bubble", tipRoot, {0.5f, 0.5f}, {0.f, 95.f}, {600.f, 170.f});
+    RectTransform* bubble = ui::AnchoredRect("Bubble", tipRoot, {0.5f, 0.5f}, {0.f, 95.f}, {480.f, 170.f});
+    // What a chest holds, along the bubble's bottom edge, below the text.
+    RectTransform* items = ui::AnchoredRect("Items", bubble, {0.5f, 0.f}, {0.f, -60.f}, {440.f, 110.f});
+    Image* itemsImg = ui::AddImage(items, Color::white(), false);
+    itemsImg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFFF8E7), kBorder, 4));
+    itemsImg->type(Image::Type::Sliced);
+    ui::AddLabel(items, "", 34.f, kInk);
+    items->gameObject()->SetActive(false);
     Image* bubbleImg = ui::AddImage(bubble, Color::white(), false);
     bubbleImg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xFFF8E7), kBorder, 4));
     bubbleImg->type(Image::Type::Sliced);

@@ -417,6 +417,23 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     EXPECT_FALSE(shown("Scroll/Content/Row0/Base/Chest"));
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_cell.png"));
 
+    // Before it is reached a chest says what it holds; taken, it says no more of it.
+    auto tipItems = [this]() -> std::string {
+        engine::Transform* t = Screen()->screenObject()->transform()->Find("ToolTip/Bubble/Items");
+        return t && t->gameObject()->activeSelf() ? TextAt("ToolTip/Bubble/Items") : std::string("(hidden)");
+    };
+    current->ReplaceBattlePassKey(5);
+    Screen()->screenObject()->GetComponent<UIBattlePassScreenController>()->Redraw();
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    Both(40);
+    EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "Win more levels for the keys to this stage.");
+    EXPECT_EQ(tipItems(), "20 coins\n1 diamonds");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_tooltip.png"));
+    Click(Screen(), "Header/Timer");
+    Both(40);
+    current->ReplaceBattlePassKey(10);
+    Screen()->screenObject()->GetComponent<UIBattlePassScreenController>()->Redraw();
+
     Click(Screen(), "Scroll/Content/Row1/Base");
     // The chest opens in the chest window with both goods, and the cell is taken at once.
     EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
@@ -438,6 +455,8 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     Click(Screen(), "Scroll/Content/Row1/Base");
     Both(40);
     EXPECT_EQ(Chest(), nullptr) << "taken once";
+    EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "You have taken this one already.");
+    EXPECT_EQ(tipItems(), "(hidden)");
     EXPECT_EQ(current->coins().amount, 20);
 }
 
