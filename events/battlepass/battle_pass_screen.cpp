@@ -487,7 +487,33 @@ void UIBattlePassScreenController::OnClickBankCollect() {
     Redraw();
 }
 
-void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) { Redraw(); }
+void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
+    Redraw();
+    if (!BattlePass::IsGold(Profile())) return;
+    // The gold pass arrives: the gold cells wake up one after another, from the stage in view
+    // outwards.
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const int stages = season && season->battlePass().config ? std::min(season->battlePass().config->StageCount(), kRows) : 0;
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    ScrollRect* scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    int middle = 0;
+    for (int i = 1; scroll && i < stages; ++i)
+        if (std::abs(StageScrollPosition(i) - scroll->verticalNormalizedPosition()) <
+            std::abs(StageScrollPosition(middle) - scroll->verticalNormalizedPosition()))
+            middle = i;
+    for (int i = 0; i < stages; ++i) {
+        Transform* cell = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/Gold");
+        if (!cell) continue;
+        Handle<Transform> target = cell;
+        auto punch = tween::Tweens::To<float>([] { return 0.f; },
+                                              [target](const float& t) {
+                                                  const float k = 1.f + 0.2f * std::sin(t * 3.14159265f);
+                                                  if (Transform* x = target.get()) x->localScale({k, k, 1.f});
+                                              },
+                                              1.f, 0.4f);
+        punch->SetDelay(1.f + 0.2f * static_cast<float>(std::abs(i - middle))).SetTarget(this);
+    }
+}
 
 void UIBattlePassScreenController::OnCompetitionState(ProfileEntity*, const State&) {
     if (_shown) TryFinish();

@@ -235,6 +235,17 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Both(40);
     ASSERT_EQ(bought, std::vector<std::string>{"bp_gold"});
     EXPECT_TRUE(BattlePass::IsGold(profile()));
+    // The gold cells wake up one after another, the one in view first.
+    auto scale = [this](int row) {
+        return Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(row) + "/Gold")->localScale().x;
+    };
+    Both(25);
+    EXPECT_GT(scale(0), 1.f);
+    EXPECT_FLOAT_EQ(scale(2), 1.f) << "further off, later";
+    Both(20);
+    EXPECT_GT(scale(2), 1.f);
+    Both(40);
+    EXPECT_FLOAT_EQ(scale(0), 1.f);
     EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true)) << "the buy panel closed";
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Gold/Status"), "Claim");
     Click(Screen(), "Scroll/Content/Row1/Gold");
