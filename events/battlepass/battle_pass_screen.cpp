@@ -1,11 +1,13 @@
 #include "events/battlepass/battle_pass_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/application/application_service.h"
 #include "app/services/service_interfaces.h"
 #include "app/settings/settings_service.h"
 #include "core/base/log.h"
+#include "core/random/rand.h"
 #include "core_game/popups/popup_kit.h"
 #include "economy/goods/goods_ids.h"
 #include "economy/goods/goods_settings.h"
@@ -16,14 +18,19 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/open_present.h"
+#include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
+#include "ui/widgets/tooltip.h"
 
 namespace qb {
 
@@ -36,7 +43,7 @@ namespace {
 constexpr const char* kTag = "BattlePass";
 constexpr const char* kTable = "battlepass";
 /// Rows the screen holds; a layout with more stages shows the first ones only (logged).
-constexpr int kRows = 20;
+constexpr int kRows = UIBattlePassScreenController::kRows;
 constexpr float kRowHeight = 230.f;
 constexpr float kBankHeight = 330.f;
 
@@ -98,17 +105,22 @@ void SetBattlePassPurchase(BattlePassPurchase purchase) { Purchase() = std::move
 
 // ---- the screen -----------------------------------------------------------------------------
 
-UIBattlePassScreenController::~UIBattlePassScreenController() { StopListening(); }
+UIBattlePassScreenController::~UIBattlePassScreenController() {
+    tween::Tweens::Kill(this);
+    StopListening();
+}
 
 ProfileContext& UIBattlePassScreenController::Profile() const { return Contexts::sharedInstance().profile(); }
 
 void UIBattlePassScreenController::AddListeners() {
     Bind(this, "Header/CloseButton", [](UIBattlePassScreenController& c) { c.UI_Close(); });
     Bind(this, "Header/GoldButton", [](UIBattlePassScreenController& c) { c.UI_BattlePass_Buy(); });
+    Bind(this, "Header/InfoButton", [](UIBattlePassScreenController& c) { c.UI_BattlePass_Info(); });
     for (int i = 0; i < kRows; ++i) {
         const std::string row = "Scroll/Content/Row" + std::to_string(i);
         Bind(this, row + "/Base", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, false); });
         Bind(this, row + "/Gold", [i](UIBattlePassScreenController& c) { c.OnClickLot(i, true); });
+        Bind(this, row + "/Badge", [i](UIBattlePassScreenController& c) { c.OnClickMiddle(i); });
     }
     Bind(this, "Scroll/Content/Bank/Collect", [](UIBattlePassScreenController& c) { c.OnClickBankCollect(); });
 }
@@ -125,6 +137,12 @@ void UIBattlePassScreenController::StopListening() {
 void UIBattlePassScreenController::OnPropertiesSet() {
     if (_shown) return;
     _shown = true;
+    // In a level the goods bar comes along; on the map the bars around the screen step aside.
+    IApplicationService* app = ServicesInstance::Application();
+    const bool core = app && app->CurrentScene() == "DevoVariz";
+    _bars = core ? std::make_shared<PanelsMemento>(true, std::vector<std::string>{"TopPanel"})
+                 : std::make_shared<PanelsMemento>(std::vector<std::string>{"BottomPanel", "TopRightPanel", "TopLeftPanel"});
+    _bars->Push(Frame());
     ProfileContext& profile = Profile();
     if (ProfileEntity* current = Current(profile)) {
         current->AddBattlePassTicketListener(this);
@@ -142,24 +160,83 @@ void UIBattlePassScreenController::OnPropertiesSet() {
     if (Transform* timer = gameObject()->transform()->Find("Header/Timer"))
         if (auto* panel = timer->gameObject()->GetComponent<TimePanel>())
             if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
+    // What the screen played last; the keys won since come in once it has opened.
+    _drawnKeys = season && season->battlePass()._firstScrollShown ? std::min(season->battlePass()._keysShown, BattlePass::Keys(profile)) : -1;
+    // The bubble stands centred over the cell it explains; it is narrow enough for both columns.
+    if (ToolTip* tip = Tip()) tip->Init();
     Redraw();
     Once(this, &IUIScreenController::InTransitionFinished, [](UIBattlePassScreenController& c) { c.OnShown(); });
 }
 
 void UIBattlePassScreenController::OnShown() {
     ProfileContext& profile = Profile();
-    if (ProfileEntity* season = BattlePass::Entity(profile)) {
-        // The keys are shown now; the trigger queue waits for the next new stage.
+    ProfileEntity* season = BattlePass::Entity(profile);
+    if (season && !season->battlePass()._firstScrollShown) {
+        // A season's first look: the list runs from the bank up to the first stage, then the
+        // rules. The keys won so far play at the next opening.
         season->battlePass().OnFirstScrollShow();
-        season->battlePass().OnKeysShown(BattlePass::Keys(profile));
+        PlayFirstScroll();
+        return;
     }
-    Redraw();
-    TryFinish();
+    const int keys = BattlePass::Keys(profile);
+    const int shown = season ? season->battlePass()._keysShown : keys;
+    if (season) season->battlePass().OnKeysShown(keys);
+    const float seconds = season ? PlayNewKeys(shown, keys) : 0.f;
+    if (seconds <= 0.f) {
+        _drawnKeys = -1;
+        Redraw();
+        TryFinish();
+        return;
+    }
+    // The screen takes taps again, and a finished season says goodbye, once the keys are in.
+    Handle<CanvasGroup> group = gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* g = group.get()) g->interactable(false);
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    seq->AppendInterval(seconds);
+    Handle<UIBattlePassScreenController> self(this);
+    seq->OnComplete([self, group] {
+        if (CanvasGroup* g = group.get()) g->interactable(true);
+        UIBattlePassScreenController* c = self.get();
+        if (!c) return;
+        c->_drawnKeys = -1;
+        c->Redraw();
+        if (c->_shown) c->TryFinish();
+    });
+}
+
+void UIBattlePassScreenController::PlayFirstScroll() {
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    Handle<ScrollRect> scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    Handle<CanvasGroup> group = gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* g = group.get()) g->interactable(false);
+    if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(0.f);
+    const float n = static_cast<float>(kRows);
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    auto up = tween::Tweens::To<float>([] { return 0.f; },
+                                       [scroll](const float& v) {
+                                           if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(v);
+                                       },
+                                       1.f, n * 0.07f);
+    up->SetEase(tween::Ease::InOutCubic);
+    seq->Insert(1.f, up);
+    Handle<UIBattlePassScreenController> self(this);
+    seq->InsertCallback(n * 0.07f + 2.f, [self, group] {
+        if (CanvasGroup* g = group.get()) g->interactable(true);
+        UIBattlePassScreenController* c = self.get();
+        if (c && c->_shown) ShowBattlePassInfo();
+    });
 }
 
 void UIBattlePassScreenController::WhileHiding() {
     _shown = false;
+    tween::Tweens::Kill(this);
+    _drawnKeys = -1;
+    if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
+    if (_bars) _bars->Pop(Frame());
+    _bars.reset();
 }
 
 void UIBattlePassScreenController::UI_Close() {
@@ -173,30 +250,226 @@ void UIBattlePassScreenController::UI_BattlePass_Buy() {
     if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassBuy, props);
 }
 
+void UIBattlePassScreenController::UI_BattlePass_Info() { ShowBattlePassInfo(); }
+
+ToolTip* UIBattlePassScreenController::Tip() const {
+    Transform* t = gameObject()->transform()->Find("ToolTip");
+    return t ? t->gameObject()->GetComponent<ToolTip>() : nullptr;
+}
+
+void UIBattlePassScreenController::ShakeLock(int stage) {
+    Transform* lock = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Gold/Status");
+    if (!lock) return;
+    Handle<Transform> target = lock;
+    tween::Tweens::Kill(lock, true);
+    // A short swing to either side that dies away.
+    auto swing = tween::Tweens::To<float>([] { return 0.f; },
+                                          [target](const float& t) {
+                                              const float angle = 20.f * std::sin(t * 8.f * 3.14159265f) * (1.f - t);
+                                              if (Transform* x = target.get()) x->localEulerAngles({0.f, 0.f, angle});
+                                          },
+                                          1.f, 0.6f);
+    swing->SetEase(tween::Ease::Linear).SetTarget(lock);
+}
+
+// ---- the rules ------------------------------------------------------------------------------
+
+bool ShowBattlePassInfo() {
+    IUIFrame* frame = Frame();
+    auto props = std::make_shared<UIBattlePassInfoProperties>();
+    props->Priority(PanelPriority::Prioritary);
+    return frame && frame->ShowPanel(ScreenIds::BattlePassInfo, props) != nullptr;
+}
+
+UIBattlePassInfoController::~UIBattlePassInfoController() { tween::Tweens::Kill(this); }
+
+void UIBattlePassInfoController::AddListeners() {
+    Bind(this, "Frame/CloseButton", [](UIBattlePassInfoController& c) { c.UI_Close(); });
+    Bind(this, "Frame/OkButton", [](UIBattlePassInfoController& c) { c.UI_Close(); });
+}
+
+void UIBattlePassInfoController::UI_Close() {
+    if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::BattlePassInfo);
+}
+
+void UIBattlePassInfoController::OnPropertiesSet() {
+    tween::Tweens::Kill(this);
+    std::vector<Handle<Transform>> items;
+    for (int i = 0; i < kItems; ++i)
+        if (Transform* t = gameObject()->transform()->Find("Frame/Tip" + std::to_string(i + 1))) {
+            t->localScale({0.f, 0.f, 1.f});
+            items.emplace_back(t);
+        }
+    Once(this, &IUIScreenController::InTransitionFinished, [items](UIBattlePassInfoController& c) {
+        auto seq = tween::Tweens::NewSequence();
+        seq->SetTarget(&c);
+        float at = 0.f;
+        for (const Handle<Transform>& item : items) {
+            Transform* t = item.get();
+            if (!t || !t->gameObject()->activeInHierarchy()) continue;
+            auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                                [item](const float& k) {
+                                                    if (Transform* x = item.get()) x->localScale({k, k, 1.f});
+                                                },
+                                                1.f, 0.5f);
+            pop->SetEase(tween::Ease::OutBack);
+            seq->Insert(at, pop);
+            at += 0.05f;
+        }
+    });
+    Once(this, &IUIScreenController::OutTransitionFinished, [](UIBattlePassInfoController& c) { tween::Tweens::Kill(&c); });
+}
+
 LotState UIBattlePassScreenController::StateOf(int stage, bool gold) const {
+    return StateAt(stage, gold, BattlePass::Keys(Profile()));
+}
+
+LotState UIBattlePassScreenController::StateAt(int stage, bool gold, int keys) const {
     ProfileEntity* season = BattlePass::Entity(Profile());
     if (!season || !season->battlePass().config) return LotState::Locked;
     const BattlePassComponent& pass = season->battlePass();
-    if (!BattlePassLadder(pass).IsStageCompleted(stage, BattlePass::Keys(Profile()))) return LotState::Locked;
+    if (!BattlePassLadder(pass).IsStageCompleted(stage, keys)) return LotState::Locked;
     return pass.IsCollected(stage, gold) ? LotState::Collected : LotState::Active;
+}
+
+float UIBattlePassScreenController::StageScrollPosition(int stage) const {
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    Transform* content = view ? view->Find("Content") : nullptr;
+    if (!view || !content) return 1.f;
+    const float v = static_cast<RectTransform*>(view)->rect().height;
+    const float c = static_cast<RectTransform*>(content)->rect().height;
+    if (c <= v) return 1.f;
+    // The row in the middle of the view; 1 is the top.
+    const float middle = kRowHeight * (static_cast<float>(stage) + 0.5f);
+    return std::clamp(1.f - (middle - v * 0.5f) / (c - v), 0.f, 1.f);
+}
+
+float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (!season || !season->battlePass().config || shown >= keys) return 0.f;
+    BattlePassLadder ladder(season->battlePass());
+    const int from = std::max(ladder.GetStageByKeys(shown), 0);
+    const int to = std::max(ladder.GetStageByKeys(keys), 0);
+    // 0.4 s for each stage reached, the keys bar filling all along; at least a short count.
+    const float seconds = to > from ? static_cast<float>(to - from + 2) * 0.4f : 0.6f;
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    Handle<ScrollRect> scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    const float start = scroll.get() ? scroll->verticalNormalizedPosition() : 1.f;
+    const float end = to > from ? StageScrollPosition(to) : start;
+    _drawnKeys = shown;
+    Redraw();
+    Handle<UIBattlePassScreenController> self(this);
+    auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
+                                          [self, shown, keys, scroll, start, end](const float& v) {
+                                              UIBattlePassScreenController* c = self.get();
+                                              if (!c) return;
+                                              const int now = std::clamp(static_cast<int>(v), shown, keys);
+                                              const float t = keys > shown ? static_cast<float>(v - shown) / static_cast<float>(keys - shown) : 1.f;
+                                              if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(start + (end - start) * std::clamp(t, 0.f, 1.f));
+                                              if (now == c->_drawnKeys) return;
+                                              c->PopReachedStages(c->_drawnKeys, now);
+                                              c->_drawnKeys = now;
+                                              c->Redraw();
+                                          },
+                                          static_cast<float>(keys) + 0.5f, seconds);
+    count->SetEase(tween::Ease::Linear).SetTarget(this);
+    return seconds;
+}
+
+void UIBattlePassScreenController::PopReachedStages(int before, int now) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (!season || !season->battlePass().config) return;
+    BattlePassLadder ladder(season->battlePass());
+    for (int i = 0; i < std::min(ladder.StageCount(), kRows); ++i) {
+        if (ladder.IsStageCompleted(i, before) || !ladder.IsStageCompleted(i, now)) continue;
+        // A stage just reached: its number jumps.
+        Transform* badge = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/Badge");
+        if (!badge) continue;
+        Handle<Transform> target = badge;
+        auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                            [target](const float& t) {
+                                                const float k = 1.f + 0.3f * std::sin(t * 3.14159265f);
+                                                if (Transform* x = target.get()) x->localScale({k, k, 1.f});
+                                            },
+                                            1.f, 0.4f);
+        pop->SetTarget(this);
+    }
+}
+
+std::string UIBattlePassScreenController::TipFor(LotState state, bool gold, bool hasGold) {
+    switch (state) {
+        case LotState::Collected: return "UI_ALREADY_COLLECTED";
+        case LotState::Locked: return gold && !hasGold ? "BATTLEPASS_TIP_UNLOCK_AND_BUY" : "BATTLEPASS_TIP_MORE_KEYS";
+        case LotState::Active: return gold && !hasGold ? "BATTLEPASS_TIP_BUY_PREMIUM" : std::string();
+    }
+    return std::string();
 }
 
 void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
     ProfileContext& profile = Profile();
     ProfileEntity* season = BattlePass::Entity(profile);
     if (!season || !season->battlePass().config || stage >= season->battlePass().config->StageCount()) return;
-    if (StateOf(stage, gold) != LotState::Active) return;
-    if (gold && !BattlePass::IsGold(profile)) {
-        UI_BattlePass_Buy();
+    const LotState state = StateOf(stage, gold);
+    const bool hasGold = BattlePass::IsGold(profile);
+    if (state != LotState::Active || (gold && !hasGold)) {
+        // A cell that cannot be taken says why, above itself.
+        const std::string cell = "Scroll/Content/Row" + std::to_string(stage) + (gold ? "/Gold" : "/Base");
+        Transform* t = gameObject()->transform()->Find(cell);
+        if (ToolTip* tip = Tip(); tip && t) {
+            // A chest not yet taken also lists what is inside.
+            const IBattlePassItemPart& part = gold ? season->battlePass().config->Stage(stage).Gold()
+                                                   : season->battlePass().config->Stage(stage).Common();
+            const bool contents = part.ChestType() != PresentType::None && state != LotState::Collected;
+            SetText(gameObject()->transform(), "ToolTip/Bubble/Items", contents ? GoodsText(part.Reward()) : std::string());
+            SetActive(gameObject(), "ToolTip/Bubble/Items", contents);
+            tip->SetText(TipFor(state, gold, hasGold));
+            tip->HandleClick(std::to_string(stage) + "_base", static_cast<RectTransform*>(t));
+        }
+        if (gold && !hasGold) ShakeLock(stage);
         return;
     }
     const IBattlePassItemParams& params = season->battlePass().config->Stage(stage);
+    const IBattlePassItemPart& part = gold ? params.Gold() : params.Common();
+    if (part.ChestType() != PresentType::None) {
+        // A chest opens in the chest window, flying from the cell; its goods are granted and the
+        // cell marked taken now, in the same step.
+        std::vector<std::shared_ptr<IWithGoodsItem>> list;
+        for (const WithGoodsItem& item : part.Reward())
+            if (!item.isFree()) list.push_back(std::make_shared<WithGoodsItem>(item));
+        auto props = std::make_shared<UIOpenPresentProperties>();
+        Transform* chest = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + (gold ? "/Gold/Chest" : "/Base/Chest"));
+        props->AddPresent(part.ChestType(), chest,
+                          IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true));
+        season->battlePass().SetCollected(stage, gold);
+        IUIFrame* frame = Frame();
+        if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error(kTag, "the chest window could not be shown");
+        Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " chest claimed");
+        Redraw();
+        return;
+    }
     // Every good of the cell is paid, and the cell is marked taken in the same step, so that no
     // save can hold the one without the other.
-    PayRewards(profile, (gold ? params.Gold() : params.Common()).Reward());
+    PayRewards(profile, part.Reward());
     season->battlePass().SetCollected(stage, gold);
     Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
     Redraw();
+}
+
+void UIBattlePassScreenController::OnClickMiddle(int stage) {
+    ToolTip* tip = Tip();
+    if (!tip) return;
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const bool reached = season && season->battlePass().config &&
+                         BattlePassLadder(season->battlePass()).IsStageCompleted(stage, BattlePass::Keys(Profile()));
+    Transform* badge = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Badge");
+    if (reached || !badge) {
+        tip->HideTooltip();
+        return;
+    }
+    // An unreached stage's number tells how to reach it.
+    SetActive(gameObject(), "ToolTip/Bubble/Items", false);
+    tip->SetText("BATTLEPASS_COLLECT_KEYS_TO_UNLOCK");
+    tip->HandleClick(std::to_string(stage) + "_middle", static_cast<RectTransform*>(badge));
 }
 
 void UIBattlePassScreenController::OnClickBankCollect() {
@@ -214,16 +487,88 @@ void UIBattlePassScreenController::OnClickBankCollect() {
     Redraw();
 }
 
-void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) { Redraw(); }
+void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
+    Redraw();
+    if (!BattlePass::IsGold(Profile())) return;
+    // The gold pass arrives: the gold cells wake up one after another, from the stage in view
+    // outwards.
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const int stages = season && season->battlePass().config ? std::min(season->battlePass().config->StageCount(), kRows) : 0;
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    ScrollRect* scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    int middle = 0;
+    for (int i = 1; scroll && i < stages; ++i)
+        if (std::abs(StageScrollPosition(i) - scroll->verticalNormalizedPosition()) <
+            std::abs(StageScrollPosition(middle) - scroll->verticalNormalizedPosition()))
+            middle = i;
+    for (int i = 0; i < stages; ++i) {
+        Transform* cell = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/Gold");
+        if (!cell) continue;
+        Handle<Transform> target = cell;
+        auto punch = tween::Tweens::To<float>([] { return 0.f; },
+                                              [target](const float& t) {
+                                                  const float k = 1.f + 0.2f * std::sin(t * 3.14159265f);
+                                                  if (Transform* x = target.get()) x->localScale({k, k, 1.f});
+                                              },
+                                              1.f, 0.4f);
+        punch->SetDelay(1.f + 0.2f * static_cast<float>(std::abs(i - middle))).SetTarget(this);
+    }
+}
 
 void UIBattlePassScreenController::OnCompetitionState(ProfileEntity*, const State&) {
     if (_shown) TryFinish();
 }
 
+std::string UIBattlePassScreenController::FinishDialogue(const BattlePassComponent& pass) {
+    BattlePassLadder ladder(pass);
+    if (ladder.IsBankMax(pass._keysShown)) return "battlepass_finish_full";
+    if (ladder.IsStageCompleted(0, pass._keysShown)) {
+        if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
+        return Rand::global().Bool(0.5f) ? "battlepass_finish_some_1" : "battlepass_finish_some_2";
+    }
+    return "battlepass_finish_bad";
+}
+
 void UIBattlePassScreenController::TryFinish() {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (_finishing || !season || !season->hasCompetitionState() || !season->competitionState().IsFinished() ||
+        !season->battlePass().config)
+        return;
+    _finishing = true;
+    // The season says goodbye first; what it still owes follows the dialogue. The dialogue is a
+    // window and panels draw over windows, so the screen steps aside for it; whoever waits on
+    // the screen waits on the finish instead.
+    if (std::shared_ptr<IScreenProperties> mine = CurrentProperties()) {
+        _afterFinish = mine->OnClose();
+        mine->OnClose(nullptr);
+    }
+    UI_Close();
+    ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+    Handle<UIBattlePassScreenController> self(this);
+    request->AddCallback([self] {
+        if (UIBattlePassScreenController* c = self.get()) c->GiveFinishRewards();
+    });
+    request->AddStartDialogueIntent(DialogueID(FinishDialogue(season->battlePass())));
+}
+
+void UIBattlePassScreenController::CloseSeason() {
+    _finishing = false;
+    StopListening();
+    if (ProfileEntity* season = BattlePass::Entity(Profile()))
+        if (season->hasCompetitionState() && season->competitionState().IsFinished()) season->ReplaceCompetitionState(State::Closed);
+    UI_Close();
+}
+
+void UIBattlePassScreenController::GiveFinishRewards() {
     ProfileContext& profile = Profile();
     ProfileEntity* season = BattlePass::Entity(profile);
-    if (!season || !season->hasCompetitionState() || !season->competitionState().IsFinished() || !season->battlePass().config) return;
+    if (!season || !season->battlePass().config) {
+        _finishing = false;
+        std::function<void()> next = std::move(_afterFinish);
+        _afterFinish = nullptr;
+        if (next) next();
+        return;
+    }
     const BattlePassComponent& pass = season->battlePass();
     BattlePassLadder ladder(pass);
     const int keys = BattlePass::Keys(profile);
@@ -231,6 +576,7 @@ void UIBattlePassScreenController::TryFinish() {
     // What the season still owes, one entry per goods kind.
     std::vector<WithGoodsItem> owed;
     auto add = [&owed](const WithGoodsItem& item) {
+        if (item.isFree()) return;
         for (WithGoodsItem& o : owed)
             if (o.priceType() == item.priceType()) {
                 o.Amount(o.Amount() + item.Amount());
@@ -247,13 +593,33 @@ void UIBattlePassScreenController::TryFinish() {
     }
     if (gold && !pass._bankCollected && ladder.IsBankMax(keys))
         add(WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds()));
-    if (!owed.empty()) {
-        Log::Info(kTag, "the season is over; " + std::to_string(owed.size()) + " kinds of unclaimed rewards are paid");
-        PayRewards(profile, owed);
+    IUIFrame* frame = Frame();
+    std::function<void()> next = std::move(_afterFinish);
+    _afterFinish = nullptr;
+    if (owed.empty() || !frame) {
+        if (!owed.empty()) PayRewards(profile, owed);
+        CloseSeason();
+        if (next) next();
+        return;
     }
-    StopListening();
-    season->ReplaceCompetitionState(State::Closed);
-    UI_Close();
+    Log::Info(kTag, "the season is over; " + std::to_string(owed.size()) + " kinds of unclaimed rewards are paid");
+    std::vector<std::shared_ptr<IWithGoodsItem>> list;
+    for (const WithGoodsItem& item : owed) list.push_back(std::make_shared<WithGoodsItem>(item));
+    auto chest = std::make_shared<UIOpenPresentProperties>();
+    chest->AddPresent(PresentType::Chest_7,
+                      IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true));
+    Handle<UIBattlePassScreenController> self(this);
+    chest->OnRewardGiven = [self] {
+        if (UIBattlePassScreenController* c = self.get()) c->CloseSeason();
+    };
+    // Whoever waited on the screen now waits on the chest.
+    chest->OnClose(next);
+    if (!frame->ShowPanel("OpenPresent", chest)) {
+        // The goods are granted all the same; the season closes and the queue goes on.
+        Log::Error(kTag, "the season's last chest could not be shown");
+        CloseSeason();
+        if (next) next();
+    }
 }
 
 void UIBattlePassScreenController::Redraw() {
@@ -263,7 +629,8 @@ void UIBattlePassScreenController::Redraw() {
     const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
     const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
     BattlePassLadder ladder(layout);
-    const int keys = BattlePass::Keys(profile);
+    // While new keys are played in, the screen draws the keys counted so far.
+    const int keys = _drawnKeys >= 0 ? _drawnKeys : BattlePass::Keys(profile);
     const bool gold = BattlePass::IsGold(profile);
 
     // Keys bar: keys gathered towards the next stage, then towards the next bank stage.
@@ -299,8 +666,11 @@ void UIBattlePassScreenController::Redraw() {
         for (bool g : {false, true}) {
             const std::string cell = path + (g ? "/Gold" : "/Base");
             const IBattlePassItemPart& part = g ? params.Gold() : params.Common();
-            SetText(root, cell + "/Goods", GoodsText(part.Reward()));
-            const LotState state = StateOf(i, g);
+            const bool chest = part.ChestType() != PresentType::None;
+            SetActive(gameObject(), cell + "/Chest", chest);
+            SetActive(gameObject(), cell + "/Goods", !chest);
+            SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(part.Reward()));
+            const LotState state = StateAt(i, g, keys);
             std::string status;
             if (state == LotState::Collected) status = T("lot_collected");
             else if (g && !gold) status = T("lot_gold_locked");
@@ -517,12 +887,16 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     bg->type(Image::Type::Sliced);
     r->gameObject()->AddComponent<Button>();
     ui::AddLabel(ui::AnchoredRect("Goods", r, {0.5f, 0.5f}, {0.f, 30.f}, {350.f, 120.f}), "", 40.f, kInk);
+    RectTransform* chest = ui::AnchoredRect("Chest", r, {0.5f, 0.5f}, {0.f, 30.f}, {120.f, 110.f});
+    ui::AddLabel(chest, "🎁", 90.f, kInk);
+    chest->gameObject()->SetActive(false);
     ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
 }
 
 IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     ui::AddImage(root, kNight, true);
+    root->gameObject()->AddComponent<CanvasGroup>();
     RectTransform* header = ui::AnchoredRect("Header", root, {0.5f, 1.f}, {0.f, -300.f}, {1080.f, 600.f});
     RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {40.f, -120.f}, {760.f, 150.f});
     Image* bandImg = ui::AddImage(band, Color::white(), false);
@@ -539,6 +913,9 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     ui::AddLabel(timer, "", 44.f, Color::white());
     timer->gameObject()->AddComponent<TimePanel>();
     ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {900.f, 60.f}), "", 44.f, kGold);
+    RectTransform* info = ui::AnchoredRect("InfoButton", header, {1.f, 1.f}, {-80.f, -270.f}, {100.f, 100.f});
+    ui::AddButton(info, kBlue, "?", 60.f);
+    if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(100, Color::white()));
     RectTransform* keys = Bar(header, "KeysBar", {40.f, -100.f}, {760.f, 80.f}, kGold);
     RectTransform* plate = ui::AnchoredRect("Plate", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
     Image* plateImg = ui::AddImage(plate, Color::white(), false);
@@ -574,7 +951,8 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
         Cell(row, "Base", -200.f, false);
         Cell(row, "Gold", 300.f, true);
         RectTransform* badge = ui::AnchoredRect("Badge", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f});
-        Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+        Image* badgeImg = ui::AddImage(badge, Color::white(), true);
+        badge->gameObject()->AddComponent<Button>();
         badgeImg->sprite(ArtKit::Circle(120, Color::FromHex(0x5B6BA8)));
         ui::AddLabel(ui::AnchoredRect("Stage", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f}), "", 54.f, Color::white());
         ui::AddLabel(ui::AnchoredRect("Need", row, {0.5f, 0.5f}, {-450.f, -75.f}, {170.f, 50.f}), "", 30.f, Color::white());
@@ -589,6 +967,29 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
     ui::AddLabel(ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-120.f, -90.f}, {640.f, 64.f}), "", 36.f, Color::white());
     Action(bank, "Collect", {330.f, 40.f}, {260.f, 110.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
+
+    // The rows' shared speech bubble, above everything; it takes no taps.
+    RectTransform* tipRoot = ui::AnchoredRect("ToolTip", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
+    RectTransform* bubble = ui::AnchoredRect("Bubble", tipRoot, {0.5f, 0.5f}, {0.f, 95.f}, {480.f, 170.f});
+    // What a chest holds, along the bubble's bottom edge, below the text.
+    RectTransform* items = ui::AnchoredRect("Items", bubble, {0.5f, 0.f}, {0.f, -60.f}, {440.f, 110.f});
+    Image* itemsImg = ui::AddImage(items, Color::white(), false);
+    itemsImg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFFF8E7), kBorder, 4));
+    itemsImg->type(Image::Type::Sliced);
+    ui::AddLabel(items, "", 34.f, kInk);
+    items->gameObject()->SetActive(false);
+    Image* bubbleImg = ui::AddImage(bubble, Color::white(), false);
+    bubbleImg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xFFF8E7), kBorder, 4));
+    bubbleImg->type(Image::Type::Sliced);
+    RectTransform* tipText = ui::StretchRect("Text", bubble);
+    tipText->offsetMin({24.f, 12.f});
+    tipText->offsetMax({-24.f, -12.f});
+    Text* tipLabel = ui::AddLabel(tipText, "", 38.f, kInk);
+    ToolTip* tip = tipRoot->gameObject()->AddComponent<ToolTip>();
+    tip->rectBubble = bubble;
+    tip->text = tipLabel;
+    tip->textBase = tipText->gameObject();
+    tip->table = kTable;
     return Finish<UIBattlePassScreenController>(root, s);
 }
 
@@ -601,6 +1002,16 @@ IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
     Line(frame, "Description", 20.f, 400.f, "", 46.f);
     Action(frame, "BuyButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("buy_button"));
     return Finish<UIBattlePassBuyController>(root, s);
+}
+
+IUIScreenController* BuildInfo(const ScreenSpec& s, Transform* p) {
+    RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    RectTransform* frame = popup_kit::Frame(root, {900.f, 1200.f}, T("info_title"), true);
+    Line(frame, "Tip1", 300.f, 220.f, T("info_tip1"), 44.f);
+    Line(frame, "Tip2", 60.f, 220.f, T("info_tip2"), 44.f);
+    Line(frame, "Tip3", -180.f, 220.f, T("info_tip3"), 44.f);
+    Action(frame, "OkButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, T("info_ok"));
+    return Finish<UIBattlePassInfoController>(root, s);
 }
 
 IUIScreenController* BuildAbout(const ScreenSpec& s, Transform* p) {
@@ -644,6 +1055,7 @@ void RegisterBattlePassScreens(ScreenFactoryRegistry& registry) {
     registry.Register(ScreenIds::BattlePassScreen, [](const ScreenSpec& s, Transform* p) { return BuildScreen(s, p); });
     registry.Register(ScreenIds::BattlePassBuy, [](const ScreenSpec& s, Transform* p) { return BuildBuy(s, p); });
     registry.Register(ScreenIds::BattlePassAbout, [](const ScreenSpec& s, Transform* p) { return BuildAbout(s, p); });
+    registry.Register(ScreenIds::BattlePassInfo, [](const ScreenSpec& s, Transform* p) { return BuildInfo(s, p); });
 }
 
 }  // namespace qb

@@ -19,6 +19,8 @@
 
 namespace qb {
 
+class PanelsMemento;
+class ToolTip;
 class ProfileContext;
 class ScreenFactoryRegistry;
 
@@ -30,6 +32,8 @@ public:
 };
 /// A panel above the screen (panels draw over every window).
 class UIBattlePassBuyProperties : public PanelPropertiesExt {};
+/// The pass's rules ("BattlePassInfo"), a panel above the screen as the buy window is.
+class UIBattlePassInfoProperties : public PanelPropertiesExt {};
 
 /// Buys the gold pass: starts the purchase of the product and reports whether it completed.
 /// The store sets it; without one the purchase fails (logged).
@@ -45,16 +49,26 @@ class UIBattlePassScreenController : public PanelController<UIBattlePassScreenPr
 public:
     std::string TypeName() const override { return "UIBattlePassScreenController"; }
     ~UIBattlePassScreenController() override;
+    /// Rows the screen holds.
+    static constexpr int kRows = 20;
 
     void UI_Close();
     void UI_BattlePass_Buy();
+    /// The info button: the pass's rules.
+    void UI_BattlePass_Info();
     /// A tap on a reward cell: claims it when it is reached, not taken and usable.
     void OnClickLot(int stage, bool gold);
     void OnClickBankCollect();
+    /// A tap on a stage's number: how to reach it, while it is not reached.
+    void OnClickMiddle(int stage);
     void OnBattlePassTicket(ProfileEntity* entity, int amount) override;
     void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
 
     LotState StateOf(int stage, bool gold) const;
+    /// The speech-bubble text ("battlepass" table) of a cell that cannot be taken; empty for one that can.
+    static std::string TipFor(LotState state, bool gold, bool hasGold);
+    /// The closing dialogue of a finished season for the keys the screen showed last.
+    static std::string FinishDialogue(const BattlePassComponent& pass);
     /// Redraws the rows, keys bar, bank and buttons from the season.
     void Redraw();
 
@@ -65,11 +79,32 @@ protected:
 
 private:
     void OnShown();
+    /// The season's first look: the list scrolls up from the bank, then the rules open.
+    void PlayFirstScroll();
+    ToolTip* Tip() const;
+    LotState StateAt(int stage, bool gold, int keys) const;
+    /// The scroll position that puts the stage's row in the middle of the view.
+    float StageScrollPosition(int stage) const;
+    /// The keys won since the last look count in from `shown` to `keys`, the stages they reach
+    /// lighting up one after another while the list follows; answers how long it takes.
+    float PlayNewKeys(int shown, int keys);
+    void PopReachedStages(int before, int now);
+    void ShakeLock(int stage);
     void TryFinish();
+    /// After the closing dialogue: what the season still owes in one chest, then it closes.
+    void GiveFinishRewards();
+    void CloseSeason();
     void StopListening();
     ProfileContext& Profile() const;
 
     bool _shown = false;
+    bool _finishing = false;
+    /// The keys the screen draws while new ones are played in; -1: the player's keys.
+    int _drawnKeys = -1;
+    /// The screen's close callback, set aside while the season's finish runs.
+    std::function<void()> _afterFinish;
+    /// The bars the screen changed while it shows: the map's bars hidden, the core's top bar shown.
+    std::shared_ptr<PanelsMemento> _bars;
     ProfileEntity* _ticketListener = nullptr;
     ProfileEntity* _stateListener = nullptr;
 };
@@ -91,6 +126,22 @@ private:
     void StopListening();
     ProfileEntity* _ticketListener = nullptr;
 };
+
+/// The rules of the pass: its points pop in one after another.
+class UIBattlePassInfoController : public PanelController<UIBattlePassInfoProperties> {
+public:
+    static constexpr int kItems = 3;
+    std::string TypeName() const override { return "UIBattlePassInfoController"; }
+    ~UIBattlePassInfoController() override;
+    void UI_Close();
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+};
+
+/// Opens the rules of the pass above whatever shows.
+bool ShowBattlePassInfo();
 
 /// A new season's first window: it makes the season active; continue shows the screen, which
 /// takes the window's close callback along, so the queue goes on when the screen has closed.

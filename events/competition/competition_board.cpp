@@ -11,6 +11,7 @@
 #include "core/time/time_service.h"
 #include "core_game/popups/popup_kit.h"
 #include "events/competition/competition.h"
+#include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
@@ -19,8 +20,11 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "platform/engine/ui/canvas.h"
+#include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "platform/tween/tween.h"
+#include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -129,6 +133,7 @@ bool ShowCompetitionInfo(eCompetitionType type) {
 }
 
 void UICompetitionBoardController::OnPropertiesSet() {
+    if (!_panels) _panels = HideMapPanels();
     _competition = Competition::LongCompetitionEntity(Profile());
     if (_competition && _competition->hasCompetitionState() && _competition->competitionState().value == State::ShowFirst)
         _competition->ReplaceCompetitionState(State::Active);
@@ -163,6 +168,54 @@ void UICompetitionBoardController::OnPropertiesSet() {
     else if (InCore()) CloseWithDelay(move + 1.f);
 }
 
+namespace {
+
+/// The "+N" badge of a board ("Frame/Collected"): it pops in, its pieces fly into the player's
+/// score, which counts them as they land, and it fades away. Answers when the last has landed.
+float PlayCollectedBadge(Transform* badge, const void* target, Text* score, const std::function<void(int)>& show, int gained) {
+    Handle<GameObject> badgeObject = badge->gameObject();
+    badge->gameObject()->SetActive(true);
+    if (Text* t = FindText(badge->gameObject(), "Text")) t->text("+" + std::to_string(gained));
+    badge->localScale({0.f, 0.f, 1.f});
+    Handle<CanvasGroup> group = badge->gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* g = group.get()) g->alpha(0.f);
+    Transform* icon = badge->Find("Icon");
+    auto effect = GoodsFx::Rewards().InstantiateEffect(std::make_shared<UIFollower>(icon ? icon : badge),
+                                                       std::make_shared<UIFollower>(score->transform()), gained,
+                                                       [show](int delivered, float) { show(delivered); },
+                                                       [show, gained] { show(gained); });
+    effect->pieceGlyph = "★";
+    effect->pieceColor = Color::FromHex(0xF2B705);
+    effect->Build();
+    const float fly = effect->EffectTime();
+    Handle<Transform> scaled = badge;
+    auto fade = [group](float from, float to, float seconds) {
+        return tween::Tweens::To<float>([from] { return from; },
+                                        [group](const float& a) {
+                                            if (CanvasGroup* g = group.get()) g->alpha(a);
+                                        },
+                                        to, seconds);
+    };
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(target);
+    seq->Insert(0.f, fade(0.f, 1.f, 0.2f));
+    auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                        [scaled](const float& k) {
+                                            if (Transform* t = scaled.get()) t->localScale({k, k, 1.f});
+                                        },
+                                        1.f, 0.5f);
+    pop->SetEase(tween::Ease::OutBack);
+    seq->Insert(0.f, pop);
+    seq->InsertCallback(0.5f, [effect] { effect->Play(); });
+    seq->Insert(0.5f + fly, fade(1.f, 0.f, 0.3f));
+    seq->InsertCallback(0.8f + fly, [badgeObject] {
+        if (GameObject* go = badgeObject.get()) go->SetActive(false);
+    });
+    return 0.5f + fly;
+}
+
+}  // namespace
+
 float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionType type, int prev, int cur, int gained) {
     Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
     if (!rows || cur < 0 || cur >= rows->childCount()) return 0.f;
@@ -175,21 +228,40 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
     RectTransform* mine = row[static_cast<std::size_t>(cur)];
     Handle<Text> score = FindText(mine->gameObject(), "Score");
     Handle<Text> place = FindText(mine->gameObject(), "Place");
+    Transform* badge = screen->transform()->Find("Frame/Collected");
+    if (badge) badge->gameObject()->SetActive(false);
     float start = 0.f;
     if (gained > 0 && score.get()) {
         // The score counts the new stars in, as they arrive.
         ProfileEntity* me = Competition::CurPlayer(Profile(), type);
         const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
-        auto show = [score, total, gained](const float& v) {
-            if (Text* t = score.get()) t->text(std::to_string(total - gained + static_cast<int>(v)) + " ★");
+        std::function<void(int)> show = [score, total, gained](int v) {
+            if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " ★");
         };
-        show(0.f);
-        tween::Tweens::To<float>([] { return 0.f; }, show, static_cast<float>(gained), 0.5f)->SetTarget(target);
-        start = 0.5f;
+        show(0);
+        if (badge) {
+            start = PlayCollectedBadge(badge, target, score.get(), show, gained);
+        } else {
+            tween::Tweens::To<float>([] { return 0.f; }, [show](const float& v) { show(static_cast<int>(v)); },
+                                     static_cast<float>(gained), 0.5f)
+                ->SetTarget(target);
+            start = 0.5f;
+        }
     }
     prev = std::clamp(prev, 0, rows->childCount() - 1);
     Handle<Button> close = FindButton(screen, "Frame/CloseButton");
-    if (prev == cur) return start;
+    if (prev == cur) {
+        if (start > 0.f && close.get()) {
+            close->interactable(false);
+            auto wait = tween::Tweens::NewSequence();
+            wait->SetTarget(target);
+            wait->AppendInterval(start);
+            wait->OnComplete([close] {
+                if (Button* b = close.get()) b->interactable(true);
+            });
+        }
+        return start;
+    }
 
     // The old order first: the player where it was seen, the rows it passed one place over.
     const int lo = std::min(prev, cur), hi = std::max(prev, cur), back = prev > cur ? -1 : 1;
@@ -207,26 +279,61 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
     auto seq = tween::Tweens::NewSequence();
     seq->SetTarget(target);
     seq->AppendInterval(start + 0.2f);
+    // A copy of the player's row stands out above the board, a little larger, while the row
+    // moves; it follows the row and counts the places down.
+    auto lift = std::make_shared<Handle<GameObject>>();
+    Handle<RectTransform> mineHandle = mine;
+    Handle<Transform> screenRoot = screen->transform();
+    auto copyRect = [lift]() -> RectTransform* {
+        GameObject* go = lift->get();
+        return go ? static_cast<RectTransform*>(go->transform()) : nullptr;
+    };
+    auto scaleCopy = [copyRect](float from, float to) {
+        return tween::Tweens::To<float>([from] { return from; },
+                                        [copyRect](const float& k) {
+                                            if (RectTransform* r = copyRect()) r->localScale({k, k, 1.f});
+                                        },
+                                        to, 0.2f);
+    };
+    seq->InsertCallback(start, [lift, mineHandle, screenRoot] {
+        RectTransform* r = mineHandle.get();
+        Transform* parent = screenRoot.get();
+        if (!r || !parent) return;
+        GameObject* copy = GameObject::Instantiate(r->gameObject(), parent, true);
+        copy->name("PlayerRowCopy");
+        *lift = copy;
+    });
+    seq->Insert(start, scaleCopy(1.f, 1.1f));
     for (int i = lo; i <= hi; ++i) {
         Handle<RectTransform> r = row[static_cast<std::size_t>(i)];
         const float from = r->anchoredPosition().y, to = home[static_cast<std::size_t>(i)];
+        const bool player = i == cur;
         seq->Insert(start + 0.2f, tween::Tweens::To<float>([from] { return from; },
-                                                           [r](const float& y) {
-                                                               if (RectTransform* t = r.get()) t->anchoredPosition({t->anchoredPosition().x, y});
+                                                           [r, player, copyRect](const float& y) {
+                                                               RectTransform* t = r.get();
+                                                               if (!t) return;
+                                                               t->anchoredPosition({t->anchoredPosition().x, y});
+                                                               if (RectTransform* c = player ? copyRect() : nullptr)
+                                                                   c->position(t->position());
                                                            },
                                                            to, d));
     }
     seq->Insert(start + 0.2f, tween::Tweens::To<float>([prev] { return static_cast<float>(prev); },
-                                                       [place](const float& v) {
-                                                           if (Text* t = place.get()) t->text(std::to_string(static_cast<int>(std::lround(v)) + 1));
+                                                       [place, copyRect](const float& v) {
+                                                           const std::string shown = std::to_string(static_cast<int>(std::lround(v)) + 1);
+                                                           if (Text* t = place.get()) t->text(shown);
+                                                           if (RectTransform* c = copyRect())
+                                                               if (Text* t = FindText(c->gameObject(), "Place")) t->text(shown);
                                                        },
                                                        static_cast<float>(cur), d));
-    seq->AppendInterval(0.2f);
-    Handle<RectTransform> mineHandle = mine;
-    seq->OnComplete([mineHandle, close, place, cur] {
+    // The copy settles back as the rows arrive; the sequence ends with it.
+    seq->Insert(start + 0.2f + d, scaleCopy(1.1f, 1.f));
+    seq->OnComplete([mineHandle, close, place, cur, lift] {
         if (RectTransform* r = mineHandle.get()) r->SetSiblingIndex(cur);
         if (Text* t = place.get()) t->text(std::to_string(cur + 1));
         if (Button* b = close.get()) b->interactable(true);
+        if (GameObject* copy = lift->get()) Object::Destroy(copy);
+        *lift = nullptr;
     });
     return start + UICompetitionBoardController::MoveSeconds(prev, cur);
 }
@@ -250,6 +357,50 @@ void UICompetitionBoardController::WhileHiding() {
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
     _closeTimer.reset();
+    // After a lost contest the panels come back once its dialogue has been played.
+    if (_panels && !_lost) ShowMapPanels(_panels);
+}
+
+void UICompetitionBoardController::CloseLost() {
+    std::shared_ptr<IScreenProperties> props = CurrentProperties();
+    std::function<void()> next = props ? props->OnClose() : std::function<void()>();
+    if (props) props->OnClose(nullptr);
+    _lost = true;
+    std::shared_ptr<PanelsMemento> panels = std::move(_panels);
+    auto token = std::make_shared<ScreenEvent::Token>(0);
+    Handle<UICompetitionBoardController> self(this);
+    *token = OutTransitionFinished().Subscribe([self, token, next, panels](IUIScreenController* board) mutable {
+        board->OutTransitionFinished().Unsubscribe(*token);
+        if (UICompetitionBoardController* c = self.get()) c->_lost = false;
+        ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+        request->AddCallback([next, panels]() mutable {
+            ShowMapPanels(panels);
+            if (ProfileEntity* c = Competition::LongCompetitionEntity(Profile()))
+                if (c->hasCompetitionState() && c->competitionState().value == State::Finished)
+                    c->ReplaceCompetitionState(State::Closed);
+            if (next) next();
+        });
+        request->AddStartDialogueIntent(DialogueID("competition-lose"));
+    });
+    UI_Close();
+}
+
+std::shared_ptr<PanelsMemento> HideMapPanels() {
+    if (InCore()) return nullptr;
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return nullptr;
+    auto memento = std::make_shared<PanelsMemento>(
+        std::vector<std::string>{"TopPanel", "TopRightPanel", "TopLeftPanel", "BottomPanel"});
+    memento->Push(frame);
+    return memento;
+}
+
+void ShowMapPanels(std::shared_ptr<PanelsMemento>& hidden) {
+    if (!hidden) return;
+    IUIService* ui = ServicesInstance::UI();
+    hidden->Pop(ui ? ui->ui() : nullptr);
+    hidden.reset();
 }
 
 void UICompetitionBoardController::PopulatePlayers() {
@@ -326,14 +477,39 @@ std::string CompetitionText(const std::string& key) { return Str(key); }
 std::string CompetitionPlayerName(const std::string& rosterId) { return DisplayName(rosterId); }
 
 void UICompetitionBoardController::OnCloseRequested() {
+    if (_lost) return;
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     if (c && c->hasCompetitionState() && c->competitionState().value == State::Finished) {
-        CloseFinishedCompetition(*this, *c, CompetitionSettingsStore::Long(), "big_competition");
+        ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Long);
+        const ICompetitionCommonSettings* settings = CompetitionSettingsStore::Long();
+        const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
+        if (!settings || settings->GetChestByRank(rank) == PresentType::None) {
+            CloseLost();
+            return;
+        }
+        CloseFinishedCompetition(*this, *c, settings, "big_competition");
     }
     UI_Close();
 }
 
 // --- trigger action --------------------------------------------------------------------------
+
+namespace {
+
+bool OpenBoard(std::function<void()> onClose) {
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    if (!frame) return false;
+    auto props = std::make_shared<UICompetitionBoardProperties>();
+    props->onClose = std::move(onClose);
+    if (!frame->OpenWindow("CompetitionBoard", props)) {
+        Log::Error(kTag, "the board did not open");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool ShowCompetition::NeedShowInMeta() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
@@ -367,16 +543,16 @@ bool ShowCompetition::ShowWindowLong(std::function<void()> onClose) {
     const State state = c->competitionState().value;
     if (state != State::ShowFirst && state != State::Activate && state != State::Active && state != State::Finished)
         return false;
-    IUIService* ui = ServicesInstance::UI();
-    IUIFrame* frame = ui ? ui->ui() : nullptr;
-    if (!frame) return false;
-    auto props = std::make_shared<UICompetitionBoardProperties>();
-    props->onClose = std::move(onClose);
-    if (!frame->OpenWindow("CompetitionBoard", props)) {
-        Log::Error(kTag, "the board did not open");
-        return false;
+    if (state == State::ShowFirst) {
+        // A new contest is introduced first; its board follows the dialogue.
+        ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+        request->AddCallback([onClose]() mutable {
+            if (!OpenBoard(std::move(onClose))) Log::Error(kTag, "the board did not open after its dialogue");
+        });
+        request->AddStartDialogueIntent(DialogueID("competition-start"));
+        return true;
     }
-    return true;
+    return OpenBoard(std::move(onClose));
 }
 
 bool ShowCompetition::HandleAction(ManageEntity*, std::function<void()> onNext) {
@@ -467,6 +643,17 @@ IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
     ui::AddLabel(result, "", 42.f, kInk);
     BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
     BuildInfoButton(frame);
+    // The stars won since the board was last seen, at the top right; hidden until there are some.
+    RectTransform* badge = ui::AnchoredRect("Collected", frame, {1.f, 1.f}, {-130.f, -215.f}, {200.f, 90.f});
+    Image* plate = ui::AddImage(badge, Color::white(), false);
+    plate->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xFFF4DC), kBorder, 4));
+    plate->type(Image::Type::Sliced);
+    badge->gameObject()->AddComponent<CanvasGroup>();
+    RectTransform* icon = ui::AnchoredRect("Icon", badge, {0.f, 0.5f}, {45.f, 0.f}, {64.f, 64.f});
+    ui::AddLabel(icon, "★", 56.f, Color::FromHex(0xF2B705));
+    Text* gain = ui::AddLabel(ui::AnchoredRect("Text", badge, {1.f, 0.5f}, {-70.f, 0.f}, {120.f, 80.f}), "", 48.f, kGreen);
+    gain->alignment(TextAnchor::MiddleCenter);
+    badge->gameObject()->SetActive(false);
     return Finish<UICompetitionBoardController>(root, s);
 }
 

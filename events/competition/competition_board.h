@@ -14,6 +14,7 @@
 namespace qb {
 
 class ICompetitionKindSettings;
+class PanelsMemento;
 class ProfileEntity;
 class ScreenFactoryRegistry;
 namespace engine {
@@ -44,8 +45,14 @@ protected:
 
 private:
     void CloseWithDelay(float seconds);
+    /// A finished competition without a chest: once the board has gone the lose dialogue plays,
+    /// then the competition is Closed and the board's continuation runs.
+    void CloseLost();
     ProfileEntity* _competition = nullptr;
     std::shared_ptr<ITimer> _closeTimer;
+    /// The map's edge panels, hidden while the board shows on the map.
+    std::shared_ptr<PanelsMemento> _panels;
+    bool _lost = false;
 };
 
 class UICompetitionInfoProperties : public WindowPropertiesExt {
@@ -121,6 +128,11 @@ void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competi
 /// passed move one place back. Tweens are kept under `target`. Answers how long it all takes.
 float PlayCompetitionMove(engine::GameObject* screen, const void* target, eCompetitionType type, int prev, int cur,
                           int gained);
+/// On the map, hides the edge panels ("TopPanel", "TopRightPanel", "TopLeftPanel", "BottomPanel")
+/// for as long as the answer lives or until `Pop`; none in a level, where they are not shown.
+std::shared_ptr<PanelsMemento> HideMapPanels();
+/// Brings back what `HideMapPanels` hid and lets go of it.
+void ShowMapPanels(std::shared_ptr<PanelsMemento>& hidden);
 /// A player's name on the boards: "You" for the real player, the roster's name for a bot.
 std::string CompetitionPlayerName(const std::string& rosterId);
 /// An entry of the "competition" string table.

@@ -11,6 +11,7 @@
 #include "model/root/Contexts.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 #include "platform/tween/tween.h"
 
@@ -93,6 +94,7 @@ void UIShortCompetitionBoardController::AddListeners() {
 }
 
 void UIShortCompetitionBoardController::OnPropertiesSet() {
+    if (!_panels) _panels = HideMapPanels();
     ProfileEntity* race = Race();
     tween::Tweens::Kill(this, true);
     ProfileEntity* player = Competition::CurPlayer(Profile(), eCompetitionType::Short);
@@ -130,6 +132,7 @@ void UIShortCompetitionBoardController::OnCloseRequested() {
 void UIShortCompetitionBoardController::WhileHiding() {
     // A move cut short ends where it was going: the rows' order is the next opening's.
     tween::Tweens::Kill(this, true);
+    ShowMapPanels(_panels);
 }
 
 UIShortCompetitionBoardController::~UIShortCompetitionBoardController() { tween::Tweens::Kill(this); }

@@ -3,6 +3,7 @@
 // the race and its start gift, and the short board ("ShortCompetitionBoard") with the race's
 // players, time and result. ShowShortCompetition is the trigger queue's action.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/framework/screen_controller.h"
@@ -10,6 +11,7 @@
 
 namespace qb {
 
+class PanelsMemento;
 class ScreenFactoryRegistry;
 
 class UIShortCompetitionStartProperties : public WindowPropertiesExt {};
@@ -38,6 +40,9 @@ protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
     void WhileHiding() override;
+
+private:
+    std::shared_ptr<PanelsMemento> _panels;
 };
 
 class ShowShortCompetition final : public UITriggerActionHandler {

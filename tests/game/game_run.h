@@ -192,6 +192,8 @@ public:
         if (s && s->IsVisible() && !s->IsAnimated() && ClickUI(s, "Header/CloseButton")) passPressedAt_ = steps;
         auto* a = engine::GameObject::FindObjectOfType<UIBattlePassAboutController>();
         if (a && a->IsVisible() && !a->IsAnimated() && ClickUI(a, "Frame/CloseButton")) passPressedAt_ = steps;
+        auto* i = engine::GameObject::FindObjectOfType<UIBattlePassInfoController>();
+        if (i && i->IsVisible() && !i->IsAnimated() && ClickUI(i, "Frame/OkButton")) passPressedAt_ = steps;
     }
     /// A press of play at `pressedAt` still stands: no battle pass, event board or offer came up
     /// and was closed since.
@@ -254,7 +256,7 @@ public:
     }
     /// The same, pressing start on the win-streak gift notice when it asks, and play on the map
     /// when a win has brought the player back there; counts the gift presses.
-    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
+    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 1200) {
         bool playPressed = false;
         int playPressedAt = 0;
         return StepUntil([&] {

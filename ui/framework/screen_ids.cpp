@@ -12,7 +12,7 @@ const std::array<ScreenIds::Entry, 73>& ScreenIds::All() {
         {TopPanel, K::Panel}, {TopRightPanel, K::Panel}, {TutorialPanel, K::Panel}, {BattlePassScreen, K::Panel},
         {DailyBonusOneChest, K::Panel}, {GetResourcesScreen, K::Panel}, {LevelCelebrationPopup, K::Panel},
         {OpenPresent, K::Panel}, {WheelOfFortunePopup, K::Panel},
-        {BattlePassAbout, K::Window}, {BattlePassBuy, K::Panel}, {BattlePassInfo, K::Window},
+        {BattlePassAbout, K::Window}, {BattlePassBuy, K::Panel}, {BattlePassInfo, K::Panel},
         {BuyPowerupPopup, K::Window}, {CompetitionBoard, K::Window}, {CompetitionGetItems, K::Window},
         {CompetitionInfo, K::Window}, {DailyBonusBasePopup, K::Window}, {DialogueWindow, K::Window},
         {ExitPopup, K::Window}, {GDPRWindow, K::Window}, {LevelAddSlotPopup, K::Window},

@@ -62,7 +62,7 @@ void ToolTip::Appear() {
     if (textToSet)
         if (engine::Text* label = text.get()) {
             l10n::Localization* strings = ui::Strings();
-            label->text(strings ? strings->Get("UI", *textToSet) : std::string());
+            label->text(strings ? strings->Get(table, *textToSet) : std::string());
         }
     engine::Canvas::ForceUpdateCanvases();
     if (engine::RectTransform* bubble = rectBubble.get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(bubble);

@@ -27,12 +27,14 @@ public:
     engine::Handle<engine::RectTransform> rectBubble;
     engine::Handle<engine::Text> text;
     engine::Handle<engine::GameObject> textBase;
+    /// The string table the keys come from.
+    std::string table = "UI";
 
     void Awake() override;
     void Update() override;
 
     void Init();
-    /// The string-table key the bubble shows ("UI" table).
+    /// The string-table key the bubble shows (from `table`).
     void SetText(const std::string& key);
     /// Shows (when hidden) at `position`, or hides (when shown); a pending name shows it again
     /// at the new element once the hiding ends.

@@ -2,9 +2,14 @@
 // keys the won levels brought, a tap claims a reached reward, a gold cell sells the gold pass,
 // and a finished season pays what is left and closes.
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "app/language/language.h"
 #include "events/battlepass/battle_pass_screen.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "ui/goods/open_present.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
@@ -33,6 +38,8 @@ class BattlePassScreenTest : public BattlePassFixture {
 protected:
     void SetUp() override {
         RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+        RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
+        RegisterDialogueScreens(ScreenFactoryRegistry::Default());
         frame = testing::BuildGameUI(bed);
         ASSERT_NE(frame, nullptr);
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
@@ -40,7 +47,10 @@ protected:
         events->AddComponent<engine::StandaloneInputModule>();
         service.frame = frame;
         manage().ReplaceUIService(&service);
-        testing::UseEnglish(strings, ReadText(std::string(QB_SOURCE_DIR) + "/assets/i18n/en.json"));
+        const std::string en = ReadText(std::string(QB_SOURCE_DIR) + "/assets/i18n/en.json");
+        testing::UseEnglish(strings, en);
+        LocalizationService::Instance().LoadLocale("en", en);
+        LocalizationService::Instance().SelectLocale("en");
         SetBattlePassPurchase([this](const ProductID& product, std::function<void(bool)> done) {
             bought.push_back(product.ToString());
             ProfileEntity* ticket = profile().CreateEntity();
@@ -52,10 +62,13 @@ protected:
         current->AddDiamonds(0);
         clock.SetLocalNow(DateTime(2024, 3, 2, 12, 0, 0));
         Start();
+        dialogues.Initialize();
         Frame();
         ASSERT_NE(Season(), nullptr);
     }
     void TearDown() override {
+        dialogues.TearDown();
+        LocalizationService::ResetForTest();
         SetBattlePassPurchase({});
         ui::Strings(nullptr);
     }
@@ -85,8 +98,31 @@ protected:
         ClickOn(bed, screen, path);
         Both(3);
     }
+    /// The dialogue on screen, once it has come in; none otherwise.
+    UIDialogueWindowController* Dialogue() {
+        auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return w && w->IsVisible() && !w->IsAnimated() ? w : nullptr;
+    }
+    /// The dialogue on screen is tapped through to its end; answers its id.
+    std::string ReadDialogue() {
+        Both(40);
+        UIDialogueWindowController* d = Dialogue();
+        if (!d || !d->data()) return "<none>";
+        const std::string id = d->data()->id;
+        for (int taps = 0; taps < 12 && Dialogue(); ++taps) {
+            Click(d, "AnyClick");
+            Both(30);
+        }
+        Both(40);
+        return id;
+    }
+    UIOpenPresentWindow* Chest() {
+        auto* w = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+        return w && w->IsVisible() ? w : nullptr;
+    }
 
     testing::UITestBed bed;
+    DialogStartSystem dialogues{contexts()};
     testing::FakeUIService service;
     l10n::Localization strings;
     UIFrame* frame = nullptr;
@@ -111,6 +147,37 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Both(60);
     EXPECT_EQ(continued, 0) << "the queue waits for the screen";
     ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+
+    // The season's first look runs the list up from the bank, then opens the rules; the keys
+    // won so far wait for the next look.
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    Both(200);
+    ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    EXPECT_EQ(Season()->battlePass()._keysShown, 0);
+    Both(40);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_info.png"));
+    auto* info = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassInfo));
+    ASSERT_NE(info, nullptr);
+    Click(info, "Frame/OkButton");
+    Both(40);
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    EXPECT_EQ(continued, 1) << "the queue goes on when the screen has closed";
+
+    // The next look on the map plays the keys in: they count up from the last look and stage 1
+    // lights up, the screen taking taps again once they are in; the rules are one press away.
+    ASSERT_TRUE(Trigger("Builder-Map_01"));
+    EXPECT_NE(TextAt("Header/Keys"), "Keys: 12") << "still counting";
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "") << "stage 1 not lit yet";
+    Both(60);
+    EXPECT_EQ(TextAt("Header/Keys"), "Keys: 12");
+    Click(Screen(), "Header/InfoButton");
+    Both(40);
+    ASSERT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
+    Click(info, "Frame/CloseButton");
+    Both(40);
+    EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassInfo, true));
     EXPECT_EQ(TextAt("Header/Keys"), "Keys: 12");
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "1");
     EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/15");
@@ -129,9 +196,38 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Click(Screen(), "Scroll/Content/Row2/Base");
     EXPECT_EQ(current->coins().amount, 20) << "not reached";
 
-    // A gold cell sells the gold pass; once bought, it pays every good it holds.
-    Click(Screen(), "Scroll/Content/Row1/Gold");
+    // A cell that cannot be taken says why in the bubble above it.
+    struct Tip {
+        const char* cell;
+        const char* text;
+    } tips[] = {
+        {"Row2/Base", "Win more levels for the keys to this stage."},
+        {"Row2/Gold", "Reach this stage and get the gold pass to take it."},
+        {"Row1/Gold", "Get the gold pass to take this reward."},
+        {"Row1/Base", "You have taken this one already."},
+        {"Row2/Badge", "Collect keys by winning levels to open this stage."},
+    };
+    for (const Tip& t : tips) {
+        SCOPED_TRACE(t.cell);
+        // A press anywhere puts a bubble that is up away first.
+        Both(40);
+        Click(Screen(), "Header/Timer");
+        Both(40);
+        Click(Screen(), std::string("Scroll/Content/") + t.cell);
+        Both(40);
+        engine::Transform* bubble = Screen()->screenObject()->transform()->Find("ToolTip");
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_NEAR(bubble->localScale().x, 1.f, 0.01f) << "the bubble is up";
+        EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), t.text);
+        if (std::string(t.cell) == "Row1/Gold") {
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_tooltip.png"));
+        }
+    }
     EXPECT_EQ(current->diamonds().amount, 0);
+    EXPECT_EQ(current->coins().amount, 20);
+
+    // The header's gold button sells the gold pass; once bought, a gold cell pays every good it holds.
+    Click(Screen(), "Header/GoldButton");
     auto* buy = dynamic_cast<IUIScreenController*>(frame->GetPanel(ScreenIds::BattlePassBuy));
     ASSERT_NE(buy, nullptr);
     Both(40);
@@ -139,6 +235,17 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Both(40);
     ASSERT_EQ(bought, std::vector<std::string>{"bp_gold"});
     EXPECT_TRUE(BattlePass::IsGold(profile()));
+    // The gold cells wake up one after another, the one in view first.
+    auto scale = [this](int row) {
+        return Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(row) + "/Gold")->localScale().x;
+    };
+    Both(25);
+    EXPECT_GT(scale(0), 1.f);
+    EXPECT_FLOAT_EQ(scale(2), 1.f) << "further off, later";
+    Both(20);
+    EXPECT_GT(scale(2), 1.f);
+    Both(40);
+    EXPECT_FLOAT_EQ(scale(0), 1.f);
     EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true)) << "the buy panel closed";
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Gold/Status"), "Claim");
     Click(Screen(), "Scroll/Content/Row1/Gold");
@@ -151,13 +258,14 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
 
     Click(Screen(), "Header/CloseButton");
     Both(40);
-    EXPECT_EQ(continued, 1) << "the queue goes on when the screen has closed";
+    EXPECT_EQ(continued, 2) << "the queue goes on when the screen has closed";
 
     // A win that reaches the last stage shows the pass over the core scene.
     for (int i = 0; i < 12; ++i) WinLevel();
     EXPECT_FALSE(Trigger("DevoVariz")) << "24 keys reach no new stage";
     WinLevel();
     EXPECT_TRUE(Trigger("DevoVariz"));
+    Both(80);
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "2");
 }
 
@@ -166,10 +274,24 @@ TEST_F(BattlePassScreenTest, AFinishedSeasonPaysWhatIsLeftInOneStepAndCloses) {
     current->ReplaceBattlePassTicket(1);
     Season()->battlePass().SetCollected(0, false);
     Season()->battlePass()._keysShown = 40;
+    Season()->battlePass().OnFirstScrollShow();
     At(DateTime(2024, 3, 15, 10, 0, 0));
     ASSERT_EQ(StateOf(), State::Finished);
 
     ASSERT_TRUE(Trigger("Builder-Map_01"));
+    // The season says goodbye first (the bank was full when the pass was last seen), then what
+    // it still owes comes in one chest; the queue waits for the chest.
+    EXPECT_EQ(ReadDialogue(), "battlepass_finish_full");
+    UIOpenPresentWindow* chest = Chest();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->Props()->Presents.size(), 1u);
+    EXPECT_EQ(chest->Props()->Presents[0].presentType, PresentType::Chest_7);
+    EXPECT_EQ(continued, 0);
+    Both(80);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_finish_chest.png"));
+    Click(chest, "Hint");
+    Both(120);
+    EXPECT_EQ(Chest(), nullptr);
     At(DateTime(2024, 3, 15, 10, 0, 1));
     // Base 20 + 30 coins, gold 100 coins and 1 + 2 + 3 diamonds on three stages, the full bank's 30.
     EXPECT_EQ(current->coins().amount, 20 + 30 + 300);
@@ -186,6 +308,7 @@ TEST_F(BattlePassScreenTest, AFullBankPaysItsDiamondsToAGoldPlayerOnlyOnce) {
     for (int i = 0; i < 40; ++i) WinLevel();
     Season()->ReplaceCompetitionState(State::Active);
     Season()->battlePass()._keysShown = 40;
+    Season()->battlePass().OnFirstScrollShow();
     ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
     Both(40);
     EXPECT_EQ(TextAt("Header/KeysBar/Text"), "Full");
@@ -227,13 +350,125 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     auto* count = panel->screenObject()->transform()->Find("BattlePassButton/Badge/Count")->gameObject()->GetComponent<engine::Text>();
     EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
 
+    ASSERT_NE(frame->ShowPanel("BottomPanel"), nullptr);
+    Season()->battlePass().OnFirstScrollShow();
     Click(panel, "BattlePassButton");
-    Both(40);
+    Both(120);
     EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+    // The map's bars step aside while the pass shows, and come back after it.
+    EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true));
+    EXPECT_FALSE(frame->IsPanelOpen("BottomPanel", true));
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    EXPECT_TRUE(frame->IsPanelOpen("TopLeftPanel", true));
+    EXPECT_TRUE(frame->IsPanelOpen("BottomPanel", true));
 
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
     EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(BattlePassFinishDialogueTest, TheClosingWordsFollowHowFarThePassGot) {
+    BattlePassComponent pass;
+    pass.config = SmallLayout();  // stages at 0, 10, 25; bank full at 40
+    struct Case {
+        int keysShown;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {40, {"battlepass_finish_full"}},
+        {39, {"battlepass_finish_some_1", "battlepass_finish_some_2"}},
+        {0, {"battlepass_finish_some_1", "battlepass_finish_some_2"}},
+        {-1, {"battlepass_finish_bad"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysShown);
+        pass._keysShown = c.keysShown;
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) seen.insert(UIBattlePassScreenController::FinishDialogue(pass));
+        EXPECT_EQ(seen, std::set<std::string>(c.ids.begin(), c.ids.end())) << "both kind words come up, by chance";
+    }
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+/// The small season with a chest as stage 1's free reward (20 coins and 1 diamond).
+class BattlePassChestTest : public BattlePassScreenTest {
+protected:
+    void SetUp() override {
+        auto layout = SmallLayout();
+        layout->stages[1].common.chestType = PresentType::Chest_2;
+        layout->stages[1].common.reward.push_back(WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, 1));
+        settings->_settings = {layout};
+        BattlePassScreenTest::SetUp();
+    }
+};
+
+TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
+    for (int i = 0; i < 10; ++i) WinLevel();
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass().OnFirstScrollShow();
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(120);
+    auto shown = [this](const std::string& path) {
+        engine::Transform* t = Screen()->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("Scroll/Content/Row1/Base/Chest"));
+    EXPECT_FALSE(shown("Scroll/Content/Row1/Base/Goods"));
+    EXPECT_FALSE(shown("Scroll/Content/Row0/Base/Chest"));
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_cell.png"));
+
+    // Before it is reached a chest says what it holds; taken, it says no more of it.
+    auto tipItems = [this]() -> std::string {
+        engine::Transform* t = Screen()->screenObject()->transform()->Find("ToolTip/Bubble/Items");
+        return t && t->gameObject()->activeSelf() ? TextAt("ToolTip/Bubble/Items") : std::string("(hidden)");
+    };
+    current->ReplaceBattlePassKey(5);
+    Screen()->screenObject()->GetComponent<UIBattlePassScreenController>()->Redraw();
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    Both(40);
+    EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "Win more levels for the keys to this stage.");
+    EXPECT_EQ(tipItems(), "20 coins\n1 diamonds");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_tooltip.png"));
+    Click(Screen(), "Header/Timer");
+    Both(40);
+    current->ReplaceBattlePassKey(10);
+    Screen()->screenObject()->GetComponent<UIBattlePassScreenController>()->Redraw();
+
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    // The chest opens in the chest window with both goods, and the cell is taken at once.
+    EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    Both(40);
+    UIOpenPresentWindow* chest = Chest();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->Props()->Presents.size(), 1u);
+    EXPECT_EQ(chest->Props()->Presents[0].presentType, PresentType::Chest_2);
+    EXPECT_EQ(chest->Props()->Presents[0].Rewards.size(), 2u);
+    EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    Both(80);
+    EXPECT_EQ(current->coins().amount, 20);
+    EXPECT_EQ(current->diamonds().amount, 1);
+    Click(chest, "Hint");
+    Both(120);
+    EXPECT_EQ(Chest(), nullptr);
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Collected");
+
+    Click(Screen(), "Scroll/Content/Row1/Base");
+    Both(40);
+    EXPECT_EQ(Chest(), nullptr) << "taken once";
+    EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "You have taken this one already.");
+    EXPECT_EQ(tipItems(), "(hidden)");
+    EXPECT_EQ(current->coins().amount, 20);
 }
 
 }  // namespace

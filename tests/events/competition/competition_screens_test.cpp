@@ -2,10 +2,18 @@
 // start popup and both boards, pressed through the queued pointer input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/competition_scores.h"
 #include "core/base/json_reader.h"
+#include "app/language/language.h"
+#include "core/systems/feature.h"
+#include "meta/dialogues/dialogue_systems.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "model/manage/ManageEventSystems.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
@@ -40,6 +48,7 @@ protected:
         RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
         RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
         RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
+        RegisterDialogueScreens(ScreenFactoryRegistry::Default());
         ui = testing::BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);
         service.frame = ui;
@@ -50,8 +59,15 @@ protected:
         auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
         ASSERT_NE(en, nullptr);
         testing::UseEnglish(strings, en->text());
+        LocalizationService::Instance().LoadLocale("en", en->text());
+        LocalizationService::Instance().SelectLocale("en");
+        dialogues.Emplace<DialogStartSystem>(*contexts);
+        dialogues.Emplace<ManageEventSystems>(*contexts);
+        dialogues.Initialize();
     }
     void TearDown() override {
+        dialogues.TearDown();
+        LocalizationService::ResetForTest();
         ui::Strings(nullptr);
         CompetitionSettingsStore::Reset();
         Contexts::sharedInstance(std::make_unique<Contexts>());
@@ -88,11 +104,43 @@ protected:
         return w && w->IsVisible() ? w : nullptr;
     }
     void ClickOn(IUIScreenController* w, const std::string& path) { testing::ClickOn(bed, w, path); }
+    /// Runs the frames with the dialogue requests answered, as the game's systems do.
+    void Run(float seconds) {
+        for (float t = 0.f; t < seconds; t += 0.1f) {
+            dialogues.Execute();
+            dialogues.Cleanup();
+            bed.Run(0.1f);
+        }
+    }
+    /// The dialogue on screen, once it has come in; none otherwise.
+    UIDialogueWindowController* Dialogue() {
+        auto* w = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+        return w && w->IsVisible() && !w->IsAnimated() ? w : nullptr;
+    }
+    /// The dialogue `id` is on screen: it is tapped through to its end and has gone.
+    void ReadDialogue(const std::string& id, const char* screenshot = nullptr) {
+        Run(0.6f);
+        UIDialogueWindowController* d = Dialogue();
+        ASSERT_NE(d, nullptr) << "no dialogue " << id;
+        ASSERT_NE(d->data(), nullptr);
+        EXPECT_EQ(d->data()->id, id);
+        if (screenshot) {
+            Run(1.5f);
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/" + screenshot));
+        }
+        for (int taps = 0; taps < 12 && Dialogue(); ++taps) {
+            ClickOn(d, "AnyClick");
+            Run(0.5f);
+        }
+        EXPECT_EQ(Dialogue(), nullptr) << id << " was read to its end";
+        Run(0.6f);
+    }
 
     ManualClock clock;
     ScopedClock useClock{clock};
     Contexts* contexts = nullptr;
     testing::UITestBed bed;
+    Feature dialogues;
     testing::FakeUIService service;
     UIFrame* ui = nullptr;
     l10n::Localization strings;
@@ -155,6 +203,14 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
             EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_board.png"));
         }
         ClickOn(board, "Frame/CloseButton");
+        if (!c.source && c.type == eCompetitionType::Long) {
+            // Nothing won: once the board has gone the lose dialogue plays, and only after it the
+            // contest is closed and the queue goes on.
+            EXPECT_EQ(competition->competitionState().value, State::Finished);
+            Run(0.6f);
+            EXPECT_EQ(continued, 0);
+            ReadDialogue("competition-lose", "competition_lose_dialogue.png");
+        }
         EXPECT_EQ(competition->competitionState().value, State::Closed);
         const auto sources = RewardSources();
         bed.Run(2.f);
@@ -205,6 +261,13 @@ TEST_F(CompetitionScreensTest, OnTheMapTheWeeklyBoardComesWhenItHasSomethingToSh
         bool continued = false;
         ShowCompetition action;
         EXPECT_EQ(action.HandleAction(nullptr, [&] { continued = true; }), c.shows);
+        // A new contest is introduced by its dialogue before the board comes.
+        if (c.state == State::ShowFirst) {
+            Run(0.3f);
+            EXPECT_EQ(Shown<UICompetitionBoardController>(), nullptr);
+            EXPECT_EQ(competition->competitionState().value, State::ShowFirst);
+            ReadDialogue("competition-start");
+        }
         bed.Run(0.6f);
         if (c.shows) {
             ASSERT_NE(Shown<UICompetitionBoardController>(), nullptr);
@@ -278,21 +341,73 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
 
     struct Case {
         State state;
-        bool shown;
-    } cases[] = {{State::NotActive, false}, {State::ShowFirst, false}, {State::Active, true}, {State::Finished, true}};
+        bool waiting;  // not started: the strip offers its start button
+    } cases[] = {{State::NotActive, true}, {State::ShowFirst, true}, {State::Active, false}, {State::Finished, false},
+                 {State::Closed, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
+        const bool shown = c.state != State::Closed;
         ProfileEntity* race = Make(eCompetitionType::Short, c.state, 12);
         race->AddCompetitionShowItems(3);
         PlayerRankSystem::UpdateAllRanks(profile());
+        // Last shown in the fourth place.
+        Competition::CurPlayer(profile(), eCompetitionType::Short)->ReplacePlayerPrevRank(3);
         IUIScreenController* celebration = celebrate();
         ASSERT_NE(celebration, nullptr);
-        ASSERT_EQ(strip() != nullptr, c.shown);
-        if (c.shown) {
+        ASSERT_EQ(strip() != nullptr, shown);
+        if (c.waiting) {
+            auto visible = [&](const std::string& path) {
+                engine::Transform* t = strip()->screenObject()->transform()->Find("Strip/" + path);
+                return t && t->gameObject()->activeInHierarchy();
+            };
+            EXPECT_TRUE(visible("NotActive/StartButton"));
+            EXPECT_FALSE(visible("Cells"));
+            EXPECT_FALSE(visible("Time"));
+            if (c.state == State::NotActive) {
+                EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_panel_start.png"));
+            }
+            auto starts = [&] {
+                const auto sources = RewardSources();
+                return std::count(sources.begin(), sources.end(), "short_comp_start");
+            };
+            const auto before = starts();
+            ClickOn(strip(), "Strip/NotActive/StartButton");
+            EXPECT_EQ(race->competitionState().value, State::Activate);
+            EXPECT_EQ(starts(), before + 1);
+            bed.Run(2.f);
+            EXPECT_EQ(strip(), nullptr) << "the strip gives way to the start gift";
+            auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+            ASSERT_NE(present, nullptr);
+            ASSERT_TRUE(present->IsVisible());
+            ClickOn(present, "Hint");
+            bed.Run(3.f);
+            EXPECT_FALSE(present->IsVisible());
+        } else if (shown) {
             // The player leads with 12 against the bots' 5; this level's stars are counted once.
             EXPECT_EQ(text("Cells/Cell0/Name"), "You");
-            EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            auto x = [&](int i) {
+                return static_cast<engine::RectTransform*>(strip()->screenObject()->transform()->Find("Strip/Cells/Cell" + std::to_string(i)))
+                    ->anchoredPosition().x;
+            };
+            // The player's cell stands where the strip last showed it, the three it passed one
+            // place over towards the front.
+            const float firstSlot = x(1), seenSlot = x(0);
+            EXPECT_EQ(text("Cells/Cell0/Place"), "4") << "where the strip last showed the player";
+            EXPECT_GT(seenSlot, x(3));
+            // The level's three stars fly from the "+3" into the player's cell, counted as they land.
+            std::set<std::string> scores;
+            for (int f = 0; f < 400 && text("Cells/Cell0/Score") != "12 ★"; ++f) {
+                scores.insert(text("Cells/Cell0/Score"));
+                bed.Step(1);
+            }
             EXPECT_EQ(text("Cells/Cell0/Score"), "12 ★");
+            EXPECT_GE(scores.size(), 2u) << "counted up from 9 as the stars land";
+            EXPECT_TRUE(scores.count("9 ★") == 1 || scores.count("10 ★") == 1);
+            // Then the player's cell slides sideways to the first place.
+            bed.Run(1.f);
+            EXPECT_EQ(text("Cells/Cell0/Place"), "1");
+            EXPECT_FLOAT_EQ(x(0), firstSlot);
+            EXPECT_FLOAT_EQ(x(3), seenSlot) << "the passed cells moved one place back";
             EXPECT_EQ(text("Cells/Cell1/Place"), "2");
             EXPECT_NE(text("Cells/Cell1/Name"), "You");
             EXPECT_EQ(text("Gain"), "+3 ★");
@@ -361,13 +476,40 @@ TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
         EXPECT_EQ(text(mine, "Place"), std::to_string(c.seenAt + 1));
         EXPECT_EQ(text(mine, "Score"), "5 ★");
         EXPECT_FALSE(closable());
-        bed.Run(0.6f);
-        EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
         if (weekly) {
-            bed.Run(0.4f);
+            // The "+4" badge pops in and its stars fly into the score, which counts them as
+            // they land; the rows keep still until the last one has landed.
+            engine::Transform* badge = board->screenObject()->transform()->Find("Frame/Collected");
+            ASSERT_NE(badge, nullptr);
+            EXPECT_TRUE(badge->gameObject()->activeInHierarchy());
+            EXPECT_EQ(badge->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(), "+4");
+            std::set<std::string> seen;
+            int frames = 0;
+            for (; frames < 400 && text(mine, "Score") != "9 ★"; ++frames) {
+                seen.insert(text(mine, "Score"));
+                if (frames == 50) {
+                    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_stars.png"));
+                }
+                EXPECT_FLOAT_EQ(mine->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt) * step);
+                bed.Step(1);
+            }
+            EXPECT_EQ(text(mine, "Score"), "9 ★");
+            EXPECT_GT(seen.size(), 2u) << "the score climbs piece by piece";
+            EXPECT_GT(frames, 30) << "the pieces take their flight";
+            bed.Run(0.6f);
+            // The player's row rises as a copy a little larger, above the board, counting places.
+            engine::Transform* copy = board->screenObject()->transform()->Find("PlayerRowCopy");
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NEAR(copy->localScale().x, 1.1f, 0.01f);
+            EXPECT_FALSE(badge->gameObject()->activeInHierarchy()) << "the badge has gone";
             EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_move.png"));
+            bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
+            EXPECT_EQ(board->screenObject()->transform()->Find("PlayerRowCopy"), nullptr) << "the copy goes after the move";
+        } else {
+            bed.Run(0.6f);
+            EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
+            bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
         }
-        bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
         for (int i = 0; i <= c.seenAt; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, c.home0 - static_cast<float>(i) * step) << i;
         EXPECT_EQ(text(mine, "Place"), "1");
         EXPECT_EQ(mine->GetSiblingIndex(), 0);
@@ -376,6 +518,38 @@ TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
         EXPECT_FALSE(competition->hasCompetitionShowItems());
         ui->CloseAllWindows(false);
         bed.Run(0.6f);
+        Competition::OnFinished(profile(), *competition);
+        competition->Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, OnTheMapTheBoardsHideTheEdgePanelsWhileTheyShow) {
+    const char* panels[] = {"TopPanel", "TopRightPanel", "TopLeftPanel", "BottomPanel"};
+    for (eCompetitionType type : {eCompetitionType::Long, eCompetitionType::Short}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        for (const char* p : panels) ui->ShowPanel(p);
+        bed.Run(0.6f);
+        for (const char* p : panels) ASSERT_TRUE(ui->IsPanelOpen(p, true)) << p;
+        ProfileEntity* competition = Make(type, State::Active, 10);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), type);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
+        const bool weekly = type == eCompetitionType::Long;
+        ASSERT_TRUE(weekly ? ShowCompetition::ShowWindowLong(nullptr) : ShowShortCompetition::ShowWindowShort(nullptr));
+        bed.Run(1.5f);
+        for (const char* p : panels) EXPECT_FALSE(ui->IsPanelOpen(p, true)) << p;
+        IUIScreenController* board = weekly ? Shown<UICompetitionBoardController>() : Shown<UIShortCompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        ClickOn(board, "Frame/CloseButton");
+        bed.Run(1.f);
+        EXPECT_FALSE(board->IsVisible());
+        for (const char* p : panels) EXPECT_TRUE(ui->IsPanelOpen(p, true)) << p << " back after the board";
         Competition::OnFinished(profile(), *competition);
         competition->Destroy();
     }

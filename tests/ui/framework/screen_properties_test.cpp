@@ -85,14 +85,16 @@ TEST(ScreenIdsTest, ListsSeventyThreeIdsByKind) {
         windows += e.kind == ScreenIds::Kind::Window;
         offers += e.kind == ScreenIds::Kind::Offer;
     }
-    EXPECT_EQ(panels, 26);
-    EXPECT_EQ(windows, 43);
+    EXPECT_EQ(panels, 27);
+    EXPECT_EQ(windows, 42);
     EXPECT_EQ(offers, 4);
     ScreenIds::Kind kind;
     ASSERT_TRUE(ScreenIds::KindOf("DailyBonusOneChest", kind));
     EXPECT_EQ(kind, ScreenIds::Kind::Panel);
     // Opened over the battle-pass panel, and panels draw above every window.
     ASSERT_TRUE(ScreenIds::KindOf("BattlePassBuy", kind));
+    EXPECT_EQ(kind, ScreenIds::Kind::Panel);
+    ASSERT_TRUE(ScreenIds::KindOf("BattlePassInfo", kind));
     EXPECT_EQ(kind, ScreenIds::Kind::Panel);
     EXPECT_FALSE(ScreenIds::KindOf("Nope", kind));
 }
