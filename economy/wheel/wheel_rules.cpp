@@ -83,6 +83,7 @@ WheelOfFortuneSettings WheelOfFortuneSettings::FromJson(const Json& json, std::s
     WheelOfFortuneSettings s;
     s.firstSpin = BuiltInTable();
     s.secondSpin = BuiltInTable();
+    s.cheatSpin = BuiltInTable();
     if (!json.is_object()) {
         Log::Error(kTag, std::string(origin) + ": not an object; the built-in spin tables are used");
         return s;
@@ -92,6 +93,12 @@ WheelOfFortuneSettings WheelOfFortuneSettings::FromJson(const Json& json, std::s
         std::optional<WofSettingsSO> read = json.contains(key) ? ReadTable(json[key], why) : std::nullopt;
         if (read) *table = std::move(*read);
         else Log::Error(kTag, std::string(origin) + ": " + key + " " + why + "; the built-in table is used");
+    }
+    s.cheatSpin = s.firstSpin;
+    if (json.contains("_cheatSpin")) {
+        std::string why;
+        if (std::optional<WofSettingsSO> read = ReadTable(json["_cheatSpin"], why)) s.cheatSpin = std::move(*read);
+        else Log::Error(kTag, std::string(origin) + ": _cheatSpin " + why + "; the free table is used");
     }
     auto number = [&json](const char* key, float fallback) {
         auto it = json.find(key);

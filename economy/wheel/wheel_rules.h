@@ -38,6 +38,9 @@ struct WheelOfFortuneSettings {
 
     WofSettingsSO firstSpin;
     WofSettingsSO secondSpin;
+    /// The developer's table (the cheat panel's wheel): every slot a big prize; the free table
+    /// when the asset has none.
+    WofSettingsSO cheatSpin;
     float minTimeToWheel = 4.f;
     float maxTimeToWheel = 6.f;
 

@@ -112,6 +112,7 @@ TEST(WheelRulesTest, ShippedTablesLoadAndBadTablesFallBackLogged) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
         EXPECT_EQ(s.firstSpin._items.size(), 8u);
         EXPECT_EQ(s.secondSpin._items.size(), 8u);
+        EXPECT_EQ(s.cheatSpin._items.size(), 8u);
         EXPECT_GT(s.firstSpin.TotalWeight(), 0);
     }
     auto slot = [](nlohmann::json weight) {
@@ -131,6 +132,13 @@ TEST(WheelRulesTest, ShippedTablesLoadAndBadTablesFallBackLogged) {
         EXPECT_EQ(s.firstSpin._items.size(), 8u);
         EXPECT_EQ(s.firstSpin.TotalWeight(), WheelOfFortuneSettings::BuiltInTable().TotalWeight());
         EXPECT_EQ(DrawSlot(s.secondSpin), 5) << "the good table is read as it stands";
+    }
+    // The developer's table is optional: the free table without it, or when it is broken.
+    for (const nlohmann::json& json : {nlohmann::json{{"_firstSpin", good}}, {{"_firstSpin", good}, {"_cheatSpin", zeros}}}) {
+        LogCapture log;
+        const auto s = WheelOfFortuneSettings::FromJson(json, "test");
+        EXPECT_EQ(log.Count(LogLevel::Error), json.contains("_cheatSpin") ? 2 : 1) << json.dump();  // _secondSpin missing
+        EXPECT_EQ(DrawSlot(s.cheatSpin), 5) << json.dump();
     }
 }
 
