@@ -87,6 +87,8 @@ protected:
         props->profile = &contexts->profile();
         props->onClose = [this] { ++closed; };
         auto* w = dynamic_cast<UILevelCelebrationController*>(ui->ShowPanel("LevelCelebrationPopup", props));
+        // The mini game comes after the mascot and the rewards.
+        for (int i = 0; i < 60 * 10 && w && !w->miniGameStarted(); ++i) bed.Step();
         bed.Run(0.5f);
         return w;
     }
