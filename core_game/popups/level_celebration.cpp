@@ -187,6 +187,9 @@ void UILevelCelebrationController::OnPropertiesSet() {
     AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), paid, AnalyticsHelpers::ResultWindow::Win,
                                          AnalyticsHelpers::ResultAction::GetReward);
     MakePlates(paid);
+    // The goods bar must be there when the reward road pays, so that its counters take the
+    // stars' flight from the plates.
+    if (!paid.empty()) ShowTopPanel();
 
     const int stars = p ? std::clamp(p->stars, 0, 3) : 0;
     for (int k = 0; k < 3; ++k)
@@ -498,7 +501,7 @@ IUIScreenController* BuildLevelCelebrationPopup(const ScreenSpec& s, Transform* 
     ui::AnchoredRect("Rewards", frame, {0.5f, 0.5f}, {0.f, kStageY}, {600.f, 420.f});
     RectTransform* cat = ui::AnchoredRect("Cat", frame, {0.5f, 0.5f}, {0.f, kStageY}, {300.f, 260.f});
     ui::AddLabel(cat, kCatFaces[0], 210.f)->raycastTarget(false);
-    Line(frame, "Score", 40.f, 60.f, "", 46.f);
+    Line(frame, "Score", 100.f, 50.f, "", 44.f);
     ui::AnchoredRect("Field", frame, {0.5f, 0.5f}, {0.f, -250.f}, {820.f, 440.f});
     Action(frame, "ContinueButton", {0.f, 80.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
     // Over everything while the intro runs.

@@ -151,6 +151,12 @@ public:
         auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
         return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
     }
+    /// The celebration once its continue button is offered (with the mini game), else null.
+    UILevelCelebrationController* CelebrationContinueUp() {
+        UILevelCelebrationController* c = CelebrationUp();
+        engine::Transform* b = c ? c->transform()->Find("Frame/ContinueButton") : nullptr;
+        return b && b->gameObject()->activeInHierarchy() ? c : nullptr;
+    }
     void WatchCelebration() {
         auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
         const bool shown = c && c->IsVisible();
@@ -248,7 +254,7 @@ public:
     }
     /// The same, pressing start on the win-streak gift notice when it asks, and play on the map
     /// when a win has brought the player back there; counts the gift presses.
-    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 600) {
+    bool PlaysLevelPressingGiftStart(int level, int& giftStarts, int frames = 1200) {
         bool playPressed = false;
         int playPressedAt = 0;
         return StepUntil([&] {
