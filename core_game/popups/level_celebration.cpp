@@ -381,7 +381,9 @@ void UILevelCelebrationController::StartMiniGame(const UICelebrationProperties& 
             if (UILevelCelebrationController* c = self.get()) showContinue(*c);
         },
         [self] {
-            if (UILevelCelebrationController* c = self.get()) c->_closeIn = kCloseAfterGame;
+            // The panel goes once the last taken tile has fallen.
+            if (UILevelCelebrationController* c = self.get())
+                c->_closeIn = std::max(kCloseAfterGame, c->_field ? c->_field->FlyingFor() : 0.f);
         });
 }
 

@@ -73,6 +73,8 @@ public:
         }
     }
     std::string TypeName() const override { return "LevelWinTileFx"; }
+    /// Seconds until a fly-away has fallen.
+    float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f - _age) : 0.f; }
 
 private:
     void StepAppear(RectTransform* rect) {
@@ -90,8 +92,10 @@ private:
     }
     void StepFlyAway(RectTransform* rect) {
         constexpr float kUp = 0.25f, kFall = 0.5f;
-        if (_age < kUp) {
-            const float k = _age / kUp;
+        const float age = _age - delay;
+        if (age < 0.f) return;
+        if (age < kUp) {
+            const float k = age / kUp;
             const float s = 1.f + InOutCubic(k);
             // A turn over for a question mark, a wobble for the others.
             const float squash = revealed.empty() ? 1.f : std::fabs(std::cos(std::numbers::pi_v<float> * k));
@@ -104,7 +108,7 @@ private:
             }
             return;
         }
-        const float k = std::min((_age - kUp) / kFall, 1.f);
+        const float k = std::min((age - kUp) / kFall, 1.f);
         rect->anchoredPosition({rest.x, rest.y - 1200.f * InSine(k)});
         rect->localEulerAngles({0.f, 0.f, fallAngle * k});
         GroupOf(gameObject())->alpha(1.f - InExpo(k));
@@ -266,6 +270,12 @@ void UILevelWinField::Tap(int i) {
     if (!asked) _adPending = false;
 }
 
+float UILevelWinField::FlyingFor() const {
+    float left = 0.f;
+    for (LevelWinTileFx* fx : gameObject()->GetComponentsInChildren<LevelWinTileFx>()) left = std::max(left, fx->left());
+    return left;
+}
+
 void UILevelWinField::Shake(int i) {
     Transform* t = gameObject()->transform()->Find(TileName(i));
     // A shake already running is not started again.
@@ -279,7 +289,7 @@ void UILevelWinField::Shake(int i) {
     reward_fx::PlaySound(gameObject(), "tile_wrong");
 }
 
-void UILevelWinField::FlyAway(int i) {
+void UILevelWinField::FlyAway(int i, float delay) {
     Transform* t = gameObject()->transform()->Find(TileName(i));
     if (!t) return;
     // The copy flies; the tile itself leaves the game at once.
@@ -298,6 +308,7 @@ void UILevelWinField::FlyAway(int i) {
     Rand rand(Rand::NextSeed());
     auto* fx = copy->AddComponent<LevelWinTileFx>();
     fx->mode = LevelWinTileFx::Mode::FlyAway;
+    fx->delay = delay;
     fx->rest = {def.x, def.y};
     fx->wobble = rand.Int(1, 10) <= 5 ? 1.f : -1.f;
     fx->fallAngle = rand.Float(-45.f, 45.f);
@@ -308,7 +319,8 @@ void UILevelWinField::FlyAway(int i) {
 
 void UILevelWinField::Take(int i) {
     HideHand();
-    FlyAway(i);
+    // Collected tiles leave one after another, 0.15 s apart.
+    FlyAway(i, _collecting ? 0.15f * static_cast<float>(_collected++) : 0.f);
     _active[static_cast<std::size_t>(i)] = false;
     const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
     if (filled.reward && !filled.reward->isFree()) {
@@ -324,6 +336,7 @@ void UILevelWinField::Take(int i) {
 void UILevelWinField::CollectAllRewards() {
     if (_ended || _collecting) return;
     _collecting = true;
+    _collected = 0;
     HideHand();
     for (bool any = true; any;) {
         any = false;

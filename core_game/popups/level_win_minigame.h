@@ -42,6 +42,8 @@ public:
     int tilesLeft() const;
     bool IsTop(int i) const { return i >= 0 && i < static_cast<int>(_top.size()) && _top[i]; }
     const std::vector<level_win::FilledTile>& filled() const { return _filled; }
+    /// Seconds until the taken tiles still in the air have fallen.
+    float FlyingFor() const;
     /// Shakes started on covered tiles.
     int shakes() const { return _shakes; }
     /// The tile the first-time hand points at (-1 while no hand shows).
@@ -51,7 +53,7 @@ public:
 private:
     void Take(int i);
     void Shake(int i);
-    void FlyAway(int i);
+    void FlyAway(int i, float delay);
     void UpdateTiles();
     void InvokeOnTilesEmpty();
     void HideHand();
@@ -68,6 +70,7 @@ private:
     bool _adPending = false;
     int _handAt = -1;
     int _shakes = 0;
+    int _collected = 0;
 };
 
 }  // namespace qb

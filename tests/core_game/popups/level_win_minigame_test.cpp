@@ -151,6 +151,8 @@ TEST_F(LevelWinMiniGameTest, TapsTakeTopTilesAdsCountOnlyWhenWatchedAndContinueC
     EXPECT_EQ(analytics.tracker.results, std::vector<std::string>{"LW_Pyramid:1"});
     EXPECT_EQ(closed, 0);
     bed.Run(1.f);
+    EXPECT_TRUE(ui->IsPanelOpen("LevelCelebrationPopup", true)) << "the collected tiles leave 0.15 s apart and are still falling";
+    bed.Run(1.f);
     EXPECT_FALSE(ui->IsPanelOpen("LevelCelebrationPopup", true));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(analytics.tracker.results.size(), 1u) << "reported once";
