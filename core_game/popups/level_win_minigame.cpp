@@ -314,6 +314,7 @@ void UILevelWinField::FlyAway(int i, float delay) {
     fx->fallAngle = rand.Float(-45.f, 45.f);
     const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
     if (filled.questionMark && filled.reward) fx->revealed = RewardGoodsCaption(*filled.reward);
+    reward_fx::SparkBurst(gameObject()->transform(), {def.x, def.y}, 6, def.width, 0.5f, delay);
     reward_fx::PlaySound(gameObject(), "tile_tap");
 }
 
