@@ -226,6 +226,7 @@ TEST_F(WheelOfFortunePopupTest, TheFlyInLandsAtTheRestPoseAndOnlyThenTakesTheSpi
     EXPECT_LT(reel(w)->localScale().x, 0.8f);
     EXPECT_GT(reel(w)->anchoredPosition().y, rest.y + 100.f) << "hops up";
     EXPECT_FALSE(Active(w, "Frame/TitleBand")) << "the title comes at half time";
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_fly_in.png"));
     ClickOn(bed, w, "Frame/SpinButton");
     EXPECT_EQ(w->state(), State::FreeWait) << "not spun in the air";
 
@@ -240,11 +241,14 @@ TEST_F(WheelOfFortunePopupTest, TheFlyInLandsAtTheRestPoseAndOnlyThenTakesTheSpi
     EXPECT_TRUE(Active(w, "Frame/TitleBand"));
     EXPECT_TRUE(w->hintShown()) << "the first time the finger points at the spin button at once";
 
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_landed.png"));
+    const int clicks = w->clicks();
     ClickOn(bed, w, "Frame/SpinButton");
     EXPECT_EQ(w->state(), State::FreeSpining);
     EXPECT_FALSE(w->hintShown());
-    const int clicks = w->clicks();
-    Run(9.f);
+    Run(1.5f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_spinning.png"));
+    Run(7.5f);
     EXPECT_EQ(w->CurrentIndex(), 3);
     EXPECT_GT(w->clicks() - clicks, 16) << "the pins click past the pointer, at least two turns of 8";
     EXPECT_NEAR(w->flapperAngle(), 0.f, 0.5f) << "at rest on the slot's centre no pin pushes";
