@@ -124,6 +124,8 @@ TEST_F(LevelCelebrationTest, TheStarsArePaidAtOnceAndFlyFromTheirPlatesBeforeThe
     EXPECT_EQ(contexts->profile().GetGroup(ProfileMatcher::LevelReward()).count(), 0);
     const std::vector<RewardPlate*> plates = w->plates();
     ASSERT_EQ(plates.size(), 4u) << "three stars and the key";
+    EXPECT_EQ(plates[0]->_icon->text(), "⭐");
+    EXPECT_EQ(plates[3]->_icon->text(), "🔑") << "the key comes last, with its own picture";
     EXPECT_TRUE(w->blocked());
     EXPECT_FALSE(Active(w, "Frame/ContinueButton"));
 
