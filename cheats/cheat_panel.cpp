@@ -14,10 +14,13 @@
 #include "cheats/minigame_window.h"
 #include "core/base/log.h"
 #include "core_game/field/field.h"
+#include "core_game/popups/daily_bonus_popup.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "events/competition/competition_cheats.h"
 #include "meta/data/builder_data.h"
+#include "meta/systems/map_systems.h"
 #include "model/manage/services.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -268,6 +271,48 @@ void UICheatPanelController::UI_BuyAll() {
     }
 }
 
+void UICheatPanelController::UI_WinMinigames() {
+    auto settings = MetaBuilderSettings::Current();
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (!settings || !profile.hasCurrentMetaScene()) return;
+    const std::vector<PropertyCache>* properties = settings->getPropertiesCache(profile.currentMetaScene().sceneName);
+    if (!properties) return;
+    int won = 0;
+    for (const PropertyCache& p : *properties)
+        for (const PriceForSkin& price : p.skinPrices) {
+            // The classic pack is the main road's levels: there is no bonus level to record.
+            if (price.minigame.IsClassic() || !OwnsSkin(profile, p.propertyId, price.skinId) ||
+                price.minigame.IsAlreadyPlayed(profile))
+                continue;
+            ProfileEntity* record = profile.CreateEntity();
+            record->AddPermLevelPack(price.minigame.levelPackName());
+            record->AddPermLevel(price.minigame.levelIndex(profile));
+            ++won;
+        }
+    Log::Info(kTag, "bonus levels recorded as won: " + std::to_string(won));
+}
+
+void UICheatPanelController::UI_ShowWheel() {
+    IUIFrame* frame = Frame();
+    if (!frame) return;
+    auto props = std::make_shared<UIFortuneWheelProperties>();
+    props->firstSpin = WheelSettings().cheatSpin;
+    props->OnReward = [](ProfileEntity* reward) {
+        if (reward) reward->ReplaceRewardSource("cheat");
+    };
+    if (!frame->ShowPanel("WheelOfFortunePopup", props)) Log::Error(kTag, "the wheel cannot be shown");
+    Hide();
+}
+
+void UICheatPanelController::UI_ShowDailyBonus() {
+    // The bonus is due again for the queue as well.
+    if (ProfileEntity* current = Current(); current && current->hasDailyBonusDate()) current->RemoveDailyBonusDate();
+    Hide();
+    if (IUIFrame* frame = Frame())
+        if (!frame->OpenWindow("DailyBonusBasePopup", std::make_shared<UIDailyBonusPopupProperties>()))
+            Log::Error(kTag, "the daily bonus cannot be shown");
+}
+
 // ---- the weekly competition
 
 void UICheatPanelController::UI_StartCompetition() {
@@ -392,6 +437,9 @@ const Entry kEntries[] = {
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
+    {"WinMinigames", "cheats.map.winMinigames", [](C& c) { c.UI_WinMinigames(); }, kGreen},
+    {"ShowWheel", "cheats.map.wheel", [](C& c) { c.UI_ShowWheel(); }, kBlue},
+    {"ShowDailyBonus", "cheats.map.dailyBonus", [](C& c) { c.UI_ShowDailyBonus(); }, kBlue},
     {"AdsCheat", "cheats.ads.open", [](C& c) { c.UI_AdsCheat(); }, kBlue},
     {"StartCompetition", "cheats.competition.start", [](C& c) { c.UI_StartCompetition(); }, kGreen},
     {"WinCompetition", "cheats.competition.win", [](C& c) { c.UI_WinCompetition(); }, kGreen},

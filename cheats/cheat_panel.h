@@ -56,6 +56,12 @@ public:
     void UI_AdsCheat();
     /// Buys the next skin of every building the map shows but its last one.
     void UI_BuyAll();
+    /// Records every unplayed bonus level of the bought skins of this map as played.
+    void UI_WinMinigames();
+    /// The wheel of fortune with the developer's table; its prizes come from "cheat".
+    void UI_ShowWheel();
+    /// Today's daily bonus taken back, and its window opened.
+    void UI_ShowDailyBonus();
     /// Throws, for the crash reports: the engine's guards log it as any other failure.
     [[noreturn]] void UI_Crash();
     static constexpr const char* kMiniGameScene = "Match3-Mini";

@@ -24,6 +24,7 @@
 #include "ui/framework/ui_settings.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/daily_bonus_popup.h"
+#include "core_game/popups/level_celebration.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/consent_window.h"
@@ -303,116 +304,6 @@ void UIPauseCorePopupController::UI_Restart() { Choose(Result::Restart); }
 void UIPauseCorePopupController::UI_Exit() { Choose(Result::Exit); }
 void UIPauseCorePopupController::UI_Continue() { Choose(Result::Continue); }
 
-// ---- celebration -----------------------------------------------------------------------------
-
-void UILevelCelebrationController::AddListeners() {
-    Bind(this, "Frame/ContinueButton", [](UILevelCelebrationController& c) { c.UI_Continue(); });
-}
-
-std::vector<ProfileEntity*> PayLevelRewards(ProfileContext& profile) {
-    std::vector<ProfileEntity*> paid;
-    for (ProfileEntity* e : profile.GetGroup(ProfileMatcher::LevelReward()).GetEntities()) {
-        if (e->isReward()) continue;  // already on the reward road
-        e->isReward(true);
-        e->ReplaceRewardSource(RewardSourceIds::LevelWin);
-        paid.push_back(e);
-    }
-    return paid;
-}
-
-namespace {
-std::function<void(IUIFrame&, bool)>& CelebrationCompanion() {
-    static std::function<void(IUIFrame&, bool)> companion;
-    return companion;
-}
-}  // namespace
-
-void SetCelebrationCompanion(std::function<void(IUIFrame& frame, bool shown)> companion) {
-    CelebrationCompanion() = std::move(companion);
-}
-
-void UILevelCelebrationController::OnPropertiesSet() {
-    auto p = Props();
-    _shownFor = 0.f;
-    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true); frame && CelebrationCompanion()) {
-        CelebrationCompanion()(*frame, true);
-        Once(this, &IUIScreenController::OutTransitionStarting, [](UILevelCelebrationController& c) {
-            if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true))
-                if (CelebrationCompanion()) CelebrationCompanion()(*f, false);
-        });
-    }
-    // Below the first star level only the mascot shows and the rewards stay where they are.
-    std::vector<ProfileEntity*> paid;
-    if (p && p->profile && !p->showCatOnly) {
-        paid = PayLevelRewards(*p->profile);
-        if (!paid.empty()) Log::Info(kTag, "LevelCelebrationPopup pays " + std::to_string(paid.size()) + " level rewards");
-    }
-    if (!paid.empty()) FlyToGoodsBar(paid);
-    AnalyticsHelpers::Field_ResultWindow(Contexts::sharedInstance(), paid, AnalyticsHelpers::ResultWindow::Win,
-                                         AnalyticsHelpers::ResultAction::GetReward);
-    const int stars = p ? std::clamp(p->stars, 0, 3) : 0;
-    for (int k = 0; k < 3; ++k)
-        if (Transform* s = gameObject()->transform()->Find("Frame/Stars/Star" + std::to_string(k)))
-            if (Text* t = s->gameObject()->GetComponent<Text>()) t->color(k < stars ? Color::white() : Color(0.25f, 0.25f, 0.25f, 0.6f));
-    if (Transform* s = gameObject()->transform()->Find("Frame/Stars")) s->gameObject()->SetActive(!(p && p->showCatOnly));
-    if (Transform* b = gameObject()->transform()->Find("Frame/ContinueButton")) b->gameObject()->SetActive(!(p && p->showCatOnly));
-    if (Text* score = FindText(gameObject(), "Frame/Score"))
-        score->text(p ? CoreText("core.win.score") + " " + std::to_string(p->score) : std::string());
-    if (p && !p->showCatOnly) StartMiniGame(*p);
-}
-
-void UILevelCelebrationController::StartMiniGame(const UICelebrationProperties& p) {
-    _closeIn = -1.f;
-    _field = Handle<UILevelWinField>();
-    Transform* holder = gameObject()->transform()->Find("Frame/Field");
-    if (!holder) return;
-    // A field of an earlier showing goes first.
-    for (int i = holder->childCount() - 1; i >= 0; --i) Object::DestroyImmediate(holder->GetChild(i)->gameObject());
-    ProfileEntity* current = p.profile && p.profile->isCurrent() ? p.profile->currentEntity() : nullptr;
-    const int level = current && current->hasPermLevel() ? current->permLevel().value : 0;
-    UILevelWinField* field = UILevelWinField::CreateField(static_cast<RectTransform*>(holder), level);
-    if (!field) return;
-    _field = Handle<UILevelWinField>(field);
-    Handle<UILevelCelebrationController> self(this);
-    field->Create({}, [self] {
-        if (UILevelCelebrationController* c = self.get()) c->_closeIn = kCloseAfterGame;
-    });
-}
-
-void UILevelCelebrationController::FlyToGoodsBar(const std::vector<ProfileEntity*>& paid) {
-    // The won goods fly from the panel's stars into the goods bar, shown meanwhile.
-    if (Transform* from = gameObject()->transform()->Find("Frame/Stars"))
-        for (ProfileEntity* e : paid) e->ReplaceTransform(SceneObjectRef(from));
-    UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true);
-    if (!frame || frame->IsPanelOpen("TopPanel", true) || !frame->ShowPanel("TopPanel")) return;
-    Once(this, &IUIScreenController::OutTransitionStarting, [](UILevelCelebrationController& c) {
-        if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true)) f->HidePanel("TopPanel");
-    });
-}
-
-void UILevelCelebrationController::Update() {
-    if (_closeIn >= 0.f) {
-        _closeIn -= Clock().unscaledDeltaTime();
-        if (_closeIn < 0.f && IsVisible() && !IsAnimated()) Hide(true);
-        else if (_closeIn < 0.f) _closeIn = 0.f;  // still coming in: closes once it has
-        return;
-    }
-    auto p = Props();
-    if (!p || !p->showCatOnly || !IsVisible() || IsAnimated()) return;
-    // Mascot only: nothing to press, the panel goes once the mascot has been seen.
-    _shownFor += Clock().unscaledDeltaTime();
-    if (_shownFor >= kCatOnlySeconds) Hide(true);
-}
-
-void UILevelCelebrationController::UI_Continue() {
-    // With a mini game the continue takes what is left on the field; its end closes the panel.
-    if (UILevelWinField* f = _field.get(); f && !f->ended()) {
-        f->CollectAllRewards();
-        return;
-    }
-    if (IsVisible() && !IsAnimated()) Hide(true);
-}
-
 // ---- registry ----------------------------------------------------------------------------------
 
 void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
@@ -462,21 +353,7 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
         Action(frame, "HomeButton", {150.f, 540.f}, {290.f, 130.f}, kRed, CoreText("core.pause.home"));
         return Finish<UIPauseCorePopupController>(static_cast<RectTransform*>(frame->parent()), s);
     });
-    registry.Register("LevelCelebrationPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
-        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-        RectTransform* frame = Frame(root, {940.f, 1500.f}, CoreText("core.win.title"), false);
-        RectTransform* stars = ui::AnchoredRect("Stars", frame, {0.5f, 0.5f}, {0.f, 450.f}, {800.f, 260.f});
-        for (int k = 0; k < 3; ++k) {
-            RectTransform* star = ui::AnchoredRect("Star" + std::to_string(k), stars, {0.5f, 0.5f},
-                                                   {(static_cast<float>(k) - 1.f) * 250.f, k == 1 ? 40.f : 0.f}, {240.f, 240.f});
-            ui::AddLabel(star, "⭐", k == 1 ? 200.f : 160.f);
-        }
-        Line(frame, "Picture", 270.f, 150.f, "😸", 120.f);
-        Line(frame, "Score", 170.f, 80.f, "", 50.f);
-        ui::AnchoredRect("Field", frame, {0.5f, 0.5f}, {0.f, -160.f}, {820.f, 520.f});
-        Action(frame, "ContinueButton", {0.f, 80.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
-        return Finish<UILevelCelebrationController>(root, s);
-    });
+    registry.Register("LevelCelebrationPopup", BuildLevelCelebrationPopup);
     RegisterLevelPopupScreens(registry);
     RegisterMetaPopupScreens(registry);
     RegisterNotificationsPopup(registry);

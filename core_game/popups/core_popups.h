@@ -8,14 +8,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core_game/popups/level_win_minigame.h"
 #include "core_game/popups/meta_popups.h"
 #include "economy/goods/with_goods_item.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "ui/framework/screen_controller.h"
 
 namespace qb {
+
+class RewardPlate;
 
 class IUIFrame;
 class ProfileContext;
@@ -196,32 +200,78 @@ public:
 /// reward from "level_win", which the reward road adds to the player. Answers those it paid.
 std::vector<ProfileEntity*> PayLevelRewards(ProfileContext& profile);
 
-/// "LevelCelebrationPopup": the stars of the won level and a continue button that hides it
-/// (its OnClose then continues the after-win sequence).
+/// "LevelCelebrationPopup": fireworks and the earned stars, the mascot popping up from below
+/// and going down again, then the level's rewards as plates that fly in and drop their goods
+/// into the top bar, then the mini game; its end (or the continue button) closes the panel
+/// (its OnClose then continues the after-win sequence). Mascot only: the panel closes once
+/// the mascot has gone down. Input is blocked until the mini game.
 class UILevelCelebrationController : public PanelController<UICelebrationProperties> {
 public:
-    /// How long the mascot stays up before a mascot-only celebration closes by itself (s).
-    static constexpr float kCatOnlySeconds = 2.85f;
+    /// The mascot's pop-up: wait, rise, stay, go down (s).
+    static constexpr float kCatWait = 0.25f, kCatRise = 0.35f, kCatStay = 2.f, kCatFall = 0.25f;
+    static constexpr float kCatOnlySeconds = kCatWait + kCatRise + kCatStay + kCatFall;
+    /// The pause before the reward plates fly (s); plate i starts 0.15 s after plate i - 1.
+    static constexpr float kRewardPause = 0.65f;
+    static constexpr float kPlateStep = 0.15f, kPlateFly = 0.25f;
+    /// Spacing of the plates' rows and columns.
+    static constexpr float kPlateSpan = 120.f;
+
+    UILevelCelebrationController();
+    ~UILevelCelebrationController() override;
 
     void UI_Continue();
     void Update() override;
     std::string TypeName() const override { return "UILevelCelebrationController"; }
 
-    /// The mini game hosted below the stars; null in mascot-only mode or without a layout.
+    /// The mini game hosted below the stars; null before its phase, in mascot-only mode or
+    /// without a layout.
     UILevelWinField* field() const { return _field.get(); }
     /// How long the panel stays after the mini game is over (s).
     static constexpr float kCloseAfterGame = 0.45f;
+    /// The plates of the level's rewards, in holder order (battle-pass keys last).
+    std::vector<RewardPlate*> plates() const;
+    /// Where plate i rests, in the holder's frame.
+    static std::vector<engine::Vector2> PlateLayout(int plates, int starPlates, float span);
+    /// Input is blocked (the intro runs).
+    bool blocked() const;
+    /// The mini game's phase has begun.
+    bool miniGameStarted() const { return _miniGameStarted; }
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
 
 private:
-    void FlyToGoodsBar(const std::vector<ProfileEntity*>& paid);
+    struct Timed {
+        float at;
+        std::function<void()> fn;
+    };
+    void After(float seconds, std::function<void()> fn);
+    void OnShown();
+    void AfterCat();
+    void RunFlyingResources(float pause);
+    void MakePlates(const std::vector<ProfileEntity*>& paid);
+    void DropPlates();
+    void StepAnimations();
+    void ShowTopPanel();
     void StartMiniGame(const UICelebrationProperties& p);
-    float _shownFor = 0.f;
+    void BlockInput(bool block);
+
     engine::Handle<UILevelWinField> _field;
     float _closeIn = -1.f;
+    float _clock = 0.f;
+    std::vector<Timed> _timeline;
+    int _run = 0;
+    float _catFrom = -1.f;
+    float _starsFrom = -1.f, _starsTo = 1.f, _starsSeconds = 0.3f;
+    float _platesFrom = -1.f;
+    float _platesOutFrom = -1.f;
+    float _captionFrom = -1.f;
+    float _dimFrom = -1.f;
+    std::vector<engine::Handle<RewardPlate>> _plates;
+    std::vector<engine::Vector2> _plateRest;
+    bool _miniGameStarted = false;
+    bool _topPanelOpened = false;
 };
 
 /// A screen shown beside the celebration (the race's progress strip): called with true as the

@@ -14,6 +14,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/open_present.h"
 
 namespace qb {
 
@@ -36,11 +37,13 @@ IUIFrame* FrameOf(const Behaviour* b) {
     return b && b->gameObject() ? b->gameObject()->GetComponentInParent<UIFrame>(true) : nullptr;
 }
 
-std::shared_ptr<UIDailyBonusChestsProperties> ChestsFor(const std::vector<WithGoodsItem>& rewards) {
-    auto p = std::make_shared<UIDailyBonusChestsProperties>();
-    p->rewards = rewards;
-    const int n = static_cast<int>(rewards.size());
-    for (int i = 0; i < n; ++i) p->chests.push_back(daily_bonus::ChestIndexFor(n, i));
+/// The chest-opening panel's record for rewards already on the reward road: the queue goes on
+/// when it closes.
+std::shared_ptr<UIOpenPresentProperties> PresentsProps(std::function<void()> onClose) {
+    auto p = std::make_shared<UIOpenPresentProperties>();
+    // Over the map's own panels.
+    p->priority = PanelPriority::Prioritary;
+    p->OnClose(std::move(onClose));
     return p;
 }
 
@@ -80,10 +83,15 @@ bool ShowDailyBonus::HandleAction(ManageEntity*, std::function<void()> onComplet
         return ui->OpenWindow(kWindow, props) != nullptr;
     }
     const std::vector<WithGoodsItem> rewards = DailyBonusSettings().Get1ChestRandomReward();
-    auto chests = ChestsFor(rewards);
-    chests->onClose = std::move(onCompleted);
-    if (!ui->ShowPanel(kChestsPanel, chests)) return false;
-    daily_bonus::GiveRewards(profile, rewards, false, now);
+    // The day is stored with the rewards, so a quit before the tap cannot pay it twice.
+    auto props = PresentsProps(std::move(onCompleted));
+    props->OpenPresentPrefabId = kChestsPanel;
+    props->AddPresent(PresentType::Giftbox, daily_bonus::GiveRewards(profile, rewards, false, now));
+    if (!ui->ShowPanel(kChestsPanel, props)) {
+        // Paid all the same; the queue must go on.
+        Log::Error(kTag, "the chest window could not be shown");
+        if (props->OnClose()) props->OnClose()();
+    }
     return true;
 }
 
@@ -135,15 +143,26 @@ void UIDailyBonusController::UI_OpenAll() {
 
 void UIDailyBonusController::GiveRewards(const std::vector<WithGoodsItem>& rewards, bool forVideo) {
     Contexts& contexts = Contexts::sharedInstance();
-    daily_bonus::GiveRewards(contexts.profile(), rewards, forVideo, DateTime::Now());
-    auto chests = ChestsFor(rewards);
-    for (int chest : chests->chests) SetActive(gameObject(), "Frame/Chests/Chest" + std::to_string(chest), false);
+    const std::vector<ProfileEntity*> paid = daily_bonus::GiveRewards(contexts.profile(), rewards, forVideo, DateTime::Now());
     // The queue goes on when the chests panel closes, not with this window.
+    auto props = PresentsProps({});
     if (auto p = Props()) {
-        chests->onClose = p->OnClose();
+        props->OnClose(p->OnClose());
         p->OnClose({});
     }
-    if (IUIFrame* ui = FrameOf(this)) ui->ShowPanel(kChestsPanel, chests);
+    const int n = static_cast<int>(paid.size());
+    for (int i = 0; i < n; ++i) {
+        // Each reward's chest flies from where the player saw it into the chest row.
+        const std::string chest = "Frame/Chests/Chest" + std::to_string(daily_bonus::ChestIndexFor(n, i));
+        Transform* at = gameObject()->transform()->Find(chest);
+        props->AddPresent(PresentType::Giftbox, at, {paid[static_cast<std::size_t>(i)]});
+        SetActive(gameObject(), chest, false);
+    }
+    IUIFrame* ui = FrameOf(this);
+    if (!ui || !ui->ShowPanel("OpenPresent", props)) {
+        Log::Error(kTag, "the chest window could not be shown");
+        if (props->OnClose()) props->OnClose()();
+    }
     _closeIn = kCloseDelay;
 }
 
@@ -151,33 +170,6 @@ void UIDailyBonusController::Update() {
     if (_closeIn < 0.f) return;
     _closeIn -= Clock().unscaledDeltaTime();
     if (_closeIn < 0.f) UI_Close();
-}
-
-// ---- the opened chests -----------------------------------------------------------------------
-
-void UIDailyBonusChestsController::AddListeners() {
-    Bind(this, "Frame/CollectButton", [](UIDailyBonusChestsController& c) { c.UI_Collect(); });
-}
-
-void UIDailyBonusChestsController::OnPropertiesSet() {
-    auto p = Props();
-    for (int i = 0; i < 3; ++i) {
-        const WithGoodsItem* goods = nullptr;
-        if (p)
-            for (std::size_t k = 0; k < p->rewards.size() && k < p->chests.size(); ++k)
-                if (p->chests[k] == i) goods = &p->rewards[k];
-        const std::string chest = "Frame/Chests/Chest" + std::to_string(i);
-        SetActive(gameObject(), chest, goods != nullptr);
-        if (!goods) continue;
-        if (Text* t = FindText(gameObject(), chest)) t->text(RewardGoodsIcon(goods->priceType()));
-        // The amount shows only when it is not 1.
-        if (Text* t = FindText(gameObject(), chest + "/Amount"))
-            t->text(goods->Amount() == 1 ? std::string() : std::to_string(goods->Amount()));
-    }
-}
-
-void UIDailyBonusChestsController::UI_Collect() {
-    if (IsVisible() && !IsAnimated()) Hide(true);
 }
 
 // ---- registry --------------------------------------------------------------------------------
@@ -191,18 +183,6 @@ void RegisterDailyBonusScreens(ScreenFactoryRegistry& registry) {
         Action(frame, "OpenOneButton", {0.f, 290.f}, {560.f, 150.f}, kGreen, BonusText("daily_bonus.openOne"));
         Action(frame, "OpenAllButton", {0.f, 110.f}, {560.f, 140.f}, kBlue, "▶ " + BonusText("daily_bonus.openAll"));
         return Finish<UIDailyBonusController>(root, s);
-    });
-    registry.Register(kChestsPanel, [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
-        RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-        RectTransform* frame = popup_kit::Frame(root, {940.f, 900.f}, BonusText("daily_bonus.reward"), false);
-        RectTransform* row = Chests(frame, 100.f);
-        for (int i = 0; i < 3; ++i) {
-            auto* chest = static_cast<RectTransform*>(row->Find("Chest" + std::to_string(i)));
-            if (Text* icon = chest->gameObject()->GetComponent<Text>()) icon->fontSize(130.f);
-            ui::AddLabel(ui::AnchoredRect("Amount", chest, {0.5f, 0.5f}, {0.f, -150.f}, {270.f, 80.f}), "", 64.f, kInk);
-        }
-        Action(frame, "CollectButton", {0.f, 120.f}, {560.f, 150.f}, kGreen, BonusText("daily_bonus.collect"));
-        return Finish<UIDailyBonusChestsController>(root, s);
     });
 }
 

@@ -2,7 +2,8 @@
 // The daily bonus on the map: the trigger-queue step `ShowDailyBonus` checks whether today's
 // bonus is due and, when the daily-bonus ad placement is active, opens "DailyBonusBasePopup"
 // (one chest for free or all three for a rewarded ad); otherwise one chest opens straight away.
-// The opened chests show on "DailyBonusOneChest", whose closing lets the queue go on.
+// The opened chests show on the chest-opening panel ("DailyBonusOneChest" for the single chest,
+// "OpenPresent" with the chests flying in from the window), whose closing lets the queue go on.
 //
 //   RegisterDailyBonusScreens(ScreenFactoryRegistry::Default());
 #include <functional>
@@ -58,27 +59,8 @@ private:
     float _closeIn = -1.f;
 };
 
-/// The opened chests: each reward at its chest, and a collect button.
-class UIDailyBonusChestsProperties : public PanelProperties {
-public:
-    /// Over the map's own panels.
-    UIDailyBonusChestsProperties() : PanelProperties(PanelPriority::Prioritary) {}
-    std::vector<WithGoodsItem> rewards;
-    /// The chest (0..2) of each reward.
-    std::vector<int> chests;
-};
-
-class UIDailyBonusChestsController : public PanelController<UIDailyBonusChestsProperties> {
-public:
-    void UI_Collect();
-    std::string TypeName() const override { return "UIDailyBonusChestsController"; }
-
-protected:
-    void AddListeners() override;
-    void OnPropertiesSet() override;
-};
-
-/// "DailyBonusBasePopup" and "DailyBonusOneChest".
+/// "DailyBonusBasePopup" (the chests open on the chest-opening panel, "DailyBonusOneChest" for
+/// the single chest).
 void RegisterDailyBonusScreens(ScreenFactoryRegistry& registry);
 
 }  // namespace qb

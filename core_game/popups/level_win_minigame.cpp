@@ -1,9 +1,13 @@
 #include "core_game/popups/level_win_minigame.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/reward_fx.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "model/manage/services.h"
 #include "model/profile/profile_flags.h"
@@ -12,10 +16,12 @@
 #include "model/root/Contexts.h"
 #include "model/types/analytics_service.h"
 #include "model/types/tracker.h"
+#include "core/time/clock.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
@@ -30,6 +36,95 @@ constexpr const char* kTag = "LevelWinMiniGame";
 const Color kCovered(0.f, 0.f, 0.f, 0.45f);
 
 std::string TileName(int i) { return "Tile" + std::to_string(i); }
+
+float OutBack(float x) {
+    constexpr float c1 = 1.70158f, c3 = c1 + 1.f;
+    return 1.f + c3 * std::pow(x - 1.f, 3.f) + c1 * std::pow(x - 1.f, 2.f);
+}
+float InOutCubic(float x) { return x < 0.5f ? 4.f * x * x * x : 1.f - std::pow(-2.f * x + 2.f, 3.f) / 2.f; }
+float InSine(float x) { return 1.f - std::cos(x * std::numbers::pi_v<float> / 2.f); }
+float InExpo(float x) { return x <= 0.f ? 0.f : std::pow(2.f, 10.f * x - 10.f); }
+
+CanvasGroup* GroupOf(GameObject* o) {
+    auto* g = o->GetComponent<CanvasGroup>();
+    return g ? g : o->AddComponent<CanvasGroup>();
+}
+
+/// A tile's own motion: coming in, flying away once taken (a copy of the tile, so that the game
+/// goes on at once), or shaking when it is tapped while covered.
+class LevelWinTileFx final : public Behaviour {
+public:
+    enum class Mode { Appear, FlyAway, Shake };
+    Mode mode = Mode::Appear;
+    Vector2 rest, from;
+    float delay = 0.f, duration = 0.3f;
+    float wobble = 1.f, fallAngle = 0.f, width = 100.f;
+    /// A question mark turns over half way up and shows its goods.
+    std::string revealed;
+    bool landingSound = false;
+
+    void Update() override {
+        _age += Clock().unscaledDeltaTime();
+        auto* rect = static_cast<RectTransform*>(transform());
+        switch (mode) {
+            case Mode::Appear: StepAppear(rect); break;
+            case Mode::FlyAway: StepFlyAway(rect); break;
+            case Mode::Shake: StepShake(rect); break;
+        }
+    }
+    std::string TypeName() const override { return "LevelWinTileFx"; }
+    /// Seconds until a fly-away has fallen.
+    float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f - _age) : 0.f; }
+
+private:
+    void StepAppear(RectTransform* rect) {
+        const float t = _age - delay;
+        if (t < 0.f) return;
+        const float k = std::min(t / duration, 1.f);
+        const float e = OutBack(k);
+        rect->anchoredPosition(from + (rest - from) * e);
+        const float s = 2.5f + (1.f - 2.5f) * e;
+        rect->localScale({s, s, 1.f});
+        GroupOf(gameObject())->alpha(std::min(k * 4.f, 1.f));
+        if (k < 1.f) return;
+        if (landingSound) reward_fx::PlaySound(gameObject(), "tile_land");
+        Object::Destroy(this);
+    }
+    void StepFlyAway(RectTransform* rect) {
+        constexpr float kUp = 0.25f, kFall = 0.5f;
+        const float age = _age - delay;
+        if (age < 0.f) return;
+        if (age < kUp) {
+            const float k = age / kUp;
+            const float s = 1.f + InOutCubic(k);
+            // A turn over for a question mark, a wobble for the others.
+            const float squash = revealed.empty() ? 1.f : std::fabs(std::cos(std::numbers::pi_v<float> * k));
+            rect->localScale({s * std::max(squash, 0.05f), s, 1.f});
+            rect->localEulerAngles({0.f, 0.f, -20.f * wobble * std::sin(2.f * std::numbers::pi_v<float> * k) * (1.f - k)});
+            if (!revealed.empty() && k >= 0.5f) {
+                if (Text* label = popup_kit::FindText(gameObject(), "Label")) label->text(revealed);
+                revealed.clear();
+                rect->localScale({s, s, 1.f});
+            }
+            return;
+        }
+        const float k = std::min((age - kUp) / kFall, 1.f);
+        rect->anchoredPosition({rest.x, rest.y - 1200.f * InSine(k)});
+        rect->localEulerAngles({0.f, 0.f, fallAngle * k});
+        GroupOf(gameObject())->alpha(1.f - InExpo(k));
+        if (k >= 1.f) Object::Destroy(gameObject());
+    }
+    void StepShake(RectTransform* rect) {
+        constexpr float kShake = 0.35f;
+        const float p = std::min(_age / kShake, 1.f);
+        const float d = (1.f - p) * std::sin(4.f * std::numbers::pi_v<float> * p);
+        rect->anchoredPosition({rest.x + d * width * 0.1f, rest.y});
+        if (p < 1.f) return;
+        rect->anchoredPosition(rest);
+        Object::Destroy(this);
+    }
+    float _age = 0.f;
+};
 
 }  // namespace
 
@@ -93,6 +188,24 @@ void UILevelWinField::Create(std::function<void()> onAppear, std::function<void(
     _countAds = 0;
     _ended = false;
     UpdateTiles();
+    // The tiles come in from further out, each after its own short wait; a few of them sound.
+    Rand rand(Rand::NextSeed());
+    const int n = static_cast<int>(_tiles.size());
+    const int every = std::max(n / 4, 1);
+    for (int i = 0; i < n; ++i) {
+        Transform* t = gameObject()->transform()->Find(TileName(i));
+        if (!t) continue;
+        const LevelWinTileDef& def = _tiles[static_cast<std::size_t>(i)];
+        auto* fx = t->gameObject()->AddComponent<LevelWinTileFx>();
+        fx->mode = LevelWinTileFx::Mode::Appear;
+        fx->rest = {def.x, def.y};
+        fx->from = fx->rest * rand.Float(2.f, 3.f);
+        fx->duration = rand.Float(0.25f, 0.35f);
+        fx->delay = rand.Float(0.35f, 0.5f);
+        fx->landingSound = i % every == 0;
+        GroupOf(t->gameObject())->alpha(0.f);
+    }
+    reward_fx::PlaySound(gameObject(), "tile_fly");
     if (onAppear) onAppear();
     // The flag is set on the first game even when no tile suits the hand.
     if (ProfileFlags::SetOnce(Contexts::sharedInstance().profile(), ProfileFlags::LevelWinMinigameTutor()))
@@ -126,12 +239,19 @@ void UILevelWinField::UpdateTiles() {
         if (!t) continue;
         t->gameObject()->SetActive(_active[static_cast<std::size_t>(i)]);
         if (Transform* cover = t->Find("Covered")) cover->gameObject()->SetActive(!_top[static_cast<std::size_t>(i)]);
-        if (auto* b = t->gameObject()->GetComponent<Button>()) b->interactable(_top[static_cast<std::size_t>(i)] && !_collecting);
+        // A covered tile takes the tap too: it shakes.
+        if (auto* b = t->gameObject()->GetComponent<Button>()) b->interactable(!_collecting && !_ended);
     }
 }
 
 void UILevelWinField::Tap(int i) {
-    if (_ended || _collecting || _adPending || !IsTop(i) || !_active[static_cast<std::size_t>(i)]) return;
+    if (_ended || _collecting || _adPending || i < 0 || i >= static_cast<int>(_tiles.size()) ||
+        !_active[static_cast<std::size_t>(i)])
+        return;
+    if (!IsTop(i)) {
+        Shake(i);
+        return;
+    }
     if (_tiles[static_cast<std::size_t>(i)].kind != LevelWinTileDef::Kind::Ads) {
         Take(i);
         return;
@@ -150,8 +270,58 @@ void UILevelWinField::Tap(int i) {
     if (!asked) _adPending = false;
 }
 
+float UILevelWinField::FlyingFor() const {
+    float left = 0.f;
+    for (LevelWinTileFx* fx : gameObject()->GetComponentsInChildren<LevelWinTileFx>()) left = std::max(left, fx->left());
+    return left;
+}
+
+void UILevelWinField::Shake(int i) {
+    Transform* t = gameObject()->transform()->Find(TileName(i));
+    // A shake already running is not started again.
+    if (!t || t->gameObject()->GetComponent<LevelWinTileFx>()) return;
+    const LevelWinTileDef& def = _tiles[static_cast<std::size_t>(i)];
+    auto* fx = t->gameObject()->AddComponent<LevelWinTileFx>();
+    fx->mode = LevelWinTileFx::Mode::Shake;
+    fx->rest = {def.x, def.y};
+    fx->width = def.width;
+    ++_shakes;
+    reward_fx::PlaySound(gameObject(), "tile_wrong");
+}
+
+void UILevelWinField::FlyAway(int i, float delay) {
+    Transform* t = gameObject()->transform()->Find(TileName(i));
+    if (!t) return;
+    // The copy flies; the tile itself leaves the game at once.
+    GameObject* copy = GameObject::Instantiate(t->gameObject(), gameObject()->transform(), false);
+    copy->name("Flying" + std::to_string(i));
+    if (auto* fx = copy->GetComponent<LevelWinTileFx>()) Object::Destroy(fx);
+    CanvasGroup* group = GroupOf(copy);
+    group->alpha(1.f);
+    group->blocksRaycasts(false);
+    group->interactable(false);
+    if (Transform* cover = copy->transform()->Find("Covered")) cover->gameObject()->SetActive(false);
+    const LevelWinTileDef& def = _tiles[static_cast<std::size_t>(i)];
+    auto* rect = static_cast<RectTransform*>(copy->transform());
+    rect->anchoredPosition({def.x, def.y});
+    rect->localScale({1.f, 1.f, 1.f});
+    Rand rand(Rand::NextSeed());
+    auto* fx = copy->AddComponent<LevelWinTileFx>();
+    fx->mode = LevelWinTileFx::Mode::FlyAway;
+    fx->delay = delay;
+    fx->rest = {def.x, def.y};
+    fx->wobble = rand.Int(1, 10) <= 5 ? 1.f : -1.f;
+    fx->fallAngle = rand.Float(-45.f, 45.f);
+    const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
+    if (filled.questionMark && filled.reward) fx->revealed = RewardGoodsCaption(*filled.reward);
+    reward_fx::SparkBurst(gameObject()->transform(), {def.x, def.y}, 6, def.width, 0.5f, delay);
+    reward_fx::PlaySound(gameObject(), "tile_tap");
+}
+
 void UILevelWinField::Take(int i) {
     HideHand();
+    // Collected tiles leave one after another, 0.15 s apart.
+    FlyAway(i, _collecting ? 0.15f * static_cast<float>(_collected++) : 0.f);
     _active[static_cast<std::size_t>(i)] = false;
     const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
     if (filled.reward && !filled.reward->isFree()) {
@@ -167,6 +337,7 @@ void UILevelWinField::Take(int i) {
 void UILevelWinField::CollectAllRewards() {
     if (_ended || _collecting) return;
     _collecting = true;
+    _collected = 0;
     HideHand();
     for (bool any = true; any;) {
         any = false;

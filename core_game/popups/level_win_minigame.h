@@ -42,12 +42,18 @@ public:
     int tilesLeft() const;
     bool IsTop(int i) const { return i >= 0 && i < static_cast<int>(_top.size()) && _top[i]; }
     const std::vector<level_win::FilledTile>& filled() const { return _filled; }
+    /// Seconds until the taken tiles still in the air have fallen.
+    float FlyingFor() const;
+    /// Shakes started on covered tiles.
+    int shakes() const { return _shakes; }
     /// The tile the first-time hand points at (-1 while no hand shows).
     int handAt() const { return _handAt; }
     std::string TypeName() const override { return "UILevelWinField"; }
 
 private:
     void Take(int i);
+    void Shake(int i);
+    void FlyAway(int i, float delay);
     void UpdateTiles();
     void InvokeOnTilesEmpty();
     void HideHand();
@@ -63,6 +69,8 @@ private:
     bool _collecting = false;
     bool _adPending = false;
     int _handAt = -1;
+    int _shakes = 0;
+    int _collected = 0;
 };
 
 }  // namespace qb

@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/reward_fx.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "economy/goods/goods_ids.h"
 #include "model/profile/ProfileContext.h"
@@ -16,7 +17,10 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
 #include "platform/l10n/l10n.h"
+#include "platform/engine/ui/canvas.h"
 #include "ui/framework/small_screens.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/widgets/panels_memento.h"
 
 namespace qb {
 
@@ -48,6 +52,16 @@ float Uniform(float lo, float hi) {
 
 float InOutSine(float x) { return -(std::cos(std::numbers::pi_v<float> * x) - 1.f) / 2.f; }
 float OutSine(float x) { return std::sin(x * std::numbers::pi_v<float> / 2.f); }
+float InSine(float x) { return 1.f - std::cos(x * std::numbers::pi_v<float> / 2.f); }
+/// The fly-in's scale curve: slow start, slow landing.
+float SCurve(float x) { return x * x * (3.f - 2.f * x); }
+
+CanvasGroup* GroupOf(GameObject* root, const std::string& path) {
+    Transform* t = root ? root->transform()->Find(path) : nullptr;
+    if (!t) return nullptr;
+    auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+    return g ? g : t->gameObject()->AddComponent<CanvasGroup>();
+}
 
 Transform* Child(GameObject* root, const std::string& path) { return root ? root->transform()->Find(path) : nullptr; }
 
@@ -64,7 +78,14 @@ const WheelOfFortuneSettings& WheelSettings() {
 
 // ---- controller ------------------------------------------------------------------------------
 
+// The top panel (the goods counters) shows while the wheel is up and goes back as it was after.
+UIWheelOfFortuneController::UIWheelOfFortuneController()
+    : _panelsMemento(std::make_unique<PanelsMemento>(true, std::vector<std::string>{"TopPanel"})) {}
+
+UIWheelOfFortuneController::~UIWheelOfFortuneController() = default;
+
 void UIWheelOfFortuneController::AddListeners() {
+    _panelsMemento->Observe(this);
     Bind(this, "Frame/SpinButton", [](UIWheelOfFortuneController& c) { c.UI_Roll(); });
     Bind(this, "Frame/AdSpinButton", [](UIWheelOfFortuneController& c) { c.UI_Roll(); });
     Bind(this, "Frame/CloseButton", [](UIWheelOfFortuneController& c) { c.UI_Close(); });
@@ -77,11 +98,117 @@ void UIWheelOfFortuneController::OnPropertiesSet() {
     _drawn = -1;
     _paid.assign(wheel::kSlots, true);  // every slot hidden at once
     _currentItems = WofSettingsSO{};
+    _flyTime = -1.f;
+    _hintIn = -1.f;
     PrepareNextSpin();
+    SetActive(gameObject(), "Frame/TitleBand", false);
+    if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(0.f);
+    auto p = Props();
+    if (p && p->PlayAppearAnim) {
+        StartFlyIn();
+        return;
+    }
+    SetActive(gameObject(), "Frame/TitleBand", true);
+    if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(1.f);
+    if (CanvasGroup* reel = GroupOf(gameObject(), "Frame/Wheel")) {
+        reel->alpha(1.f);
+        reel->ignoreParentGroups(false);
+    }
+    TutorialCheck();
 }
+
+void UIWheelOfFortuneController::StartFlyIn() {
+    auto* reel = static_cast<RectTransform*>(Child(gameObject(), "Frame/Wheel"));
+    if (!reel) return;
+    if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) {
+        g->ignoreParentGroups(true);
+        g->alpha(0.f);
+    }
+    if (_flyTime < 0.f) _restY = reel->anchoredPosition().y;
+    reel->localScale({0.15f, 0.15f, 1.f});
+    _flyTime = 0.f;
+    _halfTimeDone = false;
+}
+
+void UIWheelOfFortuneController::StepFlyIn(float dt) {
+    if (_flyTime < 0.f) return;
+    _flyTime += dt;
+    auto* reel = static_cast<RectTransform*>(Child(gameObject(), "Frame/Wheel"));
+    if (!reel) {
+        _flyTime = -1.f;
+        return;
+    }
+    const float x = std::min(_flyTime / kFlySeconds, 1.f);
+    const float s = 0.15f + 0.85f * SCurve(x);
+    reel->localScale({s, s, 1.f});
+    const float third = kFlySeconds / 3.f;
+    float hop = 0.f;
+    if (_flyTime < third) hop = kFlyHop * InSine(_flyTime / third);
+    else if (_flyTime < 2.f * third) hop = kFlyHop * (1.f - InOutSine((_flyTime - third) / third));
+    reel->anchoredPosition({reel->anchoredPosition().x, _restY + hop});
+    if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) g->alpha(OutSine(std::min(_flyTime / 0.5f, 1.f)));
+    if (!_halfTimeDone && _flyTime >= 0.5f) {
+        // Half way the title and the glow come in.
+        _halfTimeDone = true;
+        SetActive(gameObject(), "Frame/TitleBand", true);
+        if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(1.f);
+    }
+    if (x < 1.f) return;
+    _flyTime = -1.f;
+    reel->localScale({1.f, 1.f, 1.f});
+    reel->anchoredPosition({reel->anchoredPosition().x, _restY});
+    if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) {
+        g->alpha(1.f);
+        g->ignoreParentGroups(false);
+    }
+    Play("wof_land");
+    TutorialCheck();
+}
+
+void UIWheelOfFortuneController::TutorialCheck() {
+    _hintIn = _state == State::FreeWait ? (_tutorialPassed ? kHintAgainSeconds : 0.f) : -1.f;
+    _hintTime = 0.f;
+}
+
+bool UIWheelOfFortuneController::hintShown() const {
+    Transform* t = Child(gameObject(), "Frame/SpinButton/Hint");
+    return t && t->gameObject()->activeInHierarchy();
+}
+
+void UIWheelOfFortuneController::StepHint(float dt) {
+    Transform* hint = Child(gameObject(), "Frame/SpinButton/Hint");
+    if (!hint) return;
+    const bool wanted = _hintIn >= 0.f && _state == State::FreeWait;
+    if (wanted && _hintIn > 0.f) _hintIn = std::max(0.f, _hintIn - dt);
+    const bool show = wanted && _hintIn <= 0.f;
+    if (hint->gameObject()->activeSelf() != show) hint->gameObject()->SetActive(show);
+    if (!show) return;
+    // The finger taps at the button.
+    _hintTime += dt;
+    const float bob = 24.f * std::fabs(std::sin(_hintTime * 3.f));
+    static_cast<RectTransform*>(hint)->anchoredPosition({150.f, -80.f - bob});
+}
+
+void UIWheelOfFortuneController::StepFlapper(float dt) {
+    const float a = _tracker.Step(_angle, dt);
+    _sinceBump += dt;
+    if (std::optional<float> power = _flapper.Update(a, wheel::kSlots, _tracker.speed())) {
+        ++_clicks;
+        // A click at most every 30 ms: at full speed pins pass faster than they can be heard.
+        if (_sinceBump >= 0.03f) {
+            _sinceBump = 0.f;
+            if (Transform* pointer = Child(gameObject(), "Frame/Pointer"))
+                reward_fx::PlaySound(pointer->gameObject(), "wof_click", _flapper.Pitch(*power));
+        }
+    }
+    if (Transform* pointer = Child(gameObject(), "Frame/Pointer")) pointer->localEulerAngles({0.f, 0.f, _flapper.angle});
+}
+
+void UIWheelOfFortuneController::Play(const char* clip, float pitch) { reward_fx::PlaySound(gameObject(), clip, pitch); }
 
 void UIWheelOfFortuneController::WhileHiding() {
     ++_generation;
+    _hintIn = -1.f;
     _phase = Phase::Idle;
     _punchTime = -1.f;
 }
@@ -114,7 +241,11 @@ void UIWheelOfFortuneController::PrepareNextSpin() {
 }
 
 void UIWheelOfFortuneController::UI_Roll() {
+    // A wheel still flying in cannot be spun yet.
+    if (flying()) return;
     if (_state == State::FreeWait) {
+        _tutorialPassed = true;
+        _hintIn = -1.f;
         HideControls();
         _state = State::FreeSpining;
         StartSpin();
@@ -188,6 +319,7 @@ void UIWheelOfFortuneController::Update() {
                 _phaseTime = 0.f;
                 _angle = _plan.rollFrom;
                 Lights(wheel::LightPattern::Rolling, 0.5f);
+                Play("wof_spin");
             }
         } else if (_phase == Phase::Roll) {
             const float x = _plan.rollSeconds > 0.f ? std::min(_phaseTime / _plan.rollSeconds, 1.f) : 1.f;
@@ -210,6 +342,9 @@ void UIWheelOfFortuneController::Update() {
             EmitReward();
         }
     }
+    StepFlyIn(dt);
+    StepFlapper(dt);
+    StepHint(dt);
     PlaceSlots();
 }
 
@@ -222,6 +357,10 @@ void UIWheelOfFortuneController::ShowResult() {
     Log::Info(kTag, std::string("win sound ") + (sound == wheel::PrizeSound::Prize3x   ? "3x"
                                                  : sound == wheel::PrizeSound::Prize2x ? "2x"
                                                                                       : "1x"));
+    Play(sound == wheel::PrizeSound::Prize3x ? "wof_prize3x" : sound == wheel::PrizeSound::Prize2x ? "wof_prize2x" : "wof_prize1x");
+    if (Transform* slot = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(_drawn)))
+        reward_fx::SparkBurst(Child(gameObject(), "Frame"), static_cast<RectTransform*>(slot)->anchoredPosition() + Vector2{0.f, 90.f},
+                              12, 260.f, 1.f);
     _punchTime = 0.f;
 }
 
@@ -314,6 +453,8 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
     registry.Register("WheelOfFortunePopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
         RectTransform* frame = popup_kit::Frame(root, {960.f, 1420.f}, WheelText("wheel.title"), true);
+        RectTransform* glow = ui::AnchoredRect("Glow", frame, {0.5f, 0.5f}, {0.f, 90.f}, {900.f, 900.f});
+        ui::AddImage(glow, Color(1.f, 0.9f, 0.5f, 0.35f), false)->sprite(ArtKit::Circle(900, Color::white()));
         RectTransform* wheel = ui::AnchoredRect("Wheel", frame, {0.5f, 0.5f}, {0.f, 90.f}, {800.f, 800.f});
         ui::AddImage(wheel, Color::white(), false)->sprite(ArtKit::Circle(800, Color::FromHex(0xB8860B)));
         RectTransform* disc = ui::AnchoredRect("Disc", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {680.f, 680.f});
@@ -333,7 +474,10 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
         RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f});
         ui::AddImage(hub, Color::white(), false)->sprite(ArtKit::Circle(150, Color::FromHex(0xD9534F)));
         ui::AddLabel(ui::AnchoredRect("Pointer", frame, {0.5f, 0.5f}, {0.f, 510.f}, {140.f, 120.f}), "🔻", 100.f);
-        Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
+        Button* spin = Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
+        RectTransform* hint = ui::AnchoredRect("Hint", spin->transform(), {0.5f, 0.5f}, {150.f, -80.f}, {150.f, 150.f});
+        ui::AddLabel(hint, "👆", 110.f)->raycastTarget(false);
+        hint->gameObject()->SetActive(false);
         Action(frame, "AdSpinButton", {0.f, 90.f}, {640.f, 150.f}, kBlue, "▶ " + WheelText("wheel.spinForAd"));
         return Finish<UIWheelOfFortuneController>(root, s);
     });
@@ -347,6 +491,7 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
 #include "model/manage/ManageContext.h"
 #include "model/profile/ProfileMatcher.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/triggers/trigger_queue.h"
 
 namespace qb {
 
@@ -366,6 +511,13 @@ void WheelAfterBuildingSystem::Execute(std::vector<ProfileEntity*>& entities) {
     if (!ui) return;
     auto props = std::make_shared<UIFortuneWheelProperties>();
     props->PlayAppearAnim = true;
+    // Once the wheel has gone, the map goes on as after a bonus level: its interstitial, then
+    // the check for a finished map.
+    Contexts* contexts = &_contexts;
+    props->onClose = [contexts] {
+        UITriggerQueueSystem::EmitActionAndContinue(*contexts, UITriggerActionComponent::Type::AfterMiniGameSkip, {},
+                                                    "wheel of fortune closed");
+    };
     // One wheel per frame, however many buildings were built in it.
     if (!ui->ShowPanel("WheelOfFortunePopup", props)) Log::Error("WheelOfFortune", "the wheel cannot be shown");
 }

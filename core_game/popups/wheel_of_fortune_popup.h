@@ -3,10 +3,14 @@
 // ad; after the second spin (or the close button, offered only with the ad spin) it goes. Each
 // spin draws its slot by weight, turns the wheel four to six seconds so that it stops on that
 // slot, blinks the bulbs and pays the slot through the reward road ("wheel_of_fortune"). The
-// next spin is offered once the reward road has answered the reward's callback.
+// next spin is offered once the reward road has answered the reward's callback. Opened after a
+// building, the wheel flies in first; the spin button takes a press once it has landed. The
+// pointer's flapper is pushed aside and clicks as the pins pass it; the top panel stays shown
+// while the wheel is up.
 //
 //   RegisterWheelOfFortuneScreens(ScreenFactoryRegistry::Default());
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@ class Image;
 
 namespace qb {
 
+class PanelsMemento;
 class ProfileEntity;
 class ScreenFactoryRegistry;
 
@@ -42,6 +47,14 @@ class UIWheelOfFortuneController : public PanelController<UIFortuneWheelProperti
 public:
     enum class State : int { Init = 0, FreeWait = 1, FreeSpining = 2, AdWait = 3, AdRequest = 4, AdSpining = 5, End = 6 };
     static constexpr const char* kAdPlacement = "rewardedWof";
+    /// The fly-in: the reel grows from 0.15 of its size, hops up 300 and back, fading in.
+    static constexpr float kFlySeconds = 1.f;
+    static constexpr float kFlyHop = 300.f;
+    /// Once the pointer hint was seen, it comes back this long after the wheel is ready.
+    static constexpr float kHintAgainSeconds = 5.f;
+
+    UIWheelOfFortuneController();
+    ~UIWheelOfFortuneController() override;
 
     /// The free spin in FreeWait, the ad and then the spin in AdWait; nothing otherwise.
     void UI_Roll();
@@ -57,6 +70,14 @@ public:
     /// The bulbs as lit now.
     std::vector<bool> bulbs() const;
     const WofSettingsSO& currentItems() const { return _currentItems; }
+    /// The fly-in is running: the spin waits for the landing.
+    bool flying() const { return _flyTime >= 0.f; }
+    /// The flapper's deflection, degrees.
+    float flapperAngle() const { return _flapper.angle; }
+    /// Pin clicks since the panel was made.
+    int clicks() const { return _clicks; }
+    /// The finger pointing at the spin button is showing.
+    bool hintShown() const;
     std::string TypeName() const override { return "UIWheelOfFortuneController"; }
 
 protected:
@@ -77,6 +98,12 @@ private:
     void PlaceSlots();
     void Lights(wheel::LightPattern pattern, float cycle);
     void RefreshAdButton();
+    void StartFlyIn();
+    void StepFlyIn(float dt);
+    void StepFlapper(float dt);
+    void StepHint(float dt);
+    void TutorialCheck();
+    void Play(const char* clip, float pitch = 1.f);
 
     State _state = State::Init;
     WofSettingsSO _currentItems;
@@ -96,6 +123,18 @@ private:
     std::vector<float> _revealDelay;
     float _revealTime = 0.f;
     int _generation = 0;
+    std::unique_ptr<PanelsMemento> _panelsMemento;
+    float _flyTime = -1.f;
+    float _restY = 0.f;
+    bool _halfTimeDone = false;
+    wheel::Flapper _flapper;
+    wheel::ReelTracker _tracker;
+    float _sinceBump = 1e9f;
+    int _clicks = 0;
+    // The spin-button finger: -1 off, else seconds until it shows (0: showing).
+    float _hintIn = -1.f;
+    float _hintTime = 0.f;
+    bool _tutorialPassed = false;
 };
 
 /// "WheelOfFortunePopup".

@@ -1,5 +1,6 @@
 #include "economy/wheel/wheel_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -83,6 +84,7 @@ WheelOfFortuneSettings WheelOfFortuneSettings::FromJson(const Json& json, std::s
     WheelOfFortuneSettings s;
     s.firstSpin = BuiltInTable();
     s.secondSpin = BuiltInTable();
+    s.cheatSpin = BuiltInTable();
     if (!json.is_object()) {
         Log::Error(kTag, std::string(origin) + ": not an object; the built-in spin tables are used");
         return s;
@@ -92,6 +94,12 @@ WheelOfFortuneSettings WheelOfFortuneSettings::FromJson(const Json& json, std::s
         std::optional<WofSettingsSO> read = json.contains(key) ? ReadTable(json[key], why) : std::nullopt;
         if (read) *table = std::move(*read);
         else Log::Error(kTag, std::string(origin) + ": " + key + " " + why + "; the built-in table is used");
+    }
+    s.cheatSpin = s.firstSpin;
+    if (json.contains("_cheatSpin")) {
+        std::string why;
+        if (std::optional<WofSettingsSO> read = ReadTable(json["_cheatSpin"], why)) s.cheatSpin = std::move(*read);
+        else Log::Error(kTag, std::string(origin) + ": _cheatSpin " + why + "; the free table is used");
     }
     auto number = [&json](const char* key, float fallback) {
         auto it = json.find(key);
@@ -170,6 +178,59 @@ bool BulbOn(LightPattern pattern, int bulb, int frame) {
         case LightPattern::Winning: return frame % 2 == 1;
     }
     return false;
+}
+
+namespace {
+float SignOf(float x) { return x >= 0.f ? 1.f : -1.f; }  // 0 counts as positive
+}  // namespace
+
+bool Flapper::CheckBump(float x, int n) {
+    const float sector = Sector(n);
+    const float count = static_cast<float>(n);
+    const int k = static_cast<int>(std::fmod(std::fmod(x / sector + SignOf(x) * 0.5f, count) + count, count));
+    const bool bump = lastBumpIndex.has_value() && *lastBumpIndex != k;
+    lastBumpIndex = k;
+    return bump;
+}
+
+float Flapper::Pitch(float bumpPower) const {
+    return bumpPower >= 0.f ? 1.f + (bumpPitchMax - 1.f) * bumpPower : 1.f + (1.f / bumpPitchMax - 1.f) * -bumpPower;
+}
+
+std::optional<float> Flapper::Update(float a, int n, float v) {
+    if (n <= 0) return std::nullopt;
+    const float sector = Sector(n);
+    const float q = std::fmod(a, sector) / sector;
+    if (v > 100.f || q > 0.5f) noclip = false;
+    else if (v < 0.f) noclip = true;
+    std::optional<float> click;
+    if (v >= 0.f) {
+        reelAngle = a + sector * offset;
+        if (CheckBump(a + 720.f + sector * offset, n)) click = v < 50.f ? -1.f + v / 50.f : std::min(v / 500.f, 1.f);
+    } else {
+        reelAngle = a + sector * (offset - 1.f);
+    }
+    const float e = std::fmod(sector + std::fmod(reelAngle, sector), sector) / sector;
+    const float m1 = std::max(0.f, bumpWidth * (e - 1.f) + 1.f);
+    const float m2 = std::max(0.f, 2.f * m1 - 1.f);
+    const float push = std::pow(std::sin(m2 * 3.14159265f / 2.f), power);
+    const float value = noclip ? 0.f : push;
+    float d = value + (mag - value) * smooth;
+    // A rising push acts at once; a falling one decays.
+    if (std::fabs(d) < std::fabs(value)) d = std::fabs(value) * SignOf(d);
+    mag = d;
+    angle = std::clamp(d / duty, -1.f, 1.f) * maxAngle;
+    return click;
+}
+
+float ReelTracker::Step(float currentAngle, float dt) {
+    float w = std::fmod(currentAngle - prevAngle, 360.f);
+    if (w > 180.f) w -= 360.f;
+    else if (w < -180.f) w += 360.f;
+    const float cur = prevAngle + w;
+    if (dt > 0.f) speedMean.add((cur - prevAngle) / dt);
+    prevAngle = cur;
+    return cur;
 }
 
 }  // namespace wheel

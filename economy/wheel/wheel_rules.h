@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/values/vm_extensions.h"
 #include "economy/goods/with_goods_item.h"
 
 namespace qb {
@@ -38,6 +39,9 @@ struct WheelOfFortuneSettings {
 
     WofSettingsSO firstSpin;
     WofSettingsSO secondSpin;
+    /// The developer's table (the cheat panel's wheel): every slot a big prize; the free table
+    /// when the asset has none.
+    WofSettingsSO cheatSpin;
     float minTimeToWheel = 4.f;
     float maxTimeToWheel = 6.f;
 
@@ -88,6 +92,43 @@ inline constexpr float kResultDelay = 0.5f;
 /// current: the reel's angle now; t: the spin time; a: wind-up in half sectors [0.3, 0.6];
 /// overshootStop with o in [1.5, 1.65], else a near stop with o in [-0.35, 1.2].
 SpinPlan PlanSpin(int drawn, int n, float current, float t, float a, bool overshootStop, float o);
+
+/// The pointer's flapper: pins on the wheel's rim push it aside as they pass, and it clicks
+/// as its tip passes the middle of a sector. Angles in degrees, speed in degrees per second.
+struct Flapper {
+    float maxAngle = 30.f;     // largest deflection
+    float offset = 0.3f;       // tip ahead of the pointer angle, in sectors
+    float power = 2.f;         // exponent of the push curve
+    float bumpWidth = 1.3f;    // width factor of a pin's push
+    float smooth = 0.8f;       // share of the last deflection kept when the push falls
+    float duty = 0.5f;         // deflection value that gives the largest angle
+    float bumpPitchMax = 1.3f; // the click's pitch at full speed
+
+    float mag = 0.f;           // last deflection (signed)
+    bool noclip = false;       // creeping back slowly: the pins do not push
+    std::optional<int> lastBumpIndex;
+    float reelAngle = 0.f;     // where the tip stands on the wheel
+    /// The flapper's local z angle.
+    float angle = 0.f;
+
+    /// One frame at the unwrapped reel angle `a` with `n` sectors at speed `v`: moves the
+    /// flapper and answers the click's power (-1 at rest .. 1 at 500 deg/s) when a pin passed.
+    std::optional<float> Update(float a, int n, float v);
+    /// Whether the tip at `x` stands in another half-sector slice than at the last check; the
+    /// first check never bumps.
+    bool CheckBump(float x, int n);
+    /// The click's pitch for a power: 1/1.3 slow .. 1.3 fast.
+    float Pitch(float bumpPower) const;
+};
+
+/// The reel's angle without jumps at 0/360 and its smoothed speed, fed once a frame.
+struct ReelTracker {
+    float prevAngle = 0.f;
+    CumulativeAverage speedMean{0.f, 4};
+    /// Answers the unwrapped angle for the reel's angle now.
+    float Step(float currentAngle, float dt);
+    float speed() const { return speedMean.current(); }
+};
 
 enum class LightPattern { Idle, Rolling, Winning };
 int Frames(LightPattern pattern);

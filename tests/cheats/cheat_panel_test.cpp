@@ -10,6 +10,8 @@
 #include "cheats/debug_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
+#include "core_game/popups/wheel_of_fortune_popup.h"
+#include "meta/data/builder_data.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
@@ -355,6 +357,68 @@ TEST_F(CheatPanelTest, OpeningThePanelOverAPausePopupClosesThePopup) {
         ui->HidePanel("CheatPanel");
         bed.Run(0.6f);
     }
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+TEST_F(CheatPanelTest, TheWheelButtonSpinsTheDevelopersTableAndItsPrizeComesFromTheCheat) {
+    Click("ShowWheel");
+    EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
+    auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>();
+    ASSERT_TRUE(wheel && wheel->IsVisible());
+    ASSERT_EQ(wheel->currentItems()._items.size(), WheelSettings().cheatSpin._items.size());
+    for (std::size_t i = 0; i < wheel->currentItems()._items.size(); ++i)
+        EXPECT_EQ(wheel->currentItems()._items[i].Reward().Amount(), WheelSettings().cheatSpin._items[i].Reward().Amount()) << i;
+    ClickOn(bed, wheel, "Frame/SpinButton");
+    bed.Run(9.f);
+    int prizes = 0;
+    for (ProfileEntity* e : contexts->profile().GetEntities())
+        prizes += e->isReward() && e->hasRewardSource() && e->rewardSource().value == "cheat";
+    EXPECT_EQ(prizes, 1);
+}
+
+TEST_F(CheatPanelTest, TheDailyBonusButtonTakesTodaysBonusBackAndOpensItsWindow) {
+    current->AddDailyBonusDate(DateTime::Now());
+    Click("ShowDailyBonus");
+    EXPECT_FALSE(current->hasDailyBonusDate()) << "due again";
+    EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
+    EXPECT_EQ(ui->CurrentWindow().value_or(""), "DailyBonusBasePopup");
+}
+
+TEST_F(CheatPanelTest, WinBonusLevelsRecordsEachUnplayedBonusLevelOfABoughtSkinOnce) {
+    auto old = MetaBuilderSettings::Current();
+    MetaBuilderSettings::Current(MetaBuilderSettings::FromJson(nlohmann::json::parse(R"({"scenes": [{"name": "Map", "properties": [
+        {"id": "Mill", "skins": [
+            {"id": "Mill_1", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 2}},
+            {"id": "Mill_2", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Levels", "levelOffset": 0}},
+            {"id": "Mill_3", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 5}}]}]}]})"),
+                                                               "fixture"));
+    contexts->profile().SetCurrentMetaScene("Map");
+    current->AddPermLevelB(10);
+    ProfileEntity* mill = contexts->profile().CreateEntity();
+    mill->AddPermProperty(PropertyID("Mill"));
+    SkinSet owned;
+    owned.Add(SkinID("Mill_1"));
+    owned.Add(SkinID("Mill_2"));  // classic: no bonus level; Mill_3 is not bought
+    mill->AddPermUpgrade(SkinID("Mill_2"), owned);
+    auto records = [&] {
+        std::vector<int> levels;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            if (!e->isCurrent() && e->hasPermLevelPack() && e->hasPermLevel()) {
+                EXPECT_EQ(e->permLevelPack().value, "Dynamic");
+                levels.push_back(e->permLevel().value);
+            }
+        return levels;
+    };
+    Click("WinMinigames");
+    EXPECT_EQ(records(), std::vector<int>{12});
+    Click("WinMinigames");
+    EXPECT_EQ(records(), std::vector<int>{12}) << "already played";
+    MetaBuilderSettings::Current(old);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST(WheelRulesTest, ShippedTablesLoadAndBadTablesFallBackLogged) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
         EXPECT_EQ(s.firstSpin._items.size(), 8u);
         EXPECT_EQ(s.secondSpin._items.size(), 8u);
+        EXPECT_EQ(s.cheatSpin._items.size(), 8u);
         EXPECT_GT(s.firstSpin.TotalWeight(), 0);
     }
     auto slot = [](nlohmann::json weight) {
@@ -132,6 +133,56 @@ TEST(WheelRulesTest, ShippedTablesLoadAndBadTablesFallBackLogged) {
         EXPECT_EQ(s.firstSpin.TotalWeight(), WheelOfFortuneSettings::BuiltInTable().TotalWeight());
         EXPECT_EQ(DrawSlot(s.secondSpin), 5) << "the good table is read as it stands";
     }
+    // The developer's table is optional: the free table without it, or when it is broken.
+    for (const nlohmann::json& json : {nlohmann::json{{"_firstSpin", good}}, {{"_firstSpin", good}, {"_cheatSpin", zeros}}}) {
+        LogCapture log;
+        const auto s = WheelOfFortuneSettings::FromJson(json, "test");
+        EXPECT_EQ(log.Count(LogLevel::Error), json.contains("_cheatSpin") ? 2 : 1) << json.dump();  // _secondSpin missing
+        EXPECT_EQ(DrawSlot(s.cheatSpin), 5) << json.dump();
+    }
+}
+
+TEST(WheelRulesTest, TheFlapperClicksAtEachHalfSectorAndComesToRestOnASlotsCentre) {
+    Flapper f;
+    std::vector<float> clicksAt;
+    for (float a = 0.f; a <= 90.f; a += 5.f)
+        if (std::optional<float> power = f.Update(a, 8, 300.f)) {
+            clicksAt.push_back(a);
+            EXPECT_FLOAT_EQ(*power, 0.6f);
+            EXPECT_FLOAT_EQ(f.Pitch(*power), 1.18f);
+        }
+    // The tip stands 0.3 sector ahead: it passes the half sectors at 22.5 and 67.5 from a = 9 and 54.
+    EXPECT_EQ(clicksAt, (std::vector<float>{10.f, 55.f}));
+    EXPECT_FLOAT_EQ(f.Pitch(-1.f), 1.f / 1.3f) << "slowest click";
+
+    // At rest on a slot's centre no pin pushes: the deflection keeps 0.8 a frame, with no click.
+    Flapper rest;
+    rest.mag = 1.f;
+    for (float expected : {0.8f, 0.64f, 0.512f}) {
+        EXPECT_FALSE(rest.Update(90.f, 8, 0.f).has_value());
+        EXPECT_NEAR(rest.mag, expected, 1e-5f);
+    }
+    for (int frame = 0; frame < 40; ++frame) rest.Update(90.f, 8, 0.f);
+    EXPECT_LT(rest.angle, 0.1f);
+
+    // Just before a pin the push is full at once; creeping back slowly in a sector's first half
+    // the pins let go.
+    Flapper pin;
+    pin.Update(44.f - 13.5f, 8, 10.f);
+    EXPECT_GT(pin.mag, 0.9f);
+    EXPECT_FLOAT_EQ(pin.angle, 30.f);
+    pin.Update(46.f, 8, -20.f);
+    EXPECT_TRUE(pin.noclip);
+    EXPECT_LT(pin.mag, 0.9f);
+}
+
+TEST(WheelRulesTest, TheReelTrackerUnwrapsTheAngleAcrossZero) {
+    ReelTracker t;
+    t.prevAngle = 350.f;
+    EXPECT_FLOAT_EQ(t.Step(10.f, 0.1f), 370.f);
+    EXPECT_FLOAT_EQ(t.speed(), 200.f);
+    EXPECT_FLOAT_EQ(t.Step(350.f, 0.1f), 350.f);
+    EXPECT_FLOAT_EQ(t.speed(), 0.f) << "the mean of +200 and -200";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "monetization/offers/offer_views.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
+#include "ui/goods/open_present.h"
 #include "core_game/popups/level_popups.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "model/manage/ui_triggers.h"
@@ -152,6 +153,12 @@ public:
         auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
         return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
     }
+    /// The celebration once its continue button is offered (with the mini game), else null.
+    UILevelCelebrationController* CelebrationContinueUp() {
+        UILevelCelebrationController* c = CelebrationUp();
+        engine::Transform* b = c ? c->transform()->Find("Frame/ContinueButton") : nullptr;
+        return b && b->gameObject()->activeInHierarchy() ? c : nullptr;
+    }
     void WatchCelebration() {
         auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
         const bool shown = c && c->IsVisible();
@@ -217,13 +224,15 @@ public:
         if (chain && chain->IsVisible() && !chain->IsAnimated() && ClickUI(chain, "Frame/CloseButton")) offerClosedAt_ = steps;
     }
     /// The map's reward screens take a player's plain choices once they have come in: the free
-    /// chest of the daily bonus and its collect, the wheel's free spin and then its close.
+    /// chest of the daily bonus, the tap that takes opened chests, the wheel's free spin and then
+    /// its close.
     void WatchRewardScreens() {
         if (!takeRewardScreens || steps < rewardPressedAt_ + 30) return;
         auto up = [](auto* c) { return c && c->IsVisible() && !c->IsAnimated(); };
         bool pressed = false;
-        if (auto* chests = engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>(); up(chests))
-            pressed = ClickUI(chests, "Frame/CollectButton");
+        auto* chests = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+        if (up(chests) && chests->_tapButton && chests->_tapButton->interactable())
+            pressed = ClickUI(chests, "Hint");
         else if (auto* bonus = engine::GameObject::FindObjectOfType<UIDailyBonusController>(); up(bonus))
             pressed = ClickUI(bonus, "Frame/OpenOneButton");
         else if (auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>(); up(wheel))
@@ -233,7 +242,7 @@ public:
     /// One of those screens is showing (coming in or going included).
     static bool RewardScreenUp() {
         auto shown = [](auto* c) { return c && c->IsVisible(); };
-        return shown(engine::GameObject::FindObjectOfType<UIDailyBonusChestsController>()) ||
+        return shown(engine::GameObject::FindObjectOfType<UIOpenPresentWindow>()) ||
                shown(engine::GameObject::FindObjectOfType<UIDailyBonusController>()) ||
                shown(engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>());
     }

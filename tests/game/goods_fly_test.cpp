@@ -71,8 +71,8 @@ TEST_F(GoodsFlyGameTest, AWonLevelsStarsFlyIntoTheGoodsBarAndItsCounterTicksUp) 
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "it only counts up";
 
     // Continue, pressed where it is, closes the celebration and the goods bar with it.
-    ASSERT_TRUE(run.StepUntil([&] { return run.CelebrationUp() != nullptr; }, 600));
-    ASSERT_TRUE(run.ClickUI(run.CelebrationUp(), "Frame/ContinueButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.CelebrationContinueUp() != nullptr; }, 600));
+    ASSERT_TRUE(run.ClickUI(run.CelebrationContinueUp(), "Frame/ContinueButton"));
     ASSERT_TRUE(run.StepUntil([&] { return !run.CelebrationUp(); }, 300));
 }
 

@@ -152,6 +152,7 @@ TEST_F(PointerPlayTest, ALevelIsStartedHelpedPausedWonAndTheNextOneLostByThePoin
 
     // The win, tile by tile, and the celebration's continue.
     ASSERT_TRUE(TapTiles(run, CarefulTile, [] { return CoreFieldWon(); })) << "field state " << CoreFieldState();
+    ASSERT_TRUE(run.StepUntil([&] { return run.CelebrationContinueUp() != nullptr; }, 900)) << "continue comes with the mini game";
     ASSERT_TRUE(Press<UILevelCelebrationController>(run, "Frame/ContinueButton"));
     EXPECT_EQ(run.celebrations, kLevel);
 

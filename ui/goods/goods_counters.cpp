@@ -60,6 +60,7 @@ std::string GoodsGlyph(ecs::Type type) {
     if (name == "PowerupRandComponent") return "🔀";
     if (name == "PowerupDrop3Component") return "🧲";
     if (name == "PowerupSlotComponent") return "➕";
+    if (name == "BattlePassKeyComponent") return "🔑";
     return "";
 }
 

@@ -379,7 +379,7 @@ bool ShowPresentDialog::HandleAction(ManageEntity*, std::function<void()> onNext
 }
 
 void RegisterOpenPresentScreens(ScreenFactoryRegistry& registry) {
-    registry.Register("OpenPresent", [](const ScreenSpec& spec, Transform* parent) -> IUIScreenController* {
+    const ScreenFactory build = [](const ScreenSpec& spec, Transform* parent) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
         ui::AddImage(root, Color(0.06f, 0.09f, 0.16f, 0.9f), true);
         auto* tap = root->gameObject()->AddComponent<Button>();
@@ -404,7 +404,10 @@ void RegisterOpenPresentScreens(ScreenFactoryRegistry& registry) {
         c->animInSO = spec.in;
         c->animOutSO = spec.out;
         return c;
-    });
+    };
+    registry.Register("OpenPresent", build);
+    // The daily bonus's single chest opens on a second copy of the same panel.
+    registry.Register("DailyBonusOneChest", build);
 }
 
 }  // namespace qb

@@ -1,7 +1,7 @@
 // The daily bonus as the map's queue step meets it: due once per local day (again after
 // midnight), one chest straight away without the ad placement, the choice window with it; the
 // day is stored with the rewards, a failed ad gives the free chest back, and the queue goes on
-// only when the opened chests are collected.
+// only when the opened chests, shown on the chest-opening panel, are tapped away.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,9 @@
 #include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
+#include "economy/goods/profile_goods.h"
 #include "economy/rewards/reward_systems.h"
+#include "model/profile/ProfileComponentsLookup.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileContext.h"
@@ -24,6 +26,8 @@
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
+#include "ui/goods/open_present.h"
+#include "ui/goods/reward_plate.h"
 
 namespace qb::testing {
 namespace {
@@ -91,7 +95,30 @@ protected:
         e->AddAdSettings("rewardedDailyBonus");
         e->isAdActive(true);
     }
-    IUIScreenController* Chests() { return dynamic_cast<IUIScreenController*>(ui->ShowPanel("DailyBonusOneChest")); }
+    /// The chest-opening panel under that id, when it is open.
+    UIOpenPresentWindow* Presents(const char* id) {
+        if (!ui->IsPanelOpen(id, true)) return nullptr;
+        for (UIOpenPresentWindow* w : ui->gameObject()->GetComponentsInChildren<UIOpenPresentWindow>(true))
+            if (w->screenObject()->name() == std::string(id) + "(Clone)") return w;
+        return nullptr;
+    }
+    /// A tap anywhere on the panel, as the player continues.
+    void Tap(UIOpenPresentWindow* w) {
+        engine::Canvas::ForceUpdateCanvases();
+        engine::Vector3 corners[4];
+        static_cast<engine::RectTransform*>(w->screenObject()->transform())->GetWorldCorners(corners);
+        auto* canvas = w->gameObject()->GetComponentInParent<engine::Canvas>();
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(
+            canvas ? canvas->eventCamera() : nullptr, (corners[0] + corners[2]) * 0.5f);
+        bed.fx().Click(at.x, at.y);
+        bed.Step(2);
+    }
+    /// Every goods amount the player holds, summed.
+    int Goods() {
+        int sum = 0;
+        for (int i = 0; i < ProfileComponentsLookup::TotalComponents; ++i) sum += GoodsAmountAt(*current, i);
+        return sum;
+    }
     bool Active(IUIScreenController* c, const std::string& path) {
         engine::Transform* t = c->screenObject()->transform()->Find(path);
         return t && t->gameObject()->activeInHierarchy();
@@ -123,18 +150,21 @@ protected:
 };
 
 TEST_F(DailyBonusPopupTest, WithoutTheAdPlacementOneChestOpensOncePerDayAndAgainAfterMidnight) {
+    const int before = Goods();
     ASSERT_TRUE(Check());
-    EXPECT_TRUE(ui->IsPanelOpen("DailyBonusOneChest", true));
     ASSERT_TRUE(Stored().has_value()) << "stored with the rewards, before any tap";
     EXPECT_EQ(Stored()->Ticks(), At(1, 23, 59).Ticks());
-    IUIScreenController* chests = Chests();
-    ASSERT_NE(chests, nullptr);
-    EXPECT_TRUE(Active(chests, "Frame/Chests/Chest1")) << "a single reward shows at the middle chest";
-    EXPECT_FALSE(Active(chests, "Frame/Chests/Chest0"));
-    EXPECT_FALSE(Active(chests, "Frame/Chests/Chest2"));
-    EXPECT_EQ(continued, 0);
-    ClickOn(bed, chests, "Frame/CollectButton");
-    Run(0.5f);
+    UIOpenPresentWindow* chest = Presents("DailyBonusOneChest");
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->Props()->Presents.size(), 1u) << "one chest";
+    ASSERT_EQ(chest->Plates().size(), 1u);
+    EXPECT_GT(Goods(), before) << "paid as the chest is chosen";
+    Tap(chest);
+    Run(0.2f);
+    EXPECT_TRUE(ui->IsPanelOpen("DailyBonusOneChest", true)) << "no tap before the chest has thrown its reward";
+    Run(1.5f);
+    Tap(chest);
+    Run(1.f);
     EXPECT_FALSE(ui->IsPanelOpen("DailyBonusOneChest", true));
     EXPECT_EQ(continued, 1);
 
@@ -142,8 +172,9 @@ TEST_F(DailyBonusPopupTest, WithoutTheAdPlacementOneChestOpensOncePerDayAndAgain
     wall.SetLocalNow(At(2, 0, 1));
     EXPECT_TRUE(Check()) << "00:01 the next day";
     wall.SetLocalNow(At(1, 12, 0));  // set back before the stored day
-    ClickOn(bed, Chests(), "Frame/CollectButton");
-    Run(0.5f);
+    Run(1.5f);
+    Tap(Presents("DailyBonusOneChest"));
+    Run(1.f);
     EXPECT_FALSE(Check());
     EXPECT_EQ(continued, 2);
 }
@@ -170,13 +201,37 @@ TEST_F(DailyBonusPopupTest, TheChoiceWindowGivesTheFreeChestBackAfterAFailedAdAn
     ClickOn(bed, window, "Frame/OpenAllButton");
     EXPECT_EQ(Paid("ad"), 3);
     EXPECT_TRUE(Stored().has_value());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Active(window, "Frame/Chests/Chest" + std::to_string(i))) << "flies off " << i;
     Run(0.6f);
     EXPECT_FALSE(ui->CurrentWindow().has_value());
     EXPECT_EQ(continued, 0) << "the queue waits for the chests";
-    IUIScreenController* chests = Chests();
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Active(chests, "Frame/Chests/Chest" + std::to_string(i))) << i;
-    ClickOn(bed, chests, "Frame/CollectButton");
-    Run(0.5f);
+    UIOpenPresentWindow* chests = Presents("OpenPresent");
+    ASSERT_NE(chests, nullptr);
+    EXPECT_EQ(chests->Props()->Presents.size(), 3u) << "one chest per reward";
+    EXPECT_EQ(chests->Plates().size(), 3u);
+    Run(1.5f);
+    Tap(chests);
+    Run(1.f);
+    EXPECT_FALSE(ui->IsPanelOpen("OpenPresent", true));
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(DailyBonusPopupTest, TheFreeChestOfTheChoiceWindowIsTheMiddleOne) {
+    ActivatePlacement();
+    ASSERT_TRUE(Check());
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    ClickOn(bed, bonus, "Frame/OpenOneButton");
+    EXPECT_TRUE(Active(bonus, "Frame/Chests/Chest0"));
+    EXPECT_FALSE(Active(bonus, "Frame/Chests/Chest1")) << "the single reward comes from the middle chest";
+    EXPECT_TRUE(Active(bonus, "Frame/Chests/Chest2"));
+    EXPECT_EQ(Paid("free"), 1);
+    Run(2.f);
+    UIOpenPresentWindow* chests = Presents("OpenPresent");
+    ASSERT_NE(chests, nullptr);
+    EXPECT_EQ(chests->Plates().size(), 1u);
+    Tap(chests);
+    Run(1.f);
     EXPECT_EQ(continued, 1);
 }
 
@@ -211,13 +266,12 @@ TEST_F(DailyBonusPopupTest, Screenshots) {
     SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(true); });
     ASSERT_TRUE(Check());
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "daily_bonus_choice.png"));
-    ui->CloseCurrentWindow();
-    Run(0.5f);
-    auto chests = std::make_shared<UIDailyBonusChestsProperties>();
-    chests->rewards = DailyBonusSettings().GetAllChestsRandomReward();
-    chests->chests = {0, 1, 2};
-    ASSERT_NE(ui->ShowPanel("DailyBonusOneChest", chests), nullptr);
-    Run(0.5f);
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    ClickOn(bed, bonus, "Frame/OpenAllButton");
+    Run(0.4f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "daily_bonus_chests_flying.png"));
+    Run(1.6f);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "daily_bonus_chests.png"));
 }
 

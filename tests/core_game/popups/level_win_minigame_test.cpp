@@ -87,7 +87,9 @@ protected:
         props->profile = &contexts->profile();
         props->onClose = [this] { ++closed; };
         auto* w = dynamic_cast<UILevelCelebrationController*>(ui->ShowPanel("LevelCelebrationPopup", props));
-        bed.Run(0.5f);
+        // The mini game comes after the mascot and the rewards.
+        for (int i = 0; i < 60 * 10 && w && !w->miniGameStarted(); ++i) bed.Step();
+        bed.Run(1.f);  // the tiles come in
         return w;
     }
     std::string Tile(UILevelWinField* f, int i) { return "Frame/Field/" + f->levelName() + "/Tile" + std::to_string(i); }
@@ -122,8 +124,12 @@ TEST_F(LevelWinMiniGameTest, TapsTakeTopTilesAdsCountOnlyWhenWatchedAndContinueC
     EXPECT_EQ(f->filled()[0].countAdsAbove, 1) << "under the ad tile";
     EXPECT_EQ(f->filled()[2].countAdsAbove, 0);
 
-    ClickOn(bed, w, Tile(f, 3));  // covered by tile 5
+    ClickOn(bed, w, Tile(f, 3));  // covered by tile 5: it shakes
     EXPECT_EQ(f->tilesLeft(), 6);
+    EXPECT_EQ(f->shakes(), 1);
+    ClickOn(bed, w, Tile(f, 3));  // again during its shake
+    EXPECT_EQ(f->shakes(), 1);
+    bed.Run(0.4f);
     ClickOn(bed, w, Tile(f, 5));
     EXPECT_EQ(f->tilesLeft(), 5);
     EXPECT_EQ(Paid(), 1);
@@ -144,6 +150,8 @@ TEST_F(LevelWinMiniGameTest, TapsTakeTopTilesAdsCountOnlyWhenWatchedAndContinueC
     EXPECT_EQ(Paid(), 5);
     EXPECT_EQ(analytics.tracker.results, std::vector<std::string>{"LW_Pyramid:1"});
     EXPECT_EQ(closed, 0);
+    bed.Run(1.f);
+    EXPECT_TRUE(ui->IsPanelOpen("LevelCelebrationPopup", true)) << "the collected tiles leave 0.15 s apart and are still falling";
     bed.Run(1.f);
     EXPECT_FALSE(ui->IsPanelOpen("LevelCelebrationPopup", true));
     EXPECT_EQ(closed, 1);
@@ -183,6 +191,10 @@ TEST_F(LevelWinMiniGameTest, Screenshot) {
     UILevelCelebrationController* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "level_celebration_minigame.png"));
+    ASSERT_NE(w->field(), nullptr);
+    ClickOn(bed, w, Tile(w->field(), 5));
+    bed.Run(0.3f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "level_celebration_minigame_tap.png"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/rewards/reward_systems.h"
 #include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "platform/engine/ui/canvas.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -186,7 +188,70 @@ TEST_F(WheelOfFortunePopupTest, ABuiltBuildingOpensTheWheelOnceForItsFrame) {
     EXPECT_TRUE(w->IsVisible());
     EXPECT_EQ(w->state(), State::FreeWait);
     EXPECT_EQ(w->currentItems()._items.size(), 8u) << "the shipped free table";
+
+    // Its closing hands the queue the after-bonus action, once.
+    auto skips = [&] {
+        int n = 0;
+        for (ManageEntity* e : contexts->manage().GetEntities())
+            n += e->hasUITriggerAction() && e->uITriggerAction().value == UITriggerActionComponent::Type::AfterMiniGameSkip;
+        return n;
+    };
+    ui->HidePanel("WheelOfFortunePopup");
+    bed.Run(0.6f);
+    EXPECT_EQ(skips(), 1);
     contexts->manage().ReplaceUIService(nullptr);
+}
+
+TEST_F(WheelOfFortunePopupTest, TheFlyInLandsAtTheRestPoseAndOnlyThenTakesTheSpin) {
+    auto reel = [](UIWheelOfFortuneController* w) {
+        return static_cast<engine::RectTransform*>(w->screenObject()->transform()->Find("Frame/Wheel"));
+    };
+    // Shown without the fly-in first, for the rest pose.
+    UIWheelOfFortuneController* w = Open(3, 1);
+    ASSERT_NE(w, nullptr);
+    const engine::Vector2 rest = reel(w)->anchoredPosition();
+    EXPECT_FALSE(w->flying());
+    EXPECT_TRUE(ui->IsPanelOpen("TopPanel", true)) << "the goods counters show with the wheel";
+    ui->HidePanel("WheelOfFortunePopup");
+    Run(0.6f);
+    EXPECT_FALSE(ui->IsPanelOpen("TopPanel", true)) << "and go as they were";
+
+    auto props = std::make_shared<UIFortuneWheelProperties>();
+    props->firstSpin = OnlyWins(3);
+    props->PlayAppearAnim = true;
+    w = dynamic_cast<UIWheelOfFortuneController*>(ui->ShowPanel("WheelOfFortunePopup", props));
+    ASSERT_NE(w, nullptr);
+    Run(0.25f);
+    ASSERT_TRUE(w->flying());
+    EXPECT_LT(reel(w)->localScale().x, 0.8f);
+    EXPECT_GT(reel(w)->anchoredPosition().y, rest.y + 100.f) << "hops up";
+    EXPECT_FALSE(Active(w, "Frame/TitleBand")) << "the title comes at half time";
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_fly_in.png"));
+    ClickOn(bed, w, "Frame/SpinButton");
+    EXPECT_EQ(w->state(), State::FreeWait) << "not spun in the air";
+
+    Run(0.9f);
+    EXPECT_FALSE(w->flying());
+    EXPECT_FLOAT_EQ(reel(w)->localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(reel(w)->anchoredPosition().y, rest.y);
+    auto* group = reel(w)->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.f);
+    EXPECT_FALSE(group->ignoreParentGroups());
+    EXPECT_TRUE(Active(w, "Frame/TitleBand"));
+    EXPECT_TRUE(w->hintShown()) << "the first time the finger points at the spin button at once";
+
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_landed.png"));
+    const int clicks = w->clicks();
+    ClickOn(bed, w, "Frame/SpinButton");
+    EXPECT_EQ(w->state(), State::FreeSpining);
+    EXPECT_FALSE(w->hintShown());
+    Run(1.5f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_spinning.png"));
+    Run(7.5f);
+    EXPECT_EQ(w->CurrentIndex(), 3);
+    EXPECT_GT(w->clicks() - clicks, 16) << "the pins click past the pointer, at least two turns of 8";
+    EXPECT_NEAR(w->flapperAngle(), 0.f, 0.5f) << "at rest on the slot's centre no pin pushes";
 }
 
 TEST_F(WheelOfFortunePopupTest, Screenshot) {

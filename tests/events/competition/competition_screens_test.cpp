@@ -417,6 +417,12 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
                 EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_panel.png"));
             }
         }
+        // The continue button comes with the mini game, after the mascot and the stars.
+        auto continueShown = [&] {
+            engine::Transform* b = celebration->screenObject()->transform()->Find("Frame/ContinueButton");
+            return b && b->gameObject()->activeInHierarchy();
+        };
+        for (int i = 0; i < 40 && !continueShown(); ++i) bed.Run(0.25f);
         ClickOn(celebration, "Frame/ContinueButton");
         // Continue first takes the mini game's rewards, then the celebration leaves.
         for (int i = 0; i < 40 && celebration->IsVisible(); ++i) bed.Run(0.25f);
