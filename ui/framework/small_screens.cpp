@@ -190,23 +190,7 @@ public:
         }
         IUIWindowController* window = frame->OpenWindow(kPopup);
         if (window == nullptr) return;
-        Handle<HeartsAddButtonBehaviour> self(this);
-        using Token = IUIScreenController::ScreenEvent::Token;
-        // The frame shows the window inside OpenWindow: its in-transition may have started already.
-        if (window->IsAnimated() || window->IsVisible()) {
-            enabled(false);
-        } else {
-            auto in = std::make_shared<Token>(0);
-            *in = window->InTransitionStarting().Subscribe([self, in](IUIScreenController* s) {
-                s->InTransitionStarting().Unsubscribe(*in);
-                if (HeartsAddButtonBehaviour* b = self.get()) b->enabled(false);
-            });
-        }
-        auto out = std::make_shared<Token>(0);
-        *out = window->OutTransitionFinished().Subscribe([self, out](IUIScreenController* s) {
-            s->OutTransitionFinished().Unsubscribe(*out);
-            if (HeartsAddButtonBehaviour* b = self.get()) b->enabled(true);
-        });
+        DisableWhileOpen(*this, *window);
     }
     std::string TypeName() const override { return "HeartsAddButtonBehaviour"; }
 
@@ -409,6 +393,26 @@ void UIExitPopupController::AddListeners() {
 
 void UIExitPopupController::UI_Exit() {
     if (Engine* engine = Engine::Current()) engine->Quit();
+}
+
+void DisableWhileOpen(engine::Behaviour& button, IUIScreenController& window) {
+    Handle<engine::Behaviour> self(&button);
+    using Token = IUIScreenController::ScreenEvent::Token;
+    // The frame shows the window inside OpenWindow: its in-transition may have started already.
+    if (window.IsAnimated() || window.IsVisible()) {
+        button.enabled(false);
+    } else {
+        auto in = std::make_shared<Token>(0);
+        *in = window.InTransitionStarting().Subscribe([self, in](IUIScreenController* s) {
+            s->InTransitionStarting().Unsubscribe(*in);
+            if (engine::Behaviour* b = self.get()) b->enabled(false);
+        });
+    }
+    auto out = std::make_shared<Token>(0);
+    *out = window.OutTransitionFinished().Subscribe([self, out](IUIScreenController* s) {
+        s->OutTransitionFinished().Unsubscribe(*out);
+        if (engine::Behaviour* b = self.get()) b->enabled(true);
+    });
 }
 
 void RegisterFrameworkScreens(ScreenFactoryRegistry& registry) {

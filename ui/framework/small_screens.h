@@ -11,6 +11,7 @@
 #include "ui/framework/screen_controller.h"
 
 namespace qb::engine {
+class Behaviour;
 class Button;
 class GameObject;
 class RectTransform;
@@ -125,6 +126,10 @@ class UIBlurPanelController : public PanelController<PanelProperties> {
 public:
     std::string TypeName() const override { return "UIBlurPanelController"; }
 };
+
+/// A button that opened `window` stays off while the window is on screen and comes back once it
+/// has gone (the window may be showing already when it comes back from the frame).
+void DisableWhileOpen(engine::Behaviour& button, IUIScreenController& window);
 
 /// Registers the generic "window", "popup" and "panel" factories and the screens above.
 void RegisterFrameworkScreens(ScreenFactoryRegistry& registry);

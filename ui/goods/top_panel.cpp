@@ -9,6 +9,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "ui/framework/small_screens.h"
 #include "core/base/log.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
@@ -176,23 +177,7 @@ void DiamondAddButtonBehaviour::UI_Pressed() {
     }
     IUIWindowController* window = frame->OpenWindow(kWindow, std::make_shared<WindowPropertiesExt>());
     if (window == nullptr) return;
-    Handle<DiamondAddButtonBehaviour> self(this);
-    using Token = IUIScreenController::ScreenEvent::Token;
-    // The frame shows the window inside OpenWindow: its in-transition may have started already.
-    if (window->IsAnimated() || window->IsVisible()) {
-        enabled(false);
-    } else {
-        auto in = std::make_shared<Token>(0);
-        *in = window->InTransitionStarting().Subscribe([self, in](IUIScreenController* s) {
-            s->InTransitionStarting().Unsubscribe(*in);
-            if (DiamondAddButtonBehaviour* b = self.get()) b->enabled(false);
-        });
-    }
-    auto out = std::make_shared<Token>(0);
-    *out = window->OutTransitionFinished().Subscribe([self, out](IUIScreenController* s) {
-        s->OutTransitionFinished().Unsubscribe(*out);
-        if (DiamondAddButtonBehaviour* b = self.get()) b->enabled(true);
-    });
+    DisableWhileOpen(*this, *window);
 }
 
 Text* BuildTopPanelGoods(RectTransform* band) {
