@@ -3,7 +3,9 @@
 // tap on a building still opens its skins while a drag over it does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/services/service_interfaces.h"
 #include "model/game/GameContext.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/text.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/output_dir.h"
@@ -132,6 +135,23 @@ TEST_F(MapCameraTest, ATapOnABuildingOpensItsSkinsAndADragOverItDoesNot) {
     run->engine.Click(now.x, now.y);
     run->engine.Step(3);
     EXPECT_TRUE(panel->gameObject()->activeSelf());
+}
+
+// The back key on the map asks whether to leave, in the words of the string table; the plain
+// screen shows its text, never its id.
+TEST_F(MapCameraTest, TheBackKeyOnTheMapAsksToLeaveInWordsOfTheStringTable) {
+    ASSERT_TRUE(ReachMap());
+    run->engine.PressKey(engine::KeyCode::Escape);
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "ExitPopup"; }, 120));
+    run->engine.Step(30);
+    engine::GameObject* popup = engine::GameObject::Find("ExitPopup(Clone)");
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> texts;
+    for (engine::Text* t : popup->GetComponentsInChildren<engine::Text>()) texts.push_back(t->text());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Leave Quillbay?"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Exit"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "ExitPopup"), texts.end());
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_exit_popup.png"));
 }
 
 }  // namespace

@@ -61,11 +61,20 @@ RectTransform* ScreenRoot(const ScreenSpec& spec, Transform* parent) {
 }
 
 /// A frame centred on the screen with a title and a close button.
+// A plain screen's texts are in the "screens" table under "<screen id>.<name>" (or the key its
+// settings name); a screen id is never shown in their place.
+std::string ScreenText(const ScreenSpec& spec, const char* name, const char* dataKey) {
+    const std::string key = DataString(spec, dataKey, spec.id + "." + name);
+    if (l10n::Localization* strings = ui::Strings())
+        if (std::optional<std::string> text = strings->GetRaw("screens", key)) return *text;
+    return {};
+}
+
 RectTransform* WindowFrame(const ScreenSpec& spec, RectTransform* root, Vector2 size, bool closeButton) {
     RectTransform* frame = ui::AnchoredRect("Frame", root, {0.5f, 0.5f}, {0.f, 0.f}, size);
     ui::AddImage(frame, ui::ParseColor(DataString(spec, "color", ""), Color::FromBytes(46, 58, 89)));
     RectTransform* title = ui::AnchoredRect("Title", frame, {0.5f, 1.f}, {0.f, -90.f}, {size.x - 200.f, 120.f});
-    ui::AddLabel(title, DataString(spec, "title", spec.id), 64.f);
+    ui::AddLabel(title, ScreenText(spec, "title", "title"), 64.f);
     if (closeButton) {
         RectTransform* close = ui::AnchoredRect("CloseButton", frame, {1.f, 1.f}, {-70.f, -70.f}, {110.f, 110.f});
         ui::AddButton(close, Color::FromBytes(200, 70, 70), "X", 60.f);
@@ -114,7 +123,7 @@ IUIScreenController* BuildGenericWindow(const ScreenSpec& spec, Transform* paren
     size.x = DataFloat(spec, "width", size.x);
     size.y = DataFloat(spec, "height", size.y);
     RectTransform* frame = WindowFrame(spec, root, size, true);
-    std::string body = DataString(spec, "text", "");
+    std::string body = ScreenText(spec, "text", "text");
     if (!body.empty()) {
         RectTransform* text = ui::AnchoredRect("Text", frame, {0.5f, 0.5f}, {0.f, -40.f}, {size.x - 120.f, size.y - 300.f});
         ui::AddLabel(text, body, 48.f);
@@ -260,7 +269,7 @@ IUIScreenController* BuildExitPopup(const ScreenSpec& spec, Transform* parent) {
     RectTransform* root = ScreenRoot(spec, parent);
     RectTransform* frame = WindowFrame(spec, root, {860.f, 560.f}, true);
     RectTransform* exit = ui::AnchoredRect("ExitButton", frame, {0.5f, 0.f}, {0.f, 120.f}, {380.f, 130.f});
-    ui::AddButton(exit, Color::FromBytes(200, 70, 70), "Exit", 52.f);
+    ui::AddButton(exit, Color::FromBytes(200, 70, 70), ScreenText(spec, "exit", "exitText"), 52.f);
     return Finish<UIExitPopupController>(root, spec);
 }
 
