@@ -2,6 +2,8 @@
 // start popup and both boards, pressed through the queued pointer input.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <set>
 
@@ -61,16 +63,16 @@ protected:
         testing::UseEnglish(strings, en->text());
         LocalizationService::Instance().LoadLocale("en", en->text());
         LocalizationService::Instance().SelectLocale("en");
-        dialogues.Emplace<DialogStartSystem>(*contexts);
-        dialogues.Emplace<ManageEventSystems>(*contexts);
-        dialogues.Initialize();
+        dialogues->Emplace<DialogStartSystem>(*contexts);
+        dialogues->Emplace<ManageEventSystems>(*contexts);
+        dialogues->Initialize();
     }
     void TearDown() override {
-        dialogues.TearDown();
+        dialogues->TearDown();
+        dialogues.reset();
         LocalizationService::ResetForTest();
         ui::Strings(nullptr);
         CompetitionSettingsStore::Reset();
-        Contexts::sharedInstance(std::make_unique<Contexts>());
     }
     ProfileContext& profile() { return contexts->profile(); }
 
@@ -107,8 +109,8 @@ protected:
     /// Runs the frames with the dialogue requests answered, as the game's systems do.
     void Run(float seconds) {
         for (float t = 0.f; t < seconds; t += 0.1f) {
-            dialogues.Execute();
-            dialogues.Cleanup();
+            dialogues->Execute();
+            dialogues->Cleanup();
             bed.Run(0.1f);
         }
     }
@@ -139,8 +141,14 @@ protected:
     ManualClock clock;
     ScopedClock useClock{clock};
     Contexts* contexts = nullptr;
+    // Fresh contexts only once the screens are gone: their behaviours let go of their listener
+    // entities as the world is cleared.
+    struct FreshContextsAtEnd {
+        ~FreshContextsAtEnd() { Contexts::sharedInstance(std::make_unique<Contexts>()); }
+    } freshContextsAtEnd;
     testing::UITestBed bed;
-    Feature dialogues;
+    // The dialogue systems watch the contexts: they go before the contexts are replaced.
+    std::unique_ptr<Feature> dialogues = std::make_unique<Feature>();
     testing::FakeUIService service;
     UIFrame* ui = nullptr;
     l10n::Localization strings;
