@@ -1,5 +1,7 @@
 #include "monetization/shop/mini_shop_panel.h"
 
+#include "monetization/shop/strip_panels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +83,11 @@ IUIScreenController* BuildStrip(const ScreenSpec& s, Transform* parent, const Mi
     shop->_autoSwipePeriod = settings.autoSwipePeriod;
     shop->_swipeDuration = settings.swipeDuration;
 
-    // The template's panels, in its order: the spending tier, then the removal of interstitials.
+    // The template's panels, in its order: the piggy bank, the battle pass, the running offer,
+    // the spending tier, then the removal of interstitials.
+    shop->_offers.emplace_back(AvailableOfferPanels::Piggy, Handle<ShopItemActivator>(mini_shop::BuildPiggyPanel(content)));
+    shop->_offers.emplace_back(AvailableOfferPanels::BattlePass, Handle<ShopItemActivator>(mini_shop::BuildBattlePassPanel(content)));
+    shop->_offers.emplace_back(AvailableOfferPanels::CurrentOffer, Handle<ShopItemActivator>(mini_shop::BuildCurrentOfferPanel(content)));
     RectTransform* tier = PanelRect("SpendingTier", content);
     auto* rfm = tier->gameObject()->AddComponent<ShopItemRFM>();
     for (std::size_t i = 0; i < settings.spendingTier.size(); ++i) {
