@@ -10,6 +10,7 @@
 #include "events/battlepass/battle_pass_screen.h"
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
+#include "game/mini_shop_battlepass.h"
 #include "model/root/Contexts.h"
 #include "monetization/shop/strip_panels.h"
 #include "monetization/store/store_billing_service.h"
@@ -33,6 +34,7 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
         return std::make_unique<BattlePassExtraHeartsSystem>(c, [] { return CurrentBattlePassSettings(); });
     });
     RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+    InstallMiniShopBattlePass();
     // The mini-shop strip sells the gold pass while a season runs without it.
     MiniShopBattlePassRule stripRule;
     stripRule.shows = [] {
