@@ -5,20 +5,13 @@
 #include "app/services/services.h"
 #include "app/systems/system_slots.h"
 #include "core/base/log.h"
-#include "events/battlepass/battle_pass.h"
 #include "events/battlepass/battle_pass_install.h"
 #include "events/battlepass/battle_pass_screen.h"
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
 #include "game/mini_shop_battlepass.h"
 #include "model/root/Contexts.h"
-#include "monetization/shop/strip_panels.h"
 #include "monetization/store/store_billing_service.h"
-#include "model/profile/ProfileEntity.h"
-#include "ui/framework/screen_ids.h"
-#include "ui/framework/ui_frame.h"
-#include "ui/framework/ui_service.h"
-#include "model/manage/services.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {
@@ -35,19 +28,6 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
     });
     RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
     InstallMiniShopBattlePass();
-    // The mini-shop strip sells the gold pass while a season runs without it.
-    MiniShopBattlePassRule stripRule;
-    stripRule.shows = [] {
-        ProfileEntity* season = BattlePass::Entity();
-        return season && season->hasCompetitionState() &&
-               season->competitionState().value == CompetitionStateComponent::eState::Active && !BattlePass::IsGold();
-    };
-    stripRule.open = [] {
-        IUIService* service = ServicesInstance::UI();
-        if (IUIFrame* frame = service ? service->ui() : nullptr)
-            frame->ShowPanel(ScreenIds::BattlePassBuy, std::make_shared<UIBattlePassBuyProperties>());
-    };
-    SetMiniShopBattlePassRule(std::move(stripRule));
     // The gold pass is a product of the store: its delivery pays the ticket ("buy").
     SetBattlePassPurchase([](const ProductID& product, std::function<void(bool)> done) {
         StoreBillingService* store = StoreBillingService::Instance();
