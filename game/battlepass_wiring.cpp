@@ -9,6 +9,7 @@
 #include "events/battlepass/battle_pass_screen.h"
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
+#include "game/mini_shop_battlepass.h"
 #include "model/root/Contexts.h"
 #include "monetization/store/store_billing_service.h"
 #include "ui/framework/ui_settings.h"
@@ -26,6 +27,7 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
         return std::make_unique<BattlePassExtraHeartsSystem>(c, [] { return CurrentBattlePassSettings(); });
     });
     RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+    InstallMiniShopBattlePass();
     // The gold pass is a product of the store: its delivery pays the ticket ("buy").
     SetBattlePassPurchase([](const ProductID& product, std::function<void(bool)> done) {
         StoreBillingService* store = StoreBillingService::Instance();

@@ -1,5 +1,7 @@
 #include "monetization/shop/mini_shop_panel.h"
 
+#include "monetization/shop/strip_panels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +83,8 @@ IUIScreenController* BuildStrip(const ScreenSpec& s, Transform* parent, const Mi
     shop->_autoSwipePeriod = settings.autoSwipePeriod;
     shop->_swipeDuration = settings.swipeDuration;
 
-    // The template's panels, in its order: the spending tier, then the removal of interstitials.
+    // The template's panels, in its order: the spending tier, the removal of interstitials, the
+    // piggy bank, the battle pass and the running offer. The popup's list sets the shown order.
     RectTransform* tier = PanelRect("SpendingTier", content);
     auto* rfm = tier->gameObject()->AddComponent<ShopItemRFM>();
     for (std::size_t i = 0; i < settings.spendingTier.size(); ++i) {
@@ -94,6 +97,9 @@ IUIScreenController* BuildStrip(const ScreenSpec& s, Transform* parent, const Mi
     ProductView(noAds);
     shop->_offers.emplace_back(AvailableOfferPanels::NoInterstitials,
                                Handle<ShopItemActivator>(noAds->gameObject()->AddComponent<RemoveInterstitialsShopItem>()));
+    shop->_offers.emplace_back(AvailableOfferPanels::Piggy, Handle<ShopItemActivator>(mini_shop::BuildPiggyPanel(content)));
+    shop->_offers.emplace_back(AvailableOfferPanels::BattlePass, Handle<ShopItemActivator>(mini_shop::BuildBattlePassPanel(content)));
+    shop->_offers.emplace_back(AvailableOfferPanels::CurrentOffer, Handle<ShopItemActivator>(mini_shop::BuildCurrentOfferPanel(content)));
     for (auto& [kind, panel] : shop->_offers) panel->gameObject()->SetActive(false);
 
     auto* controller = Finish<UIMiniShopPanel>(root, s);

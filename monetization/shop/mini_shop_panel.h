@@ -1,6 +1,7 @@
 #pragma once
 // The mini-shop strip ("MiniShopPanel") at the bottom of some popups: a few offer panels (the
-// spending-tier product, the removal of interstitials) shown one at a time as a carousel that
+// piggy bank, the battle pass, the running offer, the spending-tier product, the removal of
+// interstitials) shown one at a time as a carousel that
 // turns by itself and by swipes. Which popups carry it, and with which panels, is in
 // "settings/store/mini_shop.json" ("strip"); the opener shows it with them.
 //
