@@ -40,7 +40,6 @@ TEST_F(OfferAdPlayTest, TheCleanupOffersAdButtonShowsTheTestAdAndItsClosePaysThe
         ASSERT_TRUE(run->StepUntil([&] { return run->Level() == played + 1; }, 900)) << "after level " << played;
         if (run->Hearts() < 2) run->Current()->ReplaceHearts(5);
     }
-    run->closeAds = false;  // this player closes the ad by hand
     ASSERT_TRUE(run->StepUntil([&] { return ServicesInstance::Advertisement()->IsRewardAdReady() && run->Window().empty(); }, 900))
         << "consent answered on the map and an ad loaded";
 
@@ -78,6 +77,9 @@ TEST_F(OfferAdPlayTest, TheCleanupOffersAdButtonShowsTheTestAdAndItsClosePaysThe
         return adsButton->gameObject()->activeInHierarchy() && b && b->interactable();
     }, 600)) << "the placement is on offer and an ad is loaded";
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/cleanup_ad_button.png"));
+    // Until now interstitials were closed as they came (their pauses run on the wall clock, so a
+    // slow run meets more of them); this player closes the rewarded ad by hand.
+    run->closeAds = false;
     ASSERT_TRUE(run->ClickUI(cleanup, "Frame/AdsButton"));
 
     UITestAdWindow* ad = nullptr;
