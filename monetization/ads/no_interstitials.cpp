@@ -24,11 +24,6 @@ std::string AdsText(const std::string& key) {
     return strings && strings->GetRaw("ads", key) ? strings->Get("ads", key) : std::string();
 }
 
-StoreBillingService* Billing() {
-    StoreBillingService* s = StoreBillingService::Instance();
-    return s && s->state() == IService::State::Started ? s : nullptr;
-}
-
 IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 900.f}, AdsText("ads.noads.title"), true);
@@ -53,7 +48,7 @@ void UIOfferNoInterstitialsController::AddListeners() {
 
 void UIOfferNoInterstitialsController::OnPropertiesSet() {
     _buying = false;
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = billing ? billing->GetProduct(ProductID(NoInterstitialsExtentions::NoInterstitialsProductId())) : nullptr;
     if (product) {
         if (Text* t = FindText(gameObject(), "Frame/Product")) t->text(StoreTitleText(*product));
@@ -69,7 +64,7 @@ void UIOfferNoInterstitialsController::OnPropertiesSet() {
 void UIOfferNoInterstitialsController::WhileHiding() { UINoAdsPanelService::HidePanel(); }
 
 void UIOfferNoInterstitialsController::UI_Buy() {
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     if (_buying || !billing) return;
     _buying = true;
     Handle<UIOfferNoInterstitialsController> self(this);

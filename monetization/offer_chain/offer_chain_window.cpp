@@ -17,6 +17,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "monetization/offer_chain/offer_chain_system.h"
+#include "monetization/offers/offer_views.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/l10n/l10n.h"
@@ -52,18 +53,6 @@ std::string ChainText(const std::string& key, const l10n::Args& args = {}) {
 
 std::string Panel(int i) { return "Frame/Slot" + std::to_string(i); }
 
-StoreBillingService* Billing() {
-    StoreBillingService* s = StoreBillingService::Instance();
-    return s && s->state() == IService::State::Started ? s : nullptr;
-}
-
-std::string Clock(TimeSpan left) {
-    const long long total = std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
-    return text;
-}
-
 std::string GoodsText(const IOfferChainSlot& slot) {
     std::string out;
     if (auto rewards = slot.Rewards())
@@ -86,7 +75,7 @@ std::string ButtonText(const IOfferChainSlot& slot) {
             return ChainText(key, args);
         }
         case OfferCostType::Purchase: {
-            StoreBillingService* billing = Billing();
+            StoreBillingService* billing = StoreBillingService::Started();
             IBillingProduct* product = billing ? billing->GetProduct(ProductID(slot.PurchaseId())) : nullptr;
             const std::string price = product ? StorePriceText(*product) : ChainText("OFFER_CHAIN_PRICE_UNKNOWN");
             return ChainText(key, {l10n::Value(price)});
@@ -236,7 +225,7 @@ void UIOfferChainWindowController::Refresh() {
     if (seconds == _shownSeconds) return;
     _shownSeconds = seconds;
     if (Text* t = FindText(gameObject(), "Frame/TimeLeft"))
-        t->text(e->hasEndTime() ? ChainText("OFFER_CHAIN_TIME_LEFT", {l10n::Value(Clock(left))}) : std::string());
+        t->text(e->hasEndTime() ? ChainText("OFFER_CHAIN_TIME_LEFT", {l10n::Value(OfferClock(left))}) : std::string());
 }
 
 void UIOfferChainWindowController::Notice(const std::string& text) {
@@ -284,7 +273,7 @@ void UIOfferChainWindowController::OnSlotButton(int panel) {
             return;
         }
         case OfferCostType::Purchase: {
-            StoreBillingService* billing = Billing();
+            StoreBillingService* billing = StoreBillingService::Started();
             if (!billing) {
                 Log::Warning(kTag, "no store; the purchase slot waits");
                 return;
@@ -361,7 +350,7 @@ void UIOfferChainWindowController::Take(int count) {
 void UIOfferChainWindowController::Close() {
     // Closed for good (not hidden behind the store's confirmation): a purchase still asked for
     // is the store's to deliver.
-    if (StoreBillingService* billing = Billing(); billing && _request) billing->DropOverride(_request);
+    if (StoreBillingService* billing = StoreBillingService::Started(); billing && _request) billing->DropOverride(_request);
     _request = 0;
     UI_Close();
 }

@@ -39,18 +39,6 @@ std::string OfferText(const std::string& key, const std::string& arg = {}) {
     return arg.empty() ? strings->Get("store", key) : strings->Get("store", key, {l10n::Value(arg)});
 }
 
-StoreBillingService* Billing() {
-    StoreBillingService* s = StoreBillingService::Instance();
-    return s && s->state() == IService::State::Started ? s : nullptr;
-}
-
-std::string Clock(TimeSpan left) {
-    const long long total = std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
-    return text;
-}
-
 /// The offer's texts, sale badge and buy button under "Frame".
 void OfferContent(RectTransform* frame, float top) {
     Line(frame, "Product", top, 110.f, "", 60.f);
@@ -103,7 +91,7 @@ void OfferBehaviour::Initialize(const OfferID& id, std::function<void()> close) 
     _shownSeconds = -1;
     Contexts& contexts = Contexts::sharedInstance();
     ProfileEntity* offer = contexts.profile().GetEntityWithOffer(_offer);
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = offer && billing ? billing->GetProduct(ProductOfOffer(*offer)) : nullptr;
     SetActive(gameObject(), "Frame/SaleBadge", false);
     if (!offer || !product) {
@@ -142,12 +130,12 @@ void OfferBehaviour::Update() {
     if (seconds == _shownSeconds) return;
     _shownSeconds = seconds;
     if (Text* t = FindText(gameObject(), "Frame/TimeLeft"))
-        t->text(offer->hasEndTime() ? OfferText("store.offer.timeLeft", Clock(left)) : std::string());
+        t->text(offer->hasEndTime() ? OfferText("store.offer.timeLeft", OfferClock(left)) : std::string());
 }
 
 void OfferBehaviour::UI_Buy() {
     if (_closed || _closingWithAnimation) return;
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     ProfileEntity* offer = Contexts::sharedInstance().profile().GetEntityWithOffer(_offer);
     if (!billing || !offer) {
         Close();
@@ -169,7 +157,7 @@ void OfferBehaviour::UI_Buy() {
 }
 
 void OfferBehaviour::Deinitialize() {
-    if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
+    if (StoreBillingService* billing = StoreBillingService::Started()) billing->DropOverride(_request);
     _request = 0;
     _closed = true;
 }
@@ -239,7 +227,7 @@ void UIOfferPanel::OnPropertiesSet() {
 
 void UIOfferPanel::Update() {
     // Panels stand over windows: the card steps aside while the store's confirm dialog asks.
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     const bool asking = billing && billing->asking();
     if (Transform* card = transform()->Find("Frame"); card && card->gameObject()->activeSelf() == asking)
         card->gameObject()->SetActive(!asking);
@@ -254,6 +242,13 @@ void UIOfferPanel::UI_Close() {
 
 void UIOfferPanel::WhileHiding() {
     if (auto* view = gameObject()->GetComponent<OfferBehaviour>()) view->Deinitialize();
+}
+
+std::string OfferClock(TimeSpan left) {
+    const long long total = std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
+    return text;
 }
 
 void RegisterOfferWindows(ScreenFactoryRegistry& registry) {

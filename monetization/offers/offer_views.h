@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ids/ids.h"
+#include "core/values/time_span.h"
 #include "platform/engine/component.h"
 #include "ui/framework/screen_controller.h"
 
@@ -88,5 +89,8 @@ private:
 };
 
 void RegisterOfferWindows(ScreenFactoryRegistry& registry);
+
+/// Time left as "hh:mm:ss", the hours counting on past a day (48:00:00); never negative.
+std::string OfferClock(TimeSpan left);
 
 }  // namespace qb

@@ -17,6 +17,7 @@
 #include "model/root/Contexts.h"
 #include "monetization/piggy/piggy_settings.h"
 #include "monetization/piggy/piggy_systems.h"
+#include "monetization/offers/offer_views.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/game_object.h"
@@ -64,11 +65,6 @@ std::string PiggyText(const std::string& key, const l10n::Args& args = {}) {
     l10n::Localization* strings = ui::Strings();
     if (!strings || !strings->GetRaw("piggy", key)) return {};
     return strings->Get("piggy", key, args);
-}
-
-StoreBillingService* Billing() {
-    StoreBillingService* s = StoreBillingService::Instance();
-    return s && s->state() == IService::State::Started ? s : nullptr;
 }
 
 UIFrame* FrameOf(GameObject* go) { return go ? go->GetComponentInParent<UIFrame>(true) : nullptr; }
@@ -240,13 +236,6 @@ IUIScreenController* BuildBuy(const ScreenSpec& s, Transform* p) {
     Line(frame, "TimeLeft", -250.f, 80.f, "", 42.f, kGrey);
     Action(frame, "BuyButton", {0.f, 120.f}, {460.f, 160.f}, kGreen, " ");
     return Finish<UIPiggyBuyPopupController>(root, s);
-}
-
-std::string Clock(TimeSpan left) {
-    const long long total = std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
-    return text;
 }
 
 void OpenBuyPopup(UIFrame* frame, std::function<void()> onClose) {
@@ -777,7 +766,7 @@ void UIPiggyBuyPopupController::OnPropertiesSet() {
         plate->SetReward(*_reward);
         plate->ApplyDrop(*_reward);
     }
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = billing ? billing->GetProduct(MoneyboxSettings()->currentProductId(profile)) : nullptr;
     if (Text* t = FindText(gameObject(), "Frame/BuyButton/Label"))
         t->text(product ? StorePriceText(*product) : PiggyText("piggy.buy.unavailable"));
@@ -821,12 +810,12 @@ void UIPiggyBuyPopupController::Update() {
     if (seconds == _shownSeconds) return;
     _shownSeconds = seconds;
     if (Text* t = FindText(gameObject(), "Frame/TimeLeft"))
-        t->text(offer->hasEndTime() ? PiggyText("piggy.buy.timeLeft", {l10n::Value(Clock(left))}) : std::string());
+        t->text(offer->hasEndTime() ? PiggyText("piggy.buy.timeLeft", {l10n::Value(OfferClock(left))}) : std::string());
 }
 
 void UIPiggyBuyPopupController::UI_Buy() {
     if (_closing || _purchaseInProgress) return;
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     if (!billing) return;
     Handle<UIPiggyBuyPopupController> self(this);
     StoreBillingService::Request request;
@@ -862,7 +851,7 @@ void UIPiggyBuyPopupController::WhileHiding() {
     HideTopPanel(gameObject(), _topPanelShown);
     if (_reward && _reward->isEnabled() && !_reward->isReward()) _reward->Destroy();
     _reward = nullptr;
-    if (StoreBillingService* billing = Billing(); billing && !_purchaseInProgress) billing->DropOverride(_request);
+    if (StoreBillingService* billing = StoreBillingService::Started(); billing && !_purchaseInProgress) billing->DropOverride(_request);
     _request = 0;
 }
 

@@ -27,11 +27,6 @@ using namespace engine;
 
 namespace {
 
-StoreBillingService* Billing() {
-    StoreBillingService* s = StoreBillingService::Instance();
-    return s && s->state() == IService::State::Started ? s : nullptr;
-}
-
 /// "100 Diamonds (Game)" reads "100 Diamonds": the store's app name goes.
 std::string CutStoreSuffix(std::string title) {
     const std::size_t at = title.rfind(" (");
@@ -51,7 +46,7 @@ std::string SaleText(int percent) {
 
 void ShopItem::Set(const ProductID& productId) {
     _productId = productId;
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = billing ? billing->GetProduct(productId) : nullptr;
     GameObject* go = gameObject();
     if (product) {
@@ -68,7 +63,7 @@ void ShopItem::Set(const ProductID& productId) {
 }
 
 int ShopItem::UI_click(std::function<void(bool)> done) {
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     if (!billing || _productId.ToString().empty()) {
         if (done) done(false);
         return 0;
@@ -103,7 +98,7 @@ void ShopItemRFM::Init(Callback onActiveChanged) {
     ShopItemActivator::Init(std::move(onActiveChanged));
     _chosen = nullptr;
     std::vector<std::pair<Decimal, ShopItemSimpleActivator*>> candidates;
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     for (auto& h : _products) {
         ShopItemSimpleActivator* c = h.get();
         if (!c) continue;

@@ -28,6 +28,10 @@ StoreBillingService::~StoreBillingService() {
 
 StoreBillingService* StoreBillingService::Instance() { return g_instance; }
 
+StoreBillingService* StoreBillingService::Started() {
+    return g_instance && g_instance->state() == IService::State::Started ? g_instance : nullptr;
+}
+
 FlagID StoreBillingService::DeliveredFlag(const std::string& transactionId) {
     return FlagID("purchase:" + transactionId + ":delivered");
 }

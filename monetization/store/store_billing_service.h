@@ -38,6 +38,8 @@ public:
     ~StoreBillingService() override;
     /// The service of the running game (the latest made), or null.
     static StoreBillingService* Instance();
+    /// That service once it has started, else null (nothing can be sold before).
+    static StoreBillingService* Started();
 
     /// Starts the service when nothing has yet (it has no holder that the services feature
     /// starts); a failed start is logged and sells nothing.

@@ -46,11 +46,6 @@ std::string StoreText(const std::string& key, const std::vector<std::string>& ar
 
 std::string Row(int i) { return "Frame/Row" + std::to_string(i); }
 
-StoreBillingService* Billing() {
-    StoreBillingService* s = StoreBillingService::Instance();
-    return s && s->state() == IService::State::Started ? s : nullptr;
-}
-
 IUIScreenController* BuildConfirm(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 900.f}, StoreText("store.confirm.title"), true);
@@ -111,7 +106,7 @@ std::shared_ptr<MarketProviderSO> MarketProvider() {
     if (ProviderInUse()) return ProviderInUse();
     if (auto provider = MarketProviderSO::LoadDefault()) return provider;
     auto provider = std::make_shared<MarketProviderSO>();
-    if (StoreBillingService* billing = Billing())
+    if (StoreBillingService* billing = StoreBillingService::Started())
         for (IBillingProduct* p : billing->shopProducts()) {
             SpecialOffer e;
             e._productId = p->productId();
@@ -147,7 +142,7 @@ IUIScreenController* BuildMarket(const ScreenSpec& s, Transform* p) {
 MarketQueries GameQueries(const std::set<std::string>& boughtNow) {
     MarketQueries q;
     q.product = [](const ProductID& id) -> const IBillingProduct* {
-        StoreBillingService* billing = Billing();
+        StoreBillingService* billing = StoreBillingService::Started();
         return billing ? billing->GetProduct(id) : nullptr;
     };
     q.offer = [](const OfferID& id) -> std::optional<MarketQueries::Offer> {
@@ -457,7 +452,7 @@ void UIMarketWindow::UI_Buy(int index) {
 }
 
 void UIMarketWindow::BuyItem(ShopItem* item) {
-    StoreBillingService* billing = Billing();
+    StoreBillingService* billing = StoreBillingService::Started();
     if (!billing || !item) return;
     const ProductID id = item->productId();
     Notice("");
@@ -474,7 +469,7 @@ void UIMarketWindow::BuyItem(ShopItem* item) {
 
 void UIMarketWindow::WhileHiding() {
     StopListening();
-    if (StoreBillingService* billing = Billing()) billing->DropOverride(_request);
+    if (StoreBillingService* billing = StoreBillingService::Started()) billing->DropOverride(_request);
     _request = 0;
 }
 
