@@ -505,7 +505,8 @@ IUIScreenController* BuildLevelCelebrationPopup(const ScreenSpec& s, Transform* 
     ui::AddLabel(cat, kCatFaces[0], 210.f)->raycastTarget(false);
     Line(frame, "Score", 100.f, 50.f, "", 44.f);
     ui::AnchoredRect("Field", frame, {0.5f, 0.5f}, {0.f, -250.f}, {820.f, 440.f});
-    Action(frame, "ContinueButton", {0.f, 80.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
+    // High enough to stay clear of the race strip that can stand along the screen's bottom.
+    Action(frame, "ContinueButton", {0.f, 200.f}, {560.f, 150.f}, kGreen, CoreText("core.win.continue"));
     // Over everything while the intro runs.
     RectTransform* blocker = ui::StretchRect("Blocker", root);
     ui::AddImage(blocker, Color(0.f, 0.f, 0.f, 0.f), true);

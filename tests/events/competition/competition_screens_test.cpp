@@ -431,6 +431,21 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
             return b && b->gameObject()->activeInHierarchy();
         };
         for (int i = 0; i < 40 && !continueShown(); ++i) bed.Run(0.25f);
+        if (strip()) {
+            // The strip along the bottom leaves the continue button in sight.
+            auto screenRect = [](engine::Transform* t) {
+                auto* r = static_cast<engine::RectTransform*>(t);
+                const engine::Vector3 lo = r->TransformPoint({r->rect().xMin(), r->rect().yMin(), 0.f});
+                const engine::Vector3 hi = r->TransformPoint({r->rect().xMax(), r->rect().yMax(), 0.f});
+                return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            };
+            engine::Canvas::ForceUpdateCanvases();
+            const engine::Rect button = screenRect(celebration->screenObject()->transform()->Find("Frame/ContinueButton"));
+            const engine::Rect band = screenRect(strip()->screenObject()->transform()->Find("Strip"));
+            EXPECT_FALSE(button.Overlaps(band)) << "continue at y " << button.y << ".." << button.yMax() << ", strip up to "
+                                                << band.yMax();
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_panel_continue.png"));
+        }
         ClickOn(celebration, "Frame/ContinueButton");
         // Continue first takes the mini game's rewards, then the celebration leaves.
         for (int i = 0; i < 40 && celebration->IsVisible(); ++i) bed.Run(0.25f);
