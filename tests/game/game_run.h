@@ -43,6 +43,7 @@
 #include "monetization/piggy/piggy_windows.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/scripted_player.h"
+#include "tests/support/manual_clock.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 
@@ -53,7 +54,7 @@ class GameRun {
 public:
     /// `extra`: further launch arguments after the seed (`--levelindex 5`).
     explicit GameRun(const std::string& dataDir, const std::string& seed = "12345", std::vector<std::string> extra = {})
-        : engine(Settings(dataDir)) {
+        : wall(StartedNow()), engine(Settings(dataDir, &wall)) {
         std::vector<std::string> args{"--levelseed", seed};
         args.insert(args.end(), extra.begin(), extra.end());
         ResetFrame(args, dataDir);
@@ -73,13 +74,19 @@ public:
         UserConsentManager::ResetForTest();
         sdk::ConsentSdk::ResetForTest();
     }
+    static ManualClock StartedNow() {
+        ManualClock clock;
+        clock.SetUtcNow(DateTime::UtcNow());
+        return clock;
+    }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
-    static engine::EngineSettings Settings(const std::string& dataDir) {
+    static engine::EngineSettings Settings(const std::string& dataDir, IClock* wallClock = nullptr) {
         engine::EngineSettings s;
         s.headless = true;
         s.dataDir = dataDir;
+        s.wallClock = wallClock;
         return s;
     }
     std::string Scene() {
@@ -246,8 +253,7 @@ public:
                shown(engine::GameObject::FindObjectOfType<UIDailyBonusController>()) ||
                shown(engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>());
     }
-    /// An interstitial that comes up (its pauses run on the wall clock, so a slow run meets more of
-    /// them) is closed once its countdown allows, as a player does.
+    /// An interstitial that comes up is closed once its countdown allows, as a player does.
     void WatchTestAd() {
         if (!closeAds || steps < adClosedAt_ + 30) return;
         auto* ad = engine::GameObject::FindObjectOfType<UITestAdWindow>();
@@ -298,6 +304,9 @@ public:
         }, frames);
     }
 
+    /// The run's wall clock starts at the real time and then stands still unless the test moves it:
+    /// how many ads, offers and timers come up never depends on how fast the machine runs frames.
+    ManualClock wall;
     engine::HeadlessFixture engine;
     int steps = 0;
     /// Showings of "LevelCelebrationPopup" seen by StepUntil.
