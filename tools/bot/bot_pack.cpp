@@ -21,7 +21,7 @@ constexpr std::int64_t kTicksPerMs = 10000;
 
 }  // namespace
 
-BotLevelRun PlayLevelWithSolver(const Level& level, int number, int seed) {
+BotLevelRun PlayLevelWithSolver(const Level& level, int number, int seed, std::chrono::milliseconds timeout) {
     BotLevelRun run;
     const std::int64_t start = Clock().UtcNowTicks();
     try {
@@ -31,7 +31,7 @@ BotLevelRun PlayLevelWithSolver(const Level& level, int number, int seed) {
         std::shared_ptr<LevelStructureMutable> structure = spawner.ConstructStructure(true);
         const CollectorState empty({});
         auto solver = std::make_shared<Solver>(balance, structure, Solver::kShelfLimit, &empty);
-        const Solver::Result result = Solver::Solve(solver, Solver::kTimeout, Solver::kMaxCycles);
+        const Solver::Result result = Solver::Solve(solver, timeout, Solver::kMaxCycles);
         run.won = result.solved;
         run.moves = static_cast<int>(result.moves.size());
     } catch (const NotImplementedException&) {
@@ -47,7 +47,8 @@ BotLevelRun PlayLevelWithSolver(const Level& level, int number, int seed) {
     return run;
 }
 
-bool RunBotPack(const ILevelPacks& packs, const std::string& packName, std::ostream& out) {
+bool RunBotPack(const ILevelPacks& packs, const std::string& packName, std::ostream& out,
+                std::chrono::milliseconds timeout) {
     ILevelsPack* pack = packs.GetByName(packName);
     if (!pack) {
         out << "no level pack named '" << packName << "'\n";
@@ -66,7 +67,7 @@ bool RunBotPack(const ILevelPacks& packs, const std::string& packName, std::ostr
             run.error = e.what();
         }
         if (Level* level = ref ? ref->Load() : nullptr)
-            run = PlayLevelWithSolver(*level, number, number);
+            run = PlayLevelWithSolver(*level, number, number, timeout);
         else if (run.error.empty())
             run.error = "the level asset could not be loaded";
         if (ref) ref->Release();
@@ -80,7 +81,7 @@ bool RunBotPack(const ILevelPacks& packs, const std::string& packName, std::ostr
     return won == last;
 }
 
-int RunBotPackCommand(const std::string& packName, std::ostream& out) {
+int RunBotPackCommand(const std::string& packName, std::ostream& out, std::chrono::milliseconds timeout) {
     RegisterSpecialTileAlgorithms();
     std::unique_ptr<TilesDefinitionSO> defs;
     std::unique_ptr<LevelPacksSO> packs;
@@ -97,7 +98,7 @@ int RunBotPackCommand(const std::string& packName, std::ostream& out) {
     LevelStreakValues streaks;
     environment.streaks = &streaks;
     ScopedLevelTuning tuning(LevelSpawner::TuningEnvironment() ? LevelSpawner::TuningEnvironment() : &environment);
-    return packs && RunBotPack(*packs, packName, out) ? 0 : 1;
+    return packs && RunBotPack(*packs, packName, out, timeout) ? 0 : 1;
 }
 
 }  // namespace qb::bot

@@ -21,7 +21,8 @@ TEST(BotPackTest, SolverWinsEveryShippedLevel) {
     const LogLevel before = Log::MinLevel();
     Log::SetMinLevel(LogLevel::Warning);
     std::ostringstream out;
-    const int status = RunBotPackCommand("Levels", out);
+    // The step limit decides what is won; a slow machine (sanitisers, a loaded host) gets the time.
+    const int status = RunBotPackCommand("Levels", out, std::chrono::minutes(2));
     Log::SetMinLevel(before);
     const std::string text = out.str();
     // Levels 17, 31 and 32 hold boxes, a generator and a glued pair, which the solver has no
