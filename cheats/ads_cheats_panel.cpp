@@ -1,7 +1,6 @@
 #include "cheats/ads_cheats_panel.h"
 
 #include "app/config/cvars.h"
-#include "app/services/service_interfaces.h"
 #include "cheats/cheat_panel.h"
 #include "core/time/clock.h"
 #include "core/values/time_span.h"
@@ -11,6 +10,7 @@
 #include "model/manage/cvar.h"
 #include "model/manage/services.h"
 #include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {

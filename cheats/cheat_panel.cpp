@@ -29,10 +29,10 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/l10n/l10n.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
-#include "app/services/service_interfaces.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {

@@ -1,10 +1,10 @@
 #include "cheats/cheats_entry.h"
 
-#include "app/services/service_interfaces.h"
 #include "cheats/cheat_panel.h"
 #include "model/manage/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 

@@ -4,10 +4,10 @@
 
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/services.h"
-#include "app/services/service_interfaces.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/ui/graphic.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/small_screens.h"
 
 namespace qb {

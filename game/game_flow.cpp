@@ -14,7 +14,6 @@
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/services.h"
-#include "app/services/service_interfaces.h"
 #include "model/liveops/level_stats.h"
 #include "model/manage/level_flow.h"
 #include "model/profile/ProfileContext.h"
@@ -22,6 +21,7 @@
 #include "model/root/Contexts.h"
 #include "model/types/options.h"
 #include "platform/engine/game_object.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

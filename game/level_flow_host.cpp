@@ -1,7 +1,6 @@
 #include "game/level_flow_host.h"
 
 #include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
@@ -15,6 +14,7 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/triggers/trigger_queue.h"

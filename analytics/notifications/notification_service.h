@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
 #include "core/time/time_service.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

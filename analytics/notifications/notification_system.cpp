@@ -4,14 +4,14 @@
 #include <map>
 
 #include "app/application/application_service.h"
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "model/manage/ManageComponentsLookup.h"
 #include "model/manage/ManageMatcher.h"
 #include "model/manage/services.h"
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

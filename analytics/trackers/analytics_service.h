@@ -7,8 +7,8 @@
 #include "analytics/trackers/firebase_analytics_tracker.h"
 #include "analytics/trackers/sdk_trackers.h"
 #include "analytics/trackers/tracker_aggregator.h"
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 #include <nlohmann/json.hpp>
 
 namespace qb {

@@ -1,7 +1,6 @@
 #include "app/application/application_service.h"
 
 #include "app/language/language.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core/time/time_service.h"
 #include "model/manage/ManageContext.h"
@@ -9,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/sdk/crash_reports.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

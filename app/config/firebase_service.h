@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service.h"
 #include "core/base/event.h"
 #include "core/time/timer.h"
 #include "core/values/time_span.h"
 #include "model/manage/ManageComponents.h"
 #include "platform/ecs/systems.h"
 #include "platform/sdk/remote_config.h"
+#include "services/service.h"
 
 namespace qb {
 

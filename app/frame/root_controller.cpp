@@ -5,7 +5,6 @@
 
 #include "app/application/application_service.h"
 #include "app/frame/engine_random.h"
-#include "app/services/service_interfaces.h"
 #include "app/services/services.h"
 #include "app/settings/settings_service.h"
 #include "app/systems/system_groups.h"
@@ -24,6 +23,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

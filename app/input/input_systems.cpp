@@ -1,12 +1,12 @@
 #include "app/input/input_systems.h"
 
 #include "app/input/view_interfaces.h"
-#include "app/services/service_interfaces.h"
 #include "app/services/view_controller.h"
 #include "model/game/GameEntity.h"
 #include "model/input/InputContext.h"
 #include "model/input/InputMatcher.h"
 #include "model/manage/services.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

@@ -6,24 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/music_settings.h"
+
 namespace qb::engine {
 class AudioClip;
 }
 
 namespace qb {
-
-class IMusicSettings {
-public:
-    virtual ~IMusicSettings() = default;
-    virtual float MusicMaxVolume() const = 0;
-    virtual float MusicFadeInDuration() const = 0;
-    virtual float MusicFadeOutDuration() const = 0;
-    virtual float MusicJingleVolume() const = 0;
-    /// The next track of the core scene's selector (null for none).
-    virtual std::shared_ptr<engine::AudioClip> MusicCore() = 0;
-    /// The next track of the map's selector (null for none).
-    virtual std::shared_ptr<engine::AudioClip> MusicMeta() = 0;
-};
 
 class MusicSettingsSO : public IMusicSettings {
 public:

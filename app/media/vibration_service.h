@@ -3,26 +3,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/services/service.h"
 #include "platform/ecs/systems.h"
 #include "platform/engine/component.h"
 #include "platform/tween/tween.h"
+#include "services/service.h"
+#include "services/vibration_service.h"
 
 namespace qb {
-
-enum class VibrationEffectPredefines { Effect_Click = 0, Effect_None = 1 };
-
-class IVibrationService {
-public:
-    virtual ~IVibrationService() = default;
-    /// Vibrates that long at the default strength, when vibration is on.
-    virtual void Vibrate(std::int64_t milliseconds) = 0;
-    /// Effect_Click: the click effect (a plain vibration where the device has none); others: plain.
-    virtual void PlayEffect(VibrationEffectPredefines effect, std::int64_t milliseconds) = 0;
-    /// The profile's SettingsVibration is present and at least 0.5.
-    virtual bool VibrationEnabled() = 0;
-    virtual bool HasVibrator() = 0;
-};
 
 class EngineVibrationService : public Service, public IVibrationService {
 public:

@@ -13,8 +13,8 @@
 
 #include "app/persistence/file_steps.h"
 #include "app/persistence/store_writer.h"
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service_interfaces.h"
 #include "platform/ecs/types.h"
 #include "platform/nrbf/reader.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service_interfaces.h"
 #include "core/base/event.h"
 #include "core/systems/conditional_system.h"
 #include "core/systems/feature.h"
@@ -24,6 +23,7 @@
 #include "core/values/time_span.h"
 #include "model/root/Contexts.h"
 #include "platform/ecs/systems.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

@@ -7,9 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
+#include "app/input/gestures.h"
 #include "core/time/time_service.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb::engine {
 class Camera;

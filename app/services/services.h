@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service.h"
 #include "model/types/forward.h"
+#include "services/service.h"
 
 namespace qb {
 

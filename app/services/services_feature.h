@@ -9,7 +9,6 @@
 #include "app/config/firebase_service.h"
 #include "app/media/audio_service.h"
 #include "app/media/vibration_service.h"
-#include "app/services/service_interfaces.h"
 #include "app/services/services.h"
 #include "app/settings/settings_service.h"
 #include "core/time/time_service.h"
@@ -17,6 +16,7 @@
 #include "core/systems/feature.h"
 #include "model/manage/ManageEntity.h"
 #include "platform/ecs/reactive_system.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

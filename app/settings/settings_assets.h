@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/services/service.h"
+#include "services/service.h"
 
 namespace qb {
 

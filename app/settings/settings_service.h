@@ -3,17 +3,12 @@
 // was set up with.
 #include <memory>
 
-#include "app/services/service.h"
 #include "app/settings/global_settings.h"
 #include "app/settings/settings_assets.h"
+#include "services/service.h"
+#include "services/settings_service.h"
 
 namespace qb {
-
-class ISettingsService : public IGlobalSettings {
-public:
-    /// "Services - Release", or null when the asset is missing.
-    virtual IServicesSettings* ServicesSettings() = 0;
-};
 
 class EngineSettingsService : public ServiceT<GlobalSettingsSO>, public ISettingsService {
 public:
@@ -23,6 +18,7 @@ public:
     EngineSettingsService(Contexts& contexts, std::shared_ptr<ServicesSettingsSO> servicesSettings);
 
     IServicesSettings* ServicesSettings() override { return _servicesSettings.get(); }
+    bool HasGlobalSettings() const override { return _settings != nullptr; }
     const std::shared_ptr<ServicesSettingsSO>& servicesSettings() const { return _servicesSettings; }
 
     // Each getter reads the global settings asset of the setup; before the setup there is none

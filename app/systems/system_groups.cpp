@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/services/service_interfaces.h"
 #include "app/services/services_feature.h"
 #include "app/services/view_controller.h"
 #include "app/systems/profile_systems.h"
@@ -22,6 +21,7 @@
 #include "model/profile/ProfileCleanupSystems.h"
 #include "model/profile/ProfileEventSystems.h"
 #include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

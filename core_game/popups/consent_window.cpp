@@ -1,9 +1,9 @@
 #include "core_game/popups/consent_window.h"
 
-#include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/services.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {

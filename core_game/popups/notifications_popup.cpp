@@ -1,11 +1,11 @@
 #include "core_game/popups/notifications_popup.h"
 
-#include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/services.h"
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {

@@ -487,9 +487,9 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
 
 // ---- opener ----------------------------------------------------------------------------------
 
-#include "app/services/service_interfaces.h"
 #include "model/manage/ManageContext.h"
 #include "model/profile/ProfileMatcher.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/triggers/trigger_queue.h"
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "app/settings/settings_service.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
@@ -22,6 +21,7 @@
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/l10n/l10n.h"
 #include "platform/tween/tween.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/input/view_interfaces.h"
-#include "app/services/service_interfaces.h"
 #include "app/services/view_controller.h"
 #include "core/time/time_service.h"
 #include "meta/camera/camera_limits.h"
@@ -17,6 +16,7 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/services/service_interfaces.h"
 #include "meta/camera/camera_limits.h"
 #include "model/game/GameComponents.h"
 #include "platform/engine/component.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

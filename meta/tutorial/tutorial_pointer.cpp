@@ -1,7 +1,6 @@
 #include "meta/tutorial/tutorial_pointer.h"
 
 #include "app/input/view_interfaces.h"
-#include "app/services/service_interfaces.h"
 #include "app/services/view_controller.h"
 #include "core/base/log.h"
 #include "model/game/GameContext.h"
@@ -18,6 +17,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"

@@ -1,8 +1,8 @@
 #include "monetization/ads/ad_provider.h"
 
-#include "app/services/service.h"
 #include "core/base/log.h"
 #include "platform/sdk/ad_mediation.h"
+#include "services/service.h"
 
 namespace qb {
 namespace {

@@ -10,11 +10,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
 #include "core/time/timer.h"
 #include "model/profile/ProfileComponents.h"
 #include "monetization/ads/ad_provider.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

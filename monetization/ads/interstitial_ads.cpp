@@ -1,12 +1,12 @@
 #include "monetization/ads/interstitial_ads.h"
 
-#include "app/services/service_interfaces.h"
 #include "core/values/date_time.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageMatcher.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

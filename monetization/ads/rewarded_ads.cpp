@@ -1,7 +1,6 @@
 #include "monetization/ads/rewarded_ads.h"
 
 #include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core/values/date_time.h"
 #include "model/manage/ManageContext.h"
@@ -9,6 +8,7 @@
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/services.h"
 #include "platform/l10n/l10n.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"

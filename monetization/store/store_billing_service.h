@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
 #include "model/manage/purchase.h"
 #include "monetization/store/billing_product.h"
 #include "monetization/store/local_store.h"
 #include "monetization/store/store_catalogue.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 

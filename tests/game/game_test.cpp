@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core_game/popups/level_popups.h"
 #include "game/game.h"
@@ -19,6 +18,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/button.h"
+#include "services/service_interfaces.h"
 #include "tests/app/app_fixture.h"
 #include "tests/game/game_run.h"
 #include "tests/support/manual_clock.h"

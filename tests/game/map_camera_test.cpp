@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service_interfaces.h"
 #include "model/game/GameContext.h"
 #include "model/manage/services.h"
 #include "model/game/GameEntity.h"
@@ -19,6 +18,7 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/text.h"
+#include "services/service_interfaces.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/output_dir.h"

@@ -2,10 +2,10 @@
 // itself.
 #include <gtest/gtest.h>
 
-#include "app/services/service_interfaces.h"
 #include "model/manage/services.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
+#include "services/service_interfaces.h"
 #include "tests/game/game_run.h"
 #include "ui/framework/toast_panel.h"
 #include "ui/framework/ui_frame.h"

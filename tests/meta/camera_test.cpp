@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "app/input/view_interfaces.h"
-#include "app/services/service_interfaces.h"
 #include "app/services/view_controller.h"
 #include "core/systems/feature.h"
 #include "core/time/time_service.h"
@@ -24,6 +23,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {

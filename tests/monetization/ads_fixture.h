@@ -9,7 +9,6 @@
 
 #include "analytics/consent/user_consent_manager.h"
 #include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/time/time_service.h"
 #include "core_game/popups/core_popups.h"
 #include "model/manage/ManageContext.h"
@@ -28,6 +27,7 @@
 #include "platform/sdk/ad_mediation.h"
 #include "platform/sdk/consent_sdk.h"
 #include "platform/sdk/main_thread.h"
+#include "services/service_interfaces.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/manual_clock.h"
 

@@ -1,11 +1,11 @@
 #include "ui/framework/toast_panel.h"
 
-#include "app/services/service_interfaces.h"
 #include "model/manage/services.h"
 #include "platform/engine/animation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/transitions.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/media/audio_service.h"
-#include "app/media/music_settings.h"
-#include "app/settings/settings_service.h"
 #include "core/base/log.h"
 #include "model/manage/services.h"
 #include "platform/engine/animation.h"
@@ -17,6 +14,9 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "services/audio_service.h"
+#include "services/music_settings.h"
+#include "services/settings_service.h"
 
 namespace qb {
 
@@ -103,7 +103,8 @@ void MusicTransitionSO::Animate(Transform* target, std::function<void()> finish)
     if (engine::Engine* e = engine::Engine::Current())
         if (engine::Scene* active = e->scenes().GetActiveScene()) scene = active->name();
     IMusicSettings* music = nullptr;
-    if (GlobalSettingsSO* global = TryGlobalSettings()) music = global->Get<IMusicSettings>("MusicSettings");
+    if (ISettingsService* settings = ServicesInstance::Settings(); settings && settings->HasGlobalSettings())
+        music = settings->MusicSettings();
     if (music != nullptr) {
         if (scene.find("Builder") != std::string::npos) audio->SetMusic(music->MusicMeta());
         else if (scene.find("DevoVariz") != std::string::npos) audio->SetMusic(music->MusicCore());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/application/splash_panel.h"
 #include "core/base/log.h"
 #include "core/time/time_service.h"
 #include "model/manage/services.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "services/splash_panel.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/toast_panel.h"
 #include "ui/framework/ui_frame.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/application/application_service.h"
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
 #include "platform/engine/object.h"
+#include "services/application_service.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/ui_settings.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/services/service.h"
-#include "app/services/service_interfaces.h"
 #include "platform/engine/object.h"
+#include "services/service.h"
+#include "services/service_interfaces.h"
 
 namespace qb::engine {
 class GameObject;

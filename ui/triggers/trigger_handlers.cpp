@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "app/services/service_interfaces.h"
 #include "core/base/format.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -12,6 +11,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/triggers/trigger_queue.h"
 

@@ -1,7 +1,5 @@
 #include "ui/triggers/trigger_rules.h"
 
-#include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "core/values/date_time.h"
@@ -17,6 +15,8 @@
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
 #include "platform/engine/scene.h"
+#include "services/application_service.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"

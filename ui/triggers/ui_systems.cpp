@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/application/application_service.h"
-#include "app/services/service_interfaces.h"
 #include "core/base/log.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -14,6 +12,8 @@
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
+#include "services/application_service.h"
+#include "services/service_interfaces.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {

@@ -163,8 +163,10 @@ TEST(SettingsServiceTest, GlobalSettingsBeforeTheSetupFail) {
     Contexts contexts;
     EngineSettingsService settings(contexts, nullptr);
     EXPECT_EQ(settings.ServicesSettings(), nullptr);
+    EXPECT_FALSE(settings.HasGlobalSettings()) << "readers that may go without ask this first";
     EXPECT_THROW(settings.ProfileSettings(), InvalidOperationException);
     settings.SetupService(GlobalSettingsSO::FromJson(nlohmann::json::parse(R"({"ProfileSettings": {"startHearts": 3}})")));
+    EXPECT_TRUE(settings.HasGlobalSettings());
     ASSERT_NE(settings.ProfileSettings(), nullptr);
     EXPECT_EQ(settings.ProfileSettings()->startHearts(), 3);
     EXPECT_EQ(settings.OfferSettings(), nullptr) << "a section without a reader";

@@ -2,13 +2,13 @@
 // closes; the privacy options button shows only where the consent SDK applies.
 #include <gtest/gtest.h>
 
-#include "app/services/service_interfaces.h"
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/core_popups.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
+#include "services/service_interfaces.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 
 namespace qb::testing {

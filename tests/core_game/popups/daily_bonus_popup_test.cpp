@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
 #include "economy/goods/profile_goods.h"
@@ -23,6 +22,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
+#include "services/service_interfaces.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"

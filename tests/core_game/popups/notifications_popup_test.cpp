@@ -2,7 +2,6 @@
 // the screen, bound to the channel's profile entity.
 #include <gtest/gtest.h>
 
-#include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/notifications_popup.h"
 #include "model/root/Contexts.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
+#include "services/service_interfaces.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 
 namespace qb::testing {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/service_interfaces.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/rewards/reward_systems.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
+#include "services/service_interfaces.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"

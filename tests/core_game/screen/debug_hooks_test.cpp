@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/services/service_interfaces.h"
 #include "board/framework/feature_queries.h"
 #include "core_game/effects/cat_animations.h"
 #include "core_game/effects/screen_effects.h"
@@ -26,6 +25,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "services/service_interfaces.h"
 #include "tests/app/app_fixture.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/triggers/ui_systems.h"

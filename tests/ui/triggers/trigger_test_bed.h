@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/services/service_interfaces.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageEventSystems.h"
 #include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/triggers/trigger_queue.h"
 #include "ui/triggers/trigger_rules.h"

@@ -5,13 +5,13 @@
 // their own.
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/input/gestures.h"
 #include "core/base/event.h"
 #include "core/ids/product_id.h"
 #include "core/values/date_time.h"
@@ -20,6 +20,7 @@
 #include "model/types/enums.h"
 #include "model/types/forward.h"
 #include "platform/ecs/entity.h"
+#include "services/input_element.h"
 
 namespace qb {
 

@@ -1,4 +1,4 @@
-#include "app/services/service.h"
+#include "services/service.h"
 
 #include <cxxabi.h>
 
