@@ -10,6 +10,7 @@
 #include "platform/engine/animation.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/transform.h"
@@ -184,7 +185,7 @@ void AddSplashCurtain(Transform* panel) {
         ui::AddImage(r, cloth, false);
     }
     engine::RectTransform* badge = ui::AnchoredRect("Sticker", panel, {0.5f, 0.55f}, {0.f, 0.f}, {260.f, 260.f});
-    ui::AddImage(badge, engine::Color::FromBytes(255, 196, 64), false);
+    ui::AddImage(badge, engine::Color::FromBytes(255, 196, 64), false)->sprite(engine::ArtKit::Circle(256, engine::Color::white()));
     ui::AddLabel(ui::StretchRect("Face", badge), "🐱", 150.f);
 }
 
