@@ -78,11 +78,21 @@ TEST_F(ScreenTransitionsPlayTest, TheSceneChangeClosesAndOpensTheCurtainAndAPaus
     EXPECT_TRUE(chimed);
 }
 
-TEST_F(ScreenTransitionsPlayTest, TheBoardsSkyCoversALandscapeWindow) {
+TEST_F(ScreenTransitionsPlayTest, TheCurtainAndTheBoardsSkyCoverALandscapeWindow) {
     GameRun run(dataDir, "12345", {"--levelindex", "25"});
     auto* backend = dynamic_cast<engine::HeadlessBackend*>(&run.engine.engine().backend());
     ASSERT_NE(backend, nullptr);
     backend->screen(engine::ScreenInfo{960, 540, 160.f, engine::Rect(0.f, 0.f, 960.f, 540.f)});
+    // The curtain closes across the whole width too.
+    ASSERT_TRUE(run.StepUntil(
+        [&] {
+            engine::SkeletonAnimation* sk = Curtain();
+            auto* left = sk ? dynamic_cast<engine::RectTransform*>(sk->transform()->Find("left")) : nullptr;
+            return left && Playing(sk) == "closing" && left->anchoredPosition().x > -400.f;
+        },
+        600));
+    run.engine.Step(3);
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 960, 540, ScreensDir() + "/scene_curtain_landscape.png"));
     ASSERT_TRUE(run.PlaysLevel(25, 900));
     run.engine.Step(60);
     engine::Camera* camera = engine::Camera::main();
