@@ -98,7 +98,6 @@ Transform* CurtainTransitionSO::FindActiveDescendant(Transform* root, const std:
 
 void CurtainTransitionSO::Animate(Transform* target, std::function<void()> finish) {
     auto once = std::make_shared<std::function<void()>>(std::move(finish));
-    _finishDelegate = [once] { Once(once); };
     // The finish waits for two events: the fade's end and the curtain's.
     auto events = std::make_shared<int>(0);
     auto event = [events, once] {
@@ -285,8 +284,10 @@ void SwitchPanelsOrderTransitionSO::Animate(Transform* target, std::function<voi
     Handle<Transform> t(target);
     auto wait = Tweens::NewSequence();
     wait->AppendInterval(_duration);
-    wait->AppendCallback([this, t, once] {
-        Reorder(t.get(), true);
+    // The asset may go before the wait ends: the callback keeps its own copy of the settings.
+    const SwitchPanelsOrderTransitionSO settings = *this;
+    wait->AppendCallback([settings, t, once] {
+        settings.Reorder(t.get(), true);
         Once(once);
     });
     wait->SetTarget(target);

@@ -45,7 +45,6 @@ public:
     static engine::Transform* FindActiveDescendant(engine::Transform* root, const std::string& name);
 
 private:
-    std::function<void()> _finishDelegate;
     void Start(engine::Transform* target, const std::function<void()>& event);
 };
 
