@@ -27,6 +27,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/ui_skeleton.h"
 
 namespace qb {
 
@@ -650,7 +651,8 @@ WinStreakCountController* WinStreakRow(RectTransform* frame) {
 IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gift) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.levelStart.title"), true);
-    Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
+    RectTransform* picture = Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
+    if (!gift) AddSkeletonFigure(picture, "skeletons/cat.json", {"in_greeting", "idle1", "in_happy1", "idle2"});
     WinStreakCountController* streak = WinStreakRow(frame);
     if (Transform* title = frame->Find("TitleBand/Title")) title->gameObject()->AddComponent<CurrentLevelController>();
     if (gift) {

@@ -47,6 +47,7 @@
 #include "core_game/settings/devovariz_settings.h"
 #include "model/manage/services.h"
 #include "platform/engine/render/text.h"
+#include "ui/widgets/auto_size_full_screen.h"
 
 namespace qb {
 namespace {
@@ -193,6 +194,7 @@ DevoVarizBehaviour* BuildDevoVarizScene(const DevoVarizSceneOptions& options) {
         skySr->drawMode(engine::SpriteDrawMode::Sliced);
         skySr->size({12.f, 20.f});
         skySr->sortingOrder(-20);
+        sky->AddComponent<AutoSizeFullScreen>();  // landscape windows too
         auto* panel = GameObject::Create("Panel", backdrop->transform());
         panel->transform()->localPosition({0.f, 0.5f, 0.f});
         auto* backSr = panel->AddComponent<SpriteRenderer>();

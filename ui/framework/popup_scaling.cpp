@@ -1,6 +1,10 @@
 #include "ui/framework/popup_scaling.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "ui/widgets/ui_skeleton.h"
 #include "platform/engine/transform.h"
 
 namespace qb {
@@ -28,6 +32,23 @@ engine::Vector2 SkeletonFit::PreserveAspectRatio(FitType fit, engine::Vector2 pa
     const bool byWidth = (fit == FitType::FitIn && s > r) || (fit == FitType::FitOut && s < r);
     if (byWidth) return {parent.x, parent.x / s};
     return {parent.y * s, parent.y};
+}
+
+void SkeletonFit::Fit() {
+    auto* graphic = GetComponent<engine::SkeletonAnimation>();
+    if (graphic == nullptr) return;
+    const engine::Rect& b = m_initialRectWithBounds;
+    if (b.width * b.width + b.height * b.height <= 0.f) {
+        m_initialRectWithBounds = SetupBounds(*graphic->skeletonData());
+        const engine::Vector3 s = transform()->localScale();
+        m_initialSpineSkeletonScale = {s.x, s.y};
+    }
+    auto* parent = dynamic_cast<engine::RectTransform*>(transform()->parent());
+    const float w = m_initialRectWithBounds.width, h = m_initialRectWithBounds.height;
+    if (parent == nullptr || w <= 0.f || h <= 0.f) return;
+    const engine::Vector2 target = PreserveAspectRatio(_fitType, parent->rect().size(), {w, h});
+    const engine::Vector3 s = transform()->localScale();
+    transform()->localScale({target.x / w * m_initialSpineSkeletonScale.x, target.y / h * m_initialSpineSkeletonScale.y, s.z});
 }
 
 }  // namespace qb

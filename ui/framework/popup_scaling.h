@@ -22,11 +22,24 @@ public:
     std::string TypeName() const override { return "PopupScreenAspectScaler"; }
 };
 
-struct SkeletonFit {
+/// On a skeleton shown in the UI: scales it so that its bounds fit inside (or cover) its parent's
+/// rectangle, at its first frame and on Restart. The bounds and the scale are taken once.
+class SkeletonFit : public engine::Behaviour {
+public:
     enum class FitType { FitIn = 0, FitOut = 1 };
+
+    engine::Rect m_initialRectWithBounds;
+    engine::Vector2 m_initialSpineSkeletonScale;
+    FitType _fitType = FitType::FitIn;
+
+    void Start() override { Fit(); }
+    void Restart() { Fit(); }
+    /// Nothing without a skeleton on the object or a parent rectangle.
+    void Fit();
     /// The size a skeleton of `bounds` takes in `parent`: inside it (FitIn) or covering it (FitOut),
     /// keeping the skeleton's proportions.
     static engine::Vector2 PreserveAspectRatio(FitType fit, engine::Vector2 parent, engine::Vector2 bounds);
+    std::string TypeName() const override { return "SkeletonFit"; }
 };
 
 }  // namespace qb

@@ -12,6 +12,7 @@
 #include "services/splash_panel.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/toast_panel.h"
+#include "ui/framework/transitions_game.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb {
@@ -27,6 +28,7 @@ std::string DataColor(const ScreenSpec& spec) {
 IUIScreenController* BuildSplashPanel(const ScreenSpec& spec, engine::Transform* parent) {
     engine::RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
     ui::AddImage(root, ui::ParseColor(DataColor(spec), engine::Color::FromBytes(27, 34, 56)));
+    AddSplashCurtain(root);
     engine::RectTransform* bar = ui::AnchoredRect("ProgressBar", root, {0.5f, 0.2f}, {0.f, 0.f}, {720.f, 36.f});
     ui::AddImage(bar, engine::Color::FromBytes(12, 16, 28), false);
     engine::RectTransform* fill = ui::StretchRect("Fill", bar);

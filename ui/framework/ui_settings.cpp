@@ -9,6 +9,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/game_transitions.h"
+#include "ui/framework/transitions_game.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
@@ -166,6 +167,7 @@ TransitionPtr TransitionFromJson(const nlohmann::json& json, const std::map<std:
         if (kind == "parallel") return std::make_shared<ParallelTransitionSO>(std::move(members));
         return std::make_shared<SequentialTransitionSO>(std::move(members));
     }
+    if (auto t = GameTransitionFromJson(kind, json)) return t;
     Log::Warning(kTag, "UI settings: unknown transition kind \"" + kind + "\"");
     return nullptr;
 }

@@ -65,7 +65,8 @@ private:
 /// (ext records only); panels "priority", "lockWhileTransition".
 void ApplySerialisedProperties(const nlohmann::json& json, IScreenProperties& props);
 
-/// A transition asset from its JSON form ("fade", "slide", "parallel", "sequence"); `named`
+/// A transition asset from its JSON form ("fade", "slide", "parallel", "sequence", "music", "scale",
+/// "blur", "blurPanel", "curtain", "sound", "panelsOrder", "topPanelGoods"); `named`
 /// resolves member names.
 TransitionPtr TransitionFromJson(const nlohmann::json& json, const std::map<std::string, TransitionPtr>& named);
 
