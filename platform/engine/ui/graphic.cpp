@@ -15,7 +15,9 @@ void UIDrawContext::Quad(const Matrix4x4& m, const Vector2 local[4], float u0, f
     const float uu[4] = {u0, u1, u1, u0}, vv[4] = {v0, v0, v1, v1};
     RenderVertex q[4];
     for (int i = 0; i < 4; ++i) {
-        Vector2 px = ToPixels(m.MultiplyPoint(Vector3(local[order[i]].x, local[order[i]].y, 0.f)));
+        Vector2 at = local[order[i]];
+        if (vertexModifier && *vertexModifier) (*vertexModifier)(at);
+        Vector2 px = ToPixels(m.MultiplyPoint(Vector3(at.x, at.y, 0.f)));
         q[i].x = px.x, q[i].y = px.y, q[i].u = uu[i], q[i].v = vv[i], q[i].color = c;
     }
     SortKey k = key;

@@ -29,6 +29,8 @@ struct UIDrawContext {
     float alpha = 1.f;                      ///< canvas groups' alpha
     bool clipped = false;
     Rect clip;                              ///< target pixels
+    /// The drawn graphic's vertex modifier, applied to every local corner; null: none.
+    const std::function<void(Vector2&)>* vertexModifier = nullptr;
     Vector2 ToPixels(Vector3 w) const {
         return {affine[0] * w.x + affine[1] * w.y + affine[2], affine[3] * w.x + affine[4] * w.y + affine[5]};
     }
@@ -61,6 +63,13 @@ public:
     /// The material (its effect is applied when drawing); null: plain.
     const MaterialPtr& material() const { return material_; }
     void material(MaterialPtr m) { SetShown(material_, std::move(m)); }
+    /// Moves each local corner of what the graphic draws (a swaying edge); null: none.
+    using VertexModifier = std::function<void(Vector2& local)>;
+    const VertexModifier& vertexModifier() const { return vertexModifier_; }
+    void vertexModifier(VertexModifier m) {
+        vertexModifier_ = std::move(m);
+        FrameChanges::Mark();
+    }
     /// A tint multiplied with color when drawing, set by buttons' colour transitions.
     Color canvasTint() const { return tint_; }
     /// Sets the tint now (the transition's duration is not animated).
@@ -81,6 +90,7 @@ protected:
     Color tint_ = Color::white();
     bool raycastTarget_ = true;
     MaterialPtr material_;
+    VertexModifier vertexModifier_;
 };
 
 class Image : public Graphic, public ILayoutElement {
