@@ -78,6 +78,7 @@ RewardPlate* MakePlate(Transform* parent) {
     RectTransform* labelRect = ui::AnchoredRect("Amount", rect, {0.5f, 0.f}, {0.f, 24.f}, {120.f, 44.f});
     ui::AddLabel(labelRect, "{0}", 36.f, kInk);
     auto* label = labelRect->gameObject()->AddComponent<LabelBehaviour>();
+    labelRect->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("reward_count");
     auto* plate = rect->gameObject()->AddComponent<RewardPlate>();
     plate->_icon = icon;
     plate->_label = label;
@@ -338,6 +339,9 @@ void UILevelCelebrationController::RunFlyingResources(float pause) {
             reward_fx::SparkBurst(c.gameObject()->transform()->Find("Frame/Rewards"), c._plateRest[static_cast<std::size_t>(i)], 5,
                                   90.f, 0.5f);
             reward_fx::PlaySound(c.gameObject(), "star_land");
+            if (RewardPlate* plate = c._plates[static_cast<std::size_t>(i)].get())
+                if (Transform* amount = plate->transform()->Find("Amount"))
+                    if (auto* effect = amount->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation("bounce");
         });
     }
     const float landed = pause + (n > 0 ? kPlateStep * static_cast<float>(n - 1) + kPlateFly : 0.f);

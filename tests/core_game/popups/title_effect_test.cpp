@@ -1,5 +1,6 @@
-// The titles that come in letter by letter: the level-start popup's "Level N" drops in every
-// time it opens, and the level-win title pops up along its arc and then waves.
+// The texts that come in letter by letter: the level-start popup's "Level N" drops in every
+// time it opens, the level-win title pops up along its arc and then waves, and the amount on
+// each reward plate bounces as the plate lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/output_dir.h"
+#include "ui/goods/reward_plate.h"
 #include "ui/widgets/text_effect.h"
 
 namespace qb::testing {
@@ -128,6 +130,45 @@ TEST_F(TitleEffectTest, TheWinTitlePopsAlongItsArcWhenTheCelebrationIsIn) {
     EXPECT_TRUE(tween::Tweens::IsTweening(title)) << "the letters go on waving";
     Run(0.5f);
     Shot("level_win_title_waving.png");
+}
+
+TEST_F(TitleEffectTest, EachRewardPlatesAmountBouncesAsThePlateLands) {
+    for (int i = 0; i < 2; ++i) {
+        ProfileEntity* e = contexts->profile().CreateEntity();
+        e->isLevelReward(true);
+        e->AddStars(1);
+    }
+    auto props = std::make_shared<UICelebrationProperties>();
+    props->stars = 2;
+    props->profile = &contexts->profile();
+    auto* w = dynamic_cast<UILevelCelebrationController*>(ui->ShowPanel("LevelCelebrationPopup", props));
+    ASSERT_NE(w, nullptr);
+    Run(0.1f);
+    ASSERT_EQ(w->plates().size(), 2u);
+    std::vector<TextEffect*> amounts;
+    for (RewardPlate* p : w->plates()) {
+        engine::Transform* t = p->transform()->Find("Amount");
+        ASSERT_NE(t, nullptr);
+        amounts.push_back(t->gameObject()->GetComponent<TextEffect>());
+        ASSERT_NE(amounts.back(), nullptr);
+        EXPECT_EQ(amounts.back()->Animations(), nullptr) << "still before the plates fly";
+    }
+    std::vector<float> highest(2, 0.f);
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        Run(1.f / 60.f);
+        for (std::size_t i = 0; i < amounts.size(); ++i)
+            if (amounts[i]->Animations())
+                for (const TE_CharacterAnimation& r : *amounts[i]->Animations()) highest[i] = std::max(highest[i], r.position.y);
+    }
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(amounts[i]->Animations(), nullptr) << "played when the plate landed";
+        EXPECT_GT(highest[i], 10.f) << "hopped up";
+        for (const TE_CharacterAnimation& r : *amounts[i]->Animations()) {
+            EXPECT_NEAR(r.position.y, 0.f, 1e-4f) << "and came back down";
+            EXPECT_NEAR(r.scale.x, 1.f, 1e-4f);
+        }
+    }
 }
 
 }  // namespace

@@ -211,6 +211,11 @@ TEST(TextEffectSOTest, TheGameEffectsReadAndBadOnesAreRefusedByName) {
             EXPECT_TRUE(found) << name << " plays " << a;
         }
     }
+    std::shared_ptr<const TextEffectSO> count = TextEffectSO::Find("reward_count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(std::any_of(count->_animations.begin(), count->_animations.end(),
+                            [](const auto& entry) { return entry.first == "bounce"; }))
+        << "the landing plates play it by name";
     EXPECT_EQ(TextEffectSO::Find("no such effect"), nullptr);
     const char* bad[] = {
         R"({"animations": {"a": {"tweens": {"Size": {"value": 1}}}}})",
