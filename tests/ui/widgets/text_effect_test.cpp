@@ -138,6 +138,15 @@ TEST_F(TextEffectTest, TheArmedDefaultRunHidesTheLabelUntilItsFirstAnimatedFrame
     EXPECT_FLOAT_EQ((*effect->Animations())[0].alpha, 255.f);
 }
 
+TEST_F(TextEffectTest, WithoutItsSettingsTheLabelStillShowsUnanimated) {
+    effect->_textEffectSO = TextEffectSO::Find("no such effect");
+    ASSERT_EQ(effect->_textEffectSO, nullptr);
+    effect->PlayAnimation();
+    fx.Step(2);
+    EXPECT_FLOAT_EQ(effect->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_EQ(effect->Animations(), nullptr);
+}
+
 TEST_F(TextEffectTest, ACharacterIsScaledAboutItsBottomMiddleTurnedAlongTheCurveAndGivenItsAlphaByte) {
     // No tweens: the records stay at their defaults until the test writes them.
     auto so = std::make_shared<TextEffectSO>();
