@@ -29,6 +29,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/goods/reward_plate.h"
 #include "ui/widgets/label_behaviour.h"
+#include "ui/widgets/text_effect.h"
 
 namespace qb {
 
@@ -77,6 +78,7 @@ RewardPlate* MakePlate(Transform* parent) {
     RectTransform* labelRect = ui::AnchoredRect("Amount", rect, {0.5f, 0.f}, {0.f, 24.f}, {120.f, 44.f});
     ui::AddLabel(labelRect, "{0}", 36.f, kInk);
     auto* label = labelRect->gameObject()->AddComponent<LabelBehaviour>();
+    labelRect->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("reward_count");
     auto* plate = rect->gameObject()->AddComponent<RewardPlate>();
     plate->_icon = icon;
     plate->_label = label;
@@ -274,6 +276,8 @@ void UILevelCelebrationController::OnShown() {
         face->text(kCatFaces[rand.Int(0, 4)]);
     }
     SetActive(gameObject(), "Frame/Cat", true);
+    if (auto* title = FindText(gameObject(), "Frame/TitleBand/Title"))
+        if (auto* effect = title->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation();
     _catFrom = _clock;
     at(kCatOnlySeconds, [](UILevelCelebrationController& c) { c.AfterCat(); });
 }
@@ -335,6 +339,9 @@ void UILevelCelebrationController::RunFlyingResources(float pause) {
             reward_fx::SparkBurst(c.gameObject()->transform()->Find("Frame/Rewards"), c._plateRest[static_cast<std::size_t>(i)], 5,
                                   90.f, 0.5f);
             reward_fx::PlaySound(c.gameObject(), "star_land");
+            if (RewardPlate* plate = c._plates[static_cast<std::size_t>(i)].get())
+                if (Transform* amount = plate->transform()->Find("Amount"))
+                    if (auto* effect = amount->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation("bounce");
         });
     }
     const float landed = pause + (n > 0 ? kPlateStep * static_cast<float>(n - 1) + kPlateFly : 0.f);
@@ -490,6 +497,8 @@ void UILevelCelebrationController::UI_Continue() {
 IUIScreenController* BuildLevelCelebrationPopup(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {940.f, 1500.f}, CoreText("core.win.title"), false);
+    if (Transform* title = frame->Find("TitleBand/Title"))
+        title->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("win_title");
     RectTransform* glow = ui::AnchoredRect("Glow", frame, {0.5f, 0.5f}, {0.f, kStageY + 60.f}, {760.f, 560.f});
     ui::AddImage(glow, Color(1.f, 0.85f, 0.4f, 0.3f), false)->sprite(ArtKit::Circle(560, Color::white()));
     ui::AnchoredRect("Fireworks", frame, {0.5f, 0.5f}, {0.f, 430.f}, {900.f, 400.f});

@@ -27,6 +27,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/text_effect.h"
 #include "ui/widgets/ui_skeleton.h"
 
 namespace qb {
@@ -79,6 +80,12 @@ void OverrideTitleOf(GameObject* root, const UILevelStartPopupProperties* props,
     }
     if (!widget || !props || !props->overrideLevel || !props->overrideLevel->levelIndex) return;
     widget->SetLevelNumber(*props->overrideLevel->levelIndex, props->overrideLevel->levelPack);
+}
+
+/// The title comes in letter by letter each time the popup opens.
+void PlayTitleEffect(GameObject* root) {
+    if (Transform* title = root->transform()->Find("Frame/TitleBand/Title"))
+        if (auto* effect = title->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation();
 }
 
 ProfileEntity* CurrentProfile() {
@@ -180,6 +187,7 @@ void UILevelStartPopupController::OnPropertiesSet() {
     // The title waits a moment so that what the opener still sets up this frame is in place.
     CancelInvoke("OverrideTitle");
     Invoke("OverrideTitle", kTitleDelay);
+    PlayTitleEffect(gameObject());
 }
 
 UILevelStartPopupController::UILevelStartPopupController() {
@@ -284,6 +292,7 @@ void UILevelStartCatsGiftInfoPopup::OnPropertiesSet() {
     SetActive(gameObject(), "Frame/X2Keys", DoubledKeysRunning());
     CancelInvoke("OverrideTitle");
     Invoke("OverrideTitle", kTitleDelay);
+    PlayTitleEffect(gameObject());
 }
 
 UILevelStartCatsGiftInfoPopup::UILevelStartCatsGiftInfoPopup() {
@@ -654,7 +663,10 @@ IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gif
     RectTransform* picture = Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
     if (!gift) AddSkeletonFigure(picture, "skeletons/cat.json", {"in_greeting", "idle1", "in_happy1", "idle2"});
     WinStreakCountController* streak = WinStreakRow(frame);
-    if (Transform* title = frame->Find("TitleBand/Title")) title->gameObject()->AddComponent<CurrentLevelController>();
+    if (Transform* title = frame->Find("TitleBand/Title")) {
+        title->gameObject()->AddComponent<CurrentLevelController>();
+        title->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("level_title");
+    }
     if (gift) {
         Line(frame, "Text", 30.f, 200.f, "", 50.f);
         RectTransform* x2 = Line(frame, "X2Keys", -140.f, 90.f, "🔑 x2", 54.f);

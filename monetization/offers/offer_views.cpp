@@ -20,6 +20,7 @@
 #include "ui/widgets/panels_memento.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/triggers/trigger_rules.h"
+#include "ui/widgets/decorations.h"
 
 namespace qb {
 
@@ -49,6 +50,7 @@ void OfferContent(RectTransform* frame, float top) {
     badgeImg->sprite(ArtKit::RoundedPanel(24, kRed, kBorder, 3));
     badgeImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::StretchRect("Percent", badge), " ", 48.f, Color::white());
+    badge->gameObject()->AddComponent<BadgeEffect>();  // pops in and pulses whenever a sale shows
 }
 
 IUIScreenController* BuildOffer(const ScreenSpec& s, Transform* p) {

@@ -24,6 +24,7 @@
 #include "ui/framework/ui_settings.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
+#include "ui/widgets/decorations.h"
 
 namespace qb {
 
@@ -75,6 +76,7 @@ RectTransform* ItemView(const std::string& name, RectTransform* parent, Vector2 
     badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
     badgeImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
+    badge->gameObject()->AddComponent<SwayingImage>();  // the tag hangs from its corner and rocks
     // The label's text is the price, set on each showing.
     if (half) Action(row, "BuyButton", {0.f, 42.f}, {240.f, 66.f}, kGreen, " ", {0.5f, 0.f});
     else Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});

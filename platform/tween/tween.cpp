@@ -259,7 +259,9 @@ void Sequence::Apply(float local, float eased, int loop) {
         t.EnsureStarted();
         float childTotal = t.Duration(true);
         if (!std::isfinite(childTotal)) childTotal = t.duration_;
-        float target = std::min(std::max(childTime, 0.f), childTotal);
+        // At the sequence's end every item is at its own end, whatever the sums of starts and
+        // durations round to.
+        float target = local >= duration_ ? childTotal : std::min(std::max(childTime, 0.f), childTotal);
         if (!item.reached || target != t.position_ || t.complete_ != (target >= childTotal)) {
             if (target < childTotal) t.complete_ = false;
             t.GotoPosition(target, true);

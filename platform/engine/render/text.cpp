@@ -573,6 +573,39 @@ std::string StripRichText(std::string_view text) {
     return parser.plain;
 }
 
+std::vector<TextCharacter> LayoutCharacters(const TextLayout& layout) {
+    std::vector<TextCharacter> out;
+    for (const TextElement& e : layout.elements) {
+        if (e.kind == TextElement::Kind::Picture) {
+            out.push_back({e.rect, e.line});
+            continue;
+        }
+        // Each glyph spans from the width of the run before it to the width with it, so that
+        // kerning stays as the run was drawn.
+        TTF_Font* f = Fonts::Instance().Text(e.pixelSize, e.style);
+        float left = 0.f;
+        std::size_t at = 0;
+        while (at < e.text.size()) {
+            utf8::Next(e.text, at);
+            const float right = std::min(e.rect.width, float(TextWidth(f, e.text.substr(0, at), e.pixelSize)));
+            out.push_back({Rect(e.rect.x + left, e.rect.y, std::max(0.f, right - left), e.rect.height), e.line});
+            left = std::max(left, right);
+        }
+    }
+    return out;
+}
+
+int CountTextCharacters(std::string_view text, const TextSettings& settings) {
+    Parser parser(settings);
+    int count = 0;
+    for (const Atom& a : parser.Run(text)) {
+        if (a.kind == Atom::Kind::Picture) ++count;
+        if (a.kind != Atom::Kind::Text) continue;
+        for (std::size_t at = 0; at < a.text.size(); ++count) utf8::Next(a.text, at);
+    }
+    return count;
+}
+
 TexturePtr RenderTextLayout(const TextLayout& layout, Vector2& origin) {
     origin = {0.f, 0.f};
     if (layout.elements.empty()) return nullptr;

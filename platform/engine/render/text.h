@@ -81,6 +81,17 @@ Vector2 MeasureText(std::string_view text, const TextSettings& settings, float m
 /// The text with rich-text tags removed (sprites become nothing).
 std::string StripRichText(std::string_view text);
 
+/// One drawn character of a layout: the glyphs of a run one by one, a picture as one; spaces and
+/// line breaks are not characters. rect: pixels relative to the box's top-left, y down.
+struct TextCharacter {
+    Rect rect;
+    int line = 0;
+};
+/// The characters of a layout in reading order.
+std::vector<TextCharacter> LayoutCharacters(const TextLayout& layout);
+/// How many characters LayoutCharacters gives for this text, without laying it out.
+int CountTextCharacters(std::string_view text, const TextSettings& settings);
+
 /// Rasterises a layout into a new texture covering the union of the box and the content.
 /// origin receives the texture's top-left relative to the box's top-left. Null for empty text.
 TexturePtr RenderTextLayout(const TextLayout& layout, Vector2& origin);

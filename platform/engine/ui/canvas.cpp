@@ -197,7 +197,9 @@ struct Walker {
                 maskGraphic = g;
                 continue;
             }
+            ctx.vertexModifier = &g->vertexModifier();
             g->PopulateDraw(ctx);
+            ctx.vertexModifier = nullptr;
         }
         (void)maskGraphic;
         if (masks) {

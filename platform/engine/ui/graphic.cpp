@@ -15,7 +15,9 @@ void UIDrawContext::Quad(const Matrix4x4& m, const Vector2 local[4], float u0, f
     const float uu[4] = {u0, u1, u1, u0}, vv[4] = {v0, v0, v1, v1};
     RenderVertex q[4];
     for (int i = 0; i < 4; ++i) {
-        Vector2 px = ToPixels(m.MultiplyPoint(Vector3(local[order[i]].x, local[order[i]].y, 0.f)));
+        Vector2 at = local[order[i]];
+        if (vertexModifier && *vertexModifier) (*vertexModifier)(at);
+        Vector2 px = ToPixels(m.MultiplyPoint(Vector3(at.x, at.y, 0.f)));
         q[i].x = px.x, q[i].y = px.y, q[i].u = uu[i], q[i].v = vv[i], q[i].color = c;
     }
     SortKey k = key;
@@ -264,13 +266,58 @@ void Text::PopulateDraw(UIDrawContext& ctx) {
         cacheKey_ = key.str();
         layout_ = LayoutText(text_, s, box, scale);
         picture_ = RenderTextLayout(layout_, origin_);
+        charactersValid_ = false;
     }
     if (!picture_) return;
     // The picture's pixels back to local units, from the box's top-left corner.
     float left = r.x + origin_.x / scale, top = r.yMax() - origin_.y / scale;
     float w = float(picture_->width()) / scale, h = float(picture_->height()) / scale;
+    if (modifier_) {
+        DrawCharacters(ctx, m, r, scale, c.a);
+        return;
+    }
     Vector2 q[4] = {{left, top - h}, {left + w, top - h}, {left + w, top}, {left, top}};
     ctx.Quad(m, q, 0.f, 0.f, 1.f, 1.f, Color(1.f, 1.f, 1.f, c.a), picture_.get(), material_.get());
+}
+
+void Text::characterModifier(CharacterModifier modifier) {
+    modifier_ = std::move(modifier);
+    characters_.clear();
+    charactersValid_ = false;
+    FrameChanges::Mark();
+}
+
+int Text::characterCount() const {
+    if (countedText_ != text_) {
+        countedText_ = text_;
+        countedCharacters_ = CountTextCharacters(text_, settings_);
+    }
+    return countedCharacters_;
+}
+
+void Text::DrawCharacters(UIDrawContext& ctx, const Matrix4x4& m, Rect r, float scale, float alpha) {
+    if (!charactersValid_) {
+        characters_ = LayoutCharacters(layout_);
+        charactersValid_ = true;
+    }
+    const float pw = float(picture_->width()), ph = float(picture_->height());
+    std::vector<CharacterQuad> quads;
+    quads.reserve(characters_.size());
+    for (const TextCharacter& ch : characters_) {
+        CharacterQuad q;
+        const float x0 = r.x + ch.rect.x / scale, x1 = r.x + ch.rect.xMax() / scale;
+        const float y1 = r.yMax() - ch.rect.y / scale, y0 = r.yMax() - ch.rect.yMax() / scale;
+        q.corners[0] = {x0, y0}, q.corners[1] = {x1, y0}, q.corners[2] = {x1, y1}, q.corners[3] = {x0, y1};
+        q.uv = Rect((ch.rect.x - origin_.x) / pw, (ch.rect.y - origin_.y) / ph, ch.rect.width / pw, ch.rect.height / ph);
+        q.line = ch.line;
+        quads.push_back(q);
+    }
+    modifier_(quads);
+    for (const CharacterQuad& q : quads) {
+        if (q.alpha == 0) continue;
+        ctx.Quad(m, q.corners, q.uv.x, q.uv.y, q.uv.xMax(), q.uv.yMax(), Color(1.f, 1.f, 1.f, alpha * float(q.alpha) / 255.f),
+                 picture_.get(), material_.get());
+    }
 }
 
 }  // namespace qb::engine

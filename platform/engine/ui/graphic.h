@@ -3,7 +3,10 @@
 // sliced, filled; preserve aspect), RawImage (a texture, e.g. a camera's render texture) and the
 // text labels Text / TextMeshProUGUI (rich text with inline sprites and emoji), plus the masks
 // that clip a subtree to a rectangle (RectMask2D, Mask).
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/render/color.h"
@@ -26,6 +29,8 @@ struct UIDrawContext {
     float alpha = 1.f;                      ///< canvas groups' alpha
     bool clipped = false;
     Rect clip;                              ///< target pixels
+    /// The drawn graphic's vertex modifier, applied to every local corner; null: none.
+    const std::function<void(Vector2&)>* vertexModifier = nullptr;
     Vector2 ToPixels(Vector3 w) const {
         return {affine[0] * w.x + affine[1] * w.y + affine[2], affine[3] * w.x + affine[4] * w.y + affine[5]};
     }
@@ -58,6 +63,13 @@ public:
     /// The material (its effect is applied when drawing); null: plain.
     const MaterialPtr& material() const { return material_; }
     void material(MaterialPtr m) { SetShown(material_, std::move(m)); }
+    /// Moves each local corner of what the graphic draws (a swaying edge); null: none.
+    using VertexModifier = std::function<void(Vector2& local)>;
+    const VertexModifier& vertexModifier() const { return vertexModifier_; }
+    void vertexModifier(VertexModifier m) {
+        vertexModifier_ = std::move(m);
+        FrameChanges::Mark();
+    }
     /// A tint multiplied with color when drawing, set by buttons' colour transitions.
     Color canvasTint() const { return tint_; }
     /// Sets the tint now (the transition's duration is not animated).
@@ -78,6 +90,7 @@ protected:
     Color tint_ = Color::white();
     bool raycastTarget_ = true;
     MaterialPtr material_;
+    VertexModifier vertexModifier_;
 };
 
 class Image : public Graphic, public ILayoutElement {
@@ -141,6 +154,15 @@ private:
     Rect uvRect_{0.f, 0.f, 1.f, 1.f};
 };
 
+/// A character of a label as drawn: corners in local units (bottom-left, bottom-right, top-right,
+/// top-left), its part of the label's picture (v down) and its alpha (0..255).
+struct CharacterQuad {
+    Vector2 corners[4];
+    Rect uv;
+    int line = 0;
+    std::uint8_t alpha = 255;
+};
+
 /// A UI label: DejaVu text with emoji, rich-text tags and inline sprites (see render/text.h).
 /// Sizes are canvas units; the picture is rasterised at the screen's pixel size.
 class Text : public Graphic, public ILayoutElement {
@@ -173,12 +195,23 @@ public:
     /// The layout of the last drawing (pixels of the screen), for effects that read characters.
     const TextLayout& lastLayout() const { return layout_; }
 
+    /// Sees every character's quad before it is drawn and may move its corners and change its
+    /// alpha; while one is set the label draws one quad per character (per-character effects).
+    using CharacterModifier = std::function<void(std::vector<CharacterQuad>&)>;
+    void characterModifier(CharacterModifier modifier);
+    bool hasCharacterModifier() const { return static_cast<bool>(modifier_); }
+    /// The characters the label draws: glyphs and pictures, no spaces or line breaks.
+    int characterCount() const;
+    /// What the modifier makes changed: the label draws again.
+    void SetVerticesDirty() { FrameChanges::Mark(); }
+
     void PopulateDraw(UIDrawContext& ctx) override;
     float preferredWidth() const override;
     float preferredHeight() const override;
     std::string TypeName() const override { return "Text"; }
 
 private:
+    void DrawCharacters(UIDrawContext& ctx, const Matrix4x4& m, Rect r, float scale, float alpha);
     std::string text_;
     TextSettings settings_;
     // Cached picture.
@@ -186,6 +219,11 @@ private:
     TexturePtr picture_;
     Vector2 origin_;
     TextLayout layout_;
+    CharacterModifier modifier_;
+    std::vector<TextCharacter> characters_;  ///< of layout_, while a modifier is set
+    bool charactersValid_ = false;
+    mutable std::string countedText_;
+    mutable int countedCharacters_ = 0;
 };
 
 /// The rich label of the game's screens; the same drawing as Text, told apart by type.

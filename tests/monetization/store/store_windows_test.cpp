@@ -20,6 +20,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "tests/monetization/ads_fixture.h"
 #include "tests/monetization/store/store_fixture.h"
+#include "ui/widgets/decorations.h"
 
 namespace qb {
 namespace {
@@ -108,6 +109,13 @@ TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
     EXPECT_EQ(TextOf(market, "Frame/Row0/Title"), "Handful of diamonds");
     EXPECT_EQ(TextOf(market, "Frame/Row3/Goods"), "500 diamonds + 2 × hint + 2 × undo");
     EXPECT_EQ(TextOf(market, "Frame/Row3/SaleBadge/Percent"), "-90%");
+    if (auto* tag = market->screenObject()->transform()->Find("Frame/Row3/SaleBadge")) {
+        auto* sway = tag->gameObject()->GetComponent<SwayingImage>();
+        ASSERT_NE(sway, nullptr);
+        const float before = sway->TopShift();
+        Frames(10);
+        EXPECT_NE(sway->TopShift(), before) << "the sale tag rocks";
+    }
     EXPECT_FALSE(popup_kit::FindText(market->screenObject(), "Frame/Row0/SaleBadge/Percent")->gameObject()->activeInHierarchy());
     EXPECT_EQ(TextOf(market, "Frame/Row1/BuyButton/Label"), "$8.99");
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_market.png"));

@@ -94,6 +94,21 @@ struct LoopCase {
     float expectedEnd;
 };
 
+TEST_F(TweenTest, ANestedTweenEndsOnItsEndValueWhenItsSequenceEnds) {
+    // Waits whose sums do not round back to the tween's own length: 0.3 + 0.2 - 0.3 < 0.2.
+    for (float wait : {0.3f, 0.1f, 0.7f, 0.35f}) {
+        float v = 0.f;
+        auto inner = Tweens::NewSequence();
+        inner->AppendInterval(wait);
+        inner->Append(FloatTo(v, 255.f, 0.2f));
+        auto outer = Tweens::NewSequence();
+        outer->Insert(0.f, inner);
+        Run(2.f, 1.f / 60.f);
+        EXPECT_EQ(v, 255.f) << wait;
+        EXPECT_FALSE(outer->IsActive());
+    }
+}
+
 TEST_F(TweenTest, LoopTypesEndWhereTheyShould) {
     const LoopCase cases[] = {
         {LoopType::Restart, 2, 10.f},

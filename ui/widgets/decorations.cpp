@@ -1,0 +1,90 @@
+#include "ui/widgets/decorations.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/random/rand.h"
+#include "core/time/clock.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/tween/tween.h"
+
+namespace qb {
+
+using engine::Vector3;
+
+// ---- BadgeEffect -----------------------------------------------------------------------------
+
+void BadgeEffect::OnEnable() {
+    engine::Transform* t = transform();
+    _localScale = t->localScale();
+    t->localScale(_localScale * (1.f / 3.f));
+    auto* group = GetComponent<engine::CanvasGroup>();
+    if (!group) group = gameObject()->AddComponent<engine::CanvasGroup>();
+    group->alpha(0.f);
+    engine::Handle<engine::Transform> self(t);
+    engine::Handle<engine::CanvasGroup> fade(group);
+    auto scaleGet = [self] { return self.get() ? self->localScale() : Vector3(); };
+    auto scaleSet = [self](const Vector3& v) {
+        if (self.get()) self->localScale(v);
+    };
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(t);
+    seq->AppendInterval(kWait);
+    auto pop = tween::Tweens::To<Vector3>(scaleGet, scaleSet, _localScale, kPop);
+    pop->SetEase(tween::Ease::OutBack);
+    seq->Append(pop);
+    seq->Join(tween::Tweens::To<float>([fade] { return fade.get() ? fade->alpha() : 1.f; },
+                                       [fade](const float& a) {
+                                           if (fade.get()) fade->alpha(a);
+                                       },
+                                       1.f, kFade));
+    seq->AppendCallback([self, scaleGet, scaleSet] {
+        if (!self.get()) return;
+        // Out and back within every loop, toward the same absolute scale whatever the badge's own.
+        auto pulse = tween::Tweens::To<Vector3>(scaleGet, scaleSet, Vector3(kPulseScale, kPulseScale, kPulseScale), kPulse);
+        pulse->SetEase(tween::Ease::Linear);
+        pulse->SetOffset([](float p, const Vector3& start, const Vector3& end) {
+            return (end - start) * std::sin(std::numbers::pi_v<float> * p);
+        });
+        pulse->SetLoops(-1);
+        pulse->SetTarget(self.get());
+    });
+}
+
+void BadgeEffect::OnDisable() {
+    if (auto* group = GetComponent<engine::CanvasGroup>()) group->alpha(1.f);
+    transform()->localScale(_localScale);
+    tween::Tweens::Kill(transform(), false);
+}
+
+// ---- SwayingImage ----------------------------------------------------------------------------
+
+void SwayingImage::Start() {
+    _timeShift = Rand::global().Float(-1.f, 1.f) * std::numbers::pi_v<float>;
+    _maxAngleRads = _maxAngle / 180.f * std::numbers::pi_v<float>;
+    auto* image = GetComponent<engine::Image>();
+    if (!image) return;
+    engine::Handle<SwayingImage> self(this);
+    image->vertexModifier([self](engine::Vector2& v) {
+        SwayingImage* s = self.get();
+        auto* rt = s ? dynamic_cast<engine::RectTransform*>(s->transform()) : nullptr;
+        // Only the top edge moves; the bottom stays where it stands.
+        if (rt && v.y == rt->rect().yMax()) v.x += s->TopShift();
+    });
+}
+
+float SwayingImage::TopShift() const {
+    auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+    return rt ? std::sin(_rockFactor * _maxAngleRads) * rt->rect().height : 0.f;
+}
+
+void SwayingImage::Update() {
+    const float period = _duration > 0.f ? _duration : 1.f;
+    const float rock = std::sin(_timeShift + Clock().time() / period * 2.f * std::numbers::pi_v<float>);
+    engine::SetShown(_rockFactor, rock);
+}
+
+}  // namespace qb
