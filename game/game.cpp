@@ -8,6 +8,7 @@
 #include "app/input/input_systems.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
+#include "meta/popups/meta_popups.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "ui/framework/ui_settings.h"
 #include "app/language/language.h"
@@ -298,6 +299,7 @@ void Game::InstallSystems() {
     Slot<DialogStartSystem>(SystemSlot::DialogStartSystem);
     RegisterDialogueScreens(ScreenFactoryRegistry::Default());
     RegisterTutorialScreens(ScreenFactoryRegistry::Default());
+    RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "core_game/popups/meta_popups.h"
+#include "meta/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "meta/panels/play_button.h"
