@@ -9,6 +9,7 @@
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "meta/popups/meta_popups.h"
+#include "meta/triggers/show_meta_scene_completed.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "ui/framework/ui_settings.h"
 #include "app/language/language.h"
@@ -267,6 +268,7 @@ void Game::InstallSystems() {
         plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
         plugins.ShowDailyBonus = std::make_shared<ShowDailyBonus>(&c);
+        plugins.ShowMetaSceneCompleted = std::make_shared<ShowMetaSceneCompleted>(&c);
         plugins.ShowOfferPopup = [contexts = &c](const OfferID& offer, const std::string& screen) -> UITriggerHandlerPtr {
             return std::make_shared<ShowOfferPopup>(contexts, offer, screen);
         };

@@ -625,11 +625,6 @@ private:
                 _taskRows[row].root->SetActive(has);
                 if (has) _taskRows[row].text->text(Text(open[row]->description));
             }
-        // Every building bought: the player moves on to the next map scene.
-        if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
-            _movePending = true;
-            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
-        }
         if (_noticeFrames > 0) --_noticeFrames;
         _notice->gameObject()->SetActive(_noticeFrames > 0);
     }
@@ -663,7 +658,6 @@ private:
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
-    bool _movePending = false;
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;
     int _building = 0;
