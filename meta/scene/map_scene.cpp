@@ -124,6 +124,13 @@ public:
         MakePanel(world, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
         if (const auto* props = _settings ? _settings->getPropertiesCache(sceneName) : nullptr) _properties = *props;
         else Log::Error("Map", "no buildings for map scene " + sceneName);
+        if constexpr (kMiniGameInstantWin) {
+            if (const int recorded = RecordOwnedBonusLevels(Profile(), _properties); recorded > 0) {
+                Log::Info("Map", "bonus levels of owned skins recorded as played: " + std::to_string(recorded));
+                // The next-level step recounts whether the map scene is completed.
+                Contexts::sharedInstance().manage().CreateEntity()->isNextLevelIntent(true);
+            }
+        }
         Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
@@ -451,6 +458,10 @@ private:
         if (e->isEnabled()) e->ReplaceFocus(false);
         BuildingView& v = _views[index];
         v.reveal = 0.f;
+        // The revealed skin's bonus level counts as won at once.
+        if (const PriceForSkin* skin = ShownPrice(index);
+            kMiniGameInstantWin && skin && !skin->minigame.IsClassic() && !skin->minigame.IsAlreadyPlayed(Profile()))
+            skin->minigame.ForceWin(Profile());
         // The flag goes while the building is built and comes back with what is left to buy.
         v.flag->Show(std::nullopt, false);
         Handle<MapView> self(this);
@@ -541,7 +552,19 @@ private:
                 camera->ReplaceTranslation(Vec3(at.X, at.Y, camera->cameraLimits().limitZoom.mid()));
             }
         }
+        // The next-level step hears of the bonus level and recounts whether the scene is completed.
+        if (const PriceForSkin* skin = ShownPrice(index)) RaiseNextLevel(skin->minigame);
         BuildingBuilt().Invoke(_properties[index].propertyId);
+    }
+    const PriceForSkin* ShownPrice(std::size_t index) const {
+        const SkinID shown = ShownSkin(Profile(), _properties[index].propertyId);
+        return shown.HasName() ? _properties[index].Find(shown) : nullptr;
+    }
+    static void RaiseNextLevel(const MiniGameArgsType& minigame) {
+        ManageEntity* next = Contexts::sharedInstance().manage().CreateEntity();
+        next->isNextLevelIntent(true);
+        next->AddLevelPack(minigame.levelPackName());
+        next->AddLevel(minigame.levelIndex(Profile()));
     }
     void ReleaseLock() {
         if (_lock && _lock->isEnabled()) _lock->Destroy();
