@@ -296,11 +296,12 @@ private:
         ManageContext& manage = Contexts::sharedInstance().manage();
         // A second press while the start is pending does nothing.
         if (manage.isLevelStartIntent()) return;
-        // Nor does a press that slips in as the trigger queue opens one of its windows: the
-        // start's popups would meet the rest of the queue's popups. The player presses again
-        // once they are done.
-        if (WindowOpen() && manage.GetGroup(ManageMatcher::UITriggerQueue()).count() > 0) {
-            Log::Info("Map", "play pressed while the trigger queue shows its windows: not taken");
+        // Nor does a press that slips in while a window comes in over the map: the trigger
+        // queue's windows would meet the start's popups, and a start popup already coming (the
+        // start waits on it with no intent) would be opened again by every press. The player
+        // presses again once the window is gone.
+        if (WindowOpen()) {
+            Log::Info("Map", "play pressed while a window is open: not taken");
             return;
         }
         manage.isLevelStartIntent(true);
