@@ -275,7 +275,7 @@ private:
         MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
         Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});
         auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
-        playButton->press = [] { ManageContextExtensionStart(); };
+        playButton->press = [this] { PressPlay(); };
         Handle<PlayButtonBehaviour> playHandle(playButton);
         play->onClick().AddListener([playHandle] {
             if (playHandle) playHandle->Press();
@@ -292,19 +292,29 @@ private:
         shine->Delay(1.f);
     }
 
-    static void ManageContextExtensionStart() {
-        ManageContext& manage = Contexts::sharedInstance().manage();
-        // A second press while the start is pending does nothing.
-        if (manage.isLevelStartIntent()) return;
-        // Nor does a press that slips in while a window comes in over the map: the trigger
-        // queue's windows would meet the start's popups, and a start popup already coming (the
-        // start waits on it with no intent) would be opened again by every press. The player
-        // presses again once the window is gone.
-        if (WindowOpen()) {
-            Log::Info("Map", "play pressed while a window is open: not taken");
+    /// While the start a press began waits on its windows (the start popup, more lives) it holds
+    /// no intent: a press slipping in as such a window comes in would start it again and open
+    /// the window anew. Once every window has gone the start has ended or was called off.
+    void PressPlay() {
+        if (_startPressed && WindowOpen()) {
+            Log::Info("Map", "play pressed while its start waits on a window: not taken");
             return;
         }
+        if (ManageContextExtensionStart()) _startPressed = true;
+    }
+    static bool ManageContextExtensionStart() {
+        ManageContext& manage = Contexts::sharedInstance().manage();
+        // A second press while the start is pending does nothing.
+        if (manage.isLevelStartIntent()) return false;
+        // Nor does a press that slips in as the trigger queue opens one of its windows: the
+        // start's popups would meet the rest of the queue's popups. The player presses again
+        // once they are done.
+        if (WindowOpen() && manage.GetGroup(ManageMatcher::UITriggerQueue()).count() > 0) {
+            Log::Info("Map", "play pressed while the trigger queue shows its windows: not taken");
+            return false;
+        }
         manage.isLevelStartIntent(true);
+        return true;
     }
 
     void BuildSkinPanel() {
@@ -674,6 +684,7 @@ private:
     engine::Text* _tasksLabel = nullptr;
     engine::Text* _notice = nullptr;
     int _noticeFrames = 0;
+    bool _startPressed = false;
     GameObject* _skinPanel = nullptr;
     engine::Text* _skinTitle = nullptr;
     std::vector<SkinButton> _skinButtons;
