@@ -8,6 +8,8 @@
 #include "app/input/input_systems.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
+#include "meta/popups/meta_popups.h"
+#include "meta/triggers/show_meta_scene_completed.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "ui/framework/ui_settings.h"
 #include "app/language/language.h"
@@ -266,6 +268,7 @@ void Game::InstallSystems() {
         plugins.ShowShortCompetition = MakeShowShortCompetition();
         plugins.ShowBattlePass = std::make_shared<ShowBattlePass>(&c);
         plugins.ShowDailyBonus = std::make_shared<ShowDailyBonus>(&c);
+        plugins.ShowMetaSceneCompleted = std::make_shared<ShowMetaSceneCompleted>(&c);
         plugins.ShowOfferPopup = [contexts = &c](const OfferID& offer, const std::string& screen) -> UITriggerHandlerPtr {
             return std::make_shared<ShowOfferPopup>(contexts, offer, screen);
         };
@@ -298,6 +301,7 @@ void Game::InstallSystems() {
     Slot<DialogStartSystem>(SystemSlot::DialogStartSystem);
     RegisterDialogueScreens(ScreenFactoryRegistry::Default());
     RegisterTutorialScreens(ScreenFactoryRegistry::Default());
+    RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());
     SystemSlots::Install(SystemSlot::HeartsRegenerateSystem, [](Contexts& c, const Services& s) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<PauseAware<HeartsRegenerateSystem>>(c, s);
     });

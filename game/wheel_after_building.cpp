@@ -31,6 +31,9 @@ void WheelAfterBuiltSystem::Initialize() {
         props->PlayAppearAnim = true;
         if (!ui->ShowPanel("WheelOfFortunePopup", props)) {
             Log::Error("WheelOfFortune", "the wheel cannot be shown");
+            // The queue still takes the step after the building, or the map would never move on.
+            UITriggerQueueSystem::EmitActionAndContinue(_contexts, UITriggerActionComponent::Type::AfterMiniGameSkip,
+                                                        nullptr, "Пропускаем мини-игру");
             return;
         }
         _wheelOpen = true;

@@ -28,7 +28,6 @@
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/consent_window.h"
-#include "core_game/popups/meta_popups.h"
 #include "core_game/popups/notifications_popup.h"
 
 namespace qb {
@@ -355,7 +354,6 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     });
     registry.Register("LevelCelebrationPopup", BuildLevelCelebrationPopup);
     RegisterLevelPopupScreens(registry);
-    RegisterMetaPopupScreens(registry);
     RegisterNotificationsPopup(registry);
     RegisterConsentWindow(registry);
     RegisterWheelOfFortuneScreens(registry);

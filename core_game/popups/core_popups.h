@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core_game/popups/level_win_minigame.h"
-#include "core_game/popups/meta_popups.h"
+#include "ui/popups/settings_popup_base.h"
 #include "economy/goods/with_goods_item.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"

@@ -5,7 +5,7 @@
 //   RegisterNotificationsPopup(ScreenFactoryRegistry::Default());   // RegisterCoreScreens does it
 #include <string>
 
-#include "core_game/popups/meta_popups.h"
+#include "ui/popups/settings_popup_base.h"
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/component.h"
 #include "ui/framework/screen_controller.h"

@@ -60,6 +60,13 @@ bool MiniGameArgsType::IsAlreadyPlayed(ProfileContext& profile) const {
     return false;
 }
 
+void MiniGameArgsType::ForceWin(ProfileContext& profile) const {
+    const int index = levelIndex(profile);
+    ProfileEntity* record = profile.CreateEntity();
+    record->AddPermLevelPack(levelPackName());
+    record->AddPermLevel(index);
+}
+
 const PriceForSkin* PropertyCache::Find(const SkinID& skin) const {
     for (const PriceForSkin& p : skinPrices)
         if (p.skinId == skin) return &p;

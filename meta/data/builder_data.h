@@ -28,6 +28,8 @@ struct MiniGameArgsType {
     int levelIndex(ProfileContext& profile) const;
     /// A won-level record exists for this pack and index.
     bool IsAlreadyPlayed(ProfileContext& profile) const;
+    /// Records the bonus level as won (a profile entity with the pack and index), as if played.
+    void ForceWin(ProfileContext& profile) const;
 };
 
 struct PriceForSkin {

@@ -124,6 +124,13 @@ public:
         MakePanel(world, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
         if (const auto* props = _settings ? _settings->getPropertiesCache(sceneName) : nullptr) _properties = *props;
         else Log::Error("Map", "no buildings for map scene " + sceneName);
+        if constexpr (kMiniGameInstantWin) {
+            if (const int recorded = RecordOwnedBonusLevels(Profile(), _properties); recorded > 0) {
+                Log::Info("Map", "bonus levels of owned skins recorded as played: " + std::to_string(recorded));
+                // The next-level step recounts whether the map scene is completed.
+                Contexts::sharedInstance().manage().CreateEntity()->isNextLevelIntent(true);
+            }
+        }
         Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
@@ -268,7 +275,7 @@ private:
         MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
         Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});
         auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
-        playButton->press = [] { ManageContextExtensionStart(); };
+        playButton->press = [this] { PressPlay(); };
         Handle<PlayButtonBehaviour> playHandle(playButton);
         play->onClick().AddListener([playHandle] {
             if (playHandle) playHandle->Press();
@@ -285,18 +292,29 @@ private:
         shine->Delay(1.f);
     }
 
-    static void ManageContextExtensionStart() {
+    /// While the start a press began waits on its windows (the start popup, more lives) it holds
+    /// no intent: a press slipping in as such a window comes in would start it again and open
+    /// the window anew. Once every window has gone the start has ended or was called off.
+    void PressPlay() {
+        if (_startPressed && WindowOpen()) {
+            Log::Info("Map", "play pressed while its start waits on a window: not taken");
+            return;
+        }
+        if (ManageContextExtensionStart()) _startPressed = true;
+    }
+    static bool ManageContextExtensionStart() {
         ManageContext& manage = Contexts::sharedInstance().manage();
         // A second press while the start is pending does nothing.
-        if (manage.isLevelStartIntent()) return;
+        if (manage.isLevelStartIntent()) return false;
         // Nor does a press that slips in as the trigger queue opens one of its windows: the
         // start's popups would meet the rest of the queue's popups. The player presses again
         // once they are done.
         if (WindowOpen() && manage.GetGroup(ManageMatcher::UITriggerQueue()).count() > 0) {
             Log::Info("Map", "play pressed while the trigger queue shows its windows: not taken");
-            return;
+            return false;
         }
         manage.isLevelStartIntent(true);
+        return true;
     }
 
     void BuildSkinPanel() {
@@ -451,6 +469,10 @@ private:
         if (e->isEnabled()) e->ReplaceFocus(false);
         BuildingView& v = _views[index];
         v.reveal = 0.f;
+        // The revealed skin's bonus level counts as won at once.
+        if (const PriceForSkin* skin = ShownPrice(index);
+            kMiniGameInstantWin && skin && !skin->minigame.IsClassic() && !skin->minigame.IsAlreadyPlayed(Profile()))
+            skin->minigame.ForceWin(Profile());
         // The flag goes while the building is built and comes back with what is left to buy.
         v.flag->Show(std::nullopt, false);
         Handle<MapView> self(this);
@@ -541,7 +563,19 @@ private:
                 camera->ReplaceTranslation(Vec3(at.X, at.Y, camera->cameraLimits().limitZoom.mid()));
             }
         }
+        // The next-level step hears of the bonus level and recounts whether the scene is completed.
+        if (const PriceForSkin* skin = ShownPrice(index)) RaiseNextLevel(skin->minigame);
         BuildingBuilt().Invoke(_properties[index].propertyId);
+    }
+    const PriceForSkin* ShownPrice(std::size_t index) const {
+        const SkinID shown = ShownSkin(Profile(), _properties[index].propertyId);
+        return shown.HasName() ? _properties[index].Find(shown) : nullptr;
+    }
+    static void RaiseNextLevel(const MiniGameArgsType& minigame) {
+        ManageEntity* next = Contexts::sharedInstance().manage().CreateEntity();
+        next->isNextLevelIntent(true);
+        next->AddLevelPack(minigame.levelPackName());
+        next->AddLevel(minigame.levelIndex(Profile()));
     }
     void ReleaseLock() {
         if (_lock && _lock->isEnabled()) _lock->Destroy();
@@ -625,11 +659,6 @@ private:
                 _taskRows[row].root->SetActive(has);
                 if (has) _taskRows[row].text->text(Text(open[row]->description));
             }
-        // Every building bought: the player moves on to the next map scene.
-        if (profile.isMetaSceneCompleted() && !_movePending && !WindowOpen()) {
-            _movePending = true;
-            Contexts::sharedInstance().manage().CreateEntity()->isNextMetaSceneIntent(true);
-        }
         if (_noticeFrames > 0) --_noticeFrames;
         _notice->gameObject()->SetActive(_noticeFrames > 0);
     }
@@ -655,6 +684,7 @@ private:
     engine::Text* _tasksLabel = nullptr;
     engine::Text* _notice = nullptr;
     int _noticeFrames = 0;
+    bool _startPressed = false;
     GameObject* _skinPanel = nullptr;
     engine::Text* _skinTitle = nullptr;
     std::vector<SkinButton> _skinButtons;
@@ -663,7 +693,6 @@ private:
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
     Event<const PropertyID&>::Token _refusedToken = 0;
-    bool _movePending = false;
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;
     int _building = 0;

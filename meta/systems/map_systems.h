@@ -17,6 +17,7 @@
 namespace qb {
 
 class MetaBuilderSettings;
+struct PropertyCache;
 
 /// How the current map scene stands for the player's stars.
 struct MapEvaluation {
@@ -26,6 +27,14 @@ struct MapEvaluation {
     std::optional<PropertyID> best;
 };
 MapEvaluation EvaluateMap(Contexts& contexts, const MetaBuilderSettings& settings);
+
+/// Bonus levels are won the moment their skin is revealed: nothing turns that off.
+inline constexpr bool kMiniGameInstantWin = true;
+
+/// Records as played the bonus level of every owned skin that has one still unplayed (a save from
+/// before the skin had its bonus level would otherwise keep the scene from ever being completed).
+/// Answers how many were recorded.
+int RecordOwnedBonusLevels(ProfileContext& profile, const std::vector<PropertyCache>& properties);
 
 /// The skin on show and the owned skins of a building (none / empty without a record).
 SkinID ShownSkin(ProfileContext& profile, const PropertyID& id);

@@ -12,6 +12,7 @@
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "meta/data/builder_data.h"
+#include "meta/popups/meta_popups.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
@@ -40,6 +41,7 @@ protected:
         current = contexts->profile().CreateEntity();
         current->isCurrent(true);
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());
         RegisterCheatScreens(ScreenFactoryRegistry::Default());
         ui = BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);

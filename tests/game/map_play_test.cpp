@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "core_game/popups/meta_popups.h"
+#include "meta/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "meta/panels/play_button.h"
@@ -406,6 +406,16 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
         ASSERT_TRUE(WheelComesAndGoes()) << "round " << round;
     }
     EXPECT_EQ(bought, buildings * 3);
+    // The bonus levels of the skins that have one were won the moment those skins were revealed.
+    int bonusLevels = 0, won = 0;
+    for (const PropertyCache& p : *MetaBuilderSettings::Current()->getPropertiesCache(kMap))
+        for (const PriceForSkin& price : p.skinPrices)
+            if (!price.minigame.IsClassic()) {
+                ++bonusLevels;
+                won += price.minigame.IsAlreadyPlayed(Profile()) ? 1 : 0;
+            }
+    EXPECT_GE(bonusLevels, 1);
+    EXPECT_EQ(won, bonusLevels);
     // The characters speak of the move first.
     run->readDialogues = false;
     UIDialogueWindowController* dialogue = nullptr;
@@ -430,7 +440,9 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     ProfileContext& profile = Profile();
     EXPECT_EQ(profile.currentMetaScene().sceneName, "Builder-Map_02");
     EXPECT_FALSE(profile.isMetaSceneCompleted());
-    EXPECT_EQ(run->Current()->permLevelB().value, 2);
+    // The bonus-level base: 2, plus the largest bonus-level offset of the scene left behind (1),
+    // so that the new scene's bonus levels follow the old ones (indices 1 and 2).
+    EXPECT_EQ(run->Current()->permLevelB().value, 3);
     EXPECT_EQ(run->Current()->diamonds().amount, diamonds) << "the present was paid when it opened";
     EXPECT_FALSE(profile.isMetaScenePresentGranted()) << "the next scene has a present of its own";
     // The first scene's last task opened the next scene's first ones.

@@ -201,6 +201,26 @@ TEST_F(MapSystemsTest, TheMapIsCompletedWhenEveryPricedSkinIsOwnedAndItsBonusLev
     EXPECT_TRUE(EvaluateMap(contexts, *settings).completed);
 }
 
+TEST_F(MapSystemsTest, AnOwnedSkinsUnplayedBonusLevelIsRecordedOnceAsWonAndCompletesTheScene) {
+    Start();
+    current->ReplaceStars(8);
+    for (const char* skin : {"House_1", "House_2"}) {
+        RequestSkin(profile(), PropertyID("House"), SkinID(skin));
+        Frames();
+    }
+    RequestSkin(profile(), PropertyID("Well"), SkinID("Well_1"));
+    Frames();
+    ASSERT_FALSE(EvaluateMap(contexts, *settings).completed);
+    const auto& properties = *settings->getPropertiesCache("Builder-Z");
+    // A save that owns the skin from before it had its bonus level: only the non-classic one counts.
+    EXPECT_EQ(RecordOwnedBonusLevels(profile(), properties), 1);
+    EXPECT_EQ(RecordOwnedBonusLevels(profile(), properties), 0) << "a played level is not recorded again";
+    const PriceForSkin* house2 = properties[0].Find(SkinID("House_2"));
+    ASSERT_NE(house2, nullptr);
+    EXPECT_TRUE(house2->minigame.IsAlreadyPlayed(profile()));
+    EXPECT_TRUE(EvaluateMap(contexts, *settings).completed);
+}
+
 TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOldScenesLevelsBehind) {
     Start();
     // Two intents in one frame: one move.
@@ -339,6 +359,13 @@ TEST(MapDataTest, TheShippedMapHasThreeScenesOfSixToTenBuildingsWithThreeSkinsAn
                 if (t.targetUpgradeId == p.propertyId) ++targets;
             EXPECT_EQ(targets, 3) << p.propertyId.ToString();
         }
+    }
+    // Every scene has a bonus level outside the classic pack, so that its skin's bonus step has one to win.
+    for (const BuildingsScene& scene : s->scenes()) {
+        int bonus = 0;
+        for (const PropertyCache& p : scene.properties)
+            for (const PriceForSkin& price : p.skinPrices) bonus += price.minigame.IsClassic() ? 0 : 1;
+        EXPECT_GE(bonus, 1) << scene.name;
     }
     // Every blocker names a task; only the first scene's tasks open with the map.
     for (const TaskData& t : s->tasks())

@@ -2,8 +2,7 @@
 // the game's own English strings (docs/screens/meta_feedback.png).
 #include <gtest/gtest.h>
 
-#include "core_game/popups/core_popups.h"
-#include "core_game/popups/meta_popups.h"
+#include "meta/popups/meta_popups.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -30,7 +29,7 @@ protected:
         current = Contexts::sharedInstance().profile().CreateEntity();
         current->isCurrent(true);
         sdk::CrashReports::ClearForTest();
-        RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        RegisterMetaPopupScreens(ScreenFactoryRegistry::Default());
         ui = BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);
         // The player's clicks reach the UI through an event system, as in the game.
