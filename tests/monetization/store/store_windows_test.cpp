@@ -1,5 +1,6 @@
 // The shop window and the store's confirm dialog, pressed through the pointer as a player does.
 #include "monetization/store/store_windows.h"
+#include "core/random/rand.h"
 
 #include "model/liveops/LiveopsContext.h"
 #include "model/liveops/LiveopsEntity.h"
@@ -29,6 +30,8 @@ class StoreWindowsTest : public testing::StoreFixture {
 protected:
     void SetUp() override {
         testing::StoreFixture::SetUp();
+        // The sale tags' sway starts at a random phase; the game seeds the global source at start-up.
+        Rand::InitState(7);
         run = std::make_unique<testing::StoreRun>(
             file, [](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) { ShowPurchasedGoods(goods); },
             true, true);
