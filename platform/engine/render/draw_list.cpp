@@ -263,7 +263,7 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
                 return;
             }
             Grid(v, 24, scratch_, scratchIndices_, [&](RenderVertex& p, float s, float t) {
-                float dx = (s - drop.x) * aspect, dy = (1.f - t) - drop.y;
+                float dx = s * aspect - drop.x, dy = (1.f - t) - drop.y;
                 float dist = std::sqrt(dx * dx + dy * dy);
                 float front = time * radius * 2.f;
                 float wave = std::sin((dist - front) * 40.f) * std::exp(-std::fabs(dist - front) * 12.f);
