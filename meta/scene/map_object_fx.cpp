@@ -91,11 +91,12 @@ namespace {
 
 constexpr const char* kTag = "Map";
 
-/// A part's picture: a sprite in the world or an image on a canvas, each with its own colour.
+/// A part's picture: a sprite in the world or an image on a canvas, each with its own colour
+/// (texts are no pictures: they stay readable).
 struct Picture {
     SpriteRenderer* sprite = nullptr;
-    Graphic* graphic = nullptr;
-    explicit Picture(GameObject* go) : sprite(go->GetComponent<SpriteRenderer>()), graphic(go->GetComponent<Graphic>()) {}
+    Image* graphic = nullptr;
+    explicit Picture(GameObject* go) : sprite(go->GetComponent<SpriteRenderer>()), graphic(go->GetComponent<Image>()) {}
     bool any() const { return sprite || graphic; }
     Color color() const { return sprite ? sprite->color() : graphic ? graphic->color() : Color::white(); }
     void alpha(float a) const {
@@ -106,7 +107,7 @@ struct Picture {
     }
     SpritePtr picture() const {
         if (sprite) return sprite->sprite();
-        if (auto* image = dynamic_cast<Image*>(graphic)) return image->sprite();
+        if (graphic) return graphic->sprite();
         return nullptr;
     }
     /// The world size of what is drawn, in the part's own axes.

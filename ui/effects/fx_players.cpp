@@ -124,12 +124,13 @@ void SineFxPlayer::updateFx(float time) {
     const float size = (T(d.Size) + 1.f) * (T2(d.Size2) + 1.f);
     t->localScale({startScale.x * (T(d.SizeX) + 1.f) * size, startScale.y * (T(d.SizeY) + 1.f) * size, startScale.z});
     t->localEulerAngles({startRotation.x, startRotation.y, startRotation.z + T(d.ZRotation) + T2(d.ZRotation2)});
-    if (render && render->any()) {
+    // A wobble without an alpha term leaves the colour to its owner.
+    if (render && render->any() && d.alpha.a != 0.f) {
         Color c = render->color();
         c.a = std::clamp(T(d.alpha) + 1.f, 0.f, 1.f) * startAlpha;
         render->color(c);
-        render->skew(T(d.skewH), T(d.skewW));
     }
+    if (render && (d.skewH.a != 0.f || d.skewW.a != 0.f)) render->skew(T(d.skewH), T(d.skewW));
 }
 
 void SineFxPlayer::stopFx(bool immidiate) {
