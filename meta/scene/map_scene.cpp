@@ -472,6 +472,11 @@ private:
         const Vector3 rest = body->localScale();
         auto seq = tween::Tweens::NewSequence();
         seq->AppendInterval(0.25f);
+        // The new skin comes in with particles drawn from its own pictures, measured at their
+        // full size; the map is handed back once they have settled.
+        seq->AppendCallback([self, index] {
+            if (auto* view = self.get()) view->Colorize(index);
+        });
         seq->AppendCallback([body, rest] {
             if (body) body->localScale({rest.x * 0.3f, rest.y * 0.3f, rest.z});
         });
@@ -484,11 +489,6 @@ private:
             t->SetEase(ease);
             return t;
         };
-        // The new skin comes in with particles drawn from its own pictures; the map is handed
-        // back once they have settled.
-        seq->AppendCallback([self, index] {
-            if (auto* view = self.get()) view->Colorize(index);
-        });
         seq->Append(scale(1.2f, 0.25f, tween::Ease::OutQuad));
         seq->Append(scale(1.f, 0.25f, tween::Ease::InQuad));
         seq->SetTarget(this);
