@@ -102,12 +102,21 @@ public:
 };
 
 /// A building's view on its entity: a click opens its skins; the camera frames its rectangle.
-class BuildingController final : public IViewController, public IClickable, public IProvidesBounds, public IProvidesTutorial {
+class BuildingController final : public IViewController, public IClickable, public ITappable, public IProvidesBounds,
+                                 public IProvidesTutorial {
 public:
     std::function<void()> onClick;
+    /// Press (true) and release (false).
+    std::function<void(bool)> onTap;
     Limits w, h;
     void OnClick(GameEntity*) override {
         if (onClick) onClick();
+    }
+    void OnTapDown(GameEntity*) override {
+        if (onTap) onTap(true);
+    }
+    void OnTapUp(GameEntity*) override {
+        if (onTap) onTap(false);
     }
     void GetBounds(Limits& outW, Limits& outH) override {
         outW = w;
@@ -248,8 +257,12 @@ private:
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
         controller->onClick = [this, index] {
+            if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
             Punch(index);
             OpenSkinPanel(index);
+        };
+        controller->onTap = [this, index](bool down) {
+            if (BuildingFlag* flag = _views[index].flag) flag->Press(down);
         };
         const Vec2 centre(p.x * kWorldScale, (p.y) * kWorldScale);
         controller->w = Limits::FromMidPoint(centre.X, 100.f * kWorldScale);
@@ -496,12 +509,8 @@ private:
     void Colorize(std::size_t index) {
         Handle<MapView> self(this);
         GameObject* body = _views[index].body->gameObject();
-        // The purchase ripples the screen from the building.
-        if (Camera* camera = Camera::main())
-            if (RippleEffect* ripple = RippleEffect::OnMainCamera()) {
-                const Vector3 at = camera->WorldToViewportPoint(body->transform()->position());
-                ripple->AppendRipple(at.x, at.y);
-            }
+        // The purchase ripples the screen from just below its middle, where the camera holds the building.
+        if (RippleEffect* ripple = RippleEffect::OnMainCamera()) ripple->AppendRipple(0.5f, 0.4f);
         BuildingEffectSO::Shared().RunEffect(body, [self, index] {
             if (auto* view = self.get()) view->Built(index);
         });
