@@ -604,7 +604,7 @@ private:
                 v.flag->Show(price, price && stars >= *price);
             }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
-            // A new skin comes in from the pale plot.
+            // A new skin comes in from transparent: the building effect holds its alpha.
             const Color plot(1.f, 1.f, 1.f, 0.45f);
             Color body = skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot;
             Color roof = skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f);
