@@ -272,6 +272,9 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
                     p.u += dx / dist * amp / aspect;
                     p.v -= dy / dist * amp;
                 }
+                // Renderers refuse picture coordinates beyond the picture: the edge repeats.
+                p.u = std::clamp(p.u, 0.f, 1.f);
+                p.v = std::clamp(p.v, 0.f, 1.f);
             });
             renderer.DrawTriangles(c.texture, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
                                    int(scratchIndices_.size()), c.blend);
