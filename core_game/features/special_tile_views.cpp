@@ -8,7 +8,7 @@
 #include "board/tile/tile_view_constants.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
-#include "core_game/features/ripple_effect.h"
+#include "ui/effects/ripple_effect.h"
 #include "core_game/field/field.h"
 #include "platform/engine/render/camera.h"
 #include "levels/tiles/feature_types.h"

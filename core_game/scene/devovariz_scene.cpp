@@ -47,6 +47,7 @@
 #include "core_game/settings/devovariz_settings.h"
 #include "model/manage/services.h"
 #include "platform/engine/render/text.h"
+#include "ui/effects/ripple_effect.h"
 #include "ui/widgets/auto_size_full_screen.h"
 
 namespace qb {
@@ -590,8 +591,9 @@ void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {
 }
 
 void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
-    // The tap and use effects as bursts at their points. The ripple stands in for the
-    // full-screen ripple, which the renderer does not draw yet (cameras' image effects).
+    // The tap and use effects as bursts at their points; the ripple spreads over the whole
+    // screen from its point (a drop stands in for it without a main camera).
+    if (what == "ripple" && RippleEffect::AppendAtWorld({where.X, where.Y, where.Z})) return;
     const char* picture = what == "tap" ? "✨" : what == "use" ? "💥" : "💧";
     auto* go = GameObject::Create("PowerUpEffect_" + what);
     auto* sr = go->AddComponent<SpriteRenderer>();

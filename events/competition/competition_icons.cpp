@@ -6,6 +6,7 @@
 #include "events/competition/short_competition_screens.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
+#include "ui/effects/fx_players.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -30,7 +31,9 @@ void CompetitionIconBehaviour::Refresh() {
     Transform* body = transform()->Find("Body");
     if (!body) return;
     if (alive != _shown) {
-        body->gameObject()->SetActive(alive);
+        // The icon pops in and shrinks away.
+        if (alive) IconsTweensSO::Default().showIcon(body->gameObject());
+        else IconsTweensSO::Default().hideIcon(body->gameObject());
         _shown = alive;
     }
     if (!alive) {

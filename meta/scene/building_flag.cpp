@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "app/language/language.h"
+#include "app/media/vibration_service.h"
+#include "model/manage/services.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/ui/canvas.h"
@@ -16,6 +19,31 @@ using namespace qb::engine;
 
 const Color kGold = Color::FromHex(0xF6C23E);
 const Color kGrey = Color::FromHex(0xA7A29A);
+
+/// The press darkens the marker by this much.
+constexpr float kPress = 0.15f;
+
+Color Pressed(Color c, bool down) {
+    const float k = down ? 1.f - kPress : 1.f;
+    return Color(c.r * k, c.g * k, c.b * k, c.a);
+}
+
+std::shared_ptr<AudioClip> Chime() {
+    static const std::shared_ptr<AudioClip> clip = AudioClip::Sequence(
+        "flag_tap", {AudioClip::Tone("a", 784.f, 0.06f, 0.3f, AudioClip::Wave::Triangle),
+                     AudioClip::Tone("b", 1175.f, 0.1f, 0.3f, AudioClip::Wave::Triangle)});
+    return clip;
+}
+
+tween::TweenPtr ShineTo(Handle<Image> image, float to, float seconds) {
+    auto tw = tween::Tweens::To<float>([image] { return image ? image->material()->GetFloat("_ShineLocation") : 0.f; },
+                                       [image](const float& v) {
+                                           if (image) image->material()->SetFloat("_ShineLocation", v);
+                                       },
+                                       to, seconds);
+    tw->SetEase(tween::Ease::Linear);
+    return tw;
+}
 
 RectTransform* MakeRect(Transform* parent, const std::string& name, Vector2 size, Vector2 position) {
     auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
@@ -65,6 +93,11 @@ BuildingFlag* BuildingFlag::Create(Transform* parent, Vector2 position) {
     body->sprite(ArtKit::RoundedPanel(24, Color::white(), Color::FromHex(0x8A5A3B), 4));
     body->type(Image::Type::Sliced);
     body->raycastTarget(false);
+    // Its own material: every flag shines on its own beat.
+    body->material(Material::Create("Shine"));
+    body->material()->SetFloat("_ShineLocation", 1.f);
+    body->material()->SetFloat("_ShineWidth", 0.25f);
+    body->material()->SetFloat("_ShineRotate", 0.4f);
     RectTransform* label = MakeRect(marker, "Price", {112.f, 50.f}, {0.f, 0.f});
     auto* text = label->gameObject()->AddComponent<Text>();
     text->fontSize(28.f);
@@ -80,7 +113,10 @@ BuildingFlag* BuildingFlag::Create(Transform* parent, Vector2 position) {
     return flag;
 }
 
-void BuildingFlag::OnDestroy() { tween::Tweens::Kill(this); }
+void BuildingFlag::OnDestroy() {
+    tween::Tweens::Kill(this);
+    if (_shineSeq) _shineSeq->Kill(false);
+}
 
 float BuildingFlag::Pause() const {
     // Each flag bobs out of step with its neighbours.
@@ -99,11 +135,68 @@ void BuildingFlag::Show(std::optional<int> price, bool canBuy) {
     else if (gone) Disappear();
     else if (changed) {
         Tint();
+        Shine(_canBuy && _bob);
         ScaleTo(_marker, MarkerScale(), 0.15f, tween::Ease::InOutSine)->SetTarget(this);
     }
 }
 
-void BuildingFlag::Tint() { _markerImage->color(_canBuy ? kGold : kGrey); }
+void BuildingFlag::Tint() { _markerImage->color(Pressed(_canBuy ? kGold : kGrey, _pressed)); }
+
+void BuildingFlag::Shine(bool on) {
+    Handle<Image> image(_markerImage);
+    if (!on) {
+        // Put out: the sweep leaves the picture.
+        if (_shineSeq) _shineSeq->Kill(false);
+        _shineSeq = nullptr;
+        ShineTo(image, 1.f, 0.15f)->SetTarget(this);
+        return;
+    }
+    if (shining()) return;
+    _markerImage->material()->SetFloat("_ShineLocation", 0.f);
+    auto seq = tween::Tweens::NewSequence();
+    seq->AppendCallback([image] {
+        if (image) image->material()->SetFloat("_ShineLocation", 0.f);
+    });
+    seq->Append(ShineTo(image, 1.f, 2.f));
+    seq->AppendInterval(2.f);
+    seq->SetLoops(-1);
+    seq->SetDelay(Pause());
+    _shineSeq = seq;
+}
+
+void BuildingFlag::Press(bool down) {
+    if (!shown() || !gameObject()->activeSelf() || down == _pressed) return;
+    _pressed = down;
+    Tint();
+    const float to = down ? (_canBuy ? 1.045f : 0.95f) : MarkerScale();
+    ScaleTo(_marker, to, 0.15f, tween::Ease::Linear)->SetTarget(this);
+}
+
+void BuildingFlag::Tapped() {
+    if (!shown() || !gameObject()->activeSelf()) return;
+    auto* source = gameObject()->GetComponent<AudioSource>();
+    if (!source) source = gameObject()->AddComponent<AudioSource>();
+    source->PlayOneShot(Chime());
+    if (IVibrationService* vibration = ServicesInstance::Vibration()) vibration->Vibrate(20);
+}
+
+void BuildingFlag::DoPunch() {
+    if (!gameObject()->activeSelf()) return;
+    Handle<Transform> root(transform());
+    auto punch = tween::Tweens::To<float>([] { return 0.f; },
+                                          [root](const float& p) {
+                                              Transform* t = root.get();
+                                              if (!t) return;
+                                              const float s = (1.f + 0.15f * std::sin(-3.14159265f * p) + t->localScale().x) * 0.5f;
+                                              t->localScale({s, s, 1.f});
+                                          },
+                                          1.f, 0.1f);
+    punch->SetEase(tween::Ease::Linear);
+    punch->OnComplete([root] {
+        if (Transform* t = root.get()) t->localScale({1.f, 1.f, 1.f});
+    });
+    punch->SetTarget(this);
+}
 
 void BuildingFlag::Appear() {
     tween::Tweens::Kill(this);
@@ -146,11 +239,15 @@ void BuildingFlag::Idle() {
     _bob->SetLoops(-1, tween::LoopType::Yoyo);
     _bob->SetDelay(Pause());
     _bob->SetTarget(this);
+    if (_canBuy) Shine(true);
 }
 
 void BuildingFlag::Disappear() {
     tween::Tweens::Kill(this);
     _bob = nullptr;
+    if (_shineSeq) _shineSeq->Kill(false);
+    _shineSeq = nullptr;
+    _pressed = false;
     auto seq = tween::Tweens::NewSequence();
     seq->Append(ScaleTo(_marker, 0.f, disappearDuration, tween::Ease::InBack));
     seq->Join(FadeTo(_shadow->gameObject(), 0.f, disappearDuration));

@@ -2,6 +2,8 @@
 // A building's flag: while a skin of the building is still to buy, a marker with the cheapest
 // price bobs above it over its shadow. It pops in when it appears and shrinks away when there is
 // nothing left to buy; while the stars do not cover the price it is grey and a little smaller.
+// An affordable price shines now and then; the marker sinks while its building is pressed, and
+// the flag chimes when the building is tapped and gives a punch when goods land on it.
 #include <optional>
 
 #include "platform/engine/component.h"
@@ -27,6 +29,16 @@ public:
     bool shown() const { return _price.has_value(); }
     bool canBuy() const { return _canBuy; }
     engine::RectTransform* marker() const { return _marker; }
+    /// The shine is sweeping (affordable only).
+    bool shining() const { return _shineSeq && _shineSeq->IsActive(); }
+    float MarkerScale() const { return _canBuy ? 1.1f : 1.f; }
+
+    /// The building under the flag is pressed (down) or let go.
+    void Press(bool down);
+    /// The building was tapped: the flag's chime and a short vibration, while it is shown.
+    void Tapped();
+    /// Goods reached the building: a short swell of the whole flag.
+    void DoPunch();
 
     void OnDestroy() override;
     std::string TypeName() const override { return "BuildingFlag"; }
@@ -38,8 +50,8 @@ public:
     float disappearDuration = 0.2f;
 
 private:
-    float MarkerScale() const { return _canBuy ? 1.1f : 1.f; }
     float Pause() const;
+    void Shine(bool on);
     void Appear();
     void Disappear();
     void Idle();
@@ -53,6 +65,8 @@ private:
     std::optional<int> _price;
     bool _canBuy = false;
     tween::TweenPtr _bob;
+    tween::TweenPtr _shineSeq;
+    bool _pressed = false;
 };
 
 }  // namespace qb

@@ -13,6 +13,7 @@
 #include "meta/data/builder_data.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
+#include "meta/scene/map_object_fx.h"
 #include "meta/systems/map_systems.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
@@ -36,6 +37,8 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "ui/effects/fx_settings.h"
+#include "ui/effects/ripple_effect.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/triggers/trigger_queue.h"
@@ -99,12 +102,21 @@ public:
 };
 
 /// A building's view on its entity: a click opens its skins; the camera frames its rectangle.
-class BuildingController final : public IViewController, public IClickable, public IProvidesBounds, public IProvidesTutorial {
+class BuildingController final : public IViewController, public IClickable, public ITappable, public IProvidesBounds,
+                                 public IProvidesTutorial {
 public:
     std::function<void()> onClick;
+    /// Press (true) and release (false).
+    std::function<void(bool)> onTap;
     Limits w, h;
     void OnClick(GameEntity*) override {
         if (onClick) onClick();
+    }
+    void OnTapDown(GameEntity*) override {
+        if (onTap) onTap(true);
+    }
+    void OnTapUp(GameEntity*) override {
+        if (onTap) onTap(false);
     }
     void GetBounds(Limits& outW, Limits& outH) override {
         outW = w;
@@ -146,6 +158,11 @@ public:
             roof->raycastTarget(false);
             v.roof = roof;
             v.label = MakeLabel(v.body->transform(), "Label", {220.f, 50.f}, {0.f, -20.f}, 30.f);
+            // Each building breathes out of step with its neighbours and hops when tapped.
+            v.idle = v.body->gameObject()->AddComponent<MapObjectIdleFx>();
+            v.idle->Setup(FxSettings::Shared().Get("building_idle"), 0.7f * static_cast<float>(i));
+            v.tap = v.body->gameObject()->AddComponent<MapObjectTapFx>();
+            v.tap->Setup(FxSettings::Shared().Get("building_tap"));
             _views.push_back(v);
         }
         // The flags stand over every building, so that none hides behind a neighbour.
@@ -194,6 +211,10 @@ private:
         /// A newly bought skin is revealed and waits for its build animation.
         bool pendingBuild = false;
         BuildingFlag* flag = nullptr;
+        MapObjectIdleFx* idle = nullptr;
+        MapObjectTapFx* tap = nullptr;
+        /// The building effect holds the pictures' alpha from the purchase until the build ends.
+        bool effect = false;
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
@@ -243,8 +264,12 @@ private:
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
         controller->onClick = [this, index] {
+            if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
             Punch(index);
             OpenSkinPanel(index);
+        };
+        controller->onTap = [this, index](bool down) {
+            if (BuildingFlag* flag = _views[index].flag) flag->Press(down);
         };
         const Vec2 centre(p.x * kWorldScale, (p.y) * kWorldScale);
         controller->w = Limits::FromMidPoint(centre.X, 100.f * kWorldScale);
@@ -473,6 +498,9 @@ private:
         if (const PriceForSkin* skin = ShownPrice(index);
             kMiniGameInstantWin && skin && !skin->minigame.IsClassic() && !skin->minigame.IsAlreadyPlayed(Profile()))
             skin->minigame.ForceWin(Profile());
+        // The building stands still while it is built.
+        v.idle->loopActive = false;
+        v.idle->StopNow();
         // The flag goes while the building is built and comes back with what is left to buy.
         v.flag->Show(std::nullopt, false);
         Handle<MapView> self(this);
@@ -480,6 +508,11 @@ private:
         const Vector3 rest = body->localScale();
         auto seq = tween::Tweens::NewSequence();
         seq->AppendInterval(0.25f);
+        // The new skin comes in with particles drawn from its own pictures, measured at their
+        // full size; the map is handed back once they have settled.
+        seq->AppendCallback([self, index] {
+            if (auto* view = self.get()) view->Colorize(index);
+        });
         seq->AppendCallback([body, rest] {
             if (body) body->localScale({rest.x * 0.3f, rest.y * 0.3f, rest.z});
         });
@@ -492,50 +525,25 @@ private:
             t->SetEase(ease);
             return t;
         };
-        seq->AppendCallback([self, index] {
-            if (auto* view = self.get()) view->Sparkle(index);
-        });
         seq->Append(scale(1.2f, 0.25f, tween::Ease::OutQuad));
-        seq->Join(tween::Tweens::To<float>([self, index] { return self ? self->_views[index].reveal : 1.f; },
-                                           [self, index](const float& a) {
-                                               if (self) self->_views[index].reveal = a;
-                                           },
-                                           1.f, 0.4f));
         seq->Append(scale(1.f, 0.25f, tween::Ease::InQuad));
-        // The sparks settle before the map is handed back.
-        seq->AppendInterval(0.7f);
-        seq->OnComplete([self, index] {
-            if (auto* view = self.get()) view->Built(index);
-        });
         seq->SetTarget(this);
     }
-    /// Sparks in the new skin's colours rise from the building as it comes in, more for a larger one.
-    void Sparkle(std::size_t index) {
-        const PropertyCache& p = _properties[index];
-        const SkinID shown = ShownSkin(Profile(), p.propertyId);
-        const PriceForSkin* skin = shown.HasName() ? p.Find(shown) : nullptr;
-        Transform* body = _views[index].body->transform();
-        GameObject* fx = GameObject::Create("BuildSparks", body);
-        fx->transform()->localPosition({0.f, 0.f, -0.05f});
-        auto* sparks = fx->AddComponent<ParticleSystem>();
-        const Vector2 size = static_cast<RectTransform*>(body)->sizeDelta() * kWorldScale;
-        sparks->loop = false;
-        sparks->duration = 1.2f;
-        sparks->rateOverTime = 0.f;
-        sparks->bursts = {{0.f, std::max(1, static_cast<int>(size.x * size.y * 30.f))}};
-        sparks->shape = ParticleSystem::Shape::Circle;
-        sparks->shapeRadius = size.x * 0.5f;
-        sparks->startLifetime = 0.9f;
-        sparks->startSpeed = 0.6f;
-        sparks->startSize = 0.08f;
-        sparks->gravityModifier = -0.02f;
-        sparks->startColor = skin ? Color::FromHex(skin->body) : Color::FromHex(0xF6C23E);
-        sparks->sortingOrder = 30;
-        sparks->Play();
-        Object::Destroy(fx, 1.5f);
+    void Colorize(std::size_t index) {
+        Handle<MapView> self(this);
+        GameObject* body = _views[index].body->gameObject();
+        // The purchase ripples the screen from just below its middle, where the camera holds the building.
+        if (RippleEffect* ripple = RippleEffect::OnMainCamera()) ripple->AppendRipple(0.5f, 0.4f);
+        BuildingEffectSO::Shared().RunEffect(body, [self, index] {
+            if (auto* view = self.get()) view->Built(index);
+        });
     }
     /// A tapped building gives a little bounce.
     void Punch(std::size_t index) {
+        if (MapObjectTapFx* tap = _views[index].tap; tap && tap->player) {
+            tap->OnClick();
+            return;
+        }
         Handle<Transform> body(_views[index].body->transform());
         if (!body || tween::Tweens::IsTweening(body.get())) return;
         auto bounce = tween::Tweens::Punch<float>([] { return 0.f; },
@@ -549,6 +557,8 @@ private:
     /// the game hears of the building.
     void Built(std::size_t index) {
         _views[index].reveal = 1.f;
+        _views[index].effect = false;
+        _views[index].idle->loopActive = true;
         if (--_building <= 0) {
             _building = 0;
             ReleaseLock();
@@ -616,23 +626,29 @@ private:
             if (v.seen && owned > v.owned && shown != v.shown) {
                 // Bought: the new skin stays transparent until it is built.
                 v.pendingBuild = true;
-                v.reveal = 0.f;
+                v.effect = true;
+                BuildingEffectSO::Shared().HideBuilding(v.body->gameObject());
             }
             v.seen = true;
             v.shown = shown;
             v.owned = owned;
             // The flag offers the cheapest skin still to buy; it waits while a new one is built.
-            if (!v.pendingBuild && v.reveal >= 1.f) {
+            if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {
                 const std::optional<int> price = CheapestToBuy(profile, p);
                 const int stars = current && current->hasStars() ? current->stars().amount : 0;
                 v.flag->Show(price, price && stars >= *price);
             }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
-            // A new skin comes in from the pale plot.
+            // A new skin comes in from transparent: the building effect holds its alpha.
             const Color plot(1.f, 1.f, 1.f, 0.45f);
-            v.body->color(skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot);
+            Color body = skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot;
             Color roof = skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f);
             roof.a *= skin ? v.reveal : 1.f;
+            if (v.effect) {
+                body.a = v.body->color().a;
+                roof.a = v.roof->color().a;
+            }
+            v.body->color(body);
             v.roof->color(roof);
             v.label->text(Text("map_building_" + p.propertyId.ToString()));
         }

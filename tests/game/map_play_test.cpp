@@ -248,7 +248,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     float smallest = 1.f, largest = 1.f;
     bool sparksSeen = false, shotTaken = false;
     ASSERT_TRUE(StepBuilding([&] {
-        if (engine::Transform* fx = body->transform()->Find("BuildSparks"))
+        if (engine::Transform* fx = body->transform()->Find("ColorizeEffect"))
             sparksSeen = sparksSeen || fx->gameObject()->GetComponent<engine::ParticleSystem>()->particleCount() > 0;
         if (sparksSeen && body->transform()->localScale().x > 1.15f && !shotTaken)
             shotTaken = engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_building_built.png");

@@ -12,9 +12,11 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/ui/graphic.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
+#include "ui/effects/ripple_effect.h"
 
 namespace qb::testing {
 namespace {
@@ -143,6 +145,14 @@ TEST_F(PointerPlayTest, ALevelIsStartedHelpedPausedWonAndTheNextOneLostByThePoin
     ASSERT_TRUE(Press<UIBuyPowerupWindowController>(run, card + "/BuyButton"));
     ASSERT_TRUE(run.StepUntil([&] { return me->powerupRand().amount > 0; }, 300)) << "the pack is paid out";
     EXPECT_LT(me->diamonds().amount, diamonds) << "and paid for";
+    // Used from its button, the shuffle ripples the whole screen from the field as it lands.
+    ASSERT_TRUE(PowerUpButtonPoint(1, x, y));
+    run.engine.Click(x, y);
+    EXPECT_TRUE(run.StepUntil([] {
+        auto* ripple = engine::GameObject::Find("Main Camera") ? RippleEffect::OnMainCamera() : nullptr;
+        return ripple && ripple->running() && engine::Camera::main()->imageEffect() == ripple->material();
+    }, 120));
+    EXPECT_TRUE(run.StepUntil([] { return !RippleEffect::OnMainCamera()->running(); }, 180));
 
     // Pause opened by the settings button and closed by its Continue.
     ASSERT_TRUE(SettingsButtonPoint(x, y));

@@ -263,7 +263,7 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
                 return;
             }
             Grid(v, 24, scratch_, scratchIndices_, [&](RenderVertex& p, float s, float t) {
-                float dx = (s - drop.x) * aspect, dy = (1.f - t) - drop.y;
+                float dx = s * aspect - drop.x, dy = (1.f - t) - drop.y;
                 float dist = std::sqrt(dx * dx + dy * dy);
                 float front = time * radius * 2.f;
                 float wave = std::sin((dist - front) * 40.f) * std::exp(-std::fabs(dist - front) * 12.f);
@@ -272,6 +272,9 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
                     p.u += dx / dist * amp / aspect;
                     p.v -= dy / dist * amp;
                 }
+                // Renderers refuse picture coordinates beyond the picture: the edge repeats.
+                p.u = std::clamp(p.u, 0.f, 1.f);
+                p.v = std::clamp(p.v, 0.f, 1.f);
             });
             renderer.DrawTriangles(c.texture, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
                                    int(scratchIndices_.size()), c.blend);

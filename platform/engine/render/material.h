@@ -9,7 +9,7 @@
 //              (texture pixels, default 4)
 //   Blur       "_Size" (pixels of blur, default 3), "_Opacity" (0..1 of the tint, default 0.3),
 //              "_Color" (tint, default black); blurs what is behind the picture's rectangle
-//   Ripple     "_Drop1" (x, y in 0..1 of the picture, time 0..1, unused), "_Params1" (aspect, 1,
+//   Ripple     "_Drop1" (x times the aspect, y in 0..1 of the picture, time 0..1, unused), "_Params1" (aspect, 1,
 //              power, radius), "_Params2" (1, 1/aspect, 1/scale, reflection strength), "_Reflection"
 #include <map>
 #include <memory>

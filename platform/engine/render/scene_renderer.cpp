@@ -64,6 +64,15 @@ void SceneRenderer::Build(World& world, Vector2 screen, DrawStats* stats) {
             plan_.push_back({c, c->targetTexture() ? c->targetTexture().get() : nullptr});
     // Cameras into textures first, so the screen's cameras can show them.
     std::stable_partition(plan_.begin(), plan_.end(), [](const Pass& p) { return p.target != nullptr; });
+    // One screen camera may pass its picture through an image effect (the ripple).
+    for (Pass& p : plan_)
+        if (!p.target && p.camera->imageEffect()) {
+            p.effect = true;
+            const int w = std::max(1, int(screen.x)), h = std::max(1, int(screen.y));
+            if (!effectTarget_ || effectTarget_->width() != w || effectTarget_->height() != h)
+                effectTarget_ = Texture::CreateRenderTarget(w, h, "CameraImageEffect");
+            break;
+        }
     plan_.push_back({nullptr, nullptr});
 
     passes_.resize(plan_.size());
@@ -93,7 +102,7 @@ void SceneRenderer::Build(World& world, Vector2 screen, DrawStats* stats) {
 }
 
 bool SceneRenderer::rendersToTexture() const {
-    return std::any_of(plan_.begin(), plan_.end(), [](const Pass& p) { return p.target != nullptr; });
+    return std::any_of(plan_.begin(), plan_.end(), [](const Pass& p) { return p.target != nullptr || p.effect; });
 }
 
 void SceneRenderer::Draw(World& world, IRenderer& renderer, DrawStats* stats) {
@@ -107,6 +116,23 @@ void SceneRenderer::Submit(IRenderer& renderer) {
     bool cleared = false;
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         Camera* cam = plan_[i].camera;
+        if (cam && plan_[i].effect && effectTarget_) {
+            renderer.SetTarget(effectTarget_.get());
+            if (cam->onPreRender) cam->onPreRender(*cam);
+            renderer.Clear(cam->clearFlags() == CameraClearFlags::SolidColor ? cam->backgroundColor() : emptyColor);
+            passes_[i].Submit(renderer);
+            if (cam->onPostRender) cam->onPostRender(*cam);
+            renderer.SetTarget(nullptr);
+            // The camera's picture covers the screen, drawn through its effect.
+            const Color white = Color::white();
+            RenderVertex q[4] = {{0.f, 0.f, white, 0.f, 0.f}, {screen.x, 0.f, white, 1.f, 0.f},
+                                 {screen.x, screen.y, white, 1.f, 1.f}, {0.f, screen.y, white, 0.f, 1.f}};
+            DrawList composite;
+            composite.AddQuad(effectTarget_.get(), q, SortKey{}, cam->imageEffect().get());
+            composite.Submit(renderer);
+            cleared = true;
+            continue;
+        }
         renderer.SetTarget(plan_[i].target);
         if (cam) {
             if (cam->onPreRender) cam->onPreRender(*cam);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a world: each enabled camera in depth order (clear, its sprites, particles, and the
-// canvases mapped through it), then the overlay canvases on top in sorting order.
+// canvases mapped through it), then the overlay canvases on top in sorting order. A screen
+// camera with an image effect draws into a picture of its own, shown through the effect.
 #include <string>
 
 #include "platform/engine/render/draw_list.h"
@@ -36,10 +37,14 @@ private:
     struct Pass {
         Camera* camera = nullptr;  // null: the overlay
         Texture* target = nullptr;
+        /// A screen camera with an image effect: drawn into `effectTarget_`, then onto the
+        /// screen through its effect material.
+        bool effect = false;
     };
     void BuildCamera(World& world, Camera& camera, Vector2 target, DrawList& list, DrawStats* stats);
     std::vector<Pass> plan_;
     std::vector<DrawList> passes_;
+    std::shared_ptr<Texture> effectTarget_;
 };
 
 /// Renders the current world once into a software surface of width x height and writes a PNG.

@@ -12,7 +12,7 @@
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
 #include "core_game/effects/cat_animations.h"
-#include "core_game/features/ripple_effect.h"
+#include "ui/effects/ripple_effect.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_look.h"
 #include "core_game/scene/devovariz_scene.h"

@@ -1,0 +1,86 @@
+// The building flag's marker on the frame loop: it shines only while the stars cover its price,
+// sinks while its building is pressed and swells back after a punch.
+#include "meta/scene/building_flag.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+
+namespace qb {
+namespace {
+
+using namespace qb::engine;
+
+class BuildingFlagTest : public ::testing::Test {
+protected:
+    BuildingFlagTest() { tween::Tweens::KillAll(); }
+    ~BuildingFlagTest() override { tween::Tweens::KillAll(); }
+    void Seconds(float s) { fx.Step(static_cast<int>(s * 60.f + 0.5f)); }
+    float Scale() const { return flag->marker()->localScale().x; }
+    float ShineAt() const { return flag->marker()->gameObject()->GetComponent<Image>()->material()->GetFloat("_ShineLocation"); }
+
+    HeadlessFixture fx;
+    BuildingFlag* flag = BuildingFlag::Create(GameObject::Create("Building")->AddComponent<RectTransform>(), {0.f, 100.f});
+};
+
+TEST_F(BuildingFlagTest, ItShinesOnlyWhileTheStarsCoverThePrice) {
+    flag->Show(20, false);  // 19 stars
+    Seconds(3.f);
+    EXPECT_FALSE(flag->shining());
+    EXPECT_NEAR(Scale(), 1.f, 1e-4f);
+    flag->Show(20, true);  // 20 stars
+    Seconds(0.2f);
+    EXPECT_TRUE(flag->shining());
+    EXPECT_NEAR(Scale(), 1.1f, 1e-4f);
+    // The sweep crosses the marker within the loop's four seconds.
+    float lo = 2.f, hi = -1.f;
+    for (int i = 0; i < 60 * 6; ++i) {
+        fx.Step(1);
+        lo = std::min(lo, ShineAt());
+        hi = std::max(hi, ShineAt());
+    }
+    EXPECT_LT(lo, 0.1f);
+    EXPECT_GT(hi, 0.9f);
+    flag->Show(20, false);
+    Seconds(0.2f);
+    EXPECT_FALSE(flag->shining());
+    EXPECT_FLOAT_EQ(ShineAt(), 1.f) << "the sweep leaves the marker";
+}
+
+TEST_F(BuildingFlagTest, APressSinksTheMarkerAndTheReleaseBringsItBack) {
+    struct Case {
+        bool canBuy;
+        float pressed, rest;
+    } const cases[] = {{true, 1.045f, 1.1f}, {false, 0.95f, 1.f}};
+    for (const Case& c : cases) {
+        flag->Show(std::nullopt, false);
+        Seconds(0.5f);
+        flag->Show(5, c.canBuy);
+        Seconds(1.f);
+        const Color before = flag->marker()->gameObject()->GetComponent<Image>()->color();
+        flag->Press(true);
+        Seconds(0.2f);
+        EXPECT_NEAR(Scale(), c.pressed, 1e-4f) << c.canBuy;
+        EXPECT_LT(flag->marker()->gameObject()->GetComponent<Image>()->color().r, before.r);
+        flag->Press(false);
+        Seconds(0.2f);
+        EXPECT_NEAR(Scale(), c.rest, 1e-4f) << c.canBuy;
+        EXPECT_EQ(flag->marker()->gameObject()->GetComponent<Image>()->color(), before);
+    }
+}
+
+TEST_F(BuildingFlagTest, APunchDipsTheFlagAndEndsAtItsSize) {
+    flag->Show(5, true);
+    Seconds(1.f);
+    flag->DoPunch();
+    fx.Step(3);
+    EXPECT_LT(flag->transform()->localScale().x, 0.99f);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(flag->transform()->localScale().x, 1.f);
+}
+
+}  // namespace
+}  // namespace qb
