@@ -893,10 +893,38 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
 }
 
+/// A short (landscape) screen shrinks the pass until its header and a few rows fit, instead of
+/// cutting the header off: the layout keeps at least `kTall` units of height.
+class TallLayoutFit : public Behaviour {
+public:
+    static constexpr float kTall = 1400.f;
+    void LateUpdate() override { Fit(); }
+    void OnEnable() override { Fit(); }
+    std::string TypeName() const override { return "TallLayoutFit"; }
+
+private:
+    void Fit() {
+        auto* rect = dynamic_cast<RectTransform*>(transform());
+        auto* parent = rect ? dynamic_cast<RectTransform*>(rect->parent()) : nullptr;
+        if (!parent) return;
+        const Vector2 size{parent->rect().width, parent->rect().height};
+        if (size.x <= 0.f || size.y <= 0.f) return;
+        const float k = std::min(1.f, size.y / kTall);
+        if (k == _k && size.x == _size.x && size.y == _size.y) return;
+        _k = k;
+        _size = size;
+        rect->localScale({k, k, 1.f});
+        rect->sizeDelta({size.x / k - size.x, size.y / k - size.y});
+    }
+    float _k = -1.f;
+    Vector2 _size{0.f, 0.f};
+};
+
 IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     ui::AddImage(root, kNight, true);
     root->gameObject()->AddComponent<CanvasGroup>();
+    root->gameObject()->AddComponent<TallLayoutFit>();
     RectTransform* header = ui::AnchoredRect("Header", root, {0.5f, 1.f}, {0.f, -300.f}, {1080.f, 600.f});
     RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {40.f, -120.f}, {760.f, 150.f});
     Image* bandImg = ui::AddImage(band, Color::white(), false);
@@ -909,10 +937,10 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     ui::AddButton(close, kRed, "✕", 64.f);
     close->gameObject()->AddComponent<CloseButtonBehaviour>();
     if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
-    RectTransform* timer = ui::AnchoredRect("Timer", header, {0.5f, 1.f}, {0.f, -240.f}, {900.f, 70.f});
+    RectTransform* timer = ui::AnchoredRect("Timer", header, {0.5f, 1.f}, {0.f, -240.f}, {640.f, 70.f});
     ui::AddLabel(timer, "", 44.f, Color::white());
     timer->gameObject()->AddComponent<TimePanel>();
-    ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {900.f, 60.f}), "", 44.f, kGold);
+    ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {640.f, 60.f}), "", 44.f, kGold);
     RectTransform* info = ui::AnchoredRect("InfoButton", header, {1.f, 1.f}, {-80.f, -270.f}, {100.f, 100.f});
     ui::AddButton(info, kBlue, "?", 60.f);
     if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(100, Color::white()));
@@ -922,11 +950,12 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     plateImg->sprite(ArtKit::Circle(120, kGold));
     ui::AddLabel(ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f}), "0", 56.f, Color::white());
     ui::AddLabel(ui::StretchRect("Text", keys), "", 44.f, Color::white());
-    Action(header, "GoldButton", {0.f, 20.f}, {640.f, 120.f}, kGold, T("gold_button"), {0.5f, 0.f});
+    // Between the keys bar and the column titles, clear of both.
+    Action(header, "GoldButton", {0.f, 75.f}, {640.f, 110.f}, kGold, T("gold_button"), {0.5f, 0.f});
     ui::AddLabel(ui::AnchoredRect("GoldOwned", header, {0.5f, 0.f}, {0.f, 80.f}, {800.f, 80.f}), T("gold_owned"), 48.f, kGold);
-    ui::AddLabel(ui::AnchoredRect("BaseTitle", root, {0.5f, 1.f}, {-200.f, -640.f}, {380.f, 60.f}), T("column_base"), 44.f,
+    ui::AddLabel(ui::AnchoredRect("BaseTitle", root, {0.5f, 1.f}, {-200.f, -630.f}, {380.f, 60.f}), T("column_base"), 44.f,
                  Color::white());
-    ui::AddLabel(ui::AnchoredRect("GoldTitle", root, {0.5f, 1.f}, {300.f, -640.f}, {380.f, 60.f}), T("column_gold"), 44.f, kGold);
+    ui::AddLabel(ui::AnchoredRect("GoldTitle", root, {0.5f, 1.f}, {300.f, -630.f}, {380.f, 60.f}), T("column_gold"), 44.f, kGold);
 
     // The rows scroll inside a masked view between the header and the bottom.
     RectTransform* view = ui::StretchRect("Scroll", root);

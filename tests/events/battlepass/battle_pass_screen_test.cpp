@@ -11,6 +11,7 @@
 #include "meta/dialogues/dialogue_window.h"
 #include "ui/goods/open_present.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/l10n/l10n.h"
@@ -121,7 +122,12 @@ protected:
         return w && w->IsVisible() ? w : nullptr;
     }
 
-    testing::UITestBed bed;
+    /// The screen the next bed is made on: a phone held upright unless a suite says otherwise.
+    static engine::EngineSettings& BedScreen() {
+        static engine::EngineSettings screen;
+        return screen;
+    }
+    testing::UITestBed bed{BedScreen()};
     DialogStartSystem dialogues{contexts()};
     testing::FakeUIService service;
     l10n::Localization strings;
@@ -366,6 +372,61 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
     EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+// The header at an upright phone's and a landscape screen's size: the gold button, the keys and
+// the column titles each stand clear of the others and inside the screen; goods read in the
+// right number.
+class BattlePassLandscapeTest : public BattlePassScreenTest {
+public:
+    static void SetUpTestSuite() {
+        BedScreen().screenWidth = 960;
+        BedScreen().screenHeight = 540;
+    }
+    static void TearDownTestSuite() { BedScreen() = engine::EngineSettings(); }
+};
+
+void CheckHeaderLayout(IUIScreenController* screen, int width, int height) {
+    engine::Canvas::ForceUpdateCanvases();
+    auto rectOf = [screen](const std::string& path) {
+        auto* r = static_cast<engine::RectTransform*>(screen->screenObject()->transform()->Find(path));
+        const engine::Vector3 lo = r->TransformPoint({r->rect().xMin(), r->rect().yMin(), 0.f});
+        const engine::Vector3 hi = r->TransformPoint({r->rect().xMax(), r->rect().yMax(), 0.f});
+        return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    };
+    const std::vector<std::string> parts = {"Header/GoldButton", "Header/KeysBar", "Header/Keys", "Header/Timer", "BaseTitle",
+                                            "GoldTitle", "Header/CloseButton", "Header/InfoButton"};
+    for (std::size_t a = 0; a < parts.size(); ++a) {
+        const engine::Rect ra = rectOf(parts[a]);
+        EXPECT_GE(ra.x, -0.5f) << parts[a];
+        EXPECT_GE(ra.y, -0.5f) << parts[a];
+        EXPECT_LE(ra.xMax(), width + 0.5f) << parts[a];
+        EXPECT_LE(ra.yMax(), height + 0.5f) << parts[a];
+        for (std::size_t b = a + 1; b < parts.size(); ++b)
+            EXPECT_FALSE(ra.Overlaps(rectOf(parts[b]))) << parts[a] << " overlaps " << parts[b];
+    }
+}
+
+TEST_F(BattlePassScreenTest, TheHeaderStandsClearAndGoodsReadInTheRightNumber) {
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(60);
+    ASSERT_NE(Screen(), nullptr);
+    CheckHeaderLayout(Screen(), 540, 960);
+    EXPECT_EQ(TextAt("Scroll/Content/Row0/Gold/Goods"), "1 diamond\n100 coins");
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Need"), "10 keys");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_header.png"));
+}
+
+TEST_F(BattlePassLandscapeTest, TheHeaderStandsClearOnALandscapeScreen) {
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(60);
+    ASSERT_NE(Screen(), nullptr);
+    CheckHeaderLayout(Screen(), 960, 540);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "battle_pass_header_landscape.png"));
 }
 
 }  // namespace
