@@ -499,7 +499,7 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     Click(Screen(), "Scroll/Content/Row1/Base");
     Both(40);
     EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "Win more levels for the keys to this stage.");
-    EXPECT_EQ(tipItems(), "20 coins\n1 diamonds");
+    EXPECT_EQ(tipItems(), "20 coins\n1 diamond");
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_tooltip.png"));
     Click(Screen(), "Header/Timer");
     Both(40);
