@@ -28,6 +28,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/goods/open_present.h"
+#include "ui/goods/top_panel.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 #include "ui/widgets/tooltip.h"
@@ -160,6 +161,8 @@ void UIBattlePassScreenController::OnPropertiesSet() {
     if (Transform* timer = gameObject()->transform()->Find("Header/Timer"))
         if (auto* panel = timer->gameObject()->GetComponent<TimePanel>())
             if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
+    // The goods bar above the pass counts down to the season's end while the pass shows.
+    if (season && season->hasEndTime()) ShowSeasonTimeOnTopPanel(season->endTime().value);
     // What the screen played last; the keys won since come in once it has opened.
     _drawnKeys = season && season->battlePass()._firstScrollShown ? std::min(season->battlePass()._keysShown, BattlePass::Keys(profile)) : -1;
     // The bubble stands centred over the cell it explains; it is narrow enough for both columns.
@@ -235,8 +238,22 @@ void UIBattlePassScreenController::WhileHiding() {
     _drawnKeys = -1;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
+    if (TopPanelGoods* goods = _topPanelTimer.get()) goods->SetDefaultValue(TopPanelGoodsType::Timer, false);
+    _topPanelTimer = nullptr;
     if (_bars) _bars->Pop(Frame());
     _bars.reset();
+}
+
+void UIBattlePassScreenController::ShowSeasonTimeOnTopPanel(DateTime end) {
+    IUIFrame* frame = Frame();
+    if (!frame || !frame->IsPanelOpen("TopPanel", true)) return;
+    auto* panel = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopPanel"));
+    GameObject* root = panel ? panel->screenObject() : nullptr;
+    TopPanelGoods* goods = root ? root->GetComponentInChildren<TopPanelGoods>(true) : nullptr;
+    if (!goods) return;
+    goods->SetTimerValue(end);
+    goods->SetDefaultValue(TopPanelGoodsType::Timer, true);
+    _topPanelTimer = goods;
 }
 
 void UIBattlePassScreenController::UI_Close() {

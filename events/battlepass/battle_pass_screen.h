@@ -20,6 +20,7 @@
 namespace qb {
 
 class PanelsMemento;
+class TopPanelGoods;
 class ToolTip;
 class ProfileContext;
 class ScreenFactoryRegistry;
@@ -95,9 +96,12 @@ private:
     void GiveFinishRewards();
     void CloseSeason();
     void StopListening();
+    /// The top bar's countdown entry shows the season's end while the pass shows (when the bar is up).
+    void ShowSeasonTimeOnTopPanel(DateTime end);
     ProfileContext& Profile() const;
 
     bool _shown = false;
+    engine::Handle<TopPanelGoods> _topPanelTimer;
     bool _finishing = false;
     /// The keys the screen draws while new ones are played in; -1: the player's keys.
     int _drawnKeys = -1;

@@ -357,10 +357,23 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
 
     ASSERT_NE(frame->ShowPanel("BottomPanel"), nullptr);
+    ASSERT_NE(frame->ShowPanel("TopPanel"), nullptr);
     Season()->battlePass().OnFirstScrollShow();
     Click(panel, "BattlePassButton");
     Both(120);
     EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+    // The goods bar above counts down to the season's end while the pass shows.
+    auto* top = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopPanel"));
+    ASSERT_NE(top, nullptr);
+    engine::Transform* topTimer = top->screenObject()->transform()->Find("Band/Timer");
+    if (!topTimer)
+        for (engine::Transform* t : top->screenObject()->GetComponentsInChildren<engine::Transform>(true))
+            if (t->gameObject()->name() == "Timer") topTimer = t;
+    ASSERT_NE(topTimer, nullptr);
+    EXPECT_TRUE(topTimer->gameObject()->activeInHierarchy());
+    EXPECT_EQ(topTimer->gameObject()->GetComponent<engine::Text>()->text(), TextAt("Header/Timer"));
+    EXPECT_FALSE(TextAt("Header/Timer").empty());
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_top_panel.png"));
     // The map's bars step aside while the pass shows, and come back after it.
     EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true));
     EXPECT_FALSE(frame->IsPanelOpen("BottomPanel", true));
@@ -368,6 +381,7 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     Both(40);
     EXPECT_TRUE(frame->IsPanelOpen("TopLeftPanel", true));
     EXPECT_TRUE(frame->IsPanelOpen("BottomPanel", true));
+    EXPECT_FALSE(topTimer->gameObject()->activeSelf()) << "the countdown goes with the pass";
 
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
