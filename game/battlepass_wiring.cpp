@@ -5,7 +5,9 @@
 #include "app/services/services.h"
 #include "app/systems/system_slots.h"
 #include "core/base/log.h"
+#include "core_game/popups/core_popups.h"
 #include "events/battlepass/battle_pass_install.h"
+#include "events/battlepass/battle_pass_keys.h"
 #include "events/battlepass/battle_pass_screen.h"
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
@@ -27,6 +29,8 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
         return std::make_unique<BattlePassExtraHeartsSystem>(c, [] { return CurrentBattlePassSettings(); });
     });
     RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+    // A won level's keys fly into the battle-pass button, which comes beside the celebration.
+    SetCelebrationCompanion("battlepass", ShowKeyCounterBesideCelebration);
     InstallMiniShopBattlePass();
     // The gold pass is a product of the store: its delivery pays the ticket ("buy").
     SetBattlePassPurchase([](const ProductID& product, std::function<void(bool)> done) {

@@ -13,6 +13,7 @@
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/with_goods_item.h"
 #include "events/battlepass/battle_pass.h"
+#include "events/battlepass/battle_pass_keys.h"
 #include "events/battlepass/battle_pass_settings.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
@@ -837,6 +838,9 @@ void BattlepassButtonBehaviour::UpdateIcon() {
 }
 
 void BattlepassButtonBehaviour::UI_BattlePass_Click() {
+    // Beside a level's celebration the button only catches the keys; the pass comes by the queue there.
+    IApplicationService* app = ServicesInstance::Application();
+    if (app && app->CurrentScene().rfind("DevoVariz", 0) == 0) return;
     if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>());
 }
 
@@ -957,7 +961,10 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* timer = ui::AnchoredRect("Timer", header, {0.5f, 1.f}, {0.f, -240.f}, {640.f, 70.f});
     ui::AddLabel(timer, "", 44.f, Color::white());
     timer->gameObject()->AddComponent<TimePanel>();
-    ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {640.f, 60.f}), "", 44.f, kGold);
+    RectTransform* keysTotal = ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {640.f, 60.f});
+    ui::AddLabel(keysTotal, "", 44.f, kGold);
+    // Keys won while the pass shows land here; the screen counts them in itself.
+    keysTotal->gameObject()->AddComponent<BattlePassKeyController>(false)->_icon = static_cast<Transform*>(keysTotal);
     RectTransform* info = ui::AnchoredRect("InfoButton", header, {1.f, 1.f}, {-80.f, -270.f}, {100.f, 100.f});
     ui::AddButton(info, kBlue, "?", 60.f);
     if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(100, Color::white()));
@@ -1081,6 +1088,11 @@ IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
     RectTransform* timer = ui::AnchoredRect("Timer", button, {0.5f, 0.f}, {0.f, -30.f}, {220.f, 50.f});
     ui::AddLabel(timer, "", 34.f, Color::white());
     auto* panel = timer->gameObject()->AddComponent<TimePanel>();
+    // The keys held: won keys fly in and count up here.
+    RectTransform* keys = ui::AnchoredRect("Keys", button, {0.5f, 0.f}, {0.f, -80.f}, {220.f, 50.f});
+    Text* keysText = ui::AddLabel(keys, "🔑 {0}", 36.f, kGold);  // the counter's format
+    keys->gameObject()->AddComponent<BattlePassKeyController>()->_icon = static_cast<Transform*>(keys);
+    keysText->text(std::string());
     auto* behaviour = root->gameObject()->AddComponent<BattlepassButtonBehaviour>();
     behaviour->_button = button->gameObject();
     behaviour->_infoObj = badge->gameObject();

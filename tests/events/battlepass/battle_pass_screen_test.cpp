@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/language/language.h"
+#include "core_game/popups/core_popups.h"
+#include "events/battlepass/battle_pass_keys.h"
 #include "events/battlepass/battle_pass_screen.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
@@ -386,6 +388,56 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
     EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+// A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
+// which comes beside the celebration for them and goes with it; the count waits for the landing.
+TEST_F(BattlePassScreenTest, TheLevelsKeysFlyIntoTheButtonBesideTheCelebration) {
+    RegisterCoreScreens(ScreenFactoryRegistry::Default());
+    SetCelebrationCompanion("battlepass", ShowKeyCounterBesideCelebration);
+    for (int i = 0; i < 3; ++i) WinLevel();
+    manage().CreateEntity()->isLevelWinIntent(true);
+    Frame();
+    ASSERT_EQ(BattlePass::Keys(profile()), 3);
+    auto props = std::make_shared<UICelebrationProperties>();
+    props->stars = 3;
+    props->profile = &profile();
+    auto* celebration = dynamic_cast<IUIScreenController*>(frame->ShowPanel("LevelCelebrationPopup", props));
+    ASSERT_NE(celebration, nullptr);
+    auto run = [this](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            clock.AdvanceFrame();
+            Both();
+        }
+    };
+    run(2);
+    ASSERT_TRUE(frame->IsPanelOpen("TopLeftPanel", true)) << "the button comes to catch the keys";
+    auto* panel = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopLeftPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto keys = [panel] {
+        return panel->screenObject()->transform()->Find("BattlePassButton/Keys")->gameObject()->GetComponent<engine::Text>()->text();
+    };
+    EXPECT_EQ(BattlePass::Keys(profile()), 4) << "paid with the celebration's opening";
+    EXPECT_EQ(keys(), "🔑 3") << "the won key is still on its plate";
+    // The key's plate drops it after the mascot; it flies into the button and counts up there.
+    std::string seen = keys();
+    for (int i = 0; i < 60 * 10 && seen != "🔑 4"; ++i) {
+        run(1);
+        seen = keys();
+    }
+    EXPECT_EQ(seen, "🔑 4");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_keys_landed.png"));
+    auto continueShown = [celebration] {
+        engine::Transform* b = celebration->screenObject()->transform()->Find("Frame/ContinueButton");
+        return b && b->gameObject()->activeInHierarchy();
+    };
+    for (int i = 0; i < 60 * 10 && !continueShown(); ++i) run(1);
+    ASSERT_TRUE(continueShown());
+    ClickOn(bed, celebration, "Frame/ContinueButton");
+    run(120);
+    EXPECT_FALSE(frame->IsPanelOpen("LevelCelebrationPopup", true));
+    EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true)) << "it goes with the celebration";
+    SetCelebrationCompanion("battlepass", nullptr);
 }
 
 // The header at an upright phone's and a landscape screen's size: the gold button, the keys and
