@@ -12,6 +12,7 @@
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
 #include "game/mini_shop_battlepass.h"
+#include "game/shop_battlepass.h"
 #include "model/root/Contexts.h"
 #include "monetization/store/store_billing_service.h"
 #include "ui/framework/ui_settings.h"
@@ -32,6 +33,7 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
     // A won level's keys fly into the battle-pass button, which comes beside the celebration.
     SetCelebrationCompanion("battlepass", ShowKeyCounterBesideCelebration);
     InstallMiniShopBattlePass();
+    InstallShopBattlePass();
     // The gold pass is a product of the store: its delivery pays the ticket ("buy").
     SetBattlePassPurchase([](const ProductID& product, std::function<void(bool)> done) {
         StoreBillingService* store = StoreBillingService::Instance();
