@@ -204,6 +204,7 @@ void UIBattlePassScreenController::OnShown() {
         UIBattlePassScreenController* c = self.get();
         if (!c) return;
         c->_drawnKeys = -1;
+        c->_rowsAnimating = false;
         c->Redraw();
         if (c->_shown) c->TryFinish();
     });
@@ -237,6 +238,8 @@ void UIBattlePassScreenController::WhileHiding() {
     _shown = false;
     tween::Tweens::Kill(this);
     _drawnKeys = -1;
+    _rowsAnimating = false;
+    _goldArriving = false;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
     if (TopPanelGoods* goods = _topPanelTimer.get()) goods->SetDefaultValue(TopPanelGoodsType::Timer, false);
@@ -276,7 +279,7 @@ ToolTip* UIBattlePassScreenController::Tip() const {
 }
 
 void UIBattlePassScreenController::ShakeLock(int stage) {
-    Transform* lock = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Gold/Status");
+    Transform* lock = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Gold/Lock");
     if (!lock) return;
     Handle<Transform> target = lock;
     tween::Tweens::Kill(lock, true);
@@ -376,6 +379,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
     const float end = to > from ? StageScrollPosition(to) : start;
     _drawnKeys = shown;
     Redraw();
+    if (to > from) AnimateRows(from, to);
     Handle<UIBattlePassScreenController> self(this);
     auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
                                           [self, shown, keys, scroll, start, end](const float& v) {
@@ -412,6 +416,111 @@ void UIBattlePassScreenController::PopReachedStages(int before, int now) {
                                             1.f, 0.4f);
         pop->SetTarget(this);
     }
+}
+
+Transform* UIBattlePassScreenController::RowPart(int stage, const std::string& part) const {
+    return gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/" + part);
+}
+
+void UIBattlePassScreenController::SetLineVisible(int stage, bool visible) {
+    Transform* t = RowPart(stage, "Current");
+    if (!t) return;
+    auto* line = static_cast<RectTransform*>(t);
+    line->anchorMin({0.f, line->anchorMin().y});
+    line->anchorMax({visible ? 1.f : 0.f, line->anchorMax().y});
+    t->gameObject()->SetActive(visible);
+}
+
+void UIBattlePassScreenController::SetSlider(int stage, float value) {
+    if (Transform* fill = RowPart(stage, "Slider/Fill")) {
+        auto* r = static_cast<RectTransform*>(fill);
+        r->anchorMin({0.f, 1.f - std::clamp(value, 0.f, 1.f)});
+    }
+}
+
+void UIBattlePassScreenController::AnimationLine(int stage, bool show, bool fromLeft, float pause) {
+    Transform* t = RowPart(stage, "Current");
+    if (!t) return;
+    Handle<Transform> line(t);
+    // Start anchors, and the edge that moves: growing from the left moves the right edge out,
+    // from the right the left edge in; leaving, the edge on the far side follows.
+    const float startMin = show && !fromLeft ? 1.f : 0.f;
+    const float startMax = show ? (fromLeft ? 0.f : 1.f) : 1.f;
+    const bool movesMin = show ? !fromLeft : fromLeft;
+    const float target = show ? (fromLeft ? 1.f : 0.f) : (fromLeft ? 1.f : 0.f);
+    auto grow = tween::Tweens::To<float>([] { return 0.f; },
+                                         [line, startMin, startMax, movesMin, target](const float& k) {
+                                             auto* r = static_cast<RectTransform*>(line.get());
+                                             if (!r) return;
+                                             r->gameObject()->SetActive(true);
+                                             const float lo = movesMin ? startMin + (target - startMin) * k : startMin;
+                                             const float hi = movesMin ? startMax : startMax + (target - startMax) * k;
+                                             r->anchorMin({lo, r->anchorMin().y});
+                                             r->anchorMax({hi, r->anchorMax().y});
+                                         },
+                                         1.f, 0.4f);
+    grow->SetDelay(pause).SetTarget(this);
+    if (!show)
+        grow->OnComplete([line] {
+            if (Transform* x = line.get()) x->gameObject()->SetActive(false);
+        });
+}
+
+void UIBattlePassScreenController::AnimateRows(int from, int to) {
+    _rowsAnimating = true;
+    // The line leaves the old stage at once and comes into the new one after the rows between
+    // have filled, 0.4 s each.
+    AnimationLine(from, false, true, 0.f);
+    AnimationLine(to, true, false, static_cast<float>(to - from + 1) * 0.4f);
+    for (int s = from; s < to; ++s) {
+        Transform* fill = RowPart(s, "Slider/Fill");
+        if (!fill) continue;
+        Handle<Transform> h(fill);
+        auto up = tween::Tweens::To<float>([] { return 0.f; },
+                                           [h](const float& v) {
+                                               if (auto* r = static_cast<RectTransform*>(h.get())) r->anchorMin({0.f, 1.f - v});
+                                           },
+                                           1.f, 0.4f);
+        up->SetDelay(static_cast<float>(s - from) * 0.4f).SetTarget(this);
+    }
+}
+
+void UIBattlePassScreenController::FlyLock(int stage, float pause) {
+    Transform* lock = RowPart(stage, "Gold/Lock");
+    Transform* cell = RowPart(stage, "Gold");
+    if (!lock || !cell || !lock->gameObject()->activeSelf()) return;
+    // A copy of the lock jumps off to the right, spinning, swelling and fading; the lock itself
+    // goes at once.
+    auto* from = static_cast<RectTransform*>(lock);
+    RectTransform* copy = ui::AnchoredRect("LockFlight", static_cast<RectTransform*>(cell), from->anchorMin(),
+                                           from->anchoredPosition(), from->sizeDelta());
+    Text* glyph = ui::AddLabel(copy, "🔒", 56.f, kInk);
+    lock->gameObject()->SetActive(false);
+    Handle<RectTransform> h(copy);
+    Handle<Text> text(glyph);
+    const Vector2 start = copy->anchoredPosition();
+    auto flight = tween::Tweens::To<float>([] { return 0.f; },
+                                           [h, text, start](const float& e) {
+                                               RectTransform* r = h.get();
+                                               if (!r) return;
+                                               const float jump = 4.f * e * (1.f - e) * 400.f;
+                                               r->anchoredPosition({start.x + 1000.f * e, start.y + 250.f * e + jump});
+                                               r->localEulerAngles({0.f, 0.f, -80.f * std::min(e / 0.6f, 1.f)});
+                                               float k = 0.5f;
+                                               if (e < 0.3f) k = 1.f + 2.f * tween::Evaluate(tween::Ease::OutSine, e / 0.3f);
+                                               else if (e < 0.6f) k = 3.f - 2.5f * tween::Evaluate(tween::Ease::InSine, (e - 0.3f) / 0.3f);
+                                               r->localScale({k, k, 1.f});
+                                               if (Text* t = text.get()) {
+                                                   Color c = t->color();
+                                                   c.a = e < 0.3f ? 1.f : std::max(0.f, 1.f - (e - 0.3f) / 0.3f);
+                                                   t->color(c);
+                                               }
+                                           },
+                                           1.f, 1.f);
+    flight->SetEase(tween::Ease::Linear).SetDelay(pause + 0.13f).SetTarget(this);
+    flight->OnComplete([h] {
+        if (RectTransform* r = h.get()) Object::Destroy(r->gameObject());
+    });
 }
 
 std::string UIBattlePassScreenController::TipFor(LotState state, bool gold, bool hasGold) {
@@ -506,8 +615,10 @@ void UIBattlePassScreenController::OnClickBankCollect() {
 }
 
 void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
+    // The locks stay up for their flight.
+    _goldArriving = BattlePass::IsGold(Profile());
     Redraw();
-    if (!BattlePass::IsGold(Profile())) return;
+    if (!_goldArriving) return;
     // The gold pass arrives: the gold cells wake up one after another, from the stage in view
     // outwards.
     ProfileEntity* season = BattlePass::Entity(Profile());
@@ -529,8 +640,11 @@ void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
                                                   if (Transform* x = target.get()) x->localScale({k, k, 1.f});
                                               },
                                               1.f, 0.4f);
-        punch->SetDelay(1.f + 0.2f * static_cast<float>(std::abs(i - middle))).SetTarget(this);
+        const float pause = 1.f + 0.2f * static_cast<float>(std::abs(i - middle));
+        punch->SetDelay(pause).SetTarget(this);
+        FlyLock(i, pause);
     }
+    _goldArriving = false;
 }
 
 void UIBattlePassScreenController::OnCompetitionState(ProfileEntity*, const State&) {
@@ -680,7 +794,12 @@ void UIBattlePassScreenController::Redraw() {
         const bool reached = ladder.IsStageCompleted(i, keys);
         SetText(root, path + "/Stage", std::to_string(i));
         SetText(root, path + "/Need", reached ? std::string() : T("keys_needed", {params.TotalKeys()}));
-        SetActive(gameObject(), path + "/Current", i == stage);
+        if (!_rowsAnimating) {
+            SetLineVisible(i, i == stage);
+            SetSlider(i, i < stage ? 1.f : 0.f);
+        }
+        SetActive(gameObject(), path + "/Slider", i + 1 < layout->StageCount());
+        SetActive(gameObject(), path + "/Gold/Lock", !gold || _goldArriving);
         for (bool g : {false, true}) {
             const std::string cell = path + (g ? "/Gold" : "/Base");
             const IBattlePassItemPart& part = g ? params.Gold() : params.Common();
@@ -912,6 +1031,8 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     ui::AddLabel(chest, "🎁", 90.f, kInk);
     chest->gameObject()->SetActive(false);
     ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
+    // A gold cell is locked until the gold pass is bought.
+    if (gold) ui::AddLabel(ui::AnchoredRect("Lock", r, {1.f, 1.f}, {-30.f, -30.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
 }
 
 /// A short (landscape) screen shrinks the pass until its header and a few rows fit, instead of
@@ -997,10 +1118,19 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     for (int i = 0; i < kRows; ++i) {
         RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), content, {0.5f, 1.f},
                                               {0.f, -kRowHeight * (i + 0.5f)}, {1080.f, kRowHeight});
-        RectTransform* current = ui::AnchoredRect("Current", row, {0.5f, 0.5f}, {0.f, 0.f}, {1060.f, kRowHeight - 10.f});
+        // The current stage's line: its horizontal anchors say how much of it shows.
+        RectTransform* current = ui::AnchoredRect("Current", row, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, kRowHeight - 10.f});
+        current->anchorMin({0.f, 0.5f});
+        current->anchorMax({1.f, 0.5f});
         Image* line = ui::AddImage(current, Color(1.f, 0.85f, 0.2f, 0.25f), false);
         line->sprite(ArtKit::RoundedPanel(30, Color::white(), Color(0.f, 0.f, 0.f, 0.f), 0));
         line->type(Image::Type::Sliced);
+        // The way to the next stage, under the stage numbers; it fills as the next stage is reached.
+        RectTransform* slider = ui::AnchoredRect("Slider", row, {0.5f, 0.5f}, {-450.f, -100.f}, {18.f, 120.f});
+        ui::AddImage(slider, Color::FromHex(0x3A4466), false);
+        RectTransform* sliderFill = ui::StretchRect("Fill", slider);
+        sliderFill->anchorMin({0.f, 1.f});
+        ui::AddImage(sliderFill, kGold, false);
         Cell(row, "Base", -200.f, false);
         Cell(row, "Gold", 300.f, true);
         RectTransform* badge = ui::AnchoredRect("Badge", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f});

@@ -247,13 +247,28 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     auto scale = [this](int row) {
         return Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(row) + "/Gold")->localScale().x;
     };
+    // Each gold cell's lock goes at once; a copy of it jumps off to the right and fades.
+    auto part = [this](int row, const std::string& name) {
+        return Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(row) + "/Gold/" + name);
+    };
+    ASSERT_NE(part(0, "Lock"), nullptr);
+    EXPECT_FALSE(part(0, "Lock")->gameObject()->activeSelf());
+    ASSERT_NE(part(0, "LockFlight"), nullptr);
+    const float lockX = static_cast<engine::RectTransform*>(part(0, "Lock"))->anchoredPosition().x;
     Both(25);
     EXPECT_GT(scale(0), 1.f);
     EXPECT_FLOAT_EQ(scale(2), 1.f) << "further off, later";
     Both(20);
     EXPECT_GT(scale(2), 1.f);
+    ASSERT_NE(part(0, "LockFlight"), nullptr);
+    EXPECT_GT(static_cast<engine::RectTransform*>(part(0, "LockFlight"))->anchoredPosition().x, lockX + 100.f) << "flying right";
+    const float turn = part(0, "LockFlight")->localEulerAngles().z;
+    EXPECT_LT(turn > 180.f ? turn - 360.f : turn, -10.f) << "and turning";
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_locks_flying.png"));
     Both(40);
     EXPECT_FLOAT_EQ(scale(0), 1.f);
+    Both(60);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(part(row, "LockFlight"), nullptr) << "row " << row << ": the copy is gone";
     EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true)) << "the buy panel closed";
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Gold/Status"), "Claim");
     Click(Screen(), "Scroll/Content/Row1/Gold");
@@ -388,6 +403,54 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
     EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+// Keys that cross stages fill the way between them one stage after another, 0.4 s each, while the
+// current-stage line leaves the old stage and, once the stages between are full, grows into the
+// new one from the right.
+TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
+    for (int i = 0; i < 25; ++i) WinLevel();
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both();
+    auto row = [this](int i, const std::string& name) {
+        return static_cast<engine::RectTransform*>(
+            Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/" + name));
+    };
+    auto fill = [&](int i) { return 1.f - row(i, "Slider/Fill")->anchorMin().y; };
+    auto line = [&](int i) {
+        engine::RectTransform* r = row(i, "Current");
+        return r->gameObject()->activeSelf() ? r->anchorMax().x - r->anchorMin().x : 0.f;
+    };
+    EXPECT_FLOAT_EQ(line(0), 1.f) << "the screen opens on the stage it showed last";
+    EXPECT_FLOAT_EQ(fill(0), 0.f);
+    EXPECT_FALSE(row(2, "Slider")->gameObject()->activeSelf()) << "the last stage leads nowhere";
+    // Frame by frame: when each slider is full and when the line reaches the new stage.
+    int frameNo = 0, full0 = -1, start1 = -1, full1 = -1, line2 = -1;
+    bool fromRight = false, leaving = false;
+    for (; frameNo < 240; ++frameNo) {
+        Both();
+        if (full0 < 0 && fill(0) >= 1.f) full0 = frameNo;
+        if (start1 < 0 && fill(1) > 0.f) start1 = frameNo;
+        if (full1 < 0 && fill(1) >= 1.f) full1 = frameNo;
+        if (line2 < 0 && line(2) > 0.f) line2 = frameNo;
+        leaving = leaving || (line(0) > 0.f && line(0) < 1.f && row(0, "Current")->anchorMax().x == 1.f);
+        fromRight = fromRight || (line(2) > 0.f && line(2) < 1.f && row(2, "Current")->anchorMax().x == 1.f);
+    }
+    ASSERT_GE(full0, 0);
+    ASSERT_GE(full1, 0);
+    ASSERT_GE(line2, 0);
+    EXPECT_GE(start1, full0 - 1) << "stage 1's way fills after stage 0's";
+    EXPECT_NEAR(full1 - full0, 24, 2) << "0.4 s a stage";
+    EXPECT_GT(line2, full1) << "the line comes once the stages between are full";
+    EXPECT_TRUE(leaving) << "the line leaves stage 0 towards the right";
+    EXPECT_TRUE(fromRight) << "and grows into stage 2 from the right";
+    EXPECT_FLOAT_EQ(line(0), 0.f);
+    EXPECT_FLOAT_EQ(line(1), 0.f);
+    EXPECT_FLOAT_EQ(line(2), 1.f);
+    EXPECT_FLOAT_EQ(fill(1), 1.f);
+    EXPECT_EQ(Season()->battlePass()._keysShown, 25);
 }
 
 // A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
