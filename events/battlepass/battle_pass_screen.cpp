@@ -387,7 +387,8 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                               if (!c) return;
                                               const int now = std::clamp(static_cast<int>(v), shown, keys);
                                               const float t = keys > shown ? static_cast<float>(v - shown) / static_cast<float>(keys - shown) : 1.f;
-                                              if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(start + (end - start) * std::clamp(t, 0.f, 1.f));
+                                              if (ScrollRect* r = scroll.get(); r && end != start)
+                                                  r->verticalNormalizedPosition(start + (end - start) * std::clamp(t, 0.f, 1.f));
                                               if (now == c->_drawnKeys) return;
                                               c->PopReachedStages(c->_drawnKeys, now);
                                               c->_drawnKeys = now;
@@ -395,7 +396,16 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                           },
                                           static_cast<float>(keys) + 0.5f, seconds);
     count->SetEase(tween::Ease::Linear).SetTarget(this);
-    return seconds;
+    if (!ladder.IsStageMax(keys) || !scroll.get()) return seconds;
+    // The last stage reached: after the rows the list goes on down to the bank.
+    const float rowsEnd = to > from ? seconds : 0.f;
+    auto down = tween::Tweens::To<float>([scroll] { return scroll.get() ? scroll->verticalNormalizedPosition() : 0.f; },
+                                         [scroll](const float& v) {
+                                             if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(v);
+                                         },
+                                         0.f, 0.5f);
+    down->SetEase(tween::Ease::InOutCubic).SetDelay(rowsEnd).SetTarget(this);
+    return std::max(seconds, rowsEnd + 0.5f);
 }
 
 void UIBattlePassScreenController::PopReachedStages(int before, int now) {

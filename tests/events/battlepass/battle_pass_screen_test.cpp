@@ -16,6 +16,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/events/battlepass/battle_pass_fixture.h"
@@ -556,6 +557,20 @@ TEST_F(BattlePassLandscapeTest, TheHeaderStandsClearOnALandscapeScreen) {
     ASSERT_NE(Screen(), nullptr);
     CheckHeaderLayout(Screen(), 960, 540);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "battle_pass_header_landscape.png"));
+}
+
+// On a short screen the list scrolls: keys that reach the last stage take it on down to the bank
+// once the rows have played.
+TEST_F(BattlePassLandscapeTest, KeysReachingTheLastStageTakeTheListDownToTheBank) {
+    for (int i = 0; i < 25; ++i) WinLevel();
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(240);
+    auto* scroll = Screen()->screenObject()->transform()->Find("Scroll")->gameObject()->GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.f, 1e-3f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "battle_pass_bank_landscape.png"));
 }
 
 }  // namespace
