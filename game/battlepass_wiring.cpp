@@ -5,11 +5,14 @@
 #include "app/services/services.h"
 #include "app/systems/system_slots.h"
 #include "core/base/log.h"
+#include "core_game/popups/core_popups.h"
 #include "events/battlepass/battle_pass_install.h"
+#include "events/battlepass/battle_pass_keys.h"
 #include "events/battlepass/battle_pass_screen.h"
 #include "events/battlepass/battle_pass_systems.h"
 #include "game/game.h"
 #include "game/mini_shop_battlepass.h"
+#include "game/shop_battlepass.h"
 #include "model/root/Contexts.h"
 #include "monetization/store/store_billing_service.h"
 #include "ui/framework/ui_settings.h"
@@ -27,7 +30,10 @@ void Game::InstallBattlePass(const std::string& assetRoot) {
         return std::make_unique<BattlePassExtraHeartsSystem>(c, [] { return CurrentBattlePassSettings(); });
     });
     RegisterBattlePassScreens(ScreenFactoryRegistry::Default());
+    // A won level's keys fly into the battle-pass button, which comes beside the celebration.
+    SetCelebrationCompanion("battlepass", ShowKeyCounterBesideCelebration);
     InstallMiniShopBattlePass();
+    InstallShopBattlePass();
     // The gold pass is a product of the store: its delivery pays the ticket ("buy").
     SetBattlePassPurchase([](const ProductID& product, std::function<void(bool)> done) {
         StoreBillingService* store = StoreBillingService::Instance();

@@ -277,6 +277,8 @@ private:
 /// A screen shown beside the celebration (the race's progress strip): called with true as the
 /// celebration shows and with false as it starts hiding.
 void SetCelebrationCompanion(std::function<void(IUIFrame& frame, bool shown)> companion);
+/// Another screen beside the celebration, kept under its own name (the battle pass's key counter).
+void SetCelebrationCompanion(const std::string& name, std::function<void(IUIFrame& frame, bool shown)> companion);
 
 /// The factories of the screens above under their screen ids.
 void RegisterCoreScreens(ScreenFactoryRegistry& registry);

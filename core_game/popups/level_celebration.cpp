@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "core/base/log.h"
@@ -86,9 +87,16 @@ RewardPlate* MakePlate(Transform* parent) {
     return plate;
 }
 
-std::function<void(IUIFrame&, bool)>& CelebrationCompanion() {
-    static std::function<void(IUIFrame&, bool)> companion;
-    return companion;
+std::map<std::string, std::function<void(IUIFrame&, bool)>>& CelebrationCompanions() {
+    static std::map<std::string, std::function<void(IUIFrame&, bool)>> companions;
+    return companions;
+}
+
+void RunCelebrationCompanions(IUIFrame& frame, bool shown) {
+    // A copy: a companion may change the set.
+    const auto companions = CelebrationCompanions();
+    for (const auto& [name, companion] : companions)
+        if (companion) companion(frame, shown);
 }
 
 }  // namespace
@@ -105,7 +113,12 @@ std::vector<ProfileEntity*> PayLevelRewards(ProfileContext& profile) {
 }
 
 void SetCelebrationCompanion(std::function<void(IUIFrame& frame, bool shown)> companion) {
-    CelebrationCompanion() = std::move(companion);
+    SetCelebrationCompanion(std::string(), std::move(companion));
+}
+
+void SetCelebrationCompanion(const std::string& name, std::function<void(IUIFrame& frame, bool shown)> companion) {
+    if (companion) CelebrationCompanions()[name] = std::move(companion);
+    else CelebrationCompanions().erase(name);
 }
 
 UILevelCelebrationController::UILevelCelebrationController() = default;
@@ -172,11 +185,10 @@ void UILevelCelebrationController::OnPropertiesSet() {
     const bool catOnly = p && p->showCatOnly;
     gameObject()->transform()->localScale({1.f, 1.f, 1.f});
     if (auto* group = gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f);
-    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true); frame && CelebrationCompanion()) {
-        CelebrationCompanion()(*frame, true);
+    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true); frame && !CelebrationCompanions().empty()) {
+        RunCelebrationCompanions(*frame, true);
         Once(this, &IUIScreenController::OutTransitionStarting, [](UILevelCelebrationController& c) {
-            if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true))
-                if (CelebrationCompanion()) CelebrationCompanion()(*f, false);
+            if (UIFrame* f = c.gameObject()->GetComponentInParent<UIFrame>(true)) RunCelebrationCompanions(*f, false);
         });
     }
     // Paid at once, so that nothing is lost when the panel goes early: each reward's goods wait

@@ -12,6 +12,7 @@
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/with_goods_item.h"
 #include "events/battlepass/battle_pass.h"
+#include "events/battlepass/battle_pass_keys.h"
 #include "events/battlepass/battle_pass_settings.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/goods/open_present.h"
+#include "ui/goods/top_panel.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 #include "ui/widgets/tooltip.h"
@@ -160,6 +162,8 @@ void UIBattlePassScreenController::OnPropertiesSet() {
     if (Transform* timer = gameObject()->transform()->Find("Header/Timer"))
         if (auto* panel = timer->gameObject()->GetComponent<TimePanel>())
             if (season && season->hasEndTime()) panel->SetValue(season->endTime().value);
+    // The goods bar above the pass counts down to the season's end while the pass shows.
+    if (season && season->hasEndTime()) ShowSeasonTimeOnTopPanel(season->endTime().value);
     // What the screen played last; the keys won since come in once it has opened.
     _drawnKeys = season && season->battlePass()._firstScrollShown ? std::min(season->battlePass()._keysShown, BattlePass::Keys(profile)) : -1;
     // The bubble stands centred over the cell it explains; it is narrow enough for both columns.
@@ -200,6 +204,7 @@ void UIBattlePassScreenController::OnShown() {
         UIBattlePassScreenController* c = self.get();
         if (!c) return;
         c->_drawnKeys = -1;
+        c->_rowsAnimating = false;
         c->Redraw();
         if (c->_shown) c->TryFinish();
     });
@@ -233,10 +238,26 @@ void UIBattlePassScreenController::WhileHiding() {
     _shown = false;
     tween::Tweens::Kill(this);
     _drawnKeys = -1;
+    _rowsAnimating = false;
+    _goldArriving = false;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
+    if (TopPanelGoods* goods = _topPanelTimer.get()) goods->SetDefaultValue(TopPanelGoodsType::Timer, false);
+    _topPanelTimer = nullptr;
     if (_bars) _bars->Pop(Frame());
     _bars.reset();
+}
+
+void UIBattlePassScreenController::ShowSeasonTimeOnTopPanel(DateTime end) {
+    IUIFrame* frame = Frame();
+    if (!frame || !frame->IsPanelOpen("TopPanel", true)) return;
+    auto* panel = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopPanel"));
+    GameObject* root = panel ? panel->screenObject() : nullptr;
+    TopPanelGoods* goods = root ? root->GetComponentInChildren<TopPanelGoods>(true) : nullptr;
+    if (!goods) return;
+    goods->SetTimerValue(end);
+    goods->SetDefaultValue(TopPanelGoodsType::Timer, true);
+    _topPanelTimer = goods;
 }
 
 void UIBattlePassScreenController::UI_Close() {
@@ -258,7 +279,7 @@ ToolTip* UIBattlePassScreenController::Tip() const {
 }
 
 void UIBattlePassScreenController::ShakeLock(int stage) {
-    Transform* lock = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Gold/Status");
+    Transform* lock = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/Gold/Lock");
     if (!lock) return;
     Handle<Transform> target = lock;
     tween::Tweens::Kill(lock, true);
@@ -358,6 +379,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
     const float end = to > from ? StageScrollPosition(to) : start;
     _drawnKeys = shown;
     Redraw();
+    if (to > from) AnimateRows(from, to);
     Handle<UIBattlePassScreenController> self(this);
     auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
                                           [self, shown, keys, scroll, start, end](const float& v) {
@@ -365,7 +387,8 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                               if (!c) return;
                                               const int now = std::clamp(static_cast<int>(v), shown, keys);
                                               const float t = keys > shown ? static_cast<float>(v - shown) / static_cast<float>(keys - shown) : 1.f;
-                                              if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(start + (end - start) * std::clamp(t, 0.f, 1.f));
+                                              if (ScrollRect* r = scroll.get(); r && end != start)
+                                                  r->verticalNormalizedPosition(start + (end - start) * std::clamp(t, 0.f, 1.f));
                                               if (now == c->_drawnKeys) return;
                                               c->PopReachedStages(c->_drawnKeys, now);
                                               c->_drawnKeys = now;
@@ -373,7 +396,16 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                           },
                                           static_cast<float>(keys) + 0.5f, seconds);
     count->SetEase(tween::Ease::Linear).SetTarget(this);
-    return seconds;
+    if (!ladder.IsStageMax(keys) || !scroll.get()) return seconds;
+    // The last stage reached: after the rows the list goes on down to the bank.
+    const float rowsEnd = to > from ? seconds : 0.f;
+    auto down = tween::Tweens::To<float>([scroll] { return scroll.get() ? scroll->verticalNormalizedPosition() : 0.f; },
+                                         [scroll](const float& v) {
+                                             if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(v);
+                                         },
+                                         0.f, 0.5f);
+    down->SetEase(tween::Ease::InOutCubic).SetDelay(rowsEnd).SetTarget(this);
+    return std::max(seconds, rowsEnd + 0.5f);
 }
 
 void UIBattlePassScreenController::PopReachedStages(int before, int now) {
@@ -394,6 +426,111 @@ void UIBattlePassScreenController::PopReachedStages(int before, int now) {
                                             1.f, 0.4f);
         pop->SetTarget(this);
     }
+}
+
+Transform* UIBattlePassScreenController::RowPart(int stage, const std::string& part) const {
+    return gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(stage) + "/" + part);
+}
+
+void UIBattlePassScreenController::SetLineVisible(int stage, bool visible) {
+    Transform* t = RowPart(stage, "Current");
+    if (!t) return;
+    auto* line = static_cast<RectTransform*>(t);
+    line->anchorMin({0.f, line->anchorMin().y});
+    line->anchorMax({visible ? 1.f : 0.f, line->anchorMax().y});
+    t->gameObject()->SetActive(visible);
+}
+
+void UIBattlePassScreenController::SetSlider(int stage, float value) {
+    if (Transform* fill = RowPart(stage, "Slider/Fill")) {
+        auto* r = static_cast<RectTransform*>(fill);
+        r->anchorMin({0.f, 1.f - std::clamp(value, 0.f, 1.f)});
+    }
+}
+
+void UIBattlePassScreenController::AnimationLine(int stage, bool show, bool fromLeft, float pause) {
+    Transform* t = RowPart(stage, "Current");
+    if (!t) return;
+    Handle<Transform> line(t);
+    // Start anchors, and the edge that moves: growing from the left moves the right edge out,
+    // from the right the left edge in; leaving, the edge on the far side follows.
+    const float startMin = show && !fromLeft ? 1.f : 0.f;
+    const float startMax = show ? (fromLeft ? 0.f : 1.f) : 1.f;
+    const bool movesMin = show ? !fromLeft : fromLeft;
+    const float target = show ? (fromLeft ? 1.f : 0.f) : (fromLeft ? 1.f : 0.f);
+    auto grow = tween::Tweens::To<float>([] { return 0.f; },
+                                         [line, startMin, startMax, movesMin, target](const float& k) {
+                                             auto* r = static_cast<RectTransform*>(line.get());
+                                             if (!r) return;
+                                             r->gameObject()->SetActive(true);
+                                             const float lo = movesMin ? startMin + (target - startMin) * k : startMin;
+                                             const float hi = movesMin ? startMax : startMax + (target - startMax) * k;
+                                             r->anchorMin({lo, r->anchorMin().y});
+                                             r->anchorMax({hi, r->anchorMax().y});
+                                         },
+                                         1.f, 0.4f);
+    grow->SetDelay(pause).SetTarget(this);
+    if (!show)
+        grow->OnComplete([line] {
+            if (Transform* x = line.get()) x->gameObject()->SetActive(false);
+        });
+}
+
+void UIBattlePassScreenController::AnimateRows(int from, int to) {
+    _rowsAnimating = true;
+    // The line leaves the old stage at once and comes into the new one after the rows between
+    // have filled, 0.4 s each.
+    AnimationLine(from, false, true, 0.f);
+    AnimationLine(to, true, false, static_cast<float>(to - from + 1) * 0.4f);
+    for (int s = from; s < to; ++s) {
+        Transform* fill = RowPart(s, "Slider/Fill");
+        if (!fill) continue;
+        Handle<Transform> h(fill);
+        auto up = tween::Tweens::To<float>([] { return 0.f; },
+                                           [h](const float& v) {
+                                               if (auto* r = static_cast<RectTransform*>(h.get())) r->anchorMin({0.f, 1.f - v});
+                                           },
+                                           1.f, 0.4f);
+        up->SetDelay(static_cast<float>(s - from) * 0.4f).SetTarget(this);
+    }
+}
+
+void UIBattlePassScreenController::FlyLock(int stage, float pause) {
+    Transform* lock = RowPart(stage, "Gold/Lock");
+    Transform* cell = RowPart(stage, "Gold");
+    if (!lock || !cell || !lock->gameObject()->activeSelf()) return;
+    // A copy of the lock jumps off to the right, spinning, swelling and fading; the lock itself
+    // goes at once.
+    auto* from = static_cast<RectTransform*>(lock);
+    RectTransform* copy = ui::AnchoredRect("LockFlight", static_cast<RectTransform*>(cell), from->anchorMin(),
+                                           from->anchoredPosition(), from->sizeDelta());
+    Text* glyph = ui::AddLabel(copy, "🔒", 56.f, kInk);
+    lock->gameObject()->SetActive(false);
+    Handle<RectTransform> h(copy);
+    Handle<Text> text(glyph);
+    const Vector2 start = copy->anchoredPosition();
+    auto flight = tween::Tweens::To<float>([] { return 0.f; },
+                                           [h, text, start](const float& e) {
+                                               RectTransform* r = h.get();
+                                               if (!r) return;
+                                               const float jump = 4.f * e * (1.f - e) * 400.f;
+                                               r->anchoredPosition({start.x + 1000.f * e, start.y + 250.f * e + jump});
+                                               r->localEulerAngles({0.f, 0.f, -80.f * std::min(e / 0.6f, 1.f)});
+                                               float k = 0.5f;
+                                               if (e < 0.3f) k = 1.f + 2.f * tween::Evaluate(tween::Ease::OutSine, e / 0.3f);
+                                               else if (e < 0.6f) k = 3.f - 2.5f * tween::Evaluate(tween::Ease::InSine, (e - 0.3f) / 0.3f);
+                                               r->localScale({k, k, 1.f});
+                                               if (Text* t = text.get()) {
+                                                   Color c = t->color();
+                                                   c.a = e < 0.3f ? 1.f : std::max(0.f, 1.f - (e - 0.3f) / 0.3f);
+                                                   t->color(c);
+                                               }
+                                           },
+                                           1.f, 1.f);
+    flight->SetEase(tween::Ease::Linear).SetDelay(pause + 0.13f).SetTarget(this);
+    flight->OnComplete([h] {
+        if (RectTransform* r = h.get()) Object::Destroy(r->gameObject());
+    });
 }
 
 std::string UIBattlePassScreenController::TipFor(LotState state, bool gold, bool hasGold) {
@@ -488,8 +625,10 @@ void UIBattlePassScreenController::OnClickBankCollect() {
 }
 
 void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
+    // The locks stay up for their flight.
+    _goldArriving = BattlePass::IsGold(Profile());
     Redraw();
-    if (!BattlePass::IsGold(Profile())) return;
+    if (!_goldArriving) return;
     // The gold pass arrives: the gold cells wake up one after another, from the stage in view
     // outwards.
     ProfileEntity* season = BattlePass::Entity(Profile());
@@ -511,8 +650,11 @@ void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
                                                   if (Transform* x = target.get()) x->localScale({k, k, 1.f});
                                               },
                                               1.f, 0.4f);
-        punch->SetDelay(1.f + 0.2f * static_cast<float>(std::abs(i - middle))).SetTarget(this);
+        const float pause = 1.f + 0.2f * static_cast<float>(std::abs(i - middle));
+        punch->SetDelay(pause).SetTarget(this);
+        FlyLock(i, pause);
     }
+    _goldArriving = false;
 }
 
 void UIBattlePassScreenController::OnCompetitionState(ProfileEntity*, const State&) {
@@ -662,7 +804,12 @@ void UIBattlePassScreenController::Redraw() {
         const bool reached = ladder.IsStageCompleted(i, keys);
         SetText(root, path + "/Stage", std::to_string(i));
         SetText(root, path + "/Need", reached ? std::string() : T("keys_needed", {params.TotalKeys()}));
-        SetActive(gameObject(), path + "/Current", i == stage);
+        if (!_rowsAnimating) {
+            SetLineVisible(i, i == stage);
+            SetSlider(i, i < stage ? 1.f : 0.f);
+        }
+        SetActive(gameObject(), path + "/Slider", i + 1 < layout->StageCount());
+        SetActive(gameObject(), path + "/Gold/Lock", !gold || _goldArriving);
         for (bool g : {false, true}) {
             const std::string cell = path + (g ? "/Gold" : "/Base");
             const IBattlePassItemPart& part = g ? params.Gold() : params.Common();
@@ -820,6 +967,9 @@ void BattlepassButtonBehaviour::UpdateIcon() {
 }
 
 void BattlepassButtonBehaviour::UI_BattlePass_Click() {
+    // Beside a level's celebration the button only catches the keys; the pass comes by the queue there.
+    IApplicationService* app = ServicesInstance::Application();
+    if (app && app->CurrentScene().rfind("DevoVariz", 0) == 0) return;
     if (IUIFrame* frame = Frame()) frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>());
 }
 
@@ -891,12 +1041,42 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     ui::AddLabel(chest, "🎁", 90.f, kInk);
     chest->gameObject()->SetActive(false);
     ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
+    // A gold cell is locked until the gold pass is bought.
+    if (gold) ui::AddLabel(ui::AnchoredRect("Lock", r, {1.f, 1.f}, {-30.f, -30.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
 }
+
+/// A short (landscape) screen shrinks the pass until its header and a few rows fit, instead of
+/// cutting the header off: the layout keeps at least `kTall` units of height.
+class TallLayoutFit : public Behaviour {
+public:
+    static constexpr float kTall = 1400.f;
+    void LateUpdate() override { Fit(); }
+    void OnEnable() override { Fit(); }
+    std::string TypeName() const override { return "TallLayoutFit"; }
+
+private:
+    void Fit() {
+        auto* rect = dynamic_cast<RectTransform*>(transform());
+        auto* parent = rect ? dynamic_cast<RectTransform*>(rect->parent()) : nullptr;
+        if (!parent) return;
+        const Vector2 size{parent->rect().width, parent->rect().height};
+        if (size.x <= 0.f || size.y <= 0.f) return;
+        const float k = std::min(1.f, size.y / kTall);
+        if (k == _k && size.x == _size.x && size.y == _size.y) return;
+        _k = k;
+        _size = size;
+        rect->localScale({k, k, 1.f});
+        rect->sizeDelta({size.x / k - size.x, size.y / k - size.y});
+    }
+    float _k = -1.f;
+    Vector2 _size{0.f, 0.f};
+};
 
 IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     ui::AddImage(root, kNight, true);
     root->gameObject()->AddComponent<CanvasGroup>();
+    root->gameObject()->AddComponent<TallLayoutFit>();
     RectTransform* header = ui::AnchoredRect("Header", root, {0.5f, 1.f}, {0.f, -300.f}, {1080.f, 600.f});
     RectTransform* band = ui::AnchoredRect("TitleBand", header, {0.5f, 1.f}, {40.f, -120.f}, {760.f, 150.f});
     Image* bandImg = ui::AddImage(band, Color::white(), false);
@@ -909,10 +1089,13 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     ui::AddButton(close, kRed, "✕", 64.f);
     close->gameObject()->AddComponent<CloseButtonBehaviour>();
     if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(120, Color::white()));
-    RectTransform* timer = ui::AnchoredRect("Timer", header, {0.5f, 1.f}, {0.f, -240.f}, {900.f, 70.f});
+    RectTransform* timer = ui::AnchoredRect("Timer", header, {0.5f, 1.f}, {0.f, -240.f}, {640.f, 70.f});
     ui::AddLabel(timer, "", 44.f, Color::white());
     timer->gameObject()->AddComponent<TimePanel>();
-    ui::AddLabel(ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {900.f, 60.f}), "", 44.f, kGold);
+    RectTransform* keysTotal = ui::AnchoredRect("Keys", header, {0.5f, 1.f}, {0.f, -310.f}, {640.f, 60.f});
+    ui::AddLabel(keysTotal, "", 44.f, kGold);
+    // Keys won while the pass shows land here; the screen counts them in itself.
+    keysTotal->gameObject()->AddComponent<BattlePassKeyController>(false)->_icon = static_cast<Transform*>(keysTotal);
     RectTransform* info = ui::AnchoredRect("InfoButton", header, {1.f, 1.f}, {-80.f, -270.f}, {100.f, 100.f});
     ui::AddButton(info, kBlue, "?", 60.f);
     if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(100, Color::white()));
@@ -922,11 +1105,12 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     plateImg->sprite(ArtKit::Circle(120, kGold));
     ui::AddLabel(ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f}), "0", 56.f, Color::white());
     ui::AddLabel(ui::StretchRect("Text", keys), "", 44.f, Color::white());
-    Action(header, "GoldButton", {0.f, 20.f}, {640.f, 120.f}, kGold, T("gold_button"), {0.5f, 0.f});
+    // Between the keys bar and the column titles, clear of both.
+    Action(header, "GoldButton", {0.f, 75.f}, {640.f, 110.f}, kGold, T("gold_button"), {0.5f, 0.f});
     ui::AddLabel(ui::AnchoredRect("GoldOwned", header, {0.5f, 0.f}, {0.f, 80.f}, {800.f, 80.f}), T("gold_owned"), 48.f, kGold);
-    ui::AddLabel(ui::AnchoredRect("BaseTitle", root, {0.5f, 1.f}, {-200.f, -640.f}, {380.f, 60.f}), T("column_base"), 44.f,
+    ui::AddLabel(ui::AnchoredRect("BaseTitle", root, {0.5f, 1.f}, {-200.f, -630.f}, {380.f, 60.f}), T("column_base"), 44.f,
                  Color::white());
-    ui::AddLabel(ui::AnchoredRect("GoldTitle", root, {0.5f, 1.f}, {300.f, -640.f}, {380.f, 60.f}), T("column_gold"), 44.f, kGold);
+    ui::AddLabel(ui::AnchoredRect("GoldTitle", root, {0.5f, 1.f}, {300.f, -630.f}, {380.f, 60.f}), T("column_gold"), 44.f, kGold);
 
     // The rows scroll inside a masked view between the header and the bottom.
     RectTransform* view = ui::StretchRect("Scroll", root);
@@ -944,10 +1128,19 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     for (int i = 0; i < kRows; ++i) {
         RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), content, {0.5f, 1.f},
                                               {0.f, -kRowHeight * (i + 0.5f)}, {1080.f, kRowHeight});
-        RectTransform* current = ui::AnchoredRect("Current", row, {0.5f, 0.5f}, {0.f, 0.f}, {1060.f, kRowHeight - 10.f});
+        // The current stage's line: its horizontal anchors say how much of it shows.
+        RectTransform* current = ui::AnchoredRect("Current", row, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, kRowHeight - 10.f});
+        current->anchorMin({0.f, 0.5f});
+        current->anchorMax({1.f, 0.5f});
         Image* line = ui::AddImage(current, Color(1.f, 0.85f, 0.2f, 0.25f), false);
         line->sprite(ArtKit::RoundedPanel(30, Color::white(), Color(0.f, 0.f, 0.f, 0.f), 0));
         line->type(Image::Type::Sliced);
+        // The way to the next stage, under the stage numbers; it fills as the next stage is reached.
+        RectTransform* slider = ui::AnchoredRect("Slider", row, {0.5f, 0.5f}, {-450.f, -100.f}, {18.f, 120.f});
+        ui::AddImage(slider, Color::FromHex(0x3A4466), false);
+        RectTransform* sliderFill = ui::StretchRect("Fill", slider);
+        sliderFill->anchorMin({0.f, 1.f});
+        ui::AddImage(sliderFill, kGold, false);
         Cell(row, "Base", -200.f, false);
         Cell(row, "Gold", 300.f, true);
         RectTransform* badge = ui::AnchoredRect("Badge", row, {0.5f, 0.5f}, {-450.f, 15.f}, {120.f, 120.f});
@@ -1035,6 +1228,11 @@ IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
     RectTransform* timer = ui::AnchoredRect("Timer", button, {0.5f, 0.f}, {0.f, -30.f}, {220.f, 50.f});
     ui::AddLabel(timer, "", 34.f, Color::white());
     auto* panel = timer->gameObject()->AddComponent<TimePanel>();
+    // The keys held: won keys fly in and count up here.
+    RectTransform* keys = ui::AnchoredRect("Keys", button, {0.5f, 0.f}, {0.f, -80.f}, {220.f, 50.f});
+    Text* keysText = ui::AddLabel(keys, "🔑 {0}", 36.f, kGold);  // the counter's format
+    keys->gameObject()->AddComponent<BattlePassKeyController>()->_icon = static_cast<Transform*>(keys);
+    keysText->text(std::string());
     auto* behaviour = root->gameObject()->AddComponent<BattlepassButtonBehaviour>();
     behaviour->_button = button->gameObject();
     behaviour->_infoObj = badge->gameObject();

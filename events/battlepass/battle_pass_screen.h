@@ -20,6 +20,7 @@
 namespace qb {
 
 class PanelsMemento;
+class TopPanelGoods;
 class ToolTip;
 class ProfileContext;
 class ScreenFactoryRegistry;
@@ -89,16 +90,34 @@ private:
     /// lighting up one after another while the list follows; answers how long it takes.
     float PlayNewKeys(int shown, int keys);
     void PopReachedStages(int before, int now);
+    engine::Transform* RowPart(int stage, const std::string& part) const;
+    /// The current-stage line of a row, all there or gone.
+    void SetLineVisible(int stage, bool visible);
+    /// The way from a stage to the next, 0 (empty) to 1 (full).
+    void SetSlider(int stage, float value);
+    /// After `pause` the line of a row grows in or leaves over 0.4 s, from the left or the right.
+    void AnimationLine(int stage, bool show, bool fromLeft, float pause);
+    /// Stages from `from` to `to` fill one after another while the line moves across.
+    void AnimateRows(int from, int to);
+    /// A gold cell's lock flies off when the gold pass arrives.
+    void FlyLock(int stage, float pause);
     void ShakeLock(int stage);
     void TryFinish();
     /// After the closing dialogue: what the season still owes in one chest, then it closes.
     void GiveFinishRewards();
     void CloseSeason();
     void StopListening();
+    /// The top bar's countdown entry shows the season's end while the pass shows (when the bar is up).
+    void ShowSeasonTimeOnTopPanel(DateTime end);
     ProfileContext& Profile() const;
 
     bool _shown = false;
+    engine::Handle<TopPanelGoods> _topPanelTimer;
     bool _finishing = false;
+    /// The rows' lines and sliders are played, not drawn.
+    bool _rowsAnimating = false;
+    /// The gold pass has just come: the locks are left for their flight.
+    bool _goldArriving = false;
     /// The keys the screen draws while new ones are played in; -1: the player's keys.
     int _drawnKeys = -1;
     /// The screen's close callback, set aside while the season's finish runs.

@@ -1,6 +1,7 @@
 #include "monetization/shop/shop_items.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/base/log.h"
 #include "core_game/popups/popup_kit.h"
@@ -72,6 +73,27 @@ int ShopItem::UI_click(std::function<void(bool)> done) {
     request.productId = _productId;
     request.done = std::move(done);
     return billing->Buy(std::move(request));
+}
+
+namespace {
+
+std::map<std::string, CustomShopItemMaker>& CustomShopItemMakers() {
+    static std::map<std::string, CustomShopItemMaker> makers;
+    return makers;
+}
+
+}  // namespace
+
+void RegisterCustomShopItem(const std::string& templateName, CustomShopItemMaker maker) {
+    if (maker) CustomShopItemMakers()[templateName] = std::move(maker);
+    else CustomShopItemMakers().erase(templateName);
+}
+
+bool AddCustomShopItem(const std::string& templateName, engine::GameObject& row) {
+    auto it = CustomShopItemMakers().find(templateName);
+    if (it == CustomShopItemMakers().end()) return false;
+    it->second(row);
+    return true;
 }
 
 void ShopItemActivator::Init(Callback onActiveChanged) {

@@ -98,4 +98,11 @@ private:
     ManageEntity* _boughtListener = nullptr;
 };
 
+/// A custom entry's rule that another part of the game makes (the battle pass's gold pass), by
+/// the entry's template name; the maker adds its `ShopItemActivator` to the row.
+using CustomShopItemMaker = std::function<void(engine::GameObject& row)>;
+void RegisterCustomShopItem(const std::string& templateName, CustomShopItemMaker maker);
+/// Gives the row the rule of a registered template; false when none is registered.
+bool AddCustomShopItem(const std::string& templateName, engine::GameObject& row);
+
 }  // namespace qb

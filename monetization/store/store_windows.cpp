@@ -90,6 +90,8 @@ void AddMarketRow(RectTransform* frame, int i, const SpecialOffer& entry) {
     GameObject* go = row->gameObject();
     if (entry._type == SpecialOffer::OfferType::Custom && entry._template == "RemoveInterstitials") {
         go->AddComponent<RemoveInterstitialsShopItem>();
+    } else if (entry._type == SpecialOffer::OfferType::Custom && AddCustomShopItem(entry._template, *go)) {
+        // made by the part of the game that owns the template
     } else {
         if (entry._type != SpecialOffer::OfferType::SimplePurchase)
             Log::Warning("Store", "shop entry " + entry.offerId().ToString() + " is shown as a plain product");

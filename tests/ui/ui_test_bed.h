@@ -21,6 +21,8 @@ public:
 
     // The engine's frame loop steps the tweens.
     UITestBed() { tween::Tweens::KillAll(); }
+    /// A bed on a screen of another size (a landscape one, say).
+    explicit UITestBed(engine::EngineSettings screen) : fx_(screen) { tween::Tweens::KillAll(); }
     ~UITestBed() { tween::Tweens::KillAll(); }
 
     /// A screen entry; windows unless the id is a known panel or `factory` says otherwise.

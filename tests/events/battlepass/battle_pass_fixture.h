@@ -1,7 +1,8 @@
 #pragma once
 // A shared profile with a current player at level 10, the season systems with the reward road in
-// their groups' order, a time service on the manual clock, a tracker that records the season's
-// reports, and a layout of stages at 0, 10 and 25 keys with a bank of 3 x 5 keys (10 diamonds each).
+// their groups' order (with the fly requests of paid rewards), a time service on the manual
+// clock, a tracker that records the season's reports, and a layout of stages at 0, 10 and 25
+// keys with a bank of 3 x 5 keys (10 diamonds each).
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,9 +117,11 @@ protected:
         auto& p = systems->Emplace<Feature>();
         p.Emplace<BattlePassExtraHeartsSystem>(contexts(), [this] { return settings.get(); });
         p.Emplace<RewardSystem>(contexts());
+        p.Emplace<RewardFxSystem>(contexts());
         systems->Emplace<LevelWinBattlePassRewardSystem>(contexts());
         systems->Emplace<ManageEventSystems>(contexts());
         systems->Emplace<ProfileEventSystems>(contexts());
+        systems->Emplace<FxCleanupSystem>(contexts());
         systems->Emplace<ManageCleanupSystems>(contexts());
         systems->Emplace<ProfileCleanupSystems>(contexts());
         systems->Initialize();

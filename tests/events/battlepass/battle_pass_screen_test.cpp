@@ -6,13 +6,17 @@
 #include <sstream>
 
 #include "app/language/language.h"
+#include "core_game/popups/core_popups.h"
+#include "events/battlepass/battle_pass_keys.h"
 #include "events/battlepass/battle_pass_screen.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "ui/goods/open_present.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/events/battlepass/battle_pass_fixture.h"
@@ -121,7 +125,12 @@ protected:
         return w && w->IsVisible() ? w : nullptr;
     }
 
-    testing::UITestBed bed;
+    /// The screen the next bed is made on: a phone held upright unless a suite says otherwise.
+    static engine::EngineSettings& BedScreen() {
+        static engine::EngineSettings screen;
+        return screen;
+    }
+    testing::UITestBed bed{BedScreen()};
     DialogStartSystem dialogues{contexts()};
     testing::FakeUIService service;
     l10n::Localization strings;
@@ -239,13 +248,28 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     auto scale = [this](int row) {
         return Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(row) + "/Gold")->localScale().x;
     };
+    // Each gold cell's lock goes at once; a copy of it jumps off to the right and fades.
+    auto part = [this](int row, const std::string& name) {
+        return Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(row) + "/Gold/" + name);
+    };
+    ASSERT_NE(part(0, "Lock"), nullptr);
+    EXPECT_FALSE(part(0, "Lock")->gameObject()->activeSelf());
+    ASSERT_NE(part(0, "LockFlight"), nullptr);
+    const float lockX = static_cast<engine::RectTransform*>(part(0, "Lock"))->anchoredPosition().x;
     Both(25);
     EXPECT_GT(scale(0), 1.f);
     EXPECT_FLOAT_EQ(scale(2), 1.f) << "further off, later";
     Both(20);
     EXPECT_GT(scale(2), 1.f);
+    ASSERT_NE(part(0, "LockFlight"), nullptr);
+    EXPECT_GT(static_cast<engine::RectTransform*>(part(0, "LockFlight"))->anchoredPosition().x, lockX + 100.f) << "flying right";
+    const float turn = part(0, "LockFlight")->localEulerAngles().z;
+    EXPECT_LT(turn > 180.f ? turn - 360.f : turn, -10.f) << "and turning";
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_locks_flying.png"));
     Both(40);
     EXPECT_FLOAT_EQ(scale(0), 1.f);
+    Both(60);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(part(row, "LockFlight"), nullptr) << "row " << row << ": the copy is gone";
     EXPECT_FALSE(frame->IsPanelOpen(ScreenIds::BattlePassBuy, true)) << "the buy panel closed";
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Gold/Status"), "Claim");
     Click(Screen(), "Scroll/Content/Row1/Gold");
@@ -351,10 +375,23 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     EXPECT_EQ(count->text(), "2") << "counted before the screen played the keys";
 
     ASSERT_NE(frame->ShowPanel("BottomPanel"), nullptr);
+    ASSERT_NE(frame->ShowPanel("TopPanel"), nullptr);
     Season()->battlePass().OnFirstScrollShow();
     Click(panel, "BattlePassButton");
     Both(120);
     EXPECT_TRUE(frame->IsPanelOpen(ScreenIds::BattlePassScreen, true));
+    // The goods bar above counts down to the season's end while the pass shows.
+    auto* top = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopPanel"));
+    ASSERT_NE(top, nullptr);
+    engine::Transform* topTimer = top->screenObject()->transform()->Find("Band/Timer");
+    if (!topTimer)
+        for (engine::Transform* t : top->screenObject()->GetComponentsInChildren<engine::Transform>(true))
+            if (t->gameObject()->name() == "Timer") topTimer = t;
+    ASSERT_NE(topTimer, nullptr);
+    EXPECT_TRUE(topTimer->gameObject()->activeInHierarchy());
+    EXPECT_EQ(topTimer->gameObject()->GetComponent<engine::Text>()->text(), TextAt("Header/Timer"));
+    EXPECT_FALSE(TextAt("Header/Timer").empty());
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_top_panel.png"));
     // The map's bars step aside while the pass shows, and come back after it.
     EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true));
     EXPECT_FALSE(frame->IsPanelOpen("BottomPanel", true));
@@ -362,10 +399,178 @@ TEST_F(BattlePassScreenTest, TheMapButtonCountsTheRewardsReadyAndOpensThePass) {
     Both(40);
     EXPECT_TRUE(frame->IsPanelOpen("TopLeftPanel", true));
     EXPECT_TRUE(frame->IsPanelOpen("BottomPanel", true));
+    EXPECT_FALSE(topTimer->gameObject()->activeSelf()) << "the countdown goes with the pass";
 
     Season()->ReplaceCompetitionState(State::Closed);
     Both(40);
     EXPECT_FALSE(active("BattlePassButton")) << "no season, no button";
+}
+
+// Keys that cross stages fill the way between them one stage after another, 0.4 s each, while the
+// current-stage line leaves the old stage and, once the stages between are full, grows into the
+// new one from the right.
+TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
+    for (int i = 0; i < 25; ++i) WinLevel();
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both();
+    auto row = [this](int i, const std::string& name) {
+        return static_cast<engine::RectTransform*>(
+            Screen()->screenObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/" + name));
+    };
+    auto fill = [&](int i) { return 1.f - row(i, "Slider/Fill")->anchorMin().y; };
+    auto line = [&](int i) {
+        engine::RectTransform* r = row(i, "Current");
+        return r->gameObject()->activeSelf() ? r->anchorMax().x - r->anchorMin().x : 0.f;
+    };
+    EXPECT_FLOAT_EQ(line(0), 1.f) << "the screen opens on the stage it showed last";
+    EXPECT_FLOAT_EQ(fill(0), 0.f);
+    EXPECT_FALSE(row(2, "Slider")->gameObject()->activeSelf()) << "the last stage leads nowhere";
+    // Frame by frame: when each slider is full and when the line reaches the new stage.
+    int frameNo = 0, full0 = -1, start1 = -1, full1 = -1, line2 = -1;
+    bool fromRight = false, leaving = false;
+    for (; frameNo < 240; ++frameNo) {
+        Both();
+        if (full0 < 0 && fill(0) >= 1.f) full0 = frameNo;
+        if (start1 < 0 && fill(1) > 0.f) start1 = frameNo;
+        if (full1 < 0 && fill(1) >= 1.f) full1 = frameNo;
+        if (line2 < 0 && line(2) > 0.f) line2 = frameNo;
+        leaving = leaving || (line(0) > 0.f && line(0) < 1.f && row(0, "Current")->anchorMax().x == 1.f);
+        fromRight = fromRight || (line(2) > 0.f && line(2) < 1.f && row(2, "Current")->anchorMax().x == 1.f);
+    }
+    ASSERT_GE(full0, 0);
+    ASSERT_GE(full1, 0);
+    ASSERT_GE(line2, 0);
+    EXPECT_GE(start1, full0 - 1) << "stage 1's way fills after stage 0's";
+    EXPECT_NEAR(full1 - full0, 24, 2) << "0.4 s a stage";
+    EXPECT_GT(line2, full1) << "the line comes once the stages between are full";
+    EXPECT_TRUE(leaving) << "the line leaves stage 0 towards the right";
+    EXPECT_TRUE(fromRight) << "and grows into stage 2 from the right";
+    EXPECT_FLOAT_EQ(line(0), 0.f);
+    EXPECT_FLOAT_EQ(line(1), 0.f);
+    EXPECT_FLOAT_EQ(line(2), 1.f);
+    EXPECT_FLOAT_EQ(fill(1), 1.f);
+    EXPECT_EQ(Season()->battlePass()._keysShown, 25);
+}
+
+// A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
+// which comes beside the celebration for them and goes with it; the count waits for the landing.
+TEST_F(BattlePassScreenTest, TheLevelsKeysFlyIntoTheButtonBesideTheCelebration) {
+    RegisterCoreScreens(ScreenFactoryRegistry::Default());
+    SetCelebrationCompanion("battlepass", ShowKeyCounterBesideCelebration);
+    for (int i = 0; i < 3; ++i) WinLevel();
+    manage().CreateEntity()->isLevelWinIntent(true);
+    Frame();
+    ASSERT_EQ(BattlePass::Keys(profile()), 3);
+    auto props = std::make_shared<UICelebrationProperties>();
+    props->stars = 3;
+    props->profile = &profile();
+    auto* celebration = dynamic_cast<IUIScreenController*>(frame->ShowPanel("LevelCelebrationPopup", props));
+    ASSERT_NE(celebration, nullptr);
+    auto run = [this](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            clock.AdvanceFrame();
+            Both();
+        }
+    };
+    run(2);
+    ASSERT_TRUE(frame->IsPanelOpen("TopLeftPanel", true)) << "the button comes to catch the keys";
+    auto* panel = dynamic_cast<IUIScreenController*>(frame->GetPanel("TopLeftPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto keys = [panel] {
+        return panel->screenObject()->transform()->Find("BattlePassButton/Keys")->gameObject()->GetComponent<engine::Text>()->text();
+    };
+    EXPECT_EQ(BattlePass::Keys(profile()), 4) << "paid with the celebration's opening";
+    EXPECT_EQ(keys(), "🔑 3") << "the won key is still on its plate";
+    // The key's plate drops it after the mascot; it flies into the button and counts up there.
+    std::string seen = keys();
+    for (int i = 0; i < 60 * 10 && seen != "🔑 4"; ++i) {
+        run(1);
+        seen = keys();
+    }
+    EXPECT_EQ(seen, "🔑 4");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_keys_landed.png"));
+    auto continueShown = [celebration] {
+        engine::Transform* b = celebration->screenObject()->transform()->Find("Frame/ContinueButton");
+        return b && b->gameObject()->activeInHierarchy();
+    };
+    for (int i = 0; i < 60 * 10 && !continueShown(); ++i) run(1);
+    ASSERT_TRUE(continueShown());
+    ClickOn(bed, celebration, "Frame/ContinueButton");
+    run(120);
+    EXPECT_FALSE(frame->IsPanelOpen("LevelCelebrationPopup", true));
+    EXPECT_FALSE(frame->IsPanelOpen("TopLeftPanel", true)) << "it goes with the celebration";
+    SetCelebrationCompanion("battlepass", nullptr);
+}
+
+// The header at an upright phone's and a landscape screen's size: the gold button, the keys and
+// the column titles each stand clear of the others and inside the screen; goods read in the
+// right number.
+class BattlePassLandscapeTest : public BattlePassScreenTest {
+public:
+    static void SetUpTestSuite() {
+        BedScreen().screenWidth = 960;
+        BedScreen().screenHeight = 540;
+    }
+    static void TearDownTestSuite() { BedScreen() = engine::EngineSettings(); }
+};
+
+void CheckHeaderLayout(IUIScreenController* screen, int width, int height) {
+    engine::Canvas::ForceUpdateCanvases();
+    auto rectOf = [screen](const std::string& path) {
+        auto* r = static_cast<engine::RectTransform*>(screen->screenObject()->transform()->Find(path));
+        const engine::Vector3 lo = r->TransformPoint({r->rect().xMin(), r->rect().yMin(), 0.f});
+        const engine::Vector3 hi = r->TransformPoint({r->rect().xMax(), r->rect().yMax(), 0.f});
+        return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    };
+    const std::vector<std::string> parts = {"Header/GoldButton", "Header/KeysBar", "Header/Keys", "Header/Timer", "BaseTitle",
+                                            "GoldTitle", "Header/CloseButton", "Header/InfoButton"};
+    for (std::size_t a = 0; a < parts.size(); ++a) {
+        const engine::Rect ra = rectOf(parts[a]);
+        EXPECT_GE(ra.x, -0.5f) << parts[a];
+        EXPECT_GE(ra.y, -0.5f) << parts[a];
+        EXPECT_LE(ra.xMax(), width + 0.5f) << parts[a];
+        EXPECT_LE(ra.yMax(), height + 0.5f) << parts[a];
+        for (std::size_t b = a + 1; b < parts.size(); ++b)
+            EXPECT_FALSE(ra.Overlaps(rectOf(parts[b]))) << parts[a] << " overlaps " << parts[b];
+    }
+}
+
+TEST_F(BattlePassScreenTest, TheHeaderStandsClearAndGoodsReadInTheRightNumber) {
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(60);
+    ASSERT_NE(Screen(), nullptr);
+    CheckHeaderLayout(Screen(), 540, 960);
+    EXPECT_EQ(TextAt("Scroll/Content/Row0/Gold/Goods"), "1 diamond\n100 coins");
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Need"), "10 keys");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_header.png"));
+}
+
+TEST_F(BattlePassLandscapeTest, TheHeaderStandsClearOnALandscapeScreen) {
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(60);
+    ASSERT_NE(Screen(), nullptr);
+    CheckHeaderLayout(Screen(), 960, 540);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "battle_pass_header_landscape.png"));
+}
+
+// On a short screen the list scrolls: keys that reach the last stage take it on down to the bank
+// once the rows have played.
+TEST_F(BattlePassLandscapeTest, KeysReachingTheLastStageTakeTheListDownToTheBank) {
+    for (int i = 0; i < 25; ++i) WinLevel();
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(240);
+    auto* scroll = Screen()->screenObject()->transform()->Find("Scroll")->gameObject()->GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.f, 1e-3f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "battle_pass_bank_landscape.png"));
 }
 
 }  // namespace
@@ -438,7 +643,7 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     Click(Screen(), "Scroll/Content/Row1/Base");
     Both(40);
     EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "Win more levels for the keys to this stage.");
-    EXPECT_EQ(tipItems(), "20 coins\n1 diamonds");
+    EXPECT_EQ(tipItems(), "20 coins\n1 diamond");
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_tooltip.png"));
     Click(Screen(), "Header/Timer");
     Both(40);
