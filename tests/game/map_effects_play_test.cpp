@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/services/service_interfaces.h"
+#include "services/service_interfaces.h"
 #include "meta/scene/building_flag.h"
 #include "meta/scene/map_object_fx.h"
 #include "model/game/GameContext.h"
