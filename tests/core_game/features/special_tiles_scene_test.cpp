@@ -22,11 +22,13 @@
 #include "levels/tiles/tiles_definition.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/transform.h"
 #include "tests/core_game/play_support.h"
+#include "tests/support/output_dir.h"
 
 namespace qb::testing {
 namespace {
@@ -304,6 +306,7 @@ TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
     EXPECT_LT(distance(copy->transform()->position()), start);
     EXPECT_GT(copy->transform()->lossyScale().x, startScale);
     EXPECT_FALSE(automove.pose().visible) << "one tile on screen: the copy";
+    EXPECT_TRUE(engine::SaveScreenshot(fx.world(), 540, 960, ScreensDir() + "automove_flight.png"));
     StepUntil([&] { return view->IsAppeared(); }, 120);
     ASSERT_TRUE(view->IsAppeared());
     EXPECT_GE(dropAt(), 0.5f);
