@@ -35,6 +35,7 @@ public:
         : memento_(std::move(color)), field_(field), tile_(tile) {}
     std::string Color() override { return memento_.color; }
     void Color(const std::string& color) override { memento_.color = color; }
+    const std::string* ColorName() const override { return &memento_.color; }
     IFeatureMemento* Data() override { return &memento_; }
     IFeatureAlgorithm* Algorithm() override;
     const FeatureKind& Kind() const override;

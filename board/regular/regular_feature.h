@@ -11,6 +11,9 @@ public:
     /// The colour's name (the picture's name in the palette).
     virtual std::string Color() = 0;
     virtual void Color(const std::string& color) = 0;
+    /// The colour's name where the feature keeps it (null when it can only give a copy): views
+    /// compare it every frame without copying.
+    virtual const std::string* ColorName() const { return nullptr; }
 };
 
 }  // namespace qb

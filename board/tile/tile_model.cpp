@@ -110,7 +110,7 @@ std::vector<ITileModel*> TileModel::Parents() { return owner_ ? owner_->GetParen
 std::vector<ITileModel*> TileModel::Childs() { return owner_ ? owner_->GetChilds(this) : std::vector<ITileModel*>{}; }
 
 bool TileModel::IsAvailable() const {
-    return darkColorTo_ > kDarkColorTile && owner_ && !owner_->IsRemoved(this);
+    return darkColorTo_ > kDarkColorTile && owner_ && !owner_->IsRemovedAt(this, ownerIndex_);
 }
 
 void TileModel::IsAvailable(bool value) {
@@ -119,7 +119,7 @@ void TileModel::IsAvailable(bool value) {
     const bool shadeBefore = darkColorTo_ > kDarkColorTile;
     darkColorTo_ = value ? 1.f : kDarkColorTile;
     const bool shadeAfter = darkColorTo_ > kDarkColorTile;
-    if (shadeBefore == shadeAfter || !owner_ || owner_->IsRemoved(this)) return;
+    if (shadeBefore == shadeAfter || !owner_ || owner_->IsRemovedAt(this, ownerIndex_)) return;
     Events().CallOnAvailability(shadeAfter);
 }
 
@@ -146,11 +146,14 @@ void TileModel::FinishMove() {
 }
 
 void TileModel::AddStyle(const ITileFeature* feature, std::shared_ptr<StyleInstance> style, int priority) {
-    if (styles_.Add(feature, std::move(style), priority)) StyleApplied.Invoke(*styles_.Result());
+    if (!styles_.Add(feature, std::move(style), priority)) return;
+    ++styleVersion_;
+    StyleApplied.Invoke(*styles_.Result());
 }
 
 bool TileModel::RemoveStyle(const ITileFeature* feature) {
     if (!styles_.Remove(feature)) return false;
+    ++styleVersion_;
     StyleApplied.Invoke(*styles_.Result());
     return true;
 }

@@ -25,6 +25,9 @@ public:
     virtual int IndexOf(const ITileModel* tile) const = 0;
     /// The field counts the tile as removed from the level structure.
     virtual bool IsRemoved(const ITileModel* tile) const = 0;
+    /// The same, with the index the tile was given when the field took it (checked, so a stale
+    /// one only costs the search).
+    virtual bool IsRemovedAt(const ITileModel* tile, int /*indexHint*/) const { return IsRemoved(tile); }
     virtual std::vector<ITileModel*> GetNeighbours(ITileModel* tile) = 0;
     virtual std::vector<ITileModel*> GetParents(ITileModel* tile) = 0;
     virtual std::vector<ITileModel*> GetChilds(ITileModel* tile) = 0;
@@ -45,7 +48,10 @@ public:
     void InitializeFeatures(TileFeatureActions* actions);
     /// Initialises every feature's algorithm with the field and this tile (features snapshot first).
     void CallInit(IField* field);
-    void owner(ITileOwner* value) { owner_ = value; }
+    void owner(ITileOwner* value, int indexHint = -1) {
+        owner_ = value;
+        ownerIndex_ = indexHint;
+    }
     ITileOwner* owner() const { return owner_; }
 
     // ITileBase
@@ -119,6 +125,8 @@ public:
     bool RemoveStyle(const ITileFeature* feature);
     /// The merged style: back sprite, face sprite, face animation and sorting order.
     std::shared_ptr<TileStyle> Style();
+    /// Counts the changes of the merged style: a view compares it instead of the style.
+    unsigned StyleVersion() const { return styleVersion_; }
     /// Raised with the merged style each time a change re-applies it (the view redraws).
     Event<const TileStyle&> StyleApplied;
 
@@ -126,6 +134,8 @@ private:
     void RefreshList();
 
     ITileOwner* owner_;
+    int ownerIndex_ = -1;
+    unsigned styleVersion_ = 0;
     Vec3 position_;
     Vec3 scale_;
     bool active_ = true;

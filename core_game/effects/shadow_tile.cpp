@@ -31,6 +31,9 @@ void ShadowTile::Update() {
         _renderer->color(engine::Color(1.f, 1.f, 1.f, 0.f));
         _startscale = t->localScale().x;
         _startsize = parentScale;
+        // Asleep until the tile moves again: whoever moves it wakes the shadow (a tile view
+        // that rewrites its tile's pose), so a resting board costs no shadow work.
+        if (sleepAtRest) enabled(false);
         return;
     }
     _renderer->color(_shadowColor);

@@ -18,6 +18,8 @@ class ShadowTile final : public engine::Behaviour {
 public:
     /// Visibility factor 0..1: up while the tile moves, down when it stops.
     float zoommn = 1.f;
+    /// Disables itself once at rest; the owner of the tile's view enables it when it moves.
+    bool sleepAtRest = false;
 
     void Start() override;
     void Update() override;

@@ -37,6 +37,7 @@ public:
     explicit RegularFeature(std::string color = "") : memento_(std::move(color)) {}
 
     std::string Color() override { return memento_.color; }
+    const std::string* ColorName() const override { return &memento_.color; }
     /// Writing the colour also re-applies the colour's look from the tiles definition.
     void Color(const std::string& color) override {
         memento_.color = color;

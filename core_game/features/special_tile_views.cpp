@@ -10,6 +10,7 @@
 #include "core/time/clock.h"
 #include "ui/effects/ripple_effect.h"
 #include "core_game/field/field.h"
+#include "core_game/scene/tile_impostor.h"
 #include "platform/engine/render/camera.h"
 #include "levels/tiles/feature_types.h"
 #include "levels/tiles/tiles_definition.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/transform.h"
+#include "platform/tween/ease.h"
 
 namespace qb {
 namespace {
@@ -401,10 +403,52 @@ void AutomoveBehaviour::Update() {
 AutomoveFeature::AutomoveFeature() : look_(feature_kinds::Automove().typeName, kPicture) {}
 
 void AutomoveAnimations::Update() {
-    if (!owner || Field::Paused || waitForCat) return;
+    if (!owner || Field::Paused) return;
+    if (flying_) {
+        flightTime_ += Clock().deltaTime();
+        const float k = std::min(flightTime_ / std::max(_flightDuration, 1e-3f), 1.f);
+        const float e = tween::Evaluate(tween::Ease::OutQuad, k);
+        const Vec3 p = from_ + (to_ - from_) * e;
+        flying_->transform()->position({p.X, p.Y, p.Z});
+        flying_->Side(side_ * (0.1f + 0.9f * e));
+        if (k < 1.f) return;
+        // Landed: the field's tile shows in the copy's place.
+        if (auto* scene = SceneField()) SpecialTileEffect::Spawn("✨", to_, side_, scene->transform());
+        OnDestroy();
+        Finish();
+        return;
+    }
+    if (waitForCat) return;
     time_ += Clock().deltaTime();
     if (time_ < _duration) return;
     Finish();
+}
+
+void AutomoveAnimations::StartFlight(Tile& tile, Vec3 from, Vec3 to, float side) {
+    if (flying_) return;
+    auto* go = engine::GameObject::Create("AutomoveFlight", gameObject()->transform());
+    flying_ = go->AddComponent<TileImpostor>();
+    flying_->CopyFromTile(tile);
+    HideTile(tile);
+    from_ = from;
+    to_ = to;
+    side_ = side;
+    flightTime_ = 0.f;
+    go->transform()->position({from.X, from.Y, from.Z});
+    flying_->Side(0.1f * side);
+}
+
+void AutomoveAnimations::HideTile(Tile& tile) {
+    flyingTile_ = &tile;
+    tile.viewHidden = true;
+}
+
+void AutomoveAnimations::OnDestroy() {
+    // Whatever ends the flight, the tile must not stay hidden.
+    if (flyingTile_) flyingTile_->viewHidden = false;
+    flyingTile_ = nullptr;
+    if (flying_) engine::Object::Destroy(flying_->gameObject());
+    flying_ = nullptr;
 }
 
 void AutomoveAnimations::Finish() {
@@ -431,15 +475,17 @@ void AutomoveFeature::BeginAppearance() {
     // The mascot brings the tile when it is on screen; else it pops up where it stands.
     engine::Handle<AutomoveAnimations> guard(a);
     engine::Handle<engine::GameObject> sceneHandle(scene);
-    Vec3 from;
+    // Where the mascot lets go, known once it starts: the drop's action reads it then.
+    auto from = std::make_shared<Vec3>();
     a->waitForCat = f->StartCatDropAnimation(
-        [guard, sceneHandle, f, t, size] {
+        [guard, sceneHandle, f, t, size, from] {
             AutomoveAnimations* waiting = guard.get();
             if (!waiting || !waiting->owner || !sceneHandle) return;
-            SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), size, sceneHandle->transform());
-            waiting->Finish();
+            waiting->StartFlight(*t, *from, f->TileWorldPosition(*t), size);
         },
-        from);
+        *from);
+    // Until it lands the tile is in the mascot's paw, not on the field.
+    if (a->waitForCat) a->HideTile(*t);
     if (!a->waitForCat) SpecialTileEffect::Spawn("✨", f->TileWorldPosition(*t), size, scene->transform());
 }
 
@@ -456,6 +502,7 @@ void AutomoveFeature::ActivateAction(const ActivateReason* reason) {
 AutomoveFeature::~AutomoveFeature() {
     if (AutomoveAnimations* a = animations_.get()) {
         a->owner = nullptr;
+        a->ForgetTile();
         engine::Object::Destroy(a->gameObject());
     }
     if (AutomoveBehaviour* u = updater_.get()) {

@@ -30,6 +30,7 @@ namespace qb {
 class DropTile;
 class Field;
 class Tile;
+class TileImpostor;
 namespace engine {
 class SpriteRenderer;
 }
@@ -243,15 +244,31 @@ class AutomoveAnimations final : public engine::Behaviour {
 public:
     AutomoveFeature* owner = nullptr;
     float _duration = 0.4f;  // seconds of game time
+    /// The flight from the mascot's paw to the tile's place, seconds of game time.
+    float _flightDuration = 0.35f;
     /// The mascot drops the tile: it appears on the drop, not after _duration.
     bool waitForCat = false;
     void Update() override;
+    void OnDestroy() override;
     /// The appearance is over: the owner appears and this goes.
     void Finish();
+    /// The mascot let go: a copy of the tile flies from `from` (world) to the tile, growing
+    /// from a tenth of its size, and the tile shows when it lands.
+    void StartFlight(Tile& tile, Vec3 from, Vec3 to, float side);
+    bool Flying() const { return flying_ != nullptr; }
+    /// Keeps the tile's field view hidden until the flight lands (or this goes).
+    void HideTile(Tile& tile);
+    /// The tile is going: nothing of it is touched any more.
+    void ForgetTile() { flyingTile_ = nullptr; }
     std::string TypeName() const override { return "AutomoveAnimations"; }
 
 private:
     float time_ = 0.f;
+    TileImpostor* flying_ = nullptr;
+    Tile* flyingTile_ = nullptr;
+    Vec3 from_, to_;
+    float side_ = 0.f;
+    float flightTime_ = 0.f;
 };
 
 /// The automove tile's view.

@@ -246,7 +246,7 @@ void Field::GenerateLevel(int repetitionCount) {
         tileList_.push_back(_tiles[i].get());
         indexOf_[_tiles[i].get()] = i;
         siblingOrder_.push_back(i);
-        _tiles[i]->owner(this);
+        _tiles[i]->owner(this, i);
     }
     for (auto& t : _tiles) {
         for (ITileFeature* f : t->AsEnumerable())
@@ -652,6 +652,13 @@ int Field::IndexOf(const ITileModel* tile) const {
 bool Field::IsRemoved(const ITileModel* tile) const {
     const int i = IndexOf(tile);
     return i >= 0 && structure_ && structure_->removed()[i];
+}
+
+bool Field::IsRemovedAt(const ITileModel* tile, int indexHint) const {
+    // Asked for every tile several times a frame: the tile's own index spares the hash look-up.
+    if (indexHint >= 0 && indexHint < TileCount() && static_cast<const ITileModel*>(_tiles[indexHint].get()) == tile)
+        return structure_ && structure_->removed()[indexHint];
+    return IsRemoved(tile);
 }
 
 std::vector<ITileModel*> Field::GetNeighbours(ITileModel* tile) {

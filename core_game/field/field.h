@@ -173,6 +173,7 @@ public:
     // ITileOwner
     int IndexOf(const ITileModel* tile) const override;
     bool IsRemoved(const ITileModel* tile) const override;
+    bool IsRemovedAt(const ITileModel* tile, int indexHint) const override;
     std::vector<ITileModel*> GetNeighbours(ITileModel* tile) override;
     std::vector<ITileModel*> GetParents(ITileModel* tile) override;
     std::vector<ITileModel*> GetChilds(ITileModel* tile) override;

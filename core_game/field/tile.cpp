@@ -90,7 +90,7 @@ void Tile::Update(float dt, float time) {
     pose_.picRotation = 0.f;
     pose_.rotation = 0.f;
     pose_.flip = 0.f;
-    pose_.visible = true;
+    pose_.visible = !viewHidden;
     // 2. Shade.
     if (_timerStart == 0.f) {
         SnapShade();

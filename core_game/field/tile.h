@@ -48,6 +48,8 @@ public:
     /// One frame of dt seconds; time is the seconds since the game started.
     void Update(float dt, float time);
     const TilePose& pose() const { return pose_; }
+    /// An effect shows the tile elsewhere for now (a copy in flight): its field view hides.
+    bool viewHidden = false;
     /// The pose's local position (written by the dynamic motion).
     Vec3& animatedPosition() { return pose_.position; }
 

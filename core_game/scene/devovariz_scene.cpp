@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/framework/feature_queries.h"
+#include "board/regular/regular_feature.h"
 #include "board/tile/tile_view_constants.h"
 #include "core/args/command_line_utils.h"
 #include "core_game/anim/anim_func.h"
@@ -354,7 +355,8 @@ void DevoVarizBehaviour::Start() {
         sr->sprite(v.back->sprite());
         sr->color(Color(0.f, 0.f, 0.f, 0.25f));
         sr->sortingOrder(-1);
-        shadow->AddComponent<ShadowTile>();
+        v.shadow = shadow->AddComponent<ShadowTile>();
+        v.shadow->sleepAtRest = true;
     }
 
     // The tray's body and its seven slots.
@@ -732,7 +734,20 @@ void DevoVarizBehaviour::SyncTiles() {
         const bool shown = t.activeSelf() && t.pose().visible;
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
         if (!shown) continue;
-        ShowPicture(v, TilePicture(t));
+        // The colour as SafeGetColor gives it, read in place where the feature allows.
+        IRegularFeature* regular = nullptr;
+        std::string copied;
+        const std::string* color = &copied;
+        if (t.Features().TryGetFeature(regular) && regular) {
+            color = regular->ColorName();
+            if (!color) color = &(copied = regular->Color());
+        }
+        if (!v.faceKnown || v.faceStyle != t.StyleVersion() || v.faceColor != *color) {
+            ShowPicture(v, TilePicture(t));
+            v.faceKnown = true;
+            v.faceStyle = t.StyleVersion();
+            v.faceColor = *color;
+        }
         const TilePose& pose = t.pose();
         const TileSynced& last = tileSynced_[static_cast<std::size_t>(i)];
         if (fieldHeld && last.valid && last.pose.grey == pose.grey && SameShape(last.pose, pose) &&
@@ -747,6 +762,7 @@ void DevoVarizBehaviour::SyncTiles() {
             v.pic->color(Color(g, g, g, 1.f));
         }
         if (!(changed & kTileShape)) continue;
+        if (v.shadow) v.shadow->enabled(true);  // it rests asleep until its tile moves
         v.root->transform()->position({world.X, world.Y, world.Z});
         const float side = kTileArt * fieldScale;
         const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
@@ -769,8 +785,20 @@ int DevoVarizBehaviour::TileSortingOrder(Tile& tile) {
 }
 
 void DevoVarizBehaviour::SortTiles() {
-    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
-        if (engine::SortingGroup* g = tiles_[i].group) g->sortingOrder(TileSortingOrder(*field_->GetTile(i)));
+    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
+        TileView& v = tiles_[i];
+        if (!v.group) continue;
+        // The order follows availability, the style and the layer: worked out when one changed.
+        Tile& t = *field_->GetTile(i);
+        const bool available = t.IsAvailable();
+        if (v.sortKnown && v.sortAvailable == available && v.sortStyle == t.StyleVersion() && v.sortLayer == t.LayerOrder())
+            continue;
+        v.sortKnown = true;
+        v.sortAvailable = available;
+        v.sortStyle = t.StyleVersion();
+        v.sortLayer = t.LayerOrder();
+        v.group->sortingOrder(TileSortingOrder(t));
+    }
 }
 
 void DevoVarizBehaviour::DestroyDropView(TileView& v) {

@@ -32,6 +32,7 @@ namespace qb {
 class CatAnimations;
 class Contexts;
 class Finger;
+class ShadowTile;
 class IUIFrame;
 class IUIWindowController;
 
@@ -205,6 +206,17 @@ private:
         engine::SpriteRenderer* pic = nullptr;
         std::string picture;  // the face shown now
         engine::SortingGroup* group = nullptr;  ///< field tiles only
+        ShadowTile* shadow = nullptr;           ///< field tiles only
+        // What the face was last worked out from (field tiles): the face follows a change of
+        // the tile's style or colour, not every frame.
+        bool faceKnown = false;
+        unsigned faceStyle = 0;
+        std::string faceColor;
+        // What the sorting order was last worked out from (field tiles).
+        bool sortKnown = false;
+        bool sortAvailable = false;
+        unsigned sortStyle = 0;
+        int sortLayer = 0;
     };
     /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
     static void ShowPicture(TileView& v, const std::string& picture);

@@ -55,7 +55,6 @@ private:
     std::string color_;
 };
 
-[[noreturn]] void NotImplemented() { throw NotImplementedException("The method or operation is not implemented."); }
 
 Json VecJson(Vec3 v) { return Json::array({v.X, v.Y, v.Z}); }
 Json VecJson(Vec2 v) { return Json::array({v.X, v.Y}); }
@@ -70,8 +69,6 @@ float SnapHalfEven(float v, float step) { return std::nearbyint(v / step) * step
 
 LevelTile::LevelTile(Vec3 position, Vec3 scale, std::vector<LevelFeature> features)
     : position_(position), scale_(scale), stored_(std::move(features)) {
-    std::vector<FeatureTag> tags;
-    std::vector<FeatureTag> interfaces;
     for (const LevelFeature& f : stored_) {
         const FeatureKind* kind = feature_kinds::FindByName(f.type);
         if (!kind) {
@@ -88,14 +85,15 @@ LevelTile::LevelTile(Vec3 position, Vec3 scale, std::vector<LevelFeature> featur
         } else {
             features_.push_back(std::make_unique<StaticFeature>(*kind));
         }
-        tags.insert(tags.end(), kind->tags.begin(), kind->tags.end());
-        interfaces.emplace_back(kind->interfaceName);
     }
-    tags.insert(tags.end(), interfaces.begin(), interfaces.end());
-    tags_ = FeatureTags(std::move(tags));
 }
 
 LevelTile::~LevelTile() = default;
+
+ITileModel* LevelTile::StaticModel() {
+    if (!staticModel_) staticModel_ = std::make_unique<BaseTileModelFlyweight>(*this);
+    return staticModel_.get();
+}
 
 std::string LevelTile::ToString() const {
     std::string text;
@@ -106,14 +104,7 @@ std::string LevelTile::ToString() const {
     return text;
 }
 
-ITileFeature* LevelTile::AttachFeature(std::unique_ptr<ITileFeature>) { NotImplemented(); }
-void LevelTile::RemoveFeature(ITileFeature*) { NotImplemented(); }
-ITileFeatureListeners& LevelTile::Listeners() { NotImplemented(); }
-std::vector<ITileModel*> LevelTile::Neighbours() { NotImplemented(); }
-std::vector<ITileModel*> LevelTile::Parents() { NotImplemented(); }
-std::vector<ITileModel*> LevelTile::Childs() { NotImplemented(); }
-
-std::vector<ITileFeature*> LevelTile::AsEnumerable() {
+std::vector<ITileFeature*> LevelTile::BaseFeatures() {
     std::vector<ITileFeature*> out;
     for (auto& f : features_) out.push_back(f.get());
     return out;
@@ -181,7 +172,7 @@ bool Level::IsCascadeAlterable(ITileModel& m) const { return IsBonus(m) || (IsOb
 int Level::DefaultLayerCount_AlterableTiles() const {
     int n = 0;
     for (const auto& t : tiles_) {
-        IFeatureTags& tags = t->Tags();
+        IFeatureTags& tags = t->StaticModel()->Tags();
         if (tags.Has(FeatureTag::HasBonus) || (version_ > 3 && tags.Has(FeatureTag::HasObstacle))) ++n;
     }
     return n;
@@ -189,13 +180,13 @@ int Level::DefaultLayerCount_AlterableTiles() const {
 
 int Level::DefaultLayerCount_BonusFeatures() const {
     int n = 0;
-    for (const auto& t : tiles_) n += t->Tags().CountOf(FeatureTag::HasBonus);
+    for (const auto& t : tiles_) n += t->StaticModel()->Tags().CountOf(FeatureTag::HasBonus);
     return n;
 }
 
 int Level::DefaultLayerCount_ObstacleFeatures() const {
     int n = 0;
-    for (const auto& t : tiles_) n += t->Tags().CountOf(FeatureTag::HasObstacle);
+    for (const auto& t : tiles_) n += t->StaticModel()->Tags().CountOf(FeatureTag::HasObstacle);
     return n;
 }
 
@@ -205,7 +196,7 @@ int Level::DefaultLayerCount_NonRegularBases() const {
         bool regular = false;
         for (const auto& f : t->storedFeatures())
             if (f.type == feature_kinds::Regular().typeName) regular = true;
-        if (!regular && t->Tags().Has(FeatureTag::HasBasis)) ++n;
+        if (!regular && t->StaticModel()->Tags().Has(FeatureTag::HasBasis)) ++n;
     }
     return n;
 }

@@ -13,6 +13,7 @@
 #include "board/framework/feature_kind.h"
 #include "board/regular/regular_config.h"
 #include "board/regular/regular_feature.h"
+#include "board/tile/base_tile_flyweight.h"
 #include "core/base/json_reader.h"
 #include "core/values/limits.h"
 
@@ -24,8 +25,9 @@ struct LevelFeature {
     std::string data;  // "{\"color\":\"3\"}" or empty
 };
 
-/// A tile of a level asset: where it stands and what it carries, read-only.
-class LevelTile final : public ITileBase, public ITileModel, public ITileFeatures {
+/// A tile of a level asset: where it stands and what it carries, read-only. Its model before
+/// it is spawned is a flyweight over it, made on first use.
+class LevelTile final : public IFeaturedTileBase {
 public:
     LevelTile(Vec3 position, Vec3 scale, std::vector<LevelFeature> features);
     ~LevelTile() override;
@@ -34,29 +36,18 @@ public:
 
     const std::vector<LevelFeature>& storedFeatures() const { return stored_; }
 
-    ITileModel* StaticModel() override { return this; }
+    ITileModel* StaticModel() override;
     Vec3 fieldPosition() const override { return position_; }
     Vec3 fieldScale() const override { return scale_; }
     std::string ToString() const override;
-
-    ITileBase* Base() override { return this; }
-    ITileFeature* AttachFeature(std::unique_ptr<ITileFeature>) override;  // not supported
-    void RemoveFeature(ITileFeature*) override;                           // not supported
-    ITileFeatures& Features() override { return *this; }
-    ITileFeatureListeners& Listeners() override;        // not supported
-    std::vector<ITileModel*> Neighbours() override;     // not supported
-    std::vector<ITileModel*> Parents() override;        // not supported
-    std::vector<ITileModel*> Childs() override;         // not supported
-    /// Declared tags of every feature, then each feature's interface name.
-    IFeatureTags& Tags() override { return tags_; }
-    std::vector<ITileFeature*> AsEnumerable() override;
+    std::vector<ITileFeature*> BaseFeatures() override;
 
 private:
     Vec3 position_;
     Vec3 scale_;
     std::vector<LevelFeature> stored_;
     std::vector<std::unique_ptr<ITileFeature>> features_;
-    FeatureTags tags_;
+    std::unique_ptr<BaseTileModelFlyweight> staticModel_;
 };
 
 /// The difficulty curve over the level's progress: keys with tangents, cubic Hermite between.

@@ -1,6 +1,8 @@
 // A field tile's shadow in the core scene: seen while the tile flies in, gone once it rests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core_game/effects/shadow_tile.h"
 #include "core_game/field/field.h"
 #include "core_game/scene/devovariz_scene.h"
@@ -51,6 +53,16 @@ TEST(ShadowTileTest, AMovingTilesShadowShowsBelowItAndAResterHasNone) {
         EXPECT_EQ(s->gameObject()->GetComponent<engine::SpriteRenderer>()->color().a, 0.f) << name;
     }
     EXPECT_GT(resting, 10);
+    // The shuffle turns every tile over where it stands: the shadows of tiles that had come
+    // to rest show again.
+    const engine::Vector2 at = d->ButtonScreenPoint(1);
+    fx.Click(at.x, at.y);
+    int most = 0;
+    for (int i = 0; i < 120; ++i) {
+        fx.Step();
+        most = std::max(most, shown());
+    }
+    EXPECT_GT(most, 10);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // in the core scene. And the tile pictures follow the shipped tile definitions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,15 +17,18 @@
 #include "core_game/features/special_tile_views.h"
 #include "core_game/features/tile_look.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/tile_impostor.h"
 #include "features/feature_registry.h"
 #include "levels/tiles/tiles_definition.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/transform.h"
 #include "tests/core_game/play_support.h"
+#include "tests/support/output_dir.h"
 
 namespace qb::testing {
 namespace {
@@ -282,9 +286,33 @@ TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
     ASSERT_GE(dropAt(), 0.f);
     StepUntil([&] { return view->IsAppeared() || dropAt() >= 0.45f; }, 120);
     EXPECT_FALSE(view->IsAppeared()) << "the mascot has not let go yet";
+    EXPECT_FALSE(automove.pose().visible) << "the tile is in the mascot's paw, not on the field";
+    // It lets go: a copy of the tile flies from its paw to the tile's place, growing as it goes.
+    const engine::Vector3 paw = d->mascot()->DroppedTilePosition();
+    auto flight = [] { return engine::GameObject::FindObjectsOfType<TileImpostor>(); };
+    StepUntil([&] { return !flight().empty() || view->IsAppeared(); }, 120);
+    ASSERT_EQ(flight().size(), 1u);
+    TileImpostor* copy = flight().front();
+    EXPECT_EQ(copy->Picture(), AutomoveFeature::kPicture);
+    EXPECT_FALSE(view->IsAppeared());
+    const Vec3 place = f.TileWorldPosition(automove);
+    const auto distance = [&](engine::Vector3 p) { return std::hypot(p.x - place.X, p.y - place.Y); };
+    const float start = distance(copy->transform()->position());
+    EXPECT_LT(std::hypot(copy->transform()->position().x - paw.x, copy->transform()->position().y - paw.y), 0.5f * start)
+        << "it sets off from the paw";
+    const float startScale = copy->transform()->lossyScale().x;
+    fx.Step(8);
+    ASSERT_EQ(flight().size(), 1u);
+    EXPECT_LT(distance(copy->transform()->position()), start);
+    EXPECT_GT(copy->transform()->lossyScale().x, startScale);
+    EXPECT_FALSE(automove.pose().visible) << "one tile on screen: the copy";
+    EXPECT_TRUE(engine::SaveScreenshot(fx.world(), 540, 960, ScreensDir() + "automove_flight.png"));
     StepUntil([&] { return view->IsAppeared(); }, 120);
     ASSERT_TRUE(view->IsAppeared());
     EXPECT_GE(dropAt(), 0.5f);
+    fx.Step();
+    EXPECT_TRUE(flight().empty()) << "landed: the copy goes";
+    EXPECT_TRUE(automove.pose().visible);
     f.Tap(TapMove::OnTile(0));
     fx.Step(2);
     EXPECT_FALSE(automove.activeSelf());

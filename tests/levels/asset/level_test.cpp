@@ -161,11 +161,16 @@ TEST(Level, JsonRoundTripAndUpgrade) {
     LevelTile& tile = *loaded->Tiles()[0];
     EXPECT_EQ(tile.fieldPosition(), Vec3(1, 2, 0));
     EXPECT_EQ(tile.storedFeatures()[1].type, "IceFeature");
-    EXPECT_TRUE(IsObstacle(tile));
-    EXPECT_EQ(tile.Tags().AsEnumerable().front(), FeatureTag("foundation"));
-    EXPECT_EQ(tile.Tags().AsEnumerable().back(), FeatureTag("IIceFeature"));
-    EXPECT_EQ(SafeGetColor(tile), "9");
-    EXPECT_THROW(tile.Listeners(), NotImplementedException);
+    ITileModel& model = *tile.StaticModel();
+    EXPECT_EQ(tile.StaticModel(), &model) << "one flyweight per tile base";
+    EXPECT_EQ(model.Base(), &tile);
+    EXPECT_TRUE(IsObstacle(model));
+    EXPECT_EQ(model.Tags().AsEnumerable().front(), FeatureTag("foundation"));
+    EXPECT_EQ(model.Tags().AsEnumerable().back(), FeatureTag("IIceFeature"));
+    EXPECT_EQ(SafeGetColor(model), "9");
+    EXPECT_THROW(model.Listeners(), NotImplementedException);
+    EXPECT_THROW(model.Neighbours(), NotImplementedException);
+    EXPECT_THROW(model.AttachFeature(nullptr), NotImplementedException);
 
     auto old = Level::FromJson(R"({"_version": 3, "_cascadeNoSpecialTiles": false, "_cascadeAlterFeatures": 6})");
     EXPECT_EQ(old->cascadeAlterFeatures(), LevelAlterCascade::Copy);
