@@ -126,6 +126,17 @@ void DrawList::Submit(IRenderer& renderer) const {
         const DrawCommand& c = commands_[i];
         applyClip(c);
         if (c.material) {
+            // Greys and shines draw within their own quad: outside the part being redrawn they
+            // are left out whole (a blur reads around it and an outline grows past it).
+            const Rect* part = renderer.redrawnPart();
+            const Material::Effect effect = c.material->effect();
+            if (part && (effect == Material::Effect::Greyscale || effect == Material::Effect::Shine) && c.vertexCount > 0) {
+                scratch_.assign(vertices_.begin() + c.firstVertex, vertices_.begin() + c.firstVertex + c.vertexCount);
+                if (!Touches(scratch_, *part)) {
+                    ++i;
+                    continue;
+                }
+            }
             SubmitEffect(renderer, c);
             ++i;
             continue;

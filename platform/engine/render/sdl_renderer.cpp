@@ -362,6 +362,12 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             pending.insert(pending.end(), indices + q * 6, indices + q * 6 + 6);
             continue;
         }
+        // A copy outside the part being redrawn would draw nothing there; SDL would still
+        // set it up (its blitter is chosen again for every copy).
+        if (const Rect* part = redrawnPart();
+            part && (float(dst.x) >= std::ceil(part->xMax()) || float(dst.x + dst.w) <= std::floor(part->x) ||
+                     float(dst.y) >= std::ceil(part->yMax()) || float(dst.y + dst.h) <= std::floor(part->y)))
+            continue;
         flush();
         const bool unscaled = src.w == dst.w && src.h == dst.h;
         SDL_Texture* t = unscaled ? uploaded : Scaled(texture, src, dst.w, dst.h);
