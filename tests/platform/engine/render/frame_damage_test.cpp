@@ -200,6 +200,13 @@ TEST_F(WindowSurfaceDamageTest, PartsOfScaledAndTurnedPicturesMatchAWholeFrame) 
     SpriteRenderer* ball = Picture(ArtKit::Circle(), {-1.f, 1.f, 0.f}, {2.3f, 2.3f, 1.f}, 1);
     SpriteRenderer* turned = Picture(ArtKit::TileFrame(), {1.f, -2.f, 0.f}, {1.7f, 1.7f, 1.f}, 2);
     turned->transform()->localEulerAngles({0.f, 0.f, 20.f});
+    // A shine in one corner and a grey picture in another: effects outside a part are left out.
+    auto shine = Material::Create("Shine");
+    shine->SetFloat("_ShineLocation", 0.3f);
+    Picture(ArtKit::TileBack(), {1.8f, 3.5f, 0.f}, {1.f, 1.f, 1.f}, 3)->material(shine);
+    auto grey = Material::Create("Greyscale");
+    grey->SetFloat("_GrayscaleAmount", 1.f);
+    Picture(ArtKit::Circle(), {-0.6f, -3.4f, 0.f}, {1.f, 1.f, 1.f}, 3)->material(grey);
     First();
     EXPECT_GE(kept->scaledCopies(), 2u) << "the backdrop and the ball are scaled copies";
 
@@ -214,6 +221,8 @@ TEST_F(WindowSurfaceDamageTest, PartsOfScaledAndTurnedPicturesMatchAWholeFrame) 
         {"the size before again", [&] { ball->transform()->localScale({2.3f, 2.3f, 1.f}); }},
         {"a turn", [&] { turned->transform()->localEulerAngles({0.f, 0.f, 27.f}); }},
         {"a move over the turned one", [&] { ball->transform()->position({0.6f, -1.6f, 0.f}); }},
+        {"the shine moves on", [&] { shine->SetFloat("_ShineLocation", 0.6f); }},
+        {"a move across the grey one", [&] { ball->transform()->position({0.1f, -2.4f, 0.f}); }},
     };
     for (const Step& s : steps) {
         s.change();
