@@ -3,7 +3,8 @@
 // vsync on, F11 toggles full screen. Events go to the engine's input (positions in drawable
 // pixels, origin bottom-left). The engine draws only frames in which something changed; a
 // frame whose picture still matches the last one is not rasterised or presented; an idle loop
-// waits for events here (with a timeout, so timers still run) instead of spinning.
+// waits for events here (with a timeout, so timers still run) instead of spinning. On a GL that
+// draws on the CPU the window draws into its own surface and shows only the parts that changed.
 //
 // Features: mouse (buttons, wheel), touch fingers (not doubled as mouse), keys, focus pause,
 // quit, resize, HiDPI pixels, vsync (falls back to the software renderer), links, SDL audio.
