@@ -6,6 +6,7 @@
 #                         Xvfb when it is installed, skipped without a display
 #   headless_idle_percent CPU of a headless run without --frames (paced to real time)
 #   frames1_wall_ms       wall time of `--headless --frames 1` on a fresh data folder (median)
+#   frames1_cpu_ms        CPU time (user + system) of that run (median; steadier on a busy machine)
 #   frames1_fsyncs        fsync/fdatasync calls in that run, and the milliseconds they took
 #
 #   bench/measure_process.sh [path/to/quillbay]     (default: build/release/main/quillbay)
@@ -85,15 +86,19 @@ echo "headless_idle_percent $(idle_cpu core --headless) (core screen, level $lev
 
 # ---- --headless --frames 1 ----
 walls=()
+cpus=()
+TIMEFORMAT='%3U %3S'
 for ((i = 0; i < runs; i++)); do
     data="$work/frames1-$i"
     start="$(date +%s%N)"
-    "$game" --headless --frames 1 --data-dir "$data" >/dev/null 2>&1
+    cpu="$({ time "$game" --headless --frames 1 --data-dir "$data" >/dev/null 2>&1; } 2>&1)"
     end="$(date +%s%N)"
     walls+=("$(( (end - start) / 1000 ))")
+    cpus+=("$(awk '{printf "%d", ($1 + $2) * 1000000}' <<<"$cpu")")
 done
-median_us="$(printf '%s\n' "${walls[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')"
-awk -v us="$median_us" -v n="$runs" 'BEGIN { printf "frames1_wall_ms %.1f (median of %d fresh data folders)\n", us / 1000, n }'
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+awk -v us="$(median "${walls[@]}")" -v n="$runs" 'BEGIN { printf "frames1_wall_ms %.1f (median of %d fresh data folders)\n", us / 1000, n }'
+awk -v us="$(median "${cpus[@]}")" -v n="$runs" 'BEGIN { printf "frames1_cpu_ms %.1f (median of %d)\n", us / 1000, n }'
 
 if command -v strace >/dev/null; then
     data="$work/frames1-strace"

@@ -171,20 +171,25 @@ std::shared_ptr<AudioClip> Tune(const std::string& name, float beat, const std::
 void GameSetup::RegisterSounds(Engine& engine) {
     AudioSystem& audio = engine.audio();
     if (audio.GetClip("music_meta_1")) return;
+    // Synthesised when first played: a short run (a test, --frames) never pays for them.
     // The map: calm, in C major.
-    audio.RegisterClip(Tune("music_meta_1", 0.42f,
-                            {3, 7, 10, 7, 5, 8, 12, 8, 7, 10, 14, 10, 8, 7, 5, -1},
-                            {{3, 7, 10}, {0, 5, 8}, {-2, 3, 7}, {-4, 0, 3}}));
+    audio.RegisterClip(AudioClip::Lazy("music_meta_1", [] {
+        return Tune("music_meta_1", 0.42f, {3, 7, 10, 7, 5, 8, 12, 8, 7, 10, 14, 10, 8, 7, 5, -1},
+                    {{3, 7, 10}, {0, 5, 8}, {-2, 3, 7}, {-4, 0, 3}});
+    }));
     // The board: livelier, in D.
-    audio.RegisterClip(Tune("music_core_1", 0.3f,
-                            {5, 9, 12, 9, 14, 12, 9, 12, 4, 7, 12, 7, 9, 7, 4, 2},
-                            {{5, 9, 12}, {0, 4, 7}, {2, 5, 9}, {-3, 0, 4}}));
+    audio.RegisterClip(AudioClip::Lazy("music_core_1", [] {
+        return Tune("music_core_1", 0.3f, {5, 9, 12, 9, 14, 12, 9, 12, 4, 7, 12, 7, 9, 7, 4, 2},
+                    {{5, 9, 12}, {0, 4, 7}, {2, 5, 9}, {-3, 0, 4}});
+    }));
     // A won level: a rising arpeggio to a held chord.
-    audio.RegisterClip(AudioClip::Sequence(
-        "jingle_win", {AudioClip::Tone("j1", 523.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
-                       AudioClip::Tone("j2", 659.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
-                       AudioClip::Tone("j3", 784.f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
-                       AudioClip::Chord("j4", {523.3f, 659.3f, 784.f, 1046.5f}, 0.6f, 0.35f)}));
+    audio.RegisterClip(AudioClip::Lazy("jingle_win", [] {
+        return AudioClip::Sequence(
+            "jingle_win", {AudioClip::Tone("j1", 523.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                           AudioClip::Tone("j2", 659.3f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                           AudioClip::Tone("j3", 784.f, 0.12f, 0.3f, AudioClip::Wave::Triangle),
+                           AudioClip::Chord("j4", {523.3f, 659.3f, 784.f, 1046.5f}, 0.6f, 0.35f)});
+    }));
 }
 
 void GameSetup::RegisterScenes(Engine& engine) {

@@ -3,6 +3,7 @@
 // objects, and the mixer. Under a window back end the mix goes to SDL audio (queued from the
 // main thread); headless it is computed and dropped, so playback state advances the same way.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,16 +31,39 @@ public:
     static std::shared_ptr<AudioClip> Sequence(std::string name, const std::vector<std::shared_ptr<AudioClip>>& parts);
     /// Clips played together (summed, clamped to -1..1); as long as the longest.
     static std::shared_ptr<AudioClip> Layer(std::string name, const std::vector<std::shared_ptr<AudioClip>>& layers);
+    /// A clip synthesised by `make` the first time its samples or length are asked for: a long
+    /// tune costs nothing at start, nor in a run that never plays it.
+    static std::shared_ptr<AudioClip> Lazy(std::string name, std::function<std::shared_ptr<AudioClip>()> make);
 
     /// Seconds.
-    float length() const { return frequency_ > 0 ? static_cast<float>(samples_.size()) / static_cast<float>(frequency_) : 0.f; }
-    int frequency() const { return frequency_; }
-    int samples() const { return static_cast<int>(samples_.size()); }
-    const std::vector<float>& data() const { return samples_; }
+    float length() const {
+        Realise();
+        return frequency_ > 0 ? static_cast<float>(samples_.size()) / static_cast<float>(frequency_) : 0.f;
+    }
+    int frequency() const {
+        Realise();
+        return frequency_;
+    }
+    int samples() const {
+        Realise();
+        return static_cast<int>(samples_.size());
+    }
+    const std::vector<float>& data() const {
+        Realise();
+        return samples_;
+    }
+    /// False while a lazy clip hasn't been synthesised yet.
+    bool realised() const { return !make_; }
 
 private:
-    std::vector<float> samples_;  // mono, -1..1
-    int frequency_;
+    void Realise() const {
+        if (make_) RealiseNow();
+    }
+    void RealiseNow() const;
+
+    mutable std::vector<float> samples_;  // mono, -1..1
+    mutable int frequency_;
+    mutable std::function<std::shared_ptr<AudioClip>()> make_;
 };
 
 /// SDL audio output (opens the default device); null when none can be opened.

@@ -16,6 +16,24 @@ namespace qb::engine {
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency)
     : Object(std::move(name)), samples_(std::move(samples)), frequency_(frequency) {}
 
+std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::shared_ptr<AudioClip>()> make) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, kRate);
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+void AudioClip::RealiseNow() const {
+    auto make = std::move(make_);
+    make_ = nullptr;
+    std::shared_ptr<AudioClip> made = make ? make() : nullptr;
+    if (!made) {
+        Log::Error("Audio", "clip '" + name() + "' could not be synthesised; it stays silent");
+        return;
+    }
+    samples_ = made->data();
+    frequency_ = made->frequency();
+}
+
 namespace {
 
 float WaveAt(AudioClip::Wave wave, double phase) {

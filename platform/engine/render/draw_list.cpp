@@ -60,6 +60,19 @@ bool SameClip(const DrawCommand& a, const DrawCommand& b) {
     return a.clipped == b.clipped && (!a.clipped || a.clip == b.clip);
 }
 
+/// True when triangles over these vertices may reach into part (their bounds, grown by two
+/// pixels for rounding and filtering, meet it). A batch is left out whole or drawn whole, so
+/// what it draws inside the part is the same as in a whole frame.
+bool Touches(const std::vector<RenderVertex>& vertices, const Rect& part) {
+    float x0 = vertices.front().x, x1 = x0, y0 = vertices.front().y, y1 = y0;
+    for (const RenderVertex& v : vertices) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    constexpr float kMargin = 2.f;
+    return x1 + kMargin > part.x && x0 - kMargin < part.xMax() && y1 + kMargin > part.y && y0 - kMargin < part.yMax();
+}
+
 void AppendQuadIndices(std::vector<int>& idx, int base) {
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
@@ -113,6 +126,17 @@ void DrawList::Submit(IRenderer& renderer) const {
         const DrawCommand& c = commands_[i];
         applyClip(c);
         if (c.material) {
+            // Greys and shines draw within their own quad: outside the part being redrawn they
+            // are left out whole (a blur reads around it and an outline grows past it).
+            const Rect* part = renderer.redrawnPart();
+            const Material::Effect effect = c.material->effect();
+            if (part && (effect == Material::Effect::Greyscale || effect == Material::Effect::Shine) && c.vertexCount > 0) {
+                scratch_.assign(vertices_.begin() + c.firstVertex, vertices_.begin() + c.firstVertex + c.vertexCount);
+                if (!Touches(scratch_, *part)) {
+                    ++i;
+                    continue;
+                }
+            }
             SubmitEffect(renderer, c);
             ++i;
             continue;
@@ -135,9 +159,10 @@ void DrawList::Submit(IRenderer& renderer) const {
             }
             ++j;
         }
+        i = j;
+        if (const Rect* part = renderer.redrawnPart(); part && !scratch_.empty() && !Touches(scratch_, *part)) continue;
         renderer.DrawTriangles(c.texture, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
                                int(scratchIndices_.size()), c.blend);
-        i = j;
     }
     renderer.SetClip(nullptr);
 }

@@ -3,6 +3,7 @@
 // a render texture. SdlRenderer serves both the window (SDL's accelerated renderer) and the
 // headless screenshots (SDL's software renderer into a surface), so they share all drawing code.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace qb::engine {
 
@@ -44,6 +46,9 @@ public:
     virtual void BackdropBlur(const Rect& area, float radius) = 0;
     /// Shows the frame (window) or finishes it (software).
     virtual void Present() = 0;
+    /// The part of the output being redrawn (pixels, y down), or null for all of it. Drawing
+    /// that can't touch it may be left out.
+    virtual const Rect* redrawnPart() const { return nullptr; }
 };
 
 /// A renderer that only counts what it is given: for tests and benchmarks of the drawing code.
@@ -72,6 +77,10 @@ public:
     explicit SdlRenderer(SDL_Renderer* renderer);
     /// A software renderer drawing into an RGBA32 surface of width x height (owned). Null on failure.
     static std::unique_ptr<SdlRenderer> CreateSoftware(int width, int height);
+    /// A software renderer drawing into a window's own surface (the surface stays the window's).
+    /// The surface keeps its picture between frames, so a frame can redraw only part of it.
+    /// Null (logged) on failure.
+    static std::unique_ptr<SdlRenderer> CreateForWindowSurface(SDL_Surface* windowSurface);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -94,14 +103,20 @@ public:
     bool SavePng(const std::string& path);
     /// Uploaded textures held now (for tests of the cache).
     std::size_t cachedTextures() const { return cache_.size(); }
+    /// Window-surface renderers: pictures kept scaled to the size they are drawn at.
+    std::size_t scaledCopies() const { return scaled_.size(); }
 
     /// Window renderers: the output is drawn into a kept picture of the output's size, which
     /// Present copies to the window; a frame can then redraw only part of it. False (logged)
     /// when the renderer can't keep one (the output is drawn directly then).
     bool KeepPicture(bool on);
-    bool keepsPicture() const { return canvas_ != nullptr; }
+    bool keepsPicture() const { return canvas_ != nullptr || windowSurface_; }
+    /// Window-surface renderers: runs the queued drawing without presenting (the caller shows
+    /// the parts that changed).
+    void Flush();
     /// Drawing into the output (clears included) is limited to `area` until reset with null.
     void SetFrameClip(const Rect* area);
+    const Rect* redrawnPart() const override { return frameClipped_ && !target_ ? &frameClip_ : nullptr; }
 
 private:
     struct Entry {
@@ -115,10 +130,30 @@ private:
     /// Software renderers: one opaque white pixel that stands in for "no texture".
     SDL_Texture* White();
     void Forget(std::uint64_t id);
+    /// Window-surface renderers: draws a batch of quads, the upright textured ones as copies of
+    /// a kept copy scaled to their size (so a redrawn part blits only its own pixels, and the
+    /// same pixels as a whole frame). False when the batch isn't quads (drawn as triangles).
+    bool DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, const RenderVertex* v, int n, const int* indices,
+                           int indexCount, BlendMode blend);
+    SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height);
+    std::uint32_t SoftwareTextureFormat() const;
+    struct ScaledKey {
+        std::uint64_t id;
+        std::uint32_t version;
+        int sx, sy, sw, sh, w, h;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct ScaledEntry {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+    std::map<ScaledKey, ScaledEntry> scaled_;
+    std::uint64_t frames_ = 0;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool owned_ = false;
+    bool windowSurface_ = false;  // draws into a window's surface, which the window owns
     bool software_ = false;  // SDL's software rasteriser leaves hairline gaps at fractional edges
     Texture* target_ = nullptr;
     std::unordered_map<std::uint64_t, Entry> cache_;

@@ -26,6 +26,9 @@ SDL_BlendMode ToSdl(BlendMode b) {
 // blend between them takes the portable path, and a headless frame is the same on every CPU.
 constexpr Uint32 kSoftwareTextureFormat = Uint32(SDL_PIXELFORMAT_RGBA8888);
 constexpr Uint32 kSoftwareTargetFormat = Uint32(SDL_PIXELFORMAT_ARGB8888);
+// A window's surface (XRGB) blends ARGB pictures on SDL's fast path; the window's picture
+// needs no sameness across CPUs.
+constexpr Uint32 kWindowSurfaceTextureFormat = Uint32(SDL_PIXELFORMAT_ARGB8888);
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -49,19 +52,45 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) 
     return out;
 }
 
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* windowSurface) {
+    if (!windowSurface) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(windowSurface);
+    if (!r) {
+        Log::Error("Renderer", std::string("cannot draw into the window's surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto out = std::make_unique<SdlRenderer>(r);
+    out->owned_ = true;
+    out->windowSurface_ = true;
+    return out;
+}
+
 SdlRenderer::~SdlRenderer() {
     Texture::RemoveDestroyListener(this);
     for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : scaled_) SDL_DestroyTexture(e.texture);
     if (blurTexture_) SDL_DestroyTexture(blurTexture_);
     if (white_) SDL_DestroyTexture(white_);
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
+        if (surface_) SDL_FreeSurface(surface_);
     }
 }
 
+std::uint32_t SdlRenderer::SoftwareTextureFormat() const {
+    return windowSurface_ ? kWindowSurfaceTextureFormat : kSoftwareTextureFormat;
+}
+
 void SdlRenderer::Forget(std::uint64_t id) {
+    for (auto s = scaled_.begin(); s != scaled_.end();) {
+        if (s->first.id != id) {
+            ++s;
+            continue;
+        }
+        SDL_DestroyTexture(s->second.texture);
+        s = scaled_.erase(s);
+    }
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
     SDL_DestroyTexture(it->second.texture);
@@ -102,7 +131,7 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
         SDL_DestroyTexture(it->second.texture);
         cache_.erase(it);
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, software_ ? kSoftwareTextureFormat : Uint32(SDL_PIXELFORMAT_RGBA32),
+    SDL_Texture* t = SDL_CreateTexture(renderer_, software_ ? SoftwareTextureFormat() : Uint32(SDL_PIXELFORMAT_RGBA32),
                                        SDL_TEXTUREACCESS_STATIC, s->w, s->h);
     if (!t) {
         Log::Error("Renderer", std::string("cannot upload a texture: ") + SDL_GetError());
@@ -121,7 +150,7 @@ void SdlRenderer::UpdatePixels(SDL_Texture* t, SDL_Surface* s) {
     }
     const int pitch = s->w * 4;
     convertBuffer_.resize(std::size_t(pitch) * std::size_t(s->h));
-    if (SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch, kSoftwareTextureFormat,
+    if (SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch, SoftwareTextureFormat(),
                           convertBuffer_.data(), pitch) != 0) {
         Log::Error("Renderer", std::string("cannot convert a texture: ") + SDL_GetError());
         return;
@@ -131,7 +160,7 @@ void SdlRenderer::UpdatePixels(SDL_Texture* t, SDL_Surface* s) {
 
 SDL_Texture* SdlRenderer::White() {
     if (white_) return white_;
-    white_ = SDL_CreateTexture(renderer_, kSoftwareTextureFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    white_ = SDL_CreateTexture(renderer_, SoftwareTextureFormat(), SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (!white_) {
         Log::Error("Renderer", std::string("cannot make the white texture: ") + SDL_GetError());
         return nullptr;
@@ -248,6 +277,9 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }
+    if (windowSurface_ && texture && t && !texture->isRenderTarget() && texture->surface() && indices &&
+        DrawQuadsAsCopies(*texture, t, v, n, indices, indexCount, blend))
+        return;
     vertexBuffer_.resize(sizeof(SDL_Vertex) * std::size_t(n));
     auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
     for (int i = 0; i < n; ++i) {
@@ -259,6 +291,99 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     if (SDL_RenderGeometry(renderer_, t, out, n, indices, indices ? indexCount : 0) != 0) {
         Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
     }
+}
+
+SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int width, int height) {
+    const ScaledKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) {
+        it->second.lastUse = frames_;
+        return it->second.texture;
+    }
+    SDL_Surface* from = texture.surface();
+    SDL_Surface* to = pixels::NewSurface(width, height);
+    if (!to) return nullptr;
+    SDL_Rect area = src;
+    const int rc = texture.filterMode() == FilterMode::Point ? SDL_SoftStretch(from, &area, to, nullptr)
+                                                              : SDL_SoftStretchLinear(from, &area, to, nullptr);
+    SDL_Texture* t = rc == 0 ? SDL_CreateTexture(renderer_, SoftwareTextureFormat(), SDL_TEXTUREACCESS_STATIC, width, height)
+                             : nullptr;
+    if (t) UpdatePixels(t, to);
+    else Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
+    SDL_FreeSurface(to);
+    if (t) scaled_[key] = {t, frames_};
+    return t;
+}
+
+bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, const RenderVertex* v, int n,
+                                    const int* indices, int indexCount, BlendMode blend) {
+    if (n % 4 != 0 || indexCount != n / 4 * 6) return false;
+    for (int q = 0; q < n / 4; ++q) {
+        const int* k = indices + q * 6;
+        const int b = k[0];
+        if (b < 0 || b + 3 >= n || k[1] != b + 1 || k[2] != b + 2 || k[3] != b || k[4] != b + 2 || k[5] != b + 3)
+            return false;
+    }
+    const int texW = texture.surface()->w, texH = texture.surface()->h;
+    std::vector<int> pending;  // quads drawn as triangles, in order
+    auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
+    auto flush = [&] {
+        if (pending.empty()) return;
+        if (SDL_RenderGeometry(renderer_, uploaded, out, n, pending.data(), int(pending.size())) != 0)
+            Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
+        pending.clear();
+    };
+    vertexBuffer_.resize(sizeof(SDL_Vertex) * std::size_t(n));
+    out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
+    for (int i = 0; i < n; ++i) {
+        out[i].position = SDL_FPoint{std::round(v[i].x), std::round(v[i].y)};
+        out[i].color = {v[i].color.r8(), v[i].color.g8(), v[i].color.b8(), v[i].color.a8()};
+        out[i].tex_coord = SDL_FPoint{v[i].u, v[i].v};
+    }
+    for (int q = 0; q < n / 4; ++q) {
+        const int b = indices[q * 6];
+        // Corners: top left, top right, bottom right, bottom left.
+        const SDL_Vertex &tl = out[b], &tr = out[b + 1], &br = out[b + 2], &bl = out[b + 3];
+        auto same = [](SDL_Color a, SDL_Color c) { return a.r == c.r && a.g == c.g && a.b == c.b && a.a == c.a; };
+        const bool upright = tl.position.y == tr.position.y && bl.position.y == br.position.y &&
+                             tl.position.x == bl.position.x && tr.position.x == br.position.x &&
+                             tl.position.x < tr.position.x && tl.position.y < bl.position.y &&
+                             tl.tex_coord.x == bl.tex_coord.x && tr.tex_coord.x == br.tex_coord.x &&
+                             tl.tex_coord.y == tr.tex_coord.y && bl.tex_coord.y == br.tex_coord.y &&
+                             same(tl.color, tr.color) && same(tl.color, br.color) && same(tl.color, bl.color);
+        SDL_Rect src{}, dst{};
+        if (upright) {
+            src.x = int(tl.tex_coord.x * float(texW)), src.y = int(tl.tex_coord.y * float(texH));
+            src.w = int(tr.tex_coord.x * float(texW)) - src.x, src.h = int(bl.tex_coord.y * float(texH)) - src.y;
+            dst = {int(tl.position.x), int(tl.position.y), int(tr.position.x - tl.position.x),
+                   int(bl.position.y - tl.position.y)};
+        }
+        if (!upright || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > texW || src.y + src.h > texH) {
+            pending.insert(pending.end(), indices + q * 6, indices + q * 6 + 6);
+            continue;
+        }
+        // A copy outside the part being redrawn would draw nothing there; SDL would still
+        // set it up (its blitter is chosen again for every copy).
+        if (const Rect* part = redrawnPart();
+            part && (float(dst.x) >= std::ceil(part->xMax()) || float(dst.x + dst.w) <= std::floor(part->x) ||
+                     float(dst.y) >= std::ceil(part->yMax()) || float(dst.y + dst.h) <= std::floor(part->y)))
+            continue;
+        flush();
+        const bool unscaled = src.w == dst.w && src.h == dst.h;
+        SDL_Texture* t = unscaled ? uploaded : Scaled(texture, src, dst.w, dst.h);
+        if (!t) continue;
+        SDL_SetTextureBlendMode(t, ToSdl(blend));
+        SDL_SetTextureColorMod(t, tl.color.r, tl.color.g, tl.color.b);
+        SDL_SetTextureAlphaMod(t, tl.color.a);
+        if (SDL_RenderCopy(renderer_, t, unscaled ? &src : nullptr, &dst) != 0)
+            Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
+        if (unscaled) {
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+        }
+    }
+    flush();
+    return true;
 }
 
 void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
@@ -298,6 +423,20 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         SDL_FreeSurface(small);
     }
     SDL_FreeSurface(grab);
+}
+
+void SdlRenderer::Flush() {
+    SDL_RenderFlush(renderer_);
+    // Scaled copies not drawn for a while (a size an animation passed through) are let go.
+    ++frames_;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frames_ - it->second.lastUse <= 120) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        it = scaled_.erase(it);
+    }
 }
 
 void SdlRenderer::Present() {

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,8 +86,7 @@ std::uint64_t HashPasses(const SceneRenderer& scene) {
 
 SdlBackend::SdlBackend(SdlBackendSettings settings) : settings_(std::move(settings)) {}
 SdlBackend::~SdlBackend() {
-    renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    CloseDrawing();
     if (window_) SDL_DestroyWindow(window_);
     if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -99,6 +99,27 @@ bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" |
 std::string EnvValue(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
+}
+
+/// The GL renderer's name when a GL renderer draws on the CPU (Mesa's llvmpipe, softpipe,
+/// swrast), else empty. Asked right after the renderer is made, while its context is current.
+std::string SoftwareGlName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2") return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    void* address = SDL_GL_GetProcAddress("glGetString");
+    if (!address) return {};
+    GetString getString = nullptr;
+    std::memcpy(&getString, &address, sizeof address);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return {};
+    const std::string gl(reinterpret_cast<const char*>(text));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(soft) != std::string::npos) return gl;
+    return {};
 }
 
 }  // namespace
@@ -135,6 +156,30 @@ bool SdlBackend::Init(Engine& engine) {
     }
     // SDL starts text input with the video subsystem on desktops; a focused field asks for it.
     SDL_StopTextInput();
+    if (!OpenWindow()) return false;
+    WindowPresent mode = settings_.present;
+    if (const std::string env = EnvValue("QB_WINDOW_PRESENT"); env == "renderer") mode = WindowPresent::Renderer;
+    else if (env == "surface") mode = WindowPresent::Surface;
+    else if (!env.empty()) Log::Warning("sdl", "QB_WINDOW_PRESENT is '" + env + "', not renderer or surface; ignored");
+    if (mode != WindowPresent::Surface) {
+        if (!OpenRenderer()) return false;
+        if (mode == WindowPresent::Renderer) return true;
+        const std::string gl = SoftwareGlName(sdlRenderer_);
+        if (gl.empty()) return true;
+        // A GL drawn by the CPU copies and presents the whole window each frame; the window's
+        // own surface shows only the parts that changed. The window is made again without GL.
+        Log::Info("sdl", "The GL renderer is " + gl + ", a software one: drawing into the window's surface");
+        CloseDrawing();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (!OpenWindow()) return false;
+    }
+    if (OpenWindowSurface()) return true;
+    Log::Warning("sdl", "The window's surface can't be drawn into; using SDL's renderer");
+    return OpenRenderer();
+}
+
+bool SdlBackend::OpenWindow() {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings_.width,
@@ -143,6 +188,10 @@ bool SdlBackend::Init(Engine& engine) {
         Log::Error("sdl", std::string("The window could not open: ") + SDL_GetError());
         return false;
     }
+    return true;
+}
+
+bool SdlBackend::OpenRenderer() {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!sdlRenderer_) {
@@ -164,13 +213,44 @@ bool SdlBackend::Init(Engine& engine) {
     return true;
 }
 
+bool SdlBackend::OpenWindowSurface() {
+    // SDL would otherwise back the surface with a GL texture, which is the copy to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    windowSurface_ = SDL_GetWindowSurface(window_);
+    if (!windowSurface_) {
+        Log::Warning("sdl", std::string("No window surface: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ = SdlRenderer::CreateForWindowSurface(windowSurface_);
+    if (!renderer_) {
+        windowSurface_ = nullptr;
+        return false;
+    }
+    sdlRenderer_ = renderer_->native();
+    vsyncOn_ = false;
+    surfaceStale_ = false;
+    redraw_ = true;
+    Log::Info("sdl", "Drawing " + std::to_string(windowSurface_->w) + "x" + std::to_string(windowSurface_->h) + " " +
+                         SDL_GetPixelFormatName(windowSurface_->format->format) +
+                         " into the window's surface, showing changed parts");
+    return true;
+}
+
+void SdlBackend::CloseDrawing() {
+    const bool ownRenderer = windowSurface_ == nullptr;  // a surface renderer belongs to renderer_
+    renderer_.reset();
+    if (sdlRenderer_ && ownRenderer) SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    windowSurface_ = nullptr;
+}
+
 void SdlBackend::Shutdown(Engine& engine) {
     (void)engine;
     Log::Debug("sdl", std::to_string(presented_) + " pictures presented, " + std::to_string(partialFrames_) +
-                          " of them redrawn in part");
-    renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    sdlRenderer_ = nullptr;
+                          " of them redrawn in part, " +
+                          std::to_string(partialFrames_ > 0 ? std::int64_t(partialPixels_ / double(partialFrames_)) : 0) +
+                          " pixels each on average");
+    CloseDrawing();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
 }
@@ -194,6 +274,7 @@ void SdlBackend::Handle(Engine& engine, const SDL_Event& e) {
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 engine.SetPaused(false);
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && windowSurface_) surfaceStale_ = true;
             inputThisFrame_ = true;  // sizes and exposure: draw again
             redraw_ = true;
             break;
@@ -250,6 +331,14 @@ void SdlBackend::PollEvents(Engine& engine) {
     FollowTextInput(engine.input());
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(engine, e);
+    if (surfaceStale_) {
+        // A resized window has a new surface; uploads start again with its renderer.
+        CloseDrawing();
+        if (!OpenWindowSurface()) {
+            Log::Error("sdl", "The resized window's surface can't be drawn into; using SDL's renderer");
+            if (!OpenRenderer()) engine.Quit();
+        }
+    }
 }
 
 bool SdlBackend::WantsDraw(const Engine& engine) const {
@@ -269,6 +358,7 @@ void SdlBackend::BeginFrame(Engine& engine) { (void)engine; }
 
 void SdlBackend::DrawScene(Engine& engine) {
     skipPresent_ = true;
+    shownParts_.clear();
     if (!renderer_) return;
     lastBuildTicks_ = SDL_GetTicks64();
     const Vector2 size = renderer_->size();
@@ -302,7 +392,9 @@ void SdlBackend::DrawScene(Engine& engine) {
         return;
     }
     ++partialFrames_;
+    shownParts_ = parts;
     for (const Rect& part : parts) {
+        partialPixels_ += double(part.width) * double(part.height);
         renderer_->SetFrameClip(&part);
         scene_.Submit(*renderer_);
     }
@@ -312,8 +404,27 @@ void SdlBackend::DrawScene(Engine& engine) {
 void SdlBackend::Present(Engine& engine) {
     (void)engine;
     if (!renderer_ || skipPresent_) return;
-    renderer_->Present();
     ++presented_;
+    if (!windowSurface_) {
+        renderer_->Present();
+        return;
+    }
+    renderer_->Flush();
+    if (shownParts_.empty()) {
+        if (SDL_UpdateWindowSurface(window_) != 0) Log::Warning("sdl", std::string("Present failed: ") + SDL_GetError());
+        return;
+    }
+    // Only the redrawn parts travel to the screen, on whole pixels as they were clipped.
+    std::vector<SDL_Rect> rects;
+    rects.reserve(shownParts_.size());
+    for (const Rect& part : shownParts_) {
+        const int x0 = std::max(0, int(std::floor(part.x))), y0 = std::max(0, int(std::floor(part.y)));
+        const int x1 = std::min(windowSurface_->w, int(std::ceil(part.xMax())));
+        const int y1 = std::min(windowSurface_->h, int(std::ceil(part.yMax())));
+        if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0)
+        Log::Warning("sdl", std::string("Present failed: ") + SDL_GetError());
 }
 
 ScreenInfo SdlBackend::screen() const {

@@ -3,13 +3,15 @@
 // vsync on, F11 toggles full screen. Events go to the engine's input (positions in drawable
 // pixels, origin bottom-left). The engine draws only frames in which something changed; a
 // frame whose picture still matches the last one is not rasterised or presented; an idle loop
-// waits for events here (with a timeout, so timers still run) instead of spinning.
+// waits for events here (with a timeout, so timers still run) instead of spinning. On a GL that
+// draws on the CPU the window draws into its own surface and shows only the parts that changed.
 //
 // Features: mouse (buttons, wheel), touch fingers (not doubled as mouse), keys, focus pause,
 // quit, resize, HiDPI pixels, vsync (falls back to the software renderer), links, SDL audio.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/render/frame_damage.h"
 #include "platform/engine/render/renderer.h"
@@ -18,9 +20,17 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace qb::engine {
+
+/// How the window's picture reaches the screen.
+enum class WindowPresent {
+    Auto,      ///< the window's own surface when the GPU renderer turns out to be a software GL
+    Renderer,  ///< SDL's accelerated renderer (falls back to its software one)
+    Surface,   ///< SDL's software renderer on the window's surface, showing only changed parts
+};
 
 struct SdlBackendSettings {
     std::string title = "Quillbay";
@@ -35,6 +45,8 @@ struct SdlBackendSettings {
     int recheckMs = 500;
     /// Draw into a kept picture and redraw only the changed part of it each frame.
     bool keepPicture = true;
+    /// QB_WINDOW_PRESENT=renderer|surface in the environment overrides it.
+    WindowPresent present = WindowPresent::Auto;
 };
 
 class SdlBackend : public IRenderBackend {
@@ -68,14 +80,23 @@ public:
     std::int64_t presentedFrames() const { return presented_; }
     /// Of those, the ones redrawn only where they changed.
     std::int64_t partialFrames() const { return partialFrames_; }
+    /// True when the window draws into its own surface and shows only the parts that changed.
+    bool drawsIntoWindowSurface() const { return windowSurface_ != nullptr; }
 
 private:
     void Handle(Engine& engine, const SDL_Event& e);
+    bool OpenWindow();
+    bool OpenRenderer();
+    bool OpenWindowSurface();
+    void CloseDrawing();
     Vector2 ToPixels(float x, float y) const;
 
     SdlBackendSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Surface* windowSurface_ = nullptr;  // the window's, in surface mode
+    bool surfaceStale_ = false;             // resized: the surface is fetched again
+    std::vector<Rect> shownParts_;          // parts to show this frame, empty for all
     std::unique_ptr<SdlRenderer> renderer_;
     SceneRenderer scene_;
     bool vsyncOn_ = false;
@@ -87,6 +108,7 @@ private:
     bool skipPresent_ = false;  ///< this frame's picture matched the last one
     std::int64_t presented_ = 0;
     std::int64_t partialFrames_ = 0;
+    double partialPixels_ = 0.0;
     FrameDamage damage_, shownDamage_;
     Vector2 shownSize_;
     std::uint64_t lastBuildTicks_ = 0;

@@ -39,6 +39,24 @@ TEST(Audio, LongSineChordsStayOnTheExactWave) {
     EXPECT_LT(worst, 1e-5);
 }
 
+TEST(Audio, ALazyClipIsSynthesisedOnceWhenFirstHeardOrMeasured) {
+    int made = 0;
+    auto clip = AudioClip::Lazy("tune", [&] {
+        ++made;
+        return AudioClip::Tone("tune", 440.f, 0.1f);
+    });
+    EXPECT_FALSE(clip->realised());
+    EXPECT_EQ(made, 0) << "nothing is synthesised before it is needed";
+    EXPECT_EQ(clip->samples(), 4410);
+    EXPECT_NEAR(clip->length(), 0.1f, 1e-4f);
+    EXPECT_EQ(clip->data(), AudioClip::Tone("x", 440.f, 0.1f)->data());
+    EXPECT_EQ(made, 1);
+
+    auto broken = AudioClip::Lazy("broken", [] { return std::shared_ptr<AudioClip>(); });
+    EXPECT_EQ(broken->samples(), 0) << "a clip that can't be made is silent";
+    EXPECT_FLOAT_EQ(broken->length(), 0.f);
+}
+
 TEST(Audio, SourcesPlayLoopFadeAndStopOnTheFrameClock) {
     HeadlessFixture fx;  // 1/60 s frames
     auto* src = GameObject::Create("music")->AddComponent<AudioSource>();

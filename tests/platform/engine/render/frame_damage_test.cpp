@@ -51,6 +51,7 @@ protected:
         scene.Build(fx.world(), {float(kW), float(kH)});
         shown.Take(scene);
         scene.Submit(*kept);
+        kept->Flush();
     }
 
     // Draws the next frame into the kept picture only where it changed, and whole elsewhere;
@@ -68,12 +69,14 @@ protected:
         kept->SetFrameClip(nullptr);
         shown = now;
         scene.Submit(*whole);
+        kept->Flush();
+        whole->Flush();
         return parts;
     }
 
     bool SamePictures() const {
-        const SDL_Surface* a = kept->surface();
-        const SDL_Surface* b = whole->surface();
+        const SDL_Surface* a = keptSurface ? keptSurface : kept->surface();
+        const SDL_Surface* b = wholeSurface ? wholeSurface : whole->surface();
         for (int y = 0; y < kH; ++y)
             if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
                             static_cast<const char*>(b->pixels) + y * b->pitch, std::size_t(kW) * 4) != 0)
@@ -92,6 +95,40 @@ protected:
     SceneRenderer scene;
     FrameDamage shown;
     std::unique_ptr<SdlRenderer> kept, whole;
+    SDL_Surface* keptSurface = nullptr;  // set when the renderers draw into surfaces of their own
+    SDL_Surface* wholeSurface = nullptr;
+};
+
+// Drawing into a window's own surface: upright pictures are drawn as copies of a kept copy
+// scaled to their size, turned ones as triangles.
+class WindowSurfaceDamageTest : public FrameDamageTest {
+protected:
+    void SetUp() override {
+        FrameDamageTest::SetUp();
+        // The layout an X11 window's surface has.
+        keptSurface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        wholeSurface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_TRUE(keptSurface && wholeSurface);
+        kept = SdlRenderer::CreateForWindowSurface(keptSurface);
+        whole = SdlRenderer::CreateForWindowSurface(wholeSurface);
+        ASSERT_TRUE(kept && whole && kept->keepsPicture());
+    }
+    void TearDown() override {
+        kept.reset();
+        whole.reset();
+        SDL_FreeSurface(keptSurface);
+        SDL_FreeSurface(wholeSurface);
+    }
+
+    SpriteRenderer* Picture(SpritePtr sprite, Vector3 pos, Vector3 scale, int order) {
+        auto* go = GameObject::Create("picture");
+        go->transform()->position(pos);
+        go->transform()->localScale(scale);
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite(std::move(sprite));
+        sr->sortingOrder(order);
+        return sr;
+    }
 };
 
 TEST_F(FrameDamageTest, ChangesRedrawOnlyTheirPartsAndMatchAWholeFrame) {
@@ -155,6 +192,46 @@ TEST_F(FrameDamageTest, ABlurOverAChangeRedrawsItsWholeAreaAndMostOfTheScreenRed
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0], Rect(0.f, 0.f, float(kW), float(kH)));
     EXPECT_TRUE(SamePictures());
+}
+
+TEST_F(WindowSurfaceDamageTest, PartsOfScaledAndTurnedPicturesMatchAWholeFrame) {
+    // A backdrop larger than the screen on every side, a scaled picture, a turned one.
+    Picture(ArtKit::TileBack(), {0.f, 0.f, 0.f}, {12.f, 12.f, 1.f}, 0);
+    SpriteRenderer* ball = Picture(ArtKit::Circle(), {-1.f, 1.f, 0.f}, {2.3f, 2.3f, 1.f}, 1);
+    SpriteRenderer* turned = Picture(ArtKit::TileFrame(), {1.f, -2.f, 0.f}, {1.7f, 1.7f, 1.f}, 2);
+    turned->transform()->localEulerAngles({0.f, 0.f, 20.f});
+    // A shine in one corner and a grey picture in another: effects outside a part are left out.
+    auto shine = Material::Create("Shine");
+    shine->SetFloat("_ShineLocation", 0.3f);
+    Picture(ArtKit::TileBack(), {1.8f, 3.5f, 0.f}, {1.f, 1.f, 1.f}, 3)->material(shine);
+    auto grey = Material::Create("Greyscale");
+    grey->SetFloat("_GrayscaleAmount", 1.f);
+    Picture(ArtKit::Circle(), {-0.6f, -3.4f, 0.f}, {1.f, 1.f, 1.f}, 3)->material(grey);
+    First();
+    EXPECT_GE(kept->scaledCopies(), 2u) << "the backdrop and the ball are scaled copies";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a colour", [&] { ball->color(Color(1.f, 0.5f, 0.5f, 0.8f)); }},
+        {"a small move", [&] { ball->transform()->position({-0.9f, 1.05f, 0.f}); }},
+        {"a new size (a breath)", [&] { ball->transform()->localScale({2.41f, 2.37f, 1.f}); }},
+        {"the size before again", [&] { ball->transform()->localScale({2.3f, 2.3f, 1.f}); }},
+        {"a turn", [&] { turned->transform()->localEulerAngles({0.f, 0.f, 27.f}); }},
+        {"a move over the turned one", [&] { ball->transform()->position({0.6f, -1.6f, 0.f}); }},
+        {"the shine moves on", [&] { shine->SetFloat("_ShineLocation", 0.6f); }},
+        {"a move across the grey one", [&] { ball->transform()->position({0.1f, -2.4f, 0.f}); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const std::vector<Rect> parts = Next();
+        SCOPED_TRACE(s.what);
+        EXPECT_FALSE(parts.empty());
+        EXPECT_LT(Area(parts), 0.3f * kW * kH);
+        EXPECT_TRUE(SamePictures());
+    }
 }
 
 }  // namespace
