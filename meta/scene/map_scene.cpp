@@ -11,6 +11,7 @@
 #include "core/base/log.h"
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
+#include "meta/panels/building_panel.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
 #include "meta/scene/map_object_fx.h"
@@ -170,6 +171,22 @@ public:
             const PropertyCache& p = _properties[i];
             _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
             _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
+        }
+        // Under the map's own panels: the price widgets over the buildings in view.
+        BuildingPanel::Create(canvas);
+        for (std::size_t i = 0; i < _views.size(); ++i) {
+            auto* sight = _views[i].body->gameObject()->AddComponent<BuildingSight>();
+            sight->building.body = static_cast<RectTransform*>(_views[i].body->transform());
+            sight->building.entity = _entities[i];
+            Handle<MapView> self(this);
+            sight->building.price = [self, i]() -> std::optional<int> {
+                const MapView* view = self.get();
+                if (!view) return std::nullopt;
+                const BuildingView& v = view->_views[i];
+                // A new skin waiting for its build shows no price, as its flag shows none.
+                if (v.pendingBuild || v.effect || v.reveal < 1.f) return std::nullopt;
+                return CheapestToBuy(Profile(), view->_properties[i]);
+            };
         }
         BuildBottomPanel();
         BuildSkinPanel();
