@@ -148,7 +148,7 @@ void BuildingPanel::Update() {
         const bool show = price && camera && !focus;
         if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);
         if (!show) continue;
-        w.text->text(LocalizationService::Instance().Get("building_panel", "price", {*price}));
+        w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));
         // It stands under the building, clear of its name.
         Vector3 corners[4];
         body->GetWorldCorners(corners);

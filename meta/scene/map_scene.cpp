@@ -183,8 +183,8 @@ public:
                 const MapView* view = self.get();
                 if (!view) return std::nullopt;
                 const BuildingView& v = view->_views[i];
-                // A new skin waiting for its build shows no price, as its flag shows none.
-                if (v.pendingBuild || v.effect || v.reveal < 1.f) return std::nullopt;
+                // A new skin waiting for its build, or a bonus level to play, shows no price.
+                if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->playVariant()) return std::nullopt;
                 return CheapestToBuy(Profile(), view->_properties[i]);
             };
         }
@@ -650,10 +650,16 @@ private:
             v.shown = shown;
             v.owned = owned;
             // The flag offers the cheapest skin still to buy; it waits while a new one is built.
+            // A bonus level of the skin on show still to play asks for play instead.
             if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {
-                const std::optional<int> price = CheapestToBuy(profile, p);
-                const int stars = current && current->hasStars() ? current->stars().amount : 0;
-                v.flag->Show(price, price && stars >= *price);
+                const PriceForSkin* onShow = ShownPrice(i);
+                if (onShow && !onShow->minigame.IsClassic() && !onShow->minigame.IsAlreadyPlayed(profile)) {
+                    v.flag->ShowPlay(onShow->build.isFree() ? 0 : onShow->build.Amount());
+                } else {
+                    const std::optional<int> price = CheapestToBuy(profile, p);
+                    const int stars = current && current->hasStars() ? current->stars().amount : 0;
+                    v.flag->Show(price, price && stars >= *price);
+                }
             }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
             // A new skin comes in from transparent: the building effect holds its alpha.
