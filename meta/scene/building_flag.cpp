@@ -4,6 +4,7 @@
 
 #include "app/language/language.h"
 #include "app/media/vibration_service.h"
+#include "core/random/rand.h"
 #include "model/manage/services.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
@@ -19,6 +20,7 @@ using namespace qb::engine;
 
 const Color kGold = Color::FromHex(0xF6C23E);
 const Color kGrey = Color::FromHex(0xA7A29A);
+const Color kPlay = Color::FromHex(0x7BC96F);
 
 /// The press darkens the marker by this much.
 constexpr float kPress = 0.15f;
@@ -124,7 +126,22 @@ float BuildingFlag::Pause() const {
     return std::sin(4.f * (p.x * p.x + p.y * p.y + p.z * p.z)) + 1.f;
 }
 
+void BuildingFlag::ShowPlay(int skinPrice) {
+    const int price = skinPrice / 2;
+    const bool fresh = !_play || !_price;
+    _play = true;
+    _canBuy = true;
+    _price = price;
+    _label->text(LocalizationService::Instance().Get("map_prices", "flag_play", {price}));
+    if (fresh) Appear();
+}
+
 void BuildingFlag::Show(std::optional<int> price, bool canBuy) {
+    // From the play variant the build variant pops in anew.
+    if (_play) {
+        _play = false;
+        if (price && _price) _price.reset();
+    }
     const bool appear = price && !_price;
     const bool gone = !price && _price;
     const bool changed = price && _price && (*price != *_price || canBuy != _canBuy);
@@ -135,12 +152,12 @@ void BuildingFlag::Show(std::optional<int> price, bool canBuy) {
     else if (gone) Disappear();
     else if (changed) {
         Tint();
-        Shine(_canBuy && _bob);
+        Shine(_canBuy && !_play && _bob);
         ScaleTo(_marker, MarkerScale(), 0.15f, tween::Ease::InOutSine)->SetTarget(this);
     }
 }
 
-void BuildingFlag::Tint() { _markerImage->color(Pressed(_canBuy ? kGold : kGrey, _pressed)); }
+void BuildingFlag::Tint() { _markerImage->color(Pressed(_play ? kPlay : _canBuy ? kGold : kGrey, _pressed)); }
 
 void BuildingFlag::Shine(bool on) {
     Handle<Image> image(_markerImage);
@@ -168,7 +185,7 @@ void BuildingFlag::Press(bool down) {
     if (!shown() || !gameObject()->activeSelf() || down == _pressed) return;
     _pressed = down;
     Tint();
-    const float to = down ? (_canBuy ? 1.045f : 0.95f) : MarkerScale();
+    const float to = down ? (_play ? 1.14f : _canBuy ? 1.045f : 0.95f) : MarkerScale();
     ScaleTo(_marker, to, 0.15f, tween::Ease::Linear)->SetTarget(this);
 }
 
@@ -208,6 +225,7 @@ void BuildingFlag::Appear() {
     Group(_marker->gameObject())->alpha(0.f);
     Group(_shadow->gameObject())->alpha(0.f);
     auto seq = tween::Tweens::NewSequence();
+    if (appearWaitMax > 0.f && Rand::HasGlobal()) seq->AppendInterval(Rand::global().Float(0.f, appearWaitMax));
     seq->Append(ScaleTo(_marker, MarkerScale(), appearDuration, tween::Ease::OutBack));
     seq->Join(FadeTo(_marker->gameObject(), 1.f, appearDuration * 0.5f));
     seq->Join(ScaleTo(_shadow, 1.f, appearDuration, tween::Ease::OutBack));
@@ -239,7 +257,7 @@ void BuildingFlag::Idle() {
     _bob->SetLoops(-1, tween::LoopType::Yoyo);
     _bob->SetDelay(Pause());
     _bob->SetTarget(this);
-    if (_canBuy) Shine(true);
+    if (_canBuy && !_play) Shine(true);
 }
 
 void BuildingFlag::Disappear() {

@@ -26,12 +26,18 @@ public:
     /// The price to show (none: the flag goes) and whether the stars cover it; cheap to call
     /// every frame, only changes animate.
     void Show(std::optional<int> price, bool canBuy);
+    /// The play variant: the bonus level of the skin on show waits to be played, for half of
+    /// that skin's price (rounded down). Never grey, never shining.
+    void ShowPlay(int skinPrice);
+    bool playVariant() const { return _play; }
+    /// The price on the label (none: no flag).
+    std::optional<int> price() const { return _price; }
     bool shown() const { return _price.has_value(); }
     bool canBuy() const { return _canBuy; }
     engine::RectTransform* marker() const { return _marker; }
     /// The shine is sweeping (affordable only).
     bool shining() const { return _shineSeq && _shineSeq->IsActive(); }
-    float MarkerScale() const { return _canBuy ? 1.1f : 1.f; }
+    float MarkerScale() const { return _play ? 1.2f : _canBuy ? 1.1f : 1.f; }
 
     /// The building under the flag is pressed (down) or let go.
     void Press(bool down);
@@ -47,6 +53,8 @@ public:
     float halfBob = 0.8f;
     float bobHeight = 24.f;
     float appearDuration = 0.4f;
+    /// Each flag waits up to this long before it pops in, so that a map's flags don't pop as one.
+    float appearWaitMax = 0.5f;
     float disappearDuration = 0.2f;
 
 private:
@@ -64,6 +72,7 @@ private:
     engine::Vector2 _rest{};
     std::optional<int> _price;
     bool _canBuy = false;
+    bool _play = false;
     tween::TweenPtr _bob;
     tween::TweenPtr _shineSeq;
     bool _pressed = false;

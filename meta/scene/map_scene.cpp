@@ -11,6 +11,7 @@
 #include "core/base/log.h"
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
+#include "meta/panels/building_panel.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
 #include "meta/scene/map_object_fx.h"
@@ -170,6 +171,22 @@ public:
             const PropertyCache& p = _properties[i];
             _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
             _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
+        }
+        // Under the map's own panels: the price widgets over the buildings in view.
+        BuildingPanel::Create(canvas);
+        for (std::size_t i = 0; i < _views.size(); ++i) {
+            auto* sight = _views[i].body->gameObject()->AddComponent<BuildingSight>();
+            sight->building.body = static_cast<RectTransform*>(_views[i].body->transform());
+            sight->building.entity = _entities[i];
+            Handle<MapView> self(this);
+            sight->building.price = [self, i]() -> std::optional<int> {
+                const MapView* view = self.get();
+                if (!view) return std::nullopt;
+                const BuildingView& v = view->_views[i];
+                // A new skin waiting for its build, or a bonus level to play, shows no price.
+                if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->playVariant()) return std::nullopt;
+                return CheapestToBuy(Profile(), view->_properties[i]);
+            };
         }
         BuildBottomPanel();
         BuildSkinPanel();
@@ -633,10 +650,16 @@ private:
             v.shown = shown;
             v.owned = owned;
             // The flag offers the cheapest skin still to buy; it waits while a new one is built.
+            // A bonus level of the skin on show still to play asks for play instead.
             if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {
-                const std::optional<int> price = CheapestToBuy(profile, p);
-                const int stars = current && current->hasStars() ? current->stars().amount : 0;
-                v.flag->Show(price, price && stars >= *price);
+                const PriceForSkin* onShow = ShownPrice(i);
+                if (onShow && !onShow->minigame.IsClassic() && !onShow->minigame.IsAlreadyPlayed(profile)) {
+                    v.flag->ShowPlay(onShow->build.isFree() ? 0 : onShow->build.Amount());
+                } else {
+                    const std::optional<int> price = CheapestToBuy(profile, p);
+                    const int stars = current && current->hasStars() ? current->stars().amount : 0;
+                    v.flag->Show(price, price && stars >= *price);
+                }
             }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
             // A new skin comes in from transparent: the building effect holds its alpha.

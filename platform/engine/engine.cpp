@@ -12,6 +12,7 @@
 #include "platform/engine/frame_changes.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/render/visibility.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
 #include "platform/tween/tween.h"
@@ -187,6 +188,8 @@ void Engine::RunFrame() {
     world_->RunLateUpdate();
     audio_->Tick(clock_.unscaledDeltaTime());
 
+    // Before the picture, with or without one: what came into a camera's view, or left it.
+    RenderVisibility::Update(*world_);
     // A frame in which nothing shown changed and no input arrived draws nothing.
     const bool draw = drawnFrames_ == 0 || FrameChanges::stamp() != drawnStamp_ || backend_->WantsDraw(*this);
     if (draw) {

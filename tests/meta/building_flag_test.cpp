@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/random/rand.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -80,6 +85,49 @@ TEST_F(BuildingFlagTest, APunchDipsTheFlagAndEndsAtItsSize) {
     EXPECT_LT(flag->transform()->localScale().x, 0.99f);
     Seconds(0.2f);
     EXPECT_FLOAT_EQ(flag->transform()->localScale().x, 1.f);
+}
+
+TEST_F(BuildingFlagTest, ThePlayVariantAsksForHalfTheSkinsPriceAndNeverGreysOrShines) {
+    struct Case {
+        int skinPrice;
+        int label;
+    } const cases[] = {{7, 3}, {8, 4}};
+    for (const Case& c : cases) {
+        flag->Show(std::nullopt, false);
+        Seconds(0.5f);
+        flag->ShowPlay(c.skinPrice);
+        Seconds(3.f);
+        EXPECT_TRUE(flag->playVariant());
+        EXPECT_EQ(flag->price(), c.label);
+        EXPECT_NEAR(Scale(), 1.2f, 1e-4f);
+        EXPECT_FALSE(flag->shining());
+    }
+    // Back to a price to pay: the build variant pops in, grey while the stars fall short.
+    flag->Show(20, false);
+    Seconds(1.f);
+    EXPECT_FALSE(flag->playVariant());
+    EXPECT_NEAR(Scale(), 1.f, 1e-4f);
+}
+
+TEST_F(BuildingFlagTest, FlagsPopInEachAfterItsOwnWaitOfAtMostHalfASecond) {
+    Rand::InitState(7);
+    std::vector<BuildingFlag*> flags;
+    for (int i = 0; i < 6; ++i)
+        flags.push_back(BuildingFlag::Create(GameObject::Create("B" + std::to_string(i))->AddComponent<RectTransform>(), {0.f, 100.f}));
+    for (BuildingFlag* f : flags) f->Show(5, true);
+    std::vector<int> poppedAt(flags.size(), -1);
+    for (int frame = 0; frame < 60; ++frame) {
+        fx.Step(1);
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            if (poppedAt[i] < 0 && flags[i]->marker()->gameObject()->GetComponent<CanvasGroup>()->alpha() > 0.f)
+                poppedAt[i] = frame;
+    }
+    Rand::ResetGlobal();
+    for (int at : poppedAt) {
+        EXPECT_GE(at, 0);
+        EXPECT_LE(at, 31);
+    }
+    EXPECT_GT(*std::max_element(poppedAt.begin(), poppedAt.end()), *std::min_element(poppedAt.begin(), poppedAt.end()));
 }
 
 }  // namespace

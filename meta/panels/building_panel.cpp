@@ -1,0 +1,179 @@
+#include "meta/panels/building_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/language/language.h"
+#include "core/base/log.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
+#include "model/game/GameMatcher.h"
+#include "model/input/InputContext.h"
+#include "model/input/InputEntity.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+
+namespace qb {
+namespace {
+
+using namespace qb::engine;
+
+BuildingPanel*& LivePanel() {
+    static BuildingPanel* panel = nullptr;
+    return panel;
+}
+
+/// Some building is in focus: its skin panel is open or it is being built.
+bool BuildingInFocus() {
+    for (GameEntity* e : Contexts::sharedInstance().game().GetGroup(GameMatcher::Focus()).GetEntities())
+        if (e->hasBuilderObject()) return true;
+    return false;
+}
+
+float SmoothStep(float x, float a, float b) {
+    const float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+}
+
+}  // namespace
+
+BuildingPanel* BuildingPanel::Create(Transform* canvas) {
+    GameObject* go = GameObject::Create("BuildingPanel", canvas);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin({0.f, 0.f});
+    rt->anchorMax({1.f, 1.f});
+    rt->sizeDelta({0.f, 0.f});
+    return go->AddComponent<BuildingPanel>();
+}
+
+BuildingPanel* BuildingPanel::Live() { return LivePanel(); }
+
+void BuildingPanel::OnDestroy() {
+    if (LivePanel() == this) LivePanel() = nullptr;
+    _widgets.clear();
+}
+
+bool BuildingPanel::shown() const {
+    return std::any_of(_widgets.begin(), _widgets.end(), [](const Widget& w) { return w.root->gameObject()->activeSelf(); });
+}
+
+RectTransform* BuildingPanel::WidgetOf(const RectTransform* body) const {
+    for (const Widget& w : _widgets)
+        if (w.building.body == body) return w.root;
+    return nullptr;
+}
+
+void BuildingPanel::BecameVisible(const Building& building) {
+    if (!building.body || !building.entity || WidgetOf(building.body)) return;
+    Widget w;
+    w.building = building;
+    GameObject* go = GameObject::Create(building.body->gameObject()->name() + "Widget", transform());
+    w.root = go->AddComponent<RectTransform>();
+    w.root->sizeDelta({150.f, 58.f});
+    w.group = go->AddComponent<CanvasGroup>();
+    auto* back = go->AddComponent<Image>();
+    back->sprite(ArtKit::RoundedPanel(26, Color::FromHex(0xFFF6E0), Color::FromHex(0x8A5A3B), 3));
+    back->type(Image::Type::Sliced);
+    auto* button = go->AddComponent<Button>();
+    GameEntity* entity = building.entity;
+    Handle<BuildingPanel> self(this);
+    button->onClick().AddListener([self, entity] {
+        if (auto* panel = self.get()) panel->Click(entity);
+    });
+    GameObject* icon = GameObject::Create("Price", w.root);
+    w.priceIcon = icon->AddComponent<RectTransform>();
+    w.priceIcon->sizeDelta({150.f, 58.f});
+    w.text = icon->AddComponent<engine::Text>();
+    w.text->fontSize(28.f);
+    w.text->alignment(TextAnchor::MiddleCenter);
+    w.text->color(Color::FromHex(0x4A2E1C));
+    w.text->raycastTarget(false);
+    go->SetActive(false);
+    _widgets.push_back(w);
+    Update();
+}
+
+void BuildingPanel::BecameInvisible(const RectTransform* body) {
+    for (std::size_t i = 0; i < _widgets.size(); ++i)
+        if (_widgets[i].building.body == body) {
+            Remove(i);
+            return;
+        }
+}
+
+void BuildingPanel::Remove(std::size_t index) {
+    GameObject::Destroy(_widgets[index].root->gameObject());
+    _widgets.erase(_widgets.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void BuildingPanel::Click(GameEntity* entity) {
+    if (!entity || !entity->isEnabled()) return;
+    if (entity->hasFocus()) {
+        Log::Info("Map", "Buy " + (entity->hasBuilderObject() ? entity->builderObject().id.ToString() : std::string()));
+        return;
+    }
+    // The building hears a click as from the map's own input.
+    InputEntity* click = Contexts::sharedInstance().input().CreateEntity();
+    click->AddTouchType(TypeTouch::Click);
+    click->AddTouchEntity(entity);
+}
+
+float BuildingPanel::Visibility(Vector2 viewport, float width, float height, Vector2 fadeout) {
+    float dx = 2.f * viewport.x - 1.f, dy = 2.f * viewport.y - 1.f;
+    if (width < height) dy *= height / width;
+    else dx *= width / height;
+    return 1.f - SmoothStep(std::sqrt(dx * dx + dy * dy), fadeout.x, fadeout.y);
+}
+
+void BuildingPanel::Update() {
+    LivePanel() = this;
+    const Camera* camera = Camera::main();
+    const bool focus = BuildingInFocus();
+    auto* panel = static_cast<RectTransform*>(transform());
+    for (std::size_t i = _widgets.size(); i-- > 0;) {
+        Widget& w = _widgets[i];
+        RectTransform* body = w.building.body;
+        GameEntity* entity = w.building.entity;
+        if (!body || !body->gameObject() || !entity || !entity->isEnabled()) {
+            Remove(i);
+            continue;
+        }
+        const std::optional<int> price = w.building.price ? w.building.price() : std::nullopt;
+        const bool show = price && camera && !focus;
+        if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);
+        if (!show) continue;
+        w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));
+        // It stands under the building, clear of its name.
+        Vector3 corners[4];
+        body->GetWorldCorners(corners);
+        const Vector3 under((corners[0].x + corners[3].x) * 0.5f, corners[0].y, corners[0].z);
+        const Vector3 screen = camera->WorldToScreenPoint(under);
+        Vector2 local;
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, {screen.x, screen.y}, nullptr, local)) {
+            const Rect r = panel->rect();
+            const Vector2 pivot = panel->pivot();
+            w.root->anchoredPosition({local.x + r.width * (pivot.x - 0.5f), local.y + r.height * (pivot.y - 0.5f)});
+        }
+        const Vector3 vp = camera->WorldToViewportPoint(under);
+        const float v = Visibility({vp.x, vp.y}, float(camera->pixelWidth()), float(camera->pixelHeight()), fadeout);
+        w.group->alpha(v);
+        const float k = v < 0.f ? 0.8f : 0.8f + 0.2f * std::min(v, 1.f);
+        w.priceIcon->localScale({k, k, 1.f});
+    }
+}
+
+void BuildingSight::OnBecameVisible() {
+    if (BuildingPanel* panel = BuildingPanel::Live()) panel->BecameVisible(building);
+}
+
+void BuildingSight::OnBecameInvisible() {
+    if (BuildingPanel* panel = BuildingPanel::Live()) panel->BecameInvisible(building.body);
+}
+
+}  // namespace qb

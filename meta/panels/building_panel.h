@@ -1,0 +1,87 @@
+#pragma once
+// Price widgets over the buildings in view: each building the camera sees with a skin still to
+// buy wears a small button with its cheapest price; pressing it clicks the building. The
+// widgets fade and shrink towards the screen's edges and all go while a building is in focus
+// (its skin panel open, or its build running).
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/render/visibility.h"
+
+namespace qb::engine {
+class CanvasGroup;
+class RectTransform;
+class Text;
+}  // namespace qb::engine
+
+namespace qb {
+
+class GameEntity;
+
+class BuildingPanel final : public engine::Behaviour {
+public:
+    /// The building behind a widget: its drawn body, its entity, and its cheapest price to buy
+    /// (none: nothing left to buy, no widget).
+    struct Building {
+        engine::RectTransform* body = nullptr;
+        GameEntity* entity = nullptr;
+        std::function<std::optional<int>()> price;
+    };
+
+    /// The panel stretched over `canvas`, under whatever is made after it.
+    static BuildingPanel* Create(engine::Transform* canvas);
+    /// The live panel (null when none).
+    static BuildingPanel* Live();
+
+    /// A building came into the camera's view: it gets its widget unless it has one.
+    void BecameVisible(const Building& building);
+    /// A building left the view: its widget goes.
+    void BecameInvisible(const engine::RectTransform* body);
+
+    /// Opacity of a widget at viewport point (vx, vy) of a camera of pixel size w x h: whole
+    /// near the middle, fading out between `fadeout`.x and `fadeout`.y (distances in half heights
+    /// or half widths, whichever side is shorter).
+    static float Visibility(engine::Vector2 viewport, float width, float height, engine::Vector2 fadeout);
+
+    /// Widgets made, shown or not.
+    std::size_t widgetCount() const { return _widgets.size(); }
+    /// The panel shows (some widget, no building in focus).
+    bool shown() const;
+    /// The widget's root for a building (null: none).
+    engine::RectTransform* WidgetOf(const engine::RectTransform* body) const;
+
+    /// On a tall screen the top and bottom edges stand 1.78 half widths out: widgets fade from
+    /// there on and are gone past the corners.
+    engine::Vector2 fadeout{1.3f, 1.85f};
+
+    void Update() override;
+    void OnDestroy() override;
+    std::string TypeName() const override { return "BuildingPanel"; }
+
+private:
+    struct Widget {
+        Building building;
+        engine::RectTransform* root = nullptr;
+        engine::RectTransform* priceIcon = nullptr;
+        engine::Text* text = nullptr;
+        engine::CanvasGroup* group = nullptr;
+    };
+    void Click(GameEntity* entity);
+    void Remove(std::size_t index);
+    std::vector<Widget> _widgets;
+};
+
+/// On a building's drawn body: tells the live building panel when the body comes into the
+/// camera's view and leaves it.
+class BuildingSight final : public engine::VisibilityListener {
+public:
+    BuildingPanel::Building building;
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+    std::string TypeName() const override { return "BuildingSight"; }
+};
+
+}  // namespace qb

@@ -1,0 +1,150 @@
+// The price widgets over the map's buildings in the real game, driven by the pointer: each
+// building in the camera's view with a skin still to buy wears its cheapest price, a press on
+// it opens that building's skins, the widgets go while a building is in focus, and a building
+// zoomed out of view loses its widget until it comes back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "meta/panels/building_panel.h"
+#include "meta/scene/building_flag.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
+#include "model/manage/services.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/profile_flags.h"
+#include "model/root/Contexts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/text.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "services/service_interfaces.h"
+#include "tests/game/game_run.h"
+#include "tests/game/scripted_player.h"
+#include "tests/support/output_dir.h"
+
+namespace qb::testing {
+namespace {
+
+constexpr const char* kMap = "Builder-Map_01";
+
+class MapBuildingPanelTest : public GameRunTest {
+protected:
+    MapBuildingPanelTest() : GameRunTest("qb_map_widgets") {}
+
+    ::testing::AssertionResult ReachMap() {
+        for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
+            if (!run->PlaysLevel(level) || !run->WinLevel(true)) return ::testing::AssertionFailure() << "level " << level;
+            if (!run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500))
+                return ::testing::AssertionFailure() << "after level " << level;
+        }
+        ProfileContext& profile = Contexts::sharedInstance().profile();
+        if (!run->StepUntil([&] { return run->Scene() == kMap && Camera() && ProfileFlags::IsSet(profile, ProfileFlags::GdprAccepted()) &&
+                                         run->Window().empty(); }, 1500))
+            return ::testing::AssertionFailure() << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+        if (!run->StepUntil([&] { return ServicesInstance::Input() && ServicesInstance::Input()->enabled() && !Camera()->isAnimated() &&
+                                         Camera()->isInteractive(); }, 300))
+            return ::testing::AssertionFailure() << "the map takes no input";
+        run->engine.Step(5);
+        return ::testing::AssertionSuccess();
+    }
+    GameEntity* Camera() { return Contexts::sharedInstance().game().cameraEntity(); }
+    engine::Transform* Canvas() {
+        engine::GameObject* go = engine::GameObject::Find("Canvas");
+        return go ? go->transform() : nullptr;
+    }
+    /// The widget's price as shown, empty when the building has no widget on screen.
+    std::string Widget(const std::string& building) {
+        engine::Transform* t = Canvas() ? Canvas()->Find("BuildingPanel/" + building + "Widget") : nullptr;
+        if (!t || !t->gameObject()->activeInHierarchy()) return "";
+        return t->Find("Price")->gameObject()->GetComponent<engine::Text>()->text();
+    }
+    std::string FlagText(const std::string& building) {
+        engine::Transform* t = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/" + building + "Flag");
+        auto* flag = t ? t->gameObject()->GetComponent<BuildingFlag>() : nullptr;
+        if (!flag || !flag->shown()) return "";
+        return flag->marker()->Find("Price")->gameObject()->GetComponent<engine::Text>()->text();
+    }
+    bool Active(const std::string& path) {
+        engine::Transform* t = Canvas() ? Canvas()->Find(path) : nullptr;
+        return t && t->gameObject()->activeInHierarchy();
+    }
+    /// A press at `from`, moved in steps by `by`, then released.
+    void DragBy(engine::Vector2 from, engine::Vector2 by) {
+        run->engine.MouseDown(from.x, from.y);
+        run->engine.Step();
+        for (int i = 1; i <= 12; ++i) {
+            const float f = static_cast<float>(i) / 12.f;
+            run->engine.MouseMove(from.x + by.x * f, from.y + by.y * f);
+            run->engine.Step();
+        }
+        run->engine.MouseUp(from.x + by.x, from.y + by.y);
+        run->engine.Step(2);
+    }
+    bool Seen(const std::string& building) {
+        engine::Transform* t = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/" + building);
+        return t && engine::RenderVisibility::SeenBy(*t->gameObject(), *engine::Camera::main());
+    }
+};
+
+TEST_F(MapBuildingPanelTest, BuildingsInViewWearTheirPriceAndAPressOnItOpensTheirSkins) {
+    ASSERT_TRUE(ReachMap());
+    const std::vector<std::string> buildings{"Lighthouse", "Bakery", "Harbour", "Mill", "Chapel"};
+    // Every building the camera sees wears the price its flag offers.
+    int shown = 0;
+    for (const std::string& b : buildings) {
+        if (!Seen(b)) continue;
+        ++shown;
+        EXPECT_EQ(Widget(b), FlagText(b)) << b;
+        EXPECT_NE(Widget(b), "") << b;
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_building_widgets.png"));
+
+    // Dragged far to the side, the buildings out of view lose their widgets; dragged back they
+    // come again.
+    DragBy({450.f, 600.f}, {-400.f, 0.f});
+    DragBy({450.f, 600.f}, {-400.f, 0.f});
+    std::vector<std::string> gone;
+    for (const std::string& b : buildings)
+        if (!Seen(b)) gone.push_back(b);
+    ASSERT_FALSE(gone.empty()) << "the drag leaves every building in view";
+    for (const std::string& b : gone) {
+        EXPECT_EQ(Canvas()->Find("BuildingPanel/" + b + "Widget"), nullptr) << b;
+    }
+    DragBy({90.f, 600.f}, {400.f, 0.f});
+    DragBy({90.f, 600.f}, {400.f, 0.f});
+    run->engine.Step(240);
+    int back = 0;
+    for (const std::string& b : gone)
+        if (Seen(b)) {
+            ++back;
+            EXPECT_NE(Widget(b), "") << b;
+        }
+    EXPECT_GT(back, 0) << "none comes back into view";
+
+    // A press on a widget opens its building's skins; while the building is in focus every
+    // widget is gone, and closing the panel brings them back.
+    std::string pressed;
+    for (const std::string& b : buildings)
+        if (Widget(b) != "") {
+            pressed = b;
+            break;
+        }
+    ASSERT_NE(pressed, "");
+    ASSERT_TRUE(run->ClickUI(Canvas(), "BuildingPanel/" + pressed + "Widget"));
+    run->engine.Step(3);
+    ASSERT_TRUE(Active("SkinPanel"));
+    EXPECT_EQ(Canvas()->Find("SkinPanel/Title")->gameObject()->GetComponent<engine::Text>()->text(), pressed);
+    for (const std::string& b : buildings) EXPECT_EQ(Widget(b), "") << b;
+    ASSERT_TRUE(run->ClickUI(Canvas(), "SkinPanel/Close"));
+    run->engine.Step(3);
+    EXPECT_FALSE(Active("SkinPanel"));
+    EXPECT_NE(Widget(pressed), "");
+}
+
+}  // namespace
+}  // namespace qb::testing
