@@ -13,9 +13,12 @@
 #include "platform/engine/render/draw_list.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/testing/headless_fixture.h"
+#include "platform/l10n/l10n.h"
 #include "tests/core_game/play_support.h"
 #include "tests/support/output_dir.h"
+#include "ui/framework/small_screens.h"
 
 namespace qb::testing {
 namespace {
@@ -25,7 +28,14 @@ protected:
     void SetUp() override {
         packs = LevelPacksSO::LoadDefault();
         ASSERT_NE(packs, nullptr);
+        // The tutor's bubble and the titles speak English, as in the game, in the screenshots too.
+        auto en = engine::AssetStore::Current().LoadText("i18n/en.json");
+        ASSERT_NE(en, nullptr);
+        strings.LoadLocale("en", en->text());
+        strings.SelectLocale("en");
+        ui::Strings(&strings);
     }
+    void TearDown() override { ui::Strings(nullptr); }
     DevoVarizBehaviour* Build(int level) {
         DevoVarizSceneOptions o;
         o.packs = packs.get();
@@ -45,6 +55,7 @@ protected:
     // The packs and settings outlive the world that holds the scene.
     std::unique_ptr<LevelPacksSO> packs;
     DevoVarizSettingsSO settings;
+    l10n::Localization strings;
     engine::HeadlessFixture fx;
 };
 
