@@ -7,6 +7,8 @@
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "economy/goods/goods_settings.h"
+#include "economy/goods/with_goods_item.h"
+#include "model/profile/profile_components.h"
 #include "model/manage/services.h"
 #include "model/types/profile_goods_item.h"
 #include "platform/engine/audio.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/render/text.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "services/vibration_service.h"
@@ -218,6 +221,8 @@ void PlayParticleSystem::Awake() {
     enabled(true);
 }
 
+void PlayParticleSystem::RemapReferences(const CloneMap& map) { map.Remap(_ps); }
+
 void PlayParticleSystem::FixedUpdate() {
     if (!_shouldActivate) return;
     if (ParticleSystem* ps = _ps.get()) ps->Play();
@@ -244,13 +249,41 @@ void LocalizeStringEvent::RefreshString() {
         Log::Error(kTag, "no string tables for " + table + "/" + key);
         return;
     }
+    if (!strings->GetRaw(table, key)) {
+        // The text keeps what it shows rather than showing the key.
+        Log::Error(kTag, "no string " + table + "/" + key);
+        return;
+    }
     text->text(strings->Get(table, key, _args));
 }
 
 void LocalizeStringEventExtentions::SetGoods(LocalizeStringEvent& text, const IGoodsItem& item) {
+    // The inline icons the profile settings name, drawn from the emoji font.
+    static const bool registered = [] {
+        InlineSprites::RegisterEmoji("diamond_icon", "💎");
+        InlineSprites::RegisterEmoji("video", "📺");
+        return true;
+    }();
+    (void)registered;
     text.SetInteger("amount", item.Amount());
     text.SetString("sprite", EconomySettings::Profile().GetFontIconFor(item.Type()).value_or(std::string()));
     text.RefreshString();
+}
+
+}  // namespace qb
+
+namespace qb {
+
+bool ShowGoodsPrice(Text& text, const IWithGoodsItem& price) {
+    if (price.isFree() || price.Type() != ecs::TypeOf<DiamondsComponent>()) return false;
+    std::unique_ptr<IGoodsItem> item = price.Item();
+    if (!item) return false;
+    auto* event = text.GetComponent<LocalizeStringEvent>();
+    if (!event) event = text.gameObject()->AddComponent<LocalizeStringEvent>();
+    event->target = &text;
+    event->SetEntry("controls", "goods_amount");
+    LocalizeStringEventExtentions::SetGoods(*event, *item);
+    return true;
 }
 
 }  // namespace qb

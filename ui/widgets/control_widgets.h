@@ -20,6 +20,7 @@
 namespace qb {
 
 class IGoodsItem;
+class IWithGoodsItem;
 
 namespace engine {
 class AudioSource;
@@ -113,6 +114,7 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     bool waiting() const { return _shouldActivate; }
+    void RemapReferences(const engine::CloneMap& map) override;
     std::string TypeName() const override { return "PlayParticleSystem"; }
 
 private:
@@ -185,5 +187,9 @@ struct LocalizeStringEventExtentions {
     /// kind without one); then the text is refreshed.
     static void SetGoods(LocalizeStringEvent& text, const IGoodsItem& item);
 };
+
+/// Shows a price through the goods text ("controls"/"goods_amount") when its kind has an inline
+/// icon (diamonds); false, the text left as it was, for any other kind or a free price.
+bool ShowGoodsPrice(engine::Text& text, const IWithGoodsItem& price);
 
 }  // namespace qb

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "economy/goods/with_goods_item.h"
 #include "model/profile/profile_components.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/particle_system.h"
@@ -198,6 +199,22 @@ TEST(PlayParticleSystemTest, TheBurstWaitsForTheFirstPhysicsStep) {
     }
 }
 
+TEST(PlayParticleSystemTest, ACopyOfASleepingTemplateBurstsAfterItsFirstPhysicsStep) {
+    engine::HeadlessFixture fx;
+    auto* effect = GameObject::Create("Effect");
+    effect->SetActive(false);
+    effect->AddComponent<engine::ParticleSystem>();
+    effect->AddComponent<PlayParticleSystem>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* copy = GameObject::Instantiate(effect);
+        copy->SetActive(true);
+        auto* ps = copy->GetComponent<engine::ParticleSystem>();
+        EXPECT_FALSE(ps->isPlaying()) << i;
+        fx.Step(2);
+        EXPECT_TRUE(ps->isPlaying()) << i;
+    }
+}
+
 TEST(AnimatorProxyReceiverTest, TheClipsEndEventReachesTheListeners) {
     engine::HeadlessFixture fx;
     auto* go = GameObject::Create("Chest");
@@ -244,6 +261,34 @@ TEST(SetGoodsTest, AGoodsTextShowsTheAmountAndTheKindsIcon) {
     coins.amount = 7;
     LocalizeStringEventExtentions::SetGoods(*event, coins);
     EXPECT_EQ(text->text(), "7 ");
+    event->SetEntry("goods", "MISSING");
+    LocalizeStringEventExtentions::SetGoods(*event, diamonds);
+    EXPECT_EQ(text->text(), "7 ") << "a missing entry leaves the text, never shows its key";
+    ui::Strings(nullptr);
+}
+
+TEST(SetGoodsTest, OnlyADiamondPriceTurnsIntoAGoodsText) {
+    engine::HeadlessFixture fx;
+    l10n::Localization strings;
+    strings.LoadLocale("en", R"({"controls": {"goods_amount": "{amount} {sprite}"}})");
+    strings.SelectLocale("en");
+    ui::Strings(&strings);
+    auto* go = GameObject::Create("Price");
+    go->AddComponent<RectTransform>();
+    auto* text = go->AddComponent<engine::Text>();
+    using Kind = WithGoodsItem::GoodsItemType;
+    struct Case {
+        WithGoodsItem price;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{{Kind::DiamondsComponent, 100}, true, "100 <sprite name=diamond_icon>"},
+                          Case{{Kind::CoinsComponent, 900}, false, "before"},
+                          Case{{Kind::DiamondsComponent, 0}, false, "before"}}) {
+        text->text("before");
+        EXPECT_EQ(ShowGoodsPrice(*text, c.price), c.shown) << c.text;
+        EXPECT_EQ(text->text(), c.text);
+    }
     ui::Strings(nullptr);
 }
 
