@@ -112,6 +112,10 @@ bool MyButton::HitsCollider(Vector2 screen) const {
 
 void MyButton::Tap(Vector2 screen, bool down, bool up) {
     if (!down && !up) return;
+    if (tapZone && !tapZone(screen)) {
+        _bPressed = _bTapDownOnButton = _bTapUpOnButton = false;
+        return;
+    }
     _bPressed = down;
     if (up) _bTapDownOnButton = false;
     if (!gameObject()->activeInHierarchy()) return;

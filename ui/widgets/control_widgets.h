@@ -60,6 +60,9 @@ class MyButton : public engine::Behaviour {
 public:
     engine::UIEvent<> myEvent;
     float _animSpeed = 6.f;
+    /// The board's current tap zone (screen pixels): a tap outside it clears the press. Null:
+    /// every tap counts.
+    std::function<bool(engine::Vector2)> tapZone;
 
     void Start() override;
     void Update() override;

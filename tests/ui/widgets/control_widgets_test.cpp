@@ -65,7 +65,7 @@ TEST(MyButtonTest, HeldItStaysSqueezedAndOnlyAReleaseOnItClicks) {
     }
 }
 
-TEST(MyButtonTest, ATapBesideItOrWhileDisabledDoesNothing) {
+TEST(MyButtonTest, ATapBesideItWhileDisabledOrOutsideTheTapZoneDoesNothing) {
     SpriteButtonBed bed;
     bed.fx.Click(400.f, 480.f);
     bed.fx.Step(30);
@@ -80,6 +80,12 @@ TEST(MyButtonTest, ATapBesideItOrWhileDisabledDoesNothing) {
     bed.fx.Click(270.f, 480.f);
     bed.fx.Step(30);
     EXPECT_EQ(bed.clicks, 1);
+    // A window over the board empties its tap zone: the press never starts.
+    bed.button->tapZone = [](engine::Vector2) { return false; };
+    bed.fx.Click(270.f, 480.f);
+    bed.fx.Step(30);
+    EXPECT_EQ(bed.clicks, 1);
+    EXPECT_FLOAT_EQ(bed.scale(), 1.f);
 }
 
 TEST(ButtonClickProxyTest, APressOnTheProxyPressesTheButtonItImitates) {
