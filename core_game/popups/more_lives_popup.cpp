@@ -19,6 +19,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb {
 
@@ -129,8 +130,9 @@ void UIMoreLivesPopupController::OnPropertiesSet() {
         _listening = current;
     }
     auto p = Props();
-    SetText(gameObject(), "Frame/RefillButton/Price",
-            PriceCaption(p ? p->Price() : EconomySettings::GoodsBalans().More_Lives()));
+    const IWithGoodsItem& refill = p ? p->Price() : EconomySettings::GoodsBalans().More_Lives();
+    SetText(gameObject(), "Frame/RefillButton/Price", PriceCaption(refill));
+    if (Text* price = FindText(gameObject(), "Frame/RefillButton/Price")) ShowGoodsPrice(*price, refill);
     _result = Result::Undefined;
     _closeWhenShown = false;
     _reshowing = IsAnimated() && IsVisible();

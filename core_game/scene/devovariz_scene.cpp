@@ -35,6 +35,7 @@
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/control_widgets.h"
 #include "platform/engine/input.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
@@ -921,6 +922,7 @@ void DevoVarizBehaviour::BuildHud() {
     plus->transform()->localScale({ps, ps, 1.f});
     // What the placeholder leaves when it has shrunk away: a burst of sparks.
     auto* slotEffect = GameObject::Create("ExtraSlotEffect", trayObject_->transform());
+    slotEffect->SetActive(false);  // a template: only its copies wake and burst
     auto* sparks = slotEffect->AddComponent<engine::ParticleSystem>();
     sparks->loop = false;
     sparks->duration = 0.5f;
@@ -933,7 +935,7 @@ void DevoVarizBehaviour::BuildHud() {
     sparks->startSize = 0.12f;
     sparks->startColor = Color::FromHex(0xF2A541);
     sparks->sortingOrder = 25;
-    slotEffect->SetActive(false);
+    slotEffect->AddComponent<PlayParticleSystem>();  // the burst starts with the next physics step
     extraSlot_._effectDestroyExtraSlot = slotEffect;
     extraSlot_.Start(&field_->Tray(), &slotPowerUps_, slotObject_);
     extraSlot_.openOffer = [this](std::function<void(bool)> answer) { flow_->OpenAddSlotOffer(std::move(answer)); };
