@@ -13,6 +13,7 @@
 #include "economy/goods/with_goods_item.h"
 #include "events/battlepass/battle_pass.h"
 #include "events/battlepass/battle_pass_keys.h"
+#include "events/battlepass/battle_pass_keys_bar.h"
 #include "events/battlepass/battle_pass_settings.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
@@ -94,11 +95,37 @@ void SetFill(Transform* root, const std::string& path, float fraction) {
     }
 }
 
-void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items) {
+/// Pays the goods; with an origin they fly from it to the goods bar.
+void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items, Transform* origin = nullptr) {
     std::vector<std::shared_ptr<IWithGoodsItem>> list;
     for (const WithGoodsItem& item : items)
         if (!item.isFree()) list.push_back(std::make_shared<WithGoodsItem>(item));
-    IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true);
+    std::shared_ptr<IUIFollower> from;
+    if (origin && origin->gameObject()->activeInHierarchy()) from = std::make_shared<UIFollower>(origin);
+    IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true, from);
+}
+
+/// Both parts of the stage plate (the disc and its number) scale and fade together.
+void EachStagePlatePart(Transform* root, const std::function<void(Transform*)>& f) {
+    for (const char* path : {"Header/KeysBar/Plate", "Header/KeysBar/Stage"})
+        if (Transform* t = root->Find(path)) f(t);
+}
+
+void SetAlpha(Transform* t, float a) {
+    if (CanvasGroup* g = t ? t->gameObject()->GetComponent<CanvasGroup>() : nullptr) g->alpha(a);
+}
+
+/// A punch of a transform's scale by `by`, one swing that dies away.
+tween::TweenPtr PunchScale(std::vector<Handle<Transform>> targets, float by, float time) {
+    auto punch = tween::Tweens::To<float>([] { return 0.f; },
+                                          [targets, by](const float& p) {
+                                              const float k = 1.f + by * tween::PunchOffset(p, 1, 0.f);
+                                              for (const Handle<Transform>& h : targets)
+                                                  if (Transform* x = h.get()) x->localScale({k, k, 1.f});
+                                          },
+                                          1.f, time);
+    punch->SetEase(tween::Ease::Linear);
+    return punch;
 }
 
 }  // namespace
@@ -205,6 +232,7 @@ void UIBattlePassScreenController::OnShown() {
         if (!c) return;
         c->_drawnKeys = -1;
         c->_rowsAnimating = false;
+        c->_barPlaying = false;
         c->Redraw();
         if (c->_shown) c->TryFinish();
     });
@@ -239,6 +267,8 @@ void UIBattlePassScreenController::WhileHiding() {
     tween::Tweens::Kill(this);
     _drawnKeys = -1;
     _rowsAnimating = false;
+    _barPlaying = false;
+    _ticksComing.clear();
     _goldArriving = false;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
@@ -379,6 +409,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
     const float end = to > from ? StageScrollPosition(to) : start;
     _drawnKeys = shown;
     Redraw();
+    const float bar = PlayKeysBar(shown, keys);
     if (to > from) AnimateRows(from, to);
     Handle<UIBattlePassScreenController> self(this);
     auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
@@ -396,7 +427,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                           },
                                           static_cast<float>(keys) + 0.5f, seconds);
     count->SetEase(tween::Ease::Linear).SetTarget(this);
-    if (!ladder.IsStageMax(keys) || !scroll.get()) return seconds;
+    if (!ladder.IsStageMax(keys) || !scroll.get()) return std::max(seconds, bar);
     // The last stage reached: after the rows the list goes on down to the bank.
     const float rowsEnd = to > from ? seconds : 0.f;
     auto down = tween::Tweens::To<float>([scroll] { return scroll.get() ? scroll->verticalNormalizedPosition() : 0.f; },
@@ -405,7 +436,125 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                          },
                                          0.f, 0.5f);
     down->SetEase(tween::Ease::InOutCubic).SetDelay(rowsEnd).SetTarget(this);
-    return std::max(seconds, rowsEnd + 0.5f);
+    return std::max({seconds, rowsEnd + 0.5f, bar});
+}
+
+void UIBattlePassScreenController::DrawKeysBar(int keys) {
+    Transform* root = gameObject()->transform();
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const IBattlePassSettings* layout = season ? season->battlePass().config.get() : nullptr;
+    // Keys gathered towards the next stage, then, on the diamond plate, towards the next bank stage.
+    const KeysBarLook look = layout ? KeysBarAt(*layout, keys) : KeysBarLook{};
+    SetText(root, "Header/KeysBar/Stage", std::to_string(look.stage));
+    SetText(root, "Header/KeysBar/Text", look.full ? T("keys_full") : T("keys_progress", {look.value, look.maximum}));
+    SetFill(root, "Header/KeysBar/Fill",
+            look.full ? 1.f : (look.maximum > 0 ? static_cast<float>(look.value) / look.maximum : 0.f));
+    EachStagePlatePart(root, [&look](Transform* t) {
+        t->localScale({1.f, 1.f, 1.f});
+        SetAlpha(t, look.bank ? 0.f : 1.f);
+        t->gameObject()->SetActive(!look.bank);
+    });
+    if (Transform* diamond = root->Find("Header/KeysBar/Diamond")) {
+        diamond->localScale({1.f, 1.f, 1.f});
+        SetAlpha(diamond, look.bank ? 1.f : 0.f);
+        diamond->gameObject()->SetActive(look.bank);
+    }
+}
+
+float UIBattlePassScreenController::PlayKeysBar(int shown, int keys) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const IBattlePassSettings* layout = season ? season->battlePass().config.get() : nullptr;
+    if (!layout) return 0.f;
+    const KeysBarPlan plan = PlanKeysBar(*layout, shown, keys);
+    if (plan.steps.empty()) return 0.f;
+    DrawKeysBar(shown);
+    _barPlaying = true;
+    Transform* root = gameObject()->transform();
+    Handle<Transform> bar = root->Find("Header/KeysBar/Fill");
+    Handle<Text> text = Label(root, "Header/KeysBar/Text");
+    Handle<Text> number = Label(root, "Header/KeysBar/Stage");
+    Handle<Transform> diamond = root->Find("Header/KeysBar/Diamond");
+    std::vector<Handle<Transform>> plate;
+    EachStagePlatePart(root, [&plate](Transform* t) { plate.emplace_back(t); });
+    // The bar's value in keys, and the keys it counts to.
+    auto state = std::make_shared<std::pair<float, int>>(0.f, 1);
+    {
+        const KeysBarLook look = KeysBarAt(*layout, shown);
+        *state = {static_cast<float>(look.value), std::max(look.maximum, 1)};
+    }
+    auto show = [bar, text, state] {
+        const int value = static_cast<int>(std::nearbyint(state->first));
+        if (Text* t = text.get()) t->text(T("keys_progress", {value, state->second}));
+        if (auto* r = static_cast<RectTransform*>(bar.get()))
+            r->anchorMax({std::clamp(state->first / static_cast<float>(state->second), 0.f, 1.f), 1.f});
+    };
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    using Kind = KeysBarStep::Kind;
+    const float c = 0.3f;
+    for (const KeysBarStep& step : plan.steps) {
+        switch (step.kind) {
+            case Kind::Fill: {
+                const int maximum = std::max(step.maximum, 1);
+                const float to = static_cast<float>(step.value);
+                auto fill = tween::Tweens::To<float>([state] { return state->first; },
+                                                     [state, show](const float& v) {
+                                                         state->first = v;
+                                                         show();
+                                                     },
+                                                     to, step.time);
+                fill->SetEase(tween::Ease::Linear);
+                fill->OnStart([state, maximum] { state->second = maximum; });
+                seq->Insert(step.at, fill);
+                break;
+            }
+            case Kind::Reset:
+                seq->InsertCallback(step.at, [state, show, step] {
+                    *state = {0.f, std::max(step.maximum, 1)};
+                    show();
+                });
+                break;
+            case Kind::Full:
+                seq->InsertCallback(step.at, [bar, text] {
+                    if (Text* t = text.get()) t->text(T("keys_full"));
+                    if (auto* r = static_cast<RectTransform*>(bar.get())) r->anchorMax({1.f, 1.f});
+                });
+                break;
+            case Kind::StagePlate: {
+                seq->Insert(step.at, PunchScale(plate, 0.3f, step.time));
+                const int n = step.stage;
+                seq->InsertCallback(step.at + step.time * 0.5f, [number, n] {
+                    if (Text* t = number.get()) t->text(std::to_string(n));
+                });
+                break;
+            }
+            case Kind::ToBank: {
+                // The stage plate gives way to the diamond plate.
+                if (Transform* d = diamond.get()) {
+                    d->gameObject()->SetActive(true);
+                    SetAlpha(d, 0.f);
+                }
+                seq->Insert(step.at, PunchScale(plate, 0.3f, step.time));
+                seq->Insert(step.at, PunchScale({diamond}, 0.3f, step.time));
+                auto fade = tween::Tweens::To<float>([] { return 0.f; },
+                                                     [plate, diamond](const float& k) {
+                                                         for (const Handle<Transform>& h : plate) SetAlpha(h.get(), 1.f - k);
+                                                         SetAlpha(diamond.get(), k);
+                                                     },
+                                                     1.f, step.time);
+                fade->OnComplete([plate] {
+                    for (const Handle<Transform>& h : plate)
+                        if (Transform* x = h.get()) x->gameObject()->SetActive(false);
+                });
+                seq->Insert(step.at, fade);
+                break;
+            }
+            case Kind::BankPunch:
+                seq->Insert(step.at, PunchScale({diamond}, 0.3f, c));
+                break;
+        }
+    }
+    return plan.length;
 }
 
 void UIBattlePassScreenController::PopReachedStages(int before, int now) {
@@ -775,22 +924,8 @@ void UIBattlePassScreenController::Redraw() {
     const int keys = _drawnKeys >= 0 ? _drawnKeys : BattlePass::Keys(profile);
     const bool gold = BattlePass::IsGold(profile);
 
-    // Keys bar: keys gathered towards the next stage, then towards the next bank stage.
     const int stage = ladder.GetStageByKeys(keys);
-    SetText(root, "Header/KeysBar/Stage", std::to_string(std::max(stage, 0)));
-    int value = 0, maximum = 0;
-    bool full = false;
-    if (layout && !ladder.IsStageMax(keys) && stage >= 0) {
-        value = keys - layout->Stage(stage).TotalKeys();
-        maximum = layout->Stage(stage).NextStageKeys();
-    } else if (layout && ladder.IsBankMax(keys)) {
-        full = true;
-    } else if (layout) {
-        maximum = layout->BankKeysPerStage();
-        value = ladder.GetBankKeys(keys) - ladder.GetBankStage(keys) * maximum;
-    }
-    SetText(root, "Header/KeysBar/Text", full ? T("keys_full") : T("keys_progress", {value, maximum}));
-    SetFill(root, "Header/KeysBar/Fill", full ? 1.f : (maximum > 0 ? static_cast<float>(value) / maximum : 0.f));
+    if (!_barPlaying) DrawKeysBar(keys);
     SetText(root, "Header/Keys", T("keys_total", {keys}));
     SetActive(gameObject(), "Header/GoldButton", !gold && season != nullptr);
     SetActive(gameObject(), "Header/GoldOwned", gold);
@@ -1103,7 +1238,17 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* plate = ui::AnchoredRect("Plate", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
     Image* plateImg = ui::AddImage(plate, Color::white(), false);
     plateImg->sprite(ArtKit::Circle(120, kGold));
-    ui::AddLabel(ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f}), "0", 56.f, Color::white());
+    plate->gameObject()->AddComponent<CanvasGroup>();
+    // Past the last stage the bar counts towards the bank: a diamond plate takes the stage's place.
+    RectTransform* diamond = ui::AnchoredRect("Diamond", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
+    Image* diamondImg = ui::AddImage(diamond, Color::white(), false);
+    diamondImg->sprite(ArtKit::Circle(120, kBlue));
+    ui::AddLabel(ui::StretchRect("Icon", diamond), "💎", 64.f, Color::white());
+    diamond->gameObject()->AddComponent<CanvasGroup>();
+    diamond->gameObject()->SetActive(false);
+    RectTransform* stageNo = ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
+    ui::AddLabel(stageNo, "0", 56.f, Color::white());
+    stageNo->gameObject()->AddComponent<CanvasGroup>();
     ui::AddLabel(ui::StretchRect("Text", keys), "", 44.f, Color::white());
     // Between the keys bar and the column titles, clear of both.
     Action(header, "GoldButton", {0.f, 75.f}, {640.f, 110.f}, kGold, T("gold_button"), {0.5f, 0.f});
