@@ -454,6 +454,52 @@ TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
     EXPECT_EQ(Season()->battlePass()._keysShown, 25);
 }
 
+// Keys that pass the last stage: the keys bar fills the stage it was on, its plate punches and
+// fades into the diamond plate, and the bar goes on counting towards the bank.
+TEST_F(BattlePassScreenTest, TheKeysBarPunchesItsPlateAndTurnsToTheBankPastTheLastStage) {
+    for (int i = 0; i < 27; ++i) WinLevel();
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(12);
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both();
+    auto part = [this](const std::string& name) { return Screen()->screenObject()->transform()->Find("Header/KeysBar/" + name); };
+    auto alpha = [&](const std::string& name) { return part(name)->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(); };
+    ASSERT_NE(part("Diamond"), nullptr);
+    EXPECT_FALSE(part("Diamond")->gameObject()->activeSelf()) << "the screen opens on the stage it showed";
+    EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "1");
+    float biggest = 1.f;
+    bool bothShowing = false;
+    std::set<std::string> texts;
+    for (int f = 0; f < 150; ++f) {
+        Both();
+        biggest = std::max(biggest, part("Plate")->localScale().x);
+        bothShowing = bothShowing || (part("Diamond")->gameObject()->activeSelf() && part("Plate")->gameObject()->activeSelf() &&
+                                      alpha("Diamond") > 0.1f && alpha("Plate") > 0.1f);
+        texts.insert(TextAt("Header/KeysBar/Text"));
+    }
+    EXPECT_GT(biggest, 1.1f) << "the stage plate punched";
+    EXPECT_TRUE(bothShowing) << "one plate fades into the other";
+    EXPECT_TRUE(texts.count("15/15")) << "the stage's bar filled";
+    EXPECT_TRUE(texts.count("0/5")) << "then restarted towards the bank";
+    EXPECT_FALSE(part("Plate")->gameObject()->activeSelf());
+    EXPECT_FALSE(part("Stage")->gameObject()->activeSelf());
+    EXPECT_TRUE(part("Diamond")->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(alpha("Diamond"), 1.f);
+    EXPECT_FLOAT_EQ(part("Plate")->localScale().x, 1.f);
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/5");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_keys_bank.png"));
+
+    // The next look draws the bank mode at once.
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    EXPECT_TRUE(part("Diamond")->gameObject()->activeSelf());
+    EXPECT_FALSE(part("Plate")->gameObject()->activeSelf());
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/5");
+}
+
 // A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
 // which comes beside the celebration for them and goes with it; the count waits for the landing.
 TEST_F(BattlePassScreenTest, TheLevelsKeysFlyIntoTheButtonBesideTheCelebration) {
