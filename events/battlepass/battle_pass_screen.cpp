@@ -100,9 +100,9 @@ void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items
     std::vector<std::shared_ptr<IWithGoodsItem>> list;
     for (const WithGoodsItem& item : items)
         if (!item.isFree()) list.push_back(std::make_shared<WithGoodsItem>(item));
-    std::shared_ptr<IUIFollower> from;
-    if (origin && origin->gameObject()->activeInHierarchy()) from = std::make_shared<UIFollower>(origin);
-    IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true, from);
+    const bool fly = origin && origin->gameObject()->activeInHierarchy();
+    for (ProfileEntity* e : IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true))
+        if (fly) e->ReplaceTransform(SceneObjectRef(origin));
 }
 
 /// Both parts of the stage plate (the disc and its number) scale and fade together.
@@ -730,15 +730,58 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
         IUIFrame* frame = Frame();
         if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error(kTag, "the chest window could not be shown");
         Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " chest claimed");
+        AnimationCollectItem(stage, gold);
         Redraw();
         return;
     }
     // Every good of the cell is paid, and the cell is marked taken in the same step, so that no
     // save can hold the one without the other.
-    PayRewards(profile, part.Reward());
+    PayRewards(profile, part.Reward(), RowPart(stage, gold ? "Gold/Goods" : "Base/Goods"));
     season->battlePass().SetCollected(stage, gold);
     Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
+    AnimationCollectItem(stage, gold);
     Redraw();
+}
+
+void UIBattlePassScreenController::AnimationCollectItem(int stage, bool gold) {
+    Transform* status = RowPart(stage, gold ? "Gold/Status" : "Base/Status");
+    Transform* tick = RowPart(stage, gold ? "Gold/Tick" : "Base/Tick");
+    if (!status || !tick) return;
+    const int key = stage * 2 + (gold ? 1 : 0);
+    _ticksComing.push_back(key);
+    Handle<Transform> s(status), t(tick);
+    tick->gameObject()->SetActive(true);
+    tick->localScale({0.f, 0.f, 1.f});
+    SetAlpha(tick, 0.f);
+    // The claim label goes over 0.3 s; the tick comes in over the next 0.3 s.
+    auto hide = tween::Tweens::To<float>([] { return 1.f; },
+                                         [s](const float& k) {
+                                             if (Transform* x = s.get()) {
+                                                 x->localScale({k, k, 1.f});
+                                                 SetAlpha(x, k);
+                                             }
+                                         },
+                                         0.f, 0.3f);
+    hide->SetTarget(this);
+    Handle<UIBattlePassScreenController> self(this);
+    hide->OnComplete([self, s, key] {
+        if (Transform* x = s.get()) x->localScale({1.f, 1.f, 1.f});
+        UIBattlePassScreenController* c = self.get();
+        if (!c) return;
+        std::erase(c->_ticksComing, key);
+        c->Redraw();
+    });
+    auto show = tween::Tweens::To<float>([] { return 0.f; },
+                                         [s, t](const float& k) {
+                                             if (Transform* x = t.get()) {
+                                                 const float e = tween::Evaluate(tween::Ease::OutBack, k);
+                                                 x->localScale({e, e, 1.f});
+                                                 SetAlpha(x, k);
+                                             }
+                                             SetAlpha(s.get(), k);
+                                         },
+                                         1.f, 0.3f);
+    show->SetEase(tween::Ease::Linear).SetDelay(0.3f).SetTarget(this);
 }
 
 void UIBattlePassScreenController::OnClickMiddle(int stage) {
@@ -768,7 +811,8 @@ void UIBattlePassScreenController::OnClickBankCollect() {
         UI_BattlePass_Buy();
         return;
     }
-    PayRewards(profile, {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds())});
+    PayRewards(profile, {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds())},
+               gameObject()->transform()->Find("Scroll/Content/Bank/Collect"));
     pass.OnBankCollected();
     Redraw();
 }
@@ -953,6 +997,14 @@ void UIBattlePassScreenController::Redraw() {
             SetActive(gameObject(), cell + "/Goods", !chest);
             SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(part.Reward()));
             const LotState state = StateAt(i, g, keys);
+            const bool coming = std::find(_ticksComing.begin(), _ticksComing.end(), i * 2 + (g ? 1 : 0)) != _ticksComing.end();
+            if (coming) continue;  // the claim label is going; the tick follows
+            if (Transform* tick = root->Find(cell + "/Tick"); tick && !tween::Tweens::IsTweening(this)) {
+                tick->localScale({1.f, 1.f, 1.f});
+                SetAlpha(tick, 1.f);
+            }
+            SetActive(gameObject(), cell + "/Tick", state == LotState::Collected);
+            if (Transform* st = root->Find(cell + "/Status"); st && !tween::Tweens::IsTweening(this)) SetAlpha(st, 1.f);
             std::string status;
             if (state == LotState::Collected) status = T("lot_collected");
             else if (g && !gold) status = T("lot_gold_locked");
@@ -1175,7 +1227,16 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     RectTransform* chest = ui::AnchoredRect("Chest", r, {0.5f, 0.5f}, {0.f, 30.f}, {120.f, 110.f});
     ui::AddLabel(chest, "🎁", 90.f, kInk);
     chest->gameObject()->SetActive(false);
-    ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
+    RectTransform* status = ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f});
+    ui::AddLabel(status, "", 38.f, kInk);
+    status->gameObject()->AddComponent<CanvasGroup>();
+    // A taken reward's tick, in the corner the gold cell's lock leaves free.
+    RectTransform* tick = ui::AnchoredRect("Tick", r, {0.f, 1.f}, {35.f, -35.f}, {70.f, 70.f});
+    Image* tickImg = ui::AddImage(tick, Color::white(), false);
+    tickImg->sprite(ArtKit::Circle(70, kGreen));
+    ui::AddLabel(ui::StretchRect("Icon", tick), "✔", 44.f, Color::white());
+    tick->gameObject()->AddComponent<CanvasGroup>();
+    tick->gameObject()->SetActive(false);
     // A gold cell is locked until the gold pass is bought.
     if (gold) ui::AddLabel(ui::AnchoredRect("Lock", r, {1.f, 1.f}, {-30.f, -30.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
 }

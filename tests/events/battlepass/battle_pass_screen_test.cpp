@@ -199,7 +199,22 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Click(Screen(), "Scroll/Content/Row1/Base");
     EXPECT_EQ(current->coins().amount, 20);
     EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    // The claim label goes over 0.3 s, then the tick comes in over the next 0.3 s.
+    engine::Transform* claim = Screen()->screenObject()->transform()->Find("Scroll/Content/Row1/Base/Status");
+    engine::Transform* tick = Screen()->screenObject()->transform()->Find("Scroll/Content/Row1/Base/Tick");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_LT(claim->localScale().x, 1.f) << "the label is going";
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Claim");
+    Both(15);
+    EXPECT_TRUE(tick->gameObject()->activeSelf());
+    EXPECT_GT(tick->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 0.f);
+    EXPECT_LT(tick->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f) << "the tick is coming in";
+    Both(30);
+    EXPECT_FLOAT_EQ(tick->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(tick->localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(claim->localScale().x, 1.f);
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Collected");
+    EXPECT_FALSE(Screen()->screenObject()->transform()->Find("Scroll/Content/Row2/Base/Tick")->gameObject()->activeSelf());
     Click(Screen(), "Scroll/Content/Row1/Base");
     EXPECT_EQ(current->coins().amount, 20) << "claimed once";
     Click(Screen(), "Scroll/Content/Row2/Base");
@@ -498,6 +513,49 @@ TEST_F(BattlePassScreenTest, TheKeysBarPunchesItsPlateAndTurnsToTheBankPastTheLa
     EXPECT_TRUE(part("Diamond")->gameObject()->activeSelf());
     EXPECT_FALSE(part("Plate")->gameObject()->activeSelf());
     EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/5");
+}
+
+// A claimed plain reward flies from its cell to the goods bar; the full bank's diamonds fly
+// from its collect button.
+TEST_F(BattlePassScreenTest, ClaimedGoodsFlyFromTheirCellToTheGoodsBar) {
+    auto pieces = [] {
+        int n = 0;
+        for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>())
+            if (t->gameObject()->name() == "DropPiece" && t->gameObject()->activeInHierarchy()) ++n;
+        return n;
+    };
+    for (int i = 0; i < 40; ++i) WinLevel();
+    current->ReplaceBattlePassTicket(1);
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(40);
+    ASSERT_NE(frame->ShowPanel("TopPanel"), nullptr);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(60);
+    ASSERT_EQ(pieces(), 0);
+    struct Case {
+        const char* button;
+        bool diamonds;
+        int gain;
+    } cases[] = {
+        {"Scroll/Content/Row0/Base", false, 10},
+        {"Scroll/Content/Bank/Collect", true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto goods = [&] { return c.diamonds ? current->diamonds().amount : current->coins().amount; };
+        const int before = goods();
+        Click(Screen(), c.button);
+        EXPECT_EQ(goods(), before + c.gain);
+        bool flew = false;
+        for (int f = 0; f < 30 && !flew; ++f) {
+            Both();
+            flew = pieces() > 0;
+        }
+        EXPECT_TRUE(flew) << "the goods take off";
+        Both(200);
+        EXPECT_EQ(pieces(), 0) << "and land";
+    }
 }
 
 // A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
