@@ -233,6 +233,7 @@ void UIBattlePassScreenController::OnShown() {
         c->_drawnKeys = -1;
         c->_rowsAnimating = false;
         c->_barPlaying = false;
+        c->_bankPlaying = false;
         c->Redraw();
         if (c->_shown) c->TryFinish();
     });
@@ -268,6 +269,7 @@ void UIBattlePassScreenController::WhileHiding() {
     _drawnKeys = -1;
     _rowsAnimating = false;
     _barPlaying = false;
+    _bankPlaying = false;
     _ticksComing.clear();
     _goldArriving = false;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
@@ -409,7 +411,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
     const float end = to > from ? StageScrollPosition(to) : start;
     _drawnKeys = shown;
     Redraw();
-    const float bar = PlayKeysBar(shown, keys);
+    const float bar = std::max(PlayKeysBar(shown, keys), PlayBank(shown, keys, to > from ? seconds : 0.f));
     if (to > from) AnimateRows(from, to);
     Handle<UIBattlePassScreenController> self(this);
     auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
@@ -555,6 +557,158 @@ float UIBattlePassScreenController::PlayKeysBar(int shown, int keys) {
         }
     }
     return plan.length;
+}
+
+namespace {
+constexpr const char* kSafe = "🏦";
+constexpr const char* kSafeOpened = "💸";
+}  // namespace
+
+void UIBattlePassScreenController::DrawBank(int keys) {
+    Transform* root = gameObject()->transform();
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
+    const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
+    if (!layout) return;
+    BattlePassLadder ladder(layout);
+    const bool gold = BattlePass::IsGold(Profile());
+    const bool open = ladder.IsStageMax(keys);
+    const int diamonds = std::min(layout->BankDiamonds(), ladder.GetBankStage(keys) * layout->BankDiamondsPerStage());
+    std::string text;
+    if (pass->_bankCollected) text = T("bank_collected");
+    else if (!open) text = T(gold ? "bank_locked_gold" : "bank_locked", {layout->BankDiamonds()});
+    else text = T(gold ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), layout->BankDiamondsPerStage()});
+    SetText(root, "Scroll/Content/Bank/Text", text);
+    SetText(root, "Scroll/Content/Bank/Progress", T("bank_progress", {diamonds, layout->BankDiamonds()}));
+    SetFill(root, "Scroll/Content/Bank/Bar/Fill",
+            layout->BankDiamonds() > 0 ? static_cast<float>(diamonds) / layout->BankDiamonds() : 0.f);
+    SetText(root, "Scroll/Content/Bank/Safe", pass->_bankCollected ? kSafeOpened : kSafe);
+    if (Transform* lock = root->Find("Scroll/Content/Bank/Lock")) lock->localScale({1.f, 1.f, 1.f});
+    SetActive(gameObject(), "Scroll/Content/Bank/Lock", !open);
+    for (const char* part : {"Scroll/Content/Bank/Bar", "Scroll/Content/Bank/Progress", "Scroll/Content/Bank/Collect"})
+        if (Transform* t = root->Find(part)) {
+            t->localScale({1.f, 1.f, 1.f});
+            SetAlpha(t, 1.f);
+        }
+    SetActive(gameObject(), "Scroll/Content/Bank/Bar", open && !pass->_bankCollected);
+    SetActive(gameObject(), "Scroll/Content/Bank/Progress", open && !pass->_bankCollected);
+    SetActive(gameObject(), "Scroll/Content/Bank/Collect", open && !pass->_bankCollected && ladder.IsBankMax(pass->_keysShown));
+}
+
+float UIBattlePassScreenController::PlayBank(int shown, int keys, float pause) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
+    const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
+    if (!layout || pass->_bankCollected) return 0.f;
+    BattlePassLadder ladder(layout);
+    const bool unlock = ladder.IsStageMax(keys) && !ladder.IsStageMax(shown);
+    const int perStage = layout->BankDiamondsPerStage();
+    const int maximum = layout->BankDiamonds();
+    const int from = std::min(maximum, ladder.GetBankStage(shown) * perStage);
+    const int to = std::min(maximum, ladder.GetBankStage(keys) * perStage);
+    if (!unlock && to <= from) return 0.f;
+    Transform* root = gameObject()->transform();
+    DrawBank(shown);
+    _bankPlaying = true;
+    Handle<Transform> lock = root->Find("Scroll/Content/Bank/Lock");
+    Handle<Transform> bar = root->Find("Scroll/Content/Bank/Bar");
+    Handle<Transform> fill = root->Find("Scroll/Content/Bank/Bar/Fill");
+    Handle<Transform> progress = root->Find("Scroll/Content/Bank/Progress");
+    Handle<Transform> collect = root->Find("Scroll/Content/Bank/Collect");
+    Handle<Text> label = Label(root, "Scroll/Content/Bank/Progress");
+    const float grow = 0.5f;
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    seq->AppendInterval(pause);
+    float t = pause;
+    if (unlock) {
+        // The lock swells and pops; the bar grows in from the left, fading in.
+        SetText(root, "Scroll/Content/Bank/Text",
+                T(BattlePass::IsGold(Profile()) ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), perStage}));
+        for (const Handle<Transform>& h : {bar, progress})
+            if (Transform* x = h.get()) {
+                x->gameObject()->SetActive(true);
+                SetAlpha(x, 0.f);
+            }
+        if (Transform* x = collect.get()) x->gameObject()->SetActive(false);
+        auto swell = tween::Tweens::To<float>([] { return 0.f; },
+                                              [lock](const float& k) {
+                                                  if (Transform* x = lock.get()) {
+                                                      const float s = k < 0.3f / 0.45f
+                                                                          ? 1.f + tween::Evaluate(tween::Ease::InOutSine, k * 0.45f / 0.3f)
+                                                                          : 2.f * (1.f - tween::Evaluate(tween::Ease::InSine, (k - 0.3f / 0.45f) * 0.45f / 0.15f));
+                                                      x->localScale({s, s, 1.f});
+                                                  }
+                                              },
+                                              1.f, 0.45f);
+        swell->SetEase(tween::Ease::Linear).OnComplete([lock] {
+            if (Transform* x = lock.get()) x->gameObject()->SetActive(false);
+        });
+        seq->Insert(t, swell);
+        auto in = tween::Tweens::To<float>([] { return 0.f; },
+                                           [bar, progress](const float& k) {
+                                               for (const Handle<Transform>& h : {bar, progress})
+                                                   if (Transform* x = h.get()) {
+                                                       x->localScale({std::max(k, 0.01f), 1.f, 1.f});
+                                                       SetAlpha(x, std::min(1.f, k / 0.3f));
+                                                   }
+                                           },
+                                           1.f, grow);
+        seq->Insert(t + 0.45f, in);
+        t += 0.45f + grow;
+    }
+    if (to > from) {
+        auto value = std::make_shared<float>(static_cast<float>(from));
+        auto count = tween::Tweens::To<float>([value] { return *value; },
+                                              [value, fill, label, maximum](const float& v) {
+                                                  *value = v;
+                                                  if (auto* r = static_cast<RectTransform*>(fill.get()))
+                                                      r->anchorMax({maximum > 0 ? std::clamp(v / maximum, 0.f, 1.f) : 0.f, 1.f});
+                                                  if (Text* x = label.get())
+                                                      x->text(T("bank_progress", {static_cast<int>(std::nearbyint(v)), maximum}));
+                                              },
+                                              static_cast<float>(to), 0.5f);
+        count->SetEase(tween::Ease::Linear);
+        seq->Insert(t, count);
+        t += 0.5f;
+        if (to >= maximum) {
+            // Full: the collect button fades in.
+            auto button = tween::Tweens::To<float>([] { return 0.f; },
+                                                   [collect](const float& k) {
+                                                       if (Transform* x = collect.get()) {
+                                                           x->gameObject()->SetActive(true);
+                                                           SetAlpha(x, k);
+                                                       }
+                                                   },
+                                                   1.f, 0.5f);
+            seq->Insert(t, button);
+            t += 0.5f;
+        }
+    }
+    return t;
+}
+
+void UIBattlePassScreenController::PlayBankCollected() {
+    Transform* root = gameObject()->transform();
+    SetText(root, "Scroll/Content/Bank/Safe", kSafeOpened);
+    SetText(root, "Scroll/Content/Bank/Text", T("bank_collected"));
+    std::vector<Handle<Transform>> going;
+    for (const char* part : {"Scroll/Content/Bank/Bar", "Scroll/Content/Bank/Progress", "Scroll/Content/Bank/Collect"})
+        if (Transform* t = root->Find(part)) going.emplace_back(t);
+    _bankPlaying = true;
+    Handle<UIBattlePassScreenController> self(this);
+    auto fade = tween::Tweens::To<float>([] { return 1.f; },
+                                         [going](const float& k) {
+                                             for (const Handle<Transform>& h : going) SetAlpha(h.get(), k);
+                                         },
+                                         0.f, 0.3f);
+    fade->SetDelay(0.3f).SetTarget(this);
+    fade->OnComplete([self] {
+        UIBattlePassScreenController* c = self.get();
+        if (!c) return;
+        c->_bankPlaying = false;
+        c->Redraw();
+    });
 }
 
 void UIBattlePassScreenController::PopReachedStages(int before, int now) {
@@ -814,6 +968,7 @@ void UIBattlePassScreenController::OnClickBankCollect() {
     PayRewards(profile, {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds())},
                gameObject()->transform()->Find("Scroll/Content/Bank/Collect"));
     pass.OnBankCollected();
+    PlayBankCollected();
     Redraw();
 }
 
@@ -1025,23 +1180,8 @@ void UIBattlePassScreenController::Redraw() {
         auto* rect = static_cast<RectTransform*>(content);
         rect->sizeDelta({rect->sizeDelta().x, kRowHeight * rows + kBankHeight});
     }
-    const bool open = layout && ladder.IsStageMax(keys);
     SetActive(gameObject(), "Scroll/Content/Bank", layout != nullptr);
-    if (layout) {
-        const int diamonds = std::min(layout->BankDiamonds(), ladder.GetBankStage(keys) * layout->BankDiamondsPerStage());
-        std::string text;
-        if (pass->_bankCollected) text = T("bank_collected");
-        else if (!open) text = T(gold ? "bank_locked_gold" : "bank_locked", {layout->BankDiamonds()});
-        else text = T(gold ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), layout->BankDiamondsPerStage()});
-        SetText(root, "Scroll/Content/Bank/Text", text);
-        SetText(root, "Scroll/Content/Bank/Progress", T("bank_progress", {diamonds, layout->BankDiamonds()}));
-        SetFill(root, "Scroll/Content/Bank/Bar/Fill",
-                layout->BankDiamonds() > 0 ? static_cast<float>(diamonds) / layout->BankDiamonds() : 0.f);
-        SetActive(gameObject(), "Scroll/Content/Bank/Bar", open && !pass->_bankCollected);
-        SetActive(gameObject(), "Scroll/Content/Bank/Progress", open && !pass->_bankCollected);
-        SetActive(gameObject(), "Scroll/Content/Bank/Collect",
-                  open && !pass->_bankCollected && ladder.IsBankMax(pass->_keysShown));
-    }
+    if (layout && !_bankPlaying) DrawBank(keys);
 }
 
 // ---- the buy window -------------------------------------------------------------------------
@@ -1362,10 +1502,21 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     bankImg->sprite(ArtKit::RoundedPanel(36, kCell, kGold, 6));
     bankImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::AnchoredRect("Title", bank, {0.5f, 1.f}, {0.f, -45.f}, {900.f, 60.f}), T("bank_title"), 50.f, kInk);
-    ui::AddLabel(ui::AnchoredRect("Text", bank, {0.5f, 1.f}, {0.f, -130.f}, {920.f, 110.f}), "", 36.f, kInk);
-    Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
-    ui::AddLabel(ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-120.f, -90.f}, {640.f, 64.f}), "", 36.f, Color::white());
+    ui::AddLabel(ui::AnchoredRect("Text", bank, {0.5f, 1.f}, {-90.f, -130.f}, {740.f, 110.f}), "", 36.f, kInk);
+    // The safe, locked until the last stage is reached; it stands open once its diamonds are taken.
+    ui::AddLabel(ui::AnchoredRect("Safe", bank, {0.5f, 0.5f}, {380.f, 20.f}, {140.f, 130.f}), kSafe, 96.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Lock", bank, {0.5f, 0.5f}, {420.f, -10.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
+    RectTransform* bankBar = Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
+    bankBar->pivot({0.f, 0.5f});
+    bankBar->anchoredPosition({-440.f, -90.f});
+    bankBar->gameObject()->AddComponent<CanvasGroup>();
+    RectTransform* bankProgress = ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-440.f, -90.f}, {640.f, 64.f});
+    bankProgress->pivot({0.f, 0.5f});
+    bankProgress->anchoredPosition({-440.f, -90.f});
+    ui::AddLabel(bankProgress, "", 36.f, Color::white());
+    bankProgress->gameObject()->AddComponent<CanvasGroup>();
     Action(bank, "Collect", {330.f, 40.f}, {260.f, 110.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
+    if (Transform* collect = bank->Find("Collect")) collect->gameObject()->AddComponent<CanvasGroup>();
 
     // The rows' shared speech bubble, above everything; it takes no taps.
     RectTransform* tipRoot = ui::AnchoredRect("ToolTip", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});

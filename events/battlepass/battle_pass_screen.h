@@ -95,6 +95,14 @@ private:
     float PlayKeysBar(int shown, int keys);
     /// The keys bar drawn at once for a number of keys.
     void DrawKeysBar(int keys);
+    /// The bank drawn at once for a number of keys.
+    void DrawBank(int keys);
+    /// After `pause` the bank plays from `shown` to `keys`: it unlocks when the last stage is
+    /// reached, fills with the diamonds of the bank stages completed, and its collect button
+    /// fades in once it is full; answers when it is done (0: nothing to play).
+    float PlayBank(int shown, int keys, float pause);
+    /// The bank taken: its bar and button fade out and the opened safe stays.
+    void PlayBankCollected();
     /// A claimed cell: its claim label shrinks away over 0.3 s, then its tick comes in over 0.3 s.
     void AnimationCollectItem(int stage, bool gold);
     engine::Transform* RowPart(int stage, const std::string& part) const;
@@ -125,6 +133,8 @@ private:
     bool _rowsAnimating = false;
     /// The keys bar is played, not drawn.
     bool _barPlaying = false;
+    /// The bank is played, not drawn.
+    bool _bankPlaying = false;
     /// Cells whose tick is coming in (stage * 2 + gold); drawn when it has come.
     std::vector<int> _ticksComing;
     /// The gold pass has just come: the locks are left for their flight.

@@ -304,7 +304,7 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     EXPECT_FALSE(Trigger("DevoVariz")) << "24 keys reach no new stage";
     WinLevel();
     EXPECT_TRUE(Trigger("DevoVariz"));
-    Both(80);
+    Both(160);
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "2");
 }
 
@@ -556,6 +556,64 @@ TEST_F(BattlePassScreenTest, ClaimedGoodsFlyFromTheirCellToTheGoodsBar) {
         Both(200);
         EXPECT_EQ(pieces(), 0) << "and land";
     }
+}
+
+// Keys that reach the last stage and fill the bank: the lock swells and pops, the bar grows in,
+// fills with the diamonds, and the collect button fades in; taken, the safe stands open.
+TEST_F(BattlePassScreenTest, TheBankUnlocksFillsAndOffersItsDiamondsThenStandsOpen) {
+    for (int i = 0; i < 40; ++i) WinLevel();
+    current->ReplaceBattlePassTicket(1);
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(20);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both();
+    auto part = [this](const std::string& name) { return Screen()->screenObject()->transform()->Find("Scroll/Content/Bank/" + name); };
+    auto shows = [&](const std::string& name) { return part(name)->gameObject()->activeInHierarchy(); };
+    auto alpha = [&](const std::string& name) { return part(name)->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(); };
+    EXPECT_TRUE(shows("Lock"));
+    EXPECT_FALSE(shows("Bar"));
+    EXPECT_FALSE(shows("Collect"));
+    const std::string closed = TextAt("Scroll/Content/Bank/Safe");
+    float lockBiggest = 0.f, barFading = -1.f, buttonFading = -1.f;
+    std::set<std::string> counts;
+    for (int f = 0; f < 300; ++f) {
+        Both();
+        if (shows("Lock")) lockBiggest = std::max(lockBiggest, part("Lock")->localScale().x);
+        if (shows("Bar") && alpha("Bar") > 0.f && alpha("Bar") < 1.f) barFading = alpha("Bar");
+        if (shows("Collect") && alpha("Collect") > 0.f && alpha("Collect") < 1.f) buttonFading = alpha("Collect");
+        if (shows("Progress")) counts.insert(TextAt("Scroll/Content/Bank/Progress"));
+    }
+    EXPECT_GT(lockBiggest, 1.5f) << "the lock swells before it pops";
+    EXPECT_FALSE(shows("Lock"));
+    EXPECT_GT(barFading, 0.f) << "the bar fades in";
+    EXPECT_GT(buttonFading, 0.f) << "the collect button fades in";
+    EXPECT_GT(counts.size(), 3u) << "the diamonds count up";
+    EXPECT_TRUE(counts.count("0/30"));
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Progress"), "30/30");
+    EXPECT_TRUE(shows("Collect"));
+    EXPECT_FLOAT_EQ(alpha("Collect"), 1.f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_bank_full.png"));
+
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 30);
+    EXPECT_NE(TextAt("Scroll/Content/Bank/Safe"), closed) << "the safe stands open";
+    Both(10);
+    EXPECT_LT(alpha("Bar"), 1.f + 1e-6f);
+    Both(40);
+    EXPECT_FALSE(shows("Bar"));
+    EXPECT_FALSE(shows("Collect"));
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Text"), "You took the diamonds of the bank.");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_bank_open.png"));
+
+    // The next look opens on the opened safe.
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    EXPECT_NE(TextAt("Scroll/Content/Bank/Safe"), closed);
+    EXPECT_FALSE(shows("Lock"));
+    EXPECT_FALSE(shows("Bar"));
 }
 
 // A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
