@@ -105,6 +105,22 @@ void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items
         if (fly) e->ReplaceTransform(SceneObjectRef(origin));
 }
 
+/// The bubble holds its text and, for a chest, the list of what is inside below it, all above
+/// the element it points at.
+void FitTipBubble(Transform* root, bool items) {
+    constexpr float kText = 170.f, kItems = 130.f, kGap = 10.f;
+    auto* bubble = static_cast<RectTransform*>(root->Find("ToolTip/Bubble"));
+    if (!bubble) return;
+    const float height = kText + (items ? kItems : 0.f);
+    bubble->sizeDelta({bubble->sizeDelta().x, height});
+    bubble->anchoredPosition({bubble->anchoredPosition().x, kGap + height * 0.5f});
+    if (auto* text = static_cast<RectTransform*>(root->Find("ToolTip/Bubble/Text"))) text->offsetMin({24.f, items ? kItems : 12.f});
+    if (auto* list = static_cast<RectTransform*>(root->Find("ToolTip/Bubble/Items"))) {
+        list->anchoredPosition({0.f, kItems * 0.5f + 5.f});
+        list->gameObject()->SetActive(items);
+    }
+}
+
 /// Both parts of the stage plate (the disc and its number) scale and fade together.
 void EachStagePlatePart(Transform* root, const std::function<void(Transform*)>& f) {
     for (const char* path : {"Header/KeysBar/Plate", "Header/KeysBar/Stage"})
@@ -861,7 +877,7 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
                                                    : season->battlePass().config->Stage(stage).Common();
             const bool contents = part.ChestType() != PresentType::None && state != LotState::Collected;
             SetText(gameObject()->transform(), "ToolTip/Bubble/Items", contents ? GoodsText(part.Reward()) : std::string());
-            SetActive(gameObject(), "ToolTip/Bubble/Items", contents);
+            FitTipBubble(gameObject()->transform(), contents);
             tip->SetText(TipFor(state, gold, hasGold));
             tip->HandleClick(std::to_string(stage) + "_base", static_cast<RectTransform*>(t));
         }
@@ -950,7 +966,7 @@ void UIBattlePassScreenController::OnClickMiddle(int stage) {
         return;
     }
     // An unreached stage's number tells how to reach it.
-    SetActive(gameObject(), "ToolTip/Bubble/Items", false);
+    FitTipBubble(gameObject()->transform(), false);
     tip->SetText("BATTLEPASS_COLLECT_KEYS_TO_UNLOCK");
     tip->HandleClick(std::to_string(stage) + "_middle", static_cast<RectTransform*>(badge));
 }
@@ -1521,8 +1537,8 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     // The rows' shared speech bubble, above everything; it takes no taps.
     RectTransform* tipRoot = ui::AnchoredRect("ToolTip", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     RectTransform* bubble = ui::AnchoredRect("Bubble", tipRoot, {0.5f, 0.5f}, {0.f, 95.f}, {480.f, 170.f});
-    // What a chest holds, along the bubble's bottom edge, below the text.
-    RectTransform* items = ui::AnchoredRect("Items", bubble, {0.5f, 0.f}, {0.f, -60.f}, {440.f, 110.f});
+    // What a chest holds, inside the bubble's bottom, below the text; the bubble grows for it.
+    RectTransform* items = ui::AnchoredRect("Items", bubble, {0.5f, 0.f}, {0.f, 70.f}, {440.f, 110.f});
     Image* itemsImg = ui::AddImage(items, Color::white(), false);
     itemsImg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFFF8E7), kBorder, 4));
     itemsImg->type(Image::Type::Sliced);

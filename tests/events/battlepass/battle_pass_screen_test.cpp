@@ -806,6 +806,24 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     Both(40);
     EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "Win more levels for the keys to this stage.");
     EXPECT_EQ(tipItems(), "20 coins\n1 diamond");
+    {
+        // One bubble holds the text and the list, all above the cell, centred on it.
+        engine::Canvas::ForceUpdateCanvases();
+        auto rectOf = [this](const std::string& path) {
+            auto* r = static_cast<engine::RectTransform*>(Screen()->screenObject()->transform()->Find(path));
+            const engine::Vector3 lo = r->TransformPoint({r->rect().xMin(), r->rect().yMin(), 0.f});
+            const engine::Vector3 hi = r->TransformPoint({r->rect().xMax(), r->rect().yMax(), 0.f});
+            return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        };
+        const engine::Rect bubble = rectOf("ToolTip/Bubble"), items = rectOf("ToolTip/Bubble/Items"),
+                           text = rectOf("ToolTip/Bubble/Text"), cell = rectOf("Scroll/Content/Row1/Base");
+        EXPECT_GE(items.y, bubble.y - 0.5f);
+        EXPECT_LE(items.yMax(), bubble.yMax() + 0.5f);
+        EXPECT_FALSE(items.Overlaps(text)) << "the list sits below the text";
+        const float top = std::max(cell.y, cell.yMax()), low = std::min(bubble.y, bubble.yMax());
+        EXPECT_GE(low, top - 0.5f) << "the bubble stands above the cell";
+        EXPECT_NEAR(bubble.x + bubble.width * 0.5f, cell.x + cell.width * 0.5f, 1.f);
+    }
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_tooltip.png"));
     Click(Screen(), "Header/Timer");
     Both(40);
