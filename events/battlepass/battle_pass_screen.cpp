@@ -733,7 +733,10 @@ void UIBattlePassScreenController::PopReachedStages(int before, int now) {
     BattlePassLadder ladder(season->battlePass());
     for (int i = 0; i < std::min(ladder.StageCount(), kRows); ++i) {
         if (ladder.IsStageCompleted(i, before) || !ladder.IsStageCompleted(i, now)) continue;
-        // A stage just reached: its number jumps.
+        // A stage just reached: its rewards can be taken, and its number jumps.
+        const bool gold = BattlePass::IsGold(Profile());
+        AnimationMakeItemEnable(i, false, 0.f);
+        if (gold) AnimationMakeItemEnable(i, true, 0.f);
         Transform* badge = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/Badge");
         if (!badge) continue;
         Handle<Transform> target = badge;
@@ -913,6 +916,23 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
     Redraw();
 }
 
+void UIBattlePassScreenController::AnimationMakeItemEnable(int stage, bool gold, float pause) {
+    Transform* status = RowPart(stage, gold ? "Gold/Status" : "Base/Status");
+    if (!status) return;
+    Handle<Transform> s(status);
+    status->localScale({0.f, 0.f, 1.f});
+    auto grow = tween::Tweens::To<float>([] { return 0.f; },
+                                         [s](const float& k) {
+                                             if (Transform* x = s.get()) {
+                                                 const float e = tween::Evaluate(tween::Ease::OutBack, k);
+                                                 x->localScale({e, e, 1.f});
+                                                 SetAlpha(x, k);
+                                             }
+                                         },
+                                         1.f, 0.3f);
+    grow->SetEase(tween::Ease::Linear).SetDelay(pause).SetTarget(this);
+}
+
 void UIBattlePassScreenController::AnimationCollectItem(int stage, bool gold) {
     Transform* status = RowPart(stage, gold ? "Gold/Status" : "Base/Status");
     Transform* tick = RowPart(stage, gold ? "Gold/Tick" : "Base/Tick");
@@ -1017,6 +1037,7 @@ void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
         const float pause = 1.f + 0.2f * static_cast<float>(std::abs(i - middle));
         punch->SetDelay(pause).SetTarget(this);
         FlyLock(i, pause);
+        if (StateOf(i, true) == LotState::Active) AnimationMakeItemEnable(i, true, pause);
     }
     _goldArriving = false;
 }
@@ -1175,7 +1196,10 @@ void UIBattlePassScreenController::Redraw() {
                 SetAlpha(tick, 1.f);
             }
             SetActive(gameObject(), cell + "/Tick", state == LotState::Collected);
-            if (Transform* st = root->Find(cell + "/Status"); st && !tween::Tweens::IsTweening(this)) SetAlpha(st, 1.f);
+            if (Transform* st = root->Find(cell + "/Status"); st && !tween::Tweens::IsTweening(this)) {
+                SetAlpha(st, 1.f);
+                st->localScale({1.f, 1.f, 1.f});
+            }
             std::string status;
             if (state == LotState::Collected) status = T("lot_collected");
             else if (g && !gold) status = T("lot_gold_locked");

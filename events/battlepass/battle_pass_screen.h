@@ -103,6 +103,8 @@ private:
     float PlayBank(int shown, int keys, float pause);
     /// The bank taken: its bar and button fade out and the opened safe stays.
     void PlayBankCollected();
+    /// A cell that can now be taken: after `pause` its claim label grows in over 0.3 s.
+    void AnimationMakeItemEnable(int stage, bool gold, float pause);
     /// A claimed cell: its claim label shrinks away over 0.3 s, then its tick comes in over 0.3 s.
     void AnimationCollectItem(int stage, bool gold);
     engine::Transform* RowPart(int stage, const std::string& part) const;

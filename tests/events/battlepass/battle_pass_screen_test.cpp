@@ -444,7 +444,7 @@ TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
     EXPECT_FALSE(row(2, "Slider")->gameObject()->activeSelf()) << "the last stage leads nowhere";
     // Frame by frame: when each slider is full and when the line reaches the new stage.
     int frameNo = 0, full0 = -1, start1 = -1, full1 = -1, line2 = -1;
-    bool fromRight = false, leaving = false;
+    bool fromRight = false, leaving = false, claimGrows = false;
     for (; frameNo < 240; ++frameNo) {
         Both();
         if (full0 < 0 && fill(0) >= 1.f) full0 = frameNo;
@@ -453,7 +453,11 @@ TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
         if (line2 < 0 && line(2) > 0.f) line2 = frameNo;
         leaving = leaving || (line(0) > 0.f && line(0) < 1.f && row(0, "Current")->anchorMax().x == 1.f);
         fromRight = fromRight || (line(2) > 0.f && line(2) < 1.f && row(2, "Current")->anchorMax().x == 1.f);
+        const float claim = row(2, "Base/Status")->localScale().x;
+        claimGrows = claimGrows || (claim > 0.f && claim < 1.f);
     }
+    EXPECT_TRUE(claimGrows) << "a stage reached: its claim label grows in";
+    EXPECT_FLOAT_EQ(row(2, "Base/Status")->localScale().x, 1.f);
     ASSERT_GE(full0, 0);
     ASSERT_GE(full1, 0);
     ASSERT_GE(line2, 0);
