@@ -13,6 +13,7 @@
 #include "economy/goods/with_goods_item.h"
 #include "events/battlepass/battle_pass.h"
 #include "events/battlepass/battle_pass_keys.h"
+#include "events/battlepass/battle_pass_keys_bar.h"
 #include "events/battlepass/battle_pass_settings.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
@@ -94,11 +95,53 @@ void SetFill(Transform* root, const std::string& path, float fraction) {
     }
 }
 
-void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items) {
+/// Pays the goods; with an origin they fly from it to the goods bar.
+void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items, Transform* origin = nullptr) {
     std::vector<std::shared_ptr<IWithGoodsItem>> list;
     for (const WithGoodsItem& item : items)
         if (!item.isFree()) list.push_back(std::make_shared<WithGoodsItem>(item));
-    IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true);
+    const bool fly = origin && origin->gameObject()->activeInHierarchy();
+    for (ProfileEntity* e : IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, list, RewardSourceIds::BattlePass, true))
+        if (fly) e->ReplaceTransform(SceneObjectRef(origin));
+}
+
+/// The bubble holds its text and, for a chest, the list of what is inside below it, all above
+/// the element it points at.
+void FitTipBubble(Transform* root, bool items) {
+    constexpr float kText = 170.f, kItems = 130.f, kGap = 10.f;
+    auto* bubble = static_cast<RectTransform*>(root->Find("ToolTip/Bubble"));
+    if (!bubble) return;
+    const float height = kText + (items ? kItems : 0.f);
+    bubble->sizeDelta({bubble->sizeDelta().x, height});
+    bubble->anchoredPosition({bubble->anchoredPosition().x, kGap + height * 0.5f});
+    if (auto* text = static_cast<RectTransform*>(root->Find("ToolTip/Bubble/Text"))) text->offsetMin({24.f, items ? kItems : 12.f});
+    if (auto* list = static_cast<RectTransform*>(root->Find("ToolTip/Bubble/Items"))) {
+        list->anchoredPosition({0.f, kItems * 0.5f + 5.f});
+        list->gameObject()->SetActive(items);
+    }
+}
+
+/// Both parts of the stage plate (the disc and its number) scale and fade together.
+void EachStagePlatePart(Transform* root, const std::function<void(Transform*)>& f) {
+    for (const char* path : {"Header/KeysBar/Plate", "Header/KeysBar/Stage"})
+        if (Transform* t = root->Find(path)) f(t);
+}
+
+void SetAlpha(Transform* t, float a) {
+    if (CanvasGroup* g = t ? t->gameObject()->GetComponent<CanvasGroup>() : nullptr) g->alpha(a);
+}
+
+/// A punch of a transform's scale by `by`, one swing that dies away.
+tween::TweenPtr PunchScale(std::vector<Handle<Transform>> targets, float by, float time) {
+    auto punch = tween::Tweens::To<float>([] { return 0.f; },
+                                          [targets, by](const float& p) {
+                                              const float k = 1.f + by * tween::PunchOffset(p, 1, 0.f);
+                                              for (const Handle<Transform>& h : targets)
+                                                  if (Transform* x = h.get()) x->localScale({k, k, 1.f});
+                                          },
+                                          1.f, time);
+    punch->SetEase(tween::Ease::Linear);
+    return punch;
 }
 
 }  // namespace
@@ -205,6 +248,8 @@ void UIBattlePassScreenController::OnShown() {
         if (!c) return;
         c->_drawnKeys = -1;
         c->_rowsAnimating = false;
+        c->_barPlaying = false;
+        c->_bankPlaying = false;
         c->Redraw();
         if (c->_shown) c->TryFinish();
     });
@@ -239,6 +284,9 @@ void UIBattlePassScreenController::WhileHiding() {
     tween::Tweens::Kill(this);
     _drawnKeys = -1;
     _rowsAnimating = false;
+    _barPlaying = false;
+    _bankPlaying = false;
+    _ticksComing.clear();
     _goldArriving = false;
     if (CanvasGroup* g = gameObject()->GetComponent<CanvasGroup>()) g->interactable(true);
     StopListening();
@@ -379,6 +427,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
     const float end = to > from ? StageScrollPosition(to) : start;
     _drawnKeys = shown;
     Redraw();
+    const float bar = std::max(PlayKeysBar(shown, keys), PlayBank(shown, keys, to > from ? seconds : 0.f));
     if (to > from) AnimateRows(from, to);
     Handle<UIBattlePassScreenController> self(this);
     auto count = tween::Tweens::To<float>([shown] { return static_cast<float>(shown); },
@@ -396,7 +445,7 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                           },
                                           static_cast<float>(keys) + 0.5f, seconds);
     count->SetEase(tween::Ease::Linear).SetTarget(this);
-    if (!ladder.IsStageMax(keys) || !scroll.get()) return seconds;
+    if (!ladder.IsStageMax(keys) || !scroll.get()) return std::max(seconds, bar);
     // The last stage reached: after the rows the list goes on down to the bank.
     const float rowsEnd = to > from ? seconds : 0.f;
     auto down = tween::Tweens::To<float>([scroll] { return scroll.get() ? scroll->verticalNormalizedPosition() : 0.f; },
@@ -405,7 +454,277 @@ float UIBattlePassScreenController::PlayNewKeys(int shown, int keys) {
                                          },
                                          0.f, 0.5f);
     down->SetEase(tween::Ease::InOutCubic).SetDelay(rowsEnd).SetTarget(this);
-    return std::max(seconds, rowsEnd + 0.5f);
+    return std::max({seconds, rowsEnd + 0.5f, bar});
+}
+
+void UIBattlePassScreenController::DrawKeysBar(int keys) {
+    Transform* root = gameObject()->transform();
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const IBattlePassSettings* layout = season ? season->battlePass().config.get() : nullptr;
+    // Keys gathered towards the next stage, then, on the diamond plate, towards the next bank stage.
+    const KeysBarLook look = layout ? KeysBarAt(*layout, keys) : KeysBarLook{};
+    SetText(root, "Header/KeysBar/Stage", std::to_string(look.stage));
+    SetText(root, "Header/KeysBar/Text", look.full ? T("keys_full") : T("keys_progress", {look.value, look.maximum}));
+    SetFill(root, "Header/KeysBar/Fill",
+            look.full ? 1.f : (look.maximum > 0 ? static_cast<float>(look.value) / look.maximum : 0.f));
+    EachStagePlatePart(root, [&look](Transform* t) {
+        t->localScale({1.f, 1.f, 1.f});
+        SetAlpha(t, look.bank ? 0.f : 1.f);
+        t->gameObject()->SetActive(!look.bank);
+    });
+    if (Transform* diamond = root->Find("Header/KeysBar/Diamond")) {
+        diamond->localScale({1.f, 1.f, 1.f});
+        SetAlpha(diamond, look.bank ? 1.f : 0.f);
+        diamond->gameObject()->SetActive(look.bank);
+    }
+}
+
+float UIBattlePassScreenController::PlayKeysBar(int shown, int keys) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const IBattlePassSettings* layout = season ? season->battlePass().config.get() : nullptr;
+    if (!layout) return 0.f;
+    const KeysBarPlan plan = PlanKeysBar(*layout, shown, keys);
+    if (plan.steps.empty()) return 0.f;
+    DrawKeysBar(shown);
+    _barPlaying = true;
+    Transform* root = gameObject()->transform();
+    Handle<Transform> bar = root->Find("Header/KeysBar/Fill");
+    Handle<Text> text = Label(root, "Header/KeysBar/Text");
+    Handle<Text> number = Label(root, "Header/KeysBar/Stage");
+    Handle<Transform> diamond = root->Find("Header/KeysBar/Diamond");
+    std::vector<Handle<Transform>> plate;
+    EachStagePlatePart(root, [&plate](Transform* t) { plate.emplace_back(t); });
+    // The bar's value in keys, and the keys it counts to.
+    auto state = std::make_shared<std::pair<float, int>>(0.f, 1);
+    {
+        const KeysBarLook look = KeysBarAt(*layout, shown);
+        *state = {static_cast<float>(look.value), std::max(look.maximum, 1)};
+    }
+    auto show = [bar, text, state] {
+        const int value = static_cast<int>(std::nearbyint(state->first));
+        if (Text* t = text.get()) t->text(T("keys_progress", {value, state->second}));
+        if (auto* r = static_cast<RectTransform*>(bar.get()))
+            r->anchorMax({std::clamp(state->first / static_cast<float>(state->second), 0.f, 1.f), 1.f});
+    };
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    using Kind = KeysBarStep::Kind;
+    const float c = 0.3f;
+    for (const KeysBarStep& step : plan.steps) {
+        switch (step.kind) {
+            case Kind::Fill: {
+                const int maximum = std::max(step.maximum, 1);
+                const float to = static_cast<float>(step.value);
+                auto fill = tween::Tweens::To<float>([state] { return state->first; },
+                                                     [state, show](const float& v) {
+                                                         state->first = v;
+                                                         show();
+                                                     },
+                                                     to, step.time);
+                fill->SetEase(tween::Ease::Linear);
+                fill->OnStart([state, maximum] { state->second = maximum; });
+                seq->Insert(step.at, fill);
+                break;
+            }
+            case Kind::Reset:
+                seq->InsertCallback(step.at, [state, show, step] {
+                    *state = {0.f, std::max(step.maximum, 1)};
+                    show();
+                });
+                break;
+            case Kind::Full:
+                seq->InsertCallback(step.at, [bar, text] {
+                    if (Text* t = text.get()) t->text(T("keys_full"));
+                    if (auto* r = static_cast<RectTransform*>(bar.get())) r->anchorMax({1.f, 1.f});
+                });
+                break;
+            case Kind::StagePlate: {
+                seq->Insert(step.at, PunchScale(plate, 0.3f, step.time));
+                const int n = step.stage;
+                seq->InsertCallback(step.at + step.time * 0.5f, [number, n] {
+                    if (Text* t = number.get()) t->text(std::to_string(n));
+                });
+                break;
+            }
+            case Kind::ToBank: {
+                // The stage plate gives way to the diamond plate.
+                if (Transform* d = diamond.get()) {
+                    d->gameObject()->SetActive(true);
+                    SetAlpha(d, 0.f);
+                }
+                seq->Insert(step.at, PunchScale(plate, 0.3f, step.time));
+                seq->Insert(step.at, PunchScale({diamond}, 0.3f, step.time));
+                auto fade = tween::Tweens::To<float>([] { return 0.f; },
+                                                     [plate, diamond](const float& k) {
+                                                         for (const Handle<Transform>& h : plate) SetAlpha(h.get(), 1.f - k);
+                                                         SetAlpha(diamond.get(), k);
+                                                     },
+                                                     1.f, step.time);
+                fade->OnComplete([plate] {
+                    for (const Handle<Transform>& h : plate)
+                        if (Transform* x = h.get()) x->gameObject()->SetActive(false);
+                });
+                seq->Insert(step.at, fade);
+                break;
+            }
+            case Kind::BankPunch:
+                seq->Insert(step.at, PunchScale({diamond}, 0.3f, c));
+                break;
+        }
+    }
+    return plan.length;
+}
+
+namespace {
+constexpr const char* kSafe = "🏦";
+constexpr const char* kSafeOpened = "💸";
+}  // namespace
+
+void UIBattlePassScreenController::DrawBank(int keys) {
+    Transform* root = gameObject()->transform();
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
+    const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
+    if (!layout) return;
+    BattlePassLadder ladder(layout);
+    const bool gold = BattlePass::IsGold(Profile());
+    const bool open = ladder.IsStageMax(keys);
+    const int diamonds = std::min(layout->BankDiamonds(), ladder.GetBankStage(keys) * layout->BankDiamondsPerStage());
+    std::string text;
+    if (pass->_bankCollected) text = T("bank_collected");
+    else if (!open) text = T(gold ? "bank_locked_gold" : "bank_locked", {layout->BankDiamonds()});
+    else text = T(gold ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), layout->BankDiamondsPerStage()});
+    SetText(root, "Scroll/Content/Bank/Text", text);
+    SetText(root, "Scroll/Content/Bank/Progress", T("bank_progress", {diamonds, layout->BankDiamonds()}));
+    SetFill(root, "Scroll/Content/Bank/Bar/Fill",
+            layout->BankDiamonds() > 0 ? static_cast<float>(diamonds) / layout->BankDiamonds() : 0.f);
+    SetText(root, "Scroll/Content/Bank/Safe", pass->_bankCollected ? kSafeOpened : kSafe);
+    if (Transform* lock = root->Find("Scroll/Content/Bank/Lock")) lock->localScale({1.f, 1.f, 1.f});
+    SetActive(gameObject(), "Scroll/Content/Bank/Lock", !open);
+    for (const char* part : {"Scroll/Content/Bank/Bar", "Scroll/Content/Bank/Progress", "Scroll/Content/Bank/Collect"})
+        if (Transform* t = root->Find(part)) {
+            t->localScale({1.f, 1.f, 1.f});
+            SetAlpha(t, 1.f);
+        }
+    SetActive(gameObject(), "Scroll/Content/Bank/Bar", open && !pass->_bankCollected);
+    SetActive(gameObject(), "Scroll/Content/Bank/Progress", open && !pass->_bankCollected);
+    SetActive(gameObject(), "Scroll/Content/Bank/Collect", open && !pass->_bankCollected && ladder.IsBankMax(pass->_keysShown));
+}
+
+float UIBattlePassScreenController::PlayBank(int shown, int keys, float pause) {
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    const BattlePassComponent* pass = season ? &season->battlePass() : nullptr;
+    const IBattlePassSettings* layout = pass ? pass->config.get() : nullptr;
+    if (!layout || pass->_bankCollected) return 0.f;
+    BattlePassLadder ladder(layout);
+    const bool unlock = ladder.IsStageMax(keys) && !ladder.IsStageMax(shown);
+    const int perStage = layout->BankDiamondsPerStage();
+    const int maximum = layout->BankDiamonds();
+    const int from = std::min(maximum, ladder.GetBankStage(shown) * perStage);
+    const int to = std::min(maximum, ladder.GetBankStage(keys) * perStage);
+    if (!unlock && to <= from) return 0.f;
+    Transform* root = gameObject()->transform();
+    DrawBank(shown);
+    _bankPlaying = true;
+    Handle<Transform> lock = root->Find("Scroll/Content/Bank/Lock");
+    Handle<Transform> bar = root->Find("Scroll/Content/Bank/Bar");
+    Handle<Transform> fill = root->Find("Scroll/Content/Bank/Bar/Fill");
+    Handle<Transform> progress = root->Find("Scroll/Content/Bank/Progress");
+    Handle<Transform> collect = root->Find("Scroll/Content/Bank/Collect");
+    Handle<Text> label = Label(root, "Scroll/Content/Bank/Progress");
+    const float grow = 0.5f;
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    seq->AppendInterval(pause);
+    float t = pause;
+    if (unlock) {
+        // The lock swells and pops; the bar grows in from the left, fading in.
+        SetText(root, "Scroll/Content/Bank/Text",
+                T(BattlePass::IsGold(Profile()) ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), perStage}));
+        for (const Handle<Transform>& h : {bar, progress})
+            if (Transform* x = h.get()) {
+                x->gameObject()->SetActive(true);
+                SetAlpha(x, 0.f);
+            }
+        if (Transform* x = collect.get()) x->gameObject()->SetActive(false);
+        auto swell = tween::Tweens::To<float>([] { return 0.f; },
+                                              [lock](const float& k) {
+                                                  if (Transform* x = lock.get()) {
+                                                      const float s = k < 0.3f / 0.45f
+                                                                          ? 1.f + tween::Evaluate(tween::Ease::InOutSine, k * 0.45f / 0.3f)
+                                                                          : 2.f * (1.f - tween::Evaluate(tween::Ease::InSine, (k - 0.3f / 0.45f) * 0.45f / 0.15f));
+                                                      x->localScale({s, s, 1.f});
+                                                  }
+                                              },
+                                              1.f, 0.45f);
+        swell->SetEase(tween::Ease::Linear).OnComplete([lock] {
+            if (Transform* x = lock.get()) x->gameObject()->SetActive(false);
+        });
+        seq->Insert(t, swell);
+        auto in = tween::Tweens::To<float>([] { return 0.f; },
+                                           [bar, progress](const float& k) {
+                                               for (const Handle<Transform>& h : {bar, progress})
+                                                   if (Transform* x = h.get()) {
+                                                       x->localScale({std::max(k, 0.01f), 1.f, 1.f});
+                                                       SetAlpha(x, std::min(1.f, k / 0.3f));
+                                                   }
+                                           },
+                                           1.f, grow);
+        seq->Insert(t + 0.45f, in);
+        t += 0.45f + grow;
+    }
+    if (to > from) {
+        auto value = std::make_shared<float>(static_cast<float>(from));
+        auto count = tween::Tweens::To<float>([value] { return *value; },
+                                              [value, fill, label, maximum](const float& v) {
+                                                  *value = v;
+                                                  if (auto* r = static_cast<RectTransform*>(fill.get()))
+                                                      r->anchorMax({maximum > 0 ? std::clamp(v / maximum, 0.f, 1.f) : 0.f, 1.f});
+                                                  if (Text* x = label.get())
+                                                      x->text(T("bank_progress", {static_cast<int>(std::nearbyint(v)), maximum}));
+                                              },
+                                              static_cast<float>(to), 0.5f);
+        count->SetEase(tween::Ease::Linear);
+        seq->Insert(t, count);
+        t += 0.5f;
+        if (to >= maximum) {
+            // Full: the collect button fades in.
+            auto button = tween::Tweens::To<float>([] { return 0.f; },
+                                                   [collect](const float& k) {
+                                                       if (Transform* x = collect.get()) {
+                                                           x->gameObject()->SetActive(true);
+                                                           SetAlpha(x, k);
+                                                       }
+                                                   },
+                                                   1.f, 0.5f);
+            seq->Insert(t, button);
+            t += 0.5f;
+        }
+    }
+    return t;
+}
+
+void UIBattlePassScreenController::PlayBankCollected() {
+    Transform* root = gameObject()->transform();
+    SetText(root, "Scroll/Content/Bank/Safe", kSafeOpened);
+    SetText(root, "Scroll/Content/Bank/Text", T("bank_collected"));
+    std::vector<Handle<Transform>> going;
+    for (const char* part : {"Scroll/Content/Bank/Bar", "Scroll/Content/Bank/Progress", "Scroll/Content/Bank/Collect"})
+        if (Transform* t = root->Find(part)) going.emplace_back(t);
+    _bankPlaying = true;
+    Handle<UIBattlePassScreenController> self(this);
+    auto fade = tween::Tweens::To<float>([] { return 1.f; },
+                                         [going](const float& k) {
+                                             for (const Handle<Transform>& h : going) SetAlpha(h.get(), k);
+                                         },
+                                         0.f, 0.3f);
+    fade->SetDelay(0.3f).SetTarget(this);
+    fade->OnComplete([self] {
+        UIBattlePassScreenController* c = self.get();
+        if (!c) return;
+        c->_bankPlaying = false;
+        c->Redraw();
+    });
 }
 
 void UIBattlePassScreenController::PopReachedStages(int before, int now) {
@@ -414,7 +733,10 @@ void UIBattlePassScreenController::PopReachedStages(int before, int now) {
     BattlePassLadder ladder(season->battlePass());
     for (int i = 0; i < std::min(ladder.StageCount(), kRows); ++i) {
         if (ladder.IsStageCompleted(i, before) || !ladder.IsStageCompleted(i, now)) continue;
-        // A stage just reached: its number jumps.
+        // A stage just reached: its rewards can be taken, and its number jumps.
+        const bool gold = BattlePass::IsGold(Profile());
+        AnimationMakeItemEnable(i, false, 0.f);
+        if (gold) AnimationMakeItemEnable(i, true, 0.f);
         Transform* badge = gameObject()->transform()->Find("Scroll/Content/Row" + std::to_string(i) + "/Badge");
         if (!badge) continue;
         Handle<Transform> target = badge;
@@ -558,7 +880,7 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
                                                    : season->battlePass().config->Stage(stage).Common();
             const bool contents = part.ChestType() != PresentType::None && state != LotState::Collected;
             SetText(gameObject()->transform(), "ToolTip/Bubble/Items", contents ? GoodsText(part.Reward()) : std::string());
-            SetActive(gameObject(), "ToolTip/Bubble/Items", contents);
+            FitTipBubble(gameObject()->transform(), contents);
             tip->SetText(TipFor(state, gold, hasGold));
             tip->HandleClick(std::to_string(stage) + "_base", static_cast<RectTransform*>(t));
         }
@@ -581,15 +903,75 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
         IUIFrame* frame = Frame();
         if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error(kTag, "the chest window could not be shown");
         Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " chest claimed");
+        AnimationCollectItem(stage, gold);
         Redraw();
         return;
     }
     // Every good of the cell is paid, and the cell is marked taken in the same step, so that no
     // save can hold the one without the other.
-    PayRewards(profile, part.Reward());
+    PayRewards(profile, part.Reward(), RowPart(stage, gold ? "Gold/Goods" : "Base/Goods"));
     season->battlePass().SetCollected(stage, gold);
     Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
+    AnimationCollectItem(stage, gold);
     Redraw();
+}
+
+void UIBattlePassScreenController::AnimationMakeItemEnable(int stage, bool gold, float pause) {
+    Transform* status = RowPart(stage, gold ? "Gold/Status" : "Base/Status");
+    if (!status) return;
+    Handle<Transform> s(status);
+    status->localScale({0.f, 0.f, 1.f});
+    auto grow = tween::Tweens::To<float>([] { return 0.f; },
+                                         [s](const float& k) {
+                                             if (Transform* x = s.get()) {
+                                                 const float e = tween::Evaluate(tween::Ease::OutBack, k);
+                                                 x->localScale({e, e, 1.f});
+                                                 SetAlpha(x, k);
+                                             }
+                                         },
+                                         1.f, 0.3f);
+    grow->SetEase(tween::Ease::Linear).SetDelay(pause).SetTarget(this);
+}
+
+void UIBattlePassScreenController::AnimationCollectItem(int stage, bool gold) {
+    Transform* status = RowPart(stage, gold ? "Gold/Status" : "Base/Status");
+    Transform* tick = RowPart(stage, gold ? "Gold/Tick" : "Base/Tick");
+    if (!status || !tick) return;
+    const int key = stage * 2 + (gold ? 1 : 0);
+    _ticksComing.push_back(key);
+    Handle<Transform> s(status), t(tick);
+    tick->gameObject()->SetActive(true);
+    tick->localScale({0.f, 0.f, 1.f});
+    SetAlpha(tick, 0.f);
+    // The claim label goes over 0.3 s; the tick comes in over the next 0.3 s.
+    auto hide = tween::Tweens::To<float>([] { return 1.f; },
+                                         [s](const float& k) {
+                                             if (Transform* x = s.get()) {
+                                                 x->localScale({k, k, 1.f});
+                                                 SetAlpha(x, k);
+                                             }
+                                         },
+                                         0.f, 0.3f);
+    hide->SetTarget(this);
+    Handle<UIBattlePassScreenController> self(this);
+    hide->OnComplete([self, s, key] {
+        if (Transform* x = s.get()) x->localScale({1.f, 1.f, 1.f});
+        UIBattlePassScreenController* c = self.get();
+        if (!c) return;
+        std::erase(c->_ticksComing, key);
+        c->Redraw();
+    });
+    auto show = tween::Tweens::To<float>([] { return 0.f; },
+                                         [s, t](const float& k) {
+                                             if (Transform* x = t.get()) {
+                                                 const float e = tween::Evaluate(tween::Ease::OutBack, k);
+                                                 x->localScale({e, e, 1.f});
+                                                 SetAlpha(x, k);
+                                             }
+                                             SetAlpha(s.get(), k);
+                                         },
+                                         1.f, 0.3f);
+    show->SetEase(tween::Ease::Linear).SetDelay(0.3f).SetTarget(this);
 }
 
 void UIBattlePassScreenController::OnClickMiddle(int stage) {
@@ -604,7 +986,7 @@ void UIBattlePassScreenController::OnClickMiddle(int stage) {
         return;
     }
     // An unreached stage's number tells how to reach it.
-    SetActive(gameObject(), "ToolTip/Bubble/Items", false);
+    FitTipBubble(gameObject()->transform(), false);
     tip->SetText("BATTLEPASS_COLLECT_KEYS_TO_UNLOCK");
     tip->HandleClick(std::to_string(stage) + "_middle", static_cast<RectTransform*>(badge));
 }
@@ -619,8 +1001,10 @@ void UIBattlePassScreenController::OnClickBankCollect() {
         UI_BattlePass_Buy();
         return;
     }
-    PayRewards(profile, {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds())});
+    PayRewards(profile, {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, pass.config->BankDiamonds())},
+               gameObject()->transform()->Find("Scroll/Content/Bank/Collect"));
     pass.OnBankCollected();
+    PlayBankCollected();
     Redraw();
 }
 
@@ -653,6 +1037,7 @@ void UIBattlePassScreenController::OnBattlePassTicket(ProfileEntity*, int) {
         const float pause = 1.f + 0.2f * static_cast<float>(std::abs(i - middle));
         punch->SetDelay(pause).SetTarget(this);
         FlyLock(i, pause);
+        if (StateOf(i, true) == LotState::Active) AnimationMakeItemEnable(i, true, pause);
     }
     _goldArriving = false;
 }
@@ -775,22 +1160,8 @@ void UIBattlePassScreenController::Redraw() {
     const int keys = _drawnKeys >= 0 ? _drawnKeys : BattlePass::Keys(profile);
     const bool gold = BattlePass::IsGold(profile);
 
-    // Keys bar: keys gathered towards the next stage, then towards the next bank stage.
     const int stage = ladder.GetStageByKeys(keys);
-    SetText(root, "Header/KeysBar/Stage", std::to_string(std::max(stage, 0)));
-    int value = 0, maximum = 0;
-    bool full = false;
-    if (layout && !ladder.IsStageMax(keys) && stage >= 0) {
-        value = keys - layout->Stage(stage).TotalKeys();
-        maximum = layout->Stage(stage).NextStageKeys();
-    } else if (layout && ladder.IsBankMax(keys)) {
-        full = true;
-    } else if (layout) {
-        maximum = layout->BankKeysPerStage();
-        value = ladder.GetBankKeys(keys) - ladder.GetBankStage(keys) * maximum;
-    }
-    SetText(root, "Header/KeysBar/Text", full ? T("keys_full") : T("keys_progress", {value, maximum}));
-    SetFill(root, "Header/KeysBar/Fill", full ? 1.f : (maximum > 0 ? static_cast<float>(value) / maximum : 0.f));
+    if (!_barPlaying) DrawKeysBar(keys);
     SetText(root, "Header/Keys", T("keys_total", {keys}));
     SetActive(gameObject(), "Header/GoldButton", !gold && season != nullptr);
     SetActive(gameObject(), "Header/GoldOwned", gold);
@@ -818,6 +1189,17 @@ void UIBattlePassScreenController::Redraw() {
             SetActive(gameObject(), cell + "/Goods", !chest);
             SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(part.Reward()));
             const LotState state = StateAt(i, g, keys);
+            const bool coming = std::find(_ticksComing.begin(), _ticksComing.end(), i * 2 + (g ? 1 : 0)) != _ticksComing.end();
+            if (coming) continue;  // the claim label is going; the tick follows
+            if (Transform* tick = root->Find(cell + "/Tick"); tick && !tween::Tweens::IsTweening(this)) {
+                tick->localScale({1.f, 1.f, 1.f});
+                SetAlpha(tick, 1.f);
+            }
+            SetActive(gameObject(), cell + "/Tick", state == LotState::Collected);
+            if (Transform* st = root->Find(cell + "/Status"); st && !tween::Tweens::IsTweening(this)) {
+                SetAlpha(st, 1.f);
+                st->localScale({1.f, 1.f, 1.f});
+            }
             std::string status;
             if (state == LotState::Collected) status = T("lot_collected");
             else if (g && !gold) status = T("lot_gold_locked");
@@ -838,23 +1220,8 @@ void UIBattlePassScreenController::Redraw() {
         auto* rect = static_cast<RectTransform*>(content);
         rect->sizeDelta({rect->sizeDelta().x, kRowHeight * rows + kBankHeight});
     }
-    const bool open = layout && ladder.IsStageMax(keys);
     SetActive(gameObject(), "Scroll/Content/Bank", layout != nullptr);
-    if (layout) {
-        const int diamonds = std::min(layout->BankDiamonds(), ladder.GetBankStage(keys) * layout->BankDiamondsPerStage());
-        std::string text;
-        if (pass->_bankCollected) text = T("bank_collected");
-        else if (!open) text = T(gold ? "bank_locked_gold" : "bank_locked", {layout->BankDiamonds()});
-        else text = T(gold ? "bank_filling_gold" : "bank_filling", {layout->BankKeysPerStage(), layout->BankDiamondsPerStage()});
-        SetText(root, "Scroll/Content/Bank/Text", text);
-        SetText(root, "Scroll/Content/Bank/Progress", T("bank_progress", {diamonds, layout->BankDiamonds()}));
-        SetFill(root, "Scroll/Content/Bank/Bar/Fill",
-                layout->BankDiamonds() > 0 ? static_cast<float>(diamonds) / layout->BankDiamonds() : 0.f);
-        SetActive(gameObject(), "Scroll/Content/Bank/Bar", open && !pass->_bankCollected);
-        SetActive(gameObject(), "Scroll/Content/Bank/Progress", open && !pass->_bankCollected);
-        SetActive(gameObject(), "Scroll/Content/Bank/Collect",
-                  open && !pass->_bankCollected && ladder.IsBankMax(pass->_keysShown));
-    }
+    if (layout && !_bankPlaying) DrawBank(keys);
 }
 
 // ---- the buy window -------------------------------------------------------------------------
@@ -1040,7 +1407,16 @@ void Cell(RectTransform* row, const std::string& name, float x, bool gold) {
     RectTransform* chest = ui::AnchoredRect("Chest", r, {0.5f, 0.5f}, {0.f, 30.f}, {120.f, 110.f});
     ui::AddLabel(chest, "🎁", 90.f, kInk);
     chest->gameObject()->SetActive(false);
-    ui::AddLabel(ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f}), "", 38.f, kInk);
+    RectTransform* status = ui::AnchoredRect("Status", r, {0.5f, 0.f}, {0.f, 35.f}, {350.f, 60.f});
+    ui::AddLabel(status, "", 38.f, kInk);
+    status->gameObject()->AddComponent<CanvasGroup>();
+    // A taken reward's tick, in the corner the gold cell's lock leaves free.
+    RectTransform* tick = ui::AnchoredRect("Tick", r, {0.f, 1.f}, {35.f, -35.f}, {70.f, 70.f});
+    Image* tickImg = ui::AddImage(tick, Color::white(), false);
+    tickImg->sprite(ArtKit::Circle(70, kGreen));
+    ui::AddLabel(ui::StretchRect("Icon", tick), "✔", 44.f, Color::white());
+    tick->gameObject()->AddComponent<CanvasGroup>();
+    tick->gameObject()->SetActive(false);
     // A gold cell is locked until the gold pass is bought.
     if (gold) ui::AddLabel(ui::AnchoredRect("Lock", r, {1.f, 1.f}, {-30.f, -30.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
 }
@@ -1103,7 +1479,17 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     RectTransform* plate = ui::AnchoredRect("Plate", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
     Image* plateImg = ui::AddImage(plate, Color::white(), false);
     plateImg->sprite(ArtKit::Circle(120, kGold));
-    ui::AddLabel(ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f}), "0", 56.f, Color::white());
+    plate->gameObject()->AddComponent<CanvasGroup>();
+    // Past the last stage the bar counts towards the bank: a diamond plate takes the stage's place.
+    RectTransform* diamond = ui::AnchoredRect("Diamond", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
+    Image* diamondImg = ui::AddImage(diamond, Color::white(), false);
+    diamondImg->sprite(ArtKit::Circle(120, kBlue));
+    ui::AddLabel(ui::StretchRect("Icon", diamond), "💎", 64.f, Color::white());
+    diamond->gameObject()->AddComponent<CanvasGroup>();
+    diamond->gameObject()->SetActive(false);
+    RectTransform* stageNo = ui::AnchoredRect("Stage", keys, {0.f, 0.5f}, {-70.f, 0.f}, {120.f, 120.f});
+    ui::AddLabel(stageNo, "0", 56.f, Color::white());
+    stageNo->gameObject()->AddComponent<CanvasGroup>();
     ui::AddLabel(ui::StretchRect("Text", keys), "", 44.f, Color::white());
     // Between the keys bar and the column titles, clear of both.
     Action(header, "GoldButton", {0.f, 75.f}, {640.f, 110.f}, kGold, T("gold_button"), {0.5f, 0.f});
@@ -1156,16 +1542,27 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     bankImg->sprite(ArtKit::RoundedPanel(36, kCell, kGold, 6));
     bankImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::AnchoredRect("Title", bank, {0.5f, 1.f}, {0.f, -45.f}, {900.f, 60.f}), T("bank_title"), 50.f, kInk);
-    ui::AddLabel(ui::AnchoredRect("Text", bank, {0.5f, 1.f}, {0.f, -130.f}, {920.f, 110.f}), "", 36.f, kInk);
-    Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
-    ui::AddLabel(ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-120.f, -90.f}, {640.f, 64.f}), "", 36.f, Color::white());
+    ui::AddLabel(ui::AnchoredRect("Text", bank, {0.5f, 1.f}, {-90.f, -130.f}, {740.f, 110.f}), "", 36.f, kInk);
+    // The safe, locked until the last stage is reached; it stands open once its diamonds are taken.
+    ui::AddLabel(ui::AnchoredRect("Safe", bank, {0.5f, 0.5f}, {380.f, 20.f}, {140.f, 130.f}), kSafe, 96.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Lock", bank, {0.5f, 0.5f}, {420.f, -10.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
+    RectTransform* bankBar = Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
+    bankBar->pivot({0.f, 0.5f});
+    bankBar->anchoredPosition({-440.f, -90.f});
+    bankBar->gameObject()->AddComponent<CanvasGroup>();
+    RectTransform* bankProgress = ui::AnchoredRect("Progress", bank, {0.5f, 0.5f}, {-440.f, -90.f}, {640.f, 64.f});
+    bankProgress->pivot({0.f, 0.5f});
+    bankProgress->anchoredPosition({-440.f, -90.f});
+    ui::AddLabel(bankProgress, "", 36.f, Color::white());
+    bankProgress->gameObject()->AddComponent<CanvasGroup>();
     Action(bank, "Collect", {330.f, 40.f}, {260.f, 110.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
+    if (Transform* collect = bank->Find("Collect")) collect->gameObject()->AddComponent<CanvasGroup>();
 
     // The rows' shared speech bubble, above everything; it takes no taps.
     RectTransform* tipRoot = ui::AnchoredRect("ToolTip", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     RectTransform* bubble = ui::AnchoredRect("Bubble", tipRoot, {0.5f, 0.5f}, {0.f, 95.f}, {480.f, 170.f});
-    // What a chest holds, along the bubble's bottom edge, below the text.
-    RectTransform* items = ui::AnchoredRect("Items", bubble, {0.5f, 0.f}, {0.f, -60.f}, {440.f, 110.f});
+    // What a chest holds, inside the bubble's bottom, below the text; the bubble grows for it.
+    RectTransform* items = ui::AnchoredRect("Items", bubble, {0.5f, 0.f}, {0.f, 70.f}, {440.f, 110.f});
     Image* itemsImg = ui::AddImage(items, Color::white(), false);
     itemsImg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFFF8E7), kBorder, 4));
     itemsImg->type(Image::Type::Sliced);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ids/product_id.h"
 #include "core/values/date_time.h"
@@ -90,6 +91,22 @@ private:
     /// lighting up one after another while the list follows; answers how long it takes.
     float PlayNewKeys(int shown, int keys);
     void PopReachedStages(int before, int now);
+    /// The keys bar plays from `shown` to `keys`; answers how long it takes.
+    float PlayKeysBar(int shown, int keys);
+    /// The keys bar drawn at once for a number of keys.
+    void DrawKeysBar(int keys);
+    /// The bank drawn at once for a number of keys.
+    void DrawBank(int keys);
+    /// After `pause` the bank plays from `shown` to `keys`: it unlocks when the last stage is
+    /// reached, fills with the diamonds of the bank stages completed, and its collect button
+    /// fades in once it is full; answers when it is done (0: nothing to play).
+    float PlayBank(int shown, int keys, float pause);
+    /// The bank taken: its bar and button fade out and the opened safe stays.
+    void PlayBankCollected();
+    /// A cell that can now be taken: after `pause` its claim label grows in over 0.3 s.
+    void AnimationMakeItemEnable(int stage, bool gold, float pause);
+    /// A claimed cell: its claim label shrinks away over 0.3 s, then its tick comes in over 0.3 s.
+    void AnimationCollectItem(int stage, bool gold);
     engine::Transform* RowPart(int stage, const std::string& part) const;
     /// The current-stage line of a row, all there or gone.
     void SetLineVisible(int stage, bool visible);
@@ -116,6 +133,12 @@ private:
     bool _finishing = false;
     /// The rows' lines and sliders are played, not drawn.
     bool _rowsAnimating = false;
+    /// The keys bar is played, not drawn.
+    bool _barPlaying = false;
+    /// The bank is played, not drawn.
+    bool _bankPlaying = false;
+    /// Cells whose tick is coming in (stage * 2 + gold); drawn when it has come.
+    std::vector<int> _ticksComing;
     /// The gold pass has just come: the locks are left for their flight.
     bool _goldArriving = false;
     /// The keys the screen draws while new ones are played in; -1: the player's keys.

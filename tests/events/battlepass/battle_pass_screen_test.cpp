@@ -199,7 +199,22 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     Click(Screen(), "Scroll/Content/Row1/Base");
     EXPECT_EQ(current->coins().amount, 20);
     EXPECT_TRUE(Season()->battlePass().IsCollected(1, false));
+    // The claim label goes over 0.3 s, then the tick comes in over the next 0.3 s.
+    engine::Transform* claim = Screen()->screenObject()->transform()->Find("Scroll/Content/Row1/Base/Status");
+    engine::Transform* tick = Screen()->screenObject()->transform()->Find("Scroll/Content/Row1/Base/Tick");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_LT(claim->localScale().x, 1.f) << "the label is going";
+    EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Claim");
+    Both(15);
+    EXPECT_TRUE(tick->gameObject()->activeSelf());
+    EXPECT_GT(tick->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 0.f);
+    EXPECT_LT(tick->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f) << "the tick is coming in";
+    Both(30);
+    EXPECT_FLOAT_EQ(tick->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(tick->localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(claim->localScale().x, 1.f);
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Base/Status"), "Collected");
+    EXPECT_FALSE(Screen()->screenObject()->transform()->Find("Scroll/Content/Row2/Base/Tick")->gameObject()->activeSelf());
     Click(Screen(), "Scroll/Content/Row1/Base");
     EXPECT_EQ(current->coins().amount, 20) << "claimed once";
     Click(Screen(), "Scroll/Content/Row2/Base");
@@ -289,7 +304,7 @@ TEST_F(BattlePassScreenTest, ShowsTheKeysOfTheWinsAndAReachedRewardIsClaimedWith
     EXPECT_FALSE(Trigger("DevoVariz")) << "24 keys reach no new stage";
     WinLevel();
     EXPECT_TRUE(Trigger("DevoVariz"));
-    Both(80);
+    Both(160);
     EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "2");
 }
 
@@ -429,7 +444,7 @@ TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
     EXPECT_FALSE(row(2, "Slider")->gameObject()->activeSelf()) << "the last stage leads nowhere";
     // Frame by frame: when each slider is full and when the line reaches the new stage.
     int frameNo = 0, full0 = -1, start1 = -1, full1 = -1, line2 = -1;
-    bool fromRight = false, leaving = false;
+    bool fromRight = false, leaving = false, claimGrows = false;
     for (; frameNo < 240; ++frameNo) {
         Both();
         if (full0 < 0 && fill(0) >= 1.f) full0 = frameNo;
@@ -438,7 +453,11 @@ TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
         if (line2 < 0 && line(2) > 0.f) line2 = frameNo;
         leaving = leaving || (line(0) > 0.f && line(0) < 1.f && row(0, "Current")->anchorMax().x == 1.f);
         fromRight = fromRight || (line(2) > 0.f && line(2) < 1.f && row(2, "Current")->anchorMax().x == 1.f);
+        const float claim = row(2, "Base/Status")->localScale().x;
+        claimGrows = claimGrows || (claim > 0.f && claim < 1.f);
     }
+    EXPECT_TRUE(claimGrows) << "a stage reached: its claim label grows in";
+    EXPECT_FLOAT_EQ(row(2, "Base/Status")->localScale().x, 1.f);
     ASSERT_GE(full0, 0);
     ASSERT_GE(full1, 0);
     ASSERT_GE(line2, 0);
@@ -452,6 +471,153 @@ TEST_F(BattlePassScreenTest, NewStagesFillOneAfterAnotherWhileTheLineMovesOn) {
     EXPECT_FLOAT_EQ(line(2), 1.f);
     EXPECT_FLOAT_EQ(fill(1), 1.f);
     EXPECT_EQ(Season()->battlePass()._keysShown, 25);
+}
+
+// Keys that pass the last stage: the keys bar fills the stage it was on, its plate punches and
+// fades into the diamond plate, and the bar goes on counting towards the bank.
+TEST_F(BattlePassScreenTest, TheKeysBarPunchesItsPlateAndTurnsToTheBankPastTheLastStage) {
+    for (int i = 0; i < 27; ++i) WinLevel();
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(12);
+    Season()->ReplaceCompetitionState(State::Active);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both();
+    auto part = [this](const std::string& name) { return Screen()->screenObject()->transform()->Find("Header/KeysBar/" + name); };
+    auto alpha = [&](const std::string& name) { return part(name)->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(); };
+    ASSERT_NE(part("Diamond"), nullptr);
+    EXPECT_FALSE(part("Diamond")->gameObject()->activeSelf()) << "the screen opens on the stage it showed";
+    EXPECT_EQ(TextAt("Header/KeysBar/Stage"), "1");
+    float biggest = 1.f;
+    bool bothShowing = false;
+    std::set<std::string> texts;
+    for (int f = 0; f < 150; ++f) {
+        Both();
+        biggest = std::max(biggest, part("Plate")->localScale().x);
+        bothShowing = bothShowing || (part("Diamond")->gameObject()->activeSelf() && part("Plate")->gameObject()->activeSelf() &&
+                                      alpha("Diamond") > 0.1f && alpha("Plate") > 0.1f);
+        texts.insert(TextAt("Header/KeysBar/Text"));
+    }
+    EXPECT_GT(biggest, 1.1f) << "the stage plate punched";
+    EXPECT_TRUE(bothShowing) << "one plate fades into the other";
+    EXPECT_TRUE(texts.count("15/15")) << "the stage's bar filled";
+    EXPECT_TRUE(texts.count("0/5")) << "then restarted towards the bank";
+    EXPECT_FALSE(part("Plate")->gameObject()->activeSelf());
+    EXPECT_FALSE(part("Stage")->gameObject()->activeSelf());
+    EXPECT_TRUE(part("Diamond")->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(alpha("Diamond"), 1.f);
+    EXPECT_FLOAT_EQ(part("Plate")->localScale().x, 1.f);
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/5");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_keys_bank.png"));
+
+    // The next look draws the bank mode at once.
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    EXPECT_TRUE(part("Diamond")->gameObject()->activeSelf());
+    EXPECT_FALSE(part("Plate")->gameObject()->activeSelf());
+    EXPECT_EQ(TextAt("Header/KeysBar/Text"), "2/5");
+}
+
+// A claimed plain reward flies from its cell to the goods bar; the full bank's diamonds fly
+// from its collect button.
+TEST_F(BattlePassScreenTest, ClaimedGoodsFlyFromTheirCellToTheGoodsBar) {
+    auto pieces = [] {
+        int n = 0;
+        for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>())
+            if (t->gameObject()->name() == "DropPiece" && t->gameObject()->activeInHierarchy()) ++n;
+        return n;
+    };
+    for (int i = 0; i < 40; ++i) WinLevel();
+    current->ReplaceBattlePassTicket(1);
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(40);
+    ASSERT_NE(frame->ShowPanel("TopPanel"), nullptr);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(60);
+    ASSERT_EQ(pieces(), 0);
+    struct Case {
+        const char* button;
+        bool diamonds;
+        int gain;
+    } cases[] = {
+        {"Scroll/Content/Row0/Base", false, 10},
+        {"Scroll/Content/Bank/Collect", true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto goods = [&] { return c.diamonds ? current->diamonds().amount : current->coins().amount; };
+        const int before = goods();
+        Click(Screen(), c.button);
+        EXPECT_EQ(goods(), before + c.gain);
+        bool flew = false;
+        for (int f = 0; f < 30 && !flew; ++f) {
+            Both();
+            flew = pieces() > 0;
+        }
+        EXPECT_TRUE(flew) << "the goods take off";
+        Both(200);
+        EXPECT_EQ(pieces(), 0) << "and land";
+    }
+}
+
+// Keys that reach the last stage and fill the bank: the lock swells and pops, the bar grows in,
+// fills with the diamonds, and the collect button fades in; taken, the safe stands open.
+TEST_F(BattlePassScreenTest, TheBankUnlocksFillsAndOffersItsDiamondsThenStandsOpen) {
+    for (int i = 0; i < 40; ++i) WinLevel();
+    current->ReplaceBattlePassTicket(1);
+    Season()->ReplaceCompetitionState(State::Active);
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(20);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both();
+    auto part = [this](const std::string& name) { return Screen()->screenObject()->transform()->Find("Scroll/Content/Bank/" + name); };
+    auto shows = [&](const std::string& name) { return part(name)->gameObject()->activeInHierarchy(); };
+    auto alpha = [&](const std::string& name) { return part(name)->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(); };
+    EXPECT_TRUE(shows("Lock"));
+    EXPECT_FALSE(shows("Bar"));
+    EXPECT_FALSE(shows("Collect"));
+    const std::string closed = TextAt("Scroll/Content/Bank/Safe");
+    float lockBiggest = 0.f, barFading = -1.f, buttonFading = -1.f;
+    std::set<std::string> counts;
+    for (int f = 0; f < 300; ++f) {
+        Both();
+        if (shows("Lock")) lockBiggest = std::max(lockBiggest, part("Lock")->localScale().x);
+        if (shows("Bar") && alpha("Bar") > 0.f && alpha("Bar") < 1.f) barFading = alpha("Bar");
+        if (shows("Collect") && alpha("Collect") > 0.f && alpha("Collect") < 1.f) buttonFading = alpha("Collect");
+        if (shows("Progress")) counts.insert(TextAt("Scroll/Content/Bank/Progress"));
+    }
+    EXPECT_GT(lockBiggest, 1.5f) << "the lock swells before it pops";
+    EXPECT_FALSE(shows("Lock"));
+    EXPECT_GT(barFading, 0.f) << "the bar fades in";
+    EXPECT_GT(buttonFading, 0.f) << "the collect button fades in";
+    EXPECT_GT(counts.size(), 3u) << "the diamonds count up";
+    EXPECT_TRUE(counts.count("0/30"));
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Progress"), "30/30");
+    EXPECT_TRUE(shows("Collect"));
+    EXPECT_FLOAT_EQ(alpha("Collect"), 1.f);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_bank_full.png"));
+
+    Click(Screen(), "Scroll/Content/Bank/Collect");
+    EXPECT_EQ(current->diamonds().amount, 30);
+    EXPECT_NE(TextAt("Scroll/Content/Bank/Safe"), closed) << "the safe stands open";
+    Both(10);
+    EXPECT_LT(alpha("Bar"), 1.f + 1e-6f);
+    Both(40);
+    EXPECT_FALSE(shows("Bar"));
+    EXPECT_FALSE(shows("Collect"));
+    EXPECT_EQ(TextAt("Scroll/Content/Bank/Text"), "You took the diamonds of the bank.");
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_bank_open.png"));
+
+    // The next look opens on the opened safe.
+    Click(Screen(), "Header/CloseButton");
+    Both(40);
+    ASSERT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+    Both(40);
+    EXPECT_NE(TextAt("Scroll/Content/Bank/Safe"), closed);
+    EXPECT_FALSE(shows("Lock"));
+    EXPECT_FALSE(shows("Bar"));
 }
 
 // A won level's keys, paid by the celebration, fly from their plate into the battle-pass button,
@@ -644,6 +810,24 @@ TEST_F(BattlePassChestTest, AChestCellOpensInTheChestWindowAndIsTakenOnce) {
     Both(40);
     EXPECT_EQ(TextAt("ToolTip/Bubble/Text"), "Win more levels for the keys to this stage.");
     EXPECT_EQ(tipItems(), "20 coins\n1 diamond");
+    {
+        // One bubble holds the text and the list, all above the cell, centred on it.
+        engine::Canvas::ForceUpdateCanvases();
+        auto rectOf = [this](const std::string& path) {
+            auto* r = static_cast<engine::RectTransform*>(Screen()->screenObject()->transform()->Find(path));
+            const engine::Vector3 lo = r->TransformPoint({r->rect().xMin(), r->rect().yMin(), 0.f});
+            const engine::Vector3 hi = r->TransformPoint({r->rect().xMax(), r->rect().yMax(), 0.f});
+            return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        };
+        const engine::Rect bubble = rectOf("ToolTip/Bubble"), items = rectOf("ToolTip/Bubble/Items"),
+                           text = rectOf("ToolTip/Bubble/Text"), cell = rectOf("Scroll/Content/Row1/Base");
+        EXPECT_GE(items.y, bubble.y - 0.5f);
+        EXPECT_LE(items.yMax(), bubble.yMax() + 0.5f);
+        EXPECT_FALSE(items.Overlaps(text)) << "the list sits below the text";
+        const float top = std::max(cell.y, cell.yMax()), low = std::min(bubble.y, bubble.yMax());
+        EXPECT_GE(low, top - 0.5f) << "the bubble stands above the cell";
+        EXPECT_NEAR(bubble.x + bubble.width * 0.5f, cell.x + cell.width * 0.5f, 1.f);
+    }
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_chest_tooltip.png"));
     Click(Screen(), "Header/Timer");
     Both(40);
