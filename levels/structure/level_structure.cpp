@@ -1,6 +1,7 @@
 #include "levels/structure/level_structure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -341,6 +342,8 @@ void LevelStructureMutable::ConstructFromBaseTiles(const std::vector<ITileBase*>
     for (int i = 0; i < n; ++i) removed_[i] = bases[i] == nullptr;
     graph_ = CreateBaseGraph(bases, coverity_);
     layers_ = SplitByLayers(graph_, n);
+    layersNeedFullPass_ = true;
+    uncoveredSinceFinalize_.clear();
     for (int i = 0; i < n; ++i)
         if (removed_[i]) layers_[i] = -1;
     fieldPosAndScale_.assign(n, PosAndScale(Vec3::Zero, Vec3::One));
@@ -423,11 +426,87 @@ void LevelStructureMutable::EndUpdate(const void* locker) {
 }
 
 void LevelStructureMutable::FinalizeGraphUpdate() {
+    const bool incremental = !layersNeedFullPass_;
+    layersNeedFullPass_ = true;
+    if (incremental && UpdateLayersBelow(uncoveredSinceFinalize_)) {
+        layersNeedFullPass_ = false;
+        uncoveredSinceFinalize_.clear();
+        return;
+    }
+    uncoveredSinceFinalize_.clear();
     const int n = RootIdx();
-    ForEachDeepestLayer(graph_, [&](int v, int layer) {
-        if (v >= n) return;
-        layers_[v] = removed_[v] ? -1 : layer;
-    });
+    auto apply = [&](int v, int layer) {
+        if (v < n) layers_[v] = removed_[v] ? -1 : layer;
+    };
+    const int start = WalkStart(graph_);
+    if (start < 0) return;
+    thread_local std::vector<int> level;
+    if (GraphExtensions::LongestPathLevels(graph_, start, level)) {
+        for (int v = 0; v < graph_.VertexCount(); ++v)
+            if (level[v] >= 0) apply(v, level[v] - 1);
+        // Sound layers from the root: later holds that only remove tiles may redo just the
+        // part below them.
+        layersNeedFullPass_ = start != n;
+        return;
+    }
+    GraphExtensions::VisitTowers(graph_, start, [&](int v, int l) { apply(v, l - 1); });
+}
+
+// The layers of every tile at or below tops, in topological order, from the layers of the tiles
+// covering them (unchanged, as they lie above every removed tile). False when the part below
+// holds something a full pass would treat otherwise (a cycle, an edge from a removed tile or
+// from outside the tiles and the root): the caller then redoes every layer.
+bool LevelStructureMutable::UpdateLayersBelow(const std::vector<int>& tops) {
+    const int n = RootIdx();
+    const int words = graph_.WordsPerRow();
+    struct Frame {
+        int v;
+        int word;
+        graph::BitWord rest;
+        const graph::BitWord* row;
+    };
+    thread_local std::vector<Frame> stack;
+    thread_local std::vector<int> post;
+    thread_local std::vector<unsigned char> state;  // 0 unseen, 1 on the path, 2 done
+    post.clear();
+    state.assign(graph_.VertexCount(), 0);
+    for (int top : tops) {
+        if (top < 0 || top >= n) return false;
+        if (removed_[top] || state[top] != 0) continue;
+        stack.clear();
+        auto push = [&](int v) {
+            const graph::BitWord* row = graph_.OutBits(v).words();
+            state[v] = 1;
+            stack.push_back(Frame{v, 0, words > 0 ? row[0] : 0, row});
+        };
+        push(top);
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            while (f.rest == 0 && ++f.word < words) f.rest = f.row[f.word];
+            if (f.rest == 0) {
+                state[f.v] = 2;
+                post.push_back(f.v);
+                stack.pop_back();
+                continue;
+            }
+            const int w = f.word * graph::kBitsPerWord + std::countr_zero(f.rest);
+            f.rest &= f.rest - 1;
+            if (w >= n || state[w] == 1) return false;
+            if (state[w] == 0) push(w);  // f may move: not used after this
+        }
+    }
+    for (auto it = post.rbegin(); it != post.rend(); ++it) {
+        const int v = *it;
+        int layer = -1;
+        for (int src : graph_.InBits(v)) {
+            if (src == n) layer = std::max(layer, 0);
+            else if (src > n || removed_[src] || layers_[src] < 0) return false;
+            else layer = std::max(layer, layers_[src] + 1);
+        }
+        if (layer < 0) return false;  // unreachable from the root
+        layers_[v] = layer;
+    }
+    return true;
 }
 
 void LevelStructureMutable::RequireLocked() const {
@@ -452,6 +531,7 @@ void LevelStructureMutable::RemoveFromGraph(int index) {
     std::vector<int> targets(outBits.begin(), outBits.end());
     graph_.ClearEdges(index);
     layers_[index] = -1;
+    uncoveredSinceFinalize_.insert(uncoveredSinceFinalize_.end(), targets.begin(), targets.end());
     for (int s : sources) ConnectNodesOnGraph(s, targets);
     removed_[index] = true;
     if (neighbours_) neighbours_->Discard(index);
@@ -491,6 +571,7 @@ void LevelStructureMutable::AddToGraph(int index, const std::vector<int>& below,
     if (!above.empty()) throw NotImplementedException("Не проверено");
     for (int b : below)
         if (b < 0 || b >= n) throw ArgumentOutOfRangeException("tilesBelow");
+    layersNeedFullPass_ = true;
     ConnectNodesOnGraph(index, below);
     if (graph_.IsInEdgesEmpty(index)) {
         graph_.AddEdge(n, index);

@@ -102,9 +102,9 @@ public:
     int TryIdx() const override { return static_cast<int>(removed_.size()) + 1; }
 
     /// Writable tables (the spawner overrides coverity; the bot updates it).
-    StructureGraph& mutableGraph() { return graph_; }
-    std::vector<bool>& mutableRemoved() { return removed_; }
-    std::vector<int>& mutableLayers() { return layers_; }
+    StructureGraph& mutableGraph() { return layersNeedFullPass_ = true, graph_; }
+    std::vector<bool>& mutableRemoved() { return layersNeedFullPass_ = true, removed_; }
+    std::vector<int>& mutableLayers() { return layersNeedFullPass_ = true, layers_; }
     std::vector<PosAndScale>& mutableFieldPosAndScale() { return fieldPosAndScale_; }
     std::vector<ITileBase::Coverity>& mutableCoverity() { return coverity_; }
     void features(std::optional<std::vector<FeatureList>> value) { features_ = std::move(value); }
@@ -138,6 +138,7 @@ private:
     void RequireLocked() const;
     void ConnectNodesOnGraph(int source, const std::vector<int>& targets);
     void FinalizeGraphUpdate();
+    bool UpdateLayersBelow(const std::vector<int>& tops);
     ITileBase::Coverity CoverityBetween(int a, int b) const;
 
     std::vector<ITileBase*> tiles_;
@@ -149,6 +150,10 @@ private:
     std::unique_ptr<Neighbours> neighbours_;
     std::optional<std::vector<FeatureList>> features_;
     StateLockers lockers_;
+    // What the tiles removed since the last finalising covered: only they and what lies below
+    // them can change layer, so a hold that only removed tiles redoes just those.
+    std::vector<int> uncoveredSinceFinalize_;
+    bool layersNeedFullPass_ = true;
 };
 
 /// A read-only view that forwards every member to its source.

@@ -281,6 +281,40 @@ TEST(LevelStructure, RefreshAllMatchesReadingEveryEntry) {
 }
 
 
+// Holds that only remove tiles redo the layers below them alone; whatever the mix of removals,
+// returns and several removals under one hold, the layers equal a pass over the whole graph.
+TEST(LevelStructure, LayersAfterEveryHoldEqualAFullPass) {
+    std::vector<std::unique_ptr<FakeBase>> owned;
+    std::vector<ITileBase*> bases;
+    unsigned seed = 23;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 150; ++i) {
+        owned.push_back(std::make_unique<FakeBase>((next() % 10) * 1.220703125f, (next() % 10) * 1.220703125f));
+        bases.push_back(owned.back().get());
+    }
+    LevelStructureMutable s(bases);
+    const int n = s.RootIdx();
+    auto fullPass = [&] {
+        std::vector<int> layers = SplitByLayers(s.graph(), n);
+        for (int i = 0; i < n; ++i)
+            if (s.removed()[i]) layers[i] = -1;
+        return layers;
+    };
+    int locker = 0;
+    for (int round = 0; round < 120; ++round) {
+        {
+            ScopedStructureUpdate update(s, &locker);
+            const int edits = round % 5 == 4 ? 3 : 1;
+            for (int k = 0; k < edits; ++k) {
+                const int i = static_cast<int>(next() % n);
+                if (!s.removed()[i]) s.RemoveFromGraph(i);
+                else if (round % 3 == 0) s.AddToGraph(i);
+            }
+        }
+        ASSERT_EQ(s.layers(), fullPass()) << "round " << round;
+    }
+}
+
 // The covering graph as a pass over every lower tile with a fresh walk per edge: what the
 // grid-driven construction must reproduce edge for edge.
 StructureGraph PairwiseGraph(const std::vector<std::optional<TileGeometry>>& tiles, std::vector<C>& coverity) {
