@@ -87,4 +87,48 @@ void SwayingImage::Update() {
     engine::SetShown(_rockFactor, rock);
 }
 
+// ---- ChestWithShadow
+
+void ChestWithShadow::SetChest(PresentType type) {
+    _type = type;
+    if (type == PresentType::None) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    gameObject()->SetActive(true);
+    engine::Image* chest = _chest.get();
+    if (chest == nullptr) return;
+    chest->gameObject()->SetActive(true);
+    if (auto it = _looks.find(type); it != _looks.end()) chest->color(it->second);
+    if (engine::Image* shadow = _chestShadow.get()) {
+        tween::Tweens::Kill(this);
+        engine::Color c = shadow->color();
+        c.a = 1.f;
+        shadow->color(c);
+    }
+}
+
+void ChestWithShadow::SetGray() {
+    if (engine::Image* chest = _chest.get()) chest->color(_grayColor);
+}
+
+void ChestWithShadow::Hide() {
+    if (engine::Image* chest = _chest.get()) chest->gameObject()->SetActive(false);
+    engine::Image* shadow = _chestShadow.get();
+    if (shadow == nullptr) return;
+    engine::Handle<engine::Image> h(shadow);
+    tween::Tweens::Kill(this);
+    tween::Tweens::To<float>([h] { return h ? h->color().a : 0.f; },
+                             [h](const float& a) {
+                                 if (!h) return;
+                                 engine::Color c = h->color();
+                                 c.a = a;
+                                 h->color(c);
+                             },
+                             0.f, kShadowFade)
+        ->SetTarget(this);
+}
+
+void ChestWithShadow::OnDestroy() { tween::Tweens::Kill(this); }
+
 }  // namespace qb

@@ -1,10 +1,14 @@
 #pragma once
-// Decorations that make badges and tags feel alive: a badge that pops in and then pulses, and
-// an image whose top edge sways while its bottom stays.
+// Decorations that make badges and tags feel alive: a badge that pops in and then pulses, an
+// image whose top edge sways while its bottom stays, and a chest icon standing on its shadow.
+#include <map>
 #include <string>
+
+#include "economy/goods/goods_ids.h"
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/render/color.h"
 
 namespace qb {
 
@@ -45,6 +49,36 @@ private:
     float _rockFactor = 0.f;
     float _timeShift = 0.f;
     float _maxAngleRads = 0.f;
+};
+
+namespace engine {
+class Image;
+}
+
+/// A chest icon on its shadow: the object shows only for a real chest, drawn in that chest's
+/// look; it can be grayed out, and hidden with its shadow fading away.
+class ChestWithShadow : public engine::Behaviour {
+public:
+    static constexpr float kShadowFade = 0.1f;
+
+    engine::Handle<engine::Image> _chest;
+    engine::Handle<engine::Image> _chestShadow;
+    /// Each chest's tint; a type not listed keeps the chest as it is.
+    std::map<PresentType, engine::Color> _looks;
+    engine::Color _grayColor{0.55f, 0.55f, 0.55f, 1.f};
+
+    /// None hides the whole object without touching the chest; any other type shows it in its look.
+    void SetChest(PresentType type);
+    void SetGray();
+    /// The chest goes at once, its shadow fades out.
+    void Hide();
+    engine::Image* chest() const { return _chest.get(); }
+    PresentType type() const { return _type; }
+    void OnDestroy() override;
+    std::string TypeName() const override { return "ChestWithShadow"; }
+
+private:
+    PresentType _type = PresentType::None;
 };
 
 }  // namespace qb

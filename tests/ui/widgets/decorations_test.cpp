@@ -1,4 +1,4 @@
-// The badge that pops in and pulses, and the image whose top edge sways.
+// The badge that pops in and pulses, the image whose top edge sways, and the chest on its shadow.
 #include "ui/widgets/decorations.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,42 @@ TEST_F(DecorationsTest, TheTopEdgeOfASwayingImageRocksWhileItsBottomStays) {
         widest = std::max(widest, std::abs(shift));
     }
     EXPECT_GT(widest, 0.9f * std::sin(10.f / 180.f * 3.14159265f) * 200.f) << "a whole sway reaches the full angle";
+}
+
+TEST_F(DecorationsTest, AChestShowsInItsLookOnlyForARealChestAndHidesWithItsShadowFading) {
+    engine::GameObject* go = Box("Chest", {64.f, 64.f});
+    auto* icon = go->AddComponent<ChestWithShadow>();
+    icon->_chest = Box("Icon", {56.f, 52.f})->GetComponent<engine::Image>();
+    icon->_chestShadow = Box("Shadow", {62.f, 16.f})->GetComponent<engine::Image>();
+    icon->_chest->transform()->SetParent(go->transform(), false);
+    icon->_chestShadow->transform()->SetParent(go->transform(), false);
+    const engine::Color gold = engine::Color::FromHex(0xF2B705);
+    icon->_looks[PresentType::Chest_3] = gold;
+
+    icon->_chest->color(engine::Color::FromHex(0x123456));
+    icon->SetChest(PresentType::None);
+    EXPECT_FALSE(go->activeSelf()) << "no chest, no icon";
+    EXPECT_EQ(icon->chest()->color(), engine::Color::FromHex(0x123456)) << "the chest itself is left alone";
+
+    icon->SetChest(PresentType::Chest_3);
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_EQ(icon->chest()->color(), gold);
+    icon->SetGray();
+    EXPECT_EQ(icon->chest()->color(), icon->_grayColor);
+
+    icon->Hide();
+    EXPECT_FALSE(icon->chest()->gameObject()->activeSelf()) << "the chest goes at once";
+    Run(ChestWithShadow::kShadowFade / 2.f);
+    const float half = icon->_chestShadow->color().a;
+    EXPECT_GT(half, 0.f);
+    EXPECT_LT(half, 1.f);
+    Run(ChestWithShadow::kShadowFade);
+    EXPECT_FLOAT_EQ(icon->_chestShadow->color().a, 0.f);
+
+    // Shown again for the next place, whole.
+    icon->SetChest(PresentType::Chest_3);
+    EXPECT_TRUE(icon->chest()->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(icon->_chestShadow->color().a, 1.f);
 }
 
 }  // namespace
