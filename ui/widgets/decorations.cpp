@@ -6,6 +6,7 @@
 #include "core/random/rand.h"
 #include "core/time/clock.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
@@ -130,5 +131,83 @@ void ChestWithShadow::Hide() {
 }
 
 void ChestWithShadow::OnDestroy() { tween::Tweens::Kill(this); }
+
+// ---- AtlasSetUvs
+
+void AtlasSetUvs::Awake() {
+    _renderer = GetComponent<engine::SpriteRenderer>();
+    if (_renderer && !_renderer->sprite()) _renderer = nullptr;
+    else if (_renderer) return;
+    if (_renderer == nullptr && GetComponent<engine::SpriteRenderer>()) {
+        engine::Object::Destroy(this);
+        return;
+    }
+    _image = GetComponent<engine::Image>();
+    if (_image == nullptr) engine::Object::Destroy(this);
+}
+
+engine::Material* AtlasSetUvs::Target() const {
+    if (_renderer) return _renderer->sharedMaterial().get();
+    return _image ? _image->material().get() : nullptr;
+}
+
+engine::SpritePtr AtlasSetUvs::Sprite() const {
+    if (_renderer) return _renderer->sprite();
+    return _image ? _image->sprite() : nullptr;
+}
+
+void AtlasSetUvs::Set() {
+    engine::Material* m = Target();
+    engine::SpritePtr sprite = Sprite();
+    if (m == nullptr || !sprite || !sprite->texture()) return;
+    const float tw = static_cast<float>(sprite->texture()->width()), th = static_cast<float>(sprite->texture()->height());
+    if (tw <= 0.f || th <= 0.f) return;
+    const engine::Rect r = sprite->rect();
+    m->SetFloat("_MinXUV", r.x / tw);
+    m->SetFloat("_MaxXUV", r.x / tw + r.width / tw);
+    m->SetFloat("_MinYUV", r.y / th);
+    m->SetFloat("_MaxYUV", r.y / th + r.height / th);
+}
+
+void AtlasSetUvs::OnDisable() {
+    if (engine::Material* m = Target()) {
+        m->SetFloat("_MinXUV", 0.f);
+        m->SetFloat("_MaxXUV", 1.f);
+        m->SetFloat("_MinYUV", 0.f);
+        m->SetFloat("_MaxYUV", 1.f);
+    }
+}
+
+// ---- EmbossEffect
+
+engine::Image* EmbossEffect::image() {
+    if (_image == nullptr) _image = GetComponent<engine::Image>();
+    return _image;
+}
+
+void EmbossEffect::OnEnable() {
+    engine::Image* img = image();
+    if (img == nullptr || !_embossMaterial) {
+        enabled(false);
+        return;
+    }
+    if (img->material() != _embossMaterial) {
+        _bakMaterial = img->material();
+        img->material(_embossMaterial);
+    }
+    auto* uvs = GetComponent<AtlasSetUvs>();
+    if (uvs == nullptr) uvs = gameObject()->AddComponent<AtlasSetUvs>();
+    if (uvs) uvs->Set();
+}
+
+void EmbossEffect::OnDisable() {
+    engine::Image* img = image();
+    if (img && img->material() == _embossMaterial) img->material(_bakMaterial);
+}
+
+void EmbossEffect::sprite(engine::SpritePtr value) {
+    if (engine::Image* img = image()) img->sprite(std::move(value));
+    if (auto* uvs = GetComponent<AtlasSetUvs>()) uvs->Set();
+}
 
 }  // namespace qb

@@ -12,7 +12,9 @@
 #include "economy/rewards/reward_systems.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -271,6 +273,11 @@ TEST_F(WheelOfFortunePopupTest, Screenshot) {
     UIWheelOfFortuneController* w = Open(4, 1);
     ASSERT_NE(w, nullptr);
     Run(0.5f);
+    for (int i = 0; i < 8; ++i) {
+        auto* plate = w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(i))->gameObject()->GetComponent<engine::Image>();
+        ASSERT_TRUE(plate->material()) << i;
+        EXPECT_EQ(plate->material()->effect(), engine::Material::Effect::Emboss) << "slot " << i << " stands out as a raised plate";
+    }
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune.png"));
     SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
     ClickOn(bed, w, "Frame/SpinButton");
