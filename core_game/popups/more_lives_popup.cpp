@@ -19,6 +19,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/top_panel.h"
 #include "ui/widgets/control_widgets.h"
 
 namespace qb {
@@ -266,6 +267,7 @@ void UIMoreLivesPopupController::RefreshNextHeart() {
     ProfileEntity* current = CurrentProfile(_contexts);
     std::string caption;
     std::string hearts;
+    DateTime nextHeart = DateTime::Now();
     if (current && _contexts) {
         ProfileContext& profile = _contexts->profile();
         const int max = ProfileContextExtension::MaxHearts(profile);
@@ -276,12 +278,19 @@ void UIMoreLivesPopupController::RefreshNextHeart() {
             const std::optional<HeartsSchedule> s =
                 ScheduleHearts(current->heartsSpendTimestamp().value, HeartsOf(current), max,
                                EconomySettings::Profile().heartRegenerateTimeout(), DateTime::Now());
-            if (s) caption = LivesText("core.moreLives.nextHeart", {FormatNextHeartTime(s->secondsToNextHeart)});
+            if (s) {
+                caption = LivesText("core.moreLives.nextHeart", {FormatNextHeartTime(s->secondsToNextHeart)});
+                nextHeart = DateTime::Now().AddSeconds(s->secondsToNextHeart);
+            }
         }
     }
     _nextHeartShown = caption;
     SetText(gameObject(), "Frame/NextHeart", caption);
     SetText(gameObject(), "Frame/Hearts", hearts);
+    // The top panel's timer entry, swapped in while the popup is up, counts down to the next heart.
+    if (IUIFrame* frame = Frame())
+        if (IUIPanelController* top = frame->GetPanel("TopPanel"); top && top->screenObject())
+            if (auto* goods = top->screenObject()->GetComponentInChildren<TopPanelGoods>(true)) goods->SetTimerValue(nextHeart);
 }
 
 std::string FormatNextHeartTime(double seconds) {

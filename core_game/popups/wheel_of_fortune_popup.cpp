@@ -20,7 +20,9 @@
 #include "platform/engine/ui/canvas.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/decorations.h"
 #include "ui/widgets/panels_memento.h"
+#include "ui/widgets/text_effect.h"
 
 namespace qb {
 
@@ -358,6 +360,9 @@ void UIWheelOfFortuneController::ShowResult() {
                                                  : sound == wheel::PrizeSound::Prize2x ? "2x"
                                                                                       : "1x"));
     Play(sound == wheel::PrizeSound::Prize3x ? "wof_prize3x" : sound == wheel::PrizeSound::Prize2x ? "wof_prize2x" : "wof_prize1x");
+    // The won goods leap out letter by letter.
+    if (Text* t = FindText(gameObject(), "Frame/Wheel/Slot" + std::to_string(_drawn) + "/Goods"))
+        if (auto* effect = t->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation();
     if (Transform* slot = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(_drawn)))
         reward_fx::SparkBurst(Child(gameObject(), "Frame"), static_cast<RectTransform*>(slot)->anchoredPosition() + Vector2{0.f, 90.f},
                               12, 260.f, 1.f);
@@ -459,11 +464,17 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
         ui::AddImage(wheel, Color::white(), false)->sprite(ArtKit::Circle(800, Color::FromHex(0xB8860B)));
         RectTransform* disc = ui::AnchoredRect("Disc", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {680.f, 680.f});
         ui::AddImage(disc, Color::white(), false)->sprite(ArtKit::Circle(680, Color::FromHex(0xFFF1C9)));
+        // The slots stand out of the wheel as raised plates.
+        const MaterialPtr raised = Material::Create("Emboss");
         for (int i = 0; i < wheel::kSlots; ++i) {
             RectTransform* slot = ui::AnchoredRect("Slot" + std::to_string(i), wheel, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 190.f});
             ui::AddImage(slot, Color::white(), false)
                 ->sprite(ArtKit::Circle(190, Color::FromHex(i % 2 == 0 ? 0xF2A541 : 0x5DADE2)));
-            ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
+            auto* emboss = slot->gameObject()->AddComponent<EmbossEffect>();
+            emboss->_embossMaterial = raised;
+            emboss->enabled(true);
+            Text* goods = ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
+            goods->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("wheel_prize");
         }
         for (int i = 0; i < kBulbs; ++i) {
             const float phi = static_cast<float>(i) * 2.f * std::numbers::pi_v<float> / kBulbs;

@@ -24,6 +24,7 @@
 #include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "platform/tween/tween.h"
+#include "ui/widgets/decorations.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 
@@ -431,8 +432,8 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
         ShowAvatar(row, p->playerInfo().id);
         if (Text* t = FindText(row, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
         if (Transform* chest = row->transform()->Find("Chest"))
-            if (auto* img = chest->gameObject()->GetComponent<Image>())
-                img->color(ChestColor(settings ? settings->GetChestByRank(rank) : PresentType::None));
+            if (auto* icon = chest->gameObject()->GetComponent<ChestWithShadow>())
+                icon->SetChest(settings ? settings->GetChestByRank(rank) : PresentType::None);
         if (p->isPlayer()) {
             if (p->hasPlayerPrevRank()) p->ReplacePlayerPrevRank(rank);
             else p->AddPlayerPrevRank(rank);
@@ -625,9 +626,20 @@ void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
         name->alignment(TextAnchor::MiddleLeft);
         Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);
         score->alignment(TextAnchor::MiddleRight);
-        Image* chest = ui::AddImage(ui::AnchoredRect("Chest", row, {1.f, 0.5f}, {-60.f, 0.f}, {56.f, 56.f}), Color::white(), false);
+        // The place's chest stands on its shadow.
+        RectTransform* chestRoot = ui::AnchoredRect("Chest", row, {1.f, 0.5f}, {-60.f, 0.f}, {64.f, 64.f});
+        Image* shadow = ui::AddImage(ui::AnchoredRect("Shadow", chestRoot, {0.5f, 0.f}, {0.f, 12.f}, {58.f, 12.f}),
+                                     Color(0.f, 0.f, 0.f, 1.f), false);
+        shadow->sprite(ArtKit::Circle(58, Color(0.f, 0.f, 0.f, 0.3f)));
+        Image* chest = ui::AddImage(ui::AnchoredRect("Icon", chestRoot, {0.5f, 0.5f}, {0.f, 6.f}, {50.f, 46.f}), Color::white(), false);
         chest->sprite(ArtKit::RoundedPanel(12, Color::white(), Color(0.f, 0.f, 0.f, 0.3f), 3));
         chest->type(Image::Type::Sliced);
+        auto* icon = chestRoot->gameObject()->AddComponent<ChestWithShadow>();
+        icon->_chest = chest;
+        icon->_chestShadow = shadow;
+        for (PresentType type : {PresentType::Giftbox, PresentType::Chest_1, PresentType::Chest_2, PresentType::Chest_3,
+                                 PresentType::Chest_4, PresentType::Chest_5, PresentType::Chest_6, PresentType::Chest_7})
+            icon->_looks[type] = ChestColor(type);
     }
 }
 

@@ -15,9 +15,12 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/text.h"
 #include "platform/engine/ui/button.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
+#include "tests/support/output_dir.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 
@@ -71,6 +74,17 @@ TEST_F(NoHeartsTest, PlayWithoutHeartsAsksForLivesAndARefillForDiamondsStartsThe
     ASSERT_NE(popup, nullptr) << "window '" << run->Window() << "'";
     run->engine.Step(30);
     EXPECT_EQ(run->Scene(), MetaScene()) << "no level without a heart";
+    // The top panel counts down to the next heart in place of the stars.
+    IUIPanelController* top = ServicesInstance::UI()->ui()->GetPanel("TopPanel");
+    ASSERT_NE(top, nullptr);
+    engine::Transform* timer = top->screenObject()->transform()->Find("Band/Timer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(top->screenObject()->transform()->Find("Band/Stars")->gameObject()->activeInHierarchy());
+    const std::string shown = timer->gameObject()->GetComponent<engine::Text>()->text();
+    EXPECT_NE(shown.find('m'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("TIME_"), std::string::npos) << shown;
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/more_lives_top_timer.png"));
 
     // Too few diamonds: the shop comes up, nothing is spent; the popup is back once it closes.
     popup->UI_Refill();

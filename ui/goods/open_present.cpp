@@ -25,6 +25,7 @@
 #include "ui/goods/drop_effect.h"
 #include "ui/goods/reward_plate.h"
 #include "ui/widgets/label_behaviour.h"
+#include "ui/widgets/text_effect.h"
 
 namespace qb {
 
@@ -244,7 +245,11 @@ void UIOpenPresentWindow::OpenChests() {
             if (UIOpenPresentWindow* w = self.get()) w->ThrowItems(i);
         });
     }
-    if (Text* caption = _caption.get()) caption->gameObject()->SetActive(true);
+    // The caption rises letter by letter as the chests open.
+    if (Text* caption = _caption.get()) {
+        caption->gameObject()->SetActive(true);
+        if (auto* effect = caption->GetComponent<TextEffect>()) effect->PlayAnimation();
+    }
 }
 
 void UIOpenPresentWindow::ThrowItems(std::size_t index) {
@@ -385,6 +390,7 @@ void RegisterOpenPresentScreens(ScreenFactoryRegistry& registry) {
         auto* tap = root->gameObject()->AddComponent<Button>();
         RectTransform* caption = ui::AnchoredRect("Caption", root, {0.5f, 0.5f}, {0.f, 620.f}, {900.f, 140.f});
         Text* captionText = ui::AddLabel(caption, Text_("CHEST_CAPTION"), 80.f, Color::FromBytes(255, 214, 90));
+        captionText->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("chest_caption");
         RectTransform* presents = ui::AnchoredRect("Presents", root, {0.5f, 0.5f}, {0.f, 260.f}, {900.f, 360.f});
         RectTransform* slots = ui::AnchoredRect("Slots", root, {0.5f, 0.5f}, {0.f, -260.f}, {1000.f, 480.f});
         RectTransform* hint = ui::AnchoredRect("Hint", root, {0.5f, 0.f}, {0.f, 260.f}, {900.f, 100.f});

@@ -6,6 +6,7 @@
 #include "core/random/rand.h"
 #include "core/time/clock.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
@@ -85,6 +86,128 @@ void SwayingImage::Update() {
     const float period = _duration > 0.f ? _duration : 1.f;
     const float rock = std::sin(_timeShift + Clock().time() / period * 2.f * std::numbers::pi_v<float>);
     engine::SetShown(_rockFactor, rock);
+}
+
+// ---- ChestWithShadow
+
+void ChestWithShadow::SetChest(PresentType type) {
+    _type = type;
+    if (type == PresentType::None) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    gameObject()->SetActive(true);
+    engine::Image* chest = _chest.get();
+    if (chest == nullptr) return;
+    chest->gameObject()->SetActive(true);
+    if (auto it = _looks.find(type); it != _looks.end()) chest->color(it->second);
+    if (engine::Image* shadow = _chestShadow.get()) {
+        tween::Tweens::Kill(this);
+        engine::Color c = shadow->color();
+        c.a = 1.f;
+        shadow->color(c);
+    }
+}
+
+void ChestWithShadow::SetGray() {
+    if (engine::Image* chest = _chest.get()) chest->color(_grayColor);
+}
+
+void ChestWithShadow::Hide() {
+    if (engine::Image* chest = _chest.get()) chest->gameObject()->SetActive(false);
+    engine::Image* shadow = _chestShadow.get();
+    if (shadow == nullptr) return;
+    engine::Handle<engine::Image> h(shadow);
+    tween::Tweens::Kill(this);
+    tween::Tweens::To<float>([h] { return h ? h->color().a : 0.f; },
+                             [h](const float& a) {
+                                 if (!h) return;
+                                 engine::Color c = h->color();
+                                 c.a = a;
+                                 h->color(c);
+                             },
+                             0.f, kShadowFade)
+        ->SetTarget(this);
+}
+
+void ChestWithShadow::OnDestroy() { tween::Tweens::Kill(this); }
+
+// ---- AtlasSetUvs
+
+void AtlasSetUvs::Awake() {
+    _renderer = GetComponent<engine::SpriteRenderer>();
+    if (_renderer && !_renderer->sprite()) _renderer = nullptr;
+    else if (_renderer) return;
+    if (_renderer == nullptr && GetComponent<engine::SpriteRenderer>()) {
+        engine::Object::Destroy(this);
+        return;
+    }
+    _image = GetComponent<engine::Image>();
+    if (_image == nullptr) engine::Object::Destroy(this);
+}
+
+engine::Material* AtlasSetUvs::Target() const {
+    if (_renderer) return _renderer->sharedMaterial().get();
+    return _image ? _image->material().get() : nullptr;
+}
+
+engine::SpritePtr AtlasSetUvs::Sprite() const {
+    if (_renderer) return _renderer->sprite();
+    return _image ? _image->sprite() : nullptr;
+}
+
+void AtlasSetUvs::Set() {
+    engine::Material* m = Target();
+    engine::SpritePtr sprite = Sprite();
+    if (m == nullptr || !sprite || !sprite->texture()) return;
+    const float tw = static_cast<float>(sprite->texture()->width()), th = static_cast<float>(sprite->texture()->height());
+    if (tw <= 0.f || th <= 0.f) return;
+    const engine::Rect r = sprite->rect();
+    m->SetFloat("_MinXUV", r.x / tw);
+    m->SetFloat("_MaxXUV", r.x / tw + r.width / tw);
+    m->SetFloat("_MinYUV", r.y / th);
+    m->SetFloat("_MaxYUV", r.y / th + r.height / th);
+}
+
+void AtlasSetUvs::OnDisable() {
+    if (engine::Material* m = Target()) {
+        m->SetFloat("_MinXUV", 0.f);
+        m->SetFloat("_MaxXUV", 1.f);
+        m->SetFloat("_MinYUV", 0.f);
+        m->SetFloat("_MaxYUV", 1.f);
+    }
+}
+
+// ---- EmbossEffect
+
+engine::Image* EmbossEffect::image() {
+    if (_image == nullptr) _image = GetComponent<engine::Image>();
+    return _image;
+}
+
+void EmbossEffect::OnEnable() {
+    engine::Image* img = image();
+    if (img == nullptr || !_embossMaterial) {
+        enabled(false);
+        return;
+    }
+    if (img->material() != _embossMaterial) {
+        _bakMaterial = img->material();
+        img->material(_embossMaterial);
+    }
+    auto* uvs = GetComponent<AtlasSetUvs>();
+    if (uvs == nullptr) uvs = gameObject()->AddComponent<AtlasSetUvs>();
+    if (uvs) uvs->Set();
+}
+
+void EmbossEffect::OnDisable() {
+    engine::Image* img = image();
+    if (img && img->material() == _embossMaterial) img->material(_bakMaterial);
+}
+
+void EmbossEffect::sprite(engine::SpritePtr value) {
+    if (engine::Image* img = image()) img->sprite(std::move(value));
+    if (auto* uvs = GetComponent<AtlasSetUvs>()) uvs->Set();
 }
 
 }  // namespace qb

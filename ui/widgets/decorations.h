@@ -1,10 +1,18 @@
 #pragma once
-// Decorations that make badges and tags feel alive: a badge that pops in and then pulses, and
-// an image whose top edge sways while its bottom stays.
+// Decorations that make badges and tags feel alive: a badge that pops in and then pulses, an
+// image whose top edge sways while its bottom stays, a chest icon standing on its shadow, and a
+// picture raised by an emboss material.
+#include <map>
+#include <memory>
 #include <string>
+
+#include "economy/goods/goods_ids.h"
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/render/color.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/sprite.h"
 
 namespace qb {
 
@@ -45,6 +53,74 @@ private:
     float _rockFactor = 0.f;
     float _timeShift = 0.f;
     float _maxAngleRads = 0.f;
+};
+
+namespace engine {
+class Image;
+class SpriteRenderer;
+}
+
+/// Tells an atlas-aware material where its sprite lies in the texture ("_MinXUV", "_MaxXUV",
+/// "_MinYUV", "_MaxYUV"); on a world sprite (which must have a sprite) or else on a UI image,
+/// and with neither it removes itself.
+class AtlasSetUvs : public engine::Behaviour {
+public:
+    void Awake() override;
+    void OnEnable() override { Set(); }
+    void OnDisable() override;
+    /// Writes the sprite's rectangle now (the image's sprite may have changed).
+    void Set();
+    std::string TypeName() const override { return "AtlasSetUvs"; }
+
+private:
+    engine::Material* Target() const;
+    engine::SpritePtr Sprite() const;
+    engine::SpriteRenderer* _renderer = nullptr;
+    engine::Image* _image = nullptr;
+};
+
+/// On a UI image: draws it with the emboss material while enabled and gives the previous
+/// material back when disabled.
+class EmbossEffect : public engine::Behaviour {
+public:
+    engine::MaterialPtr _embossMaterial;
+    engine::MaterialPtr _bakMaterial;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void sprite(engine::SpritePtr value);
+    engine::Image* image();
+    std::string TypeName() const override { return "EmbossEffect"; }
+
+private:
+    engine::Image* _image = nullptr;
+};
+
+
+/// A chest icon on its shadow: the object shows only for a real chest, drawn in that chest's
+/// look; it can be grayed out, and hidden with its shadow fading away.
+class ChestWithShadow : public engine::Behaviour {
+public:
+    static constexpr float kShadowFade = 0.1f;
+
+    engine::Handle<engine::Image> _chest;
+    engine::Handle<engine::Image> _chestShadow;
+    /// Each chest's tint; a type not listed keeps the chest as it is.
+    std::map<PresentType, engine::Color> _looks;
+    engine::Color _grayColor{0.55f, 0.55f, 0.55f, 1.f};
+
+    /// None hides the whole object without touching the chest; any other type shows it in its look.
+    void SetChest(PresentType type);
+    void SetGray();
+    /// The chest goes at once, its shadow fades out.
+    void Hide();
+    engine::Image* chest() const { return _chest.get(); }
+    PresentType type() const { return _type; }
+    void OnDestroy() override;
+    std::string TypeName() const override { return "ChestWithShadow"; }
+
+private:
+    PresentType _type = PresentType::None;
 };
 
 }  // namespace qb

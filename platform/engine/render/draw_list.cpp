@@ -305,6 +305,23 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
                                    int(scratchIndices_.size()), c.blend);
             return;
         }
+        case Material::Effect::Emboss: {
+            // The silhouette lit above-left and shaded below-right, the picture over both.
+            Texture* sil = c.texture ? EffectCache::Instance().Silhouette(*c.texture) : nullptr;
+            const float d = std::max(0.f, m.GetFloat("_EmbossDepth")) * renderer.size().y / 960.f;
+            if (sil && d > 0.f) {
+                for (const auto& [shift, tone] : {std::pair{-d, m.GetColor("_EmbossLight")}, std::pair{d, m.GetColor("_EmbossShadow")}}) {
+                    scratch_.assign(v, v + c.vertexCount);
+                    for (auto& p : scratch_) {
+                        p.x += shift, p.y += shift;
+                        p.color = Color(tone.r, tone.g, tone.b, tone.a * p.color.a);
+                    }
+                    drawPlain(sil, scratch_.data());
+                }
+            }
+            drawPlain(c.texture, v);
+            return;
+        }
         case Material::Effect::None: break;
     }
     drawPlain(c.texture, v);

@@ -13,6 +13,7 @@ const char* EffectName(Material::Effect e) {
         case Material::Effect::Outline: return "Outline";
         case Material::Effect::Blur: return "Blur";
         case Material::Effect::Ripple: return "Ripple";
+        case Material::Effect::Emboss: return "Emboss";
     }
     return "Default";
 }
@@ -24,6 +25,7 @@ bool DefaultFloat(Material::Effect e, const std::string& key, float& out) {
         {E::Greyscale, "_GrayscaleAmount", 1.f}, {E::Shine, "_ShineWidth", 0.15f}, {E::Shine, "_ShineGlow", 1.f},
         {E::Shine, "_ShineLocation", 0.f},       {E::Shine, "_ShineRotate", 0.f},  {E::Outline, "_OutlineWidth", 4.f},
         {E::Blur, "_Size", 3.f},                 {E::Blur, "_Opacity", 0.3f},
+        {E::Emboss, "_EmbossDepth", 2.f},
     };
     for (const D& d : table)
         if (d.e == e && key == d.key) return out = d.v, true;
@@ -37,7 +39,7 @@ std::shared_ptr<Material> Material::Create(const std::string& effectName) {
     static const std::pair<const char*, Effect> names[] = {
         {"Default", Effect::None}, {"Greyscale", Effect::Greyscale}, {"Grayscale", Effect::Greyscale},
         {"Shine", Effect::Shine},  {"Outline", Effect::Outline},     {"Blur", Effect::Blur},
-        {"Ripple", Effect::Ripple},
+        {"Ripple", Effect::Ripple}, {"Emboss", Effect::Emboss},
     };
     for (const auto& [n, e] : names)
         if (effectName == n) return std::make_shared<Material>(e, effectName);
@@ -66,6 +68,8 @@ void Material::SetInt(const std::string& key, int value) { ints_[key] = value, +
 Color Material::GetColor(const std::string& key) const {
     if (auto it = colors_.find(key); it != colors_.end()) return it->second;
     if (effect_ == Effect::Blur && key == "_Color") return Color::black();
+    if (effect_ == Effect::Emboss && key == "_EmbossLight") return Color(1.f, 1.f, 1.f, 0.6f);
+    if (effect_ == Effect::Emboss && key == "_EmbossShadow") return Color(0.f, 0.f, 0.f, 0.45f);
     return Color::white();
 }
 void Material::SetColor(const std::string& key, Color value) { colors_[key] = value, ++version_, FrameChanges::Mark(); }

@@ -11,6 +11,8 @@
 //              "_Color" (tint, default black); blurs what is behind the picture's rectangle
 //   Ripple     "_Drop1" (x times the aspect, y in 0..1 of the picture, time 0..1, unused), "_Params1" (aspect, 1,
 //              power, radius), "_Params2" (1, 1/aspect, 1/scale, reflection strength), "_Reflection"
+//   Emboss     "_EmbossDepth" (pixels at 960 high, default 2), "_EmbossLight" (default white at
+//              0.6), "_EmbossShadow" (default black at 0.45): the picture raised off its surface
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +29,7 @@ struct Vector4 {
 
 class Material {
 public:
-    enum class Effect { None, Greyscale, Shine, Outline, Blur, Ripple };
+    enum class Effect { None, Greyscale, Shine, Outline, Blur, Ripple, Emboss };
 
     explicit Material(Effect effect = Effect::None, std::string name = {});
     /// A copy with the same effect and parameters (the engine's `new Material(other)`).
@@ -35,7 +37,7 @@ public:
     Material& operator=(const Material&) = default;
 
     /// A material by effect name: "Default", "Greyscale" (also "Grayscale"), "Shine", "Outline",
-    /// "Blur", "Ripple". Unknown names log a warning and give the default effect.
+    /// "Blur", "Ripple", "Emboss". Unknown names log a warning and give the default effect.
     static std::shared_ptr<Material> Create(const std::string& effectName);
 
     Effect effect() const { return effect_; }

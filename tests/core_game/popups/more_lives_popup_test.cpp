@@ -26,6 +26,7 @@
 #include "platform/l10n/l10n.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
+#include "ui/widgets/time_panel.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/small_screens.h"
@@ -95,6 +96,15 @@ protected:
         return w;
     }
     std::string Window() { return ui->CurrentWindow().value_or(std::string()); }
+    /// Whether an entry of the top panel's goods band shows.
+    bool TopShows(const std::string& entry) {
+        engine::Transform* t = ui->GetPanel("TopPanel")->screenObject()->transform()->Find("Band/" + entry);
+        return t && t->gameObject()->activeInHierarchy();
+    }
+    TimePanel* TopTimer() {
+        engine::Transform* t = ui->GetPanel("TopPanel")->screenObject()->transform()->Find("Band/Timer");
+        return t ? t->gameObject()->GetComponent<TimePanel>() : nullptr;
+    }
     engine::Transform* Find(IUIScreenController* c, const std::string& path) {
         return c->screenObject()->transform()->Find(path);
     }
@@ -415,9 +425,19 @@ TEST_F(MoreLivesPopupTest, TheAdButtonShowsWithRewardedAdsAndOnlyACompletedAdGiv
 TEST_F(MoreLivesPopupTest, ThePopupShowsTheTimeToTheNextHeartAndFollowsTheWallClock) {
     current->ReplaceHearts(1);
     current->ReplaceHeartsSpendTimestamp(wall.LocalNow().AddSeconds(-100));
+    ASSERT_NE(ui->ShowPanel("TopPanel"), nullptr);
+    bed.Run(0.5f);
+    ASSERT_TRUE(TopShows("Stars"));
+    ASSERT_FALSE(TopShows("Timer"));
     UIMoreLivesPopupController* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(TextAt(w, "Frame/NextHeart"), "Next heart in 28:20");
+    // The top panel swaps its stars for a countdown to the same heart.
+    EXPECT_TRUE(TopShows("Timer"));
+    EXPECT_FALSE(TopShows("Stars"));
+    ASSERT_NE(TopTimer(), nullptr);
+    EXPECT_NEAR((TopTimer()->endTime() - wall.LocalNow()).TotalSeconds(), 1700.0, 1.0);
+    EXPECT_EQ(TopTimer()->entry(), "TIME_DURATION_MINUTES");
     EXPECT_EQ(TextAt(w, "Frame/Hearts"), "Hearts: 1 / 5");
     wall.AdvanceWall(TimeSpan::FromSeconds(61));
     bed.Step();
@@ -429,6 +449,11 @@ TEST_F(MoreLivesPopupTest, ThePopupShowsTheTimeToTheNextHeartAndFollowsTheWallCl
     bed.Step();
     EXPECT_EQ(TextAt(w, "Frame/Hearts"), "Hearts: 2 / 5");
     EXPECT_EQ(w->nextHeartText(), "Next heart in 30:00");
+    EXPECT_NEAR((TopTimer()->endTime() - wall.LocalNow()).TotalSeconds(), 1800.0, 1.0);
+    w->UI_Close();
+    bed.Run(0.5f);
+    EXPECT_TRUE(TopShows("Stars")) << "the stars come back with the popup gone";
+    EXPECT_FALSE(TopShows("Timer"));
 
     struct Case {
         double seconds;

@@ -12,7 +12,9 @@
 #include "economy/rewards/reward_systems.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/graphic.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -23,6 +25,7 @@
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
+#include "ui/widgets/text_effect.h"
 
 namespace qb::testing {
 namespace {
@@ -116,7 +119,19 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_EQ(w->state(), State::FreeSpining);
     Run(2.f);
     EXPECT_GT(w->reelAngle(), 360.f) << "turning";
-    Run(7.f);
+    auto prize = [w](int slot) {
+        return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(slot) + "/Goods")->gameObject()->GetComponent<TextEffect>();
+    };
+    ASSERT_NE(prize(5), nullptr);
+    int frames = 0;
+    for (; frames < 7 * 60 && !prize(5)->Animations(); ++frames) Run(1.5f / 60.f);
+    ASSERT_NE(prize(5)->Animations(), nullptr) << "the won goods leap out when the wheel stops";
+    EXPECT_EQ(w->CurrentIndex(), 5);
+    EXPECT_EQ(current->coins().amount, 0) << "before the prize is paid";
+    EXPECT_EQ(static_cast<int>(prize(5)->Animations()->size()), prize(5)->CharacterCount());
+    EXPECT_GT(prize(5)->Animations()->back().scale.x, 1.f) << "the letters come in large";
+    for (int i : {0, 1, 2, 3, 4, 6, 7}) EXPECT_EQ(prize(i)->Animations(), nullptr) << "slot " << i << " stays still";
+    Run(7.f - static_cast<float>(frames) / 60.f);
     EXPECT_EQ(w->CurrentIndex(), 5);
     EXPECT_EQ(current->coins().amount, 60);
     EXPECT_EQ(rewards, std::vector<std::string>{"wheel_of_fortune"});
@@ -258,6 +273,11 @@ TEST_F(WheelOfFortunePopupTest, Screenshot) {
     UIWheelOfFortuneController* w = Open(4, 1);
     ASSERT_NE(w, nullptr);
     Run(0.5f);
+    for (int i = 0; i < 8; ++i) {
+        auto* plate = w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(i))->gameObject()->GetComponent<engine::Image>();
+        ASSERT_TRUE(plate->material()) << i;
+        EXPECT_EQ(plate->material()->effect(), engine::Material::Effect::Emboss) << "slot " << i << " stands out as a raised plate";
+    }
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune.png"));
     SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
     ClickOn(bed, w, "Frame/SpinButton");

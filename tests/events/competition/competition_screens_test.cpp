@@ -31,6 +31,7 @@
 #include "tests/ui/triggers/trigger_test_bed.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
+#include "ui/widgets/decorations.h"
 #include "platform/engine/render/scene_renderer.h"
 
 namespace qb {
@@ -207,6 +208,20 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         IUIScreenController* board = c.type == eCompetitionType::Long ? Shown<UICompetitionBoardController>()
                                                                       : Shown<UIShortCompetitionBoardController>();
         ASSERT_NE(board, nullptr);
+        // Each place shows its chest on its shadow; a place without one shows none.
+        std::vector<ChestWithShadow*> chests;
+        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        for (int i = 0; i < rows->childCount(); ++i)
+            if (rows->GetChild(i)->gameObject()->activeSelf())
+                chests.push_back(rows->GetChild(i)->Find("Chest")->gameObject()->GetComponent<ChestWithShadow>());
+        ASSERT_GE(chests.size(), 2u);
+        ASSERT_NE(chests.front(), nullptr);
+        EXPECT_NE(chests.front()->type(), PresentType::None);
+        EXPECT_TRUE(chests.front()->gameObject()->activeInHierarchy());
+        if (!c.source) {
+            EXPECT_EQ(chests.back()->type(), PresentType::None);
+            EXPECT_FALSE(chests.back()->gameObject()->activeSelf());
+        }
         if (c.type == eCompetitionType::Short) {
             EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_board.png"));
         }

@@ -29,6 +29,7 @@
 #include "ui/goods/open_present.h"
 #include "ui/goods/reward_plate.h"
 #include "ui/widgets/label_behaviour.h"
+#include "ui/widgets/text_effect.h"
 
 namespace qb {
 namespace {
@@ -82,9 +83,13 @@ protected:
         player->isCurrent(true);
         player->AddDiamonds(5);
         rewards->Initialize();
+        strings.LoadLocale("en", R"({"goods": {"CHEST_CAPTION": "Your reward!", "CHEST_TAP": "Tap to continue"}})");
+        strings.SelectLocale("en");
+        ui::Strings(&strings);
     }
     ~OpenPresentWindowTest() override {
         ui.Step();
+        ui::Strings(nullptr);
         // The systems and the screens hold entities of these contexts: they go first.
         rewards.reset(), rewardFx.reset(), events.reset(), cleanup.reset(), fxCleanup.reset();
         ui.fx().Shutdown();
@@ -131,6 +136,7 @@ protected:
         return t->gameObject()->GetComponent<engine::Text>()->text();
     }
 
+    l10n::Localization strings;
     testing::UITestBed ui;
     Contexts* contexts = nullptr;
     ProfileEntity* player = nullptr;
@@ -160,7 +166,15 @@ TEST_F(OpenPresentWindowTest, ChestsThrowTheirRewardsAndATapFliesThemToTheCounte
 
     Tap();
     EXPECT_EQ(given, 0) << "no tap before every chest has thrown";
+    auto* caption = Window()->transform()->Find("Caption")->gameObject()->GetComponent<TextEffect>();
+    ASSERT_NE(caption, nullptr);
+    for (int i = 0; i < 60 && !caption->gameObject()->activeInHierarchy(); ++i) Frame();
+    Frame();
+    ASSERT_NE(caption->Animations(), nullptr) << "the caption's letters start rising as the chests open";
+    EXPECT_EQ(static_cast<int>(caption->Animations()->size()), caption->CharacterCount());
+    EXPECT_LT(caption->Animations()->back().alpha, 255.f) << "the last letter is still on its way";
     Run(1.5f);
+    for (const TE_CharacterAnimation& letter : *caption->Animations()) EXPECT_FLOAT_EQ(letter.alpha, 255.f);
     EXPECT_EQ(Window()->finishedAnimations(), 2) << "the empty chest counts as thrown";
     EXPECT_EQ(Diamonds(), "💎 5") << "the diamonds wait on their plate";
     EXPECT_TRUE(engine::SaveScreenshot(ui.fx().world(), 540, 960, testing::ScreensDir() + "/goods_chest_window.png"));

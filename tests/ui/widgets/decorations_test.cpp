@@ -1,4 +1,5 @@
-// The badge that pops in and pulses, and the image whose top edge sways.
+// The badge that pops in and pulses, the image whose top edge sways, the chest on its shadow and
+// the embossed picture.
 #include "ui/widgets/decorations.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "core/random/rand.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite.h"
+#include "platform/engine/render/texture.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
@@ -90,6 +93,83 @@ TEST_F(DecorationsTest, TheTopEdgeOfASwayingImageRocksWhileItsBottomStays) {
         widest = std::max(widest, std::abs(shift));
     }
     EXPECT_GT(widest, 0.9f * std::sin(10.f / 180.f * 3.14159265f) * 200.f) << "a whole sway reaches the full angle";
+}
+
+TEST_F(DecorationsTest, AChestShowsInItsLookOnlyForARealChestAndHidesWithItsShadowFading) {
+    engine::GameObject* go = Box("Chest", {64.f, 64.f});
+    auto* icon = go->AddComponent<ChestWithShadow>();
+    icon->_chest = Box("Icon", {56.f, 52.f})->GetComponent<engine::Image>();
+    icon->_chestShadow = Box("Shadow", {62.f, 16.f})->GetComponent<engine::Image>();
+    icon->_chest->transform()->SetParent(go->transform(), false);
+    icon->_chestShadow->transform()->SetParent(go->transform(), false);
+    const engine::Color gold = engine::Color::FromHex(0xF2B705);
+    icon->_looks[PresentType::Chest_3] = gold;
+
+    icon->_chest->color(engine::Color::FromHex(0x123456));
+    icon->SetChest(PresentType::None);
+    EXPECT_FALSE(go->activeSelf()) << "no chest, no icon";
+    EXPECT_EQ(icon->chest()->color(), engine::Color::FromHex(0x123456)) << "the chest itself is left alone";
+
+    icon->SetChest(PresentType::Chest_3);
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_EQ(icon->chest()->color(), gold);
+    icon->SetGray();
+    EXPECT_EQ(icon->chest()->color(), icon->_grayColor);
+
+    icon->Hide();
+    EXPECT_FALSE(icon->chest()->gameObject()->activeSelf()) << "the chest goes at once";
+    Run(ChestWithShadow::kShadowFade / 2.f);
+    const float half = icon->_chestShadow->color().a;
+    EXPECT_GT(half, 0.f);
+    EXPECT_LT(half, 1.f);
+    Run(ChestWithShadow::kShadowFade);
+    EXPECT_FLOAT_EQ(icon->_chestShadow->color().a, 0.f);
+
+    // Shown again for the next place, whole.
+    icon->SetChest(PresentType::Chest_3);
+    EXPECT_TRUE(icon->chest()->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(icon->_chestShadow->color().a, 1.f);
+}
+
+TEST_F(DecorationsTest, AnEmbossedPictureDrawsWithItsMaterialTellsItsAtlasRectangleAndGivesTheOldMaterialBack) {
+    engine::GameObject* go = Box("Plate", {100.f, 100.f});
+    auto* img = go->GetComponent<engine::Image>();
+    const engine::MaterialPtr old = engine::Material::Create("Greyscale");
+    img->material(old);
+    auto atlas = engine::Texture::Create(256, 128);
+    img->sprite(engine::Sprite::Create(atlas, engine::Rect(64.f, 32.f, 128.f, 64.f)));
+
+    auto* bare = go->AddComponent<EmbossEffect>();
+    EXPECT_FALSE(bare->enabled()) << "no emboss material, no effect";
+    EXPECT_EQ(img->material(), old);
+    engine::Object::DestroyImmediate(bare);
+
+    auto* emboss = go->AddComponent<EmbossEffect>();
+    emboss->_embossMaterial = engine::Material::Create("Emboss");
+    emboss->enabled(true);
+    ASSERT_EQ(img->material(), emboss->_embossMaterial);
+    EXPECT_EQ(img->material()->effect(), engine::Material::Effect::Emboss);
+    ASSERT_NE(go->GetComponent<AtlasSetUvs>(), nullptr);
+    struct Uv {
+        const char* key;
+        float value;
+    };
+    for (Uv uv : {Uv{"_MinXUV", 0.25f}, Uv{"_MaxXUV", 0.75f}, Uv{"_MinYUV", 0.25f}, Uv{"_MaxYUV", 0.75f}})
+        EXPECT_FLOAT_EQ(img->material()->GetFloat(uv.key), uv.value) << uv.key;
+    emboss->sprite(engine::Sprite::Create(atlas, engine::Rect(0.f, 0.f, 64.f, 128.f)));
+    EXPECT_FLOAT_EQ(img->material()->GetFloat("_MaxXUV"), 0.25f) << "a new sprite tells its own rectangle";
+    EXPECT_FLOAT_EQ(img->material()->GetFloat("_MaxYUV"), 1.f);
+
+    emboss->enabled(false);
+    EXPECT_EQ(img->material(), old) << "the picture's own material is back";
+}
+
+TEST(AtlasSetUvsTest, WithoutASpriteRendererOrAnImageItRemovesItself) {
+    engine::HeadlessFixture fx;
+    engine::GameObject* go = engine::GameObject::Create("Empty");
+    go->AddComponent<AtlasSetUvs>();
+    fx.Step(1);
+    EXPECT_EQ(go->GetComponent<AtlasSetUvs>(), nullptr);
 }
 
 }  // namespace
