@@ -16,7 +16,8 @@ engine::SkeletonAnimation* CatAnimations::Skeleton() {
 }
 
 void CatAnimations::Start() {
-    Skeleton();
+    // The idle loops are ambient: they rest while the player leaves the game alone.
+    if (engine::SkeletonAnimation* sk = Skeleton()) sk->ambient = true;
     SetAnimation("idle2", nullptr, false);
 }
 

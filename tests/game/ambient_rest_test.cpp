@@ -1,0 +1,87 @@
+// Ambient loops rest when the player leaves the game alone: on the core screen (the mascot
+// breathing, the extra slot's mark) and on the map (the play button's shine) nothing is drawn
+// once they have finished their cycle, and a press wakes them at once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core_game/effects/cat_animations.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "tests/game/game_run.h"
+#include "ui/widgets/blick_controller.h"
+
+namespace qb::testing {
+namespace {
+
+constexpr int kFps = 60;
+
+class AmbientRestTest : public GameDataTest {
+protected:
+    AmbientRestTest() : GameDataTest("qb_rest") {}
+
+    /// Leaves `run` alone until its ambient loops rest (8 s and the cycle they were in), then
+    /// answers how many frames it draws over the next ten seconds.
+    static std::int64_t DrawnWhileLeftAlone(GameRun& run) {
+        engine::Engine& e = run.engine.engine();
+        run.engine.Step(8 * kFps);
+        EXPECT_TRUE(e.ambientResting());
+        // The cycle under way ends within a few seconds.
+        run.engine.Step(5 * kFps);
+        const std::int64_t before = e.drawnFrames();
+        run.engine.Step(10 * kFps);
+        return e.drawnFrames() - before;
+    }
+    /// A press on the screen's top edge, where nothing takes it.
+    static void PressAside(GameRun& run) {
+        run.engine.engine().input().QueueMouseDown({270.f, 950.f});
+        run.engine.engine().input().QueueMouseUp({270.f, 950.f});
+    }
+};
+
+TEST_F(AmbientRestTest, TheCoreScreenRestsWhenLeftAloneAndAPressWakesTheMascot) {
+    GameRun run(dataDir, "12345", {"--levelindex", "25"});
+    ASSERT_TRUE(run.PlaysLevel(25));
+    auto* cat = engine::GameObject::FindObjectOfType<CatAnimations>();
+    ASSERT_NE(cat, nullptr);
+    auto* skeleton = cat->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_TRUE(skeleton->ambient);
+
+    EXPECT_EQ(DrawnWhileLeftAlone(run), 0);
+    EXPECT_TRUE(skeleton->resting());
+
+    engine::Engine& e = run.engine.engine();
+    PressAside(run);
+    run.engine.Step(1);
+    EXPECT_FALSE(e.ambientResting());
+    EXPECT_FALSE(skeleton->resting()) << "the press wakes the mascot at once";
+    const std::int64_t before = e.drawnFrames();
+    run.engine.Step(kFps);
+    EXPECT_GT(e.drawnFrames() - before, kFps / 2) << "it breathes again";
+}
+
+TEST_F(AmbientRestTest, TheMapRestsWhenLeftAloneAndAPressWakesThePlayShine) {
+    {
+        GameRun first(dataDir);
+        first.StepUntil([] { return false; }, 300);
+    }
+    GameRun run(dataDir);
+    ASSERT_TRUE(run.StepUntil([&] { return run.Scene().rfind("Builder", 0) == 0; }, 900)) << run.Scene();
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 900)) << run.Window();
+    auto* shine = engine::GameObject::FindObjectOfType<BlickController>();
+    ASSERT_NE(shine, nullptr);
+    EXPECT_TRUE(shine->Ambient);
+
+    EXPECT_EQ(DrawnWhileLeftAlone(run), 0);
+    const float parked = shine->timer();
+    EXPECT_LT(parked, 0.f) << "it waits parked between sweeps";
+
+    PressAside(run);
+    run.engine.Step(kFps);
+    EXPECT_GT(shine->timer(), parked) << "the press lets the shine go on";
+}
+
+}  // namespace
+}  // namespace qb::testing
