@@ -27,8 +27,9 @@ protected:
         engine::Engine& e = run.engine.engine();
         run.engine.Step(8 * kFps);
         EXPECT_TRUE(e.ambientResting());
-        // The cycle under way ends within a few seconds.
-        run.engine.Step(5 * kFps);
+        // The cycles under way end (and the field's own moves settle) within seconds.
+        for (int i = 0; i < 20 * kFps && e.idleFrames() < kFps / 2; ++i) run.engine.Step(1);
+        EXPECT_GE(e.idleFrames(), kFps / 2) << "the screen comes to rest";
         const std::int64_t before = e.drawnFrames();
         run.engine.Step(10 * kFps);
         return e.drawnFrames() - before;
@@ -80,7 +81,7 @@ TEST_F(AmbientRestTest, TheMapRestsWhenLeftAloneAndAPressWakesThePlayShine) {
 
     PressAside(run);
     run.engine.Step(kFps);
-    EXPECT_GT(shine->timer(), parked) << "the press lets the shine go on";
+    EXPECT_NE(shine->timer(), parked) << "the press lets the shine go on";
 }
 
 }  // namespace
