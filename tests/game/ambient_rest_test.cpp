@@ -1,6 +1,7 @@
-// Ambient loops rest when the player leaves the game alone: on the core screen (the mascot
-// breathing, the extra slot's mark) and on the map (the play button's shine) nothing is drawn
-// once they have finished their cycle, and a press wakes them at once.
+// Ambient loops rest when the player leaves the game alone: on the core screen the mascot's
+// breathing and the extra slot's mark hold still and the screen comes to rest; on the map (the
+// play button's shine, the flags, the objects' wobble) nothing is drawn for ten seconds once
+// they have finished their cycle; a press wakes them at once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/tween/tween.h"
 #include "tests/game/game_run.h"
 #include "ui/widgets/blick_controller.h"
 
@@ -25,14 +27,19 @@ protected:
     /// answers how many frames it draws over the next ten seconds.
     static std::int64_t DrawnWhileLeftAlone(GameRun& run) {
         engine::Engine& e = run.engine.engine();
+        LeaveAlone(run);
+        const std::int64_t before = e.drawnFrames();
+        run.engine.Step(10 * kFps);
+        return e.drawnFrames() - before;
+    }
+    /// Steps without input past the rest time until the screen has been quiet half a second.
+    static void LeaveAlone(GameRun& run) {
+        engine::Engine& e = run.engine.engine();
         run.engine.Step(8 * kFps);
         EXPECT_TRUE(e.ambientResting());
         // The cycles under way end (and the field's own moves settle) within seconds.
         for (int i = 0; i < 20 * kFps && e.idleFrames() < kFps / 2; ++i) run.engine.Step(1);
         EXPECT_GE(e.idleFrames(), kFps / 2) << "the screen comes to rest";
-        const std::int64_t before = e.drawnFrames();
-        run.engine.Step(10 * kFps);
-        return e.drawnFrames() - before;
     }
     /// A press on the screen's top edge, where nothing takes it.
     static void PressAside(GameRun& run) {
@@ -50,8 +57,10 @@ TEST_F(AmbientRestTest, TheCoreScreenRestsWhenLeftAloneAndAPressWakesTheMascot) 
     ASSERT_NE(skeleton, nullptr);
     EXPECT_TRUE(skeleton->ambient);
 
-    EXPECT_EQ(DrawnWhileLeftAlone(run), 0);
+    // The field's own tile moves still draw now and then; what rests is quiet.
+    LeaveAlone(run);
     EXPECT_TRUE(skeleton->resting());
+    EXPECT_EQ(tween::Tweens::MovingCount(), 0) << "the extra slot's mark rests too";
 
     engine::Engine& e = run.engine.engine();
     PressAside(run);
