@@ -32,6 +32,7 @@ void CatAnimations::OnSpineAnimationComplete() { SetAnimation(IdleFor(random_.In
 bool CatAnimations::SetAnimation(const std::string& animname, std::function<void()> onEvent, bool importantAnim) {
     engine::SkeletonAnimation* sk = Skeleton();
     if (!sk) return false;
+    sk->Wake();  // what the game asks of the mascot never waits for the player
     skeleton::AnimationState& state = sk->AnimationState();
     skeleton::TrackEntry* entry = nullptr;
     if (importantAnimPlaying <= 0) {

@@ -79,6 +79,8 @@ public:
     bool ambient = false;
     /// Held at a cycle's end while ambient loops rest.
     bool resting() const { return resting_; }
+    /// Ends a rest now: an animation set by the game plays at once.
+    void Wake() { resting_ = false; }
     /// Advance with unscaled time (pauses by time scale do not stop it).
     bool unscaledTime = false;
     /// World units per skeleton unit.
