@@ -16,7 +16,8 @@ engine::SkeletonAnimation* CatAnimations::Skeleton() {
 }
 
 void CatAnimations::Start() {
-    Skeleton();
+    // The idle loops are ambient: they rest while the player leaves the game alone.
+    if (engine::SkeletonAnimation* sk = Skeleton()) sk->ambient = true;
     SetAnimation("idle2", nullptr, false);
 }
 
@@ -31,6 +32,7 @@ void CatAnimations::OnSpineAnimationComplete() { SetAnimation(IdleFor(random_.In
 bool CatAnimations::SetAnimation(const std::string& animname, std::function<void()> onEvent, bool importantAnim) {
     engine::SkeletonAnimation* sk = Skeleton();
     if (!sk) return false;
+    sk->Wake();  // what the game asks of the mascot never waits for the player
     skeleton::AnimationState& state = sk->AnimationState();
     skeleton::TrackEntry* entry = nullptr;
     if (importantAnimPlaying <= 0) {

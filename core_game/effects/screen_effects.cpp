@@ -61,6 +61,7 @@ void SlotBunchMarkZoomAnim::OnEnable() {
     seq->Append(tween::Tweens::To<Vector3>(get, set, {kPeak, kPeak, kPeak}, kHalf)->SetEase(tween::Ease::OutSine));
     seq->Append(tween::Tweens::To<Vector3>(get, set, {1.f, 1.f, 1.f}, kHalf)->SetEase(tween::Ease::InSine));
     seq->SetLoops(-1);
+    seq->SetAmbient();
     seq->SetTarget(t);
 }
 

@@ -177,6 +177,7 @@ void BuildingFlag::Shine(bool on) {
     seq->Append(ShineTo(image, 1.f, 2.f));
     seq->AppendInterval(2.f);
     seq->SetLoops(-1);
+    seq->SetAmbient();
     seq->SetDelay(Pause());
     _shineSeq = seq;
 }
@@ -255,6 +256,7 @@ void BuildingFlag::Idle() {
                                     1.f, halfBob);
     _bob->SetEase(tween::Ease::InOutSine);
     _bob->SetLoops(-1, tween::LoopType::Yoyo);
+    _bob->SetAmbient();
     _bob->SetDelay(Pause());
     _bob->SetTarget(this);
     if (_canBuy && !_play) Shine(true);

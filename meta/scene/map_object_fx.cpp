@@ -9,6 +9,7 @@
 #include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/render/sprite_renderer.h"
@@ -35,7 +36,8 @@ void MapObjectIdleFx::StopNow() {
 
 void MapObjectIdleFx::Update() {
     if (!loopPlayer) return;
-    if (!loopActive) {
+    // The idle wobble is ambient: left alone, the object settles back and waits.
+    if (!loopActive || engine::AmbientResting()) {
         if (_started) loopPlayer->stopFx(false);
         _started = false;
         return;

@@ -331,6 +331,7 @@ private:
         shine->Rotate = 0.35f;
         shine->Width = 0.2f;
         shine->Glow = 0.6f;
+        shine->Ambient = true;
         shine->Delay(1.f);
     }
 

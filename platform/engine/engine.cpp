@@ -158,6 +158,11 @@ void Engine::RunFrame() {
 
     input_.BeginFrame();
     backend_->PollEvents(*this);
+    if (input_.eventsFed() != inputEventsSeen_) {
+        inputEventsSeen_ = input_.eventsFed();
+        NoteInput();
+    }
+    tween::Tweens::AmbientResting(ambientResting());
     assets_->Tick();
     scenes_->Tick();
 
@@ -212,8 +217,19 @@ void Engine::RunFrame() {
     else FrameChanges::TakeKeepAwake();
 }
 
+void Engine::NoteInput() { lastInputTime_ = clock_.unscaledTime(); }
+
+double Engine::secondsWithoutInput() const { return static_cast<double>(clock_.unscaledTime()) - lastInputTime_; }
+
+bool Engine::ambientResting() const { return secondsWithoutInput() >= settings_.ambientRestSeconds; }
+
+bool AmbientResting() {
+    const Engine* e = Engine::Current();
+    return e && e->ambientResting();
+}
+
 void Engine::PaceWindow(bool drew) {
-    const bool awake = FrameChanges::TakeKeepAwake() || tween::Tweens::ActiveCount() > 0;
+    const bool awake = FrameChanges::TakeKeepAwake() || tween::Tweens::MovingCount() > 0;
     // Two quiet frames in a row: nothing moves on its own, so sleep until an event or the
     // next due timer instead of spinning through empty frames.
     if (!drew && !awake && idleFrames_ >= 2 && !quitRequested_) {

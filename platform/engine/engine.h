@@ -48,6 +48,8 @@ struct EngineSettings {
     /// Longest sleep of an idle window loop (timers whose due time the engine can't see, such as
     /// the game's own clocks, run at least this often).
     float idleWaitSeconds = 0.1f;
+    /// Seconds without input (pointer, key, window event) after which ambient loops rest.
+    float ambientRestSeconds = 8.f;
     /// The persistent data folder (--data-dir); empty: $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay.
     std::string dataDir;
     /// The assets folder (--assets); empty: the game's asset root (beside the executable or
@@ -131,6 +133,15 @@ public:
     std::int64_t drawnFrames() const { return drawnFrames_; }
     int idleFrames() const { return idleFrames_; }
 
+    /// Input arrived now (back ends call it for events that feed no Input state, such as
+    /// window events); fed input is seen on its own.
+    void NoteInput();
+    /// Unscaled seconds since the last input (since start when none came).
+    double secondsWithoutInput() const;
+    /// True once the player left the game alone for ambientRestSeconds: ambient loops (a
+    /// mascot's breathing, pulses, shines, sways) finish their cycle and hold their rest pose.
+    bool ambientResting() const;
+
 private:
     void RunFrame();
     /// After a frame: sleep to the frame rate, or until an event or a due timer when idle.
@@ -165,6 +176,11 @@ private:
     std::uint64_t drawnStamp_ = 0;
     std::int64_t drawnFrames_ = 0;
     int idleFrames_ = 0;
+    std::uint64_t inputEventsSeen_ = 0;
+    double lastInputTime_ = 0.0;
 };
+
+/// Whether the engine alive now lets its ambient loops rest (false without one).
+bool AmbientResting();
 
 }  // namespace qb::engine

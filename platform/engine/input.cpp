@@ -63,7 +63,7 @@ std::string Input::inputString() const {
 }
 
 void Input::FeedText(const std::string& utf8) {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     bool malformed = false;
     std::string clean = CleanText(utf8, malformed);
     if (malformed) Log::Warning("Input", "typed text with malformed UTF-8; the bad bytes are dropped");
@@ -102,14 +102,19 @@ Touch Input::GetTouch(int index) const {
     return touches_[static_cast<std::size_t>(index)];
 }
 
-void Input::FeedMouseMove(Vector2 p) {
+void Input::Arrived() {
     FrameChanges::Mark();  // input arrived: the frame draws
+    ++eventsFed_;
+}
+
+void Input::FeedMouseMove(Vector2 p) {
+    Arrived();
     mouse_ = p;
     RebuildTouches();
 }
 
 void Input::FeedMouseButton(int b, bool down, Vector2 p) {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     mouse_ = p;
     if (!ValidButton(b)) return;
     if (down) {
@@ -129,7 +134,7 @@ void Input::FeedMouseButton(int b, bool down, Vector2 p) {
 }
 
 void Input::FeedScroll(Vector2 delta) {
-    FrameChanges::Mark();
+    Arrived();
     scroll_ += delta;
 }
 
@@ -140,7 +145,7 @@ Input::Finger* Input::FindFinger(int id) {
 }
 
 void Input::FeedTouchDown(int id, Vector2 p) {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     if (FindFinger(id)) FeedTouchUp(id, p, true);
     Finger f;
     f.touch.fingerId = id;
@@ -155,7 +160,7 @@ void Input::FeedTouchDown(int id, Vector2 p) {
 }
 
 void Input::FeedTouchMove(int id, Vector2 p) {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     if (Finger* f = FindFinger(id); f && f->down) {
         f->touch.position = p;
         f->moved = true;
@@ -164,7 +169,7 @@ void Input::FeedTouchMove(int id, Vector2 p) {
 }
 
 void Input::FeedTouchUp(int id, Vector2 p, bool canceled) {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     Finger* f = FindFinger(id);
     if (!f || !f->down) return;
     f->touch.position = p;
@@ -176,7 +181,7 @@ void Input::FeedTouchUp(int id, Vector2 p, bool canceled) {
 }
 
 void Input::FeedKey(KeyCode k, bool down, bool repeat) {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     int i = KeyIndex(k);
     if (i <= 0 || i >= kKeys) return;
     // Every press of an editing key edits, repeats too: holding Backspace keeps deleting.
@@ -196,7 +201,7 @@ void Input::FeedKey(KeyCode k, bool down, bool repeat) {
 }
 
 void Input::ReleaseAll() {
-    FrameChanges::Mark();  // input arrived: the frame draws
+    Arrived();
     for (int b = 0; b < kMouseButtons; ++b)
         if (held_[b]) FeedMouseButton(b, false, mouse_);
     for (int i = 1; i < kKeys; ++i)

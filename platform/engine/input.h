@@ -136,7 +136,12 @@ public:
 
     static constexpr int kMouseButtons = 3;
 
+    /// Events fed so far (any kind); the engine watches it for the time of the last input.
+    std::uint64_t eventsFed() const { return eventsFed_; }
+
 private:
+    void Arrived();
+    std::uint64_t eventsFed_ = 0;
     struct Finger {
         Touch touch;
         bool down = false;           // held now

@@ -41,6 +41,11 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     loopType_ = type;
     return *this;
 }
+Tween& Tween::SetAmbient(bool ambient) {
+    ambient_ = ambient;
+    return *this;
+}
+
 Tween& Tween::SetUpdate(bool independentOfTimeScale) {
     independent_ = independentOfTimeScale;
     return *this;
@@ -137,6 +142,10 @@ void Tween::GotoPosition(float position, bool fireCallbacks) {
 
 void Tween::Step(float scaledDelta, float unscaledDelta) {
     if (killed_ || !playing_ || complete_) return;
+    if (resting_) {
+        if (Tweens::AmbientResting()) return;
+        resting_ = false;  // the player is back: the loop goes on from where it rests
+    }
     float dt = (independent_ ? unscaledDelta : scaledDelta) * timeScale;
     if (delayElapsed_ < delay_) {
         delayElapsed_ += dt;
@@ -146,7 +155,15 @@ void Tween::Step(float scaledDelta, float unscaledDelta) {
     }
     EnsureStarted();
     if (killed_) return;
+    const int loopsBefore = CompletedLoops();
     GotoPosition(position_ + dt, true);
+    // A resting ambient loop stops where the loop it was in ends: its rest value.
+    // (A yoyo rests back at its start, after an even number of loops.)
+    const bool atRest = loopType_ != LoopType::Yoyo || CompletedLoops() % 2 == 0;
+    if (ambient_ && Tweens::AmbientResting() && !killed_ && !complete_ && duration_ > 0.f && CompletedLoops() > loopsBefore && atRest) {
+        GotoPosition(static_cast<float>(CompletedLoops()) * duration_, false);
+        resting_ = true;
+    }
 }
 
 void Tween::Complete() {
@@ -358,6 +375,13 @@ bool Tweens::IsTweening(const void* target) {
     for (auto& t : Active())
         if (t && !t->killed_ && t->target_ == target && t->IsPlaying()) return true;
     return false;
+}
+
+int Tweens::MovingCount() {
+    int n = 0;
+    for (auto& t : Active())
+        if (t && !t->killed_ && !t->resting_) ++n;
+    return n;
 }
 
 int Tweens::ActiveCount() {

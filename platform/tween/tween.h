@@ -33,6 +33,9 @@ public:
     Tween& SetTarget(const void* target);
     Tween& SetId(std::string id);
     Tween& SetAutoKill(bool autoKill);
+    /// An ambient loop (a pulse, a sway): while Tweens::AmbientResting() it ends its current
+    /// loop and holds there, at its rest value, until the player comes back.
+    Tween& SetAmbient(bool ambient = true);
     Tween& OnStart(Callback callback);
     Tween& OnUpdate(Callback callback);
     Tween& OnStepComplete(Callback callback);
@@ -51,6 +54,9 @@ public:
     bool IsActive() const { return !killed_; }
     bool IsPlaying() const { return !killed_ && playing_ && !complete_; }
     bool IsComplete() const { return complete_; }
+    bool ambient() const { return ambient_; }
+    /// Held at a loop's end while ambient loops rest.
+    bool resting() const { return resting_; }
     /// One loop's duration, or all loops (infinity for endless loops).
     float Duration(bool includeLoops = true) const;
     /// Seconds played, delay excluded, loops included.
@@ -106,6 +112,8 @@ private:
     bool complete_ = false;
     bool killed_ = false;
     bool nested_ = false;
+    bool ambient_ = false;
+    bool resting_ = false;
     float position_ = 0.f;
     Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 };
@@ -269,6 +277,11 @@ public:
     static void ReleaseLater(std::weak_ptr<Tween> tween);
     static bool IsTweening(const void* target);
     static int ActiveCount();
+    /// Active tweens that change on their own (resting ambient loops left out).
+    static int MovingCount();
+    /// Set by the engine each frame: the player left the game alone, ambient loops rest.
+    static void AmbientResting(bool resting) { ambientResting_ = resting; }
+    static bool AmbientResting() { return ambientResting_; }
     /// Global factor on scaled time.
     static float timeScale;
 
@@ -277,6 +290,7 @@ private:
     friend class Tween;
     static void Register(const TweenPtr& tween);
     static void Unregister(const Tween* tween);
+    inline static bool ambientResting_ = false;
 };
 
 // ---- template definitions ----

@@ -4,6 +4,7 @@
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 
@@ -37,6 +38,7 @@ void BlickController::Park() {
 }
 
 void BlickController::Update() {
+    if (_timer < 0.f && Ambient && engine::AmbientResting()) return;  // parked: the rest pose
     _timer += Clock().deltaTime();
     if (_timer < 0.f || !_material) return;
     _material->SetFloat("_ShineLocation", Duration > 0.f ? std::clamp(_timer / Duration, 0.f, 1.f) : 1.f);

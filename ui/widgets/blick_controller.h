@@ -18,6 +18,9 @@ public:
     float Rotate = 0.f;
     float Width = 0.15f;
     float Glow = 1.f;
+    /// An ambient shine: while the player leaves the game alone it finishes its sweep and
+    /// waits parked until they come back.
+    bool Ambient = false;
 
     float Delay() const { return _delay; }
     /// Starts the wait over.

@@ -5,6 +5,7 @@
 
 #include "core/random/rand.h"
 #include "core/time/clock.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/transform.h"
@@ -51,6 +52,7 @@ void BadgeEffect::OnEnable() {
             return (end - start) * std::sin(std::numbers::pi_v<float> * p);
         });
         pulse->SetLoops(-1);
+        pulse->SetAmbient();
         pulse->SetTarget(self.get());
     });
 }
@@ -84,8 +86,28 @@ float SwayingImage::TopShift() const {
 
 void SwayingImage::Update() {
     const float period = _duration > 0.f ? _duration : 1.f;
-    const float rock = std::sin(_timeShift + Clock().time() / period * 2.f * std::numbers::pi_v<float>);
-    engine::SetShown(_rockFactor, rock);
+    const float pi = std::numbers::pi_v<float>;
+    const float speed = 2.f * pi / period;
+    const float now = Clock().time();
+    const bool resting = engine::AmbientResting();
+    if (_resting && resting) {
+        _held += now - _lastTime;
+        _lastTime = now;
+        return;
+    }
+    _resting = false;
+    float phase = _timeShift + (now - _held) * speed;
+    // Left alone, the sway stops the next time it passes upright.
+    if (resting && _swayed && std::floor(phase / pi) > std::floor(_lastPhase / pi)) {
+        const float upright = std::floor(phase / pi) * pi;
+        _held += (phase - upright) / speed;
+        phase = upright;
+        _resting = true;
+    }
+    _swayed = true;
+    _lastPhase = phase;
+    _lastTime = now;
+    engine::SetShown(_rockFactor, _resting ? 0.f : std::sin(phase));
 }
 
 // ---- ChestWithShadow

@@ -53,6 +53,12 @@ private:
     float _rockFactor = 0.f;
     float _timeShift = 0.f;
     float _maxAngleRads = 0.f;
+    // A sway is ambient: left alone it stops upright and waits, its clock held back by _held.
+    float _held = 0.f;
+    float _lastTime = 0.f;
+    float _lastPhase = 0.f;
+    bool _swayed = false;
+    bool _resting = false;
 };
 
 namespace engine {

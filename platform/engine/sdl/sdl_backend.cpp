@@ -268,6 +268,7 @@ void SdlBackend::Handle(Engine& engine, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: engine.Quit(); break;
         case SDL_WINDOWEVENT:
+            engine.NoteInput();  // a window event wakes resting loops like any input
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 in.ReleaseAll();
                 engine.SetPaused(true);

@@ -5,6 +5,7 @@
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
@@ -175,13 +176,29 @@ void SkeletonAnimation::Awake() { EnsureBuilt(); }
 
 void SkeletonAnimation::Update() {
     if (!state_ || freeze) return;
+    if (resting_) {
+        if (AmbientResting()) return;
+        resting_ = false;  // the player is back: the loop goes on
+    }
     float dt = unscaledTime ? Clock().unscaledDeltaTime() : Clock().deltaTime();
+    const skeleton::TrackEntry* before = state_->GetCurrent(0);
+    const float cyclesBefore = before ? Cycles(*before) : 0.f;
     state_->Update(dt * timeScale);
+    // At the end of a cycle (the loop wrapped, or the next loop took over) a resting ambient
+    // skeleton holds its pose; a one-off animation always plays out.
+    if (!ambient || !AmbientResting()) return;
+    const skeleton::TrackEntry* now = state_->GetCurrent(0);
+    if (now && now->loop && (now != before || Cycles(*now) > cyclesBefore)) resting_ = true;
+}
+
+float SkeletonAnimation::Cycles(const skeleton::TrackEntry& entry) {
+    const float duration = entry.animation().duration;
+    return duration > 0.f ? std::floor(entry.trackTime / duration) : 0.f;
 }
 
 void SkeletonAnimation::LateUpdate() {
     if (!state_) return;
-    if (!freeze) {
+    if (!freeze && !resting_) {
         skeleton_->SetBonesToSetupPose();
         state_->Apply(*skeleton_);
     }

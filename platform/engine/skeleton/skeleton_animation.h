@@ -74,6 +74,13 @@ public:
     float timeScale = 1.f;
     /// Frozen: the state does not advance and the pose stays as it is.
     bool freeze = false;
+    /// An ambient skeleton (a mascot breathing): while the player leaves the game alone
+    /// (engine::AmbientResting) a looping animation on track 0 ends its cycle and holds there.
+    bool ambient = false;
+    /// Held at a cycle's end while ambient loops rest.
+    bool resting() const { return resting_; }
+    /// Ends a rest now: an animation set by the game plays at once.
+    void Wake() { resting_ = false; }
     /// Advance with unscaled time (pauses by time scale do not stop it).
     bool unscaledTime = false;
     /// World units per skeleton unit.
@@ -89,6 +96,9 @@ public:
     std::string TypeName() const override { return "SkeletonAnimation"; }
 
 private:
+    /// Whole cycles an entry has played.
+    static float Cycles(const skeleton::TrackEntry& entry);
+    bool resting_ = false;
     struct Affine {
         float a = 1.f, b = 0.f, c = 0.f, d = 1.f, x = 0.f, y = 0.f;  // [a b x; c d y]
     };
