@@ -90,15 +90,9 @@ bool GraphExtensions::IsReachable(const StructureGraph& graph, int source, int t
     return false;
 }
 
-bool GraphExtensions::LongestPathLevels(const StructureGraph& graph, int start, std::vector<int>& level) {
-    const int n = graph.VertexCount();
-    level.assign(n, -1);
-    if (!graph.ContainsVertex(start)) return false;
+bool GraphExtensions::PostOrder(const StructureGraph& graph, std::span<const int> starts, int limit,
+                                std::vector<int>& post) {
     const int words = graph.WordsPerRow();
-    // A depth-first walk from start gives the reached vertices in post-order (reversed, a
-    // topological order of the reached part); an edge back to a vertex still on the walk's path
-    // is a cycle. The scratch stays with the thread: the structure is finalised after every
-    // move, and the solver's worker keeps its own.
     struct Frame {
         int v;
         int word;
@@ -106,31 +100,43 @@ bool GraphExtensions::LongestPathLevels(const StructureGraph& graph, int start, 
         const graph::BitWord* row;
     };
     thread_local std::vector<Frame> stack;
-    thread_local std::vector<int> post;
     thread_local std::vector<unsigned char> state;  // 0 unseen, 1 on the path, 2 done
-    stack.clear();
     post.clear();
-    state.assign(n, 0);
+    state.assign(graph.VertexCount(), 0);
     auto push = [&](int v) {
         const graph::BitWord* row = graph.OutBits(v).words();
         state[v] = 1;
         stack.push_back(Frame{v, 0, words > 0 ? row[0] : 0, row});
     };
-    push(start);
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        while (f.rest == 0 && ++f.word < words) f.rest = f.row[f.word];
-        if (f.rest == 0) {
-            state[f.v] = 2;
-            post.push_back(f.v);
-            stack.pop_back();
-            continue;
+    for (int start : starts) {
+        if (state[start] != 0) continue;
+        stack.clear();
+        push(start);
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            while (f.rest == 0 && ++f.word < words) f.rest = f.row[f.word];
+            if (f.rest == 0) {
+                state[f.v] = 2;
+                post.push_back(f.v);
+                stack.pop_back();
+                continue;
+            }
+            const int w = f.word * graph::kBitsPerWord + std::countr_zero(f.rest);
+            f.rest &= f.rest - 1;
+            if (w >= limit || state[w] == 1) return false;
+            if (state[w] == 0) push(w);  // f may move: not used after this
         }
-        const int w = f.word * graph::kBitsPerWord + std::countr_zero(f.rest);
-        f.rest &= f.rest - 1;
-        if (state[w] == 1) return false;
-        if (state[w] == 0) push(w);  // f may move: not used after this
     }
+    return true;
+}
+
+bool GraphExtensions::LongestPathLevels(const StructureGraph& graph, int start, std::vector<int>& level) {
+    const int n = graph.VertexCount();
+    level.assign(n, -1);
+    if (!graph.ContainsVertex(start)) return false;
+    // The structure is finalised after every move, and the solver's worker keeps its own scratch.
+    thread_local std::vector<int> post;
+    if (!PostOrder(graph, std::span<const int>(&start, 1), n, post)) return false;
     // Relaxing in topological order settles each vertex before any edge leaves it.
     level[start] = 0;
     for (auto it = post.rbegin(); it != post.rend(); ++it) {

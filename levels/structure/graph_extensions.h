@@ -3,6 +3,7 @@
 // with the pick function and the seed they decide which level the generator produces.
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "board/framework/slot_order.h"
@@ -48,6 +49,10 @@ public:
     /// distance from start to v, -1 where start does not reach. False (level unspecified) when a
     /// cycle is reachable from start, or start is not a vertex; VisitTowers then gives the answer.
     static bool LongestPathLevels(const StructureGraph& graph, int start, std::vector<int>& level);
+    /// The vertices reached from `starts` (a start already reached is passed over) in depth-first
+    /// post-order into `post`; reversed, a topological order of the reached part. False on a cycle
+    /// or on an edge to a vertex at or past `limit`. The scratch stays with the thread.
+    static bool PostOrder(const StructureGraph& graph, std::span<const int> starts, int limit, std::vector<int>& post);
 
     /// The vertices with no unconsumed in-edge and not emitted yet, in slot order.
     using ReadySet = SlotOrderedSet<int>;

@@ -458,43 +458,14 @@ void LevelStructureMutable::FinalizeGraphUpdate() {
 // from outside the tiles and the root): the caller then redoes every layer.
 bool LevelStructureMutable::UpdateLayersBelow(const std::vector<int>& tops) {
     const int n = RootIdx();
-    const int words = graph_.WordsPerRow();
-    struct Frame {
-        int v;
-        int word;
-        graph::BitWord rest;
-        const graph::BitWord* row;
-    };
-    thread_local std::vector<Frame> stack;
+    thread_local std::vector<int> starts;
     thread_local std::vector<int> post;
-    thread_local std::vector<unsigned char> state;  // 0 unseen, 1 on the path, 2 done
-    post.clear();
-    state.assign(graph_.VertexCount(), 0);
+    starts.clear();
     for (int top : tops) {
         if (top < 0 || top >= n) return false;
-        if (removed_[top] || state[top] != 0) continue;
-        stack.clear();
-        auto push = [&](int v) {
-            const graph::BitWord* row = graph_.OutBits(v).words();
-            state[v] = 1;
-            stack.push_back(Frame{v, 0, words > 0 ? row[0] : 0, row});
-        };
-        push(top);
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            while (f.rest == 0 && ++f.word < words) f.rest = f.row[f.word];
-            if (f.rest == 0) {
-                state[f.v] = 2;
-                post.push_back(f.v);
-                stack.pop_back();
-                continue;
-            }
-            const int w = f.word * graph::kBitsPerWord + std::countr_zero(f.rest);
-            f.rest &= f.rest - 1;
-            if (w >= n || state[w] == 1) return false;
-            if (state[w] == 0) push(w);  // f may move: not used after this
-        }
+        if (!removed_[top]) starts.push_back(top);
     }
+    if (!GraphExtensions::PostOrder(graph_, starts, n, post)) return false;
     for (auto it = post.rbegin(); it != post.rend(); ++it) {
         const int v = *it;
         int layer = -1;
