@@ -32,9 +32,13 @@
 #include "events/battlepass/battle_pass_screen.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "game/game.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "model/profile/profile_flags.h"
+#include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
@@ -307,6 +311,27 @@ public:
     /// The run's wall clock starts at the real time and then stands still unless the test moves it:
     /// how many ads, offers and timers come up never depends on how fast the machine runs frames.
     ManualClock wall;
+    /// Wins levels until the stars bring the player to `map`, answers the consent window, and waits
+    /// until the map takes the pointer (the panels settled, the finger's framing done), then
+    /// `settleFrames` more.
+    ::testing::AssertionResult ReachMap(const std::string& map, int settleFrames = 5) {
+        for (int level = 1; level <= 10 && Scene() != map; ++level) {
+            if (!PlaysLevel(level) || !WinLevel(true)) return ::testing::AssertionFailure() << "level " << level;
+            if (!StepUntil([&] { return Scene() == map || CoreFieldLevel() == level + 1; }, 1500))
+                return ::testing::AssertionFailure() << "after level " << level;
+        }
+        ProfileContext& profile = Contexts::sharedInstance().profile();
+        auto camera = [] { return Contexts::sharedInstance().game().cameraEntity(); };
+        if (!StepUntil([&] { return Scene() == map && camera() && ProfileFlags::IsSet(profile, ProfileFlags::GdprAccepted()) &&
+                                    Window().empty(); }, 1500))
+            return ::testing::AssertionFailure() << "scene '" << Scene() << "', window '" << Window() << "'";
+        if (!StepUntil([&] { return ServicesInstance::Input() && ServicesInstance::Input()->enabled() && !camera()->isAnimated() &&
+                                    camera()->isInteractive(); }, 300))
+            return ::testing::AssertionFailure() << "the map takes no input";
+        engine.Step(settleFrames);
+        return ::testing::AssertionSuccess();
+    }
+
     engine::HeadlessFixture engine;
     int steps = 0;
     /// Showings of "LevelCelebrationPopup" seen by StepUntil.

@@ -35,22 +35,7 @@ class MapBuildingPanelTest : public GameRunTest {
 protected:
     MapBuildingPanelTest() : GameRunTest("qb_map_widgets") {}
 
-    ::testing::AssertionResult ReachMap() {
-        for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
-            if (!run->PlaysLevel(level) || !run->WinLevel(true)) return ::testing::AssertionFailure() << "level " << level;
-            if (!run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500))
-                return ::testing::AssertionFailure() << "after level " << level;
-        }
-        ProfileContext& profile = Contexts::sharedInstance().profile();
-        if (!run->StepUntil([&] { return run->Scene() == kMap && Camera() && ProfileFlags::IsSet(profile, ProfileFlags::GdprAccepted()) &&
-                                         run->Window().empty(); }, 1500))
-            return ::testing::AssertionFailure() << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
-        if (!run->StepUntil([&] { return ServicesInstance::Input() && ServicesInstance::Input()->enabled() && !Camera()->isAnimated() &&
-                                         Camera()->isInteractive(); }, 300))
-            return ::testing::AssertionFailure() << "the map takes no input";
-        run->engine.Step(5);
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult ReachMap() { return run->ReachMap(kMap); }
     GameEntity* Camera() { return Contexts::sharedInstance().game().cameraEntity(); }
     engine::Transform* Canvas() {
         engine::GameObject* go = engine::GameObject::Find("Canvas");

@@ -32,25 +32,7 @@ class MapCameraTest : public GameRunTest {
 protected:
     MapCameraTest() : GameRunTest("qb_map_camera") {}
 
-    /// Wins levels until the stars bring the player to the map, and answers the consent window.
-    ::testing::AssertionResult ReachMap() {
-        for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
-            if (!run->PlaysLevel(level) || !run->WinLevel(true)) return ::testing::AssertionFailure() << "level " << level;
-            if (!run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500))
-                return ::testing::AssertionFailure() << "after level " << level;
-        }
-        ProfileContext& profile = Contexts::sharedInstance().profile();
-        if (!run->StepUntil([&] { return run->Scene() == kMap && Camera() && ProfileFlags::IsSet(profile, ProfileFlags::GdprAccepted()) &&
-                                         run->Window().empty(); }, 1500))
-            return ::testing::AssertionFailure() << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
-        // The map takes the pointer once the panels have settled.
-        // The finger frames the building the stars buy; the camera is the player's after that.
-        if (!run->StepUntil([&] { return ServicesInstance::Input() && ServicesInstance::Input()->enabled() && !Camera()->isAnimated() &&
-                                         Camera()->isInteractive(); }, 300))
-            return ::testing::AssertionFailure() << "the map takes no input";
-        run->engine.Step(5);
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult ReachMap() { return run->ReachMap(kMap); }
     GameEntity* Camera() { return Contexts::sharedInstance().game().cameraEntity(); }
     Vec3 Presented() { return Camera() && Camera()->hasTranslation() ? Camera()->translation().value : Vec3(); }
     engine::Camera* Engine() { return engine::Camera::main(); }

@@ -29,24 +29,7 @@ class MapEffectsPlayTest : public GameRunTest {
 protected:
     MapEffectsPlayTest() : GameRunTest("qb_map_effects") {}
 
-    ::testing::AssertionResult ReachMap() {
-        for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
-            if (!run->PlaysLevel(level) || !run->WinLevel(true)) return ::testing::AssertionFailure() << "level " << level;
-            if (!run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500))
-                return ::testing::AssertionFailure() << "after level " << level;
-        }
-        ProfileContext& profile = Contexts::sharedInstance().profile();
-        GameContext& game = Contexts::sharedInstance().game();
-        if (!run->StepUntil([&] {
-                GameEntity* camera = game.cameraEntity();
-                return run->Scene() == kMap && camera && ProfileFlags::IsSet(profile, ProfileFlags::GdprAccepted()) &&
-                       run->Window().empty() && ServicesInstance::Input() && ServicesInstance::Input()->enabled() &&
-                       !camera->isAnimated() && camera->isInteractive();
-            }, 1500))
-            return ::testing::AssertionFailure() << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
-        run->engine.Step(30);
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult ReachMap() { return run->ReachMap(kMap, 30); }
 };
 
 TEST_F(MapEffectsPlayTest, ATappedBuildingHopsUnderItsSinkingFlagAndThenBreathesAgain) {
