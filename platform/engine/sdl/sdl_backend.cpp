@@ -17,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/world.h"
+#include "platform/sdl_lazy/sdl_lazy.h"
 
 namespace qb::engine {
 
@@ -127,10 +128,9 @@ std::string SoftwareGlName(SDL_Renderer* renderer) {
 std::string SdlBackend::NoDisplayReason() {
     const std::string driver = EnvValue("SDL_VIDEODRIVER");
     if (IsInvisibleDriver(driver)) return "SDL_VIDEODRIVER is '" + driver + "'";
-    if (!driver.empty()) return {};
-    if (EnvValue("DISPLAY").empty() && EnvValue("WAYLAND_DISPLAY").empty())
+    if (driver.empty() && EnvValue("DISPLAY").empty() && EnvValue("WAYLAND_DISPLAY").empty())
         return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return {};
+    return sdl::LoadError();  // SDL is opened here, not at start; a machine may lack it
 }
 
 bool SdlBackend::Init(Engine& engine) {
