@@ -34,6 +34,7 @@ public:
         return result;
     }
     int Remove(const std::string& path) override { return ::unlink(path.c_str()); }
+    bool Exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
     int MakeFolder(const std::string& folder) override {
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -56,6 +57,9 @@ void WriteFileDurably(const std::string& path, const std::vector<std::uint8_t>& 
     const std::string temp = path + ".tmp";
     std::string folder = fs::path(path).parent_path().string();
     if (!folder.empty() && steps.MakeFolder(folder) != 0) throw Exception(Errno("Cannot make the folder", folder));
+    // The syncs keep an old store safe from a power cut; a fresh data folder's first saves
+    // have none to keep and start the game without waiting for the disk.
+    const bool replacing = steps.Exists(path);
     const int fd = steps.Open(temp);
     if (fd < 0) throw Exception(Errno("Cannot create", temp));
     auto fail = [&](const std::string& message, bool open) {
@@ -74,12 +78,12 @@ void WriteFileDurably(const std::string& path, const std::vector<std::uint8_t>& 
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (steps.Sync(fd) != 0) fail(Errno("Cannot flush", temp), true);
+    if (replacing && steps.Sync(fd) != 0) fail(Errno("Cannot flush", temp), true);
     if (steps.Close(fd) != 0) fail(Errno("Cannot close", temp), false);
     if (steps.Rename(temp, path) != 0) fail(Errno("Cannot replace", path), false);
     // The rename is durable only once the folder's entry is on disk; the new store is in place
     // either way, so a failure here is not a failed save.
-    steps.SyncFolder(folder);
+    if (replacing) steps.SyncFolder(folder);
 }
 
 }  // namespace qb

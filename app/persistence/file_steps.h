@@ -24,6 +24,8 @@ public:
     virtual int Remove(const std::string& path) = 0;
     /// Creates the folder and its parents when missing; 0, or -1.
     virtual int MakeFolder(const std::string& folder) = 0;
+    /// Whether `path` names something already (a store the write would replace).
+    virtual bool Exists(const std::string& path) = 0;
 };
 
 /// The real file system.
@@ -32,7 +34,9 @@ IFileSteps& PosixFileSteps();
 /// Writes `bytes` to `path` so that a crash at any moment leaves the old content or the new:
 /// "<path>.tmp" in the same folder, written, synced, closed, renamed over `path`, the folder
 /// synced. qb::Exception (after removing the temporary file) on any failure; the old file is
-/// then left as it was.
+/// then left as it was. A first write, with no old file, is not synced: there is nothing a
+/// crash could spoil, and a first store lost or torn by a power cut loads as no store (an
+/// unreadable one is moved aside); the next write, replacing it, syncs.
 void WriteFileDurably(const std::string& path, const std::vector<std::uint8_t>& bytes,
                       IFileSteps& steps = PosixFileSteps());
 

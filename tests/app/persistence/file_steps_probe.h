@@ -65,6 +65,7 @@ public:
         return Real().Remove(path);
     }
     int MakeFolder(const std::string& folder) override { return Real().MakeFolder(folder); }
+    bool Exists(const std::string& path) override { return Real().Exists(path); }
 
 private:
     static IFileSteps& Real() { return PosixFileSteps(); }

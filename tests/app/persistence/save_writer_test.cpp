@@ -34,15 +34,25 @@ protected:
 
 TEST_F(SaveWriterTest, TheWriterWritesTheTemporaryFileSyncsClosesRenamesAndSyncsTheFolderInThatOrder) {
     FillSampleProfile(*world->contexts, 10);
-    world->profile().currentEntity()->ReplaceCoins(321);
-    SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
-
-    EXPECT_EQ(probe.Steps(), (std::vector<std::string>{"open profile.dat.tmp", "write profile.dat.tmp", "sync profile.dat.tmp",
-                                                       "close profile.dat.tmp", "rename profile.dat.tmp profile.dat",
-                                                       "sync folder"}));
+    // The first store has no old one to keep safe and skips the syncs; a store it replaces gets them.
+    const std::vector<std::string> first = {"open profile.dat.tmp", "write profile.dat.tmp", "close profile.dat.tmp",
+                                            "rename profile.dat.tmp profile.dat"};
+    const std::vector<std::string> replacing = {"open profile.dat.tmp",  "write profile.dat.tmp",
+                                                "sync profile.dat.tmp",  "close profile.dat.tmp",
+                                                "rename profile.dat.tmp profile.dat", "sync folder"};
+    std::vector<std::string> expected;
+    for (int coins : {321, 322}) {
+        SCOPED_TRACE(coins);
+        world->profile().currentEntity()->ReplaceCoins(coins);
+        SaveSystem<ProfileEntity>(*world->contexts, "profile", ProfileComponentsLookup::componentTypes()).Save(true);
+        world->io.Flush();
+        const std::vector<std::string>& steps = coins == 321 ? first : replacing;
+        expected.insert(expected.end(), steps.begin(), steps.end());
+        EXPECT_EQ(probe.Steps(), expected);
+        EXPECT_EQ(LoadedCoins(), coins);
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"profile.dat"});
+    }
     for (std::thread::id id : probe.Threads()) EXPECT_NE(id, std::this_thread::get_id()) << "a file step on the main thread";
-    EXPECT_EQ(LoadedCoins(), 321);
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{"profile.dat"});
 }
 
 TEST_F(SaveWriterTest, ANewerSnapshotReplacesOneThatHasNotStartedAndTheMainThreadDoesNotWait) {
