@@ -11,6 +11,7 @@ namespace {
 
 struct State {
     std::string file;
+    std::string written;  // what `file` was last given, so an unchanged schedule isn't rewritten
     LocalNotifications::Permission permission = LocalNotifications::Permission::NotAsked;
     LocalNotifications::Permission answer = LocalNotifications::Permission::Allowed;
     int requests = 0;
@@ -32,21 +33,25 @@ void Write() {
     for (const auto& n : s.scheduled)
         out.push_back({{"id", n.id}, {"channel", n.channel}, {"fireTimeTicks", n.fireTimeTicks}, {"title", n.title},
                        {"text", n.text}, {"icon", n.icon}});
+    std::string text = out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    if (text == s.written) return;
     const std::string tmp = s.file + ".tmp";
     {
         std::ofstream file(tmp, std::ios::trunc);
         if (!file) return;
-        file << out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        file << text;
         if (!file) return;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, s.file, ec);
+    if (!ec) S().written = std::move(text);
 }
 
 }  // namespace
 
 void LocalNotifications::SetFile(const std::string& path) {
     S().file = path;
+    S().written.clear();  // whatever the file holds, it gets the schedule once
     Write();
 }
 
