@@ -361,8 +361,10 @@ void Game::InstallMap(engine::Engine& engine) {
     });
     MetaBuilderSettings::Current(nullptr);
     auto global = std::dynamic_pointer_cast<GlobalSettingsSO>(SettingsAssets::Load("Global Settings"));
-    if (!global || !global->Get<IBuilderSettings>("BuilderSettings"))
-        Log::Error(kTag, "the global settings name no map data; the map has no buildings");
+    IBuilderSettings* builder = global ? global->Get<IBuilderSettings>("BuilderSettings") : nullptr;
+    if (!builder) Log::Error(kTag, "the global settings name no map data; the map has no buildings");
+    // The frame's scene list comes from the same read (the map data is the start's largest file).
+    GameSetup::UseMapScenes(builder ? builder->buildingsData().scenesList : std::vector<std::string>{});
     auto settings = MetaBuilderSettings::Current();
     if (!settings || settings->scenes().empty()) {
         // One empty map scene keeps the game playable without its map data.

@@ -1,6 +1,7 @@
 #include "app/frame/game_setup.h"
 
 #include <cmath>
+#include <optional>
 
 #include "app/application/application_service.h"
 #include "app/application/splash_panel.h"
@@ -192,12 +193,25 @@ void GameSetup::RegisterSounds(Engine& engine) {
     }));
 }
 
+namespace {
+std::optional<std::vector<std::string>>& GivenMapScenes() {
+    static std::optional<std::vector<std::string>> given;
+    return given;
+}
+}  // namespace
+
+void GameSetup::UseMapScenes(std::vector<std::string> names) { GivenMapScenes() = std::move(names); }
+
 void GameSetup::RegisterScenes(Engine& engine) {
     SceneManager& scenes = engine.scenes();
     if (!scenes.HasScene(kPreloaderScene)) scenes.RegisterScene(kPreloaderScene, BuildPreloader);
     std::vector<std::string> maps;
-    if (auto asset = std::dynamic_pointer_cast<GlobalSettingsSO>(SettingsAssets::Load("Global Settings")))
+    if (GivenMapScenes()) {
+        maps = std::move(*GivenMapScenes());
+        GivenMapScenes().reset();
+    } else if (auto asset = std::dynamic_pointer_cast<GlobalSettingsSO>(SettingsAssets::Load("Global Settings"))) {
         if (auto* builder = asset->Get<IBuilderSettings>("BuilderSettings")) maps = builder->buildingsData().scenesList;
+    }
     // The default map scene stands in only when the map data lists none.
     if (maps.empty()) maps.push_back(ProfileInitSystem::kDefaultMetaScene);
     for (const std::string& name : maps)

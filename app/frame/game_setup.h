@@ -27,6 +27,9 @@ public:
     /// The preloader, the map scenes (the buildings list of the global settings, or
     /// "Builder-Map_05") and the core scene. A scene already registered is left as it is.
     static void RegisterScenes(engine::Engine& engine);
+    /// The map scenes' names, read already with the global settings by the game: the next
+    /// RegisterScenes takes them instead of reading those settings again.
+    static void UseMapScenes(std::vector<std::string> names);
     /// A stand-in for the before-level chain while its slot is empty: the level-start intent
     /// switches to the core scene.
     static void InstallPlaceholderSystems();
