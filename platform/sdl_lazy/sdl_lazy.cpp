@@ -6,8 +6,8 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "core/base/log.h"
@@ -67,13 +67,6 @@ std::string LoadError() {
     for (Library lib : {kSdl, kTtf, kImage})
         if (const Opened& o = Open(lib); !o.handle) return o.error;
     return {};
-}
-
-bool Loaded() {
-    // Without opening anything: RTLD_NOLOAD only finds a library already in the process.
-    void* h = dlopen(kSonames[kSdl], RTLD_NOW | RTLD_NOLOAD);
-    if (h) dlclose(h);
-    return h != nullptr;
 }
 
 }  // namespace qb::sdl
