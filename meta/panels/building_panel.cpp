@@ -131,6 +131,14 @@ float BuildingPanel::Visibility(Vector2 viewport, float width, float height, Vec
     return 1.f - SmoothStep(std::sqrt(dx * dx + dy * dy), fadeout.x, fadeout.y);
 }
 
+bool BuildingPanel::InView(const Camera& camera, const Vector3 (&corners)[4]) {
+    for (const Vector3& c : corners) {
+        const Vector3 vp = camera.WorldToViewportPoint(c);
+        if (vp.x < 0.f || vp.x > 1.f || vp.y < 0.f || vp.y > 1.f) return false;
+    }
+    return true;
+}
+
 void BuildingPanel::Update() {
     LivePanel() = this;
     const Camera* camera = Camera::main();
@@ -145,7 +153,15 @@ void BuildingPanel::Update() {
             continue;
         }
         const std::optional<int> price = w.building.price ? w.building.price() : std::nullopt;
-        const bool show = price && camera && !focus;
+        // The flag on screen says the price already.
+        const RectTransform* flag = w.building.flag ? w.building.flag() : nullptr;
+        bool flagSeen = false;
+        if (flag && camera) {
+            Vector3 marker[4];
+            flag->GetWorldCorners(marker);
+            flagSeen = InView(*camera, marker);
+        }
+        const bool show = price && camera && !focus && !flagSeen;
         if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);
         if (!show) continue;
         w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));

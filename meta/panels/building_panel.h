@@ -1,7 +1,8 @@
 #pragma once
-// Price widgets over the buildings in view: each building the camera sees with a skin still to
-// buy wears a small button with its cheapest price; pressing it clicks the building. The
-// widgets fade and shrink towards the screen's edges and all go while a building is in focus
+// Price widgets over the buildings in view: a building the camera sees with a skin still to buy,
+// whose flag has left the screen (or has none up), wears a small button with its cheapest price
+// under it; pressing it clicks the building. Where the flag shows, it alone carries the price.
+// The widgets fade and shrink towards the screen's edges and all go while a building is in focus
 // (its skin panel open, or its build running).
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/engine/render/visibility.h"
 
 namespace qb::engine {
+class Camera;
 class CanvasGroup;
 class RectTransform;
 class Text;
@@ -29,6 +31,8 @@ public:
         engine::RectTransform* body = nullptr;
         GameEntity* entity = nullptr;
         std::function<std::optional<int>()> price;
+        /// The building's flag marker while the flag is up (null: no flag shows).
+        std::function<const engine::RectTransform*()> flag;
     };
 
     /// The panel stretched over `canvas`, under whatever is made after it.
@@ -45,6 +49,9 @@ public:
     /// near the middle, fading out between `fadeout`.x and `fadeout`.y (distances in half heights
     /// or half widths, whichever side is shorter).
     static float Visibility(engine::Vector2 viewport, float width, float height, engine::Vector2 fadeout);
+
+    /// The whole rectangle with these world corners is inside the camera's view.
+    static bool InView(const engine::Camera& camera, const engine::Vector3 (&corners)[4]);
 
     /// Widgets made, shown or not.
     std::size_t widgetCount() const { return _widgets.size(); }

@@ -187,6 +187,11 @@ public:
                 if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->playVariant()) return std::nullopt;
                 return CheapestToBuy(Profile(), view->_properties[i]);
             };
+            sight->building.flag = [self, i]() -> const RectTransform* {
+                const MapView* view = self.get();
+                const BuildingFlag* flag = view ? view->_views[i].flag : nullptr;
+                return flag && flag->shown() ? flag->marker() : nullptr;
+            };
         }
         BuildBottomPanel();
         BuildSkinPanel();
