@@ -16,6 +16,7 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 
@@ -108,6 +109,8 @@ void BuildingPanel::BecameInvisible(const RectTransform* body) {
 }
 
 void BuildingPanel::Remove(std::size_t index) {
+    // Out of sight nothing covers the flag.
+    if (_widgets[index].covered && _widgets[index].building.coverFlag) _widgets[index].building.coverFlag(false);
     GameObject::Destroy(_widgets[index].root->gameObject());
     _widgets.erase(_widgets.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -139,6 +142,31 @@ bool BuildingPanel::InView(const Camera& camera, const Vector3 (&corners)[4]) {
     return true;
 }
 
+bool BuildingPanel::Covered(const Camera& camera, const Vector3 (&corners)[4]) const {
+    const EventSystem* events = EventSystem::current();
+    if (!events) return false;
+    static thread_local std::vector<RaycastResult> hits;
+    auto coveredAt = [&](Vector3 world) {
+        const Vector3 screen = camera.WorldToScreenPoint(world);
+        PointerEventData at;
+        at.position = {screen.x, screen.y};
+        events->RaycastAll(at, hits);
+        for (const RaycastResult& hit : hits) {
+            if (!hit.gameObject) continue;
+            // The price widgets and the world's own pictures lie under the screen's controls.
+            if (hit.gameObject->transform()->IsChildOf(transform())) continue;
+            return !(hit.canvas && hit.canvas->renderMode() == RenderMode::WorldSpace);
+        }
+        return false;
+    };
+    // The middle and the corners drawn a little inside: a flag half under a button counts.
+    const Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+    if (coveredAt(middle)) return true;
+    for (const Vector3& c : corners)
+        if (coveredAt(c + (middle - c) * 0.2f)) return true;
+    return false;
+}
+
 void BuildingPanel::Update() {
     LivePanel() = this;
     const Camera* camera = Camera::main();
@@ -159,7 +187,22 @@ void BuildingPanel::Update() {
         if (flag && camera) {
             Vector3 marker[4];
             flag->GetWorldCorners(marker);
-            flagSeen = InView(*camera, marker);
+            // What lies over the flag is asked again only when the flag moved on the screen, or
+            // now and then for panels that came and went.
+            const Vector3 at = camera->WorldToScreenPoint((marker[0] + marker[2]) * 0.5f);
+            if (std::abs(at.x - w.coverAt.x) > 2.f || std::abs(at.y - w.coverAt.y) > 2.f || ++w.coverAge >= 30) {
+                w.coverAt = {at.x, at.y};
+                w.coverAge = 0;
+                const bool covered = Covered(*camera, marker);
+                if (covered != w.covered && w.building.coverFlag) w.building.coverFlag(covered);
+                w.covered = covered;
+            }
+            flagSeen = InView(*camera, marker) && !w.covered;
+        } else if (w.covered) {
+            // A flag that comes up later is not left hidden.
+            if (w.building.coverFlag) w.building.coverFlag(false);
+            w.covered = false;
+            w.coverAt = {-1e9f, -1e9f};
         }
         const bool show = price && camera && !focus && !flagSeen;
         if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);

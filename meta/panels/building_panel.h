@@ -1,7 +1,8 @@
 #pragma once
 // Price widgets over the buildings in view: a building the camera sees with a skin still to buy,
-// whose flag has left the screen (or has none up), wears a small button with its cheapest price
-// under it; pressing it clicks the building. Where the flag shows, it alone carries the price.
+// whose flag has left the screen or lies under one of the screen's controls (or has none up),
+// wears a small button with its cheapest price under it; pressing it clicks the building. Where
+// the flag shows, it alone carries the price.
 // The widgets fade and shrink towards the screen's edges and all go while a building is in focus
 // (its skin panel open, or its build running).
 #include <functional>
@@ -31,8 +32,10 @@ public:
         engine::RectTransform* body = nullptr;
         GameEntity* entity = nullptr;
         std::function<std::optional<int>()> price;
-        /// The building's flag marker while the flag is up (null: no flag shows).
+        /// The building's flag while it is up (null: no flag shows).
         std::function<const engine::RectTransform*()> flag;
+        /// Tells the flag it lies under a control of the screen (true) or no longer (false).
+        std::function<void(bool)> coverFlag;
     };
 
     /// The panel stretched over `canvas`, under whatever is made after it.
@@ -52,6 +55,10 @@ public:
 
     /// The whole rectangle with these world corners is inside the camera's view.
     static bool InView(const engine::Camera& camera, const engine::Vector3 (&corners)[4]);
+
+    /// Some screen's control (the map's corner buttons, its bottom panel) lies over the middle or
+    /// near a corner of the rectangle with these world corners, drawn by the world's camera.
+    bool Covered(const engine::Camera& camera, const engine::Vector3 (&corners)[4]) const;
 
     /// Widgets made, shown or not.
     std::size_t widgetCount() const { return _widgets.size(); }
@@ -75,6 +82,10 @@ private:
         engine::RectTransform* priceIcon = nullptr;
         engine::Text* text = nullptr;
         engine::CanvasGroup* group = nullptr;
+        /// Where the flag's middle was on the screen when its cover was last asked.
+        engine::Vector2 coverAt{-1e9f, -1e9f};
+        int coverAge = 0;
+        bool covered = false;
     };
     void Click(GameEntity* entity);
     void Remove(std::size_t index);

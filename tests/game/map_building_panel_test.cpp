@@ -70,14 +70,25 @@ protected:
         run->engine.MouseUp(from.x + by.x, from.y + by.y);
         run->engine.Step(2);
     }
-    /// The building's flag is up and wholly on screen.
-    bool FlagInView(const std::string& building) {
+    BuildingFlag* Flag(const std::string& building) {
         engine::Transform* t = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/" + building + "Flag");
-        auto* flag = t ? t->gameObject()->GetComponent<BuildingFlag>() : nullptr;
+        return t ? t->gameObject()->GetComponent<BuildingFlag>() : nullptr;
+    }
+    /// The building's flag is up and some control of the screen lies over it.
+    bool FlagCovered(const std::string& building) {
+        BuildingFlag* flag = Flag(building);
         if (!flag || !flag->shown()) return false;
         engine::Vector3 corners[4];
-        flag->marker()->GetWorldCorners(corners);
-        return BuildingPanel::InView(*engine::Camera::main(), corners);
+        dynamic_cast<engine::RectTransform*>(flag->transform())->GetWorldCorners(corners);
+        return BuildingPanel::Live()->Covered(*engine::Camera::main(), corners);
+    }
+    /// The building's flag is up, wholly on screen and under none of the screen's controls.
+    bool FlagInView(const std::string& building) {
+        BuildingFlag* flag = Flag(building);
+        if (!flag || !flag->shown()) return false;
+        engine::Vector3 corners[4];
+        dynamic_cast<engine::RectTransform*>(flag->transform())->GetWorldCorners(corners);
+        return BuildingPanel::InView(*engine::Camera::main(), corners) && !FlagCovered(building);
     }
     /// Buildings in view whose flag is off the screen while the spot under them, where the
     /// widget stands, is on it.
@@ -104,17 +115,23 @@ protected:
 TEST_F(MapBuildingPanelTest, APriceShowsOnceAndAWidgetStandsInForAFlagOffTheScreen) {
     ASSERT_TRUE(ReachMap());
     const std::vector<std::string> buildings{"Lighthouse", "Bakery", "Harbour", "Mill", "Chapel"};
-    // Where the flag shows, no widget repeats its price.
+    // A price shows once: on the flag where the flag shows, else on the widget; a flag under a
+    // control of the screen (the corner buttons, the bottom panel) hides.
     auto noRepeats = [&] {
         for (const std::string& b : buildings) {
+            if (!Seen(b) || FlagText(b) == "") continue;
+            EXPECT_EQ(Flag(b)->concealed(), FlagCovered(b)) << b;
             if (FlagInView(b)) {
                 EXPECT_EQ(Widget(b), "") << b;
+            } else {
+                EXPECT_EQ(Widget(b), FlagText(b)) << b;
             }
         }
     };
+    run->engine.Step(40);
     int flags = 0;
     for (const std::string& b : buildings) flags += FlagInView(b) ? 1 : 0;
-    EXPECT_GE(flags, 3);
+    EXPECT_GE(flags, 2);
     noRepeats();
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_building_widgets.png"));
 
@@ -123,6 +140,7 @@ TEST_F(MapBuildingPanelTest, APriceShowsOnceAndAWidgetStandsInForAFlagOffTheScre
     std::vector<std::string> off;
     for (int i = 0; i < 8 && off.empty(); ++i) {
         DragBy({470.f, 450.f}, {0.f, 60.f});
+        run->engine.Step(40);  // the camera's spring settles; what lies over the flags is asked anew
         off = FlagsOff(buildings);
     }
     ASSERT_FALSE(off.empty()) << "no flag leaves the screen with its building in view";
