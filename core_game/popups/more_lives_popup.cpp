@@ -82,7 +82,12 @@ void UIMoreLivesPopupController::AddListeners() {
     Bind(this, "Frame/CloseButton", [](UIMoreLivesPopupController& c) { c.UI_Close(); });
     Handle<UIMoreLivesPopupController> self(this);
     InTransitionStarting().Subscribe([self](IUIScreenController*) {
-        if (UIMoreLivesPopupController* c = self.get()) c->_panelsMemento->Push(c->Frame());
+        UIMoreLivesPopupController* c = self.get();
+        if (!c) return;
+        c->_panelsMemento->Push(c->Frame());
+        // The top panel's timer entry says the next heart's time: the countdown under the
+        // hearts stands aside meanwhile.
+        c->ShowHeartsCountdown(false);
     });
     InTransitionFinished().Subscribe([self](IUIScreenController*) {
         UIMoreLivesPopupController* c = self.get();
@@ -153,7 +158,14 @@ void UIMoreLivesPopupController::AfterClosing(const Closing& closing) {
     if (action) action();
 }
 
+void UIMoreLivesPopupController::ShowHeartsCountdown(bool shown) {
+    if (IUIFrame* frame = Frame())
+        if (IUIPanelController* top = frame->GetPanel("TopPanel"); top && top->screenObject())
+            if (auto* goods = top->screenObject()->GetComponentInChildren<TopPanelGoods>(true)) goods->ShowHeartsCountdown(shown);
+}
+
 void UIMoreLivesPopupController::WhileHiding() {
+    ShowHeartsCountdown(true);
     if (auto* ads = AdsButton()) ads->Hide();
     RemoveHeartsListener();
     // The closing as it stands when the hiding starts, for the end of its transition.

@@ -101,6 +101,8 @@ private:
     AdsButtonBehaviour* AdsButton();
     void RefreshNextHeart();
     IUIFrame* Frame() const;
+    /// Shows or hides the top panel's next-heart countdown under the hearts.
+    void ShowHeartsCountdown(bool shown);
 
     Contexts* _contexts = nullptr;
     Result _result = Result::Undefined;

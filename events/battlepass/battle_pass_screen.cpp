@@ -1544,7 +1544,7 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     ui::AddLabel(ui::AnchoredRect("Title", bank, {0.5f, 1.f}, {0.f, -45.f}, {900.f, 60.f}), T("bank_title"), 50.f, kInk);
     ui::AddLabel(ui::AnchoredRect("Text", bank, {0.5f, 1.f}, {-90.f, -130.f}, {740.f, 110.f}), "", 36.f, kInk);
     // The safe, locked until the last stage is reached; it stands open once its diamonds are taken.
-    ui::AddLabel(ui::AnchoredRect("Safe", bank, {0.5f, 0.5f}, {380.f, 20.f}, {140.f, 130.f}), kSafe, 96.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("Safe", bank, {0.5f, 0.5f}, {380.f, 30.f}, {140.f, 130.f}), kSafe, 96.f, kInk);
     ui::AddLabel(ui::AnchoredRect("Lock", bank, {0.5f, 0.5f}, {420.f, -10.f}, {80.f, 80.f}), "🔒", 56.f, kInk);
     RectTransform* bankBar = Bar(bank, "Bar", {-120.f, -90.f}, {640.f, 64.f}, kBlue);
     bankBar->pivot({0.f, 0.5f});
@@ -1555,7 +1555,8 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
     bankProgress->anchoredPosition({-440.f, -90.f});
     ui::AddLabel(bankProgress, "", 36.f, Color::white());
     bankProgress->gameObject()->AddComponent<CanvasGroup>();
-    Action(bank, "Collect", {330.f, 40.f}, {260.f, 110.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
+    // Inside the bank's frame, under the safe.
+    Action(bank, "Collect", {330.f, 70.f}, {260.f, 100.f}, kGreen, T("bank_collect"), {0.5f, 0.f});
     if (Transform* collect = bank->Find("Collect")) collect->gameObject()->AddComponent<CanvasGroup>();
 
     // The rows' shared speech bubble, above everything; it takes no taps.

@@ -16,6 +16,7 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 
@@ -108,6 +109,8 @@ void BuildingPanel::BecameInvisible(const RectTransform* body) {
 }
 
 void BuildingPanel::Remove(std::size_t index) {
+    // Out of sight nothing covers the flag.
+    if (_widgets[index].covered && _widgets[index].building.coverFlag) _widgets[index].building.coverFlag(false);
     GameObject::Destroy(_widgets[index].root->gameObject());
     _widgets.erase(_widgets.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -131,6 +134,39 @@ float BuildingPanel::Visibility(Vector2 viewport, float width, float height, Vec
     return 1.f - SmoothStep(std::sqrt(dx * dx + dy * dy), fadeout.x, fadeout.y);
 }
 
+bool BuildingPanel::InView(const Camera& camera, const Vector3 (&corners)[4]) {
+    for (const Vector3& c : corners) {
+        const Vector3 vp = camera.WorldToViewportPoint(c);
+        if (vp.x < 0.f || vp.x > 1.f || vp.y < 0.f || vp.y > 1.f) return false;
+    }
+    return true;
+}
+
+bool BuildingPanel::Covered(const Camera& camera, const Vector3 (&corners)[4]) const {
+    const EventSystem* events = EventSystem::current();
+    if (!events) return false;
+    static thread_local std::vector<RaycastResult> hits;
+    auto coveredAt = [&](Vector3 world) {
+        const Vector3 screen = camera.WorldToScreenPoint(world);
+        PointerEventData at;
+        at.position = {screen.x, screen.y};
+        events->RaycastAll(at, hits);
+        for (const RaycastResult& hit : hits) {
+            if (!hit.gameObject) continue;
+            // The price widgets and the world's own pictures lie under the screen's controls.
+            if (hit.gameObject->transform()->IsChildOf(transform())) continue;
+            return !(hit.canvas && hit.canvas->renderMode() == RenderMode::WorldSpace);
+        }
+        return false;
+    };
+    // The middle and the corners drawn a little inside: a flag half under a button counts.
+    const Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+    if (coveredAt(middle)) return true;
+    for (const Vector3& c : corners)
+        if (coveredAt(c + (middle - c) * 0.2f)) return true;
+    return false;
+}
+
 void BuildingPanel::Update() {
     LivePanel() = this;
     const Camera* camera = Camera::main();
@@ -145,7 +181,30 @@ void BuildingPanel::Update() {
             continue;
         }
         const std::optional<int> price = w.building.price ? w.building.price() : std::nullopt;
-        const bool show = price && camera && !focus;
+        // The flag on screen says the price already.
+        const RectTransform* flag = w.building.flag ? w.building.flag() : nullptr;
+        bool flagSeen = false;
+        if (flag && camera) {
+            Vector3 marker[4];
+            flag->GetWorldCorners(marker);
+            // What lies over the flag is asked again only when the flag moved on the screen, or
+            // now and then for panels that came and went.
+            const Vector3 at = camera->WorldToScreenPoint((marker[0] + marker[2]) * 0.5f);
+            if (std::abs(at.x - w.coverAt.x) > 2.f || std::abs(at.y - w.coverAt.y) > 2.f || ++w.coverAge >= 30) {
+                w.coverAt = {at.x, at.y};
+                w.coverAge = 0;
+                const bool covered = Covered(*camera, marker);
+                if (covered != w.covered && w.building.coverFlag) w.building.coverFlag(covered);
+                w.covered = covered;
+            }
+            flagSeen = InView(*camera, marker) && !w.covered;
+        } else if (w.covered) {
+            // A flag that comes up later is not left hidden.
+            if (w.building.coverFlag) w.building.coverFlag(false);
+            w.covered = false;
+            w.coverAt = {-1e9f, -1e9f};
+        }
+        const bool show = price && camera && !focus && !flagSeen;
         if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);
         if (!show) continue;
         w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));

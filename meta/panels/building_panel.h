@@ -1,7 +1,9 @@
 #pragma once
-// Price widgets over the buildings in view: each building the camera sees with a skin still to
-// buy wears a small button with its cheapest price; pressing it clicks the building. The
-// widgets fade and shrink towards the screen's edges and all go while a building is in focus
+// Price widgets over the buildings in view: a building the camera sees with a skin still to buy,
+// whose flag has left the screen or lies under one of the screen's controls (or has none up),
+// wears a small button with its cheapest price under it; pressing it clicks the building. Where
+// the flag shows, it alone carries the price.
+// The widgets fade and shrink towards the screen's edges and all go while a building is in focus
 // (its skin panel open, or its build running).
 #include <functional>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "platform/engine/render/visibility.h"
 
 namespace qb::engine {
+class Camera;
 class CanvasGroup;
 class RectTransform;
 class Text;
@@ -29,6 +32,10 @@ public:
         engine::RectTransform* body = nullptr;
         GameEntity* entity = nullptr;
         std::function<std::optional<int>()> price;
+        /// The building's flag while it is up (null: no flag shows).
+        std::function<const engine::RectTransform*()> flag;
+        /// Tells the flag it lies under a control of the screen (true) or no longer (false).
+        std::function<void(bool)> coverFlag;
     };
 
     /// The panel stretched over `canvas`, under whatever is made after it.
@@ -45,6 +52,13 @@ public:
     /// near the middle, fading out between `fadeout`.x and `fadeout`.y (distances in half heights
     /// or half widths, whichever side is shorter).
     static float Visibility(engine::Vector2 viewport, float width, float height, engine::Vector2 fadeout);
+
+    /// The whole rectangle with these world corners is inside the camera's view.
+    static bool InView(const engine::Camera& camera, const engine::Vector3 (&corners)[4]);
+
+    /// Some screen's control (the map's corner buttons, its bottom panel) lies over the middle or
+    /// near a corner of the rectangle with these world corners, drawn by the world's camera.
+    bool Covered(const engine::Camera& camera, const engine::Vector3 (&corners)[4]) const;
 
     /// Widgets made, shown or not.
     std::size_t widgetCount() const { return _widgets.size(); }
@@ -68,6 +82,10 @@ private:
         engine::RectTransform* priceIcon = nullptr;
         engine::Text* text = nullptr;
         engine::CanvasGroup* group = nullptr;
+        /// Where the flag's middle was on the screen when its cover was last asked.
+        engine::Vector2 coverAt{-1e9f, -1e9f};
+        int coverAge = 0;
+        bool covered = false;
     };
     void Click(GameEntity* entity);
     void Remove(std::size_t index);

@@ -115,6 +115,12 @@ BuildingFlag* BuildingFlag::Create(Transform* parent, Vector2 position) {
     return flag;
 }
 
+void BuildingFlag::Conceal(bool hidden) {
+    if (hidden == _concealed) return;
+    _concealed = hidden;
+    Group(gameObject())->alpha(hidden ? 0.f : 1.f);
+}
+
 void BuildingFlag::OnDestroy() {
     tween::Tweens::Kill(this);
     if (_shineSeq) _shineSeq->Kill(false);

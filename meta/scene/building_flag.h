@@ -39,6 +39,11 @@ public:
     bool shining() const { return _shineSeq && _shineSeq->IsActive(); }
     float MarkerScale() const { return _play ? 1.2f : _canBuy ? 1.1f : 1.f; }
 
+    /// A control of the screen lies over the flag: it hides while covered (the price widget under
+    /// its building says the price meanwhile) and shows again when uncovered.
+    void Conceal(bool hidden);
+    bool concealed() const { return _concealed; }
+
     /// The building under the flag is pressed (down) or let go.
     void Press(bool down);
     /// The building was tapped: the flag's chime and a short vibration, while it is shown.
@@ -76,6 +81,7 @@ private:
     tween::TweenPtr _bob;
     tween::TweenPtr _shineSeq;
     bool _pressed = false;
+    bool _concealed = false;
 };
 
 }  // namespace qb

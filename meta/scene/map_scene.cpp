@@ -187,6 +187,16 @@ public:
                 if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->playVariant()) return std::nullopt;
                 return CheapestToBuy(Profile(), view->_properties[i]);
             };
+            sight->building.coverFlag = [self, i](bool covered) {
+                if (MapView* view = self.get())
+                    if (BuildingFlag* flag = view->_views[i].flag) flag->Conceal(covered);
+            };
+            sight->building.flag = [self, i]() -> const RectTransform* {
+                const MapView* view = self.get();
+                const BuildingFlag* flag = view ? view->_views[i].flag : nullptr;
+                // The flag's whole reach, its bob included, so that the answer holds while it bobs.
+                return flag && flag->shown() ? dynamic_cast<const RectTransform*>(flag->transform()) : nullptr;
+            };
         }
         BuildBottomPanel();
         BuildSkinPanel();

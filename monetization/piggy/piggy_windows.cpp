@@ -203,7 +203,8 @@ IUIScreenController* BuildFull(const ScreenSpec& s, Transform* p) {
     Points(frame, {0.f, 150.f}, {0.f, 60.f}, {0.f, -700.f});
     RectTransform* increment = DiamondStack(frame);
     increment->gameObject()->name("IncrementPanel");
-    RectTransform* guide = ui::AnchoredRect("GuidePanel", frame, {0.5f, 0.f}, {0.f, 220.f}, {800.f, 300.f});
+    // Its button stands as high above the frame's bottom edge as the buy popup's.
+    RectTransform* guide = ui::AnchoredRect("GuidePanel", frame, {0.5f, 0.f}, {0.f, 260.f}, {800.f, 300.f});
     guide->gameObject()->AddComponent<CanvasGroup>()->alpha(0.f);
     Line(guide, "Text", 60.f, 110.f, PiggyText("piggy.full"), 46.f);
     static_cast<RectTransform*>(guide->Find("Text"))->sizeDelta({760.f, 110.f});

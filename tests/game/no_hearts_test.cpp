@@ -18,6 +18,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/output_dir.h"
@@ -84,6 +85,13 @@ TEST_F(NoHeartsTest, PlayWithoutHeartsAsksForLivesAndARefillForDiamondsStartsThe
     const std::string shown = timer->gameObject()->GetComponent<engine::Text>()->text();
     EXPECT_NE(shown.find('m'), std::string::npos) << shown;
     EXPECT_EQ(shown.find("TIME_"), std::string::npos) << shown;
+    // The same time shows once in the top panel: the countdown under the hearts stands aside.
+    auto heartsCountdown = [] {
+        IUIPanelController* panel = ServicesInstance::UI()->ui()->GetPanel("TopPanel");
+        engine::Transform* t = panel ? panel->screenObject()->transform()->Find("Band/HeartsTimer") : nullptr;
+        return t ? t->gameObject()->GetComponent<engine::CanvasGroup>()->alpha() : -1.f;
+    };
+    EXPECT_EQ(heartsCountdown(), 0.f);
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/more_lives_top_timer.png"));
 
     // Too few diamonds: the shop comes up, nothing is spent; the popup is back once it closes.
@@ -101,6 +109,7 @@ TEST_F(NoHeartsTest, PlayWithoutHeartsAsksForLivesAndARefillForDiamondsStartsThe
     run->engine.Step(5);
     EXPECT_EQ(run->Current()->diamonds().amount, 5) << "paid once";
     EXPECT_EQ(run->Hearts(), EconomySettings::Profile().maxHearts() - 1) << "refilled, then one taken by the start";
+    EXPECT_EQ(heartsCountdown(), 1.f) << "the countdown is back once the popup has gone";
 }
 
 TEST_F(NoHeartsTest, AReplayWithoutHeartsAfterALossAsksForLivesAndClosingItGoesBackToTheMap) {

@@ -181,7 +181,9 @@ GameObject* BuildDefaultUIRoot() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->renderMode(RenderMode::ScreenSpaceOverlay);
     canvas->sortingOrder(100);
-    root->AddComponent<CanvasScaler>();
+    // The portrait layout is scaled to fit whole: by the width on tall screens, by the height on
+    // screens wider than it (landscape, tablets), where matching the width cut popups off.
+    root->AddComponent<CanvasScaler>()->screenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
     root->AddComponent<GraphicRaycaster>();
 
     RectTransform* windows = ui::StretchRect("WindowLayer", root->transform());

@@ -91,6 +91,11 @@ void TopPanelGoods::SetTimerValue(DateTime end) {
     if (auto* timer = entry->gameObject()->GetComponentInChildren<TimePanel>(true)) timer->SetValue(end);
 }
 
+void TopPanelGoods::ShowHeartsCountdown(bool shown) {
+    if (Transform* t = _heartsCountdown.get())
+        if (auto* group = t->gameObject()->GetComponent<CanvasGroup>()) group->alpha(shown ? 1.f : 0.f);
+}
+
 void TopPanelGoods::OnDestroy() { tween::Tweens::Kill(this); }
 
 void UITopPanelController::Collect() {
@@ -209,6 +214,8 @@ Text* BuildTopPanelGoods(RectTransform* band) {
     RectTransform* timerRect = ui::AnchoredRect("HeartsTimer", band, {0.13f, 0.5f}, {0.f, -52.f}, {250.f, 44.f});
     ui::AddLabel(timerRect, "", 28.f, Color(1.f, 1.f, 1.f, 0.85f));
     hearts->_timerLabel = timerRect->gameObject()->AddComponent<TimePanel>();
+    timerRect->gameObject()->AddComponent<CanvasGroup>();
+    goods->_heartsCountdown = static_cast<Transform*>(timerRect);
     // The countdown entry of timed events, over the middle of the band, hidden by default.
     RectTransform* timer = ui::AnchoredRect("Timer", band, {0.5f, 0.5f}, {0.f, -52.f}, {300.f, 44.f});
     timer->gameObject()->AddComponent<CanvasGroup>();

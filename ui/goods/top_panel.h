@@ -38,6 +38,10 @@ public:
     void SetDefaults();
     /// The countdown entry counts down to `end`.
     void SetTimerValue(DateTime end);
+    /// The next heart's countdown under the hearts count shows (or stands aside while another
+    /// entry shows the same time).
+    void ShowHeartsCountdown(bool shown);
+    engine::Handle<engine::Transform> _heartsCountdown;
     void OnDestroy() override;
     std::string TypeName() const override { return "TopPanelGoods"; }
 };

@@ -20,6 +20,7 @@
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/events/battlepass/battle_pass_fixture.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/output_dir.h"
 #include "tests/ui/triggers/trigger_test_bed.h"
 #include "ui/framework/screen_ids.h"
@@ -598,6 +599,14 @@ TEST_F(BattlePassScreenTest, TheBankUnlocksFillsAndOffersItsDiamondsThenStandsOp
     EXPECT_TRUE(shows("Collect"));
     EXPECT_FLOAT_EQ(alpha("Collect"), 1.f);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_bank_full.png"));
+    // The button lies inside the bank's frame, clear of its border, its bar, text and safe.
+    {
+        auto box = [&](const std::string& name) { return testing::BoxOnScreen(*static_cast<engine::RectTransform*>(part(name))); };
+        const testing::ScreenBox bank = testing::BoxOnScreen(*static_cast<engine::RectTransform*>(part("Collect")->parent()));
+        const testing::ScreenBox collect = box("Collect");
+        EXPECT_TRUE(collect.Inside({bank.x0 + 4.f, bank.y0 + 4.f, bank.x1 - 4.f, bank.y1 - 4.f})) << collect << " in " << bank;
+        for (const char* other : {"Progress", "Text", "Safe"}) EXPECT_TRUE(collect.ClearOf(box(other))) << other << " " << box(other);
+    }
 
     Click(Screen(), "Scroll/Content/Bank/Collect");
     EXPECT_EQ(current->diamonds().amount, 30);
