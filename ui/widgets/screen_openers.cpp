@@ -31,12 +31,15 @@ bool BottomPanelOnScreenOpener::ShortNow() {
     return IsShortDisplay(s.width, s.height);
 }
 
+RectTransform* BottomPanelOnScreenOpener::DrawnPart(RectTransform* panelRoot) const {
+    if (panelRoot == nullptr) return nullptr;
+    if (auto* band = dynamic_cast<RectTransform*>(panelRoot->Find("Band"))) return band;
+    return panelRoot;
+}
+
 float BottomPanelOnScreenOpener::GetHalfHeigth() const {
-    RectTransform* panel = _panelTransform.get();
-    if (panel == nullptr) return 0.f;
-    // A panel draws its strip on its "Band" when it has one; its root spans the screen.
-    if (auto* band = dynamic_cast<RectTransform*>(panel->Find("Band"))) panel = band;
-    return panel->rect().height * kLift;
+    RectTransform* panel = DrawnPart(_panelTransform.get());
+    return panel != nullptr ? panel->rect().height * kLift : 0.f;
 }
 
 void BottomPanelOnScreenOpener::Move(float dy) {
@@ -47,7 +50,7 @@ void BottomPanelOnScreenOpener::Move(float dy) {
     rect->anchoredPosition(p);
 }
 
-void BottomPanelOnScreenOpener::OnScreenWillShow() {
+void BottomPanelOnScreenOpener::TryShowPanel() {
     if (_opened) return;
     if (!NeedShowPanel()) {
         _panel = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
+#include "events/competition/short_competition_opener.h"
 #include "events/competition/short_competition_panel.h"
 #include "events/competition/short_competition_screens.h"
 #include "core_game/popups/core_popups.h"
@@ -348,7 +349,7 @@ namespace {
 TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARaceIsOn) {
     RegisterCoreScreens(ScreenFactoryRegistry::Default());
     RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
-    SetCelebrationCompanion(ShowShortCompetitionPanelBeside);
+    PlaceShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
     auto celebrate = [&] {
         auto props = std::make_shared<UICelebrationProperties>();
         props->stars = 3;
@@ -469,7 +470,7 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         Competition::OnFinished(profile(), *race);
         race->Destroy();
     }
-    SetCelebrationCompanion(nullptr);
+    RemoveShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
 }
 
 }  // namespace
