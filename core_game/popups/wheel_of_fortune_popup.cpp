@@ -500,7 +500,7 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
             emboss->enabled(true);
             // The prize's medallion; its raised print stays while the slot has no prize.
             RectTransform* icon = ui::AnchoredRect("Icon", slot, {0.5f, 0.5f}, {0.f, 0.f}, {130.f, 130.f});
-            ui::AddImage(icon, Color(1.f, 1.f, 1.f, 0.55f), false)->sprite(ArtKit::Circle(130, Color::white()));
+            ui::AddImage(icon, Color(0.f, 0.f, 0.f, 0.18f), false)->sprite(ArtKit::Circle(130, Color::white()));
             auto* print = icon->gameObject()->AddComponent<EmbossEffect>();
             print->_embossMaterial = raised;
             print->enabled(false);

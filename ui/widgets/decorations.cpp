@@ -256,7 +256,8 @@ EmbossEffect* EmbossEffect::MakeImposter(engine::Image* source, std::function<bo
     auto* own = original->GetComponent<EmbossEffect>();
     const bool lent = own != nullptr && !own->enabled();
     if (lent) own->enabled(true);
-    engine::GameObject* copy = engine::GameObject::Instantiate(original, original->transform()->parent(), true);
+    // Under the same parent its own pose is the same place on screen.
+    engine::GameObject* copy = engine::GameObject::Instantiate(original, original->transform()->parent(), false);
     if (lent) own->enabled(false);
     // The copy is there to be seen, also when made of a picture already put away.
     copy->SetActive(true);

@@ -48,6 +48,12 @@ void BottomPanelOnScreenOpener::Move(float dy) {
     engine::Vector2 p = rect->anchoredPosition();
     p.y += dy;
     rect->anchoredPosition(p);
+    // A slide coming in or going out keeps the move.
+    if (auto* screen = GetComponent<UIScreenControllerBase>()) {
+        engine::Vector2 rest = screen->restPosition();
+        rest.y += dy;
+        screen->restPosition(rest);
+    }
 }
 
 void BottomPanelOnScreenOpener::TryShowPanel() {

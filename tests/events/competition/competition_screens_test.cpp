@@ -379,6 +379,9 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         IUIScreenController* celebration = celebrate();
         ASSERT_NE(celebration, nullptr);
         ASSERT_EQ(strip() != nullptr, shown);
+        // The short 540 x 960 display lifts the celebration by 0.3 of the 290 high strip.
+        auto lift = [&] { return static_cast<engine::RectTransform*>(celebration->screenObject()->transform())->anchoredPosition().y; };
+        EXPECT_NEAR(lift(), shown ? 87.f : 0.f, 0.01f);
         if (c.waiting) {
             auto visible = [&](const std::string& path) {
                 engine::Transform* t = strip()->screenObject()->transform()->Find("Strip/" + path);
@@ -467,6 +470,7 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         for (int i = 0; i < 40 && celebration->IsVisible(); ++i) bed.Run(0.25f);
         EXPECT_FALSE(celebration->IsVisible());
         EXPECT_EQ(strip(), nullptr) << "the strip goes with the celebration";
+        EXPECT_NEAR(lift(), 0.f, 0.01f);
         Competition::OnFinished(profile(), *race);
         race->Destroy();
     }
