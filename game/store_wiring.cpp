@@ -8,6 +8,7 @@
 #include "monetization/offers/offer_settings.h"
 #include "monetization/offers/offer_systems.h"
 #include "monetization/offers/offer_views.h"
+#include "monetization/shop/mini_shop_opener.h"
 #include "monetization/shop/mini_shop_panel.h"
 #include "monetization/store/purchase_systems.h"
 #include "monetization/store/store_billing_service.h"
@@ -29,7 +30,7 @@ void Game::InstallStore(const std::string& dataPath) {
     // The mini-shop strip under the popups that want it.
     const MiniShopStripSettings strip = MiniShopStripSettings::LoadDefault();
     RegisterMiniShopPanel(ScreenFactoryRegistry::Default(), strip);
-    if (engine::Engine* engine = engine::Engine::Current()) InstallMiniShopOpener(*engine, strip);
+    PlaceMiniShopOpeners(ScreenFactoryRegistry::Default(), strip);
     SystemSlots::Install(SystemSlot::TemporaryOfferSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         return std::make_unique<TemporaryOfferSystem>(c, OfferSettingsSO::LoadDefault());
     });

@@ -424,6 +424,9 @@ void UIWheelOfFortuneController::PlaceSlots() {
         const bool revealed = !_paid[i] && i < static_cast<int>(_revealDelay.size()) && _revealDelay[i] >= 0.f &&
                               _revealTime >= _revealDelay[i];
         if (Transform* goods = t->Find("Goods")) goods->gameObject()->SetActive(revealed);
+        // A slot without its prize keeps the raised print of its icon.
+        Emboss(i, !revealed);
+        if (Transform* icon = t->Find("Icon")) icon->gameObject()->SetActive(revealed);
         float scale = 1.f;
         if (_punchTime >= 0.f && i == _drawn) {
             const float x = _punchTime / kPunchSeconds;
@@ -435,6 +438,28 @@ void UIWheelOfFortuneController::PlaceSlots() {
     for (int i = 0; i < kBulbs; ++i)
         if (Transform* b = Child(gameObject(), "Frame/Wheel/Bulb" + std::to_string(i)))
             if (auto* img = b->gameObject()->GetComponent<Image>()) img->color(on[i] ? kBulbOn : kBulbOff);
+}
+
+void UIWheelOfFortuneController::Emboss(int slot, bool on) {
+    if (_embossCopies.size() < static_cast<std::size_t>(wheel::kSlots)) _embossCopies.resize(wheel::kSlots);
+    Handle<GameObject>& copy = _embossCopies[static_cast<std::size_t>(slot)];
+    if (!on) {
+        if (GameObject* c = copy.get()) Object::Destroy(c);
+        copy = Handle<GameObject>();
+        return;
+    }
+    if (copy.get() != nullptr) return;
+    Transform* icon = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(slot) + "/Icon");
+    Image* image = icon ? icon->gameObject()->GetComponent<Image>() : nullptr;
+    EmbossEffect* print = EmbossEffect::MakeImposter(image);
+    if (print == nullptr) return;
+    print->transform()->SetSiblingIndex(icon->GetSiblingIndex());
+    print->sprite(image->sprite());
+    copy = Handle<GameObject>(print->gameObject());
+}
+
+GameObject* UIWheelOfFortuneController::embossCopy(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(_embossCopies.size()) ? _embossCopies[static_cast<std::size_t>(slot)].get() : nullptr;
 }
 
 void UIWheelOfFortuneController::ShowControls() {
@@ -473,6 +498,12 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
             auto* emboss = slot->gameObject()->AddComponent<EmbossEffect>();
             emboss->_embossMaterial = raised;
             emboss->enabled(true);
+            // The prize's medallion; its raised print stays while the slot has no prize.
+            RectTransform* icon = ui::AnchoredRect("Icon", slot, {0.5f, 0.5f}, {0.f, 0.f}, {130.f, 130.f});
+            ui::AddImage(icon, Color(0.f, 0.f, 0.f, 0.18f), false)->sprite(ArtKit::Circle(130, Color::white()));
+            auto* print = icon->gameObject()->AddComponent<EmbossEffect>();
+            print->_embossMaterial = raised;
+            print->enabled(false);
             Text* goods = ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
             goods->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("wheel_prize");
         }

@@ -78,6 +78,8 @@ public:
     int clicks() const { return _clicks; }
     /// The finger pointing at the spin button is showing.
     bool hintShown() const;
+    /// The raised print of a slot's icon while the slot has no prize; null otherwise.
+    engine::GameObject* embossCopy(int slot) const;
     std::string TypeName() const override { return "UIWheelOfFortuneController"; }
 
 protected:
@@ -96,6 +98,8 @@ private:
     void HideControls();
     void FillSlots();
     void PlaceSlots();
+    /// On: the slot's icon leaves its embossed copy in its place (made once); off: the copy goes.
+    void Emboss(int slot, bool on);
     void Lights(wheel::LightPattern pattern, float cycle);
     void RefreshAdButton();
     void StartFlyIn();
@@ -120,6 +124,7 @@ private:
     float _lightCycle = 1.f;
     float _lightTime = 0.f;
     std::vector<bool> _paid;
+    std::vector<engine::Handle<engine::GameObject>> _embossCopies;
     std::vector<float> _revealDelay;
     float _revealTime = 0.f;
     int _generation = 0;

@@ -15,6 +15,7 @@
 #include "events/competition/competition_scores.h"
 #include "events/competition/competition_settings.h"
 #include "events/competition/competition.h"
+#include "events/competition/short_competition_opener.h"
 #include "events/competition/short_competition_panel.h"
 #include "events/competition/short_competition_screens.h"
 #include "core_game/popups/core_popups.h"
@@ -113,7 +114,7 @@ void InstallCompetitions(const std::string& assetRoot) {
     RegisterCompetitionScreens(ScreenFactoryRegistry::Default());
     RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
     RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
-    SetCelebrationCompanion(ShowShortCompetitionPanelBeside);
+    PlaceShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
     // A running tile competition's colour is in every new level.
     LevelSpawner::ColorsHook([](std::vector<std::string>& colours) {
         Competition::InsertFieldItemIfNeeded(Contexts::sharedInstance().profile(), colours);
@@ -143,7 +144,7 @@ std::shared_ptr<UITriggerActionHandler> MakeShowShortCompetition() { return std:
 void ResetCompetitions() {
     CompetitionSettingsStore::Reset();
     LevelSpawner::ColorsHook(nullptr);
-    SetCelebrationCompanion(nullptr);
+    RemoveShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
 }
 
 }  // namespace qb

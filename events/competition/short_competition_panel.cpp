@@ -214,15 +214,6 @@ void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained, std::
     Once(this, &IUIScreenController::InTransitionFinished, [effect](UIShortCompetitionPanel&) { effect->Play(); });
 }
 
-void ShowShortCompetitionPanelBeside(IUIFrame& frame, bool shown) {
-    if (!shown) {
-        if (frame.IsPanelOpen(UIShortCompetitionPanel::kScreenId, true)) frame.HidePanel(UIShortCompetitionPanel::kScreenId);
-        return;
-    }
-    if (UIShortCompetitionPanel::CanShowPanel())
-        frame.ShowPanel(UIShortCompetitionPanel::kScreenId, std::make_shared<UIShortCompetitionPanelProperties>());
-}
-
 namespace {
 
 IUIScreenController* BuildPanel(const ScreenSpec& s, Transform* p) {

@@ -1,6 +1,7 @@
 #pragma once
 // The race's progress strip ("ShortCompetitionPanel"), shown beside the level-win celebration
-// while a race is offered, runs or has just finished: every player's place and score in a row,
+// (by its opener, events/competition/short_competition_opener.h) while a race is offered, runs
+// or has just finished: every player's place and score in a row,
 // the player's own cell marked, the stars this level added and the time left; a race not yet
 // started offers its start button instead.
 #include <functional>
@@ -47,8 +48,6 @@ private:
     void FlyGainedStars(engine::GameObject* cell, int gained, std::function<void()> then);
 };
 
-/// Shows the strip with the celebration (when a race needs it) and hides it with it.
-void ShowShortCompetitionPanelBeside(IUIFrame& frame, bool shown);
 void RegisterShortCompetitionPanel(ScreenFactoryRegistry& registry);
 
 }  // namespace qb

@@ -107,48 +107,6 @@ IUIScreenController* BuildStrip(const ScreenSpec& s, Transform* parent, const Mi
     return controller;
 }
 
-IUIFrame* CurrentFrame() {
-    IUIService* service = ServicesInstance::UI();
-    return service ? service->ui() : nullptr;
-}
-
-/// The strip follows the popups that want it: shown with the goods bar while one of them is
-/// the current window, hidden after it.
-class MiniShopOpener {
-public:
-    explicit MiniShopOpener(MiniShopStripSettings settings) : _settings(std::move(settings)) {}
-    void Update() {
-        IUIFrame* frame = CurrentFrame();
-        if (!frame) {
-            _openFor.clear();
-            return;
-        }
-        const std::string current = frame->CurrentWindow().value_or("");
-        if (current == _openFor) return;
-        if (!_openFor.empty()) Close(*frame);
-        auto it = _settings.openers.find(current);
-        if (it != _settings.openers.end()) Open(*frame, current, it->second);
-    }
-
-private:
-    void Open(IUIFrame& frame, const std::string& popup, const std::vector<AvailableOfferPanels>& offers) {
-        _openFor = popup;
-        _topPanelShown = frame.IsPanelOpen("TopPanel", true);
-        if (!_topPanelShown) frame.ShowPanel("TopPanel");
-        auto props = std::make_shared<UIMiniShopProperties>();
-        props->visibleOffers = offers;
-        if (!frame.ShowPanel(UIMiniShopPanel::kId, props)) Log::Warning(kTag, "the strip under " + popup + " did not open");
-    }
-    void Close(IUIFrame& frame) {
-        _openFor.clear();
-        frame.HidePanel(UIMiniShopPanel::kId);
-        if (!_topPanelShown) frame.HidePanel("TopPanel");
-    }
-    MiniShopStripSettings _settings;
-    std::string _openFor;
-    bool _topPanelShown = false;
-};
-
 }  // namespace
 
 std::optional<AvailableOfferPanels> mini_shop::PanelNamed(const std::string& name) {
@@ -396,11 +354,6 @@ void MiniShopBehaviour::Update() {
 void RegisterMiniShopPanel(ScreenFactoryRegistry& registry, const MiniShopStripSettings& settings) {
     registry.Register(UIMiniShopPanel::kId,
                       [settings](const ScreenSpec& s, Transform* p) { return BuildStrip(s, p, settings); });
-}
-
-void InstallMiniShopOpener(engine::Engine& engine, const MiniShopStripSettings& settings) {
-    auto opener = std::make_shared<MiniShopOpener>(settings);
-    engine.AddUpdateHook([opener] { opener->Update(); });
 }
 
 }  // namespace qb

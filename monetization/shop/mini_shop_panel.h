@@ -3,10 +3,10 @@
 // piggy bank, the battle pass, the running offer, the spending-tier product, the removal of
 // interstitials) shown one at a time as a carousel that
 // turns by itself and by swipes. Which popups carry it, and with which panels, is in
-// "settings/store/mini_shop.json" ("strip"); the opener shows it with them.
+// "settings/store/mini_shop.json" ("strip"); the opener on each of them shows it
+// (monetization/shop/mini_shop_opener.h).
 //
 //   RegisterMiniShopPanel(ScreenFactoryRegistry::Default(), MiniShopStripSettings::LoadDefault());
-//   InstallMiniShopOpener(engine, settings);   // the strip follows the popups that want it
 #include <map>
 #include <memory>
 #include <optional>
@@ -114,8 +114,5 @@ private:
 };
 
 void RegisterMiniShopPanel(ScreenFactoryRegistry& registry, const MiniShopStripSettings& settings);
-/// Shows the strip (and the goods bar) under every popup the settings name while it is the
-/// current window, and hides them again after it; checked once a frame.
-void InstallMiniShopOpener(engine::Engine& engine, const MiniShopStripSettings& settings);
 
 }  // namespace qb

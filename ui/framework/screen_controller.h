@@ -16,6 +16,7 @@
 #include "core/base/event.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/math.h"
 #include "ui/framework/screen_properties.h"
 #include "ui/framework/transitions.h"
 
@@ -93,6 +94,11 @@ public:
     ScreenEvent& CloseRequest() override { return closeRequest_; }
     ScreenEvent& ScreenDestroyed() override { return screenDestroyed_; }
     engine::GameObject* screenObject() const override { return gameObject(); }
+    /// The anchored position the screen's root rests at while shown: zero unless something
+    /// beside the screen moves it (the bottom-panel opener lifts it over its panel). Slides come
+    /// and go from there.
+    engine::Vector2 restPosition() const { return restPosition_; }
+    void restPosition(engine::Vector2 value) { restPosition_ = value; }
 
     /// animIn, else the in behaviour, else the in asset (may be none).
     ITransition* AnimIn() const;
@@ -143,6 +149,7 @@ private:
         closeRequest_, screenDestroyed_;
     bool isVisible_ = false;
     bool isAnimated_ = false;
+    engine::Vector2 restPosition_{0.f, 0.f};
     std::function<void()> _onStart;
     bool _started = false;
 };

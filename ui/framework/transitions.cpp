@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
+#include "ui/framework/screen_controller.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -280,8 +281,10 @@ void SlideScreenTransitionSO::Animate(Transform* target, std::function<void()> f
     }
     const bool out = isOutAnimation;
     const Vector2 size = rect->rect().size();
-    const Vector2 edge = EdgeOffset(origin, size);
-    rect->anchoredPosition(out ? Vector2{0.f, 0.f} : edge);
+    Vector2 rest{0.f, 0.f};
+    if (auto* screen = target->gameObject()->GetComponent<UIScreenControllerBase>()) rest = screen->restPosition();
+    const Vector2 edge = rest + EdgeOffset(origin, size);
+    rect->anchoredPosition(out ? rest : edge);
     if (doFade) {
         if (CanvasGroup* group = GroupOf(target, true)) {
             group->alpha(out ? 1.f : 0.f);
@@ -300,7 +303,7 @@ void SlideScreenTransitionSO::Animate(Transform* target, std::function<void()> f
                                     [r](const Vector2& v) {
                                         if (r) r->anchoredPosition({std::round(v.x), std::round(v.y)});
                                     },
-                                    out ? edge : Vector2{0.f, 0.f}, duration);
+                                    out ? edge : rest, duration);
     move->SetEase(tween::EaseFromInt(ease)).SetUpdate(true).SetTarget(rect).OnComplete([once]() { RunOnce(*once); });
 }
 

@@ -56,6 +56,21 @@ void ScreenFactoryRegistry::Register(const std::string& name, ScreenFactory fact
     factories_[name] = std::move(factory);
 }
 
+void ScreenFactoryRegistry::Decorate(const std::string& name, ScreenDecorator decorator) {
+    if (decorator) decorators_[name] = std::move(decorator);
+    else decorators_.erase(name);
+}
+
+void ScreenFactoryRegistry::DecorateBuilt(const ScreenSpec& spec, IUIScreenController& screen) const {
+    for (const auto& [name, decorator] : decorators_) {
+        try {
+            decorator(spec, screen);
+        } catch (const std::exception& e) {
+            Log::Error(kTag, "decorator " + name + " failed on " + spec.id + ": " + e.what());
+        }
+    }
+}
+
 const ScreenFactory* ScreenFactoryRegistry::Find(const ScreenSpec& spec) const {
     if (auto it = factories_.find(spec.id); it != factories_.end()) return &it->second;
     if (!spec.factory.empty()) {
@@ -300,6 +315,7 @@ void UISettings::InstantiateAndRegisterScreen(UIFrame& root, const ScreenSpec& s
         Log::Error(kTag, "Screen doesn't contain a ScreenController! Skipping " + spec.id);
         return;
     }
+    registry.DecorateBuilt(spec, *controller);
     GameObject* screen = controller->screenObject();
     root.RegisterScreen(spec.id, controller, screen->transform());
     SetParentWithProperIndex(screen->transform());

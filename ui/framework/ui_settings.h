@@ -43,6 +43,9 @@ struct ScreenSpec {
 /// Builds the engine objects of one screen under `parent` and returns its controller (null when
 /// the factory made no controller).
 using ScreenFactory = std::function<IUIScreenController*(const ScreenSpec& spec, engine::Transform* parent)>;
+/// Adds behaviours to a screen its factory has just built (an opener the screen's own library
+/// does not know, say); it looks at the spec's id and leaves other screens alone.
+using ScreenDecorator = std::function<void(const ScreenSpec& spec, IUIScreenController& screen)>;
 
 class ScreenFactoryRegistry {
 public:
@@ -54,9 +57,15 @@ public:
     /// By id, then by the screen entry's factory name, then by the id's kind; null when none fits.
     const ScreenFactory* Find(const ScreenSpec& spec) const;
     bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+    /// A decorator under `name` runs on every screen built from now on; a later one of the same
+    /// name replaces it, and none removes it.
+    void Decorate(const std::string& name, ScreenDecorator decorator);
+    /// Runs the decorators, in the order of their names, on a screen just built.
+    void DecorateBuilt(const ScreenSpec& spec, IUIScreenController& screen) const;
 
 private:
     std::map<std::string, ScreenFactory> factories_;
+    std::map<std::string, ScreenDecorator> decorators_;
 };
 
 /// Applies the "properties" of a spec to the record of a window or panel controller: window keys

@@ -142,8 +142,12 @@ void DiamondAddButtonBehaviour::Start() { _uiFrame = GetComponentInParent<UIFram
 void DiamondAddButtonBehaviour::Place() {
     Text* diamonds = _goods.get();
     auto* rect = dynamic_cast<RectTransform*>(transform());
-    if (diamonds == nullptr || rect == nullptr || diamonds->text() == _placedFor) return;
+    auto* parent = rect != nullptr ? dynamic_cast<RectTransform*>(rect->parent()) : nullptr;
+    // Placed again when the count changes, or the band's width (whether it fits on the right).
+    const float width = parent != nullptr ? parent->rect().width : 0.f;
+    if (diamonds == nullptr || rect == nullptr || (diamonds->text() == _placedFor && width == _placedInWidth)) return;
     _placedFor = diamonds->text();
+    _placedInWidth = width;
     if (_placedFor.empty()) {
         rect->localScale({0.f, 0.f, 1.f});
         return;

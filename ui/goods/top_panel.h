@@ -82,6 +82,7 @@ private:
     engine::Handle<engine::Text> _goods;
     engine::Handle<engine::Behaviour> _uiFrame;
     std::string _placedFor = "\n";  // never a real line, so the first frame places it
+    float _placedInWidth = -1.f;     // the band's width it was placed in
 };
 
 /// Builds the counters and entries of the top panel into `band`, with the diamonds' "+"

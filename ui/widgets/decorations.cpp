@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/log.h"
 #include "core/random/rand.h"
 #include "core/time/clock.h"
 #include "platform/engine/engine.h"
@@ -225,6 +226,46 @@ void EmbossEffect::OnEnable() {
 void EmbossEffect::OnDisable() {
     engine::Image* img = image();
     if (img && img->material() == _embossMaterial) img->material(_bakMaterial);
+}
+
+void EmbossEffect::RemapReferences(const engine::CloneMap&) {
+    // A copy finds its own image.
+    _image = nullptr;
+}
+
+namespace {
+
+/// Removes its object once the condition holds.
+class ImposterLifetime : public engine::Behaviour {
+public:
+    std::function<bool()> condition;
+    void Update() override {
+        if (!condition || condition()) engine::Object::Destroy(gameObject());
+    }
+    std::string TypeName() const override { return "ImposterLifetime"; }
+};
+
+}  // namespace
+
+EmbossEffect* EmbossEffect::MakeImposter(engine::Image* source, std::function<bool()> condition) {
+    if (source == nullptr) {
+        Log::Error("EmbossEffect", "There is no original");
+        return nullptr;
+    }
+    engine::GameObject* original = source->gameObject();
+    auto* own = original->GetComponent<EmbossEffect>();
+    const bool lent = own != nullptr && !own->enabled();
+    if (lent) own->enabled(true);
+    // Under the same parent its own pose is the same place on screen.
+    engine::GameObject* copy = engine::GameObject::Instantiate(original, original->transform()->parent(), false);
+    if (lent) own->enabled(false);
+    // The copy is there to be seen, also when made of a picture already put away.
+    copy->SetActive(true);
+    auto* effect = copy->GetComponent<EmbossEffect>();
+    if (effect == nullptr) effect = copy->AddComponent<EmbossEffect>();
+    effect->enabled(true);
+    if (condition) copy->AddComponent<ImposterLifetime>()->condition = std::move(condition);
+    return effect;
 }
 
 void EmbossEffect::sprite(engine::SpritePtr value) {

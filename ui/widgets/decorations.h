@@ -2,6 +2,7 @@
 // Decorations that make badges and tags feel alive: a badge that pops in and then pulses, an
 // image whose top edge sways while its bottom stays, a chest icon standing on its shadow, and a
 // picture raised by an emboss material.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,8 +93,15 @@ public:
     engine::MaterialPtr _embossMaterial;
     engine::MaterialPtr _bakMaterial;
 
+    /// An embossed copy of `source`'s object beside it (same parent, same place on screen): the
+    /// raised silhouette of a picture. The emboss material comes from the source's own (disabled)
+    /// effect. With a condition the copy removes itself once it holds, checked once a frame;
+    /// without one it stays. Null (logged) without a source.
+    static EmbossEffect* MakeImposter(engine::Image* source, std::function<bool()> condition = nullptr);
+
     void OnEnable() override;
     void OnDisable() override;
+    void RemapReferences(const engine::CloneMap& map) override;
     void sprite(engine::SpritePtr value);
     engine::Image* image();
     std::string TypeName() const override { return "EmbossEffect"; }

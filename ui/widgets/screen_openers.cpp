@@ -31,12 +31,15 @@ bool BottomPanelOnScreenOpener::ShortNow() {
     return IsShortDisplay(s.width, s.height);
 }
 
+RectTransform* BottomPanelOnScreenOpener::DrawnPart(RectTransform* panelRoot) const {
+    if (panelRoot == nullptr) return nullptr;
+    if (auto* band = dynamic_cast<RectTransform*>(panelRoot->Find("Band"))) return band;
+    return panelRoot;
+}
+
 float BottomPanelOnScreenOpener::GetHalfHeigth() const {
-    RectTransform* panel = _panelTransform.get();
-    if (panel == nullptr) return 0.f;
-    // A panel draws its strip on its "Band" when it has one; its root spans the screen.
-    if (auto* band = dynamic_cast<RectTransform*>(panel->Find("Band"))) panel = band;
-    return panel->rect().height * kLift;
+    RectTransform* panel = DrawnPart(_panelTransform.get());
+    return panel != nullptr ? panel->rect().height * kLift : 0.f;
 }
 
 void BottomPanelOnScreenOpener::Move(float dy) {
@@ -45,9 +48,15 @@ void BottomPanelOnScreenOpener::Move(float dy) {
     engine::Vector2 p = rect->anchoredPosition();
     p.y += dy;
     rect->anchoredPosition(p);
+    // A slide coming in or going out keeps the move.
+    if (auto* screen = GetComponent<UIScreenControllerBase>()) {
+        engine::Vector2 rest = screen->restPosition();
+        rest.y += dy;
+        screen->restPosition(rest);
+    }
 }
 
-void BottomPanelOnScreenOpener::OnScreenWillShow() {
+void BottomPanelOnScreenOpener::TryShowPanel() {
     if (_opened) return;
     if (!NeedShowPanel()) {
         _panel = nullptr;

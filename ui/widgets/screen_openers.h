@@ -24,17 +24,23 @@ public:
     static constexpr float kLift = 0.3f;
 
     BottomPanelOnScreenOpener();
-    void OnScreenWillShow();
-    void OnScreenWillHide();
+    virtual void OnScreenWillShow() { TryShowPanel(); }
+    virtual void OnScreenWillHide();
     bool opened() const { return _opened; }
     /// Height over width below 1.8.
     static bool IsShortDisplay(int width, int height);
     std::string TypeName() const override { return "BottomPanelOnScreenOpener"; }
 
 protected:
+    /// Shows the panel when not open yet and the subclass wants it, lifting the screen on a
+    /// short display.
+    void TryShowPanel();
     virtual bool NeedShowPanel() { return false; }
     /// The panel shown, or null.
     virtual IUIPanelController* ShowPanel() { return nullptr; }
+    /// The part of the shown panel that covers the screen, measured for the lift: its "Band"
+    /// when it has one (the panel's root spans the screen), else the root.
+    virtual engine::RectTransform* DrawnPart(engine::RectTransform* panelRoot) const;
 
 private:
     static bool ShortNow();

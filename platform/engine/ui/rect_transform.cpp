@@ -20,6 +20,10 @@ Rect LocalRect(Vector2 size, Vector2 pivot) { return {-pivot.x * size.x, -pivot.
 }  // namespace rect_math
 
 namespace {
+/// Rects being moved because their size changed. Their descendants hear of the move before they
+/// are laid out again in the new size; they wait for that instead of keeping their old place.
+int g_resizing = 0;
+
 bool Near(Vector2 a, Vector2 b) {
     auto close = [](float x, float y) { return std::fabs(x - y) <= 1e-4f * std::max(1.f, std::fabs(x) + std::fabs(y)); };
     return close(a.x, b.x) && close(a.y, b.y);
@@ -43,6 +47,11 @@ void RectTransform::Apply(bool propagate) {
     Vector3 want{ap.x + anchoredPosition_.x, ap.y + anchoredPosition_.y, lp.z};
     if (!(want == lp)) {
         applying_ = true;
+        struct Resizing {
+            bool on;
+            explicit Resizing(bool v) : on(v) { g_resizing += on ? 1 : 0; }
+            ~Resizing() { g_resizing -= on ? 1 : 0; }
+        } resizing(propagate);
         localPosition(want);
         applying_ = false;
     }
@@ -147,6 +156,7 @@ void RectTransform::CopyStateFrom(const Transform& other) {
 
 void RectTransform::OnTransformChanged() {
     if (applying_) return;
+    if (g_resizing > 0 && parent() == lastParent_) return;
     Vector2 lp = localPosition().xy();
     if (parent() != lastParent_) {
         // Moved to another parent: keeping the local position keeps the anchored one (the

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/assets.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -28,8 +30,20 @@ inline UIFrame* BuildGameUI(UITestBed& bed) {
 }
 
 /// Makes `texts` (a locale's tables as JSON) the English strings the UI reads; the test puts
-/// ui::Strings(nullptr) back before `strings` goes.
+/// ui::Strings(nullptr) back before `strings` goes. Texts without a "UI" table get the shipped
+/// one, which the shared panels (the goods bar's timers and counters) read as in the game.
 inline void UseEnglish(l10n::Localization& strings, const std::string& texts) {
+    nlohmann::json tables = nlohmann::json::parse(texts, nullptr, false);
+    if (tables.is_object() && !tables.contains("UI")) {
+        auto shipped = engine::AssetStore::Current().LoadJson("i18n/en.json");
+        if (shipped && shipped->contains("UI")) {
+            tables["UI"] = (*shipped)["UI"];
+            strings.LoadLocale("en", tables.dump());
+            strings.SelectLocale("en");
+            ui::Strings(&strings);
+            return;
+        }
+    }
     strings.LoadLocale("en", texts);
     strings.SelectLocale("en");
     ui::Strings(&strings);

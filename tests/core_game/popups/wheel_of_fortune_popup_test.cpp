@@ -269,6 +269,46 @@ TEST_F(WheelOfFortunePopupTest, TheFlyInLandsAtTheRestPoseAndOnlyThenTakesTheSpi
     EXPECT_NEAR(w->flapperAngle(), 0.f, 0.5f) << "at rest on the slot's centre no pin pushes";
 }
 
+TEST_F(WheelOfFortunePopupTest, ASlotWaitingForItsPrizeShowsTheRaisedPrintOfItsIcon) {
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
+    UIWheelOfFortuneController* w = Open(4, 1);
+    ASSERT_NE(w, nullptr);
+    auto icon = [w](int i) {
+        return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(i) + "/Icon")->gameObject();
+    };
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w->embossCopy(i), nullptr) << "the free spin's prizes show at once, slot " << i;
+        EXPECT_TRUE(icon(i)->activeSelf());
+    }
+    ClickOn(bed, w, "Frame/SpinButton");
+    for (int f = 0; f < 12 * 60 && w->state() != State::AdWait; ++f) Run(1.f / 60.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    Run(2.f / 60.f);
+    // The ad spin's prizes come in one by one; the slots still waiting keep their icon's print.
+    int waiting = 0;
+    for (int i = 0; i < 8; ++i) {
+        engine::GameObject* print = w->embossCopy(i);
+        if (!print) continue;
+        ++waiting;
+        EXPECT_FALSE(icon(i)->activeSelf()) << i;
+        EXPECT_TRUE(print->activeInHierarchy()) << i;
+        EXPECT_EQ(print->transform()->parent(), icon(i)->transform()->parent()) << i;
+        EXPECT_EQ(print->transform()->localPosition(), icon(i)->transform()->localPosition()) << i;
+        EXPECT_EQ(print->transform()->localScale(), icon(i)->transform()->localScale()) << i;
+        auto* image = print->GetComponent<engine::Image>();
+        ASSERT_TRUE(image->material()) << i;
+        EXPECT_EQ(image->material()->effect(), engine::Material::Effect::Emboss) << i;
+        EXPECT_EQ(image->sprite(), icon(i)->GetComponent<engine::Image>()->sprite()) << i;
+    }
+    EXPECT_GE(waiting, 6);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_prints.png"));
+    Run(1.2f);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w->embossCopy(i), nullptr) << "its prize in, slot " << i << " drops the print";
+        EXPECT_TRUE(icon(i)->activeSelf()) << i;
+    }
+}
+
 TEST_F(WheelOfFortunePopupTest, Screenshot) {
     UIWheelOfFortuneController* w = Open(4, 1);
     ASSERT_NE(w, nullptr);

@@ -19,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
+#include "events/competition/short_competition_opener.h"
 #include "events/competition/short_competition_panel.h"
 #include "events/competition/short_competition_screens.h"
 #include "core_game/popups/core_popups.h"
@@ -348,7 +349,7 @@ namespace {
 TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARaceIsOn) {
     RegisterCoreScreens(ScreenFactoryRegistry::Default());
     RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
-    SetCelebrationCompanion(ShowShortCompetitionPanelBeside);
+    PlaceShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
     auto celebrate = [&] {
         auto props = std::make_shared<UICelebrationProperties>();
         props->stars = 3;
@@ -378,6 +379,9 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         IUIScreenController* celebration = celebrate();
         ASSERT_NE(celebration, nullptr);
         ASSERT_EQ(strip() != nullptr, shown);
+        // The short 540 x 960 display lifts the celebration by 0.3 of the 290 high strip.
+        auto lift = [&] { return static_cast<engine::RectTransform*>(celebration->screenObject()->transform())->anchoredPosition().y; };
+        EXPECT_NEAR(lift(), shown ? 87.f : 0.f, 0.01f);
         if (c.waiting) {
             auto visible = [&](const std::string& path) {
                 engine::Transform* t = strip()->screenObject()->transform()->Find("Strip/" + path);
@@ -466,10 +470,11 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
         for (int i = 0; i < 40 && celebration->IsVisible(); ++i) bed.Run(0.25f);
         EXPECT_FALSE(celebration->IsVisible());
         EXPECT_EQ(strip(), nullptr) << "the strip goes with the celebration";
+        EXPECT_NEAR(lift(), 0.f, 0.01f);
         Competition::OnFinished(profile(), *race);
         race->Destroy();
     }
-    SetCelebrationCompanion(nullptr);
+    RemoveShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
 }
 
 }  // namespace

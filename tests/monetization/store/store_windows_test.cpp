@@ -9,6 +9,7 @@
 #include "monetization/ads/interstitial_ads.h"
 #include "monetization/offers/offer_systems.h"
 #include "monetization/shop/market_provider.h"
+#include "monetization/shop/mini_shop_opener.h"
 #include "monetization/shop/mini_shop_panel.h"
 #include "monetization/shop/shop_items.h"
 #include "monetization/offers/offer_views.h"
@@ -285,7 +286,10 @@ TEST_F(StoreWindowsTest, TheStripUnderAPopupTurnsBetweenItsPanelsAndDropsWhatWas
         "autoSwipePeriod": 4, "swipeDuration": 0.4, "spendingTier": ["diamonds_500", "diamonds_100", "bundle_starter"],
         "openers": {"RateAppPopup": ["ShopItemRFM", "NoInterstitials"]}}})"), "test");
     RegisterMiniShopPanel(ScreenFactoryRegistry::Default(), strip);
-    InstallMiniShopOpener(bed.fx().engine(), strip);
+    PlaceMiniShopOpeners(ScreenFactoryRegistry::Default(), strip);
+    struct Unplace {
+        ~Unplace() { PlaceMiniShopOpeners(ScreenFactoryRegistry::Default(), {}); }
+    } unplace;
 
     IUIScreenController* popup = Open("RateAppPopup");
     ASSERT_NE(popup, nullptr);

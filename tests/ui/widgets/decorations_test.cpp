@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/base/log.h"
 #include "core/random/rand.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -162,6 +163,54 @@ TEST_F(DecorationsTest, AnEmbossedPictureDrawsWithItsMaterialTellsItsAtlasRectan
 
     emboss->enabled(false);
     EXPECT_EQ(img->material(), old) << "the picture's own material is back";
+}
+
+TEST_F(DecorationsTest, AnImposterIsAnEmbossedCopyBesideItsPictureThatGoesOnceItsConditionHolds) {
+    {
+        LogCapture log;
+        EXPECT_EQ(EmbossEffect::MakeImposter(nullptr), nullptr);
+        EXPECT_TRUE(log.Contains("There is no original"));
+    }
+    engine::GameObject* holder = Box("Holder", {300.f, 300.f});
+    holder->transform()->localScale({0.5f, 0.5f, 1.f});
+    engine::GameObject* icon = Box("Icon", {100.f, 100.f});
+    icon->transform()->SetParent(holder->transform(), false);
+    static_cast<engine::RectTransform*>(icon->transform())->anchoredPosition({40.f, -25.f});
+    auto* img = icon->GetComponent<engine::Image>();
+    const engine::MaterialPtr own = engine::Material::Create("Greyscale");
+    img->material(own);
+    img->sprite(engine::Sprite::Create(engine::Texture::Create(64, 64), engine::Rect(0.f, 0.f, 64.f, 64.f)));
+    auto* lent = icon->AddComponent<EmbossEffect>();
+    lent->_embossMaterial = engine::Material::Create("Emboss");
+    lent->enabled(false);
+
+    bool gone = false;
+    EmbossEffect* copy = EmbossEffect::MakeImposter(img, [&gone] { return gone; });
+    ASSERT_NE(copy, nullptr);
+    engine::GameObject* print = copy->gameObject();
+    EXPECT_NE(print, icon);
+    EXPECT_EQ(print->transform()->parent(), holder->transform());
+    EXPECT_EQ(print->transform()->position(), icon->transform()->position());
+    EXPECT_EQ(print->transform()->lossyScale(), icon->transform()->lossyScale()) << "as large on screen";
+    EXPECT_TRUE(copy->enabled());
+    EXPECT_EQ(print->GetComponent<engine::Image>()->material(), lent->_embossMaterial);
+    EXPECT_EQ(copy->image(), print->GetComponent<engine::Image>()) << "the copy draws its own picture";
+    EXPECT_FALSE(lent->enabled()) << "the picture's own effect is off again";
+    EXPECT_EQ(img->material(), own);
+
+    fx.Step(3);
+    EXPECT_TRUE(print->activeSelf()) << "kept while the condition does not hold";
+    gone = true;
+    fx.Step(2);
+    EXPECT_EQ(holder->transform()->childCount(), 1) << "the copy has gone, the picture stays";
+
+    // Without a condition the copy stays; a picture with no effect of its own gets one.
+    engine::Object::DestroyImmediate(lent);
+    EmbossEffect* kept = EmbossEffect::MakeImposter(img);
+    ASSERT_NE(kept, nullptr);
+    fx.Step(3);
+    EXPECT_EQ(holder->transform()->childCount(), 2);
+    EXPECT_EQ(icon->GetComponent<EmbossEffect>(), nullptr);
 }
 
 TEST(AtlasSetUvsTest, WithoutASpriteRendererOrAnImageItRemovesItself) {

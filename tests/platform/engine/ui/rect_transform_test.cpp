@@ -81,6 +81,26 @@ TEST_F(RectTransformTest, StretchedChildFollowsParentResizeAndCornerChildKeepsIt
     EXPECT_NEAR(wc[0].x, 245.f, 1e-3f);
 }
 
+TEST_F(RectTransformTest, AResizeThatMovesAStretchedBandKeepsTheBandsChildrenOnTheirAnchors) {
+    // A top band across a screen that is first 100 wide and then 1080 x 1920: the band moves up
+    // as it widens, and its entries must land on their anchors, not keep their first place.
+    RectTransform* screen = Make("screen", nullptr, {100.f, 100.f});
+    RectTransform* band = Make("band", screen, {0.f, 170.f});
+    band->anchorMin({0.f, 1.f});
+    band->anchorMax({1.f, 1.f});
+    band->pivot({0.5f, 1.f});
+    RectTransform* entry = Make("entry", band, {250.f, 90.f});
+    entry->anchorMin({0.13f, 0.5f});
+    entry->anchorMax({0.13f, 0.5f});
+    entry->anchoredPosition({0.f, 10.f});
+
+    screen->sizeDelta({1080.f, 1920.f});
+    EXPECT_NEAR(band->localPosition().y, 960.f, 1e-3f);
+    EXPECT_EQ(entry->anchoredPosition(), Vector2(0.f, 10.f));
+    EXPECT_NEAR(entry->localPosition().x, (0.13f - 0.5f) * 1080.f, 1e-3f);
+    EXPECT_NEAR(entry->localPosition().y, -85.f + 10.f, 1e-3f);
+}
+
 TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPosition) {
     RectTransform* parent = Make("parent", nullptr, {400.f, 200.f});
     RectTransform* child = Make("child", parent, {20.f, 20.f});
