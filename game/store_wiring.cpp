@@ -13,7 +13,6 @@
 #include "monetization/store/purchase_systems.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
-#include "platform/engine/engine.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {
