@@ -105,6 +105,10 @@ struct QuietLog {
 };
 const QuietLog kQuiet;
 
+// The measured frame on its own, so a profiler can collect it alone
+// (`valgrind --tool=callgrind --toggle-collect='*PlayedFrame*'`).
+[[gnu::noinline]] void PlayedFrame(engine::HeadlessFixture& fx) { fx.Step(); }
+
 // A level in play, nothing touched this frame: three tiles in the tray, the board at rest,
 // the mascot idling.
 void BM_GameFrame(benchmark::State& state) {
@@ -115,7 +119,7 @@ void BM_GameFrame(benchmark::State& state) {
         g.fx.Step(3);
     }
     g.Settle();
-    for (auto _ : state) g.fx.Step();
+    for (auto _ : state) PlayedFrame(g.fx);
     state.counters["tiles"] = g.field().TileCount();
 }
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
