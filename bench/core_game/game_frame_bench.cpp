@@ -105,6 +105,10 @@ struct QuietLog {
 };
 const QuietLog kQuiet;
 
+// The measured frame on its own, so a profiler can collect it alone
+// (`valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'`).
+[[gnu::noinline]] void MeasuredFrame(engine::HeadlessFixture& fx) { fx.Step(); }
+
 // A level in play, nothing touched this frame: three tiles in the tray, the board at rest,
 // the mascot idling.
 void BM_GameFrame(benchmark::State& state) {
@@ -115,7 +119,7 @@ void BM_GameFrame(benchmark::State& state) {
         g.fx.Step(3);
     }
     g.Settle();
-    for (auto _ : state) g.fx.Step();
+    for (auto _ : state) MeasuredFrame(g.fx);
     state.counters["tiles"] = g.field().TileCount();
 }
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
@@ -138,7 +142,7 @@ void BM_GameTapFrame(benchmark::State& state) {
         const engine::Vector2 at = g->scene->TileScreenPoint(g->FirstAvailable());
         g->fx.Click(at.x, at.y);
         const auto start = std::chrono::steady_clock::now();
-        g->fx.Step();  // the press: the tile leaves the board
+        MeasuredFrame(g->fx);  // the press: the tile leaves the board
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         g->fx.Step(40);  // the release and the flight, untimed

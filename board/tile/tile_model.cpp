@@ -65,6 +65,8 @@ void TileModel::RefreshList() {
     list_.clear();
     for (const auto& p : owned_) list_.push_back(p.get());
     cache_.clear();
+    ++featuresVersion_;
+    Changed();
 }
 
 TileModel::CachedKind* TileModel::FindCached(const std::type_info& kind) {
@@ -119,6 +121,7 @@ void TileModel::IsAvailable(bool value) {
     const bool shadeBefore = darkColorTo_ > kDarkColorTile;
     darkColorTo_ = value ? 1.f : kDarkColorTile;
     const bool shadeAfter = darkColorTo_ > kDarkColorTile;
+    if (shadeBefore != shadeAfter) Changed();
     if (shadeBefore == shadeAfter || !owner_ || owner_->IsRemovedAt(this, ownerIndex_)) return;
     Events().CallOnAvailability(shadeAfter);
 }
@@ -133,6 +136,7 @@ void TileModel::RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) {
     target_ = v;
     hasTarget_ = true;
     moveEnd_ = std::move(promise);
+    Changed();
     if (immediate) FinishMove();
 }
 
@@ -140,6 +144,7 @@ void TileModel::FinishMove() {
     if (!hasTarget_) return;
     position_ = target_;
     hasTarget_ = false;
+    Changed();
     PromisePtr end = std::move(moveEnd_);
     moveEnd_.reset();
     if (end && !end->IsUsed()) end->Use();
@@ -148,12 +153,14 @@ void TileModel::FinishMove() {
 void TileModel::AddStyle(const ITileFeature* feature, std::shared_ptr<StyleInstance> style, int priority) {
     if (!styles_.Add(feature, std::move(style), priority)) return;
     ++styleVersion_;
+    Changed();
     StyleApplied.Invoke(*styles_.Result());
 }
 
 bool TileModel::RemoveStyle(const ITileFeature* feature) {
     if (!styles_.Remove(feature)) return false;
     ++styleVersion_;
+    Changed();
     StyleApplied.Invoke(*styles_.Result());
     return true;
 }
@@ -165,6 +172,7 @@ std::string TileModel::Color() { return SafeGetColor(*this); }
 void TileModel::Color(const std::string& color) {
     nexttype_ = color;
     SetColor(*this, color);
+    Changed();
 }
 
 bool TileModel::IsReshuffling() const {
@@ -177,6 +185,8 @@ void TileModel::ShuffleWith(ITile* tileB, float phaseA, float phaseB) {
     std::swap(nexttype_, other->nexttype_);
     reshufflePhase_ = phaseA;
     other->reshufflePhase_ = phaseB;
+    Changed();
+    other->Changed();
 }
 
 void TileModel::AdvanceReshuffle(float deltaPhase) {

@@ -31,6 +31,9 @@ public:
     virtual std::vector<ITileModel*> GetNeighbours(ITileModel* tile) = 0;
     virtual std::vector<ITileModel*> GetParents(ITileModel* tile) = 0;
     virtual std::vector<ITileModel*> GetChilds(ITileModel* tile) = 0;
+    /// Something the tile's look or its step depends on changed (place, size, shade target,
+    /// layer, style, features, colour, shown): a field that lets resting tiles sleep wakes it.
+    virtual void TileChanged(const ITileModel* /*tile*/, int /*indexHint*/) {}
 };
 
 class TileModel : public ITile, public ITileFeatures {
@@ -58,8 +61,14 @@ public:
     ITileModel* StaticModel() override { return this; }
     Vec3 fieldPosition() const override { return position_; }
     Vec3 fieldScale() const override { return scale_; }
-    void fieldPosition(Vec3 v) { position_ = v; }
-    void fieldScale(Vec3 v) { scale_ = v; }
+    void fieldPosition(Vec3 v) {
+        position_ = v;
+        Changed();
+    }
+    void fieldScale(Vec3 v) {
+        scale_ = v;
+        Changed();
+    }
     std::string ToString() const override;
 
     // ITile
@@ -79,12 +88,18 @@ public:
 
     // ITileFeatures
     std::vector<ITileFeature*> AsEnumerable() override { return list_; }
+    /// Counts the changes of the feature list: a feature found for this count stays the answer.
+    unsigned FeaturesVersion() const { return featuresVersion_; }
     ITileFeature* FindFeature(std::type_index kind, KindTest test, bool required) override;
     void* FindFeatureAs(const std::type_info& kind, KindTest test, KindCast cast, bool required) override;
 
     // ITileView
     bool activeSelf() const override { return active_; }
-    void SetActive(bool value) { active_ = value; }
+    void SetActive(bool value) {
+        if (active_ == value) return;
+        active_ = value;
+        Changed();
+    }
     bool IsAvailable() const override;
     /// Sets the target shade; a change of availability tells the listeners.
     void IsAvailable(bool value) override;
@@ -116,7 +131,11 @@ public:
     const std::string& nexttype() const { return nexttype_; }
 
     int LayerOrder() const { return layerOrder_; }
-    void LayerOrder(int value) { layerOrder_ = value; }
+    void LayerOrder(int value) {
+        if (layerOrder_ == value) return;
+        layerOrder_ = value;
+        Changed();
+    }
 
     // The style stack: one layer per feature, merged in ascending priority.
     /// Adds or replaces the feature's layer; re-applies the merged style when anything changed.
@@ -130,12 +149,19 @@ public:
     /// Raised with the merged style each time a change re-applies it (the view redraws).
     Event<const TileStyle&> StyleApplied;
 
+protected:
+    /// Tells the owner that the tile's look or step may differ now (see ITileOwner::TileChanged).
+    void Changed() {
+        if (owner_) owner_->TileChanged(this, ownerIndex_);
+    }
+
 private:
     void RefreshList();
 
     ITileOwner* owner_;
     int ownerIndex_ = -1;
     unsigned styleVersion_ = 0;
+    unsigned featuresVersion_ = 0;
     Vec3 position_;
     Vec3 scale_;
     bool active_ = true;

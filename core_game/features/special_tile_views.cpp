@@ -440,12 +440,12 @@ void AutomoveAnimations::StartFlight(Tile& tile, Vec3 from, Vec3 to, float side)
 
 void AutomoveAnimations::HideTile(Tile& tile) {
     flyingTile_ = &tile;
-    tile.viewHidden = true;
+    tile.viewHidden(true);
 }
 
 void AutomoveAnimations::OnDestroy() {
     // Whatever ends the flight, the tile must not stay hidden.
-    if (flyingTile_) flyingTile_->viewHidden = false;
+    if (flyingTile_) flyingTile_->viewHidden(false);
     flyingTile_ = nullptr;
     if (flying_) engine::Object::Destroy(flying_->gameObject());
     flying_ = nullptr;

@@ -256,6 +256,7 @@ void Field::GenerateLevel(int repetitionCount) {
         if (t->AsEnumerable().empty()) t->SetActive(false);
     }
     _tilesListModified = false;
+    WakeAll();
     MeasureTiles();
 }
 
@@ -359,8 +360,20 @@ void Field::Step(float dt) {
     if (Paused) return;
     gameTime_ += dt;
     starsBar_.Update(dt);
-    for (auto& t : _tiles)
-        if (t->activeSelf()) t->Update(dt, gameTime_);
+    if (tileAsleep_.size() != _tiles.size()) WakeAll();
+    // Tiles at rest sleep until they change (ITileOwner::TileChanged): the step costs what moves.
+    for (std::size_t i = 0; i < _tiles.size(); ++i) {
+        if (tileAsleep_[i]) continue;
+        Tile& t = *_tiles[i];
+        if (!t.activeSelf()) {
+            tileAsleep_[i] = 1;  // showing it again wakes it
+            continue;
+        }
+        const unsigned before = t.poseVersion();
+        t.Update(dt, gameTime_);
+        if (t.poseVersion() != before) MarkViewChanged(static_cast<int>(i));
+        else if (t.CanSleep()) tileAsleep_[i] = 1;
+    }
     if (collector_) collector_->Update(dt);
 }
 
@@ -659,6 +672,37 @@ bool Field::IsRemovedAt(const ITileModel* tile, int indexHint) const {
     if (indexHint >= 0 && indexHint < TileCount() && static_cast<const ITileModel*>(_tiles[indexHint].get()) == tile)
         return structure_ && structure_->removed()[indexHint];
     return IsRemoved(tile);
+}
+
+void Field::TileChanged(const ITileModel* tile, int indexHint) {
+    if (tearingDown_) return;  // tiles dying with the field tell nothing
+    const int i = indexHint >= 0 && indexHint < TileCount() && static_cast<const ITileModel*>(_tiles[indexHint].get()) == tile
+                      ? indexHint
+                      : IndexOf(tile);
+    if (i < 0 || i >= static_cast<int>(tileAsleep_.size())) return;  // not (yet) one of the field's tiles
+    tileAsleep_[static_cast<std::size_t>(i)] = 0;
+    MarkViewChanged(i);
+}
+
+void Field::MarkViewChanged(int index) {
+    if (index < 0 || index >= static_cast<int>(viewChangedMark_.size())) return;
+    auto& mark = viewChangedMark_[static_cast<std::size_t>(index)];
+    if (mark) return;
+    mark = 1;
+    viewChanged_.push_back(index);
+}
+
+void Field::ClearViewChangedTiles() {
+    for (int i : viewChanged_)
+        if (i >= 0 && i < static_cast<int>(viewChangedMark_.size())) viewChangedMark_[static_cast<std::size_t>(i)] = 0;
+    viewChanged_.clear();
+}
+
+void Field::WakeAll() {
+    tileAsleep_.assign(_tiles.size(), 0);
+    viewChangedMark_.assign(_tiles.size(), 0);
+    viewChanged_.clear();
+    for (int i = 0; i < TileCount(); ++i) MarkViewChanged(i);
 }
 
 std::vector<ITileModel*> Field::GetNeighbours(ITileModel* tile) {

@@ -174,6 +174,7 @@ public:
     int IndexOf(const ITileModel* tile) const override;
     bool IsRemoved(const ITileModel* tile) const override;
     bool IsRemovedAt(const ITileModel* tile, int indexHint) const override;
+    void TileChanged(const ITileModel* tile, int indexHint) override;
     std::vector<ITileModel*> GetNeighbours(ITileModel* tile) override;
     std::vector<ITileModel*> GetParents(ITileModel* tile) override;
     std::vector<ITileModel*> GetChilds(ITileModel* tile) override;
@@ -282,6 +283,14 @@ public:
     void CheckTilesIntersect() { _bCheckTilesIntersect = true; }
     void FieldModified();
     Rand& fxRandom() { return fxRand_; }
+    /// The tiles whose look may have changed since the view last cleared the list: stepped in
+    /// full, or changed in the model. A tile at rest and untouched is not in it.
+    const std::vector<int>& ViewChangedTiles() const { return viewChanged_; }
+    void ClearViewChangedTiles();
+    /// A tile that rested with nothing of its own running is not stepped until it changes.
+    bool IsTileAsleep(int index) const {
+        return index >= 0 && index < static_cast<int>(tileAsleep_.size()) && tileAsleep_[static_cast<std::size_t>(index)];
+    }
     /// The scene's sounds, vibration and reports (never null: a field without a scene has quiet ones).
     ICoreGameHooks& hooks() const { return *hooks_; }
     const Rand& seedRandom() const { return _seed; }
@@ -323,6 +332,12 @@ private:
     LevelRuntimeBalance balance_;
     std::shared_ptr<LevelStructureMutable> structure_;
     std::vector<std::unique_ptr<Tile>> _tiles;
+    // Per tile: asleep (not stepped until it changes), and listed in viewChanged_.
+    std::vector<std::uint8_t> tileAsleep_;
+    std::vector<std::uint8_t> viewChangedMark_;
+    std::vector<int> viewChanged_;
+    void WakeAll();
+    void MarkViewChanged(int index);
     std::vector<ITile*> tileList_;
     std::unordered_map<const ITileModel*, int> indexOf_;
     std::vector<int> siblingOrder_;

@@ -48,15 +48,31 @@ public:
     /// One frame of dt seconds; time is the seconds since the game started.
     void Update(float dt, float time);
     const TilePose& pose() const { return pose_; }
+    /// Counts the frames whose step worked the pose out again: a view that saw this count has
+    /// nothing new to show. A tile at rest keeps it.
+    unsigned poseVersion() const { return poseVersion_; }
     /// An effect shows the tile elsewhere for now (a copy in flight): its field view hides.
-    bool viewHidden = false;
+    bool viewHidden() const { return viewHidden_; }
+    void viewHidden(bool value) {
+        viewHidden_ = value;
+        Changed();
+    }
+    /// The last step found the tile at rest with no clock of its own running (no idle picture
+    /// waiting): until something changes it, stepping it again changes nothing.
+    bool CanSleep() const;
     /// The pose's local position (written by the dynamic motion).
     Vec3& animatedPosition() { return pose_.position; }
 
-    void AnimationDelegate(AnimationDelegateFn fn) { animationDelegate_ = std::move(fn); }
+    void AnimationDelegate(AnimationDelegateFn fn) {
+        animationDelegate_ = std::move(fn);
+        Changed();
+    }
     bool HasAnimationDelegate() const { return static_cast<bool>(animationDelegate_); }
     PicAnim picAnimType() const { return _picAnimType; }
-    void picAnimType(PicAnim kind) { _picAnimType = kind; }
+    void picAnimType(PicAnim kind) {
+        _picAnimType = kind;
+        Changed();
+    }
 
     /// The appearance has come to its end: _timerStart + _timerStartAdd >= 1.
     bool IsAppeared() const override;
@@ -68,8 +84,14 @@ public:
     float tapReactTimer() const { return _tapReactTimer; }
     float reshufflePhase() const { return _reshufflePhase; }
 
-    void TapDownTile() override { _tapReactDir = 1.f; }
-    void TapUpTile() override { _tapReactDir = -1.f; }
+    void TapDownTile() override {
+        _tapReactDir = 1.f;
+        Changed();
+    }
+    void TapUpTile() override {
+        _tapReactDir = -1.f;
+        Changed();
+    }
     /// Starts the shake along v unless one is running.
     void WrongTap(Vec3 v) override;
     /// Always restarts the bounce.
@@ -78,16 +100,26 @@ public:
     void ShuffleWith(ITile* tileB, float phaseA, float phaseB) override;
 
     /// Jumps every running animation to its end (tests, level tools).
-    void FinishAppearance() { _timerStart = 1.f - _timerStartAdd; }
+    void FinishAppearance() {
+        _timerStart = 1.f - _timerStartAdd;
+        Changed();
+    }
 
 private:
     void Appearance(Vec3 restPos, Vec3 restScale);
     void PictureIdle(float dt);
+    /// The step of a tile at rest: its pose stays, only the clocks move. False when it must be
+    /// worked out in full.
+    bool StepAtRest(float dt);
 
     Rand* rnd_;
     TilePose pose_;
+    unsigned poseVersion_ = 0;
     AnimationDelegateFn animationDelegate_;
     bool firstFrame_ = true;
+    bool viewHidden_ = false;
+    bool atRest_ = false;
+    bool idleWaiting_ = false;  // at rest, the idle picture's timer running
     float _timerStart = 0.f;
     float _timerStartAdd = 0.f;
     float _timerWrong = 1.f;

@@ -344,6 +344,7 @@ void DevoVarizBehaviour::Start() {
         select->Init(std::max(level, 0), field_->fxRandom());
     }
     tiles_.reserve(field_->TileCount());
+    viewsAll_ = true;
     for (int i = 0; i < field_->TileCount(); ++i)
         tiles_.push_back(MakeTileView(fieldObject_->transform(), field_->GetTile(i)->Color(), "Tile" + std::to_string(i)));
     // A tile's back and face sort as one: an upper tile hides the whole tile beneath it.
@@ -727,55 +728,86 @@ void DevoVarizBehaviour::SyncTiles() {
         const Vec3 w0 = field_->TileWorldPosition(t0);
         fieldHeld = fieldProbe_.valid && fieldProbe_.pose.position == t0.pose().position && fieldProbe_.world == w0 &&
                     fieldProbe_.fieldScale == fieldScale && fieldProbe_.fieldRotation == field_->rotation();
-        fieldProbe_ = {true, t0.pose(), w0, fieldScale, field_->rotation(), nullptr, nullptr};
+        fieldProbe_ = {true, t0.pose(), w0, fieldScale, field_->rotation(), nullptr, nullptr, &t0, t0.poseVersion()};
     }
-    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
-        Tile& t = *field_->GetTile(i);
-        TileView& v = tiles_[i];
-        const bool shown = t.activeSelf() && t.pose().visible;
-        if (v.root->activeSelf() != shown) v.root->SetActive(shown);
-        if (!shown) continue;
-        // The colour as SafeGetColor gives it, read in place where the feature allows.
+    // While the field holds, only the tiles the field lists as changed can look different.
+    if (fieldHeld && !viewsAll_) {
+        for (int i : field_->ViewChangedTiles())
+            if (i >= 0 && i < static_cast<int>(tiles_.size())) SyncTile(i, fieldHeld, fieldScale);
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) SyncTile(i, fieldHeld, fieldScale);
+}
+
+void DevoVarizBehaviour::SyncTile(int i, bool fieldHeld, float fieldScale) {
+    Tile& t = *field_->GetTile(i);
+    TileView& v = tiles_[static_cast<std::size_t>(i)];
+    const bool shown = t.activeSelf() && t.pose().visible;
+    if (v.root->activeSelf() != shown) v.root->SetActive(shown);
+    if (!shown) return;
+    // The colour as SafeGetColor gives it, read in place where the feature allows; the
+    // feature is looked up again only when the tile's features changed.
+    if (v.colorTile != &t || v.colorFeatures != t.FeaturesVersion()) {
         IRegularFeature* regular = nullptr;
-        std::string copied;
-        const std::string* color = &copied;
-        if (t.Features().TryGetFeature(regular) && regular) {
-            color = regular->ColorName();
-            if (!color) color = &(copied = regular->Color());
-        }
-        if (!v.faceKnown || v.faceStyle != t.StyleVersion() || v.faceColor != *color) {
-            ShowPicture(v, TilePicture(t));
-            v.faceKnown = true;
-            v.faceStyle = t.StyleVersion();
-            v.faceColor = *color;
-        }
-        const TilePose& pose = t.pose();
-        const TileSynced& last = tileSynced_[static_cast<std::size_t>(i)];
-        if (fieldHeld && last.valid && last.pose.grey == pose.grey && SameShape(last.pose, pose) &&
-            last.backSprite == v.back->sprite().get() && last.picSprite == v.pic->sprite().get())
-            continue;
-        const Vec3 world = field_->TileWorldPosition(t);
-        const int changed = TileViewChanged(tileSynced_[static_cast<std::size_t>(i)], pose, world, fieldScale,
-                                            field_->rotation(), v.back->sprite().get(), v.pic->sprite().get());
-        if (changed & kTileColour) {
-            const float g = std::clamp(pose.grey, 0.f, 1.5f);
-            v.back->color(Color(g, g, g, 1.f));
-            v.pic->color(Color(g, g, g, 1.f));
-        }
-        if (!(changed & kTileShape)) continue;
-        if (v.shadow) v.shadow->enabled(true);  // it rests asleep until its tile moves
-        v.root->transform()->position({world.X, world.Y, world.Z});
-        const float side = kTileArt * fieldScale;
-        const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
-        const float sx = side * pose.scale.X / SpriteWidth(v.back->sprite()) * flip;
-        const float sy = side * pose.scale.Y / SpriteWidth(v.back->sprite());
-        v.root->transform()->localScale({sx, sy, 1.f});
-        v.root->transform()->localEulerAngles({0.f, 0.f, pose.rotation + field_->rotation()});
-        const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
-        v.pic->transform()->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
-        v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
-        v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
+        v.colorFeature = t.Features().TryGetFeature(regular) ? regular : nullptr;
+        v.colorTile = &t;
+        v.colorFeatures = t.FeaturesVersion();
     }
+    std::string copied;
+    const std::string* color = &copied;
+    if (IRegularFeature* regular = v.colorFeature) {
+        color = regular->ColorName();
+        if (!color) color = &(copied = regular->Color());
+    }
+    if (!v.faceKnown || v.faceStyle != t.StyleVersion() || v.faceColor != *color) {
+        ShowPicture(v, TilePicture(t));
+        v.faceKnown = true;
+        v.faceStyle = t.StyleVersion();
+        v.faceColor = *color;
+    }
+    const TilePose& pose = t.pose();
+    TileSynced& last = tileSynced_[static_cast<std::size_t>(i)];
+    // A tile that has not stepped its pose since the last sync is as it was shown.
+    const bool samePictures = last.backSprite == v.back->sprite().get() && last.picSprite == v.pic->sprite().get();
+    if (fieldHeld && last.valid && samePictures && last.tile == &t && last.poseVersion == t.poseVersion()) return;
+    last.tile = &t;
+    last.poseVersion = t.poseVersion();
+    if (fieldHeld && last.valid && samePictures && last.pose.grey == pose.grey && SameShape(last.pose, pose)) return;
+    const Vec3 world = field_->TileWorldPosition(t);
+    const int changed = TileViewChanged(last, pose, world, fieldScale, field_->rotation(), v.back->sprite().get(),
+                                        v.pic->sprite().get());
+    if (changed & kTileColour) {
+        const float g = std::clamp(pose.grey, 0.f, 1.5f);
+        v.back->color(Color(g, g, g, 1.f));
+        v.pic->color(Color(g, g, g, 1.f));
+    }
+    if (!(changed & kTileShape)) return;
+    if (v.shadow) v.shadow->enabled(true);  // it rests asleep until its tile moves
+    v.root->transform()->position({world.X, world.Y, world.Z});
+    const float side = kTileArt * fieldScale;
+    const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
+    const float sx = side * pose.scale.X / SpriteWidth(v.back->sprite()) * flip;
+    const float sy = side * pose.scale.Y / SpriteWidth(v.back->sprite());
+    v.root->transform()->localScale({sx, sy, 1.f});
+    v.root->transform()->localEulerAngles({0.f, 0.f, pose.rotation + field_->rotation()});
+    const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
+    v.pic->transform()->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
+    v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
+    v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
+}
+
+void DevoVarizBehaviour::ResyncAllTiles() {
+    if (failed_ || !field_) return;
+    for (TileView& v : tiles_) {
+        v.faceKnown = false;
+        v.sortKnown = false;
+        v.colorTile = nullptr;
+    }
+    tileSynced_.clear();
+    fieldProbe_ = {};
+    viewsAll_ = true;
+    SyncTiles();
+    SortTiles();
 }
 
 int DevoVarizBehaviour::TileSortingOrder(Tile& tile) {
@@ -786,20 +818,30 @@ int DevoVarizBehaviour::TileSortingOrder(Tile& tile) {
 }
 
 void DevoVarizBehaviour::SortTiles() {
-    for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) {
-        TileView& v = tiles_[i];
-        if (!v.group) continue;
-        // The order follows availability, the style and the layer: worked out when one changed.
-        Tile& t = *field_->GetTile(i);
-        const bool available = t.IsAvailable();
-        if (v.sortKnown && v.sortAvailable == available && v.sortStyle == t.StyleVersion() && v.sortLayer == t.LayerOrder())
-            continue;
-        v.sortKnown = true;
-        v.sortAvailable = available;
-        v.sortStyle = t.StyleVersion();
-        v.sortLayer = t.LayerOrder();
-        v.group->sortingOrder(TileSortingOrder(t));
+    // Only the listed tiles can have changed their availability, style or layer.
+    if (!viewsAll_) {
+        for (int i : field_->ViewChangedTiles())
+            if (i >= 0 && i < static_cast<int>(tiles_.size())) SortTile(i);
+    } else {
+        for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) SortTile(i);
     }
+    viewsAll_ = false;
+    field_->ClearViewChangedTiles();
+}
+
+void DevoVarizBehaviour::SortTile(int i) {
+    TileView& v = tiles_[static_cast<std::size_t>(i)];
+    if (!v.group) return;
+    // The order follows availability, the style and the layer: worked out when one changed.
+    Tile& t = *field_->GetTile(i);
+    const bool available = t.IsAvailable();
+    if (v.sortKnown && v.sortAvailable == available && v.sortStyle == t.StyleVersion() && v.sortLayer == t.LayerOrder())
+        return;
+    v.sortKnown = true;
+    v.sortAvailable = available;
+    v.sortStyle = t.StyleVersion();
+    v.sortLayer = t.LayerOrder();
+    v.group->sortingOrder(TileSortingOrder(t));
 }
 
 void DevoVarizBehaviour::DestroyDropView(TileView& v) {
@@ -1311,6 +1353,7 @@ void DevoVarizBehaviour::RestartLevel() {
     tiles_.clear();
     tileSynced_.clear();
     fieldProbe_ = {};
+    viewsAll_ = true;
     for (auto& [d, v] : drops_) DestroyDropView(v);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);

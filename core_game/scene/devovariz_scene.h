@@ -32,6 +32,7 @@ namespace qb {
 class CatAnimations;
 class Contexts;
 class Finger;
+class IRegularFeature;
 class ShadowTile;
 class IUIFrame;
 class IUIWindowController;
@@ -70,6 +71,9 @@ public:
     Field* field() const { return field_.get(); }
     /// The screen point of a tile's centre (for scripted touches and tests).
     engine::Vector2 TileScreenPoint(int index) const;
+    /// Forgets what every field tile's view was synced from and rewrites them all, as the first
+    /// frame does (checks of the frame's changed-only sync compare against it).
+    void ResyncAllTiles();
     /// The level could not be set up (logged); the scene shows an empty board.
     bool failedToStart() const { return failed_; }
 
@@ -212,6 +216,10 @@ private:
         bool faceKnown = false;
         unsigned faceStyle = 0;
         std::string faceColor;
+        // The tile's colour feature, found again when its features change (field tiles).
+        const TileModel* colorTile = nullptr;
+        unsigned colorFeatures = 0;
+        IRegularFeature* colorFeature = nullptr;
         // What the sorting order was last worked out from (field tiles).
         bool sortKnown = false;
         bool sortAvailable = false;
@@ -222,6 +230,8 @@ private:
     static void ShowPicture(TileView& v, const std::string& picture);
     TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
     void SyncTiles();
+    void SyncTile(int index, bool fieldHeld, float fieldScale);
+    void SortTile(int index);
     /// Each field tile's sorting group follows its drawing order.
     void SortTiles();
     void SyncTray();
@@ -270,8 +280,11 @@ private:
         float fieldScale = 0.f, fieldRotation = 0.f;
         const void* backSprite = nullptr;
         const void* picSprite = nullptr;
+        const Tile* tile = nullptr;  ///< the pose's tile and its pose count when synced
+        unsigned poseVersion = 0;
     };
     std::vector<TileSynced> tileSynced_;
+    bool viewsAll_ = true;  ///< the next sync and sort visit every tile, not only the changed ones
     TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
     std::unordered_map<const DropTile*, TileView> drops_;
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;

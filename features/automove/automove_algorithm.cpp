@@ -34,14 +34,25 @@ void AutomoveAlgorithm::Init(ITileFeature*, IField*, ITile* tile) const {
 bool AutomoveAlgorithm::CanStartAutomove(IField* field) {
     if (!field) return false;
     const std::vector<ITile*>& tiles = field->Tiles();
+    // The cheap test first: while a covered tile remains that the tray could not take, no
+    // automove (this runs every frame of play). It is settled as soon as more tiles than the
+    // tray's room remain and one of them is covered, mostly within the first few tiles.
+    ITileCollector* tray = field->ShelfCollector();
+    const int room = tray ? tray->Free() : -1;
+    int remaining = 0;
+    bool covered = false;
+    for (int i = 0; i < static_cast<int>(tiles.size()); ++i) {
+        if (IsRemovedAt(field, i) || !tiles[i]->activeSelf()) continue;
+        ++remaining;
+        if (!covered && !tiles[i]->IsAvailable()) covered = true;
+        if (covered && remaining > room) return false;
+    }
+    if (remaining == 0) return false;
     std::vector<ITile*> s;
+    s.reserve(static_cast<std::size_t>(remaining));
     for (int i = 0; i < static_cast<int>(tiles.size()); ++i)
         if (!IsRemovedAt(field, i) && tiles[i]->activeSelf()) s.push_back(tiles[i]);
-    if (s.empty()) return false;
-    // The cheap test first: while a covered tile remains that the tray could not take, no
-    // automove (this runs every frame of play).
-    ITileCollector* tray = field->ShelfCollector();
-    const bool fits = tray && tray->Free() >= static_cast<int>(s.size());
+    const bool fits = tray && room >= static_cast<int>(s.size());
     if (!fits && !std::all_of(s.begin(), s.end(), [](ITile* t) { return t->IsAvailable(); })) return false;
     int colored = 0;
     bool allBonus = true;

@@ -298,6 +298,11 @@ void AudioSystem::Tick(float seconds) {
         carry_ -= count;
     }
     if (count == 0 && voices_.empty()) return;
+    // Without a device silence goes nowhere: nothing to mix.
+    if (!device_ && voices_.empty()) {
+        lastPeak_ = 0.f;
+        return;
+    }
     Mix(count, buffer_);
     if (device_) device_->Queue(buffer_.data(), count);
 }

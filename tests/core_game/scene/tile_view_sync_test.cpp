@@ -1,0 +1,136 @@
+// The frame syncs only the tile views whose tiles changed (resting tiles sleep in the field):
+// after random rounds of play by pointer the views must equal a sync of every tile from scratch.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/framework/feature_queries.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "core_game/settings/devovariz_settings.h"
+#include "levels/packs/level_pack.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/testing/headless_fixture.h"
+#include "platform/tween/tween.h"
+
+namespace qb::testing {
+namespace {
+
+/// What a field tile's view shows: shown, place, size, turn, shade, face and drawing order.
+std::string ViewState(engine::Transform* board, int i) {
+    engine::Transform* root = board->Find("Tile" + std::to_string(i));
+    if (!root) return "missing";
+    std::ostringstream out;
+    out.precision(9);
+    auto vec = [&](engine::Vector3 v) { out << v.x << ',' << v.y << ',' << v.z << ' '; };
+    engine::GameObject* go = root->gameObject();
+    out << (go->activeSelf() ? "shown " : "hidden ");
+    vec(root->localPosition());
+    vec(root->localScale());
+    vec(root->localEulerAngles());
+    if (auto* back = go->GetComponent<engine::SpriteRenderer>()) out << back->color().r << ' ';
+    if (auto* group = go->GetComponent<engine::SortingGroup>()) out << "order " << group->sortingOrder() << ' ';
+    if (engine::Transform* pic = root->Find("tilepic")) {
+        vec(pic->localPosition());
+        vec(pic->localScale());
+        vec(pic->localEulerAngles());
+        if (auto* sr = pic->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+            out << sr->color().r << ' ';
+            out << static_cast<const void*>(sr->sprite().get());
+        }
+    }
+    return out.str();
+}
+
+class TileViewSyncTest : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { tween::Tweens::KillAll(); }
+    std::unique_ptr<LevelPacksSO> packs = LevelPacksSO::LoadDefault();
+    DevoVarizSettingsSO settings;
+    engine::HeadlessFixture fx;
+};
+
+TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = GetParam();
+    o.seed = 77;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 1200 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) fx.Step();
+    ASSERT_TRUE(d->field() && d->field()->IsActive());
+    Field& f = *d->field();
+    engine::Transform* board = engine::GameObject::Find("Field")->transform();
+
+    int checks = 0, slept = 0;
+    auto check = [&](const std::string& after) {
+        // A sleeping tile shows its rest pose: its place, its size and its shade's target.
+        for (int i = 0; i < f.TileCount(); ++i) {
+            const Tile& t = *f.GetTile(i);
+            if (!f.IsTileAsleep(i) || !t.activeSelf()) continue;
+            ++slept;
+            ASSERT_TRUE(t.pose().position == t.fieldPosition() && t.pose().scale == t.fieldScale() &&
+                        t.pose().grey == t.darkColorTo() && t.pose().visible == !t.viewHidden() && !t.IsMoving())
+                << "tile " << i << " sleeps away from its rest pose after " << after;
+        }
+        std::vector<std::string> synced;
+        for (int i = 0; i < f.TileCount(); ++i) synced.push_back(ViewState(board, i));
+        d->ResyncAllTiles();
+        for (int i = 0; i < f.TileCount(); ++i) ASSERT_EQ(synced[i], ViewState(board, i)) << "tile " << i << " after " << after;
+        ++checks;
+    };
+    check("the appearance");
+
+    std::mt19937 rnd(static_cast<unsigned>(GetParam()) * 7919u + 1u);
+    // A free tile of a colour the tray holds most of (the play goes on to matches), or a covered
+    // one (a wrong tap).
+    auto pick = [&](bool available) {
+        std::map<std::string, int> inTray;
+        for (DropTile* d : f.Tray().AllViews()) ++inTray[d->Color()];
+        std::vector<int> found;
+        int best = -1;
+        for (int i = 0; i < f.TileCount(); ++i) {
+            Tile& t = *f.GetTile(i);
+            if (!t.activeSelf() || !t.pose().visible || t.IsAvailable() != available) continue;
+            const int score = available && IsColored(t) ? inTray[t.Color()] : 0;
+            if (score > best) found.clear(), best = score;
+            if (score == best) found.push_back(i);
+        }
+        return found.empty() ? -1 : found[rnd() % found.size()];
+    };
+    const char* kActions[] = {"tap", "tap", "tap", "covered tap", "undo", "shuffle", "hint", "drop 3", "rest"};
+    for (int round = 0; round < 40; ++round) {
+        // Between moves the field may be locked for a moment; a won or lost level ends the play.
+        for (int i = 0; i < 300 && !f.IsActive() && f.State() < Field::FieldState::WaitForDropField; ++i) fx.Step();
+        if (!f.IsActive()) break;
+        // A nearly full tray takes an undo, so the level stays in play.
+        std::string action = f.Tray().DropTilesCount() >= 5 ? "undo" : kActions[rnd() % std::size(kActions)];
+        engine::Vector2 at{-1.f, -1.f};
+        if (action == "tap" || action == "covered tap") {
+            const int tile = pick(action == "tap");
+            if (tile >= 0) at = d->TileScreenPoint(tile);
+        } else if (action != "rest") {
+            const int button = action == "undo" ? 0 : action == "shuffle" ? 1 : action == "hint" ? 2 : 3;
+            at = d->ButtonScreenPoint(button);
+        }
+        if (at.x >= 0.f) fx.Click(at.x, at.y);
+        // Checked mid-way too: while the tile flies, turns or shakes.
+        fx.Step(1 + static_cast<int>(rnd() % 12));
+        check(action + " (round " + std::to_string(round) + ")");
+        fx.Step(1 + static_cast<int>(rnd() % 50));
+        check(action + " at rest (round " + std::to_string(round) + ")");
+    }
+    EXPECT_GT(checks, 10);
+    EXPECT_GT(slept, 0) << "no tile ever slept: the check compared only full steps";
+}
+
+// Levels from the first with power-ups to later ones with special tiles.
+INSTANTIATE_TEST_SUITE_P(Levels, TileViewSyncTest, ::testing::Values(8, 12, 30, 47, 90));
+
+}  // namespace
+}  // namespace qb::testing
