@@ -447,7 +447,7 @@ bool LevelStructureMutable::PreparePlaceGrid() {
         std::vector<std::optional<TileGeometry>> places(tiles_.size());
         for (std::size_t k = 0; k < tiles_.size(); ++k)
             if (tiles_[k]) places[k] = GeometryOf(*tiles_[k]);
-        placeGrid_.Build(places);
+        placeGrid_.Update(places);
         placeGridEpoch_ = epoch;
     }
     return true;

@@ -15,6 +15,9 @@ class TilePlaceGrid {
 public:
     /// Indexes tiles (absent entries are none).
     void Build(const std::vector<std::optional<TileGeometry>>& tiles);
+    /// The same for the tiles' places now: a few moved tiles are filed anew, anything else
+    /// (another count, a new size, a tile appearing or going) builds again.
+    void Update(const std::vector<std::optional<TileGeometry>>& tiles);
     bool IsBuilt() const { return built_; }
     void Clear();
     /// Appends every tile whose centre lies in the 3 x 3 cells around place, and every tile of
@@ -32,6 +35,7 @@ private:
 
     bool built_ = false;
     double cell_ = 1.0;
+    std::vector<std::optional<TileGeometry>> places_;  // as filed
     // Sorted by column, then row: the three cells of a column around a tile lie side by side.
     std::vector<Entry> cells_;
     std::vector<int> odd_;
