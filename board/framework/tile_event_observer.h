@@ -56,6 +56,11 @@ public:
     Channel<const TileSet*, const TileSet*> OnRestructureEvent;
     Channel<bool> OnAvailabilityEvent;
 
+    /// Cleared, before the observer joins a tile, by an owner that never subscribes to the end
+    /// of turn or the softlock check: the field then need not ask this tile at each move.
+    bool hearsTurns = true;
+    bool HasTurnActions() const override { return hearsTurns; }
+
     void ListenersModified(ITileFeatureListener* l, bool added) override { OnListenersModified.Invoke(l, added); }
     void StartLevelAction(float delay) override { OnStartLevelAction.Invoke(delay); }
     void EndTurnAction() override { OnEndTurnAction.Invoke(); }

@@ -53,11 +53,23 @@ int TileFeatureListeners::IndexOf(ITileFeatureListener* listener) const {
     return -1;
 }
 
+std::atomic<unsigned> TileFeatureListeners::turnAudienceVersion_{0};
+
+void TileFeatureListeners::CountTurnListener(bool hasTurnActions, int delta) {
+    if (!hasTurnActions) return;
+    const bool before = turnListeners_ > 0;
+    turnListeners_ += delta;
+    if (before != (turnListeners_ > 0)) turnAudienceVersion_.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
     if (IndexOf(listener) >= 0) return;
     const ListenerSnapshot before(features_, false);
     features_.push_back(listener);
+    const bool turn = listener->HasTurnActions();
+    turnFlags_.push_back(turn);
+    CountTurnListener(turn, 1);
     for (ITileFeatureListener* l : before) l->ListenersModified(listener, true);
 }
 
@@ -65,6 +77,8 @@ void TileFeatureListeners::RemoveFeatureListener(ITileFeatureListener* listener)
     int i = IndexOf(listener);
     if (i < 0) return;
     features_.erase(features_.begin() + i);
+    CountTurnListener(turnFlags_[i], -1);
+    turnFlags_.erase(turnFlags_.begin() + i);
     const ListenerSnapshot rest(features_, false);
     for (ITileFeatureListener* l : rest) l->ListenersModified(listener, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A tile's listener set and its event entry points, and the field's queue of deferred feature
 // actions. Every broadcast works on a snapshot, latest-added listener first.
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -100,6 +101,11 @@ public:
     void RemoveFeatureListener(ITileFeatureListener* listener) override;
     bool Contains(ITileFeatureListener* listener) const { return IndexOf(listener) >= 0; }
     int Count() const { return static_cast<int>(features_.size()); }
+    /// Some listener here has an end of turn or a softlock check (HasTurnActions).
+    bool HasTurnActions() const { return turnListeners_ > 0; }
+    /// Changes whenever a listener set anywhere gains its first or loses its last listener with
+    /// turn actions: a list of the tiles that have them is rebuilt when it moved.
+    static unsigned TurnAudienceVersion() { return turnAudienceVersion_.load(std::memory_order_relaxed); }
 
     void EnableEventsFor(ITileFeatureListener* listener) override { AddFeatureListener(listener); }
     void DisableEventsFor(ITileFeatureListener* listener) override { RemoveFeatureListener(listener); }
@@ -121,8 +127,13 @@ private:
     template <typename F>
     void GuardedForEach(F&& action);
 
+    void CountTurnListener(bool hasTurnActions, int delta);
+
     TileFeatureActions* actions_;
     std::vector<ITileFeatureListener*> features_;
+    std::vector<bool> turnFlags_;  // per listener, its HasTurnActions when it joined
+    int turnListeners_ = 0;
+    static std::atomic<unsigned> turnAudienceVersion_;
 };
 
 }  // namespace qb

@@ -87,6 +87,9 @@ public:
     }
     /// Clear a state that would leave the player without a useful move.
     virtual void ResolveSoftlock() = 0;
+    /// False only for a listener whose end of turn and softlock check do nothing: the field
+    /// then skips tiles on which every listener says so.
+    virtual bool HasTurnActions() const { return true; }
     /// The level is won; leave after delay seconds.
     virtual void EndLevelAction(float delay) { (void)delay; }
     /// Tapped (reason null) or triggered by an algorithm.

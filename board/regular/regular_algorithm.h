@@ -41,6 +41,7 @@ public:
     const FeatureKind& Kind() const override;
     void ListenersModified(ITileFeatureListener*, bool) override {}
     void ResolveSoftlock() override {}
+    bool HasTurnActions() const override { return false; }
     void OnAvailability(bool) override {}
     void ActivateAction(const ActivateReason* reason) override;
     void Bind(IField* field, ITile* tile) {

@@ -30,6 +30,9 @@ public:
     /// Field units.
     virtual Vec3 fieldPosition() const = 0;
     virtual Vec3 fieldScale() const = 0;
+    /// True when every change of the place or size moves TileModel::PlaceEpoch (tile models):
+    /// caches of places may then trust it.
+    virtual bool ReportsPlaceChanges() const { return false; }
     /// Text form used in node labels of the structure dump.
     virtual std::string ToString() const { return "TileBase"; }
 };

@@ -8,6 +8,8 @@
 
 namespace qb {
 
+std::atomic<std::uint64_t> TileModel::placeEpoch_{0};
+
 TileModel::TileModel(Vec3 position, Vec3 scale, ITileOwner* owner)
     : owner_(owner), position_(position), scale_(scale) {}
 
@@ -143,6 +145,7 @@ void TileModel::RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) {
 void TileModel::FinishMove() {
     if (!hasTarget_) return;
     position_ = target_;
+    BumpPlaceEpoch();
     hasTarget_ = false;
     Changed();
     PromisePtr end = std::move(moveEnd_);

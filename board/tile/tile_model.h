@@ -2,6 +2,8 @@
 // The model side of a field tile: its features (owned), the per-kind feature cache (negative
 // answers included), its tags, its listener set, availability and shade, the colour it is to
 // show and the move to a new place. The engine's tile view wraps one of these.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -61,14 +63,20 @@ public:
     ITileModel* StaticModel() override { return this; }
     Vec3 fieldPosition() const override { return position_; }
     Vec3 fieldScale() const override { return scale_; }
+    bool ReportsPlaceChanges() const override { return true; }
     void fieldPosition(Vec3 v) {
         position_ = v;
+        BumpPlaceEpoch();
         Changed();
     }
     void fieldScale(Vec3 v) {
         scale_ = v;
+        BumpPlaceEpoch();
         Changed();
     }
+    /// Changes whenever any tile model's place or size changes: caches of tile places (the
+    /// level structure's grid) compare it to know when to look again.
+    static std::uint64_t PlaceEpoch() { return placeEpoch_.load(std::memory_order_relaxed); }
     std::string ToString() const override;
 
     // ITile
@@ -81,6 +89,8 @@ public:
     void RemoveFeature(ITileFeature* feature) override;
     ITileFeatures& Features() override { return *this; }
     ITileFeatureListeners& Listeners() override;
+    /// Some listener of this tile has an end of turn or a softlock check.
+    bool HasTurnActions() const { return listeners_ && listeners_->HasTurnActions(); }
     std::vector<ITileModel*> Neighbours() override;
     std::vector<ITileModel*> Parents() override;
     std::vector<ITileModel*> Childs() override;
@@ -157,6 +167,8 @@ protected:
 
 private:
     void RefreshList();
+    static void BumpPlaceEpoch() { placeEpoch_.fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<std::uint64_t> placeEpoch_;
 
     ITileOwner* owner_;
     int ownerIndex_ = -1;

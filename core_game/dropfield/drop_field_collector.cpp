@@ -126,10 +126,11 @@ void DropFieldCollector::AddDropTile(Tile* tile) {
         Log::Error("DropFieldCollector", "AddDropTile without a tile");
         return;
     }
+    // Whether this is the field's last coloured tile: counting stops at the second one.
     int c = 0;
     if (_field)
         for (ITile* t : _field->Tiles())
-            if (t->activeSelf() && IsColored(*t->Model())) ++c;
+            if (t->activeSelf() && IsColored(*t->Model()) && ++c > 1) break;
     auto owned = std::make_unique<qb::DropTile>(this, _field, hooks_, rnd_);
     qb::DropTile* view = owned.get();
     view->RealTile(tile);

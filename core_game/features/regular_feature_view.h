@@ -58,6 +58,7 @@ public:
 
     void ListenersModified(ITileFeatureListener*, bool) override {}
     void ResolveSoftlock() override {}
+    bool HasTurnActions() const override { return false; }
     void OnAvailability(bool) override {}
     /// The tap effect and sound, then the shared algorithm.
     void ActivateAction(const ActivateReason* reason) override;

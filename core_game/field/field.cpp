@@ -1,6 +1,7 @@
 #include "core_game/field/field.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -242,6 +243,7 @@ void Field::GenerateLevel(int repetitionCount) {
     tileList_.clear();
     indexOf_.clear();
     siblingOrder_.clear();
+    turnTilesKnown_ = false;
     for (int i = 0; i < TileCount(); ++i) {
         tileList_.push_back(_tiles[i].get());
         indexOf_[_tiles[i].get()] = i;
@@ -312,16 +314,39 @@ void Field::MadeOneMove() {
     _bFirstMoveDone = true;
     _oneMoveNoCheckFail = false;
     if (_state == FieldState::Active) {
+        // Only tiles with a listener that acts at the end of a turn are asked; on the others
+        // every call would do nothing.
         std::vector<ITileEvents::Action> actions;
-        actions.reserve(tileList_.size());
-        for (ITile* t : tileList_) t->Events().PrepareEndTurnAction(actions);
+        const std::vector<int>& turn = TurnTiles();
+        actions.reserve(turn.size());
+        for (int i : turn) tileList_[i]->Events().PrepareEndTurnAction(actions);
         for (auto& a : actions)
             if (a) a();
-        for (ITile* t : tileList_) t->Events().CallResolveSoftlock();
+        // In list order; a check may give or take turn actions to tiles further on, so the
+        // list is asked again for the next tile after each one.
+        for (int last = -1;;) {
+            const std::vector<int>& now = TurnTiles();
+            auto next = std::upper_bound(now.begin(), now.end(), last);
+            if (next == now.end()) break;
+            last = *next;
+            tileList_[last]->Events().CallResolveSoftlock();
+        }
     }
     hooks_->Report("Field_MadeMove", std::to_string(moves_ + 1));
     ++moves_;
     hooks_->LevelInProgress(moves_);
+}
+
+const std::vector<int>& Field::TurnTiles() {
+    const unsigned version = TileFeatureListeners::TurnAudienceVersion();
+    if (!turnTilesKnown_ || version != turnTilesVersion_) {
+        turnTiles_.clear();
+        for (int i = 0; i < TileCount(); ++i)
+            if (_tiles[i]->HasTurnActions()) turnTiles_.push_back(i);
+        turnTilesVersion_ = version;
+        turnTilesKnown_ = true;
+    }
+    return turnTiles_;
 }
 
 void Field::SkipLevelFailed(const std::function<void()>& proc) {
@@ -502,11 +527,12 @@ void Field::CheckTilesIntersectNow() {
     const auto& g = structure_->graph();
     const int n = TileCount();
     const int words = g.WordsPerRow();
-    std::vector<graph::BitWord> active(static_cast<std::size_t>(words), 0);
+    std::vector<graph::BitWord>& active = availabilityActive_;
+    active.assign(static_cast<std::size_t>(words), 0);
     for (int i = 0; i < n; ++i)
         if (_tiles[i]->activeSelf()) active[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
     const auto& layers = structure_->layers();
-    for (int i = n - 1; i >= 0; --i) {
+    auto check = [&](int i) {
         Tile& t = *_tiles[i];
         bool available = t.activeSelf();
         if (available) {
@@ -519,7 +545,31 @@ void Field::CheckTilesIntersectNow() {
         }
         t.LayerOrder(-layers[i]);
         t.IsAvailable(available);
+    };
+    // A tile's answer changes only when the edges into it or its layer changed (the structure
+    // lists those) or a tile covering it came or went: the rest keep what the last pass gave.
+    std::vector<int>& dirty = availabilityDirty_;
+    const bool listed = structure_->TakeChanged(dirty) && availabilityStructure_ == structure_.get() &&
+                        availabilityLastActive_.size() == active.size();
+    if (listed) {
+        for (int w = 0; w < words; ++w) {
+            graph::BitWord flipped = active[w] ^ availabilityLastActive_[w];
+            while (flipped) {
+                const int i = w * graph::kBitsPerWord + std::countr_zero(flipped);
+                flipped &= flipped - 1;
+                dirty.push_back(i);
+                for (int covered : g.OutBits(i)) dirty.push_back(covered);
+            }
+        }
+        std::sort(dirty.begin(), dirty.end(), std::greater<int>());
+        dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+        for (int i : dirty)
+            if (i >= 0 && i < n) check(i);
+    } else {
+        for (int i = n - 1; i >= 0; --i) check(i);
     }
+    availabilityStructure_ = structure_.get();
+    availabilityLastActive_ = active;
 }
 
 bool Field::CheckLevelComplete() {
@@ -551,6 +601,7 @@ void Field::Collect(ITileModel* model) {
     Tile* tile = _tiles[index].get();
     collector_->AddDropTile(tile);
     auto observer = std::make_unique<TileEventObserver>();
+    observer->hearsTurns = false;  // it hears the tile's return from the tray only
     TileEventObserver* raw = observer.get();
     raw->OnDroppedFromCollector.Subscribe([this, tile, raw, index](ITileCollector*) {
         tile->Listeners().RemoveFeatureListener(raw);

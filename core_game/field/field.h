@@ -220,6 +220,9 @@ public:
 
     // Flow.
     void MadeOneMove();
+    /// The indices of the tiles with end-of-turn or softlock listeners, ascending; rebuilt
+    /// only when such listeners came or went somewhere.
+    const std::vector<int>& TurnTiles();
     /// The mascot drops a tile (see ICoreGameHooks::StartCatDropAnimation).
     bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
         return hooks_->StartCatDropAnimation(std::move(onCatDrop), tilePosition);
@@ -341,6 +344,14 @@ private:
     std::vector<ITile*> tileList_;
     std::unordered_map<const ITileModel*, int> indexOf_;
     std::vector<int> siblingOrder_;
+    std::vector<int> turnTiles_;
+    // What the last availability pass saw: the structure and which tiles were active.
+    const LevelStructureMutable* availabilityStructure_ = nullptr;
+    std::vector<graph::BitWord> availabilityLastActive_;
+    std::vector<graph::BitWord> availabilityActive_;
+    std::vector<int> availabilityDirty_;
+    unsigned turnTilesVersion_ = 0;
+    bool turnTilesKnown_ = false;
     std::string _levelsPackName;
     bool hasPackName_ = false;
     int _levelIndex = 0;

@@ -6,14 +6,15 @@
 #include <functional>
 #include <unordered_map>
 
+#include "board/tile/tile_model.h"
 #include "core/base/errors.h"
 
 namespace qb {
 
 // ---- Neighbours ----------------------------------------------------------------------------
 
-Neighbours::Neighbours(int count, Geometry geometry, CheckIndex checkIndex)
-    : geometry_(std::move(geometry)), checkIndex_(std::move(checkIndex)), assoc_(count) {}
+Neighbours::Neighbours(int count, Geometry geometry, CheckIndex checkIndex, Near near)
+    : geometry_(std::move(geometry)), checkIndex_(std::move(checkIndex)), near_(std::move(near)), assoc_(count) {}
 
 Neighbours::Neighbours(const std::vector<IntSet>& sets) : assoc_(sets.size()) { CopyFrom(sets); }
 
@@ -32,6 +33,27 @@ void Neighbours::CacheNeighboursFor(int a) {
     if (!checkIndex_(a)) return;
     const std::optional<TileGeometry> ga = geometry_(a);
     const int n = Count();
+    // Only the tiles near a and those in its set can change: for any other b, a is not in b's
+    // set either (the sets are kept symmetric), so both removals below would change nothing.
+    // Taken in index order, the candidates leave the sets as the pass over every tile does.
+    candidates_.clear();
+    if (near_ && (!ga || near_(a, candidates_))) {
+        setA.ForEach([&](int b) { candidates_.push_back(b); });
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        for (int b : candidates_) {
+            if (b == a || b < 0 || b >= n || !checkIndex_(b)) continue;
+            const std::optional<TileGeometry> gb = geometry_(b);
+            if (ga && gb && IsNeighbours(*ga, *gb)) {
+                setA.Add(b);
+                Entry(b).Add(a);
+            } else {
+                setA.Remove(b);
+                if (assoc_[b]) assoc_[b]->Remove(a);
+            }
+        }
+        return;
+    }
     for (int b = 0; b < n; ++b) {
         if (b == a || !checkIndex_(b)) continue;
         const std::optional<TileGeometry> gb = geometry_(b);
@@ -338,6 +360,8 @@ LevelStructureMutable::LevelStructureMutable(const std::vector<ITileBase*>& base
 void LevelStructureMutable::ConstructFromBaseTiles(const std::vector<ITileBase*>& bases) {
     const int n = static_cast<int>(bases.size());
     tiles_ = bases;
+    changedAll_ = true;
+    changed_.clear();
     removed_.assign(n, false);
     for (int i = 0; i < n; ++i) removed_[i] = bases[i] == nullptr;
     graph_ = CreateBaseGraph(bases, coverity_);
@@ -351,6 +375,12 @@ void LevelStructureMutable::ConstructFromBaseTiles(const std::vector<ITileBase*>
         if (bases[i]) fieldPosAndScale_[i] = PosAndScale(bases[i]->fieldPosition(), bases[i]->fieldScale());
     neighbours_.reset();
     features_.reset();
+    placeGrid_.Clear();
+    placeGridUsable_ = -1;
+    // The first tap then finds the tiles' places indexed and the layers sound from the root,
+    // so it updates just what it touches.
+    PreparePlaceGrid();
+    FinalizeGraphUpdate();
 }
 
 StructureGraph LevelStructureMutable::CreateGraph(const std::vector<ITile*>& tiles,
@@ -398,9 +428,35 @@ INeighbours& LevelStructureMutable::neighbours() {
     if (!neighbours_) {
         neighbours_ = std::make_unique<Neighbours>(
             static_cast<int>(removed_.size()), [this](int i) { return GeometryAt(i); },
-            [this](int i) { return i >= 0 && i < static_cast<int>(removed_.size()) && !removed_[i]; });
+            [this](int i) { return i >= 0 && i < static_cast<int>(removed_.size()) && !removed_[i]; },
+            [this](int i, std::vector<int>& out) { return AppendNear(i, out); });
     }
     return *neighbours_;
+}
+
+bool LevelStructureMutable::PreparePlaceGrid() {
+    if (placeGridUsable_ < 0) {
+        // Only a tile model tells when it moves; any other base (or stored places) is read anew.
+        placeGridUsable_ = !tiles_.empty() && tiles_.size() == removed_.size();
+        for (ITileBase* b : tiles_)
+            if (b && !b->ReportsPlaceChanges()) placeGridUsable_ = 0;
+    }
+    if (!placeGridUsable_) return false;
+    const std::uint64_t epoch = TileModel::PlaceEpoch();
+    if (!placeGrid_.IsBuilt() || epoch != placeGridEpoch_) {
+        std::vector<std::optional<TileGeometry>> places(tiles_.size());
+        for (std::size_t k = 0; k < tiles_.size(); ++k)
+            if (tiles_[k]) places[k] = GeometryOf(*tiles_[k]);
+        placeGrid_.Update(places);
+        placeGridEpoch_ = epoch;
+    }
+    return true;
+}
+
+bool LevelStructureMutable::AppendNear(int i, std::vector<int>& out) {
+    if (!PreparePlaceGrid()) return false;
+    const std::optional<TileGeometry> self = GeometryAt(i);
+    return self && placeGrid_.AppendNear(*self, out);
 }
 
 void LevelStructureMutable::neighbours(const std::vector<IntSet>& sets) {
@@ -409,6 +465,8 @@ void LevelStructureMutable::neighbours(const std::vector<IntSet>& sets) {
 
 void LevelStructureMutable::tiles(std::vector<ITileBase*> value) {
     tiles_ = std::move(value);
+    placeGrid_.Clear();
+    placeGridUsable_ = -1;
     if (neighbours_ && !neighbours_->IsFrozen()) neighbours_.reset();
 }
 
@@ -434,6 +492,8 @@ void LevelStructureMutable::FinalizeGraphUpdate() {
         return;
     }
     uncoveredSinceFinalize_.clear();
+    changedAll_ = true;
+    changed_.clear();
     const int n = RootIdx();
     auto apply = [&](int v, int layer) {
         if (v < n) layers_[v] = removed_[v] ? -1 : layer;
@@ -475,6 +535,7 @@ bool LevelStructureMutable::UpdateLayersBelow(const std::vector<int>& tops) {
             else layer = std::max(layer, layers_[src] + 1);
         }
         if (layer < 0) return false;  // unreachable from the root
+        if (layers_[v] != layer) MarkChanged(v);
         layers_[v] = layer;
     }
     return true;
@@ -501,6 +562,8 @@ void LevelStructureMutable::RemoveFromGraph(int index) {
     std::vector<int> sources(inBits.begin(), inBits.end());
     std::vector<int> targets(outBits.begin(), outBits.end());
     graph_.ClearEdges(index);
+    MarkChanged(index);
+    for (int t : targets) MarkChanged(t);
     layers_[index] = -1;
     uncoveredSinceFinalize_.insert(uncoveredSinceFinalize_.end(), targets.begin(), targets.end());
     for (int s : sources) ConnectNodesOnGraph(s, targets);
@@ -528,9 +591,13 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& t
             }
         if (onlyRoot) graph_.RemoveEdge(n, t);
         graph_.AddEdge(s, t);
+        MarkChanged(t);
     }
     for (int t : rest)
-        if (graph_.IsInEdgesEmpty(t)) graph_.AddEdge(n, t);
+        if (graph_.IsInEdgesEmpty(t)) {
+            graph_.AddEdge(n, t);
+            MarkChanged(t);
+        }
 }
 
 void LevelStructureMutable::AddToGraph(int index, const std::vector<int>& below, const std::vector<int>& above) {
@@ -548,6 +615,7 @@ void LevelStructureMutable::AddToGraph(int index, const std::vector<int>& below,
         graph_.AddEdge(n, index);
         layers_[index] = 0;
     }
+    MarkChanged(index);
     removed_[index] = false;
     if (neighbours_) neighbours_->Discard(index);
 }
@@ -567,12 +635,36 @@ void LevelStructureMutable::AddToGraph(int index) {
     std::vector<int> below;
     const std::optional<TileGeometry> self = index >= 0 && index < n ? GeometryAt(index) : std::nullopt;
     if (self) {
-        for (int j = 0; j < n; ++j) {
+        // The grid's candidates hold every tile that can overlap this one; in index order they
+        // give the same list as a pass over every tile.
+        thread_local std::vector<int> near;
+        near.clear();
+        const bool fromGrid = AppendNear(index, near);
+        if (fromGrid) {
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+        }
+        auto consider = [&](int j) {
             auto g = GeometryAt(j);
             if (g && CoverityWith(*self, *g) != ITileBase::Coverity::None) below.push_back(j);
+        };
+        if (fromGrid) {
+            for (int j : near)
+                if (j >= 0 && j < n) consider(j);
+        } else {
+            for (int j = 0; j < n; ++j) consider(j);
         }
     }
     AddToGraph(index, below, {});
+}
+
+bool LevelStructureMutable::TakeChanged(std::vector<int>& out) {
+    out.clear();
+    const bool listed = !changedAll_;
+    if (listed) out.swap(changed_);
+    changed_.clear();
+    changedAll_ = false;
+    return listed;
 }
 
 std::vector<bool> ComputeAvailability(const IReadOnlyLevelStructure& structure) {

@@ -2,6 +2,7 @@
 // The level structure: which tile lies on which, each tile's depth below the top, whether it is
 // still on the field, how much it is hidden and which tiles stand beside it. Built once from the
 // spawned tiles, edited between BeginUpdate and EndUpdate as tiles leave and come back.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "levels/structure/coverage.h"
 #include "levels/structure/graph_extensions.h"
 #include "levels/structure/level_structure_data.h"
+#include "levels/structure/place_grid.h"
 
 namespace qb {
 
@@ -21,9 +23,12 @@ class Neighbours final : public INeighbours {
 public:
     using Geometry = std::function<std::optional<TileGeometry>(int)>;
     using CheckIndex = std::function<bool(int)>;
+    /// Appends the tiles that may stand near tile i (every side neighbour among them); false
+    /// when it can't tell, and every tile is looked at.
+    using Near = std::function<bool(int, std::vector<int>&)>;
 
     /// A live object over count tiles: geometry(i) gives a tile's place (none when absent).
-    Neighbours(int count, Geometry geometry, CheckIndex checkIndex);
+    Neighbours(int count, Geometry geometry, CheckIndex checkIndex, Near near = nullptr);
     /// A frozen copy of the given sets; it never refreshes.
     explicit Neighbours(const std::vector<IntSet>& sets);
 
@@ -47,7 +52,9 @@ private:
 
     Geometry geometry_;
     CheckIndex checkIndex_;
+    Near near_;
     std::vector<std::optional<IntSet>> assoc_;
+    std::vector<int> candidates_;
 };
 
 /// The covering graph of a list of bases, bottom to top (null entries are absent tiles).
@@ -102,9 +109,9 @@ public:
     int TryIdx() const override { return static_cast<int>(removed_.size()) + 1; }
 
     /// Writable tables (the spawner overrides coverity; the bot updates it).
-    StructureGraph& mutableGraph() { return layersNeedFullPass_ = true, graph_; }
-    std::vector<bool>& mutableRemoved() { return layersNeedFullPass_ = true, removed_; }
-    std::vector<int>& mutableLayers() { return layersNeedFullPass_ = true, layers_; }
+    StructureGraph& mutableGraph() { return layersNeedFullPass_ = changedAll_ = true, graph_; }
+    std::vector<bool>& mutableRemoved() { return layersNeedFullPass_ = changedAll_ = true, removed_; }
+    std::vector<int>& mutableLayers() { return layersNeedFullPass_ = changedAll_ = true, layers_; }
     std::vector<PosAndScale>& mutableFieldPosAndScale() { return fieldPosAndScale_; }
     std::vector<ITileBase::Coverity>& mutableCoverity() { return coverity_; }
     void features(std::optional<std::vector<FeatureList>> value) { features_ = std::move(value); }
@@ -130,6 +137,12 @@ public:
     void AddToGraph(int index);
     void AddToGraph(const ITileBase* tile) { AddToGraph(IndexOf(tile)); }
 
+    /// Moves into out (cleared first) the tiles whose covering edges into them or whose layer
+    /// changed since the last call, and forgets them; false when any tile may have (a new or
+    /// rebuilt structure, a writable table handed out, a pass over every layer), so the caller
+    /// looks at every tile.
+    bool TakeChanged(std::vector<int>& out);
+
     /// The tile's place: its base when known, else the stored position and scale.
     std::optional<TileGeometry> GeometryAt(int i) const;
     int IndexOf(const ITileBase* tile) const;
@@ -140,6 +153,11 @@ private:
     void FinalizeGraphUpdate();
     bool UpdateLayersBelow(const std::vector<int>& tops);
     ITileBase::Coverity CoverityBetween(int a, int b) const;
+    /// The place grid's candidates near tile i (see Neighbours::Near); false when the tiles'
+    /// places can't be followed (bases other than tile models, stored places).
+    bool AppendNear(int i, std::vector<int>& out);
+    /// Builds the place grid when it is missing or stale; false when it can't be used.
+    bool PreparePlaceGrid();
 
     std::vector<ITileBase*> tiles_;
     StructureGraph graph_;
@@ -148,12 +166,28 @@ private:
     std::vector<PosAndScale> fieldPosAndScale_;
     std::vector<ITileBase::Coverity> coverity_;
     std::unique_ptr<Neighbours> neighbours_;
+    // The tiles' places by cell, valid while no tile model moved (TileModel::PlaceEpoch).
+    TilePlaceGrid placeGrid_;
+    std::uint64_t placeGridEpoch_ = 0;
+    int placeGridUsable_ = -1;  // -1 unknown, 0 no, 1 yes: every base is a tile model
     std::optional<std::vector<FeatureList>> features_;
     StateLockers lockers_;
     // What the tiles removed since the last finalising covered: only they and what lies below
     // them can change layer, so a hold that only removed tiles redoes just those.
     std::vector<int> uncoveredSinceFinalize_;
     bool layersNeedFullPass_ = true;
+    // What TakeChanged hands out: tiles with new in-edges or a new layer, or all of them.
+    void MarkChanged(int v) {
+        if (changedAll_) return;
+        if (changed_.size() > removed_.size()) {
+            changedAll_ = true;
+            changed_.clear();
+            return;
+        }
+        changed_.push_back(v);
+    }
+    std::vector<int> changed_;
+    bool changedAll_ = true;
 };
 
 /// A read-only view that forwards every member to its source.

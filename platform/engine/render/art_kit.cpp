@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "platform/engine/render/surface_ops.h"
 
@@ -19,11 +22,22 @@ std::map<std::string, SpritePtr>& Cache() {
 }
 
 std::string Key(const char* kind, std::initializer_list<float> values) {
+    // Printing the floats costs thousands of instructions and the same few keys come back all
+    // the time (every new tile view asks for the tile back): the text is kept per exact value.
+    std::string raw = kind;
+    raw += '\0';
+    for (float v : values) {
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        raw.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+    }
+    static auto* printed = new std::unordered_map<std::string, std::string>();
+    if (auto it = printed->find(raw); it != printed->end()) return it->second;
     std::string k = kind;
     for (float v : values) {
         k += ':';
         k += std::to_string(v);
     }
+    printed->emplace(std::move(raw), k);
     return k;
 }
 
