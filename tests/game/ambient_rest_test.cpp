@@ -1,8 +1,8 @@
 // Ambient loops rest when the player leaves the game alone: on the core screen the mascot's
-// breathing, the extra slot's mark and the tiles' picture motion hold still; on the map (the
-// play button's shine, the flags, the objects' wobble, and the opening dialogue's speaker and
-// tap mark when nobody reads it) nothing is drawn for ten seconds once they have finished their
-// cycle; a press wakes them at once.
+// breathing, the extra slot's mark, the tiles' picture motion and the shop sign's wiggle hold
+// still; on the map (the play button's shine, the flags, the objects' wobble, and the opening
+// dialogue's speaker and tap mark when nobody reads it) nothing is drawn for ten seconds once
+// they have finished their cycle; a press wakes them at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,12 +31,12 @@ protected:
     AmbientRestTest() : GameDataTest("qb_rest") {}
 
     /// Leaves `run` alone until its ambient loops rest (8 s and the cycle they were in), then
-    /// answers how many frames it draws over the next ten seconds.
-    static std::int64_t DrawnWhileLeftAlone(GameRun& run) {
+    /// answers how many frames it draws over the next `seconds`.
+    static std::int64_t DrawnWhileLeftAlone(GameRun& run, int seconds = 10) {
         engine::Engine& e = run.engine.engine();
         LeaveAlone(run);
         const std::int64_t before = e.drawnFrames();
-        run.engine.Step(10 * kFps);
+        run.engine.Step(seconds * kFps);
         return e.drawnFrames() - before;
     }
     /// Steps without input past the rest time until the screen has been quiet half a second.
@@ -79,7 +79,8 @@ TEST_F(AmbientRestTest, TheCoreScreenRestsWhenLeftAloneAndAPressWakesTheMascotAn
         ASSERT_NE(skeleton, nullptr);
         EXPECT_TRUE(skeleton->ambient);
 
-        EXPECT_EQ(DrawnWhileLeftAlone(run), 0) << "no tile's picture moves while the loops rest";
+        // Longer than the mini shop sign's wiggle comes round (20 s).
+        EXPECT_EQ(DrawnWhileLeftAlone(run, 25), 0) << "no tile's picture nor the shop sign moves while the loops rest";
         EXPECT_TRUE(skeleton->resting());
         EXPECT_EQ(tween::Tweens::MovingCount(), 0) << "the extra slot's mark rests too";
 
