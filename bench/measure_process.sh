@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Figures of the whole program that a benchmark binary can't give, printed one per line:
 #   idle_cpu_percent      CPU of the game idling in a window, % of one core, on the core screen
-#                         (level LEVEL: the mascot breathes, the extra slot's mark pulses) and
-#                         on the map of a returning player (nothing moves on its own); under
-#                         Xvfb when it is installed, skipped without a display
+#                         (level LEVEL) and on the map of a returning player (the opening
+#                         dialogue left unread), measured from SETTLE_SECONDS after the start,
+#                         once the ambient loops have rested (8 s without input, then the
+#                         cycle under way); under Xvfb when it is installed, skipped without a
+#                         display
 #   headless_idle_percent CPU of a headless run without --frames (paced to real time)
 #   frames1_wall_ms       wall time of `--headless --frames 1` on a fresh data folder (median)
 #   frames1_cpu_ms        CPU time (user + system) of that run (median; steadier on a busy machine)
 #   frames1_fsyncs        fsync/fdatasync calls in that run, and the milliseconds they took
 #
 #   bench/measure_process.sh [path/to/quillbay]     (default: build/release/main/quillbay)
-#   IDLE_SECONDS=10 RUNS=15 LEVEL=12 bench/measure_process.sh
+#   IDLE_SECONDS=10 RUNS=15 LEVEL=12 SETTLE_SECONDS=16 bench/measure_process.sh
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,6 +20,7 @@ game="${1:-$root/build/release/main/quillbay}"
 idle_seconds="${IDLE_SECONDS:-10}"
 runs="${RUNS:-15}"
 level="${LEVEL:-12}"
+settle_seconds="${SETTLE_SECONDS:-16}"
 [[ -x "$game" ]] || { echo "no game binary at $game (make build-release)" >&2; exit 1; }
 
 work="$(mktemp -d /tmp/qb-measure-XXXXXX)"
@@ -49,7 +52,7 @@ idle_cpu() {
     fi
     "$game" --data-dir "$data" "${args[@]}" "$@" >"$data/out.txt" 2>&1 &
     game_pid=$!
-    sleep 6  # start-up, the level's appearance, the first shakes
+    sleep "$settle_seconds"  # start-up, the level's appearance, the loops coming to rest
     if ! kill -0 "$game_pid" 2>/dev/null; then
         echo "the game ended early:" >&2
         tail -5 "$data/out.txt" >&2
@@ -75,8 +78,8 @@ if command -v Xvfb >/dev/null; then
     sleep 1
 fi
 if [[ -n "$display" ]]; then
-    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu core) (core screen, level $level, ${idle_seconds} s, display $display)"
-    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu map) (map screen, ${idle_seconds} s, display $display)"
+    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu core) (core screen, level $level, ${idle_seconds} s from ${settle_seconds} s, display $display)"
+    echo "idle_cpu_percent $(DISPLAY="$display" SDL_VIDEODRIVER=x11 idle_cpu map) (map screen, ${idle_seconds} s from ${settle_seconds} s, display $display)"
 else
     echo "idle_cpu_percent skipped (no display and no Xvfb)"
 fi

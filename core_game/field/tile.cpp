@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
 
 namespace qb {
 namespace {
@@ -195,8 +196,13 @@ void Tile::PictureIdle(float dt) {
         case PicAnim::Disabled:
             return;
         case PicAnim::Special: {
-            _specialAnimTimer += dt * specialRate_;
-            const float a = std::max(std::sin(0.125f * kPi * _specialAnimTimer), 0.f);
+            // Ambient: left alone, the motion settles into its still pose within a second and
+            // waits there (its slow swell can take minutes to end); it comes back as smoothly.
+            const bool resting = tween::Tweens::AmbientResting();
+            _specialAwake = std::clamp(_specialAwake + (resting ? -dt : dt), 0.f, 1.f);
+            if (!resting || _specialAwake > 0.f) _specialAnimTimer += dt * specialRate_;
+            const float awake = _specialAwake * _specialAwake * (3.f - 2.f * _specialAwake);
+            const float a = awake * std::max(std::sin(0.125f * kPi * _specialAnimTimer), 0.f);
             const float theta = 3.f * kPi * _specialAnimTimer;
             const float c = std::fabs(a * std::sin(theta));
             pose_.picScaleY *= 1.f + 0.05f * c;
@@ -207,6 +213,8 @@ void Tile::PictureIdle(float dt) {
         default:
             break;
     }
+    // Ambient too: one under way plays out, the next waits until the player is back.
+    if (_picAnimTimer < 0.f && tween::Tweens::AmbientResting()) return;
     _picAnimTimer += 1.2f * dt;
     if (_picAnimTimer < 0.f) return;
     if (_picAnimType == PicAnim::Random) _picAnimType = (rnd_ && rnd_->Bool(0.5f)) ? PicAnim::True : PicAnim::False;

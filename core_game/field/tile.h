@@ -134,6 +134,7 @@ private:
     float _picAnimTimer = -50.f;
     PicAnim _picAnimType = PicAnim::Random;
     float _specialAnimTimer = 0.f;
+    float _specialAwake = 1.f;  ///< the special motion's strength, down to 0 while ambient loops rest
     float specialRate_ = 1.f;
 };
 

@@ -256,6 +256,8 @@ void UIDialogueWindowController::PlayEmotionLoop(GameObject* figure, const std::
                                           1.f, m.seconds);
     _loopTween->SetEase(m.ease);
     _loopTween->SetLoops(-1, tween::LoopType::Yoyo);
+    // Ambient: left alone, the figure ends its move at its rest pose and waits.
+    _loopTween->SetAmbient();
     _loopTween->SetTarget(this);
 }
 
@@ -311,6 +313,8 @@ void UIDialogueWindowController::Complete(int serial) {
     Group(skip)->alpha(0.f);
     _skipTween = Fade(skip, 1.f, 0.5f);
     _skipTween->SetLoops(-1, tween::LoopType::Yoyo);
+    // Ambient too, resting shown: the mark still says a tap goes on.
+    _skipTween->SetAmbient(true, true);
     _skipTween->SetTarget(this);
 }
 

@@ -16,6 +16,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
@@ -186,7 +187,8 @@ void MiniShop::Update() {
         const float k = t >= 1.f ? 1.f : 1.f + 0.2f * std::pow(2.f, -10.f * t) * std::sin((t - 0.1f) * 2.f * pi / 0.4f);
         transform()->localScale({_scale.x * k, _scale.y * k, _scale.z * k});
         transform()->localPosition(_pos);
-        _timerRot += dt;
+        // The wiggle every 20 s is ambient: one under way ends, the next waits for the player.
+        if (!engine::AmbientResting() || (_timerRot > 0.f && _timerRot < 1.f)) _timerRot += dt;
         const float angle = _timerRot > 0.f && _timerRot < 1.f ? std::sin(_timerRot * pi) * std::sin(7.f * _timerRot * pi) : 0.f;
         transform()->localRotation(_rot * Quaternion::AngleAxis(angle, {0.f, 0.f, 1.f}));
         if (_timerRot > 20.f) _timerRot = 0.f;

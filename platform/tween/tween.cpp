@@ -41,8 +41,9 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     loopType_ = type;
     return *this;
 }
-Tween& Tween::SetAmbient(bool ambient) {
+Tween& Tween::SetAmbient(bool ambient, bool yoyoRestsAtEnd) {
     ambient_ = ambient;
+    yoyoRestsAtEnd_ = yoyoRestsAtEnd;
     return *this;
 }
 
@@ -158,8 +159,8 @@ void Tween::Step(float scaledDelta, float unscaledDelta) {
     const int loopsBefore = CompletedLoops();
     GotoPosition(position_ + dt, true);
     // A resting ambient loop stops where the loop it was in ends: its rest value.
-    // (A yoyo rests back at its start, after an even number of loops.)
-    const bool atRest = loopType_ != LoopType::Yoyo || CompletedLoops() % 2 == 0;
+    // (A yoyo rests back at its start, after an even number of loops, or at its far end.)
+    const bool atRest = loopType_ != LoopType::Yoyo || CompletedLoops() % 2 == (yoyoRestsAtEnd_ ? 1 : 0);
     if (ambient_ && Tweens::AmbientResting() && !killed_ && !complete_ && duration_ > 0.f && CompletedLoops() > loopsBefore && atRest) {
         GotoPosition(static_cast<float>(CompletedLoops()) * duration_, false);
         resting_ = true;

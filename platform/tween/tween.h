@@ -34,8 +34,9 @@ public:
     Tween& SetId(std::string id);
     Tween& SetAutoKill(bool autoKill);
     /// An ambient loop (a pulse, a sway): while Tweens::AmbientResting() it ends its current
-    /// loop and holds there, at its rest value, until the player comes back.
-    Tween& SetAmbient(bool ambient = true);
+    /// loop and holds there, at its rest value, until the player comes back. A yoyo rests at
+    /// its start, or with `yoyoRestsAtEnd` at its far end (a mark that should stay visible).
+    Tween& SetAmbient(bool ambient = true, bool yoyoRestsAtEnd = false);
     Tween& OnStart(Callback callback);
     Tween& OnUpdate(Callback callback);
     Tween& OnStepComplete(Callback callback);
@@ -113,6 +114,7 @@ private:
     bool killed_ = false;
     bool nested_ = false;
     bool ambient_ = false;
+    bool yoyoRestsAtEnd_ = false;
     bool resting_ = false;
     float position_ = 0.f;
     Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;

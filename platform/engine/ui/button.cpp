@@ -1,5 +1,6 @@
 #include "platform/engine/ui/button.h"
 
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/ui/canvas.h"
 
 namespace qb::engine {
@@ -23,7 +24,13 @@ void Selectable::OnDisable() {
     if (Graphic* g = target_.get(); g && transition_ == Transition::ColorTint) g->CrossFadeColor(Color::white(), 0.f, true, true);
 }
 
-void Selectable::Update() { ApplyTint(); }
+void Selectable::Update() {
+    // The tint follows the state and the canvas groups above, which change only in frames that
+    // mark a change: a quiet frame keeps the tint it has.
+    if (FrameChanges::stamp() == tintedStamp_) return;
+    ApplyTint();
+    tintedStamp_ = FrameChanges::stamp();
+}
 
 void Selectable::ApplyTint() {
     Graphic* g = target_.get();

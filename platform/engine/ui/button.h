@@ -1,6 +1,8 @@
 #pragma once
 // Selectable widgets: interactable (with the canvas groups above), a target graphic tinted by
 // state (normal, highlighted, pressed, disabled), and Button with its click event.
+#include <cstdint>
+
 #include "platform/engine/render/color.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
@@ -32,11 +34,11 @@ public:
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_ && IsInteractable(); }
     Graphic* targetGraphic() const { return target_.get(); }
-    void targetGraphic(Graphic* g) { target_ = g; }
+    void targetGraphic(Graphic* g) { target_ = g, tintedStamp_ = 0; }
     Transition transition() const { return transition_; }
-    void transition(Transition t) { transition_ = t; }
+    void transition(Transition t) { transition_ = t, tintedStamp_ = 0; }
     const ColorBlock& colors() const { return colors_; }
-    void colors(const ColorBlock& c) { colors_ = c; }
+    void colors(const ColorBlock& c) { colors_ = c, tintedStamp_ = 0; }
 
     void Awake() override;
     void OnEnable() override;
@@ -56,6 +58,7 @@ protected:
     Handle<Graphic> target_;
     Transition transition_ = Transition::ColorTint;
     ColorBlock colors_;
+    std::uint64_t tintedStamp_ = 0;  ///< FrameChanges when the tint was last worked out
 };
 
 class Button : public Selectable, public IPointerClickHandler {

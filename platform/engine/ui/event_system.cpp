@@ -4,6 +4,7 @@
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/input.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/canvas.h"
@@ -112,11 +113,18 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 
 void EventSystem::Update() {
     if (current() != this) return;
+    // A frame in which nothing changed since the last one processed here (no input, transform,
+    // text or object; see FrameChanges) and no pointer is down would lay out the same canvases
+    // and find the same objects under the pointer: an idle window skips both.
+    const Vector2 screen = Camera::ScreenSize();
+    if (FrameChanges::stamp() == processedStamp_ && screen == processedScreen_ && Input::Current().touches().empty()) return;
     // Pointers are tested against this frame's layout, which drawing has not made yet.
     Canvas::ForceUpdateCanvases();
     StandaloneInputModule* module = gameObject()->GetComponent<StandaloneInputModule>();
     if (module && !module->enabled()) module = nullptr;
     (module ? *module : fallback_).Process();
+    processedStamp_ = FrameChanges::stamp();
+    processedScreen_ = screen;
 }
 
 // ---------------------------------------------------------------------------------------------

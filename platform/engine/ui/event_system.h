@@ -3,6 +3,7 @@
 // dispatch of pointer down, up, click, enter, exit, drag and scroll to the handler components of
 // the hit object or its nearest ancestor that has one. One EventSystem per scene; its input
 // module (StandaloneInputModule) reads the engine's Input each frame.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -201,6 +202,8 @@ private:
     Handle<GameObject> selected_;
     std::map<int, Handle<GameObject>> hover_;
     StandaloneInputModule fallback_;
+    std::uint64_t processedStamp_ = 0;  ///< FrameChanges at the end of the last processing
+    Vector2 processedScreen_;
 };
 
 }  // namespace qb::engine

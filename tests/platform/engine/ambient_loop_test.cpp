@@ -20,10 +20,12 @@ TEST(AmbientLoopTest, AmbientLoopsEndTheirLoopHoldTheirRestValueAndGoOnAtInput) 
         bool ambient;
         tween::LoopType type;
         bool rests;
+        bool atEnd = false;  ///< a yoyo told to rest at its far end
     };
     const Case cases[] = {
         {"an ambient pulse", true, tween::LoopType::Restart, true},
         {"an ambient yoyo", true, tween::LoopType::Yoyo, true},
+        {"an ambient yoyo resting at its far end", true, tween::LoopType::Yoyo, true, true},
         {"a gameplay loop", false, tween::LoopType::Restart, false},
     };
     for (const Case& c : cases) {
@@ -31,7 +33,7 @@ TEST(AmbientLoopTest, AmbientLoopsEndTheirLoopHoldTheirRestValueAndGoOnAtInput) 
         HeadlessFixture fx;
         float value = 0.f;
         auto t = tween::Tweens::To<float>([&value] { return value; }, [&value](const float& v) { value = v; }, 1.f, 0.7f);
-        t->SetEase(tween::Ease::Linear).SetLoops(-1, c.type).SetAmbient(c.ambient);
+        t->SetEase(tween::Ease::Linear).SetLoops(-1, c.type).SetAmbient(c.ambient, c.atEnd);
         fx.Step(8 * kFps);
         ASSERT_TRUE(fx.engine().ambientResting());
         fx.Step(2 * kFps);  // the loop under way ends (a yoyo: back at its start)
@@ -39,7 +41,7 @@ TEST(AmbientLoopTest, AmbientLoopsEndTheirLoopHoldTheirRestValueAndGoOnAtInput) 
         fx.Step(30);
         if (c.rests) {
             EXPECT_TRUE(t->resting());
-            EXPECT_NEAR(held, 0.f, 1e-4f) << "rests at its start";
+            EXPECT_NEAR(held, c.atEnd ? 1.f : 0.f, 1e-4f) << "rests at its start, or its far end";
             EXPECT_EQ(value, held);
             EXPECT_EQ(tween::Tweens::MovingCount(), 0);
         } else {
@@ -50,7 +52,7 @@ TEST(AmbientLoopTest, AmbientLoopsEndTheirLoopHoldTheirRestValueAndGoOnAtInput) 
         fx.Step(10);
         EXPECT_FALSE(fx.engine().ambientResting());
         EXPECT_FALSE(t->resting());
-        EXPECT_GT(value, 0.f) << "it goes on";
+        EXPECT_NE(value, held) << "it goes on";
         tween::Tweens::KillAll();
     }
 }

@@ -2,6 +2,9 @@
 // pointer events they drive: press tint, click, drag into a scroll view.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -155,6 +158,82 @@ TEST_F(UiInputTest, AnObjectDestroyedUnderAPressedPointerIsForgotten) {
     Frame([&](Input& in) { in.FeedMouseButton(0, false, kCentre); });
     Frame([&](Input& in) { in.FeedMouseMove({5.f, 5.f}); });
     EXPECT_EQ(clicks, 0);
+}
+
+// Quiet frames keep a button's tint as it was worked out; a canvas group above that stops or
+// lets through interaction still changes it on the next frame.
+TEST_F(UiInputTest, AButtonsTintFollowsACanvasGroupAboveAfterQuietFrames) {
+    Image* img = Box("button", canvas->transform(), {200.f, 100.f});
+    img->gameObject()->AddComponent<Button>();
+    auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+    fx.Step(5);
+    EXPECT_FLOAT_EQ(img->canvasTint().a, 1.f);
+    group->interactable(false);
+    fx.Step(1);
+    EXPECT_LT(img->canvasTint().a, 0.6f) << "the disabled tint";
+    fx.Step(5);
+    group->interactable(true);
+    fx.Step(1);
+    EXPECT_FLOAT_EQ(img->canvasTint().a, 1.f);
+}
+
+/// Counts the pointer entering and leaving it.
+class HoverCounter : public Behaviour, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    void OnPointerEnter(PointerEventData&) override { ++enters; }
+    void OnPointerExit(PointerEventData&) override { ++exits; }
+    std::string TypeName() const override { return "HoverCounter"; }
+    int enters = 0, exits = 0;
+};
+
+// Frames in which nothing changed skip the layout and the hover test; whatever changes under a
+// mouse resting over the screen is still found on the next frame.
+TEST_F(UiInputTest, WhatComesUnderARestingMouseAfterQuietFramesIsEntered) {
+    struct Case {
+        const char* what;
+        std::function<void(Image* box, HorizontalLayoutGroup* row)> change;
+    };
+    const Case cases[] = {
+        {"moved under it", [](Image* box, HorizontalLayoutGroup*) { box->rectTransform()->anchoredPosition({0.f, 0.f}); }},
+        {"shown", [](Image* box, HorizontalLayoutGroup*) {
+             box->gameObject()->SetActive(false);
+             box->rectTransform()->anchoredPosition({0.f, 0.f});
+             box->gameObject()->SetActive(true);
+         }},
+        {"laid out there by its group", [](Image*, HorizontalLayoutGroup* row) { row->spacing(0.f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* rowGo = GameObject::Create("row", canvas->transform());
+        rowGo->AddComponent<RectTransform>()->sizeDelta({400.f, 100.f});
+        auto* row = rowGo->AddComponent<HorizontalLayoutGroup>();
+        row->spacing(200.f);
+        row->childAlignment(TextAnchor::MiddleCenter);
+        row->childControlWidth(false);
+        row->childControlHeight(false);
+        row->childForceExpandWidth(false);
+        row->childForceExpandHeight(false);
+        Box("left", rowGo->transform(), {50.f, 50.f})->raycastTarget(false);
+        Image* box = Box("box", rowGo->transform(), {100.f, 50.f});
+        // The group puts "box" right of the centre (25..125; with no spacing -25..75); a loose
+        // box starts off it too.
+        if (std::string(c.what) != "laid out there by its group") {
+            box->transform()->SetParent(canvas->transform(), false);
+            box->rectTransform()->anchoredPosition({150.f, 0.f});
+        }
+        auto* hover = box->gameObject()->AddComponent<HoverCounter>();
+        Frame([&](Input& in) { in.FeedMouseMove(kCentre); });
+        for (int i = 0; i < 5; ++i) Frame();
+        ASSERT_EQ(HitNames(kCentre).size(), 0u) << "nothing under the mouse yet";
+        EXPECT_EQ(hover->enters, 0);
+
+        c.change(box, row);
+        Frame();
+        EXPECT_EQ(hover->enters, 1);
+        Object::DestroyImmediate(box->gameObject());
+        Object::DestroyImmediate(rowGo);
+        Frame();
+    }
 }
 
 TEST_F(UiInputTest, DraggingAScrollViewMovesItsContentAndTakesTheClick) {
