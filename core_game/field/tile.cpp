@@ -94,12 +94,16 @@ bool Tile::StepAtRest(float dt) {
         p.picScaleY != 1.f || p.picRotation != 0.f)
         return false;
     // The picture's idle motion (free tiles only): a special one always moves; the others wait
-    // on their timer, which must run every frame.
+    // on their timer, which must run every frame, and stands still while ambient loops rest
+    // (as PictureIdle does).
     idleWaiting_ = false;
     if (_picAnimType != PicAnim::Disabled && IsAvailable()) {
-        const float next = _picAnimTimer + 1.2f * dt;
-        if (_picAnimType == PicAnim::Special || next >= 0.f) return false;
-        _picAnimTimer = next;
+        if (_picAnimType == PicAnim::Special) return false;
+        if (!tween::Tweens::AmbientResting()) {
+            const float next = _picAnimTimer + 1.2f * dt;
+            if (next >= 0.f) return false;
+            _picAnimTimer = next;
+        }
         idleWaiting_ = true;
     }
     _timerStart += dt * _emersionSpeed;
