@@ -15,6 +15,13 @@
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/tween/tween.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QB_BENCH_CALLGRIND 1
+#else
+#define QB_BENCH_CALLGRIND 0
+#endif
+
 namespace qb {
 namespace {
 
@@ -106,8 +113,18 @@ struct QuietLog {
 const QuietLog kQuiet;
 
 // The measured frame on its own, so a profiler can collect it alone
-// (`valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'`).
-[[gnu::noinline]] void MeasuredFrame(engine::HeadlessFixture& fx) { fx.Step(); }
+// (`valgrind --tool=callgrind --collect-atstart=no`: the frame switches collection on and off
+// itself; a toggle on the function's name lost track of its exit and kept collecting).
+[[gnu::noinline]] void MeasuredFrame(engine::HeadlessFixture& fx) {
+#if QB_BENCH_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    fx.Step();
+#if QB_BENCH_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    benchmark::ClobberMemory();
+}
 
 // A level in play, nothing touched this frame: three tiles in the tray, the board at rest,
 // the mascot idling.

@@ -89,6 +89,9 @@ public:
         Changed();
     }
     void TapUpTile() override {
+        // Every tap releases every tile: one already released has nothing to tell, and telling
+        // would wake the whole board and send every view through its sync.
+        if (_tapReactDir < 0.f) return;
         _tapReactDir = -1.f;
         Changed();
     }
