@@ -44,7 +44,7 @@ struct ScreenSpec {
 /// the factory made no controller).
 using ScreenFactory = std::function<IUIScreenController*(const ScreenSpec& spec, engine::Transform* parent)>;
 /// Adds behaviours to a screen its factory has just built (an opener the screen's own library
-/// does not know, say); it looks at the spec's id and leaves other screens alone.
+/// does not know, say); it looks at the screen's `ScreenSpec` id and leaves other screens alone.
 using ScreenDecorator = std::function<void(const ScreenSpec& spec, IUIScreenController& screen)>;
 
 class ScreenFactoryRegistry {
