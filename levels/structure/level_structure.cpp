@@ -33,29 +33,9 @@ void Neighbours::CacheNeighboursFor(int a) {
     if (!checkIndex_(a)) return;
     const std::optional<TileGeometry> ga = geometry_(a);
     const int n = Count();
-    // Only the tiles near a and those in its set can change: for any other b, a is not in b's
-    // set either (the sets are kept symmetric), so both removals below would change nothing.
-    // Taken in index order, the candidates leave the sets as the pass over every tile does.
-    candidates_.clear();
-    if (near_ && (!ga || near_(a, candidates_))) {
-        setA.ForEach([&](int b) { candidates_.push_back(b); });
-        std::sort(candidates_.begin(), candidates_.end());
-        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
-        for (int b : candidates_) {
-            if (b == a || b < 0 || b >= n || !checkIndex_(b)) continue;
-            const std::optional<TileGeometry> gb = geometry_(b);
-            if (ga && gb && IsNeighbours(*ga, *gb)) {
-                setA.Add(b);
-                Entry(b).Add(a);
-            } else {
-                setA.Remove(b);
-                if (assoc_[b]) assoc_[b]->Remove(a);
-            }
-        }
-        return;
-    }
-    for (int b = 0; b < n; ++b) {
-        if (b == a || !checkIndex_(b)) continue;
+    // Makes a and b neighbours of each other when their geometries touch, else neither.
+    auto pair = [&](int b) {
+        if (b == a || !checkIndex_(b)) return;
         const std::optional<TileGeometry> gb = geometry_(b);
         if (ga && gb && IsNeighbours(*ga, *gb)) {
             setA.Add(b);
@@ -64,7 +44,20 @@ void Neighbours::CacheNeighboursFor(int a) {
             setA.Remove(b);
             if (assoc_[b]) assoc_[b]->Remove(a);
         }
+    };
+    // Only the tiles near a and those in its set can change: for any other b, a is not in b's
+    // set either (the sets are kept symmetric), so both removals below would change nothing.
+    // Taken in index order, the candidates leave the sets as the pass over every tile does.
+    candidates_.clear();
+    if (near_ && (!ga || near_(a, candidates_))) {
+        setA.ForEach([&](int b) { candidates_.push_back(b); });
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        for (int b : candidates_)
+            if (b >= 0 && b < n) pair(b);
+        return;
     }
+    for (int b = 0; b < n; ++b) pair(b);
 }
 
 void Neighbours::Discard(int index) {
