@@ -422,6 +422,8 @@ void Game::Install(engine::Engine& engine, const std::vector<std::string>& launc
     InstallSystems();
     InstallCompetitions(engine.assets().root());
     RegisterCoreScene(engine);
+    // The global settings read with the map data bind the music to the clips registered by then.
+    GameSetup::RegisterSounds(engine);
     InstallMap(engine);
 #if defined(QB_CHEATS) && QB_CHEATS
     InstallCheats(engine);

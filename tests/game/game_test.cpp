@@ -42,9 +42,12 @@ TEST_F(GameTest, ANewPlayerWinsTheFirstLevelGoesOnAndComesBackToTheMapNextRun) {
     int startHearts = -1;
     int saved = -1;
     {
+        LogCapture log;
         GameRun run(dataDir);
         // Preloader, then the level start of a new player: a heart is taken and the core scene plays level 1.
         ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == "DevoVariz" && CoreFieldLevel() == 1; }, 600));
+        for (const auto& line : log.lines())
+            EXPECT_LT(line.level, LogLevel::Warning) << "a clean start warns of nothing: " << line.tag << ": " << line.message;
         run.engine.Step(5);
         startHearts = run.Hearts();
         EXPECT_EQ(startHearts, 4) << "five hearts to start with, one taken by the level start";
