@@ -150,8 +150,14 @@ public:
 private:
     void RequireLocked() const;
     void ConnectNodesOnGraph(int source, const std::vector<int>& targets);
+    /// Whether s reaches t, searched upwards from t within the layers below s; valid only while
+    /// the layers are sound and the hold only removed tiles.
+    bool ReachableAbove(int s, int t);
     void FinalizeGraphUpdate();
     bool UpdateLayersBelow(const std::vector<int>& tops);
+    /// The pass from the root (level: distances from it) reached every tile on the field, and
+    /// no removed tile has an edge out of it.
+    bool EveryTileLayered(const std::vector<int>& level) const;
     ITileBase::Coverity CoverityBetween(int a, int b) const;
     /// The place grid's candidates near tile i (see Neighbours::Near); false when the tiles'
     /// places can't be followed (bases other than tile models, stored places).
@@ -188,6 +194,9 @@ private:
     }
     std::vector<int> changed_;
     bool changedAll_ = true;
+    // Scratch of the edits, kept for their capacity.
+    std::vector<int> removeSources_, removeTargets_, connectScratch_, restScratch_, bandStack_;
+    std::vector<graph::BitWord> bandSeen_;
 };
 
 /// A read-only view that forwards every member to its source.
