@@ -437,10 +437,10 @@ bool LevelStructureMutable::PreparePlaceGrid() {
     if (!placeGridUsable_) return false;
     const std::uint64_t epoch = TileModel::PlaceEpoch();
     if (!placeGrid_.IsBuilt() || epoch != placeGridEpoch_) {
-        std::vector<std::optional<TileGeometry>> places(tiles_.size());
-        for (std::size_t k = 0; k < tiles_.size(); ++k)
-            if (tiles_[k]) places[k] = GeometryOf(*tiles_[k]);
-        placeGrid_.Update(places);
+        placeGrid_.Refresh(static_cast<int>(tiles_.size()), [this](int k) -> std::optional<TileGeometry> {
+            if (!tiles_[k]) return std::nullopt;
+            return GeometryOf(*tiles_[k]);
+        });
         placeGridEpoch_ = epoch;
     }
     return true;

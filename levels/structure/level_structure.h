@@ -143,6 +143,10 @@ public:
     /// looks at every tile.
     bool TakeChanged(std::vector<int>& out);
 
+    /// Files the tiles' places anew if a tile moved since they were last filed (the level
+    /// start moves tiles after the structure is built), so the next tap finds them current.
+    void RefreshPlaces() { PreparePlaceGrid(); }
+
     /// The tile's place: its base when known, else the stored position and scale.
     std::optional<TileGeometry> GeometryAt(int i) const;
     int IndexOf(const ITileBase* tile) const;
