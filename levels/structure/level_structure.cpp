@@ -62,9 +62,10 @@ void Neighbours::CacheNeighboursFor(int a) {
 
 void Neighbours::Discard(int index) {
     if (index < 0 || index >= Count() || !assoc_[index]) return;
-    for (int other : assoc_[index]->Items())
-        if (other >= 0 && other < Count() && assoc_[other]) assoc_[other]->Remove(index);
-    assoc_[index].emplace(true);
+    assoc_[index]->ForEach([&](int other) {
+        if (other >= 0 && other < Count() && other != index && assoc_[other]) assoc_[other]->Remove(index);
+    });
+    assoc_[index]->Clear();
 }
 
 std::vector<IntSet> Neighbours::Snapshot() {
