@@ -513,33 +513,63 @@ bool LevelStructureMutable::EveryTileLayered(const std::vector<int>& level) cons
     return true;
 }
 
-// The layers of every tile at or below tops, in topological order, from the layers of the tiles
-// covering them (unchanged, as they lie above every removed tile). False when the part below
-// holds something a full pass would treat otherwise (a cycle, an edge from a removed tile or
-// from outside the tiles and the root): the caller then redoes every layer.
+// The layers of the tiles at or below tops, from the layers of the tiles covering them
+// (unchanged, as they lie above every removed tile). Only tops lost or gained edges into them,
+// so a tile's layer changes only if it is a top or a tile over it changed; the walk goes down
+// from the tops and stops where a layer stays. It takes tiles by their layer before the hold:
+// every edge leads to a greater one (see ReachableAbove), so each tile comes after every tile
+// over it that changes. False when the part below holds something a full pass would treat
+// otherwise (an edge from a removed tile or from outside the tiles and the root, a tile left
+// with nothing over it): the caller then redoes every layer.
 bool LevelStructureMutable::UpdateLayersBelow(const std::vector<int>& tops) {
     const int n = RootIdx();
-    thread_local std::vector<int> starts;
-    thread_local std::vector<int> post;
-    starts.clear();
+    std::vector<std::pair<int, int>>& heap = layerHeap_;  // (layer before, tile), least first
+    std::vector<unsigned char>& queued = layerQueued_;
+    std::vector<int>& touched = layerTouched_;
+    queued.resize(static_cast<std::size_t>(n), 0);
+    heap.clear();
+    touched.clear();
+    const auto later = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a > b; };
+    auto push = [&](int v) {
+        if (queued[v]) return;
+        queued[v] = 1;
+        touched.push_back(v);
+        heap.emplace_back(layers_[v], v);
+        std::push_heap(heap.begin(), heap.end(), later);
+    };
+    bool sound = true;
     for (int top : tops) {
-        if (top < 0 || top >= n) return false;
-        if (!removed_[top]) starts.push_back(top);
+        if (top < 0 || top >= n) {
+            sound = false;
+            break;
+        }
+        if (!removed_[top]) push(top);
     }
-    if (!GraphExtensions::PostOrder(graph_, starts, n, post)) return false;
-    for (auto it = post.rbegin(); it != post.rend(); ++it) {
-        const int v = *it;
+    while (sound && !heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const int v = heap.back().second;
+        heap.pop_back();
         int layer = -1;
         for (int src : graph_.InBits(v)) {
             if (src == n) layer = std::max(layer, 0);
-            else if (src > n || removed_[src] || layers_[src] < 0) return false;
+            else if (src > n || removed_[src] || layers_[src] < 0) sound = false;
             else layer = std::max(layer, layers_[src] + 1);
         }
-        if (layer < 0) return false;  // unreachable from the root
-        if (layers_[v] != layer) MarkChanged(v);
+        if (layer < 0) sound = false;  // unreachable from the root
+        if (!sound) break;
+        if (layers_[v] == layer) continue;
+        MarkChanged(v);
         layers_[v] = layer;
+        for (int w : graph_.OutBits(v)) {
+            if (w >= n) {
+                sound = false;
+                break;
+            }
+            push(w);
+        }
     }
-    return true;
+    for (int v : touched) queued[v] = 0;
+    return sound;
 }
 
 void LevelStructureMutable::RequireLocked() const {

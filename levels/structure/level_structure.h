@@ -201,6 +201,9 @@ private:
     // Scratch of the edits, kept for their capacity.
     std::vector<int> removeSources_, removeTargets_, connectScratch_, restScratch_, bandStack_;
     std::vector<graph::BitWord> bandSeen_;
+    std::vector<std::pair<int, int>> layerHeap_;
+    std::vector<unsigned char> layerQueued_;
+    std::vector<int> layerTouched_;
 };
 
 /// A read-only view that forwards every member to its source.
