@@ -154,6 +154,7 @@ void Field::LoadLevel() {
     _seed = Rand(balance_.seed);
     fxRand_ = Rand(balance_.seed);
     for (auto& t : _tiles) t->CallInit(this);
+    if (structure_) structure_->RefreshPlaces();  // the inits may move tiles
 }
 
 bool Field::TryLoadLevel(ILevelsPack& pack, int number, std::string& problem) {

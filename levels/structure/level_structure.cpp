@@ -62,9 +62,10 @@ void Neighbours::CacheNeighboursFor(int a) {
 
 void Neighbours::Discard(int index) {
     if (index < 0 || index >= Count() || !assoc_[index]) return;
-    for (int other : assoc_[index]->Items())
-        if (other >= 0 && other < Count() && assoc_[other]) assoc_[other]->Remove(index);
-    assoc_[index].emplace(true);
+    assoc_[index]->ForEach([&](int other) {
+        if (other >= 0 && other < Count() && other != index && assoc_[other]) assoc_[other]->Remove(index);
+    });
+    assoc_[index]->Clear();
 }
 
 std::vector<IntSet> Neighbours::Snapshot() {
@@ -437,10 +438,10 @@ bool LevelStructureMutable::PreparePlaceGrid() {
     if (!placeGridUsable_) return false;
     const std::uint64_t epoch = TileModel::PlaceEpoch();
     if (!placeGrid_.IsBuilt() || epoch != placeGridEpoch_) {
-        std::vector<std::optional<TileGeometry>> places(tiles_.size());
-        for (std::size_t k = 0; k < tiles_.size(); ++k)
-            if (tiles_[k]) places[k] = GeometryOf(*tiles_[k]);
-        placeGrid_.Update(places);
+        placeGrid_.Refresh(static_cast<int>(tiles_.size()), [this](int k) -> std::optional<TileGeometry> {
+            if (!tiles_[k]) return std::nullopt;
+            return GeometryOf(*tiles_[k]);
+        });
         placeGridEpoch_ = epoch;
     }
     return true;
@@ -497,41 +498,78 @@ void LevelStructureMutable::FinalizeGraphUpdate() {
     if (GraphExtensions::LongestPathLevels(graph_, start, level)) {
         for (int v = 0; v < graph_.VertexCount(); ++v)
             if (level[v] >= 0) apply(v, level[v] - 1);
-        // Sound layers from the root: later holds that only remove tiles may redo just the
-        // part below them.
-        layersNeedFullPass_ = start != n;
+        // Sound layers from the root (every tile on the field reached, no edge out of a removed
+        // tile; a return may leave root edges into removed ones): later holds that only remove tiles may redo just the part below them.
+        layersNeedFullPass_ = start != n || !EveryTileLayered(level);
         return;
     }
     GraphExtensions::VisitTowers(graph_, start, [&](int v, int l) { apply(v, l - 1); });
 }
 
-// The layers of every tile at or below tops, in topological order, from the layers of the tiles
-// covering them (unchanged, as they lie above every removed tile). False when the part below
-// holds something a full pass would treat otherwise (a cycle, an edge from a removed tile or
-// from outside the tiles and the root): the caller then redoes every layer.
+bool LevelStructureMutable::EveryTileLayered(const std::vector<int>& level) const {
+    for (int v = 0; v < RootIdx(); ++v) {
+        if (removed_[v] ? !graph_.IsOutEdgesEmpty(v) : level[v] < 1) return false;
+    }
+    return true;
+}
+
+// The layers of the tiles at or below tops, from the layers of the tiles covering them
+// (unchanged, as they lie above every removed tile). Only tops lost or gained edges into them,
+// so a tile's layer changes only if it is a top or a tile over it changed; the walk goes down
+// from the tops and stops where a layer stays. It takes tiles by their layer before the hold:
+// every edge leads to a greater one (see ReachableAbove), so each tile comes after every tile
+// over it that changes. False when the part below holds something a full pass would treat
+// otherwise (an edge from a removed tile or from outside the tiles and the root, a tile left
+// with nothing over it): the caller then redoes every layer.
 bool LevelStructureMutable::UpdateLayersBelow(const std::vector<int>& tops) {
     const int n = RootIdx();
-    thread_local std::vector<int> starts;
-    thread_local std::vector<int> post;
-    starts.clear();
+    std::vector<std::pair<int, int>>& heap = layerHeap_;  // (layer before, tile), least first
+    std::vector<unsigned char>& queued = layerQueued_;
+    std::vector<int>& touched = layerTouched_;
+    queued.resize(static_cast<std::size_t>(n), 0);
+    heap.clear();
+    touched.clear();
+    const auto later = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a > b; };
+    auto push = [&](int v) {
+        if (queued[v]) return;
+        queued[v] = 1;
+        touched.push_back(v);
+        heap.emplace_back(layers_[v], v);
+        std::push_heap(heap.begin(), heap.end(), later);
+    };
+    bool sound = true;
     for (int top : tops) {
-        if (top < 0 || top >= n) return false;
-        if (!removed_[top]) starts.push_back(top);
+        if (top < 0 || top >= n) {
+            sound = false;
+            break;
+        }
+        if (!removed_[top]) push(top);
     }
-    if (!GraphExtensions::PostOrder(graph_, starts, n, post)) return false;
-    for (auto it = post.rbegin(); it != post.rend(); ++it) {
-        const int v = *it;
+    while (sound && !heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const int v = heap.back().second;
+        heap.pop_back();
         int layer = -1;
         for (int src : graph_.InBits(v)) {
             if (src == n) layer = std::max(layer, 0);
-            else if (src > n || removed_[src] || layers_[src] < 0) return false;
+            else if (src > n || removed_[src] || layers_[src] < 0) sound = false;
             else layer = std::max(layer, layers_[src] + 1);
         }
-        if (layer < 0) return false;  // unreachable from the root
-        if (layers_[v] != layer) MarkChanged(v);
+        if (layer < 0) sound = false;  // unreachable from the root
+        if (!sound) break;
+        if (layers_[v] == layer) continue;
+        MarkChanged(v);
         layers_[v] = layer;
+        for (int w : graph_.OutBits(v)) {
+            if (w >= n) {
+                sound = false;
+                break;
+            }
+            push(w);
+        }
     }
-    return true;
+    for (int v : touched) queued[v] = 0;
+    return sound;
 }
 
 void LevelStructureMutable::RequireLocked() const {
@@ -550,10 +588,13 @@ void LevelStructureMutable::RemoveFromGraph(int index) {
     const int n = RootIdx();
     if (index >= n) throw Exception("Нельзя убрать из графа служебный узел");
     if (index < 0) throw ArgumentOutOfRangeException("index");
+    // Member scratch: a tap removes one tile, and fresh vectors cost more than the edit.
+    std::vector<int>& sources = removeSources_;
+    std::vector<int>& targets = removeTargets_;
     const auto inBits = graph_.InBits(index);
     const auto outBits = graph_.OutBits(index);
-    std::vector<int> sources(inBits.begin(), inBits.end());
-    std::vector<int> targets(outBits.begin(), outBits.end());
+    sources.assign(inBits.begin(), inBits.end());
+    targets.assign(outBits.begin(), outBits.end());
     graph_.ClearEdges(index);
     MarkChanged(index);
     for (int t : targets) MarkChanged(t);
@@ -566,7 +607,10 @@ void LevelStructureMutable::RemoveFromGraph(int index) {
 
 void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& targets) {
     const int n = RootIdx();
-    std::vector<int> connect, rest;
+    std::vector<int>& connect = connectScratch_;
+    std::vector<int>& rest = restScratch_;
+    connect.clear();
+    rest.clear();
     for (int t : targets) {
         if (removed_[t] || (s < n && CoverityBetween(s, t) == ITileBase::Coverity::None))
             rest.push_back(t);
@@ -574,8 +618,11 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& t
             connect.push_back(t);
     }
     std::stable_sort(connect.begin(), connect.end(), [&](int a, int b) { return layers_[a] < layers_[b]; });
+    // Layers sound from the root with only removals since bound the search (see ReachableAbove);
+    // a return puts a tile above others before its layer is known, so it walks the whole graph.
+    const bool banded = !layersNeedFullPass_;
     for (int t : connect) {
-        if (GraphExtensions::IsReachable(graph_, s, t)) continue;
+        if (banded ? ReachableAbove(s, t) : GraphExtensions::IsReachable(graph_, s, t)) continue;
         bool onlyRoot = true;
         for (int src : graph_.InBits(t))
             if (src != n) {
@@ -591,6 +638,43 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& t
             graph_.AddEdge(n, t);
             MarkChanged(t);
         }
+}
+
+// While the layers are those of the last pass from the root and only removals came since, every
+// edge u -> v has layers_[u] < layers_[v] (the root counting as -1): the pass makes it so, and a
+// removal of x links a tile above x to one below it, two layers apart. So every tile on a path
+// from s to t lies strictly below s, and the walk up from t passes over every tile at or above
+// s's layer without missing a path. Anything outside the tiles and the root takes the full walk.
+bool LevelStructureMutable::ReachableAbove(int s, int t) {
+    const int n = RootIdx();
+    if (s == t || s > n || t < 0 || t >= n || removed_[t]) return GraphExtensions::IsReachable(graph_, s, t);
+    const int floor = s == n ? -1 : layers_[s];
+    if (s < n && (removed_[s] || floor < 0)) return GraphExtensions::IsReachable(graph_, s, t);
+    const int words = graph_.WordsPerRow();
+    bandSeen_.assign(static_cast<std::size_t>(words), 0);
+    bandStack_.clear();
+    bandStack_.push_back(t);
+    while (!bandStack_.empty()) {
+        const int v = bandStack_.back();
+        bandStack_.pop_back();
+        const graph::BitWord* row = graph_.InBits(v).words();
+        for (int w = 0; w < words; ++w) {
+            graph::BitWord fresh = row[w] & ~bandSeen_[w];
+            if (!fresh) continue;
+            bandSeen_[w] |= fresh;
+            while (fresh) {
+                const int u = w * graph::kBitsPerWord + std::countr_zero(fresh);
+                fresh &= fresh - 1;
+                if (u == s) return true;
+                if (u >= n) {
+                    if (u == n) continue;  // the root: nothing lies above it
+                    return GraphExtensions::IsReachable(graph_, s, t);
+                }
+                if (layers_[u] > floor) bandStack_.push_back(u);
+            }
+        }
+    }
+    return false;
 }
 
 void LevelStructureMutable::AddToGraph(int index, const std::vector<int>& below, const std::vector<int>& above) {

@@ -143,6 +143,10 @@ public:
     /// looks at every tile.
     bool TakeChanged(std::vector<int>& out);
 
+    /// Files the tiles' places anew if a tile moved since they were last filed (the level
+    /// start moves tiles after the structure is built), so the next tap finds them current.
+    void RefreshPlaces() { PreparePlaceGrid(); }
+
     /// The tile's place: its base when known, else the stored position and scale.
     std::optional<TileGeometry> GeometryAt(int i) const;
     int IndexOf(const ITileBase* tile) const;
@@ -150,8 +154,14 @@ public:
 private:
     void RequireLocked() const;
     void ConnectNodesOnGraph(int source, const std::vector<int>& targets);
+    /// Whether s reaches t, searched upwards from t within the layers below s; valid only while
+    /// the layers are sound and the hold only removed tiles.
+    bool ReachableAbove(int s, int t);
     void FinalizeGraphUpdate();
     bool UpdateLayersBelow(const std::vector<int>& tops);
+    /// The pass from the root (level: distances from it) reached every tile on the field, and
+    /// no removed tile has an edge out of it.
+    bool EveryTileLayered(const std::vector<int>& level) const;
     ITileBase::Coverity CoverityBetween(int a, int b) const;
     /// The place grid's candidates near tile i (see Neighbours::Near); false when the tiles'
     /// places can't be followed (bases other than tile models, stored places).
@@ -188,6 +198,12 @@ private:
     }
     std::vector<int> changed_;
     bool changedAll_ = true;
+    // Scratch of the edits, kept for their capacity.
+    std::vector<int> removeSources_, removeTargets_, connectScratch_, restScratch_, bandStack_;
+    std::vector<graph::BitWord> bandSeen_;
+    std::vector<std::pair<int, int>> layerHeap_;
+    std::vector<unsigned char> layerQueued_;
+    std::vector<int> layerTouched_;
 };
 
 /// A read-only view that forwards every member to its source.

@@ -38,38 +38,24 @@ void TilePlaceGrid::Build(const std::vector<std::optional<TileGeometry>>& tiles)
     built_ = true;
 }
 
-void TilePlaceGrid::Update(const std::vector<std::optional<TileGeometry>>& tiles) {
-    if (!built_ || tiles.size() != places_.size()) return Build(tiles);
-    std::vector<int> moved;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const auto& was = places_[i];
-        const auto& now = tiles[i];
-        if (was.has_value() != now.has_value()) return Build(tiles);
-        if (!now) continue;
-        // The cell size follows the sizes: a new size builds again.
-        if (!(was->scale == now->scale)) return Build(tiles);
-        if (!(was->position == now->position)) moved.push_back(static_cast<int>(i));
+bool TilePlaceGrid::Refile(int i, const TileGeometry& was, const TileGeometry& now) {
+    long long cx = 0, cy = 0;
+    if (CellOf(was.position, cx, cy)) {
+        auto it = std::lower_bound(cells_.begin(), cells_.end(), Entry{cx, cy, i});
+        if (it == cells_.end() || it->tile != i || it->cx != cx || it->cy != cy) return false;
+        cells_.erase(it);
+    } else {
+        auto it = std::find(odd_.begin(), odd_.end(), i);
+        if (it == odd_.end()) return false;
+        odd_.erase(it);
     }
-    if (moved.size() * 8 > tiles.size()) return Build(tiles);
-    for (int i : moved) {
-        long long cx = 0, cy = 0;
-        if (CellOf(places_[i]->position, cx, cy)) {
-            auto it = std::lower_bound(cells_.begin(), cells_.end(), Entry{cx, cy, i});
-            if (it == cells_.end() || it->tile != i || it->cx != cx || it->cy != cy) return Build(tiles);
-            cells_.erase(it);
-        } else {
-            auto it = std::find(odd_.begin(), odd_.end(), i);
-            if (it == odd_.end()) return Build(tiles);
-            odd_.erase(it);
-        }
-        if (CellOf(tiles[i]->position, cx, cy)) {
-            const Entry e{cx, cy, i};
-            cells_.insert(std::lower_bound(cells_.begin(), cells_.end(), e), e);
-        } else {
-            odd_.push_back(i);
-        }
-        places_[i] = tiles[i];
+    if (CellOf(now.position, cx, cy)) {
+        const Entry e{cx, cy, i};
+        cells_.insert(std::lower_bound(cells_.begin(), cells_.end(), e), e);
+    } else {
+        odd_.push_back(i);
     }
+    return true;
 }
 
 bool TilePlaceGrid::CellOf(const Vec3& position, long long& cx, long long& cy) const {

@@ -1,5 +1,7 @@
 #include "platform/graph/bidirectional_matrix_graph.h"
 
+#include <bit>
+
 namespace qb::graph {
 
 BidirectionalMatrixGraph::BidirectionalMatrixGraph(int vertexCount) {
@@ -66,13 +68,27 @@ int BidirectionalMatrixGraph::RemoveOutEdgeIf(int source, const std::function<bo
 }
 
 void BidirectionalMatrixGraph::ClearInEdges(int target) {
-    std::vector<int> sources(InBits(target).begin(), InBits(target).end());
-    for (int s : sources) RemoveEdge(s, target);
+    CheckVertex(target);
+    BitWord* in = InRow(target);
+    for (int w = 0; w < words_; ++w) {
+        for (BitWord bits = in[w]; bits; bits &= bits - 1) {
+            ClearBit(OutRow(w * kBitsPerWord + std::countr_zero(bits)), target);
+            --edgeCount_;
+        }
+        in[w] = 0;
+    }
 }
 
 void BidirectionalMatrixGraph::ClearOutEdges(int source) {
-    std::vector<int> targets(OutBits(source).begin(), OutBits(source).end());
-    for (int t : targets) RemoveEdge(source, t);
+    CheckVertex(source);
+    BitWord* out = OutRow(source);
+    for (int w = 0; w < words_; ++w) {
+        for (BitWord bits = out[w]; bits; bits &= bits - 1) {
+            ClearBit(InRow(w * kBitsPerWord + std::countr_zero(bits)), source);
+            --edgeCount_;
+        }
+        out[w] = 0;
+    }
 }
 
 std::vector<Edge> BidirectionalMatrixGraph::Edges() const {

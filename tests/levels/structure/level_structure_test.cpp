@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -384,6 +385,95 @@ TEST(LevelStructure, CoveringGraphMatchesThePairwiseConstruction) {
             ASSERT_EQ(built.Edges(), expected.Edges()) << name << " round " << round;
             ASSERT_EQ(coverity, expectedCoverity) << name << " round " << round;
         }
+    }
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+bool WalkReaches(const StructureGraph& graph, int from, int to) {
+    std::vector<int> stack{from};
+    std::vector<bool> seen(graph.VertexCount(), false);
+    while (!stack.empty()) {
+        const int v = stack.back();
+        stack.pop_back();
+        if (v == to) return true;
+        if (seen[v]) continue;
+        seen[v] = true;
+        for (const auto& e : graph.OutEdges(v)) stack.push_back(e.Target);
+    }
+    return false;
+}
+
+// The graph a removal of x must leave: x's coverers take over the tiles under x they overlap,
+// shallowest first, each unless a walk over the whole graph already reaches it; a tile left
+// with nothing above goes under the root.
+StructureGraph RemovalByFullWalks(LevelStructureMutable& s, int x) {
+    StructureGraph g = s.graph();
+    const int n = s.RootIdx();
+    const auto in = g.InBits(x), out = g.OutBits(x);
+    const std::vector<int> sources(in.begin(), in.end()), targets(out.begin(), out.end());
+    g.ClearEdges(x);
+    for (int src : sources) {
+        std::vector<int> connect, rest;
+        for (int t : targets) {
+            const bool overlaps = src >= n || CoverityWith(*s.GeometryAt(src), *s.GeometryAt(t)) != C::None;
+            (s.removed()[t] || !overlaps ? rest : connect).push_back(t);
+        }
+        std::stable_sort(connect.begin(), connect.end(), [&](int a, int b) { return s.layers()[a] < s.layers()[b]; });
+        for (int t : connect) {
+            if (WalkReaches(g, src, t)) continue;
+            if (g.InDegree(t) == 1 && g.ContainsEdge(n, t)) g.RemoveEdge(n, t);
+            g.AddEdge(src, t);
+        }
+        for (int t : rest)
+            if (g.IsInEdgesEmpty(t)) g.AddEdge(n, t);
+    }
+    return g;
+}
+
+// Removals search for an existing path only among the layers between the two tiles; over taps
+// of free tiles, lifts of covered ones, several removals under one hold and holds with returns
+// (after which the layers are redone from the root), every removal leaves the graph a search
+// over the whole graph would.
+TEST(LevelStructure, RemovalsLeaveTheGraphOfFullReachabilityWalks) {
+    for (const unsigned firstSeed : {5u, 41u}) {
+        std::vector<std::unique_ptr<FakeBase>> owned;
+        std::vector<ITileBase*> bases;
+        unsigned seed = firstSeed;
+        auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        for (int i = 0; i < 200; ++i) {
+            owned.push_back(std::make_unique<FakeBase>((next() % 12) * 0.6103515625f, (next() % 12) * 0.6103515625f));
+            bases.push_back(owned.back().get());
+        }
+        LevelStructureMutable s(bases);
+        const int n = s.RootIdx();
+        int locker = 0, removals = 0;
+        for (int round = 0; round < 150; ++round) {
+            ScopedStructureUpdate update(s, &locker);
+            const int edits = round % 4 == 3 ? 3 : 1;
+            for (int k = 0; k < edits; ++k) {
+                int i = static_cast<int>(next() % n);
+                if (round % 2 == 0) {  // a free tile, as a tap takes
+                    for (int step = 0; step < n && (s.removed()[i] || s.graph().InDegree(i) != 1 ||
+                                                    !s.graph().ContainsEdge(n, i));
+                         ++step)
+                        i = (i + 1) % n;
+                }
+                if (s.removed()[i]) {
+                    if (round % 5 == 0) s.AddToGraph(i);
+                    continue;
+                }
+                const StructureGraph expected = RemovalByFullWalks(s, i);
+                s.RemoveFromGraph(i);
+                ++removals;
+                ASSERT_EQ(s.graph().Edges(), expected.Edges()) << "seed " << firstSeed << " round " << round << " tile " << i;
+            }
+        }
+        EXPECT_GT(removals, 150);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qb::graph {
 namespace {
 
@@ -80,6 +83,35 @@ TEST(BidirectionalMatrixGraph, EmptyGraphHasNoVertices) {
     EXPECT_TRUE(g.IsVerticesEmpty());
     EXPECT_TRUE(g.Edges().empty());
     EXPECT_FALSE(g.ContainsVertex(0));
+}
+
+// Clearing a vertex works on the bit rows of both matrices at once: over rows of three words,
+// self-loops and edges at the row ends, what is left equals the edge list minus the cleared ones.
+TEST(BidirectionalMatrixGraph, ClearingAVertexKeepsBothMatricesAndTheCountInStep) {
+    const int n = 150;
+    BidirectionalMatrixGraph g(n);
+    std::vector<Edge> model;
+    unsigned seed = 3;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int k = 0; k < 900; ++k) {
+        const int s = static_cast<int>(next() % n), t = k % 7 == 0 ? s : static_cast<int>(next() % n);
+        if (g.TryAddEdge(s, t)) model.push_back({s, t});
+    }
+    for (const int v : {0, 63, 64, 149, 77, 12, 128}) {
+        const bool inOnly = v % 2 == 1;
+        if (inOnly) g.ClearInEdges(v);
+        else g.ClearEdges(v);
+        std::erase_if(model, [&](const Edge& e) { return e.Target == v || (!inOnly && e.Source == v); });
+        std::sort(model.begin(), model.end(), [](const Edge& a, const Edge& b) {
+            return a.Source != b.Source ? a.Source < b.Source : a.Target < b.Target;
+        });
+        ASSERT_EQ(g.Edges(), model) << "vertex " << v;
+        ASSERT_EQ(g.EdgeCount(), static_cast<int>(model.size()));
+        for (int u = 0; u < n; ++u)
+            for (int w : Sources(g, u)) ASSERT_TRUE(g.ContainsEdge(w, u)) << w << "->" << u;
+    }
+    EXPECT_THROW(g.ClearInEdges(n), GraphException);
+    EXPECT_THROW(g.ClearOutEdges(-1), GraphException);
 }
 
 }  // namespace
