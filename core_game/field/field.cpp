@@ -844,25 +844,35 @@ void Field::ReadTouches() {
     }
 }
 
-bool Field::HitTest(const Tile& tile, Vec2 world) const {
-    const Vec3 c = TileWorldPosition(tile);
-    const Vec2 h = TileWorldHalfSize(tile);
-    return std::fabs(world.X - c.X) <= h.X && std::fabs(world.Y - c.Y) <= h.Y;
-}
-
 void Field::CheckTap(const TapMove& move) {
     if (move.tileIndex >= 0 ? tapZone_.IsVoid() : !tapZone_.TapCrop(move.screen)) return;
     if (move.phase == TapMove::Phase::Up) _lastTileColor.clear();
     ReleasePressedTiles();
     if (move.phase == TapMove::Phase::Up) return;  // a release takes nothing
     const bool swipe = move.phase == TapMove::Phase::Move;
+    // The touch lands on a tile when it falls in the tile's rectangle in world units
+    // (TileWorldPosition, TileWorldHalfSize); the field's turn is worked out once for the pass.
+    const bool turned = worldRot_ != 0.f;
+    const float turn = worldRot_ * kPi / 180.f;
+    const float cosTurn = turned ? std::cos(turn) : 1.f, sinTurn = turned ? std::sin(turn) : 0.f;
+    auto hits = [&](const Tile& tile) {
+        const TilePose& pose = tile.pose();
+        float x = pose.position.X * worldScale_.X, y = pose.position.Y * worldScale_.Y;
+        if (turned) {
+            const float turnedX = x * cosTurn - y * sinTurn;
+            y = x * sinTurn + y * cosTurn;
+            x = turnedX;
+        }
+        return std::fabs(move.world.X - (worldPos_.X + x)) <= kTileHalfExtent * pose.scale.X * worldScale_.X &&
+               std::fabs(move.world.Y - (worldPos_.Y + y)) <= kTileHalfExtent * pose.scale.Y * worldScale_.Y;
+    };
     for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k) {
         const int index = siblingOrder_[k];
         Tile& t = *_tiles[index];
         if (!t.activeSelf()) continue;
         // A swipe passes over what it can't take: asked before the cheaper-to-skip hit test.
         if (swipe && (!t.IsAvailable() || !t.IsAnimationDone())) continue;
-        const bool hit = move.tileIndex >= 0 ? move.tileIndex == index : HitTest(t, move.world);
+        const bool hit = move.tileIndex >= 0 ? move.tileIndex == index : hits(t);
         if (!hit) continue;
         if (swipe) {
             if (&t == _lastTileTapMove) continue;

@@ -322,7 +322,6 @@ private:
     void MoveInStructure(int index, bool removeNotAdd);
     void Restructure(int index, const std::vector<int>& oldSet, const std::vector<int>& newSet);
     void UpdateReactions(float dt);
-    bool HitTest(const Tile& tile, Vec2 world) const;
     ITile* TileAt(int index) const { return tileList_[index]; }
     void ScoreWidgetText();
 
