@@ -866,24 +866,29 @@ void Field::CheckTap(const TapMove& move) {
         return std::fabs(move.world.X - (worldPos_.X + x)) <= kTileHalfExtent * pose.scale.X * worldScale_.X &&
                std::fabs(move.world.Y - (worldPos_.Y + y)) <= kTileHalfExtent * pose.scale.Y * worldScale_.Y;
     };
-    for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k) {
-        const int index = siblingOrder_[k];
+    // True when the touch is used up on this tile.
+    auto touch = [&](int index) {
         Tile& t = *_tiles[index];
-        if (!t.activeSelf()) continue;
+        if (!t.activeSelf()) return false;
         // A swipe passes over what it can't take: asked before the cheaper-to-skip hit test.
-        if (swipe && (!t.IsAvailable() || !t.IsAnimationDone())) continue;
-        const bool hit = move.tileIndex >= 0 ? move.tileIndex == index : hits(t);
-        if (!hit) continue;
+        if (swipe && (!t.IsAvailable() || !t.IsAnimationDone())) return false;
+        if (move.tileIndex < 0 && !hits(t)) return false;
         if (swipe) {
-            if (&t == _lastTileTapMove) continue;
+            if (&t == _lastTileTapMove) return false;
             _lastTileTapMove = &t;
-            if (SwipeTake(t)) break;
-        } else {
-            _lastTileTapMove = &t;
-            pressed_.push_back(index);
-            if (TapDownTake(t)) break;
+            return SwipeTake(t);
         }
+        _lastTileTapMove = &t;
+        pressed_.push_back(index);
+        return TapDownTake(t);
+    };
+    // A touch naming its tile lands on that one alone.
+    if (move.tileIndex >= 0) {
+        if (move.tileIndex < TileCount()) touch(move.tileIndex);
+        return;
     }
+    for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k)
+        if (touch(siblingOrder_[k])) break;
 }
 
 void Field::ReleasePressedTiles() {
