@@ -60,6 +60,9 @@ public:
     /// of turn or the softlock check: the field then need not ask this tile at each move.
     bool hearsTurns = true;
     bool HasTurnActions() const override { return hearsTurns; }
+    /// The same for restructures: cleared by an owner that never subscribes to them.
+    bool hearsRestructure = true;
+    bool HearsRestructure() const override { return hearsRestructure; }
 
     void ListenersModified(ITileFeatureListener* l, bool added) override { OnListenersModified.Invoke(l, added); }
     void StartLevelAction(float delay) override { OnStartLevelAction.Invoke(delay); }

@@ -62,6 +62,15 @@ void TileFeatureListeners::CountTurnListener(bool hasTurnActions, int delta) {
     if (before != (turnListeners_ > 0)) turnAudienceVersion_.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::atomic<unsigned> TileFeatureListeners::restructureAudienceVersion_{0};
+
+void TileFeatureListeners::CountRestructureListener(bool hears, int delta) {
+    if (!hears) return;
+    const bool before = restructureListeners_ > 0;
+    restructureListeners_ += delta;
+    if (before != (restructureListeners_ > 0)) restructureAudienceVersion_.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
     if (IndexOf(listener) >= 0) return;
@@ -70,6 +79,9 @@ void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     const bool turn = listener->HasTurnActions();
     turnFlags_.push_back(turn);
     CountTurnListener(turn, 1);
+    const bool hears = listener->HearsRestructure();
+    restructureFlags_.push_back(hears);
+    CountRestructureListener(hears, 1);
     for (ITileFeatureListener* l : before) l->ListenersModified(listener, true);
 }
 
@@ -79,6 +91,8 @@ void TileFeatureListeners::RemoveFeatureListener(ITileFeatureListener* listener)
     features_.erase(features_.begin() + i);
     CountTurnListener(turnFlags_[i], -1);
     turnFlags_.erase(turnFlags_.begin() + i);
+    CountRestructureListener(restructureFlags_[i], -1);
+    restructureFlags_.erase(restructureFlags_.begin() + i);
     const ListenerSnapshot rest(features_, false);
     for (ITileFeatureListener* l : rest) l->ListenersModified(listener, false);
 }

@@ -106,6 +106,11 @@ public:
     /// Changes whenever a listener set anywhere gains its first or loses its last listener with
     /// turn actions: a list of the tiles that have them is rebuilt when it moved.
     static unsigned TurnAudienceVersion() { return turnAudienceVersion_.load(std::memory_order_relaxed); }
+    /// Some listener here hears restructures (HearsRestructure).
+    bool HearsRestructure() const { return restructureListeners_ > 0; }
+    /// Changes whenever a listener set anywhere gains its first or loses its last listener
+    /// that hears restructures.
+    static unsigned RestructureAudienceVersion() { return restructureAudienceVersion_.load(std::memory_order_relaxed); }
 
     void EnableEventsFor(ITileFeatureListener* listener) override { AddFeatureListener(listener); }
     void DisableEventsFor(ITileFeatureListener* listener) override { RemoveFeatureListener(listener); }
@@ -128,12 +133,16 @@ private:
     void GuardedForEach(F&& action);
 
     void CountTurnListener(bool hasTurnActions, int delta);
+    void CountRestructureListener(bool hears, int delta);
 
     TileFeatureActions* actions_;
     std::vector<ITileFeatureListener*> features_;
     std::vector<bool> turnFlags_;  // per listener, its HasTurnActions when it joined
     int turnListeners_ = 0;
     static std::atomic<unsigned> turnAudienceVersion_;
+    std::vector<bool> restructureFlags_;  // per listener, its HearsRestructure when it joined
+    int restructureListeners_ = 0;
+    static std::atomic<unsigned> restructureAudienceVersion_;
 };
 
 }  // namespace qb

@@ -101,10 +101,14 @@ public:
         (void)tiles;
     }
     /// Tiles became (added) or stopped being (removed) neighbours; either may be null.
+    /// A listener that overrides it returns true from HearsRestructure.
     virtual void OnRestructure(const TileSet* added, const TileSet* removed) {
         (void)added;
         (void)removed;
     }
+    /// This listener's OnRestructure does something. While no tile of a field has such a
+    /// listener, the field does not work out the side neighbours it would tell.
+    virtual bool HearsRestructure() const { return false; }
     virtual void OnAvailability(bool available) = 0;
 
     /// The object this listener stands for; equality of listeners compares it.

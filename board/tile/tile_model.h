@@ -91,6 +91,8 @@ public:
     ITileFeatureListeners& Listeners() override;
     /// Some listener of this tile has an end of turn or a softlock check.
     bool HasTurnActions() const { return listeners_ && listeners_->HasTurnActions(); }
+    /// Some listener of this tile hears restructures.
+    bool HearsRestructure() const { return listeners_ && listeners_->HearsRestructure(); }
     std::vector<ITileModel*> Neighbours() override;
     std::vector<ITileModel*> Parents() override;
     std::vector<ITileModel*> Childs() override;

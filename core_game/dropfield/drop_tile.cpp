@@ -45,9 +45,9 @@ void DropTile::RealTile(Tile* tile) {
 
 void DropTile::FollowLook(const TileStyle& merged) {
     // The tile's look as it shows it: a plate or picture no layer gives is shown as none.
-    TileStyle look;
-    look.BackSprite(merged.BackSprite()).PictureSprite(merged.PictureSprite());
-    SetStyle(look);
+    // (What SetStyle makes of a look holding just those two, without building one.)
+    back_ = merged.BackSprite();
+    picture_ = merged.PictureSprite();
 }
 
 void DropTile::SetStyle(StyleInstance& style) {

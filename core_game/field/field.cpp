@@ -230,6 +230,7 @@ void Field::GenerateLevel(int repetitionCount) {
         structure_ = spawner->ConstructStructure(false);
         std::vector<std::unique_ptr<TileModel>> owned = spawner->TakeTiles();
         _tiles.clear();
+        activeKnown_ = false;
         for (auto& m : owned) {
             Tile* t = dynamic_cast<Tile*>(m.get());
             if (!t) throw InvalidOperationException("the spawner made a tile that is not a field tile");
@@ -244,7 +245,10 @@ void Field::GenerateLevel(int repetitionCount) {
     tileList_.clear();
     indexOf_.clear();
     siblingOrder_.clear();
+    pressed_.clear();
     turnTilesKnown_ = false;
+    restructureKnown_ = false;
+    activeKnown_ = false;
     for (int i = 0; i < TileCount(); ++i) {
         tileList_.push_back(_tiles[i].get());
         indexOf_[_tiles[i].get()] = i;
@@ -336,6 +340,21 @@ void Field::MadeOneMove() {
     hooks_->Report("Field_MadeMove", std::to_string(moves_ + 1));
     ++moves_;
     hooks_->LevelInProgress(moves_);
+}
+
+bool Field::TilesHearRestructure() {
+    const unsigned version = TileFeatureListeners::RestructureAudienceVersion();
+    if (!restructureKnown_ || version != restructureVersion_) {
+        restructureHeard_ = false;
+        for (const auto& t : _tiles)
+            if (t->HearsRestructure()) {
+                restructureHeard_ = true;
+                break;
+            }
+        restructureVersion_ = version;
+        restructureKnown_ = true;
+    }
+    return restructureHeard_;
 }
 
 const std::vector<int>& Field::TurnTiles() {
@@ -528,10 +547,14 @@ void Field::CheckTilesIntersectNow() {
     const auto& g = structure_->graph();
     const int n = TileCount();
     const int words = g.WordsPerRow();
+    // Which tiles are shown: kept by TileChanged (showing or hiding a tile tells it) once built.
     std::vector<graph::BitWord>& active = availabilityActive_;
-    active.assign(static_cast<std::size_t>(words), 0);
-    for (int i = 0; i < n; ++i)
-        if (_tiles[i]->activeSelf()) active[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+    if (!activeKnown_ || active.size() != static_cast<std::size_t>(words)) {
+        active.assign(static_cast<std::size_t>(words), 0);
+        for (int i = 0; i < n; ++i)
+            if (_tiles[i]->activeSelf()) active[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+        activeKnown_ = true;
+    }
     const auto& layers = structure_->layers();
     auto check = [&](int i) {
         Tile& t = *_tiles[i];
@@ -603,6 +626,7 @@ void Field::Collect(ITileModel* model) {
     collector_->AddDropTile(tile);
     auto observer = std::make_unique<TileEventObserver>();
     observer->hearsTurns = false;  // it hears the tile's return from the tray only
+    observer->hearsRestructure = false;
     TileEventObserver* raw = observer.get();
     raw->OnDroppedFromCollector.Subscribe([this, tile, raw, index](ITileCollector*) {
         tile->Listeners().RemoveFeatureListener(raw);
@@ -639,12 +663,16 @@ ITileCollector* Field::GetCollectorTileIn(ITileModel* tile) {
 void Field::MoveInStructure(int index, bool removeNotAdd) {
     {
         ScopedStructureUpdate update(*structure_, this);
-        const std::vector<int> near = structure_->neighbours()[index].Items();
-        TileSet set;
-        for (int j : near) set.push_back(TileAt(j));
-        const TileSet self{TileAt(index)};
-        TileAt(index)->Events().CallOnRestructure(removeNotAdd ? nullptr : &set, removeNotAdd ? &set : nullptr);
-        for (ITile* t : set) t->Events().CallOnRestructure(removeNotAdd ? nullptr : &self, removeNotAdd ? &self : nullptr);
+        // Telling the side neighbours needs their sets; with nobody on the field to hear it,
+        // the sets are not worked out (they follow from the places whenever asked).
+        if (TilesHearRestructure()) {
+            const std::vector<int> near = structure_->neighbours()[index].Items();
+            TileSet set;
+            for (int j : near) set.push_back(TileAt(j));
+            const TileSet self{TileAt(index)};
+            TileAt(index)->Events().CallOnRestructure(removeNotAdd ? nullptr : &set, removeNotAdd ? &set : nullptr);
+            for (ITile* t : set) t->Events().CallOnRestructure(removeNotAdd ? nullptr : &self, removeNotAdd ? &self : nullptr);
+        }
         if (removeNotAdd) structure_->RemoveFromGraph(index);
         else structure_->AddToGraph(index);
     }
@@ -731,6 +759,14 @@ void Field::TileChanged(const ITileModel* tile, int indexHint) {
     const int i = indexHint >= 0 && indexHint < TileCount() && static_cast<const ITileModel*>(_tiles[indexHint].get()) == tile
                       ? indexHint
                       : IndexOf(tile);
+    if (activeKnown_ && i >= 0) {
+        const auto w = static_cast<std::size_t>(i / graph::kBitsPerWord);
+        const graph::BitWord bit = graph::BitWord{1} << (i % graph::kBitsPerWord);
+        if (w < availabilityActive_.size()) {
+            if (_tiles[static_cast<std::size_t>(i)]->activeSelf()) availabilityActive_[w] |= bit;
+            else availabilityActive_[w] &= ~bit;
+        }
+    }
     if (i < 0 || i >= static_cast<int>(tileAsleep_.size())) return;  // not (yet) one of the field's tiles
     tileAsleep_[static_cast<std::size_t>(i)] = 0;
     MarkViewChanged(i);
@@ -809,33 +845,66 @@ void Field::ReadTouches() {
     }
 }
 
-bool Field::HitTest(const Tile& tile, Vec2 world) const {
-    const Vec3 c = TileWorldPosition(tile);
-    const Vec2 h = TileWorldHalfSize(tile);
-    return std::fabs(world.X - c.X) <= h.X && std::fabs(world.Y - c.Y) <= h.Y;
-}
-
 void Field::CheckTap(const TapMove& move) {
     if (move.tileIndex >= 0 ? tapZone_.IsVoid() : !tapZone_.TapCrop(move.screen)) return;
     if (move.phase == TapMove::Phase::Up) _lastTileColor.clear();
-    for (auto& t : _tiles)
-        if (t->activeSelf()) t->TapUpTile();
-    for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k) {
-        const int index = siblingOrder_[k];
-        Tile& t = *_tiles[index];
-        if (!t.activeSelf()) continue;
-        const bool hit = move.tileIndex >= 0 ? move.tileIndex == index : HitTest(t, move.world);
-        if (!hit) continue;
-        if (move.phase == TapMove::Phase::Move) {
-            if (!t.IsAvailable() || !t.IsAnimationDone()) continue;
-            if (&t == _lastTileTapMove) continue;
-            _lastTileTapMove = &t;
-            if (SwipeTake(t)) break;
-        } else if (move.phase == TapMove::Phase::Down) {
-            _lastTileTapMove = &t;
-            if (TapDownTake(t)) break;
+    ReleasePressedTiles();
+    if (move.phase == TapMove::Phase::Up) return;  // a release takes nothing
+    const bool swipe = move.phase == TapMove::Phase::Move;
+    // The touch lands on a tile when it falls in the tile's rectangle in world units
+    // (TileWorldPosition, TileWorldHalfSize); the field's turn is worked out once for the pass.
+    const bool turned = worldRot_ != 0.f;
+    const float turn = worldRot_ * kPi / 180.f;
+    const float cosTurn = turned ? std::cos(turn) : 1.f, sinTurn = turned ? std::sin(turn) : 0.f;
+    auto hits = [&](const Tile& tile) {
+        const TilePose& pose = tile.pose();
+        float x = pose.position.X * worldScale_.X, y = pose.position.Y * worldScale_.Y;
+        if (turned) {
+            const float turnedX = x * cosTurn - y * sinTurn;
+            y = x * sinTurn + y * cosTurn;
+            x = turnedX;
         }
+        return std::fabs(move.world.X - (worldPos_.X + x)) <= kTileHalfExtent * pose.scale.X * worldScale_.X &&
+               std::fabs(move.world.Y - (worldPos_.Y + y)) <= kTileHalfExtent * pose.scale.Y * worldScale_.Y;
+    };
+    // True when the touch is used up on this tile.
+    auto touch = [&](int index) {
+        Tile& t = *_tiles[index];
+        if (!t.activeSelf()) return false;
+        // A swipe passes over what it can't take: asked before the cheaper-to-skip hit test.
+        if (swipe && (!t.IsAvailable() || !t.IsAnimationDone())) return false;
+        if (move.tileIndex < 0 && !hits(t)) return false;
+        if (swipe) {
+            if (&t == _lastTileTapMove) return false;
+            _lastTileTapMove = &t;
+            return SwipeTake(t);
+        }
+        _lastTileTapMove = &t;
+        pressed_.push_back(index);
+        return TapDownTake(t);
+    };
+    // A touch naming its tile lands on that one alone.
+    if (move.tileIndex >= 0) {
+        if (move.tileIndex < TileCount()) touch(move.tileIndex);
+        return;
     }
+    for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k)
+        if (touch(siblingOrder_[k])) break;
+}
+
+void Field::ReleasePressedTiles() {
+    // Every touch releases the pressed tiles, in list order; a hidden one stays pressed until
+    // it shows again. Only presses make a tile pressed, so the rest have nothing to release.
+    if (pressed_.empty()) return;
+    std::sort(pressed_.begin(), pressed_.end());
+    pressed_.erase(std::unique(pressed_.begin(), pressed_.end()), pressed_.end());
+    std::size_t kept = 0;
+    for (int i : pressed_) {
+        Tile& t = *_tiles[static_cast<std::size_t>(i)];
+        if (t.activeSelf()) t.TapUpTile();
+        else pressed_[kept++] = i;
+    }
+    pressed_.resize(kept);
 }
 
 bool Field::TapDownTake(Tile& tile) {

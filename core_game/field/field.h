@@ -223,6 +223,9 @@ public:
     /// The indices of the tiles with end-of-turn or softlock listeners, ascending; rebuilt
     /// only when such listeners came or went somewhere.
     const std::vector<int>& TurnTiles();
+    /// Some tile has a listener that hears restructures (asked again only when such listeners
+    /// came or went somewhere).
+    bool TilesHearRestructure();
     /// The mascot drops a tile (see ICoreGameHooks::StartCatDropAnimation).
     bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
         return hooks_->StartCatDropAnimation(std::move(onCatDrop), tilePosition);
@@ -310,6 +313,8 @@ private:
     void RobotMove(float dt);
     void ReadTouches();
     void CheckTap(const TapMove& move);
+    /// Releases the tiles pressed by earlier touches (Tile::TapUpTile).
+    void ReleasePressedTiles();
     bool TapDownTake(Tile& tile);
     bool SwipeTake(Tile& tile);
     bool TapToTile(Tile& tile);
@@ -317,7 +322,6 @@ private:
     void MoveInStructure(int index, bool removeNotAdd);
     void Restructure(int index, const std::vector<int>& oldSet, const std::vector<int>& newSet);
     void UpdateReactions(float dt);
-    bool HitTest(const Tile& tile, Vec2 world) const;
     ITile* TileAt(int index) const { return tileList_[index]; }
     void ScoreWidgetText();
 
@@ -344,14 +348,20 @@ private:
     std::vector<ITile*> tileList_;
     std::unordered_map<const ITileModel*, int> indexOf_;
     std::vector<int> siblingOrder_;
+    // Tiles a touch pressed and no later touch released yet (indices, any order).
+    std::vector<int> pressed_;
     std::vector<int> turnTiles_;
     // What the last availability pass saw: the structure and which tiles were active.
     const LevelStructureMutable* availabilityStructure_ = nullptr;
     std::vector<graph::BitWord> availabilityLastActive_;
-    std::vector<graph::BitWord> availabilityActive_;
+    std::vector<graph::BitWord> availabilityActive_;  // the shown tiles, kept current once known
+    bool activeKnown_ = false;
     std::vector<int> availabilityDirty_;
     unsigned turnTilesVersion_ = 0;
     bool turnTilesKnown_ = false;
+    unsigned restructureVersion_ = 0;
+    bool restructureKnown_ = false;
+    bool restructureHeard_ = false;
     std::string _levelsPackName;
     bool hasPackName_ = false;
     int _levelIndex = 0;

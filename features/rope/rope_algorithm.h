@@ -64,6 +64,7 @@ public:
     void OnRestructure(const TileSet* added, const TileSet* removed) override {
         RopeAlgorithm::OnRestructure(tile_, memento_, added, removed);
     }
+    bool HearsRestructure() const override { return true; }
     void OnTileUnlocked(int) override {}
     void OnRemoveRope() override { RemoveFromTile(tile_, this); }
 };

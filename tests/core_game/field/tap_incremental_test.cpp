@@ -53,11 +53,16 @@ void ExpectMatchesFullPasses(Field& f, const std::string& where, bool neighbours
 TEST(TapIncrementalTest, EveryFrameMatchesThePassesOverEveryTile) {
     auto packs = LevelPacksSO::LoadDefault();
     ASSERT_NE(packs, nullptr);
-    // Ice, gifts, flycatchers, boxes and curtains, ropes and a generator, spiders, a large level.
-    for (int level : {13, 28, 26, 31, 32, 37, 40}) {
+    // Plain tiles, ice, gifts, flycatchers, boxes and curtains, ropes and a generator, spiders,
+    // a large level.
+    int plainLevels = 0, toldLevels = 0;
+    for (int level : {8, 13, 28, 26, 31, 32, 37, 40}) {
         SCOPED_TRACE("level " + std::to_string(level));
         PlayedField p(*packs, level, 4242 + level);
         ASSERT_TRUE(p.StepUntilActive());
+        // Without a tile that hears restructures the field never asks for the side neighbours
+        // itself: the sets must still come out right.
+        ++(p.field->TilesHearRestructure() ? toldLevels : plainLevels);
         unsigned seed = static_cast<unsigned>(level);
         auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
         int taps = 0;
@@ -104,6 +109,8 @@ TEST(TapIncrementalTest, EveryFrameMatchesThePassesOverEveryTile) {
         }
         EXPECT_GT(taps, 10);
     }
+    EXPECT_GT(plainLevels, 0);
+    EXPECT_GT(toldLevels, 0);
 }
 
 // A covering tile hidden or shown again while it stays in the structure (features and the
