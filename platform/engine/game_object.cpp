@@ -68,7 +68,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool isTrans
     }
     components_.push_back(std::move(component));
     FrameChanges::Mark();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) world_->RegisterBehaviour(b);
+    if (auto* b = c->AsBehaviour()) world_->RegisterBehaviour(b);
     return c;
 }
 
@@ -97,7 +97,7 @@ bool Deliver(const GameObject* go, std::string_view method, const std::any& arg)
     bool handled = false;
     std::vector<Behaviour*> receivers;
     for (const auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.push_back(b);
+        if (auto* b = c->AsBehaviour()) receivers.push_back(b);
     Handle<GameObject> alive(const_cast<GameObject*>(go));
     for (Behaviour* b : receivers) {
         if (!alive) break;
