@@ -13,6 +13,8 @@ GameObject::GameObject(World& world, std::string name, Scene* scene) : Object(st
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = t.get();
+    // Room for the transform and the few components most objects get: no regrowth as they come.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 
