@@ -323,6 +323,16 @@ void World::ForEachPhase(std::uint8_t phase, Fn&& fn) {
     MergeAdded();
     if (!phaseIndexValid_) IndexPhases(0);
     const auto& list = phaseIndex_[phase == 1 ? 0 : phase == 2 ? 1 : 2];
+    if (list.size() * 2 >= behaviours_.size()) {
+        // Most behaviours have this phase: the plain walk is cheaper than the index.
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b || !(b->phases_ & phase) || !b->started_ || !b->live_) continue;
+            fn(b);
+        }
+        return;
+    }
     // Behaviours added meanwhile wait for the next phase; the list may grow but not move.
     const std::size_t n = list.size();
     for (std::size_t k = 0; k < n && k < list.size(); ++k) {
