@@ -140,8 +140,8 @@ private:
     std::vector<Behaviour*> startRunning_;
     bool behavioursDirty_ = false;
     bool orderChanged_ = false;
-    // Per frame phase, the places in behaviours_ of the behaviours whose type has that phase:
-    // a phase walks only those. Rebuilt when places move (a sort or a compaction).
+    // Per frame phase, the places in behaviours_ of the behaviours whose type has that phase: a
+    // phase few of them have walks only those. Rebuilt when places move (a sort or a compaction).
     std::vector<std::uint32_t> phaseIndex_[3];
     bool phaseIndexValid_ = false;
     std::uint64_t sequence_ = 0;
