@@ -1,7 +1,7 @@
 #pragma once
 // Sounds: clips synthesised at start (tones, chords, noise bursts), audio sources on scene
 // objects, and the mixer. Under a window back end the mix goes to SDL audio (queued from the
-// main thread); headless it is computed and dropped, so playback state advances the same way.
+// main thread); headless nothing is mixed, but playback state advances the same way.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,7 +77,7 @@ public:
     ~AudioSystem();
     static AudioSystem& Current();
 
-    /// Null: silent (mixing still advances playback).
+    /// Null: silent (playback still advances).
     void device(std::unique_ptr<IAudioDevice> device);
     bool hasDevice() const { return device_ != nullptr; }
     /// The listener's volume, 0..1.
@@ -101,7 +101,7 @@ public:
         bool oneShot = false;
     };
     std::vector<ActiveVoice> ActiveVoices() const;
-    /// Peak of the last mix (for tests of levels and fades).
+    /// Peak of the last mix sent to the device (0 without one: nothing is mixed then).
     float lastPeak() const { return lastPeak_; }
 
     // For AudioSource.
@@ -119,7 +119,10 @@ private:
         float volumeScale = 1.f;
         bool oneShot = false;
     };
-    void Mix(int count, std::vector<float>& out);
+    /// Moves every voice `count` samples on, adding them into `out` when given, and drops the
+    /// voices that ended.
+    void Mix(int count, float* out);
+    void Advance(Voice& voice, const AudioSource& source, int count, int rate, float* out) const;
     float GainOf(const Voice& voice) const;
 
     std::unique_ptr<IAudioDevice> device_;

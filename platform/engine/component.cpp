@@ -71,7 +71,15 @@ Behaviour::Behaviour(const Behaviour& other)
       enabled_(other.enabled_),
       executionOrder_(other.executionOrder_),
       phases_(other.phases_),
-      messages_(other.messages_) {}
+      messages_(other.messages_) {
+    isBehaviour_ = true;
+}
+
+void Behaviour::executionOrder(int order) {
+    if (order == executionOrder_) return;
+    executionOrder_ = order;
+    if (gameObject_) gameObject_->world().BehaviourOrderChanged();
+}
 
 Behaviour::~Behaviour() = default;
 

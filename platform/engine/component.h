@@ -27,6 +27,7 @@
 
 namespace qb::engine {
 
+class Behaviour;
 class Component;
 class GameObject;
 class Transform;
@@ -84,6 +85,9 @@ public:
     /// The type name used in logs.
     virtual std::string TypeName() const;
 
+    /// This component as a Behaviour, or null (no dynamic_cast: the frame loop asks often).
+    Behaviour* AsBehaviour();
+
 protected:
     void ScheduleDestroy(float delaySeconds) override;
     void DestroyNow() override;
@@ -91,8 +95,10 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class Behaviour;
     GameObject* gameObject_ = nullptr;
     bool destroyPending_ = false;
+    bool isBehaviour_ = false;
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
     Component* (*adder_)(GameObject&) = nullptr;
 };
@@ -102,7 +108,7 @@ using MessageHandler = std::function<void(Component&, const std::any&)>;
 
 class Behaviour : public Component {
 public:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
     /// A clone keeps enabled, execution order and message table; it has not awoken or started.
     Behaviour(const Behaviour& other);
     Behaviour& operator=(const Behaviour&) = delete;
@@ -127,7 +133,7 @@ public:
     bool isActiveAndEnabled() const;
     /// Lower runs first within a phase. Set it before the behaviour is enabled.
     int executionOrder() const { return executionOrder_; }
-    void executionOrder(int order) { executionOrder_ = order; }
+    void executionOrder(int order);
 
     /// Starts a routine owned by this behaviour (runs its first part now). Refused, with an
     /// error, when the object is inactive.
@@ -184,6 +190,8 @@ private:
     std::uint8_t phases_ = 0xff;  // which of FixedUpdate/Update/LateUpdate the type overrides
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
+
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
 /// Copies the listed public fields in CopyFieldsFrom:
 ///   QB_ENGINE_COPY_FIELDS(Chest, &Chest::kind, &Chest::amount)

@@ -13,6 +13,8 @@ GameObject::GameObject(World& world, std::string name, Scene* scene) : Object(st
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = t.get();
+    // Room for the transform and the few components most objects get: no regrowth as they come.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 
@@ -68,7 +70,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool isTrans
     }
     components_.push_back(std::move(component));
     FrameChanges::Mark();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) world_->RegisterBehaviour(b);
+    if (auto* b = c->AsBehaviour()) world_->RegisterBehaviour(b);
     return c;
 }
 
@@ -97,7 +99,7 @@ bool Deliver(const GameObject* go, std::string_view method, const std::any& arg)
     bool handled = false;
     std::vector<Behaviour*> receivers;
     for (const auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.push_back(b);
+        if (auto* b = c->AsBehaviour()) receivers.push_back(b);
     Handle<GameObject> alive(const_cast<GameObject*>(go));
     for (Behaviour* b : receivers) {
         if (!alive) break;

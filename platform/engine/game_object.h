@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -184,6 +185,29 @@ bool IsA(const Component& c) {
 template <class T>
 const char* ShortTypeName();
 const char* DemangledName(const std::type_info& type);
+
+// `c` as a T, or null. Lookups walk component lists every frame, so the answer for a
+// component's exact type is found without dynamic_cast where it can be: the type itself, or
+// one of the last few types seen not to be a T (a type_info's address names one type).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        const std::type_info* exact = &typeid(*c);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (exact == &typeid(T)) return static_cast<T*>(c);
+        }
+        constexpr unsigned kMisses = 4;
+        thread_local const std::type_info* misses[kMisses] = {};
+        thread_local unsigned next = 0;
+        for (const std::type_info* m : misses)
+            if (m == exact) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) misses[next++ % kMisses] = exact;
+        return t;
+    }
+}
 }  // namespace detail
 
 /// Which frame phases a behaviour type overrides (lets the loop skip empty calls).
@@ -231,7 +255,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -240,7 +264,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -249,7 +273,7 @@ template <class T>
 void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
     if (!includeInactive && !QueryActive(go)) return;
     for (const auto& c : go->components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = detail::ComponentAs<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

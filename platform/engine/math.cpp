@@ -1,5 +1,8 @@
 #include "platform/engine/math.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace qb::engine {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
@@ -10,8 +13,15 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    // Applied z first, then x, then y.
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * AngleAxis(zDeg, Vector3::forward());
+    // Applied z first, then x, then y. A turn about z alone (2D views, skeletons) skips the two
+    // turns by +0 degrees, each exactly (0, 0, 0, 1): the products below are the ones the full
+    // form makes with them.
+    const Quaternion z = AngleAxis(zDeg, Vector3::forward());
+    if (std::bit_cast<std::uint32_t>(xDeg) == 0u && std::bit_cast<std::uint32_t>(yDeg) == 0u) {
+        constexpr Quaternion unit{0.f, 0.f, 0.f, 1.f};
+        return unit * z;
+    }
+    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * z;
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {

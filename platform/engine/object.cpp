@@ -2,11 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "core/base/log.h"
 #include "platform/engine/game_object.h"
@@ -14,8 +15,69 @@
 namespace qb::engine {
 namespace {
 
-std::unordered_set<const Object*>& LiveObjects() {
-    static std::unordered_set<const Object*> live;
+// The addresses of the objects alive now. Every object made or destroyed passes through it,
+// so it keeps them in one open-addressed table (no node to allocate per object).
+class LiveSet {
+public:
+    void insert(const Object* p) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        std::size_t i = Home(p);
+        while (slots_[i] && slots_[i] != p) i = (i + 1) & mask_;
+        if (!slots_[i]) {
+            slots_[i] = p;
+            ++count_;
+        }
+    }
+    bool contains(const Object* p) const {
+        if (slots_.empty()) return false;
+        for (std::size_t i = Home(p); slots_[i]; i = (i + 1) & mask_)
+            if (slots_[i] == p) return true;
+        return false;
+    }
+    void erase(const Object* p) {
+        if (slots_.empty()) return;
+        std::size_t i = Home(p);
+        while (slots_[i] != p) {
+            if (!slots_[i]) return;
+            i = (i + 1) & mask_;
+        }
+        // Close the gap: a later entry moves back unless its home lies after the gap and at
+        // or before its own place.
+        for (std::size_t j = (i + 1) & mask_; slots_[j]; j = (j + 1) & mask_) {
+            const std::size_t home = Home(slots_[j]);
+            const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (stays) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = nullptr;
+        --count_;
+    }
+
+private:
+    std::size_t Home(const Object* p) const {
+        auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return static_cast<std::size_t>(x) & mask_;
+    }
+    void Grow() {
+        std::vector<const Object*> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Object* p : old)
+            if (p) insert(p);
+    }
+
+    std::vector<const Object*> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
+LiveSet& LiveObjects() {
+    static LiveSet live;
     return live;
 }
 
@@ -71,7 +133,7 @@ void Object::MarkGone() {
 }
 
 bool Object::IsAlive(const Object* object) {
-    return object != nullptr && LiveObjects().count(object) != 0;
+    return object != nullptr && LiveObjects().contains(object);
 }
 
 void Object::Destroy(Object* object, float delaySeconds) {

@@ -186,9 +186,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                                  newParent->gameObject()->name() + "')");
         return;
     }
-    Vector3 worldPos = position();
-    Quaternion worldRot = rotation();
-    Vector3 worldScale = lossyScale();
+    // The world pose is only needed when it stays.
+    Vector3 worldPos{};
+    Quaternion worldRot{};
+    Vector3 worldScale{};
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
 
     Transform* oldParent = parent_;
     World& world = go->world();
@@ -239,7 +245,7 @@ void Transform::NotifyParentChanged() {
     GameObject* go = gameObject();
     if (!go || !go->activeInHierarchy()) return;
     for (const auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken()) b->OnTransformParentChanged();
+        if (auto* b = c->AsBehaviour(); b && b->awoken()) b->OnTransformParentChanged();
     for (Transform* child : children_) child->NotifyParentChanged();
 }
 
@@ -248,7 +254,7 @@ void Transform::NotifyChildrenChanged() {
     GameObject* go = gameObject();
     if (!go || !go->activeInHierarchy()) return;
     for (const auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken()) b->OnTransformChildrenChanged();
+        if (auto* b = c->AsBehaviour(); b && b->awoken()) b->OnTransformChildrenChanged();
 }
 
 }  // namespace qb::engine

@@ -118,8 +118,9 @@ void World::RemoveRoot(GameObject* go) {
     FrameChanges::Mark();
     if (!go->scene_) return;
     auto& roots = go->scene_->roots_;
-    auto it = std::find(roots.begin(), roots.end(), go);
-    if (it != roots.end()) roots.erase(it);
+    // From the back: an object leaving the root is most often the one just made there.
+    auto it = std::find(roots.rbegin(), roots.rend(), go);
+    if (it != roots.rend()) roots.erase(std::next(it).base());
 }
 
 void World::MoveToScene(GameObject* go, Scene* scene) {
@@ -222,7 +223,7 @@ void World::ActivateTree(GameObject* go, bool parentActive) {
     Handle<GameObject> alive(go);
     std::vector<Handle<Behaviour>> behaviours;
     for (const auto& c : go->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        if (auto* b = c->AsBehaviour()) behaviours.emplace_back(b);
     for (const auto& h : behaviours) {
         Behaviour* b = h.get();
         if (!b || !alive) continue;
@@ -277,28 +278,68 @@ void World::StopBehaviour(Behaviour* b) { routines_.StopAll(b); }
 void World::MergeAdded() {
     if (behavioursDirty_) CompactBehaviours();
     if (added_.empty()) return;
-    behaviours_.insert(behaviours_.end(), added_.begin(), added_.end());
-    added_.clear();
     auto less = [](const Behaviour* a, const Behaviour* b) {
         if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
         return a->sequence_ < b->sequence_;
     };
-    if (!std::is_sorted(behaviours_.begin(), behaviours_.end(), less))
+    // The list stays sorted between merges unless an order changed: only the new part and the
+    // seam need checking.
+    const bool wasSorted = !orderChanged_;
+    orderChanged_ = false;
+    const std::size_t seam = behaviours_.size();
+    behaviours_.insert(behaviours_.end(), added_.begin(), added_.end());
+    added_.clear();
+    const bool sorted = wasSorted ? std::is_sorted(behaviours_.begin() + static_cast<std::ptrdiff_t>(seam), behaviours_.end(), less) &&
+                                        (seam == 0 || !less(behaviours_[seam], behaviours_[seam - 1]))
+                                  : std::is_sorted(behaviours_.begin(), behaviours_.end(), less);
+    if (!sorted) {
         std::stable_sort(behaviours_.begin(), behaviours_.end(), less);
+        phaseIndexValid_ = false;
+    } else if (phaseIndexValid_) {
+        IndexPhases(seam);
+    }
 }
 
 void World::CompactBehaviours() {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     behavioursDirty_ = false;
+    phaseIndexValid_ = false;
+}
+
+void World::IndexPhases(std::size_t from) {
+    if (from == 0)
+        for (auto& list : phaseIndex_) list.clear();
+    for (std::size_t i = from; i < behaviours_.size(); ++i) {
+        const Behaviour* b = behaviours_[i];
+        if (!b) continue;
+        for (int p = 0; p < 3; ++p)
+            if (b->phases_ & (1u << p)) phaseIndex_[p].push_back(static_cast<std::uint32_t>(i));
+    }
+    phaseIndexValid_ = true;
 }
 
 template <class Fn>
 void World::ForEachPhase(std::uint8_t phase, Fn&& fn) {
     MergeAdded();
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    if (!phaseIndexValid_) IndexPhases(0);
+    const auto& list = phaseIndex_[phase == 1 ? 0 : phase == 2 ? 1 : 2];
+    if (list.size() * 2 >= behaviours_.size()) {
+        // Most behaviours have this phase: the plain walk is cheaper than the index.
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b || !(b->phases_ & phase) || !b->started_ || !b->live_) continue;
+            fn(b);
+        }
+        return;
+    }
+    // Behaviours added meanwhile wait for the next phase; the list may grow but not move.
+    const std::size_t n = list.size();
+    for (std::size_t k = 0; k < n && k < list.size(); ++k) {
+        const std::size_t i = list[k];
+        if (i >= behaviours_.size()) break;
         Behaviour* b = behaviours_[i];
-        if (!b || !(b->phases_ & phase) || !b->started_ || !b->live_) continue;
+        if (!b || !b->started_ || !b->live_) continue;
         fn(b);
     }
 }
@@ -443,13 +484,13 @@ void World::Teardown(std::vector<GameObject*>& subtree) {
     for (GameObject* o : subtree) {
         o->destroyPending_ = true;
         for (const auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Disable(b);
+            if (auto* b = c->AsBehaviour()) Disable(b);
     }
     for (GameObject* o : subtree) {
         o->activeInHierarchy_ = false;
         for (const auto& c : o->components_) {
             c->destroyPending_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) {
+            if (auto* b = c->AsBehaviour(); b && b->awoken_) {
                 b->awoken_ = false;  // OnDestroy once
                 Guarded(b, "OnDestroy", [&] { b->OnDestroy(); });
             }
@@ -482,7 +523,7 @@ void World::DestroyObjectNow(GameObject* go) {
     std::unordered_set<GameObject*> dead(subtree.begin(), subtree.end());
     for (GameObject* o : subtree) {
         for (const auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = c->AsBehaviour()) {
                 StopBehaviour(b);
                 CancelInvoke(b, {}, true);
                 auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
@@ -508,7 +549,7 @@ void World::DestroyComponentNow(Component* c) {
     if (!go || !owned_.count(go) || c == go->transform_) return;
     FrameChanges::Mark();
     Handle<Component> alive(c);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
         c->destroyPending_ = true;
         Disable(b);
         if (alive && b->awoken_) {
@@ -543,6 +584,7 @@ void World::Clear() {
     owned_.clear();
     order_.clear();
     behaviours_.clear();
+    phaseIndexValid_ = false;
     added_.clear();
     startQueue_.clear();
     startRunning_.clear();

@@ -99,6 +99,8 @@ public:
     void CancelInvoke(const Behaviour* owner, std::string_view method, bool all);
     bool IsInvoking(const Behaviour* owner, std::string_view method, bool any) const;
     std::uint64_t NextSequence() { return ++sequence_; }
+    /// A behaviour's execution order changed: the behaviour list is sorted again.
+    void BehaviourOrderChanged() { orderChanged_ = true; }
 
 private:
     void Enable(Behaviour* b);
@@ -106,6 +108,7 @@ private:
     void ActivateTree(GameObject* go, bool parentActive);
     void MergeAdded();
     void CompactBehaviours();
+    void IndexPhases(std::size_t from);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void Teardown(std::vector<GameObject*>& objects);
     template <class Fn>
@@ -136,6 +139,11 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startRunning_;
     bool behavioursDirty_ = false;
+    bool orderChanged_ = false;
+    // Per frame phase, the places in behaviours_ of the behaviours whose type has that phase: a
+    // phase few of them have walks only those. Rebuilt when places move (a sort or a compaction).
+    std::vector<std::uint32_t> phaseIndex_[3];
+    bool phaseIndexValid_ = false;
     std::uint64_t sequence_ = 0;
 
     std::vector<Pending> destroyQueue_;

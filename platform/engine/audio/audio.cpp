@@ -246,30 +246,62 @@ std::vector<AudioSystem::ActiveVoice> AudioSystem::ActiveVoices() const {
     return out;
 }
 
-void AudioSystem::Mix(int count, std::vector<float>& out) {
-    out.assign(static_cast<std::size_t>(count), 0.f);
+namespace {
+
+// How many steps of `step` take `pos` to `end` or past it (pos + n * step >= end), at most
+// `limit`. Positions are worked out as pos + n * step, so this is exact for that form.
+int StepsToReach(double pos, double step, double end, int limit) {
+    if (pos >= end) return 0;
+    const double guess = std::ceil((end - pos) / step);
+    if (!(guess <= static_cast<double>(limit) + 1.0)) return limit;
+    long long n = std::max(0LL, static_cast<long long>(guess));
+    while (n > 0 && pos + static_cast<double>(n - 1) * step >= end) --n;
+    while (pos + static_cast<double>(n) * step < end) ++n;
+    return static_cast<int>(std::min<long long>(n, limit));
+}
+
+}  // namespace
+
+// Plays `count` samples of a voice in spans between its end or loop points: within a span
+// there is no end check, and the position of sample i is start + i * step. With no `out` only
+// the position moves (headless: nothing would hear the samples).
+void AudioSystem::Advance(Voice& v, const AudioSource& s, int count, int rate, float* out) const {
+    const auto& data = v.clip->data();
+    if (data.empty()) {
+        v.position = 1e18;
+        return;
+    }
+    const double size = static_cast<double>(data.size());
+    const double step = static_cast<double>(v.clip->frequency()) / rate * s.pitch();
+    const float gain = out ? GainOf(v) : 0.f;
+    const bool loop = s.loop() && !v.oneShot;
+    int done = 0;
+    while (done < count) {
+        if (v.position >= size) {
+            if (!loop) break;
+            v.position = std::fmod(v.position, size);
+        }
+        const int span = StepsToReach(v.position, step, size, count - done);
+        if (out) {
+            const double start = v.position;
+            const std::size_t last = data.size() - 1;
+            float* o = out + done;
+            for (int i = 0; i < span; ++i) {
+                auto idx = static_cast<std::size_t>(start + static_cast<double>(i) * step);
+                o[i] += data[std::min(idx, last)] * gain;
+            }
+        }
+        v.position += static_cast<double>(span) * step;
+        done += span;
+    }
+}
+
+void AudioSystem::Mix(int count, float* out) {
     const int rate = device_ ? device_->sampleRate() : AudioClip::kRate;
     for (auto& v : voices_) {
         AudioSource* s = v.source.get();
         if (!s || s->paused()) continue;
-        const auto& data = v.clip->data();
-        if (data.empty()) {
-            v.position = 1e18;
-            continue;
-        }
-        const double step = static_cast<double>(v.clip->frequency()) / rate * s->pitch();
-        const float gain = GainOf(v);
-        const bool loop = s->loop() && !v.oneShot;
-        for (int i = 0; i < count; ++i) {
-            auto idx = static_cast<std::size_t>(v.position);
-            if (idx >= data.size()) {
-                if (!loop) break;
-                v.position = std::fmod(v.position, static_cast<double>(data.size()));
-                idx = static_cast<std::size_t>(v.position);
-            }
-            out[static_cast<std::size_t>(i)] += data[idx] * gain;
-            v.position += step;
-        }
+        Advance(v, *s, count, rate, out);
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) {
@@ -278,8 +310,10 @@ void AudioSystem::Mix(int count, std::vector<float>& out) {
                                      return !loop && v.position >= static_cast<double>(v.clip->data().size());
                                  }),
                   voices_.end());
+    if (!out) return;
     float peak = 0.f;
-    for (float& x : out) {
+    for (int i = 0; i < count; ++i) {
+        float& x = out[i];
         x = std::clamp(x, -1.f, 1.f);
         peak = std::max(peak, std::fabs(x));
     }
@@ -298,13 +332,15 @@ void AudioSystem::Tick(float seconds) {
         carry_ -= count;
     }
     if (count == 0 && voices_.empty()) return;
-    // Without a device silence goes nowhere: nothing to mix.
-    if (!device_ && voices_.empty()) {
+    // Without a device nobody hears the mix: the voices only move on.
+    if (!device_) {
         lastPeak_ = 0.f;
+        if (!voices_.empty()) Mix(count, nullptr);
         return;
     }
-    Mix(count, buffer_);
-    if (device_) device_->Queue(buffer_.data(), count);
+    buffer_.assign(static_cast<std::size_t>(count), 0.f);
+    Mix(count, buffer_.data());
+    device_->Queue(buffer_.data(), count);
 }
 
 // ---- source ----

@@ -110,7 +110,7 @@ struct ExecuteEvents {
         if (!go || !go->activeInHierarchy()) return false;
         for (const auto& c : go->components()) {
             if (!dynamic_cast<H*>(c.get())) continue;
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = c->AsBehaviour();
             if (!b || b->enabled()) return true;
         }
         return false;
@@ -142,7 +142,7 @@ bool ExecuteEvents::Execute(GameObject* go, PointerEventData& e, void (H::*fn)(P
     for (const auto& c : go->components()) {
         H* h = dynamic_cast<H*>(c.get());
         if (!h) continue;
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = c->AsBehaviour();
         if (b && !b->enabled()) continue;
         handlers.push_back(h);
     }

@@ -20,7 +20,7 @@ float LayoutProperty(const RectTransform* rect, Get&& get, float fallback) {
     for (const auto& c : rect->gameObject()->components()) {
         auto* e = dynamic_cast<ILayoutElement*>(c.get());
         if (!e) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+        if (auto* b = c->AsBehaviour(); b && !b->enabled()) continue;
         float v = get(*e);
         if (v < 0.f) continue;
         int p = e->layoutPriority();

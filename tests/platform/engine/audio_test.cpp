@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "platform/engine/audio.h"
 #include "platform/engine/testing/headless_fixture.h"
@@ -86,6 +88,139 @@ TEST(Audio, SourcesPlayLoopFadeAndStopOnTheFrameClock) {
     EXPECT_EQ(fx.engine().audio().voiceCount(), 1);
     src->gameObject()->SetActive(false);
     EXPECT_EQ(fx.engine().audio().voiceCount(), 0) << "a disabled source falls silent";
+}
+
+
+// A device that takes one 60th of a second a frame, as the headless mixer does, and keeps what
+// it was given.
+class RecordingDevice final : public IAudioDevice {
+public:
+    std::vector<float> last;
+    int sampleRate() const override { return AudioClip::kRate; }
+    int queued() const override { return AudioClip::kRate * 8 / 100 - AudioClip::kRate / 60; }
+    void Queue(const float* samples, int count) override { last.assign(samples, samples + count); }
+};
+
+// The mix worked out sample by sample, every end and loop checked at each sample: what the
+// mixer's spans and the headless advance must agree with.
+struct ReferenceMixer {
+    struct Voice {
+        AudioSource* source;
+        std::shared_ptr<AudioClip> clip;
+        double position;
+        float scale;
+        bool oneShot;
+    };
+    std::vector<Voice> voices;
+    void Play(AudioSource* s, std::shared_ptr<AudioClip> clip, float scale, bool oneShot) {
+        if (!oneShot) Stop(s);
+        voices.push_back({s, std::move(clip), 0.0, scale, oneShot});
+    }
+    void Stop(AudioSource* s) {
+        std::erase_if(voices, [&](const Voice& v) { return v.source == s && !v.oneShot; });
+    }
+    std::vector<float> Mix(int count) {
+        std::vector<float> out(static_cast<std::size_t>(count), 0.f);
+        for (auto& v : voices) {
+            if (v.source->paused()) continue;
+            const auto& data = v.clip->data();
+            const double step = v.source->pitch();
+            const float gain = v.source->mute() ? 0.f : v.source->volume() * v.scale;
+            const bool loop = v.source->loop() && !v.oneShot;
+            for (int i = 0; i < count; ++i) {
+                auto idx = static_cast<std::size_t>(v.position);
+                if (idx >= data.size()) {
+                    if (!loop) break;
+                    v.position = std::fmod(v.position, static_cast<double>(data.size()));
+                    idx = static_cast<std::size_t>(v.position);
+                }
+                out[static_cast<std::size_t>(i)] += data[idx] * gain;
+                v.position += step;
+            }
+        }
+        std::erase_if(voices, [](const Voice& v) {
+            return !(v.source->loop() && !v.oneShot) && v.position >= static_cast<double>(v.clip->data().size());
+        });
+        for (float& x : out) x = std::clamp(x, -1.f, 1.f);
+        return out;
+    }
+};
+
+std::vector<std::pair<std::string, bool>> VoiceList(const AudioSystem& audio) {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& v : audio.ActiveVoices()) out.emplace_back(v.clip, v.oneShot);
+    return out;
+}
+
+TEST(Audio, PlaybackWithAndWithoutADeviceMovesLikeASampleBySampleMix) {
+    HeadlessFixture fx;
+    AudioSystem headless;
+    AudioSystem mixed;
+    auto* device = new RecordingDevice;
+    mixed.device(std::unique_ptr<IAudioDevice>(device));
+    ReferenceMixer reference;
+
+    // Clips ending inside a frame, on a frame's edge (735 samples a frame), across several frames.
+    const std::vector<std::shared_ptr<AudioClip>> clips = {
+        AudioClip::Tone("short", 660.f, 0.005f), AudioClip::Tone("edge", 440.f, 735.f * 3 / AudioClip::kRate),
+        AudioClip::Noise("hit", 0.05f, 0.3f, 3), AudioClip::Chord("long", {261.6f, 392.f}, 0.4f)};
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 4; ++i) sources.push_back(GameObject::Create("s" + std::to_string(i))->AddComponent<AudioSource>());
+
+    std::mt19937 rng(5);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const float pitches[] = {1.f, 1.f, 0.75f, 1.5f, 0.83f};
+    for (int frame = 0; frame < 600; ++frame) {
+        AudioSource* s = sources[static_cast<std::size_t>(pick(4))];
+        const auto& clip = clips[static_cast<std::size_t>(pick(4))];
+        switch (pick(8)) {
+            case 0:
+            case 1: {
+                const float scale = 0.5f + 0.1f * static_cast<float>(pick(5));
+                headless.Play(s, clip, scale, true);
+                mixed.Play(s, clip, scale, true);
+                reference.Play(s, clip, scale, true);
+                break;
+            }
+            case 2:
+                headless.Play(s, clip, 1.f, false);
+                mixed.Play(s, clip, 1.f, false);
+                reference.Play(s, clip, 1.f, false);
+                break;
+            case 3: s->loop(!s->loop()); break;
+            case 4: s->pitch(pitches[pick(5)]); break;
+            case 5: s->paused() ? s->UnPause() : s->Pause(); break;
+            case 6:
+                headless.Stop(s, false);
+                mixed.Stop(s, false);
+                reference.Stop(s);
+                break;
+            default: break;  // a frame with nothing new
+        }
+        headless.Tick(1.f / 60.f);
+        mixed.Tick(1.f / 60.f);
+        const std::vector<float> want = reference.Mix(AudioClip::kRate / 60);
+
+        ASSERT_EQ(VoiceList(headless), VoiceList(mixed)) << "frame " << frame;
+        ASSERT_EQ(headless.voiceCount(), static_cast<int>(reference.voices.size())) << "frame " << frame;
+        for (std::size_t i = 0; i < reference.voices.size(); ++i)
+            ASSERT_EQ(headless.ActiveVoices()[i].clip, reference.voices[i].clip->name()) << "frame " << frame;
+        for (AudioSource* src : sources) {
+            ASSERT_EQ(headless.IsPlaying(src), mixed.IsPlaying(src));
+            ASSERT_FLOAT_EQ(headless.TimeOf(src), mixed.TimeOf(src)) << "frame " << frame;
+            float refTime = 0.f;
+            for (const auto& v : reference.voices)
+                if (v.source == src && !v.oneShot) {
+                    refTime = static_cast<float>(v.position / AudioClip::kRate);
+                    break;
+                }
+            ASSERT_NEAR(headless.TimeOf(src), refTime, 1e-6f) << "frame " << frame;
+        }
+        ASSERT_EQ(device->last.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(device->last[i], want[i], 1e-6f) << "frame " << frame << " sample " << i;
+    }
+    EXPECT_EQ(headless.lastPeak(), 0.f) << "nothing is mixed without a device";
+    EXPECT_GT(mixed.lastPeak(), 0.f);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Life-cycle order, activation, destruction at the end of the frame, clones and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/log.h"
@@ -157,6 +161,133 @@ TEST_F(LifeCycle, ExecutionOrderThenCreationOrderWithinAPhase) {
     for (const auto& e : Take())
         if (e.find(".Update") != std::string::npos) updates.push_back(e);
     EXPECT_EQ(updates, (std::vector<std::string>{"c.Update", "a.Update", "b.Update"}));
+}
+
+// Behaviours that override different frame phases, for the random rounds below.
+std::vector<std::pair<char, int>> g_phases;  // (phase, id)
+struct PhaseProbe : Behaviour {
+    int id = 0;
+};
+struct UpdateOnly : PhaseProbe {
+    void Update() override { g_phases.emplace_back('U', id); }
+};
+struct UpdateAndLate : PhaseProbe {
+    void Update() override { g_phases.emplace_back('U', id); }
+    void LateUpdate() override { g_phases.emplace_back('L', id); }
+};
+struct FixedAndLate : PhaseProbe {
+    void FixedUpdate() override { g_phases.emplace_back('F', id); }
+    void LateUpdate() override { g_phases.emplace_back('L', id); }
+};
+struct NoPhase : PhaseProbe {};
+
+template <class T>
+T* FirstByDynamicCast(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+TEST_F(LifeCycle, EachPhaseCallsWhatAFullSortOfTheLiveBehavioursGivesOverRandomRounds) {
+    struct Made {
+        PhaseProbe* probe;
+        int order;
+        bool fixed, update, late;
+    };
+    std::map<int, Made> live;  // by id: creation order
+    std::vector<GameObject*> objects;
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int nextId = 0;
+    for (int round = 0; round < 150; ++round) {
+        // Every round makes behaviours (so the lists merge); some rounds also reorder,
+        // disable, deactivate or destroy.
+        for (int n = 1 + pick(3); n > 0; --n) {
+            GameObject* go = objects.empty() || pick(3) == 0 ? GameObject::Create("o") : objects[static_cast<std::size_t>(pick(static_cast<int>(objects.size())))];
+            if (std::find(objects.begin(), objects.end(), go) == objects.end()) objects.push_back(go);
+            PhaseProbe* p = nullptr;
+            Made m{};
+            switch (pick(4)) {
+                case 0: p = go->AddComponent<UpdateOnly>(), m.update = true; break;
+                case 1: p = go->AddComponent<UpdateAndLate>(), m.update = m.late = true; break;
+                case 2: p = go->AddComponent<FixedAndLate>(), m.fixed = m.late = true; break;
+                default: p = go->AddComponent<NoPhase>(); break;
+            }
+            p->id = nextId;
+            m.probe = p;
+            // Mostly at the end of the order, so that a merge can keep the list as it is.
+            m.order = pick(6) == 0 ? -1 : 0;
+            p->executionOrder(m.order);
+            live[nextId++] = m;
+        }
+        if (pick(4) == 0 && !live.empty()) {
+            auto it = std::next(live.begin(), pick(static_cast<int>(live.size())));
+            it->second.order = pick(2) - 1;
+            it->second.probe->executionOrder(it->second.order);
+        }
+        if (pick(3) == 0 && !live.empty()) {
+            auto it = std::next(live.begin(), pick(static_cast<int>(live.size())));
+            Object::DestroyImmediate(it->second.probe);
+            live.erase(it);
+        }
+        if (pick(3) == 0 && !live.empty()) {
+            PhaseProbe* p = std::next(live.begin(), pick(static_cast<int>(live.size())))->second.probe;
+            p->enabled(!p->enabled());
+        }
+        if (pick(4) == 0 && !objects.empty()) {
+            GameObject* go = objects[static_cast<std::size_t>(pick(static_cast<int>(objects.size())))];
+            go->SetActive(!go->activeSelf());
+        }
+        g_phases.clear();
+        fx.Step();
+
+        std::vector<std::pair<int, int>> runs;  // (order, id) of the behaviours that run
+        for (const auto& [id, m] : live)
+            if (m.probe->isActiveAndEnabled()) runs.emplace_back(m.order, id);
+        std::sort(runs.begin(), runs.end());
+        std::vector<std::pair<char, int>> want;
+        for (char phase : {'F', 'U', 'L'})
+            for (const auto& [order, id] : runs) {
+                const Made& m = live[id];
+                if ((phase == 'F' && m.fixed) || (phase == 'U' && m.update) || (phase == 'L' && m.late)) want.emplace_back(phase, id);
+            }
+        ASSERT_EQ(g_phases, want) << "round " << round;
+
+        for (GameObject* go : objects) {
+            ASSERT_EQ(go->GetComponent<UpdateOnly>(), FirstByDynamicCast<UpdateOnly>(go));
+            ASSERT_EQ(go->GetComponent<FixedAndLate>(), FirstByDynamicCast<FixedAndLate>(go));
+            ASSERT_EQ(go->GetComponent<PhaseProbe>(), FirstByDynamicCast<PhaseProbe>(go));
+            ASSERT_EQ(go->GetComponent<Behaviour>(), FirstByDynamicCast<Behaviour>(go));
+            ASSERT_EQ(go->GetComponents<UpdateAndLate>().size(), go->GetComponentsInChildren<UpdateAndLate>(true).size());
+        }
+    }
+}
+
+TEST(ObjectLife, IsAliveAnswersForEveryObjectMadeAndDestroyedOverRandomRounds) {
+    // Enough objects to grow the table of live addresses several times and to remove from
+    // long runs of neighbours; a destroyed address is asked without being touched.
+    std::vector<std::unique_ptr<Object>> live;
+    std::vector<const Object*> dead;
+    std::mt19937 rng(3);
+    for (int round = 0; round < 40; ++round) {
+        const int made = static_cast<int>(rng() % 3000);
+        for (int i = 0; i < made; ++i) live.push_back(std::make_unique<Object>("o"));
+        for (int i = static_cast<int>(rng() % (live.size() + 1)); i > 0; --i) {
+            std::swap(live[rng() % live.size()], live.back());
+            dead.push_back(live.back().get());
+            live.pop_back();
+        }
+        std::unordered_set<const Object*> now;
+        for (const auto& o : live) {
+            ASSERT_TRUE(Object::IsAlive(o.get())) << "round " << round;
+            now.insert(o.get());
+        }
+        for (const Object* d : dead) {
+            if (now.count(d)) continue;
+            ASSERT_FALSE(Object::IsAlive(d)) << "round " << round;
+        }
+    }
+    EXPECT_FALSE(Object::IsAlive(nullptr));
 }
 
 TEST_F(LifeCycle, DestroyWaitsForTheEndOfTheFrameAndThenHandlesReadNull) {
