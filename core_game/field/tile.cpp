@@ -40,28 +40,31 @@ void Tile::WrongTap(Vec3 v) {
     if (_timerWrong < 1.f) return;
     _timerWrong = 0.f;
     _vectorWrong = v;
-    Changed();
+    Touched();
 }
 
 void Tile::React(Vec3 v, float speed) {
     _timerReact = 0.f;
     _vectorReact = v;
     _speedReact = speed;
-    Changed();
+    Touched();
 }
 
 void Tile::RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) {
     _vectorTo = v;
     if (!immediate) _toTimer = 0.f;
-    Changed();
+    Touched();
     TileModel::RepositionToTop(v, std::move(promise), immediate);
 }
 
 void Tile::ShuffleWith(ITile* tileB, float phaseA, float phaseB) {
     TileModel::ShuffleWith(tileB, phaseA, phaseB);
     _reshufflePhase = phaseA;
-    if (auto* other = dynamic_cast<Tile*>(tileB)) other->_reshufflePhase = phaseB;
-    Changed();  // the other tile has told its owner through the model's swap
+    if (auto* other = dynamic_cast<Tile*>(tileB)) {
+        other->_reshufflePhase = phaseB;
+        other->restKnown_ = false;
+    }
+    Touched();  // the other tile has told its owner through the model's swap
 }
 
 void Tile::Appearance(Vec3 rest, Vec3 restScale) {
@@ -83,21 +86,24 @@ void Tile::Appearance(Vec3 rest, Vec3 restScale) {
 
 bool Tile::StepAtRest(float dt) {
     // At rest: appeared, shade at its target, nothing running, and the pose is the rest pose of
-    // the tile's place and size as they are now (a step in full would give it again).
-    if (firstFrame_ || _timerStart < 1.f || _timerStart + _timerStartAdd < 1.f || animationDelegate_ ||
-        _timerWrong < 1.f || _timerReact < 1.f || _reshufflePhase < 1.f || _toTimer < 1.f || _tapReactDir >= 0.f ||
-        _tapReactTimer != 0.f || darkColor() != darkColorTo())
-        return false;
+    // the tile's place and size as they are now (a step in full would give it again). The
+    // tile's own clocks and pose are checked only after something of its own changed.
     const TilePose& p = pose_;
-    if (p.visible == viewHidden_ || p.grey != darkColor() || !(p.position == fieldPosition()) ||
-        !(p.scale == fieldScale()) || p.rotation != 0.f || p.flip != 0.f || p.picOffsetY != 0.f || p.picScaleX != 1.f ||
-        p.picScaleY != 1.f || p.picRotation != 0.f)
+    if (!restKnown_ &&
+        (firstFrame_ || _timerStart + _timerStartAdd < 1.f || animationDelegate_ || _timerWrong < 1.f ||
+         _timerReact < 1.f || _reshufflePhase < 1.f || _toTimer < 1.f || _tapReactDir >= 0.f || _tapReactTimer != 0.f ||
+         p.visible == viewHidden_ || p.rotation != 0.f || p.flip != 0.f || p.picOffsetY != 0.f || p.picScaleX != 1.f ||
+         p.picScaleY != 1.f || p.picRotation != 0.f))
+        return false;
+    // What the model's setters change (they tell the field, not the tile).
+    if (_timerStart < 1.f || darkColor() != darkColorTo() || p.grey != darkColor() ||
+        !(p.position == TileModel::fieldPosition()) || !(p.scale == TileModel::fieldScale()))
         return false;
     // The picture's idle motion (free tiles only): a special one always moves; the others wait
     // on their timer, which must run every frame, and stands still while ambient loops rest
     // (as PictureIdle does).
     idleWaiting_ = false;
-    if (_picAnimType != PicAnim::Disabled && IsAvailable()) {
+    if (_picAnimType != PicAnim::Disabled && TileModel::IsAvailable()) {
         if (_picAnimType == PicAnim::Special) return false;
         if (!tween::Tweens::AmbientResting()) {
             const float next = _picAnimTimer + 1.2f * dt;
@@ -116,6 +122,7 @@ bool Tile::CanSleep() const {
 
 void Tile::Update(float dt, float time) {
     atRest_ = StepAtRest(dt);
+    restKnown_ = atRest_;
     if (atRest_) return;
     ++poseVersion_;
     const Vec3 rest = fieldPosition();

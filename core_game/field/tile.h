@@ -55,23 +55,28 @@ public:
     bool viewHidden() const { return viewHidden_; }
     void viewHidden(bool value) {
         viewHidden_ = value;
-        Changed();
+        Touched();
     }
     /// The last step found the tile at rest with no clock of its own running (no idle picture
     /// waiting): until something changes it, stepping it again changes nothing.
     bool CanSleep() const;
     /// The pose's local position (written by the dynamic motion).
-    Vec3& animatedPosition() { return pose_.position; }
+    Vec3& animatedPosition() {
+        restKnown_ = false;
+        return pose_.position;
+    }
+    /// The last step kept the pose: the tile was at rest (asleep or waiting on its idle clock).
+    bool steppedAtRest() const { return atRest_; }
 
     void AnimationDelegate(AnimationDelegateFn fn) {
         animationDelegate_ = std::move(fn);
-        Changed();
+        Touched();
     }
     bool HasAnimationDelegate() const { return static_cast<bool>(animationDelegate_); }
     PicAnim picAnimType() const { return _picAnimType; }
     void picAnimType(PicAnim kind) {
         _picAnimType = kind;
-        Changed();
+        Touched();
     }
 
     /// The appearance has come to its end: _timerStart + _timerStartAdd >= 1.
@@ -86,14 +91,14 @@ public:
 
     void TapDownTile() override {
         _tapReactDir = 1.f;
-        Changed();
+        Touched();
     }
     void TapUpTile() override {
         // Every tap releases every tile: one already released has nothing to tell, and telling
         // would wake the whole board and send every view through its sync.
         if (_tapReactDir < 0.f) return;
         _tapReactDir = -1.f;
-        Changed();
+        Touched();
     }
     /// Starts the shake along v unless one is running.
     void WrongTap(Vec3 v) override;
@@ -105,7 +110,7 @@ public:
     /// Jumps every running animation to its end (tests, level tools).
     void FinishAppearance() {
         _timerStart = 1.f - _timerStartAdd;
-        Changed();
+        Touched();
     }
 
 private:
@@ -114,6 +119,12 @@ private:
     /// The step of a tile at rest: its pose stays, only the clocks move. False when it must be
     /// worked out in full.
     bool StepAtRest(float dt);
+    /// Every change to the tile's own clocks and pose goes through here: the next rest step
+    /// checks them all again before it trusts the pose.
+    void Touched() {
+        restKnown_ = false;
+        Changed();
+    }
 
     Rand* rnd_;
     TilePose pose_;
@@ -122,6 +133,9 @@ private:
     bool firstFrame_ = true;
     bool viewHidden_ = false;
     bool atRest_ = false;
+    // The last step was at rest and nothing of the tile's own has changed since: its clocks and
+    // pose need no checking, only what others can change (place, size, shade).
+    bool restKnown_ = false;
     bool idleWaiting_ = false;  // at rest, the idle picture's timer running
     float _timerStart = 0.f;
     float _timerStartAdd = 0.f;
