@@ -33,6 +33,7 @@ class CatAnimations;
 class Contexts;
 class Finger;
 class IRegularFeature;
+class ShadowObject;
 class ShadowTile;
 class IUIFrame;
 class IUIWindowController;
@@ -118,6 +119,8 @@ public:
     bool OfferUndo(DropTile* view);
     /// The screen point of a tray tile's view (for scripted touches and tests).
     engine::Vector2 TrayTileScreenPoint(const DropTile* view) const;
+    /// The object that shows a tray tile (null when it has none).
+    engine::GameObject* TrayTileView(const DropTile* view) const;
     /// The power-up counts the screen plays with.
     IPowerUpsSource* powerUpsSource() const { return source_.get(); }
     /// The bursts of lit stars still showing (the appear burst and the later star effect).
@@ -225,7 +228,19 @@ private:
         bool sortAvailable = false;
         unsigned sortStyle = 0;
         int sortLayer = 0;
+        // Tray tiles: the shadow, and what the view was last synced from (the face's field
+        // tile, the shown pose and the pictures it was worked out with).
+        ShadowObject* trayShadow = nullptr;
+        std::int64_t shadowFromFrame = 0;  ///< a reused view's shadow follows its tile from that frame on
+        const Tile* faceTile = nullptr;
+        bool trayKnown = false;
+        Vec3 trayPosition;
+        float traySize = 0.f, trayRotation = 0.f, trayTurn = 1.f;
+        const void* trayBack = nullptr;
+        const void* trayPic = nullptr;
     };
+    /// The colour the tile's face shows, read in place where its colour feature allows.
+    static const std::string& FaceColor(TileView& v, TileModel& t, std::string& copied);
     /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
     static void ShowPicture(TileView& v, const std::string& picture);
     TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
@@ -236,6 +251,13 @@ private:
     void SortTiles();
     void SyncTray();
     void DestroyDropView(TileView& v);
+    TileView MakeDropView(const std::string& color);
+    /// A tray tile's view: one of the pooled views, else a new one.
+    TileView TakeDropView(DropTile* d);
+    /// Puts a gone tray tile's view away, hidden, for the next tray tile.
+    void ParkDropView(TileView& v);
+    /// Fills the pool of tray tile views up to what a full tray shows.
+    void FillDropPool();
     engine::GameObject* ButtonObject(int type) const {
         return type >= 0 && type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
     }
@@ -287,6 +309,10 @@ private:
     bool viewsAll_ = true;  ///< the next sync and sort visit every tile, not only the changed ones
     TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
     std::unordered_map<const DropTile*, TileView> drops_;
+    std::vector<TileView> dropPool_;  ///< hidden views of tray tiles that left, for reuse
+    std::int64_t frames_ = 0;         ///< the frames this driver has synced its views in
+    Vec3 trayAnchorShown_{-1e9f, 0.f, 0.f};
+    float trayBodyShown_ = -1.f;
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
     std::unordered_map<std::string, int> soundsPlayed_;
     engine::AudioSource* audio_ = nullptr;

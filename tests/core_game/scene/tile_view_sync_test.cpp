@@ -1,5 +1,7 @@
-// The frame syncs only the tile views whose tiles changed (resting tiles sleep in the field):
-// after random rounds of play by pointer the views must equal a sync of every tile from scratch.
+// The frame syncs only the tile views whose tiles changed (resting tiles sleep in the field),
+// and a tray tile's view only when its tile moved or changed its face (the views of tray tiles
+// that left are reused): after random rounds of play by pointer the views must equal a sync of
+// every tile from scratch.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "board/framework/feature_queries.h"
+#include "core_game/features/special_tile_views.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/packs/level_pack.h"
@@ -43,6 +46,47 @@ std::string ViewState(engine::Transform* board, int i) {
         }
     }
     return out.str();
+}
+
+/// What the tray tiles' views show: place, size, turn and face. A turning tile's width is left
+/// out: its turn steps after the views in the frame, so a sync now would see the next frame's.
+std::vector<std::string> TrayViewStates(DevoVarizBehaviour& d) {
+    std::vector<std::string> out;
+    for (DropTile* tile : d.field()->Tray().AllViews()) {
+        engine::GameObject* go = d.TrayTileView(tile);
+        if (!go) {
+            out.push_back("missing");
+            continue;
+        }
+        bool turned = false;
+        for (FlipperBehaviour* turn : FlipperBehaviour::Live()) turned = turned || turn->dropTile == tile;
+        std::ostringstream s;
+        s.precision(9);
+        auto vec = [&](engine::Vector3 v) { s << v.x << ',' << v.y << ',' << v.z << ' '; };
+        engine::Transform* root = go->transform();
+        s << (go->activeInHierarchy() ? "shown " : "hidden ");
+        vec(root->position());
+        if (!turned) s << root->localScale().x << ' ';
+        s << root->localScale().y << ' ';
+        vec(root->localEulerAngles());
+        if (auto* back = go->GetComponent<engine::SpriteRenderer>()) s << static_cast<const void*>(back->sprite().get()) << ' ';
+        if (engine::Transform* pic = root->Find("tilepic")) {
+            vec(pic->localPosition());
+            vec(pic->localScale());
+            if (auto* sr = pic->gameObject()->GetComponent<engine::SpriteRenderer>())
+                s << static_cast<const void*>(sr->sprite().get());
+        }
+        out.push_back(s.str());
+    }
+    return out;
+}
+
+/// The tray tile views shown: one per tray tile, the views put away for reuse hidden.
+int ShownTrayViews() {
+    int n = 0;
+    for (engine::SpriteRenderer* back : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+        if (back->gameObject()->name() == "DropTile" && !back->gameObject()->destroyPending()) ++n;
+    return n;
 }
 
 class TileViewSyncTest : public ::testing::TestWithParam<int> {
@@ -80,8 +124,12 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         }
         std::vector<std::string> synced;
         for (int i = 0; i < f.TileCount(); ++i) synced.push_back(ViewState(board, i));
+        // The tray shows one view per tray tile; views of tiles that left are put away hidden.
+        ASSERT_EQ(ShownTrayViews(), static_cast<int>(f.Tray().AllViews().size())) << "tray views after " << after;
+        const std::vector<std::string> tray = TrayViewStates(*d);
         d->ResyncAllTiles();
         for (int i = 0; i < f.TileCount(); ++i) ASSERT_EQ(synced[i], ViewState(board, i)) << "tile " << i << " after " << after;
+        ASSERT_EQ(tray, TrayViewStates(*d)) << "the tray's views after " << after;
         ++checks;
     };
     check("the appearance");
