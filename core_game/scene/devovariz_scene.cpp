@@ -786,6 +786,13 @@ void DevoVarizBehaviour::SyncTile(int i, bool fieldHeld, float fieldScale) {
     v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
 }
 
+void DevoVarizBehaviour::ResyncHud() {
+    if (failed_ || !field_) return;
+    for (ButtonView& v : buttons_) v.synced = false;
+    barKnown_ = false;
+    SyncHud();
+}
+
 const std::string& DevoVarizBehaviour::FaceColor(TileView& v, TileModel& t, std::string& copied) {
     // The colour as SafeGetColor gives it; the feature is looked up again only when the tile's
     // features changed.
@@ -1137,9 +1144,27 @@ void DevoVarizBehaviour::SyncHud() {
         ButtonView& v = buttons_[static_cast<std::size_t>(type)];
         const bool shown = PowerUpsShown();
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
-        if (!shown) continue;
+        if (!shown) {
+            v.synced = false;
+            continue;
+        }
         const Vec3 p = panel_.ToWorld(b.position());
-        v.root->transform()->position({p.X, p.Y - dy, 0.f});
+        const Vec3 place{p.X, p.Y - dy, 0.f};
+        const bool flies = !b.IsStatic();
+        if (v.synced && v.place == place && v.scale == panel_.scale && v.brightness == b.brightness() &&
+            v.available == b.available() && v.counterSource == b.counterText() && v.flies == flies &&
+            (!flies || (v.flight == b.flightPosition() && v.flightSize == b.flightSize())))
+            continue;
+        v.synced = true;
+        v.place = place;
+        v.scale = panel_.scale;
+        v.brightness = b.brightness();
+        v.available = b.available();
+        v.counterSource = b.counterText();
+        v.flies = flies;
+        v.flight = b.flightPosition();
+        v.flightSize = b.flightSize();
+        v.root->transform()->position({place.X, place.Y, place.Z});
         const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({s, s, 1.f});
         const float d = b.brightness();
@@ -1185,6 +1210,14 @@ void DevoVarizBehaviour::SyncHud() {
     }
     if (barFill_) {
         const StarsBar& bar = field_->starsBar();
+        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
+        const std::array<float, 12> inputs = {bar.curfullness(), bar._starFillCycle, barShown ? 1.f : 0.f,
+                                           bar.starLit(0) ? 1.f : 0.f, bar.starFill(0).scale, bar.starFill(0).animationTime,
+                                           bar.starLit(1) ? 1.f : 0.f, bar.starFill(1).scale, bar.starFill(1).animationTime,
+                                           bar.starLit(2) ? 1.f : 0.f, bar.starFill(2).scale, bar.starFill(2).animationTime};
+        if (barKnown_ && inputs == barSynced_) return;
+        barKnown_ = true;
+        barSynced_ = inputs;
         const float f = std::max(bar.curfullness(), 0.f);
         barFill_->size({std::max(kBarWidth * f, 0.01f), 0.22f});
         barFill_->gameObject()->SetActive(f > 0.f);
@@ -1204,7 +1237,6 @@ void DevoVarizBehaviour::SyncHud() {
                                    : 0.f;
             sr->transform()->localEulerAngles({0.f, 0.f, spin});
         }
-        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
         if (barObject_->activeSelf() != barShown) barObject_->SetActive(barShown);
     }
 }
@@ -1474,6 +1506,7 @@ void DevoVarizBehaviour::RestartLevel() {
     settingsButton_ = slotObject_ = barObject_ = nullptr;
     barStars_.clear();
     barFill_ = nullptr;
+    barKnown_ = false;
     ++fieldGeneration_;
     undoOfferOpen_ = false;
     for (auto& [star, go] : starViews_) GameObject::Destroy(go);

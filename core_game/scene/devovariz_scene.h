@@ -6,6 +6,7 @@
 //   qb::DevoVarizSceneOptions options;         // packs and settings are required
 //   options.levelIndex = qb::LevelIndexFromArguments(1);
 //   qb::BuildDevoVarizScene(options);          // inside the "DevoVariz" scene factory
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,8 @@ public:
     /// Forgets what every field tile's view was synced from and rewrites them all, as the first
     /// frame does (checks of the frame's changed-only sync compare against it).
     void ResyncAllTiles();
+    /// Forgets what the power-up buttons and the stars bar were synced from and rewrites them.
+    void ResyncHud();
     /// The level could not be set up (logged); the scene shows an empty board.
     bool failedToStart() const { return failed_; }
 
@@ -336,6 +339,12 @@ private:
         engine::SpriteRenderer* counter = nullptr;
         engine::GameObject* flying = nullptr;
         std::string shownCounter;
+        // What the button was last synced from: it is rewritten when one of them changed.
+        bool synced = false;
+        Vec3 place, flight;
+        float scale = 0.f, brightness = 0.f, flightSize = 0.f;
+        bool available = false, flies = false;
+        std::string counterSource;
     };
     std::vector<ButtonView> buttons_;
     engine::GameObject* settingsButton_ = nullptr;
@@ -344,6 +353,9 @@ private:
     engine::SpriteRenderer* barFill_ = nullptr;
     std::vector<engine::SpriteRenderer*> barStars_;
     float barStarScale_ = 1.f;
+    /// What the stars bar was last synced from (fill, each star's light and pose, cycle, shown).
+    std::array<float, 12> barSynced_{};
+    bool barKnown_ = false;
     FlyingStars flyingStars_;
     Rand starRand_{7};  ///< landing spread and bend of the flying stars
     std::unordered_map<const FlyingStar*, engine::GameObject*> starViews_;

@@ -1,7 +1,7 @@
 // The frame syncs only the tile views whose tiles changed (resting tiles sleep in the field),
-// and a tray tile's view only when its tile moved or changed its face (the views of tray tiles
-// that left are reused): after random rounds of play by pointer the views must equal a sync of
-// every tile from scratch.
+// a tray tile's view only when its tile moved or changed its face (the views of tray tiles that
+// left are reused), and the buttons and stars bar when what they show changed: after random
+// rounds of play by pointer the views must equal a sync of everything from scratch.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "board/framework/feature_queries.h"
 #include "core_game/features/special_tile_views.h"
+#include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/packs/level_pack.h"
@@ -81,6 +82,48 @@ std::vector<std::string> TrayViewStates(DevoVarizBehaviour& d) {
     return out;
 }
 
+/// What the power-up buttons and the stars bar show.
+std::string HudState() {
+    std::ostringstream s;
+    s.precision(9);
+    auto vec = [&](engine::Vector3 v) { s << v.x << ',' << v.y << ',' << v.z << ' '; };
+    auto draw = [&](engine::GameObject* go) {
+        if (!go) {
+            s << "- ";
+            return;
+        }
+        engine::Transform* t = go->transform();
+        s << (go->activeInHierarchy() ? "shown " : "hidden ");
+        vec(t->localPosition());
+        vec(t->localScale());
+        vec(t->localEulerAngles());
+        if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) {
+            const engine::Color c = sr->color();
+            s << c.r << ',' << c.g << ',' << c.b << ',' << c.a << ' ' << static_cast<const void*>(sr->sprite().get()) << ' '
+              << sr->size().x << ' ';
+        }
+    };
+    for (int type = 0; type < 4; ++type) {
+        engine::GameObject* button = engine::GameObject::Find("PowerUp" + std::to_string(type));
+        draw(button);
+        if (!button) continue;
+        for (const char* part : {"Icon", "Counter", "Counter/Badge"}) {
+            engine::Transform* t = button->transform()->Find(part);
+            draw(t ? t->gameObject() : nullptr);
+        }
+    }
+    for (engine::SpriteRenderer* sr : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+        if (sr->gameObject()->name() == "Flight") draw(sr->gameObject());
+    engine::GameObject* bar = engine::GameObject::Find("StarsBarObject");
+    draw(bar);
+    if (bar)
+        for (const char* part : {"Fill", "Star1", "Star2", "Star3"}) {
+            engine::Transform* t = bar->transform()->Find(part);
+            draw(t ? t->gameObject() : nullptr);
+        }
+    return s.str();
+}
+
 /// The tray tile views shown: one per tray tile, the views put away for reuse hidden.
 int ShownTrayViews() {
     int n = 0;
@@ -130,6 +173,9 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         d->ResyncAllTiles();
         for (int i = 0; i < f.TileCount(); ++i) ASSERT_EQ(synced[i], ViewState(board, i)) << "tile " << i << " after " << after;
         ASSERT_EQ(tray, TrayViewStates(*d)) << "the tray's views after " << after;
+        const std::string hud = HudState();
+        d->ResyncHud();
+        ASSERT_EQ(hud, HudState()) << "the buttons and the stars bar after " << after;
         ++checks;
     };
     check("the appearance");
@@ -151,7 +197,8 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         }
         return found.empty() ? -1 : found[rnd() % found.size()];
     };
-    const char* kActions[] = {"tap", "tap", "tap", "covered tap", "undo", "shuffle", "hint", "drop 3", "rest"};
+    // "bought" stands for power-ups bought elsewhere (a shop): only a button's count changes.
+    const char* kActions[] = {"tap", "tap", "tap", "covered tap", "undo", "shuffle", "hint", "drop 3", "bought", "rest"};
     for (int round = 0; round < 40; ++round) {
         // Between moves the field may be locked for a moment; a won or lost level ends the play.
         for (int i = 0; i < 300 && !f.IsActive() && f.State() < Field::FieldState::WaitForDropField; ++i) fx.Step();
@@ -162,6 +209,10 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         if (action == "tap" || action == "covered tap") {
             const int tile = pick(action == "tap");
             if (tile >= 0) at = d->TileScreenPoint(tile);
+        } else if (action == "bought") {
+            auto* counts = dynamic_cast<LocalPowerUps*>(d->powerUpsSource());
+            ASSERT_NE(counts, nullptr);
+            counts->Set(static_cast<int>(rnd() % 4), static_cast<int>(rnd() % 12));
         } else if (action != "rest") {
             const int button = action == "undo" ? 0 : action == "shuffle" ? 1 : action == "hint" ? 2 : 3;
             at = d->ButtonScreenPoint(button);
