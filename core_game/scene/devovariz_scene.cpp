@@ -593,7 +593,8 @@ void DevoVarizBehaviour::Vibrate(int milliseconds) {
 void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {
     if (!field_ || !fieldObject_) return;
     const float size = TileViewConstants::TilePositionConvert * TileViewConstants::TileDefaultScale * field_->scale().X;
-    SpecialTileEffect::Spawn(effect, world, size, fieldObject_->transform()->parent());
+    // Played at every tap: the ended ones are reused.
+    SpecialTileEffect::Spawn(effect, world, size, fieldObject_->transform()->parent(), tapEffects_);
 }
 
 void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {

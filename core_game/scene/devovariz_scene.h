@@ -35,6 +35,7 @@ class Contexts;
 class Finger;
 class IRegularFeature;
 class ShadowObject;
+class SpecialTileEffect;
 class ShadowTile;
 class IUIFrame;
 class IUIWindowController;
@@ -379,6 +380,7 @@ private:
     engine::Handle<CatAnimations> cat_;
     engine::Handle<Finger> finger_;
     engine::GameObject* completeEffect_ = nullptr;
+    std::vector<engine::Handle<SpecialTileEffect>> tapEffects_;  ///< the tile effects, reused once ended
 
     // HUD switches: tutorial finger, power-ups panel, score, stars bar with mascot, background.
     bool _b1 = false, _b2 = true, _b3 = true, _b4 = true, _b5 = true;
