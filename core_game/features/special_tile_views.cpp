@@ -247,6 +247,12 @@ void SpecialTileEffect::Restart(const std::string& picture, Vec3 world, float si
     restartFrame_ = Clock().frameCount();
 }
 
+void SpecialTileEffect::End() {
+    sprite_ = nullptr;
+    if (pooled_) gameObject()->SetActive(false);
+    else engine::Object::Destroy(gameObject());
+}
+
 void SpecialTileEffect::Update() {
     if (!sprite_) return;
     if (skipArmed_) {
@@ -258,11 +264,7 @@ void SpecialTileEffect::Update() {
     const float s = size_ * (0.6f + 0.8f * t) / SpriteWidth(sprite_);
     transform()->localScale({s, s, 1.f});
     sprite_->color(engine::Color(1.f, 1.f, 1.f, 1.f - t));
-    if (t >= 1.f) {
-        sprite_ = nullptr;
-        if (pooled_) gameObject()->SetActive(false);
-        else engine::Object::Destroy(gameObject());
-    }
+    if (t >= 1.f) End();
 }
 
 // ---- the face -----------------------------------------------------------------------------

@@ -113,6 +113,8 @@ public:
     const std::string& picture() const { return picture_; }
     /// Showing now (an ended pooled effect is hidden and waits).
     bool running() const { return sprite_ != nullptr; }
+    /// Ends it now, unseen (a pooled one made ahead of its first use).
+    void End();
 
 private:
     void Restart(const std::string& picture, Vec3 world, float size);

@@ -84,46 +84,16 @@ void Tile::Appearance(Vec3 rest, Vec3 restScale) {
                      Vec3(-d.Y, d.X, 0.f) * (0.2f * std::sin(kPi * E(tween::Ease::InOutQuad, r)));
 }
 
-bool Tile::StepAtRest(float dt) {
-    // At rest: appeared, shade at its target, nothing running, and the pose is the rest pose of
-    // the tile's place and size as they are now (a step in full would give it again). The
-    // tile's own clocks and pose are checked only after something of its own changed.
+bool Tile::OwnStateAtRest() const {
+    // Appeared, nothing of its own running, and the pose shows none of its animations.
     const TilePose& p = pose_;
-    if (!restKnown_ &&
-        (firstFrame_ || _timerStart + _timerStartAdd < 1.f || animationDelegate_ || _timerWrong < 1.f ||
-         _timerReact < 1.f || _reshufflePhase < 1.f || _toTimer < 1.f || _tapReactDir >= 0.f || _tapReactTimer != 0.f ||
-         p.visible == viewHidden_ || p.rotation != 0.f || p.flip != 0.f || p.picOffsetY != 0.f || p.picScaleX != 1.f ||
-         p.picScaleY != 1.f || p.picRotation != 0.f))
-        return false;
-    // What the model's setters change (they tell the field, not the tile).
-    if (_timerStart < 1.f || darkColor() != darkColorTo() || p.grey != darkColor() ||
-        !(p.position == TileModel::fieldPosition()) || !(p.scale == TileModel::fieldScale()))
-        return false;
-    // The picture's idle motion (free tiles only): a special one always moves; the others wait
-    // on their timer, which must run every frame, and stands still while ambient loops rest
-    // (as PictureIdle does).
-    idleWaiting_ = false;
-    if (_picAnimType != PicAnim::Disabled && TileModel::IsAvailable()) {
-        if (_picAnimType == PicAnim::Special) return false;
-        if (!tween::Tweens::AmbientResting()) {
-            const float next = _picAnimTimer + 1.2f * dt;
-            if (next >= 0.f) return false;
-            _picAnimTimer = next;
-        }
-        idleWaiting_ = true;
-    }
-    _timerStart += dt * _emersionSpeed;
-    return true;
+    return !(firstFrame_ || _timerStart + _timerStartAdd < 1.f || animationDelegate_ || _timerWrong < 1.f ||
+             _timerReact < 1.f || _reshufflePhase < 1.f || _toTimer < 1.f || _tapReactDir >= 0.f ||
+             _tapReactTimer != 0.f || p.visible == viewHidden_ || p.rotation != 0.f || p.flip != 0.f ||
+             p.picOffsetY != 0.f || p.picScaleX != 1.f || p.picScaleY != 1.f || p.picRotation != 0.f);
 }
 
-bool Tile::CanSleep() const {
-    return atRest_ && !idleWaiting_;
-}
-
-void Tile::Update(float dt, float time) {
-    atRest_ = StepAtRest(dt);
-    restKnown_ = atRest_;
-    if (atRest_) return;
+void Tile::StepInFull(float dt, float time) {
     ++poseVersion_;
     const Vec3 rest = fieldPosition();
     const Vec3 restScale = fieldScale();

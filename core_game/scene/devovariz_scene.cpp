@@ -380,6 +380,14 @@ void DevoVarizBehaviour::Start() {
     BuildHud();
     BuildEffects();
     FillDropPool();
+    // The tap's tile effect is made ahead too (its picture drawn now, not at the first tap).
+    const std::string& tapEffect = field_->tapBehaviour()._tapTileEffect;
+    if (tapEffects_.empty() && !tapEffect.empty() && fieldObject_) {
+        engine::Transform* parent = fieldObject_->transform()->parent();
+        SpecialTileEffect* ready[] = {SpecialTileEffect::Spawn(tapEffect, {}, 1.f, parent, tapEffects_),
+                                      SpecialTileEffect::Spawn(tapEffect, {}, 1.f, parent, tapEffects_)};
+        for (SpecialTileEffect* e : ready) e->End();
+    }
     SyncTiles();
 }
 
