@@ -26,7 +26,7 @@ struct TilePose {
     bool visible = true;       ///< false while the appearance has not begun (scale zero)
 };
 
-class Tile : public TileModel {
+class Tile final : public TileModel {
 public:
     enum class PicAnim : int { Disabled = 0, Special = 1, Random = 2, False = 3, True = 4 };
     /// Per-frame extra motion (dynamic levels): runs after the tile's own animations with the
