@@ -209,24 +209,62 @@ SpecialTileEffect* SpecialTileEffect::Spawn(const std::string& picture, Vec3 wor
     auto* effect = go->AddComponent<SpecialTileEffect>();
     effect->picture_ = picture;
     effect->size_ = size;
-    effect->sprite_ = go->AddComponent<engine::SpriteRenderer>();
+    effect->sprite_ = effect->renderer_ = go->AddComponent<engine::SpriteRenderer>();
     effect->sprite_->sprite(engine::EmojiAtlas::Instance().Get(picture));
     effect->sprite_->sortingOrder(kPawnOrder + 2);
     effect->Update();
     return effect;
 }
 
+SpecialTileEffect* SpecialTileEffect::Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent,
+                                            Pool& pool) {
+    for (const engine::Handle<SpecialTileEffect>& h : pool) {
+        SpecialTileEffect* e = h.get();
+        if (!e || e->running() || e->gameObject()->destroyPending() || e->transform()->parent() != parent) continue;
+        e->Restart(picture, world, size);
+        return e;
+    }
+    pool.erase(std::remove_if(pool.begin(), pool.end(), [](const engine::Handle<SpecialTileEffect>& h) { return !h; }),
+               pool.end());
+    SpecialTileEffect* e = Spawn(picture, world, size, parent);
+    e->pooled_ = true;
+    pool.emplace_back(e);
+    return e;
+}
+
+void SpecialTileEffect::Restart(const std::string& picture, Vec3 world, float size) {
+    // As Spawn makes a new one: placed, its picture, its first look now.
+    transform()->position({world.X, world.Y, world.Z});
+    if (picture != picture_ || !renderer_->sprite()) renderer_->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    picture_ = picture;
+    size_ = size;
+    time_ = 0.f;
+    sprite_ = renderer_;
+    gameObject()->SetActive(true);
+    Update();
+    // A new effect is not stepped by the frame that made it; a restarted one would be.
+    skipArmed_ = true;
+    restartFrame_ = Clock().frameCount();
+}
+
+void SpecialTileEffect::End() {
+    sprite_ = nullptr;
+    if (pooled_) gameObject()->SetActive(false);
+    else engine::Object::Destroy(gameObject());
+}
+
 void SpecialTileEffect::Update() {
     if (!sprite_) return;
+    if (skipArmed_) {
+        skipArmed_ = false;
+        if (Clock().frameCount() == restartFrame_) return;
+    }
     if (!Field::Paused) time_ += Clock().deltaTime();
     const float t = _lifetime > 0.f ? std::min(1.f, time_ / _lifetime) : 1.f;
     const float s = size_ * (0.6f + 0.8f * t) / SpriteWidth(sprite_);
     transform()->localScale({s, s, 1.f});
     sprite_->color(engine::Color(1.f, 1.f, 1.f, 1.f - t));
-    if (t >= 1.f) {
-        sprite_ = nullptr;
-        engine::Object::Destroy(gameObject());
-    }
+    if (t >= 1.f) End();
 }
 
 // ---- the face -----------------------------------------------------------------------------

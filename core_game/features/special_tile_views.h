@@ -99,18 +99,34 @@ private:
 /// An effect a pawn leaves: its picture swells and fades on the spot, then the object goes.
 class SpecialTileEffect final : public engine::Behaviour {
 public:
+    /// Effects kept for reuse: an ended one hides instead of going.
+    using Pool = std::vector<engine::Handle<SpecialTileEffect>>;
     float _lifetime = 0.5f;  // seconds
     /// A new effect object at a world place (under parent when given).
     static SpecialTileEffect* Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent);
+    /// The same effect from an ended one of the pool under the same parent when there is one,
+    /// else a new one that joins the pool (effects played often build nothing each time).
+    static SpecialTileEffect* Spawn(const std::string& picture, Vec3 world, float size, engine::Transform* parent,
+                                    Pool& pool);
     void Update() override;
     std::string TypeName() const override { return "SpecialTileEffect"; }
     const std::string& picture() const { return picture_; }
+    /// Showing now (an ended pooled effect is hidden and waits).
+    bool running() const { return sprite_ != nullptr; }
+    /// Ends it now, unseen (a pooled one made ahead of its first use).
+    void End();
 
 private:
+    void Restart(const std::string& picture, Vec3 world, float size);
     std::string picture_;
     float size_ = 1.f;
     float time_ = 0.f;
-    engine::SpriteRenderer* sprite_ = nullptr;
+    engine::SpriteRenderer* sprite_ = nullptr;  ///< null once ended
+    engine::SpriteRenderer* renderer_ = nullptr;
+    bool pooled_ = false;
+    // A restarted effect has had its first look in the frame it restarted, as a new one has.
+    bool skipArmed_ = false;
+    std::int64_t restartFrame_ = 0;
 };
 
 /// Puts the bonus picture on the scene's view of a field tile (the sprite "tilepic" of the

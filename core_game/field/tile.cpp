@@ -40,28 +40,31 @@ void Tile::WrongTap(Vec3 v) {
     if (_timerWrong < 1.f) return;
     _timerWrong = 0.f;
     _vectorWrong = v;
-    Changed();
+    Touched();
 }
 
 void Tile::React(Vec3 v, float speed) {
     _timerReact = 0.f;
     _vectorReact = v;
     _speedReact = speed;
-    Changed();
+    Touched();
 }
 
 void Tile::RepositionToTop(Vec3 v, PromisePtr promise, bool immediate) {
     _vectorTo = v;
     if (!immediate) _toTimer = 0.f;
-    Changed();
+    Touched();
     TileModel::RepositionToTop(v, std::move(promise), immediate);
 }
 
 void Tile::ShuffleWith(ITile* tileB, float phaseA, float phaseB) {
     TileModel::ShuffleWith(tileB, phaseA, phaseB);
     _reshufflePhase = phaseA;
-    if (auto* other = dynamic_cast<Tile*>(tileB)) other->_reshufflePhase = phaseB;
-    Changed();  // the other tile has told its owner through the model's swap
+    if (auto* other = dynamic_cast<Tile*>(tileB)) {
+        other->_reshufflePhase = phaseB;
+        other->restKnown_ = false;
+    }
+    Touched();  // the other tile has told its owner through the model's swap
 }
 
 void Tile::Appearance(Vec3 rest, Vec3 restScale) {
@@ -81,42 +84,16 @@ void Tile::Appearance(Vec3 rest, Vec3 restScale) {
                      Vec3(-d.Y, d.X, 0.f) * (0.2f * std::sin(kPi * E(tween::Ease::InOutQuad, r)));
 }
 
-bool Tile::StepAtRest(float dt) {
-    // At rest: appeared, shade at its target, nothing running, and the pose is the rest pose of
-    // the tile's place and size as they are now (a step in full would give it again).
-    if (firstFrame_ || _timerStart < 1.f || _timerStart + _timerStartAdd < 1.f || animationDelegate_ ||
-        _timerWrong < 1.f || _timerReact < 1.f || _reshufflePhase < 1.f || _toTimer < 1.f || _tapReactDir >= 0.f ||
-        _tapReactTimer != 0.f || darkColor() != darkColorTo())
-        return false;
+bool Tile::OwnStateAtRest() const {
+    // Appeared, nothing of its own running, and the pose shows none of its animations.
     const TilePose& p = pose_;
-    if (p.visible == viewHidden_ || p.grey != darkColor() || !(p.position == fieldPosition()) ||
-        !(p.scale == fieldScale()) || p.rotation != 0.f || p.flip != 0.f || p.picOffsetY != 0.f || p.picScaleX != 1.f ||
-        p.picScaleY != 1.f || p.picRotation != 0.f)
-        return false;
-    // The picture's idle motion (free tiles only): a special one always moves; the others wait
-    // on their timer, which must run every frame, and stands still while ambient loops rest
-    // (as PictureIdle does).
-    idleWaiting_ = false;
-    if (_picAnimType != PicAnim::Disabled && IsAvailable()) {
-        if (_picAnimType == PicAnim::Special) return false;
-        if (!tween::Tweens::AmbientResting()) {
-            const float next = _picAnimTimer + 1.2f * dt;
-            if (next >= 0.f) return false;
-            _picAnimTimer = next;
-        }
-        idleWaiting_ = true;
-    }
-    _timerStart += dt * _emersionSpeed;
-    return true;
+    return !(firstFrame_ || _timerStart + _timerStartAdd < 1.f || animationDelegate_ || _timerWrong < 1.f ||
+             _timerReact < 1.f || _reshufflePhase < 1.f || _toTimer < 1.f || _tapReactDir >= 0.f ||
+             _tapReactTimer != 0.f || p.visible == viewHidden_ || p.rotation != 0.f || p.flip != 0.f ||
+             p.picOffsetY != 0.f || p.picScaleX != 1.f || p.picScaleY != 1.f || p.picRotation != 0.f);
 }
 
-bool Tile::CanSleep() const {
-    return atRest_ && !idleWaiting_;
-}
-
-void Tile::Update(float dt, float time) {
-    atRest_ = StepAtRest(dt);
-    if (atRest_) return;
+void Tile::StepInFull(float dt, float time) {
     ++poseVersion_;
     const Vec3 rest = fieldPosition();
     const Vec3 restScale = fieldScale();

@@ -8,6 +8,7 @@
 
 #include "board/tile/tile_model.h"
 #include "core/random/rand.h"
+#include "platform/tween/tween.h"
 
 namespace qb {
 
@@ -25,7 +26,7 @@ struct TilePose {
     bool visible = true;       ///< false while the appearance has not begun (scale zero)
 };
 
-class Tile : public TileModel {
+class Tile final : public TileModel {
 public:
     enum class PicAnim : int { Disabled = 0, Special = 1, Random = 2, False = 3, True = 4 };
     /// Per-frame extra motion (dynamic levels): runs after the tile's own animations with the
@@ -45,8 +46,13 @@ public:
     /// rnd feeds the idle animation's timers; it must outlive the tile.
     Tile(Vec3 position, Vec3 scale, ITileOwner* owner, Rand* rnd);
 
-    /// One frame of dt seconds; time is the seconds since the game started.
-    void Update(float dt, float time);
+    /// One frame of dt seconds; time is the seconds since the game started. A tile at rest
+    /// only moves its clocks (the board's free tiles mostly are: this runs for each, each frame).
+    void Update(float dt, float time) {
+        atRest_ = StepAtRest(dt);
+        restKnown_ = atRest_;
+        if (!atRest_) StepInFull(dt, time);
+    }
     const TilePose& pose() const { return pose_; }
     /// Counts the frames whose step worked the pose out again: a view that saw this count has
     /// nothing new to show. A tile at rest keeps it.
@@ -55,23 +61,28 @@ public:
     bool viewHidden() const { return viewHidden_; }
     void viewHidden(bool value) {
         viewHidden_ = value;
-        Changed();
+        Touched();
     }
     /// The last step found the tile at rest with no clock of its own running (no idle picture
     /// waiting): until something changes it, stepping it again changes nothing.
-    bool CanSleep() const;
+    bool CanSleep() const { return atRest_ && !idleWaiting_; }
     /// The pose's local position (written by the dynamic motion).
-    Vec3& animatedPosition() { return pose_.position; }
+    Vec3& animatedPosition() {
+        restKnown_ = false;
+        return pose_.position;
+    }
+    /// The last step kept the pose: the tile was at rest (asleep or waiting on its idle clock).
+    bool steppedAtRest() const { return atRest_; }
 
     void AnimationDelegate(AnimationDelegateFn fn) {
         animationDelegate_ = std::move(fn);
-        Changed();
+        Touched();
     }
     bool HasAnimationDelegate() const { return static_cast<bool>(animationDelegate_); }
     PicAnim picAnimType() const { return _picAnimType; }
     void picAnimType(PicAnim kind) {
         _picAnimType = kind;
-        Changed();
+        Touched();
     }
 
     /// The appearance has come to its end: _timerStart + _timerStartAdd >= 1.
@@ -86,14 +97,14 @@ public:
 
     void TapDownTile() override {
         _tapReactDir = 1.f;
-        Changed();
+        Touched();
     }
     void TapUpTile() override {
         // Every tap releases every tile: one already released has nothing to tell, and telling
         // would wake the whole board and send every view through its sync.
         if (_tapReactDir < 0.f) return;
         _tapReactDir = -1.f;
-        Changed();
+        Touched();
     }
     /// Starts the shake along v unless one is running.
     void WrongTap(Vec3 v) override;
@@ -105,7 +116,7 @@ public:
     /// Jumps every running animation to its end (tests, level tools).
     void FinishAppearance() {
         _timerStart = 1.f - _timerStartAdd;
-        Changed();
+        Touched();
     }
 
 private:
@@ -113,7 +124,40 @@ private:
     void PictureIdle(float dt);
     /// The step of a tile at rest: its pose stays, only the clocks move. False when it must be
     /// worked out in full.
-    bool StepAtRest(float dt);
+    bool StepAtRest(float dt) {
+        // At rest: appeared, shade at its target, nothing running, and the pose is the rest pose
+        // of the tile's place and size as they are now (a step in full would give it again).
+        // The tile's own clocks and pose are checked only after something of its own changed;
+        // what the model's setters change (they tell the field, not the tile) every time.
+        if (!restKnown_ && !OwnStateAtRest()) return false;
+        const TilePose& p = pose_;
+        if (_timerStart < 1.f || darkColor() != darkColorTo() || p.grey != darkColor() ||
+            !(p.position == TileModel::fieldPosition()) || !(p.scale == TileModel::fieldScale()))
+            return false;
+        // The picture's idle motion (free tiles only): a special one always moves; the others
+        // wait on their timer, which must run every frame, and stands still while ambient
+        // loops rest (as PictureIdle does).
+        idleWaiting_ = false;
+        if (_picAnimType != PicAnim::Disabled && TileModel::IsAvailable()) {
+            if (_picAnimType == PicAnim::Special) return false;
+            if (!tween::Tweens::AmbientResting()) {
+                const float next = _picAnimTimer + 1.2f * dt;
+                if (next >= 0.f) return false;
+                _picAnimTimer = next;
+            }
+            idleWaiting_ = true;
+        }
+        _timerStart += dt * _emersionSpeed;
+        return true;
+    }
+    bool OwnStateAtRest() const;
+    void StepInFull(float dt, float time);
+    /// Every change to the tile's own clocks and pose goes through here: the next rest step
+    /// checks them all again before it trusts the pose.
+    void Touched() {
+        restKnown_ = false;
+        Changed();
+    }
 
     Rand* rnd_;
     TilePose pose_;
@@ -122,6 +166,9 @@ private:
     bool firstFrame_ = true;
     bool viewHidden_ = false;
     bool atRest_ = false;
+    // The last step was at rest and nothing of the tile's own has changed since: its clocks and
+    // pose need no checking, only what others can change (place, size, shade).
+    bool restKnown_ = false;
     bool idleWaiting_ = false;  // at rest, the idle picture's timer running
     float _timerStart = 0.f;
     float _timerStartAdd = 0.f;

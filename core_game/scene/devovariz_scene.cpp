@@ -379,6 +379,15 @@ void DevoVarizBehaviour::Start() {
     }
     BuildHud();
     BuildEffects();
+    FillDropPool();
+    // The tap's tile effect is made ahead too (its picture drawn now, not at the first tap).
+    const std::string& tapEffect = field_->tapBehaviour()._tapTileEffect;
+    if (tapEffects_.empty() && !tapEffect.empty() && fieldObject_) {
+        engine::Transform* parent = fieldObject_->transform()->parent();
+        SpecialTileEffect* ready[] = {SpecialTileEffect::Spawn(tapEffect, {}, 1.f, parent, tapEffects_),
+                                      SpecialTileEffect::Spawn(tapEffect, {}, 1.f, parent, tapEffects_)};
+        for (SpecialTileEffect* e : ready) e->End();
+    }
     SyncTiles();
 }
 
@@ -546,6 +555,7 @@ void DevoVarizBehaviour::Update() {
     }
     SyncTiles();
     SortTiles();
+    ++frames_;
     SyncTray();
     SyncHud();
     SyncFlyingStars(dt);
@@ -591,7 +601,8 @@ void DevoVarizBehaviour::Vibrate(int milliseconds) {
 void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {
     if (!field_ || !fieldObject_) return;
     const float size = TileViewConstants::TilePositionConvert * TileViewConstants::TileDefaultScale * field_->scale().X;
-    SpecialTileEffect::Spawn(effect, world, size, fieldObject_->transform()->parent());
+    // Played at every tap: the ended ones are reused.
+    SpecialTileEffect::Spawn(effect, world, size, fieldObject_->transform()->parent(), tapEffects_);
 }
 
 void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
@@ -745,25 +756,13 @@ void DevoVarizBehaviour::SyncTile(int i, bool fieldHeld, float fieldScale) {
     const bool shown = t.activeSelf() && t.pose().visible;
     if (v.root->activeSelf() != shown) v.root->SetActive(shown);
     if (!shown) return;
-    // The colour as SafeGetColor gives it, read in place where the feature allows; the
-    // feature is looked up again only when the tile's features changed.
-    if (v.colorTile != &t || v.colorFeatures != t.FeaturesVersion()) {
-        IRegularFeature* regular = nullptr;
-        v.colorFeature = t.Features().TryGetFeature(regular) ? regular : nullptr;
-        v.colorTile = &t;
-        v.colorFeatures = t.FeaturesVersion();
-    }
     std::string copied;
-    const std::string* color = &copied;
-    if (IRegularFeature* regular = v.colorFeature) {
-        color = regular->ColorName();
-        if (!color) color = &(copied = regular->Color());
-    }
-    if (!v.faceKnown || v.faceStyle != t.StyleVersion() || v.faceColor != *color) {
+    const std::string& color = FaceColor(v, t, copied);
+    if (!v.faceKnown || v.faceStyle != t.StyleVersion() || v.faceColor != color) {
         ShowPicture(v, TilePicture(t));
         v.faceKnown = true;
         v.faceStyle = t.StyleVersion();
-        v.faceColor = *color;
+        v.faceColor = color;
     }
     const TilePose& pose = t.pose();
     TileSynced& last = tileSynced_[static_cast<std::size_t>(i)];
@@ -796,6 +795,28 @@ void DevoVarizBehaviour::SyncTile(int i, bool fieldHeld, float fieldScale) {
     v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
 }
 
+void DevoVarizBehaviour::ResyncHud() {
+    if (failed_ || !field_) return;
+    for (ButtonView& v : buttons_) v.synced = false;
+    barKnown_ = false;
+    SyncHud();
+}
+
+const std::string& DevoVarizBehaviour::FaceColor(TileView& v, TileModel& t, std::string& copied) {
+    // The colour as SafeGetColor gives it; the feature is looked up again only when the tile's
+    // features changed.
+    if (v.colorTile != &t || v.colorFeatures != t.FeaturesVersion()) {
+        IRegularFeature* regular = nullptr;
+        v.colorFeature = t.Features().TryGetFeature(regular) ? regular : nullptr;
+        v.colorTile = &t;
+        v.colorFeatures = t.FeaturesVersion();
+    }
+    IRegularFeature* regular = v.colorFeature;
+    if (!regular) return copied;
+    if (const std::string* name = regular->ColorName()) return *name;
+    return copied = regular->Color();
+}
+
 void DevoVarizBehaviour::ResyncAllTiles() {
     if (failed_ || !field_) return;
     for (TileView& v : tiles_) {
@@ -808,6 +829,14 @@ void DevoVarizBehaviour::ResyncAllTiles() {
     viewsAll_ = true;
     SyncTiles();
     SortTiles();
+    for (auto& [d, v] : drops_) {
+        v.faceKnown = false;
+        v.colorTile = nullptr;
+        v.trayKnown = false;
+    }
+    trayAnchorShown_ = {-1e9f, 0.f, 0.f};
+    trayBodyShown_ = -1.f;
+    SyncTray();
 }
 
 int DevoVarizBehaviour::TileSortingOrder(Tile& tile) {
@@ -846,20 +875,93 @@ void DevoVarizBehaviour::SortTile(int i) {
 
 void DevoVarizBehaviour::DestroyDropView(TileView& v) {
     // The tray tile is gone now; its object goes at the end of the frame.
-    if (auto* shadow = v.root->GetComponentInChildren<ShadowObject>(true)) shadow->_item = nullptr;
+    if (v.trayShadow) v.trayShadow->_item = nullptr;
     GameObject::Destroy(v.root);
+}
+
+namespace {
+// The shadow's look as a new tray tile's view starts with it.
+constexpr float kTrayShadowAlpha = 0.3f;
+constexpr Vector3 kTrayShadowPlace{0.f, 0.f, 0.001f};
+}  // namespace
+
+DevoVarizBehaviour::TileView DevoVarizBehaviour::MakeDropView(const std::string& color) {
+    TileView v = MakeTileView(nullptr, color, "DropTile");
+    v.back->sortingOrder(20);
+    v.pic->sortingOrder(21);
+    // Its shadow, under it at rest, drops below it and fades while it flies.
+    auto* shadow = GameObject::Create("Shadow", v.root->transform());
+    shadow->transform()->localPosition(kTrayShadowPlace);
+    auto* sr = shadow->AddComponent<SpriteRenderer>();
+    sr->sprite(v.back->sprite());
+    sr->color(Color(0.f, 0.f, 0.f, kTrayShadowAlpha));
+    sr->sortingOrder(19);
+    v.trayShadow = shadow->AddComponent<ShadowObject>();
+    return v;
+}
+
+DevoVarizBehaviour::TileView DevoVarizBehaviour::TakeDropView(DropTile* d) {
+    if (dropPool_.empty()) {
+        TileView v = MakeDropView(d->Color());
+        v.trayShadow->_item = d;
+        return v;
+    }
+    TileView v = std::move(dropPool_.back());
+    dropPool_.pop_back();
+    // The face a new view starts with (none for a tile without a colour).
+    const std::string& picture = TilePalette::EmojiFor(d->Color());
+    if (picture.empty()) {
+        v.picture.clear();
+        v.pic->sprite(nullptr);
+    } else {
+        ShowPicture(v, picture);
+    }
+    // The shadow as a new view's: it follows its tile from the next frame, when a new one's
+    // shadow starts (one that has not started yet starts then).
+    if (v.trayShadow) {
+        GameObject* shadow = v.trayShadow->gameObject();
+        shadow->transform()->localPosition(kTrayShadowPlace);
+        if (auto* sr = shadow->GetComponent<SpriteRenderer>()) sr->color(Color(0.f, 0.f, 0.f, kTrayShadowAlpha));
+        if (v.trayShadow->started()) v.shadowFromFrame = frames_ + 1;
+        else v.trayShadow->_item = d;
+    }
+    v.root->SetActive(true);
+    return v;
+}
+
+void DevoVarizBehaviour::ParkDropView(TileView& v) {
+    if (v.trayShadow) v.trayShadow->_item = nullptr;
+    v.root->SetActive(false);
+    v.faceKnown = false;
+    v.faceTile = nullptr;
+    v.colorTile = nullptr;
+    v.trayKnown = false;
+    dropPool_.push_back(std::move(v));
+}
+
+void DevoVarizBehaviour::FillDropPool() {
+    // A full tray with its extra slot: the first taps of a level build nothing.
+    constexpr std::size_t kPooled = 8;
+    while (dropPool_.size() + drops_.size() < kPooled) {
+        TileView v = MakeDropView("");
+        ParkDropView(v);
+    }
 }
 
 void DevoVarizBehaviour::SyncTray() {
     DropFieldCollector& tray = field_->Tray();
     const Vec3 anchor = tray.AnchorWorldPosition();
-    trayObject_->transform()->position({anchor.X, anchor.Y, 10.f});
     const float body = tray.BodyScale();
-    trayObject_->transform()->localScale({body, body, 1.f});
+    if (!(anchor == trayAnchorShown_) || body != trayBodyShown_) {
+        trayAnchorShown_ = anchor;
+        trayBodyShown_ = body;
+        trayObject_->transform()->position({anchor.X, anchor.Y, 10.f});
+        trayObject_->transform()->localScale({body, body, 1.f});
+    }
     std::vector<DropTile*> views = tray.AllViews();
     for (auto it = drops_.begin(); it != drops_.end();) {
         if (std::find(views.begin(), views.end(), it->first) == views.end()) {
-            DestroyDropView(it->second);
+            ParkDropView(it->second);
             it = drops_.erase(it);
         } else {
             ++it;
@@ -867,27 +969,47 @@ void DevoVarizBehaviour::SyncTray() {
     }
     for (DropTile* d : views) {
         auto it = drops_.find(d);
-        if (it == drops_.end()) {
-            it = drops_.emplace(d, MakeTileView(nullptr, d->Color(), "DropTile")).first;
-            it->second.back->sortingOrder(20);
-            it->second.pic->sortingOrder(21);
-            // Its shadow, under it at rest, drops below it and fades while it flies.
-            auto* shadow = GameObject::Create("Shadow", it->second.root->transform());
-            shadow->transform()->localPosition({0.f, 0.f, 0.001f});
-            auto* sr = shadow->AddComponent<SpriteRenderer>();
-            sr->sprite(it->second.back->sprite());
-            sr->color(Color(0.f, 0.f, 0.f, 0.3f));
-            sr->sortingOrder(19);
-            shadow->AddComponent<ShadowObject>()->_item = d;
-        }
+        if (it == drops_.end()) it = drops_.emplace(d, TakeDropView(d)).first;
         TileView& v = it->second;
+        if (v.shadowFromFrame && frames_ >= v.shadowFromFrame) {
+            v.shadowFromFrame = 0;
+            v.trayShadow->_item = d;
+        }
+        // The face: the tray tile's own, else its field tile's, worked out again when that
+        // tile's style or colour changed.
         const SpritePtr& face = d->pictureSprite();
-        if (face && !face->picture.empty()) ShowPicture(v, face->picture);
-        else if (Tile* real = d->RealTile()) ShowPicture(v, TilePicture(*real));
+        if (face && !face->picture.empty()) {
+            ShowPicture(v, face->picture);
+            v.faceKnown = false;
+        } else if (Tile* real = d->RealTile()) {
+            std::string copied;
+            const std::string& color = FaceColor(v, *real, copied);
+            if (!v.faceKnown || v.faceTile != real || v.faceStyle != real->StyleVersion() || v.faceColor != color) {
+                ShowPicture(v, TilePicture(*real));
+                v.faceKnown = true;
+                v.faceTile = real;
+                v.faceStyle = real->StyleVersion();
+                v.faceColor = color;
+            }
+        }
+        // The pose, rewritten when it or a picture changed.
         const TileTransform shown = tray.ViewTransform(*d);
+        const float turn = TrayTileTurnScaleX(*d);
+        const void* backSprite = v.back->sprite().get();
+        const void* picSprite = v.pic->sprite().get();
+        if (v.trayKnown && v.trayPosition == shown.position && v.traySize == shown.size &&
+            v.trayRotation == shown.rotation && v.trayTurn == turn && v.trayBack == backSprite && v.trayPic == picSprite)
+            continue;
+        v.trayKnown = true;
+        v.trayPosition = shown.position;
+        v.traySize = shown.size;
+        v.trayRotation = shown.rotation;
+        v.trayTurn = turn;
+        v.trayBack = backSprite;
+        v.trayPic = picSprite;
         v.root->transform()->position({shown.position.X, shown.position.Y, shown.position.Z});
         const float s = kTileArt * shown.size / SpriteWidth(v.back->sprite());
-        v.root->transform()->localScale({s * TrayTileTurnScaleX(*d), s, 1.f});
+        v.root->transform()->localScale({s * turn, s, 1.f});
         v.root->transform()->localEulerAngles({0.f, 0.f, shown.rotation});
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale, picScale, 1.f});
@@ -1031,9 +1153,27 @@ void DevoVarizBehaviour::SyncHud() {
         ButtonView& v = buttons_[static_cast<std::size_t>(type)];
         const bool shown = PowerUpsShown();
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
-        if (!shown) continue;
+        if (!shown) {
+            v.synced = false;
+            continue;
+        }
         const Vec3 p = panel_.ToWorld(b.position());
-        v.root->transform()->position({p.X, p.Y - dy, 0.f});
+        const Vec3 place{p.X, p.Y - dy, 0.f};
+        const bool flies = !b.IsStatic();
+        if (v.synced && v.place == place && v.scale == panel_.scale && v.brightness == b.brightness() &&
+            v.available == b.available() && v.counterSource == b.counterText() && v.flies == flies &&
+            (!flies || (v.flight == b.flightPosition() && v.flightSize == b.flightSize())))
+            continue;
+        v.synced = true;
+        v.place = place;
+        v.scale = panel_.scale;
+        v.brightness = b.brightness();
+        v.available = b.available();
+        v.counterSource = b.counterText();
+        v.flies = flies;
+        v.flight = b.flightPosition();
+        v.flightSize = b.flightSize();
+        v.root->transform()->position({place.X, place.Y, place.Z});
         const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({s, s, 1.f});
         const float d = b.brightness();
@@ -1079,6 +1219,14 @@ void DevoVarizBehaviour::SyncHud() {
     }
     if (barFill_) {
         const StarsBar& bar = field_->starsBar();
+        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
+        const std::array<float, 12> inputs = {bar.curfullness(), bar._starFillCycle, barShown ? 1.f : 0.f,
+                                           bar.starLit(0) ? 1.f : 0.f, bar.starFill(0).scale, bar.starFill(0).animationTime,
+                                           bar.starLit(1) ? 1.f : 0.f, bar.starFill(1).scale, bar.starFill(1).animationTime,
+                                           bar.starLit(2) ? 1.f : 0.f, bar.starFill(2).scale, bar.starFill(2).animationTime};
+        if (barKnown_ && inputs == barSynced_) return;
+        barKnown_ = true;
+        barSynced_ = inputs;
         const float f = std::max(bar.curfullness(), 0.f);
         barFill_->size({std::max(kBarWidth * f, 0.01f), 0.22f});
         barFill_->gameObject()->SetActive(f > 0.f);
@@ -1098,7 +1246,6 @@ void DevoVarizBehaviour::SyncHud() {
                                    : 0.f;
             sr->transform()->localEulerAngles({0.f, 0.f, spin});
         }
-        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
         if (barObject_->activeSelf() != barShown) barObject_->SetActive(barShown);
     }
 }
@@ -1172,6 +1319,11 @@ bool DevoVarizBehaviour::OfferUndo(DropTile* view) {
         return false;
     }
     return true;
+}
+
+GameObject* DevoVarizBehaviour::TrayTileView(const DropTile* view) const {
+    auto it = drops_.find(view);
+    return it == drops_.end() ? nullptr : it->second.root;
 }
 
 Vector2 DevoVarizBehaviour::TrayTileScreenPoint(const DropTile* view) const {
@@ -1354,7 +1506,7 @@ void DevoVarizBehaviour::RestartLevel() {
     tileSynced_.clear();
     fieldProbe_ = {};
     viewsAll_ = true;
-    for (auto& [d, v] : drops_) DestroyDropView(v);
+    for (auto& [d, v] : drops_) ParkDropView(v);
     drops_.clear();
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
     buttons_.clear();
@@ -1363,6 +1515,7 @@ void DevoVarizBehaviour::RestartLevel() {
     settingsButton_ = slotObject_ = barObject_ = nullptr;
     barStars_.clear();
     barFill_ = nullptr;
+    barKnown_ = false;
     ++fieldGeneration_;
     undoOfferOpen_ = false;
     for (auto& [star, go] : starViews_) GameObject::Destroy(go);

@@ -6,6 +6,7 @@
 //   qb::DevoVarizSceneOptions options;         // packs and settings are required
 //   options.levelIndex = qb::LevelIndexFromArguments(1);
 //   qb::BuildDevoVarizScene(options);          // inside the "DevoVariz" scene factory
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ class CatAnimations;
 class Contexts;
 class Finger;
 class IRegularFeature;
+class ShadowObject;
+class SpecialTileEffect;
 class ShadowTile;
 class IUIFrame;
 class IUIWindowController;
@@ -74,6 +77,8 @@ public:
     /// Forgets what every field tile's view was synced from and rewrites them all, as the first
     /// frame does (checks of the frame's changed-only sync compare against it).
     void ResyncAllTiles();
+    /// Forgets what the power-up buttons and the stars bar were synced from and rewrites them.
+    void ResyncHud();
     /// The level could not be set up (logged); the scene shows an empty board.
     bool failedToStart() const { return failed_; }
 
@@ -118,6 +123,8 @@ public:
     bool OfferUndo(DropTile* view);
     /// The screen point of a tray tile's view (for scripted touches and tests).
     engine::Vector2 TrayTileScreenPoint(const DropTile* view) const;
+    /// The object that shows a tray tile (null when it has none).
+    engine::GameObject* TrayTileView(const DropTile* view) const;
     /// The power-up counts the screen plays with.
     IPowerUpsSource* powerUpsSource() const { return source_.get(); }
     /// The bursts of lit stars still showing (the appear burst and the later star effect).
@@ -225,7 +232,19 @@ private:
         bool sortAvailable = false;
         unsigned sortStyle = 0;
         int sortLayer = 0;
+        // Tray tiles: the shadow, and what the view was last synced from (the face's field
+        // tile, the shown pose and the pictures it was worked out with).
+        ShadowObject* trayShadow = nullptr;
+        std::int64_t shadowFromFrame = 0;  ///< a reused view's shadow follows its tile from that frame on
+        const Tile* faceTile = nullptr;
+        bool trayKnown = false;
+        Vec3 trayPosition;
+        float traySize = 0.f, trayRotation = 0.f, trayTurn = 1.f;
+        const void* trayBack = nullptr;
+        const void* trayPic = nullptr;
     };
+    /// The colour the tile's face shows, read in place where its colour feature allows.
+    static const std::string& FaceColor(TileView& v, TileModel& t, std::string& copied);
     /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
     static void ShowPicture(TileView& v, const std::string& picture);
     TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
@@ -236,6 +255,13 @@ private:
     void SortTiles();
     void SyncTray();
     void DestroyDropView(TileView& v);
+    TileView MakeDropView(const std::string& color);
+    /// A tray tile's view: one of the pooled views, else a new one.
+    TileView TakeDropView(DropTile* d);
+    /// Puts a gone tray tile's view away, hidden, for the next tray tile.
+    void ParkDropView(TileView& v);
+    /// Fills the pool of tray tile views up to what a full tray shows.
+    void FillDropPool();
     engine::GameObject* ButtonObject(int type) const {
         return type >= 0 && type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
     }
@@ -287,6 +313,10 @@ private:
     bool viewsAll_ = true;  ///< the next sync and sort visit every tile, not only the changed ones
     TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
     std::unordered_map<const DropTile*, TileView> drops_;
+    std::vector<TileView> dropPool_;  ///< hidden views of tray tiles that left, for reuse
+    std::int64_t frames_ = 0;         ///< the frames this driver has synced its views in
+    Vec3 trayAnchorShown_{-1e9f, 0.f, 0.f};
+    float trayBodyShown_ = -1.f;
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
     std::unordered_map<std::string, int> soundsPlayed_;
     engine::AudioSource* audio_ = nullptr;
@@ -310,6 +340,12 @@ private:
         engine::SpriteRenderer* counter = nullptr;
         engine::GameObject* flying = nullptr;
         std::string shownCounter;
+        // What the button was last synced from: it is rewritten when one of them changed.
+        bool synced = false;
+        Vec3 place, flight;
+        float scale = 0.f, brightness = 0.f, flightSize = 0.f;
+        bool available = false, flies = false;
+        std::string counterSource;
     };
     std::vector<ButtonView> buttons_;
     engine::GameObject* settingsButton_ = nullptr;
@@ -318,6 +354,9 @@ private:
     engine::SpriteRenderer* barFill_ = nullptr;
     std::vector<engine::SpriteRenderer*> barStars_;
     float barStarScale_ = 1.f;
+    /// What the stars bar was last synced from (fill, each star's light and pose, cycle, shown).
+    std::array<float, 12> barSynced_{};
+    bool barKnown_ = false;
     FlyingStars flyingStars_;
     Rand starRand_{7};  ///< landing spread and bend of the flying stars
     std::unordered_map<const FlyingStar*, engine::GameObject*> starViews_;
@@ -341,6 +380,7 @@ private:
     engine::Handle<CatAnimations> cat_;
     engine::Handle<Finger> finger_;
     engine::GameObject* completeEffect_ = nullptr;
+    std::vector<engine::Handle<SpecialTileEffect>> tapEffects_;  ///< the tile effects, reused once ended
 
     // HUD switches: tutorial finger, power-ups panel, score, stars bar with mascot, background.
     bool _b1 = false, _b2 = true, _b3 = true, _b4 = true, _b5 = true;

@@ -1,5 +1,7 @@
-// The frame syncs only the tile views whose tiles changed (resting tiles sleep in the field):
-// after random rounds of play by pointer the views must equal a sync of every tile from scratch.
+// The frame syncs only the tile views whose tiles changed (resting tiles sleep in the field),
+// a tray tile's view only when its tile moved or changed its face (the views of tray tiles that
+// left are reused), and the buttons and stars bar when what they show changed: after random
+// rounds of play by pointer the views must equal a sync of everything from scratch.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "board/framework/feature_queries.h"
+#include "core_game/features/special_tile_views.h"
+#include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/packs/level_pack.h"
@@ -43,6 +47,89 @@ std::string ViewState(engine::Transform* board, int i) {
         }
     }
     return out.str();
+}
+
+/// What the tray tiles' views show: place, size, turn and face. A turning tile's width is left
+/// out: its turn steps after the views in the frame, so a sync now would see the next frame's.
+std::vector<std::string> TrayViewStates(DevoVarizBehaviour& d) {
+    std::vector<std::string> out;
+    for (DropTile* tile : d.field()->Tray().AllViews()) {
+        engine::GameObject* go = d.TrayTileView(tile);
+        if (!go) {
+            out.push_back("missing");
+            continue;
+        }
+        bool turned = false;
+        for (FlipperBehaviour* turn : FlipperBehaviour::Live()) turned = turned || turn->dropTile == tile;
+        std::ostringstream s;
+        s.precision(9);
+        auto vec = [&](engine::Vector3 v) { s << v.x << ',' << v.y << ',' << v.z << ' '; };
+        engine::Transform* root = go->transform();
+        s << (go->activeInHierarchy() ? "shown " : "hidden ");
+        vec(root->position());
+        if (!turned) s << root->localScale().x << ' ';
+        s << root->localScale().y << ' ';
+        vec(root->localEulerAngles());
+        if (auto* back = go->GetComponent<engine::SpriteRenderer>()) s << static_cast<const void*>(back->sprite().get()) << ' ';
+        if (engine::Transform* pic = root->Find("tilepic")) {
+            vec(pic->localPosition());
+            vec(pic->localScale());
+            if (auto* sr = pic->gameObject()->GetComponent<engine::SpriteRenderer>())
+                s << static_cast<const void*>(sr->sprite().get());
+        }
+        out.push_back(s.str());
+    }
+    return out;
+}
+
+/// What the power-up buttons and the stars bar show.
+std::string HudState() {
+    std::ostringstream s;
+    s.precision(9);
+    auto vec = [&](engine::Vector3 v) { s << v.x << ',' << v.y << ',' << v.z << ' '; };
+    auto draw = [&](engine::GameObject* go) {
+        if (!go) {
+            s << "- ";
+            return;
+        }
+        engine::Transform* t = go->transform();
+        s << (go->activeInHierarchy() ? "shown " : "hidden ");
+        vec(t->localPosition());
+        vec(t->localScale());
+        vec(t->localEulerAngles());
+        if (auto* sr = go->GetComponent<engine::SpriteRenderer>()) {
+            const engine::Color c = sr->color();
+            s << c.r << ',' << c.g << ',' << c.b << ',' << c.a << ' ' << static_cast<const void*>(sr->sprite().get()) << ' '
+              << sr->size().x << ' ';
+        }
+    };
+    for (int type = 0; type < 4; ++type) {
+        engine::GameObject* button = engine::GameObject::Find("PowerUp" + std::to_string(type));
+        draw(button);
+        if (!button) continue;
+        for (const char* part : {"Icon", "Counter", "Counter/Badge"}) {
+            engine::Transform* t = button->transform()->Find(part);
+            draw(t ? t->gameObject() : nullptr);
+        }
+    }
+    for (engine::SpriteRenderer* sr : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+        if (sr->gameObject()->name() == "Flight") draw(sr->gameObject());
+    engine::GameObject* bar = engine::GameObject::Find("StarsBarObject");
+    draw(bar);
+    if (bar)
+        for (const char* part : {"Fill", "Star1", "Star2", "Star3"}) {
+            engine::Transform* t = bar->transform()->Find(part);
+            draw(t ? t->gameObject() : nullptr);
+        }
+    return s.str();
+}
+
+/// The tray tile views shown: one per tray tile, the views put away for reuse hidden.
+int ShownTrayViews() {
+    int n = 0;
+    for (engine::SpriteRenderer* back : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>())
+        if (back->gameObject()->name() == "DropTile" && !back->gameObject()->destroyPending()) ++n;
+    return n;
 }
 
 class TileViewSyncTest : public ::testing::TestWithParam<int> {
@@ -80,8 +167,15 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         }
         std::vector<std::string> synced;
         for (int i = 0; i < f.TileCount(); ++i) synced.push_back(ViewState(board, i));
+        // The tray shows one view per tray tile; views of tiles that left are put away hidden.
+        ASSERT_EQ(ShownTrayViews(), static_cast<int>(f.Tray().AllViews().size())) << "tray views after " << after;
+        const std::vector<std::string> tray = TrayViewStates(*d);
         d->ResyncAllTiles();
         for (int i = 0; i < f.TileCount(); ++i) ASSERT_EQ(synced[i], ViewState(board, i)) << "tile " << i << " after " << after;
+        ASSERT_EQ(tray, TrayViewStates(*d)) << "the tray's views after " << after;
+        const std::string hud = HudState();
+        d->ResyncHud();
+        ASSERT_EQ(hud, HudState()) << "the buttons and the stars bar after " << after;
         ++checks;
     };
     check("the appearance");
@@ -103,7 +197,8 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         }
         return found.empty() ? -1 : found[rnd() % found.size()];
     };
-    const char* kActions[] = {"tap", "tap", "tap", "covered tap", "undo", "shuffle", "hint", "drop 3", "rest"};
+    // "bought" stands for power-ups bought elsewhere (a shop): only a button's count changes.
+    const char* kActions[] = {"tap", "tap", "tap", "covered tap", "undo", "shuffle", "hint", "drop 3", "bought", "rest"};
     for (int round = 0; round < 40; ++round) {
         // Between moves the field may be locked for a moment; a won or lost level ends the play.
         for (int i = 0; i < 300 && !f.IsActive() && f.State() < Field::FieldState::WaitForDropField; ++i) fx.Step();
@@ -114,6 +209,10 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         if (action == "tap" || action == "covered tap") {
             const int tile = pick(action == "tap");
             if (tile >= 0) at = d->TileScreenPoint(tile);
+        } else if (action == "bought") {
+            auto* counts = dynamic_cast<LocalPowerUps*>(d->powerUpsSource());
+            ASSERT_NE(counts, nullptr);
+            counts->Set(static_cast<int>(rnd() % 4), static_cast<int>(rnd() % 12));
         } else if (action != "rest") {
             const int button = action == "undo" ? 0 : action == "shuffle" ? 1 : action == "hint" ? 2 : 3;
             at = d->ButtonScreenPoint(button);
