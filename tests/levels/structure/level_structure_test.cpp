@@ -316,25 +316,15 @@ TEST(LevelStructure, LayersAfterEveryHoldEqualAFullPass) {
     }
 }
 
+bool WalkReaches(const StructureGraph& graph, int from, int to);
+
 // The covering graph as a pass over every lower tile with a fresh walk per edge: what the
 // grid-driven construction must reproduce edge for edge.
 StructureGraph PairwiseGraph(const std::vector<std::optional<TileGeometry>>& tiles, std::vector<C>& coverity) {
     const int n = static_cast<int>(tiles.size());
     StructureGraph graph(n + 2);
     coverity.assign(n, C::None);
-    auto reachable = [&](int from, int to) {
-        std::vector<int> stack{from};
-        std::vector<bool> seen(n + 2, false);
-        while (!stack.empty()) {
-            const int v = stack.back();
-            stack.pop_back();
-            if (v == to) return true;
-            if (seen[v]) continue;
-            seen[v] = true;
-            for (const auto& e : graph.OutEdges(v)) stack.push_back(e.Target);
-        }
-        return false;
-    };
+    auto reachable = [&](int from, int to) { return WalkReaches(graph, from, to); };
     for (int s = 1; s < n; ++s) {
         if (!tiles[s]) continue;
         for (int i = s - 1; i >= 0; --i) {
