@@ -77,8 +77,9 @@ private:
 };
 
 LiveSet& LiveObjects() {
-    static LiveSet live;
-    return live;
+    // Never destroyed: objects held by other statics still leave it at exit.
+    static LiveSet* live = new LiveSet;
+    return *live;
 }
 
 int NextId() {
