@@ -35,11 +35,22 @@ std::unique_ptr<TileFeatureActions>& SharedQueue() {
     return queue;
 }
 
-Vec3 RotateZ(Vec3 v, float degrees) {
-    if (degrees == 0.f) return v;
-    const float r = degrees * kPi / 180.f;
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z};
+// A turn about z, its cosine and sine worked out once (a touch tests many tiles with one turn).
+struct ZTurn {
+    explicit ZTurn(float degrees) : turned(degrees != 0.f) {
+        if (!turned) return;
+        const float r = degrees * kPi / 180.f;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    Vec3 operator()(Vec3 v) const { return turned ? Vec3{v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z} : v; }
+    bool turned;
+    float c = 1.f, s = 0.f;
+};
+
+// Where a tile's pose lies in the world, the field placed at `at`, scaled and turned.
+Vec3 PoseInWorld(const Vec3& pose, const Vec3& at, const Vec3& scale, const ZTurn& turn) {
+    return at + turn(Vec3(pose.X * scale.X, pose.Y * scale.Y, pose.Z * scale.Z));
 }
 
 }  // namespace
@@ -851,21 +862,13 @@ void Field::CheckTap(const TapMove& move) {
     ReleasePressedTiles();
     if (move.phase == TapMove::Phase::Up) return;  // a release takes nothing
     const bool swipe = move.phase == TapMove::Phase::Move;
-    // The touch lands on a tile when it falls in the tile's rectangle in world units
-    // (TileWorldPosition, TileWorldHalfSize); the field's turn is worked out once for the pass.
-    const bool turned = worldRot_ != 0.f;
-    const float turn = worldRot_ * kPi / 180.f;
-    const float cosTurn = turned ? std::cos(turn) : 1.f, sinTurn = turned ? std::sin(turn) : 0.f;
+    // The touch lands on a tile when it falls in the tile's rectangle in world units; the
+    // field's turn is worked out once for the pass.
+    const ZTurn turn(worldRot_);
     auto hits = [&](const Tile& tile) {
-        const TilePose& pose = tile.pose();
-        float x = pose.position.X * worldScale_.X, y = pose.position.Y * worldScale_.Y;
-        if (turned) {
-            const float turnedX = x * cosTurn - y * sinTurn;
-            y = x * sinTurn + y * cosTurn;
-            x = turnedX;
-        }
-        return std::fabs(move.world.X - (worldPos_.X + x)) <= kTileHalfExtent * pose.scale.X * worldScale_.X &&
-               std::fabs(move.world.Y - (worldPos_.Y + y)) <= kTileHalfExtent * pose.scale.Y * worldScale_.Y;
+        const Vec3 c = PoseInWorld(tile.pose().position, worldPos_, worldScale_, turn);
+        const Vec2 h = TileWorldHalfSize(tile);
+        return std::fabs(move.world.X - c.X) <= h.X && std::fabs(move.world.Y - c.Y) <= h.Y;
     };
     // True when the touch is used up on this tile.
     auto touch = [&](int index) {
@@ -1132,9 +1135,7 @@ void Field::UpdateReactions(float dt) {
 }
 
 Vec3 Field::TileWorldPosition(const Tile& tile) const {
-    const Vec3 p = tile.pose().position;
-    const Vec3 local = RotateZ(Vec3(p.X * worldScale_.X, p.Y * worldScale_.Y, p.Z * worldScale_.Z), worldRot_);
-    return worldPos_ + local;
+    return PoseInWorld(tile.pose().position, worldPos_, worldScale_, ZTurn(worldRot_));
 }
 
 Vec2 Field::TileWorldHalfSize(const Tile& tile) const {
