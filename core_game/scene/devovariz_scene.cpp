@@ -873,12 +873,6 @@ void DevoVarizBehaviour::SortTile(int i) {
     v.group->sortingOrder(TileSortingOrder(t));
 }
 
-void DevoVarizBehaviour::DestroyDropView(TileView& v) {
-    // The tray tile is gone now; its object goes at the end of the frame.
-    if (v.trayShadow) v.trayShadow->_item = nullptr;
-    GameObject::Destroy(v.root);
-}
-
 namespace {
 // The shadow's look as a new tray tile's view starts with it.
 constexpr float kTrayShadowAlpha = 0.3f;

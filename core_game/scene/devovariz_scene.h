@@ -254,7 +254,6 @@ private:
     /// Each field tile's sorting group follows its drawing order.
     void SortTiles();
     void SyncTray();
-    void DestroyDropView(TileView& v);
     TileView MakeDropView(const std::string& color);
     /// A tray tile's view: one of the pooled views, else a new one.
     TileView TakeDropView(DropTile* d);
