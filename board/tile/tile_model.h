@@ -164,8 +164,12 @@ public:
 protected:
     /// Tells the owner that the tile's look or step may differ now (see ITileOwner::TileChanged).
     void Changed() {
+        ++changes_;
         if (owner_) owner_->TileChanged(this, ownerIndex_);
     }
+    /// Moves on at every Changed(): a step that found something true of the model can trust it
+    /// while the count stands.
+    unsigned changeCount() const { return changes_; }
 
 private:
     void RefreshList();
@@ -173,6 +177,7 @@ private:
     static std::atomic<std::uint64_t> placeEpoch_;
 
     ITileOwner* owner_;
+    unsigned changes_ = 0;
     int ownerIndex_ = -1;
     unsigned styleVersion_ = 0;
     unsigned featuresVersion_ = 0;

@@ -426,7 +426,7 @@ void Field::Step(float dt) {
             continue;
         }
         const unsigned before = t.poseVersion();
-        t.Update(dt, gameTime_);
+        t.Update(dt, gameTime_, structure_ && i < structure_->removed().size() && structure_->removed()[i]);
         if (t.poseVersion() != before) MarkViewChanged(static_cast<int>(i));
         else if (t.CanSleep()) tileAsleep_[i] = 1;
     }

@@ -48,11 +48,10 @@ public:
 
     /// One frame of dt seconds; time is the seconds since the game started. A tile at rest
     /// only moves its clocks (the board's free tiles mostly are: this runs for each, each frame).
-    void Update(float dt, float time) {
-        atRest_ = StepAtRest(dt);
-        restKnown_ = atRest_;
-        if (!atRest_) StepInFull(dt, time);
-    }
+    void Update(float dt, float time) { Step(dt, time, kAskOwner); }
+    /// The same, from an owner that tells whether the tile is off its board (removed), which
+    /// spares asking it back for each tile each frame.
+    void Update(float dt, float time, bool removed) { Step(dt, time, removed ? kRemoved : kOnBoard); }
     const TilePose& pose() const { return pose_; }
     /// Counts the frames whose step worked the pose out again: a view that saw this count has
     /// nothing new to show. A tile at rest keeps it.
@@ -124,7 +123,21 @@ private:
     void PictureIdle(float dt);
     /// The step of a tile at rest: its pose stays, only the clocks move. False when it must be
     /// worked out in full.
-    bool StepAtRest(float dt) {
+    enum Placement : int { kAskOwner = -1, kOnBoard = 0, kRemoved = 1 };
+    void Step(float dt, float time, Placement placement) {
+        atRest_ = StepAtRest(dt, placement);
+        restKnown_ = atRest_;
+        if (!atRest_) StepInFull(dt, time);
+    }
+    bool AvailableAs(Placement placement) const {
+        if (placement == kAskOwner) return TileModel::IsAvailable();
+        return placement == kOnBoard && darkColorTo() > kDarkColorTile && owner();
+    }
+    bool StepAtRest(float dt, Placement placement) {
+        // A free tile waiting on its idle picture, with nothing of its own or of its model changed
+        // since the last step found it so: only its clocks move (most of the board, each frame).
+        if (restKnown_ && idleWaiting_ && idleChanges_ == changeCount() && AvailableAs(placement))
+            return StepIdleClocks(dt);
         // At rest: appeared, shade at its target, nothing running, and the pose is the rest pose
         // of the tile's place and size as they are now (a step in full would give it again).
         // The tile's own clocks and pose are checked only after something of its own changed;
@@ -138,15 +151,24 @@ private:
         // wait on their timer, which must run every frame, and stands still while ambient
         // loops rest (as PictureIdle does).
         idleWaiting_ = false;
-        if (_picAnimType != PicAnim::Disabled && TileModel::IsAvailable()) {
+        if (_picAnimType != PicAnim::Disabled && AvailableAs(placement)) {
             if (_picAnimType == PicAnim::Special) return false;
-            if (!tween::Tweens::AmbientResting()) {
-                const float next = _picAnimTimer + 1.2f * dt;
-                if (next >= 0.f) return false;
-                _picAnimTimer = next;
-            }
-            idleWaiting_ = true;
+            idleChanges_ = changeCount();
+            return StepIdleClocks(dt);
         }
+        _timerStart += dt * _emersionSpeed;
+        return true;
+    }
+    bool StepIdleClocks(float dt) {
+        if (!tween::Tweens::AmbientResting()) {
+            const float next = _picAnimTimer + 1.2f * dt;
+            if (next >= 0.f) {
+                idleWaiting_ = false;
+                return false;
+            }
+            _picAnimTimer = next;
+        }
+        idleWaiting_ = true;
         _timerStart += dt * _emersionSpeed;
         return true;
     }
@@ -170,6 +192,7 @@ private:
     // pose need no checking, only what others can change (place, size, shade).
     bool restKnown_ = false;
     bool idleWaiting_ = false;  // at rest, the idle picture's timer running
+    unsigned idleChanges_ = 0;  // the model's change count when idleWaiting_ was last found
     float _timerStart = 0.f;
     float _timerStartAdd = 0.f;
     float _timerWrong = 1.f;

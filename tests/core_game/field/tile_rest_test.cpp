@@ -127,5 +127,93 @@ TEST_F(TileRestTest, EveryStepThatKeptThePoseFoundTheTileAtRest) {
     EXPECT_GT(restAfterRest, 1000) << "the short path was hardly taken (" << restSteps << " rest steps)";
 }
 
+
+// The short path of a free tile waiting on its idle picture must step exactly as the full rest
+// check would: a twin board whose tiles are made to check everything each frame (a no-op change
+// of their own) shows the same poses, frame by frame, through the same random rounds. The first
+// board steps as the field does, told by its owner whether each tile is off the board.
+struct Board {
+    Owner owner;
+    Rand rnd{5};
+    std::vector<std::unique_ptr<Tile>> tiles;
+    explicit Board(int n) {
+        for (int i = 0; i < n; ++i) {
+            tiles.push_back(std::make_unique<Tile>(Vec3(float(i), 0.f, -0.1f * float(i)), Vec3(0.5f, 0.5f, 1.f), &owner, &rnd));
+            tiles.back()->owner(&owner, i);
+            owner.tiles.push_back(tiles.back().get());
+            owner.removed.push_back(false);
+        }
+    }
+};
+
+std::string PoseDiff(const TilePose& a, const TilePose& b) {
+    if (!(a.position == b.position)) return "position";
+    if (!(a.scale == b.scale)) return "scale";
+    if (a.rotation != b.rotation || a.flip != b.flip) return "turn";
+    if (a.grey != b.grey) return "shade";
+    if (a.picOffsetY != b.picOffsetY || a.picScaleX != b.picScaleX || a.picScaleY != b.picScaleY ||
+        a.picRotation != b.picRotation)
+        return "picture";
+    if (a.visible != b.visible) return "visibility";
+    return "";
+}
+
+TEST_F(TileRestTest, TheIdleShortPathStepsAsTheFullCheck) {
+    constexpr int kTiles = 4;
+    Board fast(kTiles), full(kTiles);
+    std::mt19937 pick(23);
+    using Change = std::function<void(Board&, Tile&, unsigned)>;
+    const std::vector<std::pair<std::string, Change>> changes = {
+        {"wrong tap", [](Board&, Tile& t, unsigned) { t.WrongTap({1.f, 0.f, 0.f}); }},
+        {"bounce", [](Board&, Tile& t, unsigned) { t.React({0.f, 1.f, 0.f}, 3.f); }},
+        {"move", [](Board&, Tile& t, unsigned) { t.RepositionToTop(t.fieldPosition() + Vec3(0.5f, 0.f, 0.f), nullptr, false); }},
+        {"move at once", [](Board&, Tile& t, unsigned) { t.RepositionToTop(t.fieldPosition() + Vec3(0.f, 0.5f, 0.f), nullptr, true); }},
+        {"press and release", [](Board&, Tile& t, unsigned r) { r % 2 ? t.TapDownTile() : t.TapUpTile(); }},
+        {"hide or show", [](Board&, Tile& t, unsigned) { t.viewHidden(!t.viewHidden()); }},
+        {"place", [](Board&, Tile& t, unsigned) { t.fieldPosition(t.fieldPosition() + Vec3(0.f, 0.f, 0.01f)); }},
+        {"size", [](Board&, Tile& t, unsigned r) { t.fieldScale(r % 2 ? Vec3(0.5f, 0.5f, 1.f) : Vec3(0.6f, 0.6f, 1.f)); }},
+        {"cover or free", [](Board&, Tile& t, unsigned r) { t.IsAvailable(r % 3 != 0); }},
+        {"take off or put back", [](Board& b, Tile& t, unsigned r) {
+             b.owner.removed[static_cast<std::size_t>(b.owner.IndexOf(&t))] = r % 3 == 0;
+         }},
+        {"picture motion", [](Board&, Tile& t, unsigned r) {
+             const Tile::PicAnim kinds[] = {Tile::PicAnim::Disabled, Tile::PicAnim::Special, Tile::PicAnim::Random,
+                                            Tile::PicAnim::Random};
+             t.picAnimType(kinds[r % 4]);
+         }},
+        {"appearance ends", [](Board&, Tile& t, unsigned) { t.FinishAppearance(); }},
+        {"nothing", [](Board&, Tile&, unsigned) {}},
+    };
+    float time = 0.f;
+    int shortSteps = 0, idleStarts = 0;
+    for (int round = 0; round < 400; ++round) {
+        const auto& [name, change] = changes[pick() % changes.size()];
+        const auto which = static_cast<std::size_t>(pick() % kTiles);
+        const unsigned r = pick();
+        change(fast, *fast.tiles[which], r);
+        change(full, *full.tiles[which], r);
+        if (pick() % 8 == 0) tween::Tweens::AmbientResting(pick() % 2 == 0);
+        const int frames = 1 + static_cast<int>(pick() % 240);
+        for (int f = 0; f < frames; ++f) {
+            time += 1.f / 60.f;
+            for (int i = 0; i < kTiles; ++i) {
+                Tile& a = *fast.tiles[static_cast<std::size_t>(i)];
+                Tile& b = *full.tiles[static_cast<std::size_t>(i)];
+                const bool wasIdle = a.steppedAtRest() && !a.CanSleep();
+                a.Update(1.f / 60.f, time, fast.owner.removed[static_cast<std::size_t>(i)]);
+                b.picAnimType(b.picAnimType());  // nothing changes, but the tile checks all again
+                b.Update(1.f / 60.f, time);
+                if (wasIdle && a.steppedAtRest()) ++shortSteps;
+                if (wasIdle && !a.steppedAtRest()) ++idleStarts;
+                ASSERT_EQ(a.steppedAtRest(), b.steppedAtRest()) << "tile " << i << " after \"" << name << "\" (round " << round << ", frame " << f << ")";
+                ASSERT_EQ(a.CanSleep(), b.CanSleep()) << "tile " << i << " after \"" << name << "\" (round " << round << ")";
+                ASSERT_EQ(PoseDiff(a.pose(), b.pose()), "") << "tile " << i << " after \"" << name << "\" (round " << round << ", frame " << f << ")";
+            }
+        }
+    }
+    EXPECT_GT(shortSteps, 5000) << "the idle short path was hardly taken";
+    EXPECT_GT(idleStarts, 20) << "the idle picture hardly started";
+}
+
 }  // namespace
 }  // namespace qb::testing
