@@ -188,6 +188,7 @@ private:
     int executionOrder_ = 0;
     std::uint64_t sequence_ = 0;
     std::uint8_t phases_ = 0xff;  // which of FixedUpdate/Update/LateUpdate the type overrides
+    std::uint32_t place_ = ~0u;   // where in the world's behaviour list, once merged into it
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
 

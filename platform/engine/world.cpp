@@ -1,6 +1,7 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/base/log.h"
@@ -257,6 +258,7 @@ void World::BehaviourEnabledChanged(Behaviour* b) {
 void World::Enable(Behaviour* b) {
     if (b->live_) return;
     b->live_ = true;
+    SetRunnable(b);
     Guarded(b, "OnEnable", [&] { b->OnEnable(); });
     if (Object::IsAlive(b) && !b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
@@ -267,6 +269,7 @@ void World::Enable(Behaviour* b) {
 void World::Disable(Behaviour* b) {
     if (!b->live_) return;
     b->live_ = false;
+    SetRunnable(b);
     StopBehaviour(b);
     Guarded(b, "OnDisable", [&] { b->OnDisable(); });
 }
@@ -292,55 +295,63 @@ void World::MergeAdded() {
     const bool sorted = wasSorted ? std::is_sorted(behaviours_.begin() + static_cast<std::ptrdiff_t>(seam), behaviours_.end(), less) &&
                                         (seam == 0 || !less(behaviours_[seam], behaviours_[seam - 1]))
                                   : std::is_sorted(behaviours_.begin(), behaviours_.end(), less);
-    if (!sorted) {
-        std::stable_sort(behaviours_.begin(), behaviours_.end(), less);
-        phaseIndexValid_ = false;
-    } else if (phaseIndexValid_) {
-        IndexPhases(seam);
-    }
+    if (!sorted) std::stable_sort(behaviours_.begin(), behaviours_.end(), less);
+    Place(sorted ? seam : 0);
 }
 
 void World::CompactBehaviours() {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     behavioursDirty_ = false;
-    phaseIndexValid_ = false;
+    Place(0);
 }
 
-void World::IndexPhases(std::size_t from) {
-    if (from == 0)
-        for (auto& list : phaseIndex_) list.clear();
+void World::Place(std::size_t from) {
+    runnable_.resize(behaviours_.size());
     for (std::size_t i = from; i < behaviours_.size(); ++i) {
-        const Behaviour* b = behaviours_[i];
+        Behaviour* b = behaviours_[i];
+        runnable_[i] = 0;
         if (!b) continue;
-        for (int p = 0; p < 3; ++p)
-            if (b->phases_ & (1u << p)) phaseIndex_[p].push_back(static_cast<std::uint32_t>(i));
+        b->place_ = static_cast<std::uint32_t>(i);
+        SetRunnable(b);
     }
-    phaseIndexValid_ = true;
+}
+
+void World::SetRunnable(const Behaviour* b) {
+    const std::size_t i = b->place_;
+    if (i < behaviours_.size() && behaviours_[i] == b) runnable_[i] = b->started_ && b->live_ ? b->phases_ : 0;
+}
+
+void World::Unlist(Behaviour* b) {
+    const std::size_t i = b->place_;
+    if (i >= behaviours_.size() || behaviours_[i] != b) return;  // not merged yet
+    behaviours_[i] = nullptr;
+    runnable_[i] = 0;
+    behavioursDirty_ = true;
 }
 
 template <class Fn>
 void World::ForEachPhase(std::uint8_t phase, Fn&& fn) {
     MergeAdded();
-    if (!phaseIndexValid_) IndexPhases(0);
-    const auto& list = phaseIndex_[phase == 1 ? 0 : phase == 2 ? 1 : 2];
-    if (list.size() * 2 >= behaviours_.size()) {
-        // Most behaviours have this phase: the plain walk is cheaper than the index.
-        const std::size_t count = behaviours_.size();
-        for (std::size_t i = 0; i < count; ++i) {
+    // Behaviours added meanwhile wait for the next phase; one started or woken meanwhile runs
+    // when the walk reaches its place. Eight places are skipped at a time while none runs.
+    const std::size_t count = behaviours_.size();
+    const std::uint64_t any = 0x0101010101010101ull * phase;
+    for (std::size_t i = 0; i < count && i < runnable_.size();) {
+        if (i + 8 <= runnable_.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, runnable_.data() + i, sizeof word);
+            if (!(word & any)) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = std::min(i + 8, count);
+        for (; i < end && i < runnable_.size(); ++i) {
+            if (!(runnable_[i] & phase)) continue;
             Behaviour* b = behaviours_[i];
-            if (!b || !(b->phases_ & phase) || !b->started_ || !b->live_) continue;
+            if (!b || !b->started_ || !b->live_) continue;
             fn(b);
         }
-        return;
-    }
-    // Behaviours added meanwhile wait for the next phase; the list may grow but not move.
-    const std::size_t n = list.size();
-    for (std::size_t k = 0; k < n && k < list.size(); ++k) {
-        const std::size_t i = list[k];
-        if (i >= behaviours_.size()) break;
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->live_) continue;
-        fn(b);
     }
 }
 
@@ -362,6 +373,7 @@ void World::RunStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->live_) continue;
             b->started_ = true;
+            SetRunnable(b);
             Guarded(b, "Start", [&] { b->Start(); });
         }
         startRunning_.clear();
@@ -526,11 +538,7 @@ void World::DestroyObjectNow(GameObject* go) {
             if (auto* b = c->AsBehaviour()) {
                 StopBehaviour(b);
                 CancelInvoke(b, {}, true);
-                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-                if (it != behaviours_.end()) {
-                    *it = nullptr;
-                    behavioursDirty_ = true;
-                }
+                Unlist(b);
                 added_.erase(std::remove(added_.begin(), added_.end(), b), added_.end());
                 std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
                 std::replace(startRunning_.begin(), startRunning_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -559,11 +567,7 @@ void World::DestroyComponentNow(Component* c) {
         if (!alive) return;
         StopBehaviour(b);
         CancelInvoke(b, {}, true);
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (it != behaviours_.end()) {
-            *it = nullptr;
-            behavioursDirty_ = true;
-        }
+        Unlist(b);
         added_.erase(std::remove(added_.begin(), added_.end(), b), added_.end());
         std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
         std::replace(startRunning_.begin(), startRunning_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -584,7 +588,7 @@ void World::Clear() {
     owned_.clear();
     order_.clear();
     behaviours_.clear();
-    phaseIndexValid_ = false;
+    runnable_.clear();
     added_.clear();
     startQueue_.clear();
     startRunning_.clear();

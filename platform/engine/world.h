@@ -108,7 +108,12 @@ private:
     void ActivateTree(GameObject* go, bool parentActive);
     void MergeAdded();
     void CompactBehaviours();
-    void IndexPhases(std::size_t from);
+    /// Files the places of behaviours_[from..] in the behaviours and in runnable_.
+    void Place(std::size_t from);
+    /// Files whether b runs its phases now (started and live).
+    void SetRunnable(const Behaviour* b);
+    /// Strikes a destroyed behaviour from the list; its place stays empty until the next merge.
+    void Unlist(Behaviour* b);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void Teardown(std::vector<GameObject*>& objects);
     template <class Fn>
@@ -140,10 +145,9 @@ private:
     std::vector<Behaviour*> startRunning_;
     bool behavioursDirty_ = false;
     bool orderChanged_ = false;
-    // Per frame phase, the places in behaviours_ of the behaviours whose type has that phase: a
-    // phase few of them have walks only those. Rebuilt when places move (a sort or a compaction).
-    std::vector<std::uint32_t> phaseIndex_[3];
-    bool phaseIndexValid_ = false;
+    // Per place in behaviours_, the frame phases its behaviour runs now (none unless started and
+    // live): a frame walks these bytes, not the behaviours (most of them are idle tile parts).
+    std::vector<std::uint8_t> runnable_;
     std::uint64_t sequence_ = 0;
 
     std::vector<Pending> destroyQueue_;

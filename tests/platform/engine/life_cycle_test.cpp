@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -161,6 +162,41 @@ TEST_F(LifeCycle, ExecutionOrderThenCreationOrderWithinAPhase) {
     for (const auto& e : Take())
         if (e.find(".Update") != std::string::npos) updates.push_back(e);
     EXPECT_EQ(updates, (std::vector<std::string>{"c.Update", "a.Update", "b.Update"}));
+}
+
+// A phase walks the behaviours as they stand when it reaches each: one woken or started by an
+// earlier behaviour runs this frame if it comes later, one put to sleep or destroyed does not.
+// Twelve behaviours span more than one group of places the walk skips at once.
+TEST_F(LifeCycle, ChangesMadeDuringAPhaseCountWhereTheWalkHasNotYetBeen) {
+    struct Hooked : Behaviour {
+        std::string tag;
+        std::function<void()> onUpdate;
+        void Update() override {
+            g_log.push_back(tag);
+            if (onUpdate) onUpdate();
+        }
+    };
+    std::vector<Hooked*> h;
+    for (int i = 0; i < 12; ++i) {
+        h.push_back(GameObject::Create("o" + std::to_string(i))->AddComponent<Hooked>());
+        h.back()->tag = std::to_string(i);
+    }
+    fx.Step();  // all started
+    h[1]->enabled(false);
+    h[10]->enabled(false);
+    Take();
+    h[5]->onUpdate = [&] {
+        h[1]->enabled(true);   // behind the walk: next frame
+        h[10]->enabled(true);  // ahead: this frame
+        h[7]->enabled(false);
+        h[9]->gameObject()->SetActive(false);
+        Object::DestroyImmediate(h[11]);
+        h[5]->onUpdate = nullptr;
+    };
+    fx.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"0", "2", "3", "4", "5", "6", "8", "10"}));
+    fx.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "8", "10"}));
 }
 
 // Behaviours that override different frame phases, for the random rounds below.
