@@ -55,11 +55,11 @@ TouchHitTest::TouchHitTest(Vec2 touch, Vec3 at, Vec3 scale, float degrees)
     // A hit puts the touch within the rectangle's half diagonal of the tile's centre; the turn
     // keeps lengths, so undone it leaves the same distance in scaled field units, and each
     // axis of it, divided by that axis' scale, bounds the distance in the field's own units.
-    const float ax = std::fabs(scale.X), ay = std::fabs(scale.Y);
+    const float ax = scale.X, ay = scale.Y;
     const float qx = touch.X - at.X, qy = touch.Y - at.Y;
     const float ux = turn_.turned ? qx * turn_.c + qy * turn_.s : qx;
     const float uy = turn_.turned ? qy * turn_.c - qx * turn_.s : qy;
-    // Without a usable scale every tile gets the exact test.
+    // Without a usable scale (above zero, finite) every tile gets the exact test.
     if (!(ax > 1e-6f && ay > 1e-6f && std::isfinite(ax) && std::isfinite(ay))) {
         own_ = crossX_ = crossY_ = slackX_ = slackY_ = std::numeric_limits<float>::infinity();
         return;
@@ -389,7 +389,20 @@ void Field::MadeOneMove() {
     if (_state == FieldState::Active) {
         // Only tiles with a listener that acts at the end of a turn are asked; on the others
         // every call would do nothing.
-        std::vector<ITileEvents::Action> actions;
+        // The list is kept for the next move; a move made from inside an end of turn gets its own.
+        std::vector<ITileEvents::Action> own;
+        const bool reuse = !turnActionsBusy_;
+        std::vector<ITileEvents::Action>& actions = reuse ? turnActions_ : own;
+        struct Done {
+            std::vector<ITileEvents::Action>& list;
+            bool& busy;
+            bool owner;
+            ~Done() {
+                list.clear();
+                if (owner) busy = false;
+            }
+        } done{actions, turnActionsBusy_, reuse};
+        if (reuse) turnActionsBusy_ = true;
         const std::vector<int>& turn = TurnTiles();
         actions.reserve(turn.size());
         for (int i : turn) tileList_[i]->Events().PrepareEndTurnAction(actions);

@@ -96,12 +96,12 @@ public:
     /// The rectangle test itself (what Field::TileWorldPosition and TileWorldHalfSize give).
     bool HitsExactly(const TilePose& pose) const;
     /// True only where HitsExactly is false: a bound on the rectangle's reach, with room for
-    /// rounding. NaNs never set a tile aside.
+    /// rounding. NaNs never set a tile aside. A tile scaled below zero on an axis has a
+    /// rectangle nothing falls in, so its scale is taken as it is (no absolute value).
     bool SurelyMisses(const TilePose& pose) const {
-        const float dx = std::fabs(local_.X - pose.position.X);
-        const float dy = std::fabs(local_.Y - pose.position.Y);
-        const float sx = std::fabs(pose.scale.X), sy = std::fabs(pose.scale.Y);
-        return dx > sx * own_ + sy * crossX_ + slackX_ || dy > sy * own_ + sx * crossY_ + slackY_;
+        const float sx = pose.scale.X, sy = pose.scale.Y;
+        return std::fabs(local_.X - pose.position.X) > sx * own_ + sy * crossX_ + slackX_ ||
+               std::fabs(local_.Y - pose.position.Y) > sy * own_ + sx * crossY_ + slackY_;
     }
 
 private:
@@ -387,6 +387,8 @@ private:
     // Tiles a touch pressed and no later touch released yet (indices, any order).
     std::vector<int> pressed_;
     std::vector<int> turnTiles_;
+    std::vector<ITileEvents::Action> turnActions_;  // MadeOneMove's list, kept for its capacity
+    bool turnActionsBusy_ = false;
     // What the last availability pass saw: the structure and which tiles were active.
     const LevelStructureMutable* availabilityStructure_ = nullptr;
     std::vector<graph::BitWord> availabilityLastActive_;

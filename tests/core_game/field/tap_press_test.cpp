@@ -117,7 +117,7 @@ TEST(TapPressTest, ATouchPressesTheTopmostTileWhoseRectangleHoldsItWhileTheField
 }
 
 // The quick look of the hit test only sets aside tiles the exact test misses: fields scaled
-// unevenly, turned by any angle, placed far out; tiles with their own uneven,
+// unevenly or mirrored, turned by any angle, placed far out; tiles with their own uneven,
 // vanishing or huge scale, far from the field's centre; touches on and just around the corners.
 TEST(TapPressTest, TheHitTestsQuickLookNeverSetsAsideATileTheTouchHits) {
     struct Placement {
@@ -130,6 +130,7 @@ TEST(TapPressTest, TheHitTestsQuickLookNeverSetsAsideATileTheTouchHits) {
         {"shaken", {0.01f, 0.29f, 0.f}, {0.2012f, 0.2012f, 1.f}, 3.7f},
         {"uneven scale", {0.f, 0.f, 0.f}, {0.05f, 0.4f, 1.f}, 12.f},
         {"uneven and turned back", {-1.f, 2.f, 0.f}, {0.3f, 0.1f, 1.f}, -97.f},
+        {"mirrored (only flipped tiles are hit)", {0.5f, -1.f, 0.f}, {-0.3f, 0.2f, 1.f}, 40.f},
         {"far out and turned", {800.f, -650.f, 3.f}, {0.25f, 0.2f, 1.f}, 181.f},
         {"large angle", {2.f, 2.f, 0.f}, {0.3f, 0.3f, 1.f}, 7205.5f},
     };
@@ -139,6 +140,7 @@ TEST(TapPressTest, TheHitTestsQuickLookNeverSetsAsideATileTheTouchHits) {
     for (const Placement& pl : placements) {
         SCOPED_TRACE(pl.what);
         const FieldTurn turn(pl.degrees);
+        const bool quickLook = pl.scale.X > 0.f && pl.scale.Y > 0.f;
         int hitsSeen = 0, clear = 0;
         for (int trial = 0; trial < 4000; ++trial) {
             TilePose pose;
@@ -168,25 +170,30 @@ TEST(TapPressTest, TheHitTestsQuickLookNeverSetsAsideATileTheTouchHits) {
                 EXPECT_FALSE(test.SurelyMisses(pose)) << "trial " << trial;
             }
             EXPECT_EQ(test.Hits(pose), exact) << "trial " << trial;
-            // What the quick look is for: a touch well clear of the tile's reach sets it aside.
+            // What the quick look is for: a touch well clear of the tile's reach sets it aside
+            // (a mirrored field leaves every tile to the exact test).
             const float away = std::hypot(touch.X - c.X, touch.Y - c.Y);
-            if (away > 2.f * (std::fabs(h.X) + std::fabs(h.Y)) + 1.f) {
+            if (quickLook && away > 2.f * (std::fabs(h.X) + std::fabs(h.Y)) + 1.f) {
                 ++clear;
                 EXPECT_TRUE(test.SurelyMisses(pose)) << "trial " << trial;
             }
         }
-        EXPECT_GT(hitsSeen, 1000);
-        EXPECT_GT(clear, 250);
+        EXPECT_GT(hitsSeen, 400);
+        if (quickLook) {
+            EXPECT_GT(clear, 250);
+        }
     }
 }
 
-// A field with no usable scale (collapsed, or not a number) gives every tile the exact test.
+// A field with no usable scale (collapsed, mirrored, or not a number) gives every tile the
+// exact test.
 TEST(TapPressTest, TheHitTestsQuickLookStandsBackWithoutAUsableFieldScale) {
     TilePose pose;
     pose.position = {3.f, -2.f, 0.f};
     pose.scale = {1.f, 1.f, 1.f};
     const float nan = std::nanf("");
-    const Vec3 scales[] = {{0.f, 0.2f, 1.f}, {0.2f, 0.f, 1.f}, {nan, 0.2f, 1.f}, {0.2f, 1e30f * 1e30f, 1.f}};
+    const Vec3 scales[] = {{0.f, 0.2f, 1.f}, {0.2f, 0.f, 1.f}, {-0.2f, 0.2f, 1.f}, {0.2f, -0.2f, 1.f},
+                           {nan, 0.2f, 1.f}, {0.2f, 1e30f * 1e30f, 1.f}};
     for (const Vec3& s : scales) {
         for (const Vec2 touch : {Vec2(0.f, 0.f), Vec2(0.6f, -0.4f), Vec2(400.f, 400.f)}) {
             const TouchHitTest test(touch, {0.f, 0.f, 0.f}, s, 30.f);
