@@ -309,6 +309,7 @@ void Field::GenerateLevel(int repetitionCount) {
     indexOf_.clear();
     siblingOrder_.clear();
     pressed_.clear();
+    pressed_.reserve(4);  // a touch presses one tile; the first press of the level needs no room made
     turnTilesKnown_ = false;
     restructureKnown_ = false;
     activeKnown_ = false;
@@ -955,16 +956,13 @@ void Field::CheckTap(const TapMove& move) {
         if (move.tileIndex < TileCount()) touch(move.tileIndex);
         return;
     }
-    // Down from the top, a tight pass (nothing in it changes the field) skips the hidden tiles
-    // and those the touch is surely far from; each tile it stops at gets the full test, which
-    // may change the order, so the pass goes on from the order as it is then.
+    // Down from the top, a tight pass (nothing in it changes the field) skips the tiles the
+    // touch is surely far from; each tile it stops at gets the full test (hidden tiles drop out
+    // there), which may change the order, so the pass goes on from the order as it is then.
     auto nextCandidate = [&](int k) {
         const int* order = siblingOrder_.data();
         const std::unique_ptr<Tile>* tiles = _tiles.data();
-        for (; k >= 0; --k) {
-            const Tile& t = *tiles[order[k]];
-            if (t.activeSelf() && !hit.SurelyMisses(t.pose())) break;
-        }
+        while (k >= 0 && hit.SurelyMisses(tiles[order[k]]->pose())) --k;
         return k;
     };
     for (int k = nextCandidate(static_cast<int>(siblingOrder_.size()) - 1); k >= 0; k = nextCandidate(k - 1))
