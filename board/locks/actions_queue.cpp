@@ -2,19 +2,14 @@
 
 namespace qb {
 
-void ActionsQueue::AddAction(Action action) {
-    queue_.push_back(std::move(action));
-    ProcessQueue();
-}
-
 void ActionsQueue::ProcessQueue() {
     if (isProcessing_) return;
     isProcessing_ = true;
-    // Clears the mark however the run ends, so a throwing action cannot block the queue.
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{isProcessing_};
+    Reset reset{isProcessing_};
+    Drain();
+}
+
+void ActionsQueue::Drain() {
     while (!queue_.empty()) {
         Action action = std::move(queue_.front());
         queue_.pop_front();

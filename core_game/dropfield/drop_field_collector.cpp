@@ -103,11 +103,18 @@ void DropFieldCollector::Update(float dt) {
         }
         for (ITileModel* t : due) DestroyTile(t);
     }
-    // The views run after the tray; views made this frame start first.
-    std::vector<qb::DropTile*> views = AllViews();
-    for (qb::DropTile* v : views)
-        if (!v->destroyed()) v->Update(dt);
-    // Destroyed views go at the end of the frame.
+    // The views run after the tray; views made this frame start first. Views made while they
+    // run wait for the next frame; none leaves the list before the end of the frame.
+    const std::size_t running = views_.size();
+    bool gone = false;
+    for (std::size_t i = 0; i < running; ++i) {
+        qb::DropTile* v = views_[i].get();
+        if (v->destroyed()) continue;
+        v->Update(dt);
+        gone = gone || v->destroyed();
+    }
+    // Destroyed views go at the end of the frame (a view ends only in its own step).
+    if (!gone) return;
     _droptiles.erase(std::remove_if(_droptiles.begin(), _droptiles.end(), [](qb::DropTile* v) { return v->destroyed(); }),
                      _droptiles.end());
     views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& v) { return v->destroyed(); }),
@@ -154,7 +161,7 @@ void DropFieldCollector::AddDropTile(Tile* tile) {
     const float x = x0 + w * static_cast<float>(index);
     const Vec3 to(x / s, 0.f, (x * -0.001f - 5.f) / s);
     view->StartCollectMove(from, tile->pose().rotation, fromSize, to, w * 0.43f / s, c == 1);
-    view->OnCollectMoveFinished.Subscribe([this, tile] { OnDropTileFinished(tile); });
+    view->TellTrayOnLanding();
     view->Start();
 }
 

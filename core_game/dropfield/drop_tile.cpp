@@ -191,7 +191,15 @@ void DropTile::Update(float dt) {
                     hooks_->PlaySound("drop_end");
                     hooks_->Vibrate(5);
                 }
-                RaiseOnce(OnCollectMoveFinished);
+                {
+                    // Once, and cleared first, as RaiseOnce does: the tray, then the handlers.
+                    Event<> handlers = OnCollectMoveFinished;
+                    OnCollectMoveFinished.Clear();
+                    const bool tell = trayHearsLanding_;
+                    trayHearsLanding_ = false;
+                    if (tell && tray_) tray_->OnDropTileFinished(_realTile);
+                    handlers.Invoke();
+                }
             }
             break;
         }

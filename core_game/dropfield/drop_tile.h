@@ -88,6 +88,9 @@ public:
     bool started() const { return started_; }
     bool isLastColored() const { return _isLastColored; }
 
+    /// The tray hears the landing of this flight (before OnCollectMoveFinished's handlers),
+    /// without a handler of its own to make for every take.
+    void TellTrayOnLanding() { trayHearsLanding_ = true; }
     Event<> OnCollectMoveFinished;
     Event<> OnUndoMoveFinished;
 
@@ -118,6 +121,7 @@ private:
     bool tapEnabled_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool trayHearsLanding_ = false;
     Vec3 pos_;
     float size_ = 0.f;
     float rot_ = 0.f;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <typeinfo>
 
@@ -35,25 +36,76 @@ std::unique_ptr<TileFeatureActions>& SharedQueue() {
     return queue;
 }
 
-// A turn about z, its cosine and sine worked out once (a touch tests many tiles with one turn).
-struct ZTurn {
-    explicit ZTurn(float degrees) : turned(degrees != 0.f) {
-        if (!turned) return;
-        const float r = degrees * kPi / 180.f;
-        c = std::cos(r);
-        s = std::sin(r);
-    }
-    Vec3 operator()(Vec3 v) const { return turned ? Vec3{v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z} : v; }
-    bool turned;
-    float c = 1.f, s = 0.f;
-};
-
 // Where a tile's pose lies in the world, the field placed at `at`, scaled and turned.
-Vec3 PoseInWorld(const Vec3& pose, const Vec3& at, const Vec3& scale, const ZTurn& turn) {
+Vec3 PoseInWorld(const Vec3& pose, const Vec3& at, const Vec3& scale, const FieldTurn& turn) {
     return at + turn(Vec3(pose.X * scale.X, pose.Y * scale.Y, pose.Z * scale.Z));
 }
 
 }  // namespace
+
+FieldTurn::FieldTurn(float degrees) : turned(degrees != 0.f) {
+    if (!turned) return;
+    const float r = degrees * kPi / 180.f;
+    c = std::cos(r);
+    s = std::sin(r);
+}
+
+TouchHitTest::TouchHitTest(Vec2 touch, Vec3 at, Vec3 scale, float degrees)
+    : touch_(touch), at_(at), scale_(scale), turn_(degrees) {
+    // A hit puts the touch within the rectangle's half diagonal of the tile's centre; the turn
+    // keeps lengths, so undone it leaves the same distance in scaled field units, and each
+    // axis of it, divided by that axis' scale, bounds the distance in the field's own units.
+    const float ax = scale.X, ay = scale.Y;
+    const float qx = touch.X - at.X, qy = touch.Y - at.Y;
+    const float ux = turn_.turned ? qx * turn_.c + qy * turn_.s : qx;
+    const float uy = turn_.turned ? qy * turn_.c - qx * turn_.s : qy;
+    // Without a usable scale (above zero, finite) every tile gets the exact test.
+    if (!(ax > 1e-6f && ay > 1e-6f && std::isfinite(ax) && std::isfinite(ay))) {
+        own_ = crossX_ = crossY_ = slackX_ = slackY_ = std::numeric_limits<float>::infinity();
+        return;
+    }
+    local_ = {ux / scale.X, uy / scale.Y};
+    // A percent over the bound and a small world distance (growing with how far out the touch
+    // and the field are) leave room for the rounding of both tests.
+    constexpr float kRoom = 1.01f;
+    const float slack = 1e-4f + 1e-5f * (std::fabs(touch.X) + std::fabs(touch.Y) + std::fabs(at.X) + std::fabs(at.Y));
+    own_ = Field::kTileHalfExtent * kRoom;
+    crossX_ = Field::kTileHalfExtent * kRoom * ay / ax;
+    crossY_ = Field::kTileHalfExtent * kRoom * ax / ay;
+    slackX_ = slack / ax;
+    slackY_ = slack / ay;
+}
+
+bool TouchHitTest::HitsExactly(const TilePose& pose) const {
+    const Vec3 c = PoseInWorld(pose.position, at_, scale_, turn_);
+    const Vec3 s = pose.scale;
+    const Vec2 h{Field::kTileHalfExtent * s.X * scale_.X, Field::kTileHalfExtent * s.Y * scale_.Y};
+    return std::fabs(touch_.X - c.X) <= h.X && std::fabs(touch_.Y - c.Y) <= h.Y;
+}
+
+// ---- the return from the tray --------------------------------------------------------------
+
+class Field::TrayReturn final : public ITileFeatureListener {
+public:
+    TrayReturn(Field* owner, Tile* returning, int at) : field(owner), tile(returning), index(at) {}
+    void ListenersModified(ITileFeatureListener*, bool) override {}
+    void ResolveSoftlock() override {}
+    // Nothing at the end of a turn nor on a restructure: the field need not ask this tile.
+    bool HasTurnActions() const override { return false; }
+    void ActivateAction(const ActivateReason*) override {}
+    void OnAvailability(bool) override {}
+    void DroppedFromCollector(ITileCollector*) override {
+        tile->Listeners().RemoveFeatureListener(this);
+        attached = false;
+        field->MoveInStructure(index, false);
+        field->CheckTilesIntersectNow();
+    }
+
+    Field* const field;
+    Tile* const tile;
+    const int index;
+    bool attached = false;  // among the tile's listeners
+};
 
 bool Field::Paused = false;
 
@@ -65,9 +117,9 @@ Field::~Field() {
     // destroyed field.
     tearingDown_ = true;
     if (_levelReference) _levelReference->Release();
-    // Observers are listeners of tiles that die with the field; detach nothing, drop everything.
-    observers_.clear();
-    retiredObservers_.clear();
+    // The return listeners belong to tiles that die with the field; detach nothing, drop everything.
+    trayReturns_.clear();
+    retiredReturns_.clear();
 }
 
 TileFeatureActions* Field::EventQueue() {
@@ -257,6 +309,7 @@ void Field::GenerateLevel(int repetitionCount) {
     indexOf_.clear();
     siblingOrder_.clear();
     pressed_.clear();
+    pressed_.reserve(4);  // a touch presses one tile; the first press of the level needs no room made
     turnTilesKnown_ = false;
     restructureKnown_ = false;
     activeKnown_ = false;
@@ -273,6 +326,11 @@ void Field::GenerateLevel(int repetitionCount) {
         // can never be taken; left active it would block the win and catch touches.
         if (t->AsEnumerable().empty()) t->SetActive(false);
     }
+    // Each tile's return listener comes with the level rather than with the tile's first take;
+    // those of the last level's tiles go with their tiles.
+    trayReturns_.clear();
+    trayReturns_.reserve(_tiles.size());
+    for (int i = 0; i < TileCount(); ++i) trayReturns_.push_back(std::make_unique<TrayReturn>(this, _tiles[i].get(), i));
     _tilesListModified = false;
     WakeAll();
     MeasureTiles();
@@ -332,7 +390,20 @@ void Field::MadeOneMove() {
     if (_state == FieldState::Active) {
         // Only tiles with a listener that acts at the end of a turn are asked; on the others
         // every call would do nothing.
-        std::vector<ITileEvents::Action> actions;
+        // The list is kept for the next move; a move made from inside an end of turn gets its own.
+        std::vector<ITileEvents::Action> own;
+        const bool reuse = !turnActionsBusy_;
+        std::vector<ITileEvents::Action>& actions = reuse ? turnActions_ : own;
+        struct Done {
+            std::vector<ITileEvents::Action>& list;
+            bool& busy;
+            bool owner;
+            ~Done() {
+                list.clear();
+                if (owner) busy = false;
+            }
+        } done{actions, turnActionsBusy_, reuse};
+        if (reuse) turnActionsBusy_ = true;
         const std::vector<int>& turn = TurnTiles();
         actions.reserve(turn.size());
         for (int i : turn) tileList_[i]->Events().PrepareEndTurnAction(actions);
@@ -389,7 +460,7 @@ void Field::SkipLevelFailed(const std::function<void()>& proc) {
 void Field::CheckFail() {
     bool lost = false;
     if (!_oneMoveNoCheckFail)
-        lost = collector_->Check3(false) == -1 && collector_->DropTilesCount() >= collector_->NumActiveTiles();
+        lost = collector_->DropTilesCount() >= collector_->NumActiveTiles() && collector_->Check3(false) == -1;
     _oneMoveNoCheckFail = false;
     if (!lost) return;
     hooks_->CloseAllWindows();
@@ -438,7 +509,7 @@ void Field::Update(float dt) {
         pendingTaps_.clear();
         return;
     }
-    retiredObservers_.clear();
+    retiredReturns_.clear();
     ++frame_;
     if (_state == FieldState::Initialize) {
         CheckTilesIntersectNow();
@@ -635,26 +706,24 @@ void Field::Collect(ITileModel* model) {
     }
     Tile* tile = _tiles[index].get();
     collector_->AddDropTile(tile);
-    auto observer = std::make_unique<TileEventObserver>();
-    observer->hearsTurns = false;  // it hears the tile's return from the tray only
-    observer->hearsRestructure = false;
-    TileEventObserver* raw = observer.get();
-    raw->OnDroppedFromCollector.Subscribe([this, tile, raw, index](ITileCollector*) {
-        tile->Listeners().RemoveFeatureListener(raw);
-        auto it = observers_.find(tile);
-        if (it != observers_.end() && it->second.get() == raw) {
-            retiredObservers_.push_back(std::move(it->second));
-            observers_.erase(it);
+    if (trayReturns_.size() < _tiles.size()) trayReturns_.resize(_tiles.size());
+    std::unique_ptr<TrayReturn>& slot = trayReturns_[static_cast<std::size_t>(index)];
+    if (slot && slot->tile == tile && !slot->attached) {
+        slot->attached = true;
+        tile->Listeners().AddFeatureListener(slot.get());
+    } else {
+        // Still waiting for an earlier return (or made for a tile of another level): a new one
+        // joins before the old one leaves, as the tile's other listeners expect.
+        auto fresh = std::make_unique<TrayReturn>(this, tile, index);
+        fresh->attached = true;
+        tile->Listeners().AddFeatureListener(fresh.get());
+        if (slot && slot->tile == tile) {
+            tile->Listeners().RemoveFeatureListener(slot.get());
+            slot->attached = false;
         }
-        MoveInStructure(index, false);
-        CheckTilesIntersectNow();
-    });
-    tile->Listeners().AddFeatureListener(raw);
-    if (auto it = observers_.find(tile); it != observers_.end()) {
-        tile->Listeners().RemoveFeatureListener(it->second.get());
-        retiredObservers_.push_back(std::move(it->second));
+        if (slot) retiredReturns_.push_back(std::move(slot));
+        slot = std::move(fresh);
     }
-    observers_[tile] = std::move(observer);
     MoveInStructure(index, true);
 }
 
@@ -864,12 +933,8 @@ void Field::CheckTap(const TapMove& move) {
     const bool swipe = move.phase == TapMove::Phase::Move;
     // The touch lands on a tile when it falls in the tile's rectangle in world units; the
     // field's turn is worked out once for the pass.
-    const ZTurn turn(worldRot_);
-    auto hits = [&](const Tile& tile) {
-        const Vec3 c = PoseInWorld(tile.pose().position, worldPos_, worldScale_, turn);
-        const Vec2 h = TileWorldHalfSize(tile);
-        return std::fabs(move.world.X - c.X) <= h.X && std::fabs(move.world.Y - c.Y) <= h.Y;
-    };
+    const TouchHitTest hit(move.world, worldPos_, worldScale_, worldRot_);
+    auto hits = [&](const Tile& tile) { return hit.Hits(tile.pose()); };
     // True when the touch is used up on this tile.
     auto touch = [&](int index) {
         Tile& t = *_tiles[index];
@@ -891,7 +956,16 @@ void Field::CheckTap(const TapMove& move) {
         if (move.tileIndex < TileCount()) touch(move.tileIndex);
         return;
     }
-    for (int k = static_cast<int>(siblingOrder_.size()) - 1; k >= 0; --k)
+    // Down from the top, a tight pass (nothing in it changes the field) skips the tiles the
+    // touch is surely far from; each tile it stops at gets the full test (hidden tiles drop out
+    // there), which may change the order, so the pass goes on from the order as it is then.
+    auto nextCandidate = [&](int k) {
+        const int* order = siblingOrder_.data();
+        const std::unique_ptr<Tile>* tiles = _tiles.data();
+        while (k >= 0 && hit.SurelyMisses(tiles[order[k]]->pose())) --k;
+        return k;
+    };
+    for (int k = nextCandidate(static_cast<int>(siblingOrder_.size()) - 1); k >= 0; k = nextCandidate(k - 1))
         if (touch(siblingOrder_[k])) break;
 }
 
@@ -1135,7 +1209,7 @@ void Field::UpdateReactions(float dt) {
 }
 
 Vec3 Field::TileWorldPosition(const Tile& tile) const {
-    return PoseInWorld(tile.pose().position, worldPos_, worldScale_, ZTurn(worldRot_));
+    return PoseInWorld(tile.pose().position, worldPos_, worldScale_, FieldTurn(worldRot_));
 }
 
 Vec2 Field::TileWorldHalfSize(const Tile& tile) const {

@@ -4,6 +4,7 @@
 // undo in the level structure, move counting, combos and score, the win and the loss. Every move
 // enters as a tap value (`TapMove`), so the player's touches, replays and scripted play drive the
 // same code. The field is a plain object; the core scene's driver calls Awake, Start and Update.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "board/field/field_interfaces.h"
-#include "board/framework/tile_event_observer.h"
+#include "board/framework/tile_feature_listener.h"
 #include "board/locks/state_lockers.h"
 #include "board/tile/tile_view_constants.h"
 #include "core/random/rand.h"
@@ -75,6 +76,41 @@ struct FieldPlacement {
     /// The field's world x and z.
     float x = 0.f;
     float z = 0.f;
+};
+
+/// A turn about z, its cosine and sine worked out once (a touch tests many tiles with one turn).
+struct FieldTurn {
+    explicit FieldTurn(float degrees);
+    Vec3 operator()(Vec3 v) const { return turned ? Vec3{v.X * c - v.Y * s, v.X * s + v.Y * c, v.Z} : v; }
+    bool turned;
+    float c = 1.f, s = 0.f;
+};
+
+/// Whether a touch falls in a tile's rectangle: the tile's pose placed by the field (at, scaled,
+/// turned), the rectangle upright in world units. A cheap look in the field's own units first
+/// sets aside the tiles the touch is surely far from; only the rest get the exact test.
+class TouchHitTest {
+public:
+    TouchHitTest(Vec2 touch, Vec3 at, Vec3 scale, float degrees);
+    bool Hits(const TilePose& pose) const { return !SurelyMisses(pose) && HitsExactly(pose); }
+    /// The rectangle test itself (what Field::TileWorldPosition and TileWorldHalfSize give).
+    bool HitsExactly(const TilePose& pose) const;
+    /// True only where HitsExactly is false: a bound on the rectangle's reach, with room for
+    /// rounding. NaNs never set a tile aside. A tile scaled below zero on an axis has a
+    /// rectangle nothing falls in, so its scale is taken as it is (no absolute value).
+    bool SurelyMisses(const TilePose& pose) const {
+        const float sx = pose.scale.X, sy = pose.scale.Y;
+        return std::fabs(local_.X - pose.position.X) > sx * own_ + sy * crossX_ + slackX_ ||
+               std::fabs(local_.Y - pose.position.Y) > sy * own_ + sx * crossY_ + slackY_;
+    }
+
+private:
+    Vec2 touch_;
+    Vec3 at_, scale_;
+    FieldTurn turn_;
+    // The touch in the field's own units and the reach per unit of the tile's scale.
+    Vec2 local_;
+    float own_ = 0.f, crossX_ = 0.f, crossY_ = 0.f, slackX_ = 0.f, slackY_ = 0.f;
 };
 
 class Field final : public IField, public ITileOwner {
@@ -351,6 +387,8 @@ private:
     // Tiles a touch pressed and no later touch released yet (indices, any order).
     std::vector<int> pressed_;
     std::vector<int> turnTiles_;
+    std::vector<ITileEvents::Action> turnActions_;  // MadeOneMove's list, kept for its capacity
+    bool turnActionsBusy_ = false;
     // What the last availability pass saw: the structure and which tiles were active.
     const LevelStructureMutable* availabilityStructure_ = nullptr;
     std::vector<graph::BitWord> availabilityLastActive_;
@@ -371,8 +409,11 @@ private:
     bool hasForcedSeed_ = false;
     std::unique_ptr<qb::DropFieldCollector> collector_;
     std::vector<ITileCollector*> _collectors;
-    std::unordered_map<const ITileModel*, std::unique_ptr<TileEventObserver>> observers_;
-    std::vector<std::unique_ptr<TileEventObserver>> retiredObservers_;
+    // Per tile index, the listener that hears the tile's return from the tray; kept for the
+    // tile's next take. Replaced ones wait for the next frame (they may be mid-call).
+    class TrayReturn;
+    std::vector<std::unique_ptr<TrayReturn>> trayReturns_;
+    std::vector<std::unique_ptr<TrayReturn>> retiredReturns_;
 
     FieldState _state = FieldState::Initialize;
     FieldState _unlockedState = FieldState::Initialize;

@@ -135,5 +135,31 @@ TEST(ActionsQueue, ThrowingActionDoesNotBlockTheQueue) {
     EXPECT_EQ(order, (std::vector<std::string>{"behind", "next"}));
 }
 
+TEST(ActionsQueue, AThrowFromAQueuedActionLeavesWhatIsBehindItForTheNextRunEvenAnEmptyOne) {
+    ActionsQueue q;
+    std::vector<std::string> order;
+    EXPECT_THROW(q.AddAction([&] {
+        EXPECT_TRUE(q.IsProcessing());
+        q.AddAction([&] { throw std::runtime_error("bad"); });
+        q.AddAction([&] { order.push_back("behind"); });
+        EXPECT_EQ(q.Count(), 2) << "queued behind the running action";
+        order.push_back("first");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(q.IsProcessing());
+    EXPECT_EQ(q.Count(), 1);
+    q.AddAction(nullptr);  // nothing of its own, but what waits runs
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "behind"}));
+    EXPECT_EQ(q.Count(), 0);
+    // A handler kept by the caller, dropped by the very action it holds, still runs whole.
+    ActionsQueue::Action kept = [&] {
+        kept = nullptr;
+        order.push_back("kept");
+    };
+    q.AddAction(kept);
+    EXPECT_EQ(order.back(), "kept");
+    EXPECT_FALSE(kept);
+}
+
 }  // namespace
 }  // namespace qb

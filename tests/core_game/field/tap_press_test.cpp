@@ -116,5 +116,92 @@ TEST(TapPressTest, ATouchPressesTheTopmostTileWhoseRectangleHoldsItWhileTheField
     EXPECT_GT(pressed, 10);
 }
 
+// The quick look of the hit test only sets aside tiles the exact test misses: fields scaled
+// unevenly or mirrored, turned by any angle, placed far out; tiles with their own uneven,
+// vanishing or huge scale, far from the field's centre; touches on and just around the corners.
+TEST(TapPressTest, TheHitTestsQuickLookNeverSetsAsideATileTheTouchHits) {
+    struct Placement {
+        const char* what;
+        Vec3 at, scale;
+        float degrees;
+    };
+    const Placement placements[] = {
+        {"upright", {0.f, 0.3f, 0.f}, {0.2f, 0.2f, 1.f}, 0.f},
+        {"shaken", {0.01f, 0.29f, 0.f}, {0.2012f, 0.2012f, 1.f}, 3.7f},
+        {"uneven scale", {0.f, 0.f, 0.f}, {0.05f, 0.4f, 1.f}, 12.f},
+        {"uneven and turned back", {-1.f, 2.f, 0.f}, {0.3f, 0.1f, 1.f}, -97.f},
+        {"mirrored (only flipped tiles are hit)", {0.5f, -1.f, 0.f}, {-0.3f, 0.2f, 1.f}, 40.f},
+        {"far out and turned", {800.f, -650.f, 3.f}, {0.25f, 0.2f, 1.f}, 181.f},
+        {"large angle", {2.f, 2.f, 0.f}, {0.3f, 0.3f, 1.f}, 7205.5f},
+    };
+    unsigned seed = 11;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() % 100001) / 100000.f; };
+    for (const Placement& pl : placements) {
+        SCOPED_TRACE(pl.what);
+        const FieldTurn turn(pl.degrees);
+        const bool quickLook = pl.scale.X > 0.f && pl.scale.Y > 0.f;
+        int hitsSeen = 0, clear = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            TilePose pose;
+            const bool farTile = trial % 5 == 0;
+            pose.position = farTile ? Vec3(uniform(-5000.f, 5000.f), uniform(-5000.f, 5000.f), 0.f)
+                                    : Vec3(uniform(-12.f, 12.f), uniform(-12.f, 12.f), uniform(-3.f, 0.f));
+            const unsigned kind = next() % 6;
+            pose.scale = kind == 0   ? Vec3(0.f, 0.f, 1.f)                                   // not yet shown
+                         : kind == 1 ? Vec3(1e-4f, uniform(0.5f, 1.5f), 1.f)                // squashed flat
+                         : kind == 2 ? Vec3(uniform(50.f, 400.f), uniform(50.f, 400.f), 1.f)  // huge
+                         : kind == 3 ? Vec3(-uniform(0.5f, 1.5f), uniform(0.5f, 1.5f), 1.f)   // flipped
+                                     : Vec3(uniform(0.3f, 1.6f), uniform(0.3f, 1.6f), 1.f);
+            // The tile's centre and half-size as the field works them out.
+            const Vec3 c = pl.at + turn(Vec3(pose.position.X * pl.scale.X, pose.position.Y * pl.scale.Y, pose.position.Z * pl.scale.Z));
+            const Vec2 h{Field::kTileHalfExtent * pose.scale.X * pl.scale.X, Field::kTileHalfExtent * pose.scale.Y * pl.scale.Y};
+            // On a corner or an edge exactly, just inside or outside it, or anywhere around.
+            const float edges[] = {-1.f, 1.f, 0.9999f, -0.9999f, 1.0001f, 0.f};
+            const unsigned mode = next() % 4;
+            const float fx = mode < 3 ? edges[next() % 6] : uniform(-3.f, 3.f);
+            const float fy = mode < 3 ? edges[next() % 6] : uniform(-3.f, 3.f);
+            const Vec2 touch = farTile && trial % 10 == 0 ? Vec2(uniform(-5.f, 5.f), uniform(-5.f, 5.f))
+                                                          : Vec2(c.X + h.X * fx, c.Y + h.Y * fy);
+            const TouchHitTest test(touch, pl.at, pl.scale, pl.degrees);
+            const bool exact = test.HitsExactly(pose);
+            if (exact) {
+                ++hitsSeen;
+                EXPECT_FALSE(test.SurelyMisses(pose)) << "trial " << trial;
+            }
+            EXPECT_EQ(test.Hits(pose), exact) << "trial " << trial;
+            // What the quick look is for: a touch well clear of the tile's reach sets it aside
+            // (a mirrored field leaves every tile to the exact test).
+            const float away = std::hypot(touch.X - c.X, touch.Y - c.Y);
+            if (quickLook && away > 2.f * (std::fabs(h.X) + std::fabs(h.Y)) + 1.f) {
+                ++clear;
+                EXPECT_TRUE(test.SurelyMisses(pose)) << "trial " << trial;
+            }
+        }
+        EXPECT_GT(hitsSeen, 400);
+        if (quickLook) {
+            EXPECT_GT(clear, 250);
+        }
+    }
+}
+
+// A field with no usable scale (collapsed, mirrored, or not a number) gives every tile the
+// exact test.
+TEST(TapPressTest, TheHitTestsQuickLookStandsBackWithoutAUsableFieldScale) {
+    TilePose pose;
+    pose.position = {3.f, -2.f, 0.f};
+    pose.scale = {1.f, 1.f, 1.f};
+    const float nan = std::nanf("");
+    const Vec3 scales[] = {{0.f, 0.2f, 1.f}, {0.2f, 0.f, 1.f}, {-0.2f, 0.2f, 1.f}, {0.2f, -0.2f, 1.f},
+                           {nan, 0.2f, 1.f}, {0.2f, 1e30f * 1e30f, 1.f}};
+    for (const Vec3& s : scales) {
+        for (const Vec2 touch : {Vec2(0.f, 0.f), Vec2(0.6f, -0.4f), Vec2(400.f, 400.f)}) {
+            const TouchHitTest test(touch, {0.f, 0.f, 0.f}, s, 30.f);
+            EXPECT_FALSE(test.SurelyMisses(pose));
+            EXPECT_EQ(test.Hits(pose), test.HitsExactly(pose));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qb::testing
