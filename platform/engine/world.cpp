@@ -1,6 +1,7 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "core/base/log.h"
@@ -34,6 +35,24 @@ void Guarded(Behaviour* b, const char* phase, Fn&& fn) {
         Log::Error("engine", Where(b, phase) + ": unknown exception");
     }
 }
+
+// Handles to what an activation walk visits: the first few inline, the rest on the heap.
+template <class T, std::size_t N = 4>
+class HandleList {
+public:
+    void push(T* p) {
+        if (count_ < N) inline_[count_] = Handle<T>(p);
+        else more_.emplace_back(p);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    const Handle<T>& operator[](std::size_t i) const { return i < N ? inline_[i] : more_[i - N]; }
+
+private:
+    std::array<Handle<T>, N> inline_;
+    std::vector<Handle<T>> more_;
+    std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -220,28 +239,44 @@ void World::ActivateTree(GameObject* go, bool parentActive) {
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
     FrameChanges::Mark();
-    Handle<GameObject> alive(go);
-    std::vector<Handle<Behaviour>> behaviours;
+    // Only callbacks can destroy or flip anything mid-walk: an object without behaviours and
+    // without children (most view parts) is done, and the handles below stay off the heap.
+    bool anyBehaviour = false;
     for (const auto& c : go->components_)
-        if (auto* b = c->AsBehaviour()) behaviours.emplace_back(b);
-    for (const auto& h : behaviours) {
-        Behaviour* b = h.get();
-        if (!b || !alive) continue;
-        if (go->activeInHierarchy_ != now) break;  // a callback flipped it back
-        if (now) {
-            if (!b->awoken_) {
-                b->awoken_ = true;
-                Guarded(b, "Awake", [&] { b->Awake(); });
-            }
-            if (h && b->enabled_ && go->activeInHierarchy_) Enable(b);
-        } else {
-            Disable(b);
+        if (c->AsBehaviour()) {
+            anyBehaviour = true;
+            break;
         }
+    if (!anyBehaviour && go->transform_->children_.empty()) return;
+    Handle<GameObject> alive(go);
+    if (anyBehaviour) {
+        HandleList<Behaviour> behaviours;
+        for (const auto& c : go->components_)
+            if (auto* b = c->AsBehaviour()) behaviours.push(b);
+        for (std::size_t i = 0; i < behaviours.size(); ++i) {
+            const Handle<Behaviour>& h = behaviours[i];
+            Behaviour* b = h.get();
+            if (!b || !alive) continue;
+            if (go->activeInHierarchy_ != now) break;  // a callback flipped it back
+            if (now) {
+                if (!b->awoken_) {
+                    b->awoken_ = true;
+                    Guarded(b, "Awake", [&] { b->Awake(); });
+                }
+                if (h && b->enabled_ && go->activeInHierarchy_) Enable(b);
+            } else {
+                Disable(b);
+            }
+        }
+        if (!alive) return;
     }
-    if (!alive) return;
-    std::vector<Handle<Transform>> children(go->transform_->children_.begin(), go->transform_->children_.end());
-    for (const auto& child : children)
-        if (child && alive) ActivateTree(child->gameObject_, go->activeInHierarchy_);
+    // The transform is read again: a callback may have replaced it.
+    const auto& list = go->transform_->children_;
+    if (list.empty()) return;
+    HandleList<Transform> children;
+    for (Transform* child : list) children.push(child);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (Transform* child = children[i].get(); child && alive) ActivateTree(child->gameObject_, go->activeInHierarchy_);
 }
 
 void World::BehaviourEnabledChanged(Behaviour* b) {
