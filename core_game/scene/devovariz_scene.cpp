@@ -99,16 +99,24 @@ int TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldS
 }
 
 /// A view's place (world), turn and size: as position, localRotation and localScale set one
-/// by one, with a parentless view's place and turn rewritten together when both changed.
+/// by one. A parentless view's world place is its local one (no world matrix to work out), and
+/// its place and turn are rewritten together when both changed.
 void PlaceView(engine::Transform* t, Vector3 place, const engine::Quaternion& turn, Vector3 size) {
-    if (!t->parent() && !(place == t->localPosition()) && !(turn == t->localRotation())) {
+    if (t->parent()) {
+        t->position(place);
+        t->localRotation(turn);
+    } else if (!(place == t->localPosition()) && !(turn == t->localRotation())) {
         t->SetLocalPositionAndRotation(place, turn);
     } else {
-        t->position(place);
+        t->localPosition(place);
         t->localRotation(turn);
     }
     t->localScale(size);
 }
+
+/// Where a view is in the world. A parentless one's world place is its local one: no world
+/// matrix is worked out for a view that is about to move again anyway.
+Vector3 WorldPlace(const engine::Transform* t) { return t->parent() ? t->position() : t->localPosition(); }
 
 constexpr float kTrayY = -3.45f;  // room below for the power-up buttons and their badges
 constexpr float kPanelY = 3.6f;
@@ -1021,7 +1029,13 @@ void DevoVarizBehaviour::SyncTray() {
             std::string copied;
             const std::string& color = FaceColor(v, *real, copied);
             if (!v.faceKnown || v.faceTile != real || v.faceStyle != real->StyleVersion() || v.faceColor != color) {
-                const std::string picture = TilePicture(*real);
+                // A tile just taken from the board brings the face its field view worked out
+                // from the same style and colour.
+                const int at = field_->IndexOf(real);
+                const TileView* board = at >= 0 && at < static_cast<int>(tiles_.size()) ? &tiles_[static_cast<std::size_t>(at)] : nullptr;
+                const bool sameFace = board && board->faceKnown && board->colorTile == real &&
+                                      board->faceStyle == real->StyleVersion() && board->faceColor == color;
+                const std::string picture = sameFace ? board->picture : TilePicture(*real);
                 if (v.facePending && picture.empty()) StartDropFace(v, d);
                 v.facePending = false;
                 ShowPicture(v, picture);
@@ -1294,13 +1308,13 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
         const float dx = world.x - c.x, dy = world.y - c.y;
         return dx * dx + dy * dy <= r * r;
     };
-    if (settingsButton_ && near(settingsButton_->transform()->position(), 0.4f)) {
+    if (settingsButton_ && near(WorldPlace(settingsButton_->transform()), 0.4f)) {
         PressSettingsButton();
         return true;
     }
     if (PowerUpsShown())
         for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
-            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius * panel_.scale)) {
+            if (near(WorldPlace(buttons_[static_cast<std::size_t>(type)].root->transform()), kButtonRadius * panel_.scale)) {
                 panel_.button(type).Tap();
                 return true;
             }
@@ -1318,7 +1332,7 @@ bool DevoVarizBehaviour::TapTray(Vector3 world) {
     if (!field_->IsActive()) return false;
     const float half = 0.5f * field_->Tray().GetDropTileWidth() * field_->Tray().BodyScale();
     for (auto& [view, v] : drops_) {
-        const Vector3 c = v.root->transform()->position();
+        const Vector3 c = WorldPlace(v.root->transform());
         if (std::fabs(world.x - c.x) <= half && std::fabs(world.y - c.y) <= half * 1.2f)
             return OfferUndo(const_cast<DropTile*>(view));
     }
@@ -1391,8 +1405,10 @@ Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
 }
 
 void DevoVarizBehaviour::PlaySound(const std::string& name) {
-    if (name == "level_complete") PlayWinJingle();
-    if (name == "level_start" && levelStartSound_) {
+    // Compared as views: the length first, every tap plays two sounds.
+    const std::string_view sound = name;
+    if (sound == "level_complete") PlayWinJingle();
+    if (sound == "level_start" && levelStartSound_) {
         Sounds::SoundPlay(levelStartSound_, gameObject()->transform());
         ++clips_[name].played;
         return;
