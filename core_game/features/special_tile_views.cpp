@@ -274,8 +274,17 @@ void SpecialTileFace::LateUpdate() {
     const int index = field->IndexOf(tile);
     engine::Transform* parent = transform()->parent();
     if (index < 0 || !parent) return;
-    engine::Transform* pic = parent->Find("Tile" + std::to_string(index) + "/tilepic");
-    auto* sr = pic ? pic->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    engine::SpriteRenderer* sr = found_.get();
+    engine::Transform* view = sr ? sr->transform()->parent() : nullptr;
+    if (!sr || index != foundIndex_ || parent != foundParent_ || !view || view->parent() != parent ||
+        view->name() != foundName_ || sr->name() != "tilepic") {
+        foundName_ = "Tile" + std::to_string(index);
+        engine::Transform* pic = parent->Find(foundName_ + "/tilepic");
+        sr = pic ? pic->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        found_ = sr;
+        foundIndex_ = index;
+        foundParent_ = parent;
+    }
     // A tile view without a face is the scene's view of a tile without a colour: ours.
     if (sr && !sr->sprite()) sr->sprite(engine::EmojiAtlas::Instance().Get(picture));
 }

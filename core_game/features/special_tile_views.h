@@ -139,6 +139,14 @@ public:
 
     void LateUpdate() override;
     std::string TypeName() const override { return "SpecialTileFace"; }
+
+private:
+    // The face's renderer as last found by name: the lookup walks the board's views, so it is
+    // done again only when the tile's place or the view it named may have changed.
+    int foundIndex_ = -1;
+    engine::Transform* foundParent_ = nullptr;
+    std::string foundName_;
+    engine::Handle<engine::SpriteRenderer> found_;
 };
 
 /// Makes the pawns of one bonus tile and lets them go with the tile's view.

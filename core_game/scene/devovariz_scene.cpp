@@ -1,7 +1,9 @@
 #include "core_game/scene/devovariz_scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "board/framework/feature_queries.h"
 #include "board/regular/regular_feature.h"
@@ -95,6 +97,26 @@ int TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldS
     last.picSprite = pic;
     return changed;
 }
+
+/// A view's place (world), turn and size: as position, localRotation and localScale set one
+/// by one. A parentless view's world place is its local one (no world matrix to work out), and
+/// its place and turn are rewritten together when both changed.
+void PlaceView(engine::Transform* t, Vector3 place, const engine::Quaternion& turn, Vector3 size) {
+    if (t->parent()) {
+        t->position(place);
+        t->localRotation(turn);
+    } else if (!(place == t->localPosition()) && !(turn == t->localRotation())) {
+        t->SetLocalPositionAndRotation(place, turn);
+    } else {
+        t->localPosition(place);
+        t->localRotation(turn);
+    }
+    t->localScale(size);
+}
+
+/// Where a view is in the world. A parentless one's world place is its local one: no world
+/// matrix is worked out for a view that is about to move again anyway.
+Vector3 WorldPlace(const engine::Transform* t) { return t->parent() ? t->position() : t->localPosition(); }
 
 constexpr float kTrayY = -3.45f;  // room below for the power-up buttons and their badges
 constexpr float kPanelY = 3.6f;
@@ -261,24 +283,24 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     }
     audio_ = gameObject()->AddComponent<engine::AudioSource>();
     using engine::AudioClip;
-    clips_["level_start"] = AudioClip::Chord("level_start", {523.f, 659.f, 784.f}, 0.35f, 0.3f);
-    clips_["level_complete"] = AudioClip::Sequence("level_complete", {AudioClip::Tone("c1", 523.f, 0.12f, 0.3f),
+    clips_["level_start"].clip = AudioClip::Chord("level_start", {523.f, 659.f, 784.f}, 0.35f, 0.3f);
+    clips_["level_complete"].clip = AudioClip::Sequence("level_complete", {AudioClip::Tone("c1", 523.f, 0.12f, 0.3f),
                                                                       AudioClip::Tone("c2", 659.f, 0.12f, 0.3f),
                                                                       AudioClip::Chord("c3", {784.f, 1046.f}, 0.4f, 0.3f)});
-    clips_["level_failed"] = AudioClip::Chord("level_failed", {196.f, 233.f}, 0.6f, 0.3f, AudioClip::Wave::Triangle);
-    clips_["tile_tap"] = AudioClip::Tone("tile_tap", 880.f, 0.04f, 0.2f, AudioClip::Wave::Triangle);
-    clips_["whoosh"] = AudioClip::Noise("whoosh", 0.08f, 0.08f, 3);
-    clips_["drop_end"] = AudioClip::Tone("drop_end", 440.f, 0.05f, 0.15f);
-    clips_["combo_reset"] = AudioClip::Noise("combo_reset", 0.15f, 0.15f, 7);
-    clips_["match_add"] = AudioClip::Tone("match_add", 1318.f, 0.08f, 0.15f);
+    clips_["level_failed"].clip = AudioClip::Chord("level_failed", {196.f, 233.f}, 0.6f, 0.3f, AudioClip::Wave::Triangle);
+    clips_["tile_tap"].clip = AudioClip::Tone("tile_tap", 880.f, 0.04f, 0.2f, AudioClip::Wave::Triangle);
+    clips_["whoosh"].clip = AudioClip::Noise("whoosh", 0.08f, 0.08f, 3);
+    clips_["drop_end"].clip = AudioClip::Tone("drop_end", 440.f, 0.05f, 0.15f);
+    clips_["combo_reset"].clip = AudioClip::Noise("combo_reset", 0.15f, 0.15f, 7);
+    clips_["match_add"].clip = AudioClip::Tone("match_add", 1318.f, 0.08f, 0.15f);
     // Each lit star rings a little higher; a flying star lands with a soft tick.
-    clips_["star_1"] = AudioClip::Chord("star_1", {784.f, 988.f}, 0.25f, 0.22f);
-    clips_["star_2"] = AudioClip::Chord("star_2", {880.f, 1109.f}, 0.25f, 0.22f);
-    clips_["star_3"] = AudioClip::Chord("star_3", {988.f, 1245.f, 1480.f}, 0.35f, 0.22f);
-    clips_["star_end"] = AudioClip::Tone("star_end", 1568.f, 0.03f, 0.06f, AudioClip::Wave::Triangle);
+    clips_["star_1"].clip = AudioClip::Chord("star_1", {784.f, 988.f}, 0.25f, 0.22f);
+    clips_["star_2"].clip = AudioClip::Chord("star_2", {880.f, 1109.f}, 0.25f, 0.22f);
+    clips_["star_3"].clip = AudioClip::Chord("star_3", {988.f, 1245.f, 1480.f}, 0.35f, 0.22f);
+    clips_["star_end"].clip = AudioClip::Tone("star_end", 1568.f, 0.03f, 0.06f, AudioClip::Wave::Triangle);
     for (int i = 0; i < 6; ++i) {
         const std::string name = "match_" + std::to_string(i);
-        clips_[name] = AudioClip::Chord(name, {523.f * std::pow(1.122f, float(i)), 659.f * std::pow(1.122f, float(i))}, 0.2f, 0.25f);
+        clips_[name].clip = AudioClip::Chord(name, {523.f * std::pow(1.122f, float(i)), 659.f * std::pow(1.122f, float(i))}, 0.2f, 0.25f);
     }
     BuildWinJingle();
     // The level's opening chord is a melody: it follows the music switch, not the sound one alone.
@@ -286,7 +308,7 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     levelStartSound_->SetActive(false);
     levelStartSound_->tag("sound:melody");
     auto* opening = levelStartSound_->AddComponent<engine::AudioSource>();
-    opening->clip(clips_["level_start"]);
+    opening->clip(clips_["level_start"].clip);
     opening->playOnAwake(true);
     levelStartSound_->AddComponent<DestroySoundAfterPlay>();
 }
@@ -701,16 +723,21 @@ void DevoVarizBehaviour::ReadInput() {
         const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
         if (any && !t->LetsTapThrough(p, down)) return;
     }
+    // The press's world point, worked out once for the HUD, the tray and the field.
+    bool pressKnown = false;
+    Vector2 pressAt;
+    Vector3 pressWorld;
     if (down) {
-        const Vector2 p = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
-        const Vector3 world = camera_->ScreenToWorldPoint({p.x, p.y, 10.f});
-        if (tapOver && tapOver(world)) return;
-        if (TapHud(world)) return;
-        if (TapTray(world)) return;
+        pressAt = in.touchCount() == 0 ? in.mousePosition() : in.GetTouch(0).position;
+        pressWorld = camera_->ScreenToWorldPoint({pressAt.x, pressAt.y, 10.f});
+        pressKnown = true;
+        if (tapOver && tapOver(pressWorld)) return;
+        if (TapHud(pressWorld)) return;
+        if (TapTray(pressWorld)) return;
     }
     if (!field_->IsActive()) return;
     auto push = [&](Vector2 p, TapMove::Phase phase) {
-        const Vector3 w = camera_->ScreenToWorldPoint({p.x, p.y, 10.f});
+        const Vector3 w = pressKnown && p == pressAt ? pressWorld : camera_->ScreenToWorldPoint({p.x, p.y, 10.f});
         field_->Tap(TapMove::At({p.x, p.y}, {w.x, w.y}, phase));
     };
     if (in.touchCount() == 0) {
@@ -782,17 +809,23 @@ void DevoVarizBehaviour::SyncTile(int i, bool fieldHeld, float fieldScale) {
     }
     if (!(changed & kTileShape)) return;
     if (v.shadow) v.shadow->enabled(true);  // it rests asleep until its tile moves
-    v.root->transform()->position({world.X, world.Y, world.Z});
     const float side = kTileArt * fieldScale;
     const float flip = std::cos(pose.flip * 3.14159265f / 180.f);
     const float sx = side * pose.scale.X / SpriteWidth(v.back->sprite()) * flip;
     const float sy = side * pose.scale.Y / SpriteWidth(v.back->sprite());
-    v.root->transform()->localScale({sx, sy, 1.f});
-    v.root->transform()->localEulerAngles({0.f, 0.f, pose.rotation + field_->rotation()});
+    PlaceView(v.root->transform(), {world.X, world.Y, world.Z}, tileTurn_.Get(pose.rotation + field_->rotation()), {sx, sy, 1.f});
     const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
-    v.pic->transform()->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
-    v.pic->transform()->localPosition({0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f});
-    v.pic->transform()->localEulerAngles({0.f, 0.f, pose.picRotation});
+    engine::Transform* pic = v.pic->transform();
+    pic->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
+    const Vector3 picPlace{0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f};
+    const engine::Quaternion& picTurn = picTurn_.Get(pose.picRotation);
+    // One rewrite of the face's subtree when both changed.
+    if (!(picPlace == pic->localPosition()) && !(picTurn == pic->localRotation())) {
+        pic->SetLocalPositionAndRotation(picPlace, picTurn);
+    } else {
+        pic->localPosition(picPlace);
+        pic->localRotation(picTurn);
+    }
 }
 
 void DevoVarizBehaviour::ResyncHud() {
@@ -902,14 +935,8 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::TakeDropView(DropTile* d) {
     }
     TileView v = std::move(dropPool_.back());
     dropPool_.pop_back();
-    // The face a new view starts with (none for a tile without a colour).
-    const std::string& picture = TilePalette::EmojiFor(d->Color());
-    if (picture.empty()) {
-        v.picture.clear();
-        v.pic->sprite(nullptr);
-    } else {
-        ShowPicture(v, picture);
-    }
+    // Its starting face waits for the sync: most tray tiles show their own at once.
+    v.facePending = true;
     // The shadow as a new view's: it follows its tile from the next frame, when a new one's
     // shadow starts (one that has not started yet starts then).
     if (v.trayShadow) {
@@ -921,6 +948,27 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::TakeDropView(DropTile* d) {
     }
     v.root->SetActive(true);
     return v;
+}
+
+void DevoVarizBehaviour::StartDropFace(TileView& v, DropTile* d) {
+    // The face a new view starts with (none for a tile without a colour).
+    v.facePending = false;
+    const std::string& picture = TilePalette::EmojiFor(d->Color());
+    if (picture.empty()) {
+        v.picture.clear();
+        v.pic->sprite(nullptr);
+    } else {
+        ShowPicture(v, picture);
+    }
+}
+
+const engine::Quaternion& DevoVarizBehaviour::TurnMemo::Get(float angle) {
+    if (!known || std::bit_cast<std::uint32_t>(angle) != std::bit_cast<std::uint32_t>(degrees)) {
+        known = true;
+        degrees = angle;
+        turn = engine::Quaternion::Euler(0.f, 0.f, angle);
+    }
+    return turn;
 }
 
 void DevoVarizBehaviour::ParkDropView(TileView& v) {
@@ -971,21 +1019,33 @@ void DevoVarizBehaviour::SyncTray() {
         }
         // The face: the tray tile's own, else its field tile's, worked out again when that
         // tile's style or colour changed.
+        // A taken view's starting face matters only when no picture of the tile's replaces it.
         const SpritePtr& face = d->pictureSprite();
         if (face && !face->picture.empty()) {
+            v.facePending = false;
             ShowPicture(v, face->picture);
             v.faceKnown = false;
         } else if (Tile* real = d->RealTile()) {
             std::string copied;
             const std::string& color = FaceColor(v, *real, copied);
             if (!v.faceKnown || v.faceTile != real || v.faceStyle != real->StyleVersion() || v.faceColor != color) {
-                ShowPicture(v, TilePicture(*real));
+                // A tile just taken from the board brings the face its field view worked out
+                // from the same style and colour.
+                const int at = field_->IndexOf(real);
+                const TileView* board = at >= 0 && at < static_cast<int>(tiles_.size()) ? &tiles_[static_cast<std::size_t>(at)] : nullptr;
+                const bool sameFace = board && board->faceKnown && board->colorTile == real &&
+                                      board->faceStyle == real->StyleVersion() && board->faceColor == color;
+                const std::string picture = sameFace ? board->picture : TilePicture(*real);
+                if (v.facePending && picture.empty()) StartDropFace(v, d);
+                v.facePending = false;
+                ShowPicture(v, picture);
                 v.faceKnown = true;
                 v.faceTile = real;
                 v.faceStyle = real->StyleVersion();
                 v.faceColor = color;
             }
         }
+        if (v.facePending) StartDropFace(v, d);
         // The pose, rewritten when it or a picture changed.
         const TileTransform shown = tray.ViewTransform(*d);
         const float turn = TrayTileTurnScaleX(*d);
@@ -1001,10 +1061,9 @@ void DevoVarizBehaviour::SyncTray() {
         v.trayTurn = turn;
         v.trayBack = backSprite;
         v.trayPic = picSprite;
-        v.root->transform()->position({shown.position.X, shown.position.Y, shown.position.Z});
         const float s = kTileArt * shown.size / SpriteWidth(v.back->sprite());
-        v.root->transform()->localScale({s * turn, s, 1.f});
-        v.root->transform()->localEulerAngles({0.f, 0.f, shown.rotation});
+        PlaceView(v.root->transform(), {shown.position.X, shown.position.Y, shown.position.Z}, trayTurn_.Get(shown.rotation),
+                  {s * turn, s, 1.f});
         const float picScale = 0.62f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.pic->sprite());
         v.pic->transform()->localScale({picScale, picScale, 1.f});
     }
@@ -1249,13 +1308,13 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
         const float dx = world.x - c.x, dy = world.y - c.y;
         return dx * dx + dy * dy <= r * r;
     };
-    if (settingsButton_ && near(settingsButton_->transform()->position(), 0.4f)) {
+    if (settingsButton_ && near(WorldPlace(settingsButton_->transform()), 0.4f)) {
         PressSettingsButton();
         return true;
     }
     if (PowerUpsShown())
         for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
-            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius * panel_.scale)) {
+            if (near(WorldPlace(buttons_[static_cast<std::size_t>(type)].root->transform()), kButtonRadius * panel_.scale)) {
                 panel_.button(type).Tap();
                 return true;
             }
@@ -1273,7 +1332,7 @@ bool DevoVarizBehaviour::TapTray(Vector3 world) {
     if (!field_->IsActive()) return false;
     const float half = 0.5f * field_->Tray().GetDropTileWidth() * field_->Tray().BodyScale();
     for (auto& [view, v] : drops_) {
-        const Vector3 c = v.root->transform()->position();
+        const Vector3 c = WorldPlace(v.root->transform());
         if (std::fabs(world.x - c.x) <= half && std::fabs(world.y - c.y) <= half * 1.2f)
             return OfferUndo(const_cast<DropTile*>(view));
     }
@@ -1346,21 +1405,23 @@ Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
 }
 
 void DevoVarizBehaviour::PlaySound(const std::string& name) {
-    if (name == "level_complete") PlayWinJingle();
-    if (name == "level_start" && levelStartSound_) {
+    // Compared as views: the length first, every tap plays two sounds.
+    const std::string_view sound = name;
+    if (sound == "level_complete") PlayWinJingle();
+    if (sound == "level_start" && levelStartSound_) {
         Sounds::SoundPlay(levelStartSound_, gameObject()->transform());
-        ++soundsPlayed_[name];
+        ++clips_[name].played;
         return;
     }
     auto it = clips_.find(name);
     if (it == clips_.end() || !audio_) return;
-    audio_->PlayOneShot(it->second);
-    ++soundsPlayed_[name];
+    audio_->PlayOneShot(it->second.clip);
+    ++it->second.played;
 }
 
 int DevoVarizBehaviour::SoundsPlayed(const std::string& name) const {
-    auto it = soundsPlayed_.find(name);
-    return it == soundsPlayed_.end() ? 0 : it->second;
+    auto it = clips_.find(name);
+    return it == clips_.end() ? 0 : it->second.played;
 }
 
 void DevoVarizBehaviour::ScoreText(const std::string&) {

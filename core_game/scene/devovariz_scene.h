@@ -242,7 +242,20 @@ private:
         float traySize = 0.f, trayRotation = 0.f, trayTurn = 1.f;
         const void* trayBack = nullptr;
         const void* trayPic = nullptr;
+        /// A pooled view taken this frame: the face it starts with is worked out only when the
+        /// tray tile's own face does not replace it at once.
+        bool facePending = false;
     };
+    /// The turn about z of a 2D view at `degrees`, kept for the angle asked last: most views
+    /// rest at the same few angles, and working a turn out costs more than comparing.
+    struct TurnMemo {
+        bool known = false;
+        float degrees = 0.f;
+        engine::Quaternion turn;
+        const engine::Quaternion& Get(float degrees);
+    };
+    /// The face a pooled view starts with: the palette's picture for the tray tile's colour.
+    static void StartDropFace(TileView& v, DropTile* d);
     /// The colour the tile's face shows, read in place where its colour feature allows.
     static const std::string& FaceColor(TileView& v, TileModel& t, std::string& copied);
     /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
@@ -316,8 +329,13 @@ private:
     std::int64_t frames_ = 0;         ///< the frames this driver has synced its views in
     Vec3 trayAnchorShown_{-1e9f, 0.f, 0.f};
     float trayBodyShown_ = -1.f;
-    std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
-    std::unordered_map<std::string, int> soundsPlayed_;
+    /// The scene's sounds by name and how many times each was played (one look-up a sound).
+    struct Sound {
+        std::shared_ptr<engine::AudioClip> clip;
+        int played = 0;
+    };
+    std::unordered_map<std::string, Sound> clips_;
+    TurnMemo tileTurn_, picTurn_, trayTurn_;
     engine::AudioSource* audio_ = nullptr;
     engine::GameObject* winJingle_ = nullptr;  ///< inactive template, copied at each win
     engine::GameObject* levelStartSound_ = nullptr;  ///< inactive template of the opening chord

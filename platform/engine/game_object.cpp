@@ -64,6 +64,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool isTrans
         old->children_.clear();
         old->parent_ = nullptr;
         transform_ = replacement;
+        World::NoteFreed();
         components_[0] = std::move(component);  // the old transform goes; its handles read null
         replacement->Invalidate();
         return c;
@@ -90,7 +91,9 @@ Component* GameObject::GetComponent(const ComponentType& type) const {
 
 void GameObject::DetachComponent(Component* component) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == component; });
-    if (it != components_.end()) components_.erase(it);
+    if (it == components_.end()) return;
+    World::NoteFreed();
+    components_.erase(it);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_set>
 
@@ -35,6 +36,24 @@ void Guarded(Behaviour* b, const char* phase, Fn&& fn) {
         Log::Error("engine", Where(b, phase) + ": unknown exception");
     }
 }
+
+// What an activation walk visits: the first few inline, the rest on the heap.
+template <class T, std::size_t N = 4>
+class WalkList {
+public:
+    void push(T* p) {
+        if (count_ < N) inline_[count_] = p;
+        else more_.push_back(p);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    T* operator[](std::size_t i) const { return i < N ? inline_[i] : more_[i - N]; }
+
+private:
+    std::array<T*, N> inline_;
+    std::vector<T*> more_;
+    std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -221,28 +240,45 @@ void World::ActivateTree(GameObject* go, bool parentActive) {
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
     FrameChanges::Mark();
-    Handle<GameObject> alive(go);
-    std::vector<Handle<Behaviour>> behaviours;
+    // Callbacks may destroy, flip or add things mid-walk. The walk keeps raw pointers (it runs
+    // on every SetActive) and checks them again only once something was freed since it took
+    // them: still alive, and still this object's behaviour or child.
+    WalkList<Behaviour> behaviours;
     for (const auto& c : go->components_)
-        if (auto* b = c->AsBehaviour()) behaviours.emplace_back(b);
-    for (const auto& h : behaviours) {
-        Behaviour* b = h.get();
-        if (!b || !alive) continue;
+        if (auto* b = c->AsBehaviour()) behaviours.push(b);
+    if (behaviours.size() == 0 && go->transform_->children_.empty()) return;
+    Handle<GameObject> alive(go);
+    std::uint64_t taken = freed_;
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (!alive) break;
+        if (taken != freed_ && !(Object::IsAlive(b) && b->gameObject_ == go)) continue;
         if (go->activeInHierarchy_ != now) break;  // a callback flipped it back
         if (now) {
             if (!b->awoken_) {
+                const std::uint64_t before = freed_;
                 b->awoken_ = true;
                 Guarded(b, "Awake", [&] { b->Awake(); });
+                if (before != freed_ && !(Object::IsAlive(b) && b->gameObject_ == go)) continue;
             }
-            if (h && b->enabled_ && go->activeInHierarchy_) Enable(b);
+            if (b->enabled_ && go->activeInHierarchy_) Enable(b);
         } else {
             Disable(b);
         }
     }
     if (!alive) return;
-    std::vector<Handle<Transform>> children(go->transform_->children_.begin(), go->transform_->children_.end());
-    for (const auto& child : children)
-        if (child && alive) ActivateTree(child->gameObject_, go->activeInHierarchy_);
+    // The transform is read again: a callback may have replaced it.
+    const auto& list = go->transform_->children_;
+    if (list.empty()) return;
+    WalkList<Transform> children;
+    for (Transform* child : list) children.push(child);
+    taken = freed_;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Transform* child = children[i];
+        if (!alive) break;
+        if (taken != freed_ && !(Object::IsAlive(child) && child->parent_ == go->transform_)) continue;
+        ActivateTree(child->gameObject_, go->activeInHierarchy_);
+    }
 }
 
 void World::BehaviourEnabledChanged(Behaviour* b) {
@@ -548,6 +584,7 @@ void World::DestroyObjectNow(GameObject* go) {
     }
     order_.erase(std::remove_if(order_.begin(), order_.end(), [&](GameObject* o) { return dead.count(o) != 0; }), order_.end());
     for (GameObject* o : subtree) o->transform_->children_.clear();
+    NoteFreed();
     for (GameObject* o : subtree) owned_.erase(o);
     if (oldParent && !clearing_) oldParent->NotifyChildrenChanged();
 }
@@ -585,6 +622,7 @@ void World::Clear() {
         if (!go->transform_->parent_) roots.push_back(go);
     for (GameObject* go : roots)
         if (owned_.count(go)) DestroyObjectNow(go);
+    NoteFreed();
     owned_.clear();
     order_.clear();
     behaviours_.clear();

@@ -101,6 +101,9 @@ public:
     std::uint64_t NextSequence() { return ++sequence_; }
     /// A behaviour's execution order changed: the behaviour list is sorted again.
     void BehaviourOrderChanged() { orderChanged_ = true; }
+    /// An object or a component (a replaced transform too) is freed at once: walks that keep raw
+    /// pointers across callbacks check them again. One count for all worlds.
+    static void NoteFreed() { ++freed_; }
 
 private:
     void Enable(Behaviour* b);
@@ -156,6 +159,7 @@ private:
     RoutineScheduler routines_;
     bool quitSent_ = false;
     bool clearing_ = false;
+    inline static std::uint64_t freed_ = 0;
 };
 
 }  // namespace qb::engine

@@ -1,6 +1,8 @@
 #include "platform/engine/skeleton/skeleton_animation.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
@@ -34,6 +36,8 @@ SpritePtr AttachmentSprite(const std::string& attachment) {
     if (attachment == "tile_frame") return ArtKit::TileFrame();
     return EmojiAtlas::Instance().Get(attachment);
 }
+
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 Color SlotColor(unsigned rgba) {
     return Color::FromBytes(std::uint8_t(rgba >> 24), std::uint8_t(rgba >> 16), std::uint8_t(rgba >> 8), std::uint8_t(rgba));
@@ -117,6 +121,8 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     }
     skeleton_ = std::make_unique<skeleton::Skeleton>(data_);
     state_ = std::make_unique<skeleton::AnimationState>(data_);
+    boneTurns_.clear();
+    slotShapes_.clear();
     BuildSlots();
     if (!animationName_.empty()) state_->SetAnimation(0, animationName_, loop);
     Pose();
@@ -209,10 +215,15 @@ void SkeletonAnimation::ComputeBones() {
     const auto& bones = skeleton_->bones;
     const auto& boneData = data_->bones;
     boneWorld_.resize(bones.size());
+    boneTurns_.resize(bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const skeleton::Bone& b = bones[i];
-        float r = b.rotation * kDegToRad;
-        float cs = std::cos(r), sn = std::sin(r);
+        BoneTurn& turn = boneTurns_[i];
+        if (!turn.known || !Same(turn.rotation, b.rotation)) {
+            float r = b.rotation * kDegToRad;
+            turn = {true, b.rotation, std::cos(r), std::sin(r)};
+        }
+        const float cs = turn.cs, sn = turn.sn;
         // Local: translate, then rotate, then scale (scale applies first to the picture).
         Affine local{cs * b.scaleX, -sn * b.scaleY, sn * b.scaleX, cs * b.scaleY, b.x, b.y};
         int parent = i < boneData.size() ? boneData[i].parent : -1;
@@ -233,6 +244,7 @@ void SkeletonAnimation::Pose() {
     ComputeBones();
     const auto& slotData = data_->slots;
     int layer = sortingLayerName.empty() ? 0 : SortingLayer::NameToID(sortingLayerName);
+    if (slotShapes_.size() < slotData.size()) slotShapes_.resize(slotData.size());
     for (std::size_t i = 0; i < slotData.size() && i < slots_.size(); ++i) {
         GameObject* go = slots_[i].get();
         if (!go) continue;
@@ -241,14 +253,18 @@ void SkeletonAnimation::Pose() {
         const Affine& m = boneWorld_[bone];
         // Decompose into the object's position, z rotation and scale; the sign of the
         // determinant stays on y so that mirrored bones draw mirrored.
-        float sx = std::sqrt(m.a * m.a + m.c * m.c);
-        float det = m.a * m.d - m.b * m.c;
-        float sy = sx > 0.f ? det / sx : std::sqrt(m.b * m.b + m.d * m.d);
-        float angle = sx > 0.f ? std::atan2(m.c, m.a) * kRadToDeg : 0.f;
+        SlotShape& shape = slotShapes_[i];
+        if (!shape.known || !Same(shape.a, m.a) || !Same(shape.b, m.b) || !Same(shape.c, m.c) || !Same(shape.d, m.d)) {
+            float sx = std::sqrt(m.a * m.a + m.c * m.c);
+            float det = m.a * m.d - m.b * m.c;
+            float sy = sx > 0.f ? det / sx : std::sqrt(m.b * m.b + m.d * m.d);
+            float angle = sx > 0.f ? std::atan2(m.c, m.a) * kRadToDeg : 0.f;
+            shape = {true, m.a, m.b, m.c, m.d, sx, sy, Quaternion::Euler(0.f, 0.f, angle)};
+        }
         Transform* t = go->transform();
         t->localPosition({m.x * scale, m.y * scale, 0.f});
-        t->localRotation(Quaternion::Euler(0.f, 0.f, angle));
-        t->localScale({sx, sy, 1.f});
+        t->localRotation(shape.rotation);
+        t->localScale({shape.sx, shape.sy, 1.f});
         if (SpriteRenderer* sr = i < renderers_.size() ? renderers_[i].get() : nullptr) {
             unsigned rgba = i < skeleton_->slotColors.size() ? skeleton_->slotColors[i] : slotData[i].color;
             sr->color(SlotColor(rgba));

@@ -116,6 +116,20 @@ private:
     std::vector<Handle<GameObject>> slots_;
     std::vector<Handle<SpriteRenderer>> renderers_;
     std::vector<Affine> boneWorld_;
+    // Idling moves few bones and turns fewer: the sines of a bone's rotation and the split of a
+    // slot's matrix into turn and scale are kept until their inputs change (bit for bit).
+    struct BoneTurn {
+        bool known = false;
+        float rotation = 0.f, cs = 1.f, sn = 0.f;
+    };
+    struct SlotShape {
+        bool known = false;
+        float a = 1.f, b = 0.f, c = 0.f, d = 1.f;
+        float sx = 1.f, sy = 1.f;
+        Quaternion rotation;
+    };
+    std::vector<BoneTurn> boneTurns_;
+    std::vector<SlotShape> slotShapes_;
 };
 
 }  // namespace qb::engine

@@ -147,6 +147,36 @@ protected:
     engine::HeadlessFixture fx;
 };
 
+TEST_F(SpecialTilesInTheScene, ABonusTilesFaceReturnsToWhicheverViewNowBearsItsName) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
+    const int boom = FindTile(*d->field(), &HasBoom9);
+    ASSERT_GE(boom, 0);
+    const std::string name = "Tile" + std::to_string(boom);
+    engine::GameObject* view = engine::GameObject::Find(name);
+    ASSERT_NE(view, nullptr);
+    auto face = [](engine::GameObject* v) {
+        return v->transform()->Find("tilepic")->gameObject()->GetComponent<engine::SpriteRenderer>();
+    };
+    const engine::SpritePtr shown = face(view)->sprite();
+    ASSERT_NE(shown, nullptr);
+    // Lost twice on the same view: put back both times.
+    for (int round = 0; round < 2; ++round) {
+        face(view)->sprite(nullptr);
+        fx.Step();
+        EXPECT_EQ(face(view)->sprite(), shown) << "round " << round;
+    }
+    // The old view renamed and a bare one made in its place under the same parent: the face
+    // goes on the one that bears the name now, not on the one it put it on before.
+    engine::Transform* board = view->transform()->parent();
+    view->name("OldView");
+    face(view)->sprite(nullptr);
+    auto* fresh = engine::GameObject::Create(name, board);
+    engine::GameObject::Create("tilepic", fresh->transform())->AddComponent<engine::SpriteRenderer>();
+    fx.Step();
+    EXPECT_EQ(face(fresh)->sprite(), shown);
+    EXPECT_EQ(face(view)->sprite(), nullptr);
+}
+
 TEST_F(SpecialTilesInTheScene, TheBoomFliesAndGathersTheNearestTilesIntoABlock) {
     DevoVarizBehaviour* d = Build(SpecialLevel({One("Boom9Feature")}));
     Field& f = *d->field();

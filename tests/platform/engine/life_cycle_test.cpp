@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/base/log.h"
@@ -147,6 +148,107 @@ TEST_F(LifeCycle, InactiveObjectsWakeWhenActivatedAndDisabledBehavioursDoNotStar
     EXPECT_EQ(Count(log, "r.Start"), 0) << "Start runs once";
     EXPECT_EQ(Count(log, "off.Start"), 1);
     (void)r;
+}
+
+// A recorder whose OnEnable or OnDisable runs a given step once.
+class Meddler : public Recorder {
+public:
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override {
+        Recorder::OnEnable();
+        if (auto f = std::exchange(onEnable, nullptr)) f();
+    }
+    void OnDisable() override {
+        Recorder::OnDisable();
+        if (auto f = std::exchange(onDisable, nullptr)) f();
+    }
+};
+
+TEST_F(LifeCycle, ActivationWalksSurviveCallbacksThatDestroyFlipOrAdd) {
+    // A root without behaviours over six children (more than a walk keeps inline), the third
+    // with six behaviours of its own; one callback meddles as each case says.
+    struct Tree {
+        GameObject* root;
+        std::vector<GameObject*> kids;
+        std::vector<Meddler*> many;  // the third child's
+    };
+    auto build = [] {
+        Tree t{GameObject::Create("root"), {}, {}};
+        for (int k = 0; k < 6; ++k) {
+            GameObject* kid = GameObject::Create("k" + std::to_string(k), t.root->transform());
+            t.kids.push_back(kid);
+            const int n = k == 2 ? 6 : 1;
+            for (int i = 0; i < n; ++i) {
+                auto* m = kid->AddComponent<Meddler>();
+                m->tag = n == 1 ? kid->name() : kid->name() + "." + std::to_string(i);
+                if (k == 2) t.many.push_back(m);
+            }
+        }
+        return t;
+    };
+    struct Case {
+        const char* what;
+        bool activate;  // the walk that meddles: activating (else deactivating)
+        std::function<void(Tree&)> meddle;
+        std::vector<std::string> expected;
+    };
+    auto enabling = [](Meddler* m, std::function<void()> f) { m->onEnable = std::move(f); };
+    auto disabling = [](Meddler* m, std::function<void()> f) { m->onDisable = std::move(f); };
+    const Case cases[] = {
+        {"nothing", true, [](Tree&) {},
+         {"k0.OnEnable", "k1.OnEnable", "k2.0.OnEnable", "k2.1.OnEnable", "k2.2.OnEnable", "k2.3.OnEnable",
+          "k2.4.OnEnable", "k2.5.OnEnable", "k3.OnEnable", "k4.OnEnable", "k5.OnEnable"}},
+        {"a child destroys a later sibling", true,
+         [&](Tree& t) { enabling(t.kids[1]->GetComponent<Meddler>(), [k = t.kids[4]] { Object::DestroyImmediate(k); }); },
+         {"k0.OnEnable", "k1.OnEnable", "k4.OnDestroy", "k2.0.OnEnable", "k2.1.OnEnable", "k2.2.OnEnable",
+          "k2.3.OnEnable", "k2.4.OnEnable", "k2.5.OnEnable", "k3.OnEnable", "k5.OnEnable"}},
+        {"a behaviour destroys its own object", true,
+         [&](Tree& t) { enabling(t.many[1], [k = t.kids[2]] { Object::DestroyImmediate(k); }); },
+         {"k0.OnEnable", "k1.OnEnable", "k2.0.OnEnable", "k2.1.OnEnable", "k2.0.OnDisable", "k2.1.OnDisable",
+          "k2.0.OnDestroy", "k2.1.OnDestroy", "k2.2.OnDestroy", "k2.3.OnDestroy", "k2.4.OnDestroy", "k2.5.OnDestroy",
+          "k3.OnEnable", "k4.OnEnable", "k5.OnEnable"}},
+        {"a behaviour destroys a later one of its object", true,
+         [&](Tree& t) { enabling(t.many[0], [m = t.many[5]] { Object::DestroyImmediate(m); }); },
+         {"k0.OnEnable", "k1.OnEnable", "k2.0.OnEnable", "k2.5.OnDestroy", "k2.1.OnEnable", "k2.2.OnEnable",
+          "k2.3.OnEnable", "k2.4.OnEnable", "k3.OnEnable", "k4.OnEnable", "k5.OnEnable"}},
+        {"a child flips the root back", true,
+         [&](Tree& t) { enabling(t.kids[1]->GetComponent<Meddler>(), [r = t.root] { r->SetActive(false); }); },
+         {"k0.OnEnable", "k1.OnEnable", "k0.OnDisable", "k1.OnDisable"}},
+        {"a behaviour flips its own object back", true,
+         [&](Tree& t) { enabling(t.many[4], [k = t.kids[2]] { k->SetActive(false); }); },
+         {"k0.OnEnable", "k1.OnEnable", "k2.0.OnEnable", "k2.1.OnEnable", "k2.2.OnEnable", "k2.3.OnEnable",
+          "k2.4.OnEnable", "k2.0.OnDisable", "k2.1.OnDisable", "k2.2.OnDisable", "k2.3.OnDisable", "k2.4.OnDisable",
+          "k3.OnEnable", "k4.OnEnable", "k5.OnEnable"}},
+        {"a child adds a sibling", true,
+         [&](Tree& t) {
+             enabling(t.kids[0]->GetComponent<Meddler>(), [r = t.root] {
+                 GameObject::Create("late", r->transform())->AddComponent<Meddler>();  // logs as "r", once
+             });
+         },
+         {"k0.OnEnable", "r.OnEnable", "k1.OnEnable", "k2.0.OnEnable", "k2.1.OnEnable",
+          "k2.2.OnEnable", "k2.3.OnEnable", "k2.4.OnEnable", "k2.5.OnEnable", "k3.OnEnable", "k4.OnEnable",
+          "k5.OnEnable"}},
+        {"a child destroys a later sibling while hiding", false,
+         [&](Tree& t) { disabling(t.kids[0]->GetComponent<Meddler>(), [k = t.kids[3]] { Object::DestroyImmediate(k); }); },
+         {"k0.OnDisable", "k3.OnDisable", "k3.OnDestroy", "k1.OnDisable", "k2.0.OnDisable", "k2.1.OnDisable",
+          "k2.2.OnDisable", "k2.3.OnDisable", "k2.4.OnDisable", "k2.5.OnDisable", "k4.OnDisable", "k5.OnDisable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t = build();
+        Handle<GameObject> root(t.root);
+        if (c.activate) t.root->SetActive(false);
+        Take();
+        c.meddle(t);
+        t.root->SetActive(c.activate);
+        std::vector<std::string> log;
+        for (const std::string& e : Take())
+            if (e.find(".Awake") == std::string::npos) log.push_back(e);
+        EXPECT_EQ(log, c.expected);
+        ASSERT_TRUE(root);
+        Object::DestroyImmediate(t.root);
+        Take();
+    }
 }
 
 TEST_F(LifeCycle, ExecutionOrderThenCreationOrderWithinAPhase) {

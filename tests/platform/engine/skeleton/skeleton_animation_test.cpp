@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,67 @@ TEST_F(SkeletonAnimationTest, AClonePosesItsOwnSlotObjects) {
     // The original started a frame earlier: each object follows its own state.
     EXPECT_GT(mine->transform()->localPosition().y, theirs->transform()->localPosition().y);
     EXPECT_NEAR(other->state().GetCurrent(0)->trackTime, 0.5f, 1e-3f);
+}
+
+// A second skeleton, its bones in another order and a turned root: swapped in mid-play, the
+// view must drop what it kept of the first one's bones and slots.
+const char* kFlag = R"json({
+  "bones": [{"name": "root", "rotation": 30},
+            {"name": "pole", "parent": "root", "y": 40, "scaleX": 0.5},
+            {"name": "cloth", "parent": "pole", "x": 20, "rotation": -45}],
+  "slots": [{"name": "cloth", "bone": "cloth", "attachment": "square"},
+            {"name": "pole", "bone": "pole", "attachment": "circle"}],
+  "animations": {
+    "flap": {"duration": 0.5, "bones": {"cloth": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.25, "angle": 30}, {"time": 0.5, "angle": 0}]},
+                                        "root": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": 10, "y": 0}]}}}
+  }})json";
+
+TEST_F(SkeletonAnimationTest, EachFramesPoseEqualsAFreshPoseOfTheSameBones) {
+    fx.engine().assets().RegisterText("skeletons/flag.json", kFlag);
+    const auto flag = SkeletonAnimation::LoadSkeletonData("skeletons/flag.json", fx.engine().assets());
+    ASSERT_NE(flag, nullptr);
+    SkeletonAnimation* sa = Make();
+    const auto arm = sa->skeletonData();
+    // What changes between frames: the animation (one turning a bone, one only moving the
+    // root), a mix, the units, and the skeleton itself.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int frames;
+    };
+    const Step steps[] = {
+        {"wave", [&] { sa->state().SetAnimation(0, "wave", true); }, 40},
+        {"lift", [&] { sa->state().SetAnimation(0, "lift", true); }, 20},
+        {"wave mixed in", [&] { sa->state().SetAnimation(0, "wave", true)->mixDuration = 0.2f; }, 20},
+        {"units", [&] { sa->scale = 0.02f; }, 5},
+        {"other skeleton", [&] { sa->skeletonData(flag); sa->state().SetAnimation(0, "flap", true); }, 40},
+        {"first skeleton again", [&] { sa->skeletonData(arm); sa->state().SetAnimation(0, "wave", true); }, 20},
+        {"frozen", [&] { sa->freeze = true; }, 3},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int f = 0; f < step.frames; ++f) {
+            fx.Step();
+            SCOPED_TRACE(testing::Message() << step.what << ", frame " << f);
+            // The reference has kept nothing: it poses the same bones from scratch.
+            auto* fresh = GameObject::Create("fresh")->AddComponent<SkeletonAnimation>();
+            fresh->skeletonData(sa->skeletonData());
+            fresh->scale = sa->scale;
+            fresh->freeze = true;
+            fresh->skeleton().bones = sa->skeleton().bones;
+            fresh->LateUpdate();
+            const auto& slots = sa->skeletonData()->slots;
+            ASSERT_EQ(sa->transform()->childCount(), static_cast<int>(slots.size()));
+            for (const auto& slot : slots) {
+                Transform* got = sa->FindSlotObject(slot.name)->transform();
+                Transform* want = fresh->FindSlotObject(slot.name)->transform();
+                EXPECT_EQ(got->localPosition(), want->localPosition()) << slot.name;
+                EXPECT_EQ(got->localRotation(), want->localRotation()) << slot.name;
+                EXPECT_EQ(got->localScale(), want->localScale()) << slot.name;
+            }
+            Object::DestroyImmediate(fresh->gameObject());
+        }
+    }
 }
 
 // ---- the mascot ----
