@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
@@ -141,31 +144,72 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
 
+// Picks taps as a player clearing the board would: finish the colour already in the tray,
+// else start one with at least three free tiles, so the tray never fills.
+struct TriplePicker {
+    std::map<std::string, int> inTray;  // tapped this game, mod 3
+    int Next(CoreGame& g) {
+        std::map<std::string, std::vector<int>> free;
+        for (int i = 0; i < g.field().TileCount(); ++i) {
+            Tile* t = g.field().GetTile(i);
+            if (t->activeSelf() && t->IsAvailable() && IsColored(*t)) free[SafeGetColor(*t)].push_back(i);
+        }
+        for (const auto& [colour, n] : inTray)
+            if (n > 0 && free.count(colour)) return Take(colour, free[colour].front());
+        const std::string* best = nullptr;
+        for (const auto& [colour, tiles] : free)
+            if (tiles.size() >= 3 && (!best || tiles.size() > free[*best].size())) best = &colour;
+        return best ? Take(*best, free[*best].front()) : -1;
+    }
+    int Take(const std::string& colour, int tile) {
+        inTray[colour] = (inTray[colour] + 1) % 3;
+        return tile;
+    }
+};
+
 // The frame that reads a click on a free tile: the field's tap, collection into the tray, the
-// structure and availability updates, and the views that follow. Six taps a game (the seventh
-// could fill the tray); making the games stays out of the figure.
+// structure and availability updates, and the views that follow. Each game is played for a
+// tenth of its tiles in triples, as a player would; the first tap after the level is laid
+// out runs with cold caches and is also shown on its own (first_tap_us). Making the games
+// stays out of the figure.
 void BM_GameTapFrame(benchmark::State& state) {
     const int tiles = static_cast<int>(state.range(0));
+    const int tapsPerGame = tiles / 10;
     auto g = std::make_unique<CoreGame>(tiles);
+    TriplePicker pick;
     int taps = 0;
+    double first = 0, later = 0;
+    int firsts = 0, laters = 0;
     for (auto _ : state) {
-        if (taps >= 6) {
+        int tile = taps < tapsPerGame ? pick.Next(*g) : -1;
+        if (tile < 0) {
             state.PauseTiming();
             g.reset();
             g = std::make_unique<CoreGame>(tiles);
+            pick = {};
             taps = 0;
+            tile = pick.Next(*g);
             state.ResumeTiming();
         }
-        const engine::Vector2 at = g->scene->TileScreenPoint(g->FirstAvailable());
+        const engine::Vector2 at = g->scene->TileScreenPoint(tile);
         g->fx.Click(at.x, at.y);
         const auto start = std::chrono::steady_clock::now();
         MeasuredFrame(g->fx);  // the press: the tile leaves the board
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double took = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(took);
+        (taps == 0 ? first : later) += took;
+        ++(taps == 0 ? firsts : laters);
         g->fx.Step(40);  // the release and the flight, untimed
+        if (g->field().GetTile(tile)->IsAvailable()) {
+            state.SkipWithError("a tap did not take its tile");
+            break;
+        }
         ++taps;
     }
     state.counters["tiles"] = tiles;
+    state.counters["first_tap_us"] = firsts ? first / firsts * 1e6 : 0;
+    state.counters["later_taps_us"] = laters ? later / laters * 1e6 : 0;
 }
 BENCHMARK(BM_GameTapFrame)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
