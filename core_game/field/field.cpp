@@ -292,6 +292,7 @@ void Field::GenerateLevel(int repetitionCount) {
         spawner->Spawn(balance_, tpl);
         structure_ = spawner->ConstructStructure(false);
         std::vector<std::unique_ptr<TileModel>> owned = spawner->TakeTiles();
+        tileAsleep_.clear();  // what it kept belongs to the tiles going
         _tiles.clear();
         activeKnown_ = false;
         for (auto& m : owned) {
@@ -489,17 +490,40 @@ void Field::Step(float dt) {
     starsBar_.Update(dt);
     if (tileAsleep_.size() != _tiles.size()) WakeAll();
     // Tiles at rest sleep until they change (ITileOwner::TileChanged): the step costs what moves.
+    // Free tiles waiting on their idle picture (most of an open board) leave the field only
+    // their clock to move; the tile takes it back when it is due or when anything changes.
+    const auto* removed = structure_ ? &structure_->removed() : nullptr;
+    const bool clocksRest = tween::Tweens::AmbientResting();
     for (std::size_t i = 0; i < _tiles.size(); ++i) {
-        if (tileAsleep_[i]) continue;
+        std::uint8_t& rest = tileAsleep_[i];
+        if (rest == kAsleep) continue;
+        const bool off = removed && i < removed->size() && (*removed)[i];
+        if (rest == kIdleClock) {
+            if (!off) {
+                if (clocksRest) continue;
+                const float next = Tile::IdleClockStep(idleClock_[i], dt);
+                if (next < 0.f) {
+                    idleClock_[i] = next;
+                    continue;
+                }
+            }
+            Wake(i);  // due, or taken off the board: the tile steps itself this frame
+        }
         Tile& t = *_tiles[i];
         if (!t.activeSelf()) {
-            tileAsleep_[i] = 1;  // showing it again wakes it
+            rest = kAsleep;  // showing it again wakes it
             continue;
         }
         const unsigned before = t.poseVersion();
-        t.Update(dt, gameTime_, structure_ && i < structure_->removed().size() && structure_->removed()[i]);
-        if (t.poseVersion() != before) MarkViewChanged(static_cast<int>(i));
-        else if (t.CanSleep()) tileAsleep_[i] = 1;
+        t.Update(dt, gameTime_, off);
+        if (t.poseVersion() != before) {
+            MarkViewChanged(static_cast<int>(i));
+        } else if (t.CanSleep()) {
+            rest = kAsleep;
+        } else if (keepIdleClocks_ && t.WaitsOnIdleClockOnly()) {
+            rest = kIdleClock;
+            idleClock_[i] = t.idleClock();
+        }
     }
     if (collector_) collector_->Update(dt);
 }
@@ -848,7 +872,7 @@ void Field::TileChanged(const ITileModel* tile, int indexHint) {
         }
     }
     if (i < 0 || i >= static_cast<int>(tileAsleep_.size())) return;  // not (yet) one of the field's tiles
-    tileAsleep_[static_cast<std::size_t>(i)] = 0;
+    Wake(static_cast<std::size_t>(i));
     MarkViewChanged(i);
 }
 
@@ -866,8 +890,17 @@ void Field::ClearViewChangedTiles() {
     viewChanged_.clear();
 }
 
+void Field::Wake(std::size_t index) {
+    if (tileAsleep_[index] == kIdleClock) _tiles[index]->idleClock(idleClock_[index]);
+    tileAsleep_[index] = kAwake;
+}
+
 void Field::WakeAll() {
-    tileAsleep_.assign(_tiles.size(), 0);
+    // The clocks kept go back to their tiles, unless the tiles are new ones.
+    if (tileAsleep_.size() == _tiles.size())
+        for (std::size_t i = 0; i < tileAsleep_.size(); ++i) Wake(i);
+    tileAsleep_.assign(_tiles.size(), kAwake);
+    idleClock_.assign(_tiles.size(), 0.f);
     viewChangedMark_.assign(_tiles.size(), 0);
     viewChanged_.clear();
     for (int i = 0; i < TileCount(); ++i) MarkViewChanged(i);

@@ -329,6 +329,11 @@ public:
     /// full, or changed in the model. A tile at rest and untouched is not in it.
     const std::vector<int>& ViewChangedTiles() const { return viewChanged_; }
     void ClearViewChangedTiles();
+    /// Off: every waiting tile steps its idle clock itself (tests compare the two).
+    void KeepIdleClocks(bool keep) {
+        WakeAll();
+        keepIdleClocks_ = keep;
+    }
     /// A tile that rested with nothing of its own running is not stepped until it changes.
     bool IsTileAsleep(int index) const {
         return index >= 0 && index < static_cast<int>(tileAsleep_.size()) && tileAsleep_[static_cast<std::size_t>(index)];
@@ -375,8 +380,14 @@ private:
     LevelRuntimeBalance balance_;
     std::shared_ptr<LevelStructureMutable> structure_;
     std::vector<std::unique_ptr<Tile>> _tiles;
-    // Per tile: asleep (not stepped until it changes), and listed in viewChanged_.
+    // Per tile: awake, asleep (not stepped until it changes) or waiting on its idle clock only,
+    // which the field then keeps in idleClock_ (a dense walk instead of a visit to each tile);
+    // and listed in viewChanged_.
+    enum Rest : std::uint8_t { kAwake = 0, kAsleep = 1, kIdleClock = 2 };
     std::vector<std::uint8_t> tileAsleep_;
+    std::vector<float> idleClock_;
+    bool keepIdleClocks_ = true;
+    void Wake(std::size_t index);
     std::vector<std::uint8_t> viewChangedMark_;
     std::vector<int> viewChanged_;
     void WakeAll();

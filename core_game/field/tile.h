@@ -72,6 +72,15 @@ public:
     }
     /// The last step kept the pose: the tile was at rest (asleep or waiting on its idle clock).
     bool steppedAtRest() const { return atRest_; }
+    /// The last step found a free tile waiting on its idle picture and nothing else of it
+    /// changed since: until its model changes, that clock is all that moves, and its owner may
+    /// keep it (`idleClock`) and hand it back before the tile steps again. The appearance
+    /// clock it then skips is past its end, where it shows nothing.
+    bool WaitsOnIdleClockOnly() const { return atRest_ && restKnown_ && idleWaiting_ && idleChanges_ == changeCount(); }
+    float idleClock() const { return _picAnimTimer; }
+    void idleClock(float value) { _picAnimTimer = value; }
+    /// The idle clock's step, as the tile takes it while it waits.
+    static float IdleClockStep(float clock, float dt) { return clock + 1.2f * dt; }
 
     void AnimationDelegate(AnimationDelegateFn fn) {
         animationDelegate_ = std::move(fn);
@@ -161,7 +170,7 @@ private:
     }
     bool StepIdleClocks(float dt) {
         if (!tween::Tweens::AmbientResting()) {
-            const float next = _picAnimTimer + 1.2f * dt;
+            const float next = IdleClockStep(_picAnimTimer, dt);
             if (next >= 0.f) {
                 idleWaiting_ = false;
                 return false;
