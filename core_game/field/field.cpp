@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <typeinfo>
@@ -493,22 +494,34 @@ void Field::Step(float dt) {
     // Free tiles waiting on their idle picture (most of an open board) leave the field only
     // their clock to move; the tile takes it back when it is due or when anything changes.
     const auto* removed = structure_ ? &structure_->removed() : nullptr;
+    const std::size_t removedCount = removed ? removed->size() : 0;
     const bool clocksRest = tween::Tweens::AmbientResting();
-    for (std::size_t i = 0; i < _tiles.size(); ++i) {
-        std::uint8_t& rest = tileAsleep_[i];
-        if (rest == kAsleep) continue;
-        const bool off = removed && i < removed->size() && (*removed)[i];
-        if (rest == kIdleClock) {
-            if (!off) {
-                if (clocksRest) continue;
-                const float next = Tile::IdleClockStep(idleClock_[i], dt);
-                if (next < 0.f) {
-                    idleClock_[i] = next;
-                    continue;
-                }
+    const std::size_t n = _tiles.size();
+    std::uint8_t* const rests = tileAsleep_.data();
+    constexpr std::uint64_t kEightAsleep = 0x0101010101010101ull * kAsleep;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Eight sleepers at a time: most of a covered board.
+        if ((i & 7u) == 0 && i + 8 <= n) {
+            std::uint64_t eight;
+            std::memcpy(&eight, rests + i, sizeof eight);
+            if (eight == kEightAsleep) {
+                i += 7;
+                continue;
             }
-            Wake(i);  // due, or taken off the board: the tile steps itself this frame
         }
+        std::uint8_t& rest = rests[i];
+        if (rest == kAsleep) continue;
+        if (rest == kIdleClock) {
+            // Taking a tile off the board or putting it back wakes it (MoveInStructure).
+            if (clocksRest) continue;
+            const float next = Tile::IdleClockStep(idleClock_[i], dt);
+            if (next < 0.f) {
+                idleClock_[i] = next;
+                continue;
+            }
+            Wake(i);  // due: the tile steps itself this frame
+        }
+        const bool off = i < removedCount && (*removed)[i];
         Tile& t = *_tiles[i];
         if (!t.activeSelf()) {
             rest = kAsleep;  // showing it again wakes it
@@ -780,6 +793,9 @@ void Field::MoveInStructure(int index, bool removeNotAdd) {
         if (removeNotAdd) structure_->RemoveFromGraph(index);
         else structure_->AddToGraph(index);
     }
+    // A tile waiting on its idle clock stops waiting off the board.
+    if (index >= 0 && static_cast<std::size_t>(index) < tileAsleep_.size() && tileAsleep_[static_cast<std::size_t>(index)] == kIdleClock)
+        Wake(static_cast<std::size_t>(index));
     FieldModified();
 }
 
