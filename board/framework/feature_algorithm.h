@@ -22,8 +22,11 @@ public:
     /// The shared algorithm of type T (T needs a default constructor and a static TypeName).
     template <typename T>
     static const T* Find() {
-        return static_cast<const T*>(FindOrCreate(std::type_index(typeid(T)), T::kTypeName,
-                                                  [] { return std::unique_ptr<IFeatureAlgorithm>(new T()); }));
+        // The registry never drops an algorithm, so the first answer stays the answer; taps ask
+        // for theirs every time, and this spares them the lock and the look-ups.
+        static const T* const found = static_cast<const T*>(FindOrCreate(
+            std::type_index(typeid(T)), T::kTypeName, [] { return std::unique_ptr<IFeatureAlgorithm>(new T()); }));
+        return found;
     }
     /// The shared algorithm of a registered type name; null when no such type is known.
     static const IFeatureAlgorithm* Find(const std::string& typeName);

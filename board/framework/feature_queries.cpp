@@ -31,6 +31,17 @@ std::string SafeGetColor(ITileModel& m) {
     return std::string();
 }
 
+const std::string& SafeColorRef(ITileModel& m, std::string& scratch) {
+    IRegularFeature* f = nullptr;
+    if (m.Features().TryGetFeature(f) && f) {
+        if (const std::string* name = f->ColorName()) return *name;
+        scratch = f->Color();
+        return scratch;
+    }
+    scratch.clear();
+    return scratch;
+}
+
 void SetColor(ITileModel& m, const std::string& color) { m.Features().GetFeature<IRegularFeature>()->Color(color); }
 
 }  // namespace qb

@@ -12,7 +12,10 @@ inline bool IsLocked(ITileModel& m) { return m.Tags().Has(FeatureTag::IsLocked);
 inline bool IsGroupable(ITileModel& m) { return m.Tags().Has(FeatureTag::IsGroupable); }
 inline bool IsMatchable(ITileModel& m) { return m.Tags().Has(FeatureTag::IsMatchable); }
 inline bool IsShelfable(ITileModel& m) { return m.Tags().Has(FeatureTag::IsShelfable); }
-inline bool HasRegular(ITileModel& m) { return m.Tags().Has(FeatureTag("IRegularFeature")); }
+inline bool HasRegular(ITileModel& m) {
+    static const FeatureTag tag("IRegularFeature");
+    return m.Tags().Has(tag);
+}
 /// A feature test by the feature interface's name tag ("IIceFeature").
 inline bool HasFeatureTag(ITileModel& m, const std::string& interfaceName) { return m.Tags().Has(FeatureTag(interfaceName)); }
 
@@ -29,6 +32,9 @@ bool IsObstacle(ITileModel& m);
 std::string GetColor(ITileModel& m);
 /// The colour, or the empty text for a tile without regular feature.
 std::string SafeGetColor(ITileModel& m);
+/// SafeGetColor without the copy where the feature keeps its colour's name; otherwise the
+/// copy is made in `scratch` and that is returned. Valid until the colour or scratch changes.
+const std::string& SafeColorRef(ITileModel& m, std::string& scratch);
 void SetColor(ITileModel& m, const std::string& color);
 
 /// The single listener of kind T; none or several throw InvalidOperationException.

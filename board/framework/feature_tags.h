@@ -14,14 +14,29 @@ namespace qb {
 class FeatureTag {
 public:
     FeatureTag() = default;
-    FeatureTag(std::string name) : name_(std::move(name)) {}  // NOLINT: converts like the original
-    FeatureTag(const char* name) : name_(name) {}              // NOLINT
+    FeatureTag(std::string name) : name_(std::move(name)), hash_(std::hash<std::string>()(name_)) {}  // NOLINT: converts like the original
+    FeatureTag(const char* name) : name_(name), hash_(std::hash<std::string>()(name_)) {}              // NOLINT
     static FeatureTag FromString(std::string name) { return FeatureTag(std::move(name)); }
+    FeatureTag(const FeatureTag&) = default;
+    FeatureTag& operator=(const FeatureTag&) = default;
+    // A moved-from tag is the empty tag, its hash with it.
+    FeatureTag(FeatureTag&& other) noexcept : name_(std::move(other.name_)), hash_(other.hash_) { other.Reset(); }
+    FeatureTag& operator=(FeatureTag&& other) noexcept {
+        if (this != &other) {
+            name_ = std::move(other.name_);
+            hash_ = other.hash_;
+            other.Reset();
+        }
+        return *this;
+    }
 
     const std::string& Name() const { return name_; }
     std::string ToString() const { return name_; }
-    bool operator==(const FeatureTag& other) const { return name_ == other.name_; }
-    bool operator!=(const FeatureTag& other) const { return name_ != other.name_; }
+    /// The name's std::hash, worked out once: tag sets are asked many times a move with the
+    /// same few tags.
+    std::size_t Hash() const { return hash_; }
+    bool operator==(const FeatureTag& other) const { return hash_ == other.hash_ && name_ == other.name_; }
+    bool operator!=(const FeatureTag& other) const { return !(*this == other); }
 
     static const FeatureTag HasBasis;      // "foundation"
     static const FeatureTag HasBonus;      // "bonus"
@@ -35,11 +50,20 @@ public:
     static const FeatureTag IsDestroying;  // "is_destroying"
 
 private:
+    static std::size_t EmptyHash() {
+        static const std::size_t empty = std::hash<std::string>()(std::string());
+        return empty;
+    }
+    void Reset() {
+        name_.clear();
+        hash_ = EmptyHash();
+    }
     std::string name_;
+    std::size_t hash_ = EmptyHash();
 };
 
 struct FeatureTagHash {
-    std::size_t operator()(const FeatureTag& t) const { return std::hash<std::string>()(t.Name()); }
+    std::size_t operator()(const FeatureTag& t) const { return t.Hash(); }
 };
 
 /// Read-only or owner-counting tag set.

@@ -75,6 +75,9 @@ void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
     if (IndexOf(listener) >= 0) return;
     const ListenerSnapshot before(features_, false);
+    // A tile has one to three listeners and gains one for its time in the tray: room for four
+    // from the start spares the take a reallocation.
+    if (features_.capacity() < 4) features_.reserve(4);
     features_.push_back(listener);
     const bool turn = listener->HasTurnActions();
     turnFlags_.push_back(turn);

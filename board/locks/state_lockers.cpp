@@ -5,21 +5,23 @@
 namespace qb {
 
 bool StateLockers::Acquire(const void* locker) {
-    auto it = lockers_.find(locker);
+    auto it = Find(locker);
     if (it != lockers_.end()) {
         ++it->second;
         return false;
     }
-    lockers_.emplace(locker, 1);
+    lockers_.emplace_back(locker, 1);
     return true;
 }
 
 bool StateLockers::Release(const void* locker) {
-    auto it = lockers_.find(locker);
+    auto it = Find(locker);
     if (it == lockers_.end()) return false;
     if (--it->second > 0) return false;
-    lockers_.erase(it);
-    if (conditions_.erase(locker) != 0)
+    // The order of the holds is never read: the last one takes the freed place.
+    *it = lockers_.back();
+    lockers_.pop_back();
+    if (!conditions_.empty() && conditions_.erase(locker) != 0)
         conditionOrder_.erase(std::remove(conditionOrder_.begin(), conditionOrder_.end(), locker),
                               conditionOrder_.end());
     return true;
@@ -27,7 +29,7 @@ bool StateLockers::Release(const void* locker) {
 
 bool StateLockers::ReleaseOnCondition(const void* locker, Condition condition) {
     if (!condition || condition()) return Release(locker);
-    if (lockers_.find(locker) == lockers_.end()) return true;
+    if (Find(locker) == lockers_.end()) return true;
     if (conditions_.find(locker) == conditions_.end()) conditionOrder_.push_back(locker);
     conditions_[locker] = std::move(condition);
     return false;
@@ -43,7 +45,7 @@ bool StateLockers::CheckConditional() {
 }
 
 int StateLockers::CountOf(const void* locker) const {
-    auto it = lockers_.find(locker);
+    auto it = Find(locker);
     return it == lockers_.end() ? 0 : it->second;
 }
 

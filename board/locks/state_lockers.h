@@ -1,8 +1,10 @@
 #pragma once
 // Logical holds counted per locker object, with optional release conditions. The field uses it
 // for its locked state, the level structure for its update lock. Never a thread lock.
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qb {
@@ -10,6 +12,8 @@ namespace qb {
 class StateLockers {
 public:
     using Condition = std::function<bool()>;
+
+    StateLockers() { lockers_.reserve(4); }
 
     /// No locker holds.
     bool IsEmpty() const { return lockers_.empty(); }
@@ -24,11 +28,21 @@ public:
     bool CheckConditional();
 
     int CountOf(const void* locker) const;
-    bool Holds(const void* locker) const { return lockers_.count(locker) != 0; }
+    bool Holds(const void* locker) const { return Find(locker) != lockers_.end(); }
     bool HasCondition(const void* locker) const { return conditions_.count(locker) != 0; }
 
 private:
-    std::unordered_map<const void*, int> lockers_;
+    using Holds_ = std::vector<std::pair<const void*, int>>;
+    Holds_::iterator Find(const void* locker) {
+        return std::find_if(lockers_.begin(), lockers_.end(), [locker](const auto& h) { return h.first == locker; });
+    }
+    Holds_::const_iterator Find(const void* locker) const {
+        return std::find_if(lockers_.begin(), lockers_.end(), [locker](const auto& h) { return h.first == locker; });
+    }
+
+    // A handful of lockers hold at a time (a tap holds one or two): a flat list, searched in
+    // place and kept with its room, costs no allocation per hold as a node map does.
+    Holds_ lockers_;
     std::unordered_map<const void*, Condition> conditions_;
     // Keeps the snapshot order of CheckConditional stable: conditions in the order stored.
     std::vector<const void*> conditionOrder_;

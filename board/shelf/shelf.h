@@ -36,17 +36,19 @@ public:
     int AddTile(const T& tileKind) {
         if (tiles_ + 1 > limit_)
             throw IndexOutOfRangeException("На полке нет места для " + shelf_detail::KindText(tileKind));
-        const int a = CountOf(tileKind);
+        // One look-up for the count and the slot (a kind seen before keeps its slot).
+        auto it = index_.find(tileKind);
+        const int a = it == index_.end() ? 0 : kinds_[it->second].second;
         const int b = (a + 1) % TilesInMatch;
         const int diff = b - a;
         if (diff == -2) {
             tiles_ -= 2;
-            Slot(tileKind) = 0;
+            SlotAt(it, tileKind) = 0;
             return -3;
         }
         if (tiles_ + 1 < limit_) {
             tiles_ += 1;
-            Slot(tileKind) = b;
+            SlotAt(it, tileKind) = b;
             return +1;
         }
         throw IndexOutOfRangeException("Полка полностью заполнена");
@@ -116,16 +118,17 @@ public:
     }
 
 private:
-    int& Slot(const T& kind) {
-        auto it = index_.find(kind);
-        if (it != index_.end()) return kinds_[it->second].second;
+    using Index = std::unordered_map<T, std::size_t>;
+    /// The kind's count, made (at 0) when `found` is the end.
+    int& SlotAt(typename Index::iterator found, const T& kind) {
+        if (found != index_.end()) return kinds_[found->second].second;
         index_.emplace(kind, kinds_.size());
         kinds_.emplace_back(kind, 0);
         return kinds_.back().second;
     }
 
     std::vector<std::pair<T, int>> kinds_;  // first-arrival order, zero counts kept until Clear
-    std::unordered_map<T, std::size_t> index_;
+    Index index_;
     int tiles_ = 0;
     int limit_;
 };

@@ -43,9 +43,10 @@ public:
         _actionQueue.AddAction([this, tile] {
             int position = Count();
             if (IsGroupable(*tile)) {
-                const std::string c = SafeGetColor(*tile);
+                std::string own, other;
+                const std::string& c = SafeColorRef(*tile, own);
                 for (int i = Count() - 1; i >= 0; --i) {
-                    if (SafeGetColor(*_orderedTiles[i]) == c) {
+                    if (SafeColorRef(*_orderedTiles[i], other) == c) {
                         position = i + 1;
                         break;
                     }
@@ -95,12 +96,13 @@ public:
     /// The leftmost index from startIndex of three matchable tiles of one colour, or -1.
     int FindMatchIndex(int startIndex) const {
         int i = startIndex;
+        std::string sa, sb, sc;
         while (i < Count() - 2) {
             ITileModel* a = _orderedTiles[i];
             ITileModel* b = _orderedTiles[i + 1];
-            if (IsMatchable(*a) && IsMatchable(*b) && SafeGetColor(*a) == SafeGetColor(*b)) {
+            if (IsMatchable(*a) && IsMatchable(*b) && SafeColorRef(*a, sa) == SafeColorRef(*b, sb)) {
                 ITileModel* c = _orderedTiles[i + 2];
-                if (IsMatchable(*c) && SafeGetColor(*c) == SafeGetColor(*a)) return i;
+                if (IsMatchable(*c) && SafeColorRef(*c, sc) == SafeColorRef(*a, sa)) return i;
                 i += 2;
             } else {
                 i += 1;

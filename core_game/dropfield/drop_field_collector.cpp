@@ -315,8 +315,12 @@ bool DropFieldCollector::IsLastDropTile(const qb::DropTile* dt) const {
 
 int DropFieldCollector::CountTilesWithType(const std::string& color) const {
     int n = 0;
-    for (qb::DropTile* v : _droptiles)
-        if (v->Color() == color) ++n;
+    static const std::string kNone;  // a view without its tile, as DropTile::Color gives it
+    std::string scratch;
+    for (qb::DropTile* v : _droptiles) {
+        Tile* t = v->RealTile();
+        if ((t ? SafeColorRef(*t, scratch) : kNone) == color) ++n;
+    }
     return n;
 }
 
@@ -379,15 +383,15 @@ void DropFieldCollector::RemoveFromScreen() {
     _state = eState::Finish;
 }
 
-std::vector<ITileModel*> DropFieldCollector::ModelTilesWith(const std::string& tag) const {
+std::vector<ITileModel*> DropFieldCollector::ModelTilesWith(const FeatureTag& tag) const {
     std::vector<ITileModel*> out;
     for (ITileModel* t : _orderedTiles)
-        if (t->Tags().Has(FeatureTag(tag))) out.push_back(t);
+        if (t->Tags().Has(tag)) out.push_back(t);
     return out;
 }
 
 void DropFieldCollector::DestroyShelfBoxes(int count) {
-    std::vector<ITileModel*> boxes = ModelTilesWith(kShelfBoxTag.Name());
+    std::vector<ITileModel*> boxes = ModelTilesWith(kShelfBoxTag);
     for (int k = 0; k < count && !boxes.empty(); ++k) {
         ITileModel* box = boxes.back();
         boxes.pop_back();
@@ -398,13 +402,13 @@ void DropFieldCollector::DestroyShelfBoxes(int count) {
 
 void DropFieldCollector::DestroyRocks(int count) {
     // Rocks leave only under a pickaxe of the field, which the special tiles provide.
-    if (count > 0 && !ModelTilesWith(kRockTag.Name()).empty())
+    if (count > 0 && !ModelTilesWith(kRockTag).empty())
         Log::Warning("DropFieldCollector", "no pickaxe can reach the rocks in the tray");
 }
 
 void DropFieldCollector::ContinueGameAfterFailed() {
-    const int A = static_cast<int>(ModelTilesWith(kShelfBoxTag.Name()).size());
-    const int B = static_cast<int>(ModelTilesWith(kRockTag.Name()).size());
+    const int A = static_cast<int>(ModelTilesWith(kShelfBoxTag).size());
+    const int B = static_cast<int>(ModelTilesWith(kRockTag).size());
     const float savedTimer = _timer;
     _timer = 0.2f;
     auto hint = [this](const std::string& c) {

@@ -113,7 +113,7 @@ public:
 private:
     void DestroyShelfBoxes(int count);
     void DestroyRocks(int count);
-    std::vector<ITileModel*> ModelTilesWith(const std::string& tag) const;
+    std::vector<ITileModel*> ModelTilesWith(const FeatureTag& tag) const;
 
     Field* _field;
     ICoreGameHooks* hooks_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "core/base/log.h"
 #include "core_game/dropfield/drop_field_collector.h"
@@ -92,7 +93,8 @@ void DropTile::StartCollectMove(Vec3 from, float fromRot, float fromSize, Vec3 t
     const Vec3 turned = dx >= 0.f ? Vec3(-d.Y, d.X, 0.f) : Vec3(d.Y, -d.X, 0.f);
     _curveForce = turned * std::fabs(dx / (fromSize == 0.f ? 1.f : fromSize) / 7.f);
     OrdinaryMotion(0.f);
-    if (hooks_) hooks_->PlaySound("drop_start");
+    static const std::string kDropStart = "drop_start";  // every take: the name is made once
+    if (hooks_) hooks_->PlaySound(kDropStart);
 }
 
 void DropTile::StartUndoMove(bool withEffect) {

@@ -16,16 +16,31 @@ IFeatureAlgorithm* RegularFeature::Algorithm() {
 
 const FeatureKind& RegularFeature::Kind() const { return feature_kinds::Regular(); }
 
+TileModel* RegularFeature::Model() {
+    if (modelOf_ != tile_ || !tile_) {
+        modelOf_ = tile_;
+        model_ = dynamic_cast<TileModel*>(tile_);
+    }
+    return model_;
+}
+
 void RegularFeature::ApplyStyle() {
-    auto* model = dynamic_cast<TileModel*>(tile_);
+    auto* model = Model();
     if (!model) return;
     if (std::shared_ptr<TileStyle> style = ZRCoreOptions::GetStyleForRegularTile(memento_.color)) model->AddStyle(this, style, 0);
     else model->RemoveStyle(this);
 }
 
+RegularTileBehaviour::RegularTileBehaviour(IField* field, ITile* tile)
+    : _field(field), _tile(tile), sceneField_(dynamic_cast<Field*>(field)), sceneTile_(dynamic_cast<Tile*>(tile)) {}
+
+void RegularTileBehaviour::AttachTo(ITile* tile) {
+    _tile = tile;
+    sceneTile_ = dynamic_cast<Tile*>(tile);
+}
+
 void RegularTileBehaviour::Play() {
-    if (auto* f = dynamic_cast<Field*>(_field))
-        if (auto* t = dynamic_cast<Tile*>(_tile)) f->tapBehaviour().OnTap(*t);
+    if (sceneField_ && sceneTile_) sceneField_->tapBehaviour().OnTap(*sceneTile_);
 }
 
 void RegularFeature::ActivateAction(const ActivateReason* reason) {
@@ -35,7 +50,7 @@ void RegularFeature::ActivateAction(const ActivateReason* reason) {
 }
 
 void RegularFeature::CollectedWith(ITileCollector*) {
-    if (auto* t = dynamic_cast<TileModel*>(tile_)) t->SetActive(false);
+    if (auto* t = Model()) t->SetActive(false);
 }
 
 void RegularFeature::DroppedFromCollector(ITileCollector*) {

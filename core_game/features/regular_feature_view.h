@@ -10,6 +10,10 @@
 
 namespace qb {
 
+class Field;
+class Tile;
+class TileModel;
+
 /// A feature view that needs the field and its tile; the field binds it after spawning.
 class IFieldBoundFeature {
 public:
@@ -21,15 +25,18 @@ public:
 /// and click through the field, follows the tile back from the tray, and goes with the match.
 class RegularTileBehaviour {
 public:
-    RegularTileBehaviour(IField* field, ITile* tile) : _field(field), _tile(tile) {}
+    RegularTileBehaviour(IField* field, ITile* tile);
     void Play();
     /// Back on the field after an undo.
-    void AttachTo(ITile* tile) { _tile = tile; }
+    void AttachTo(ITile* tile);
     ITile* tile() const { return _tile; }
 
 private:
     IField* _field;
     ITile* _tile;
+    // The scene's field and tile behind the interfaces, found when they are given (every tap plays).
+    Field* sceneField_ = nullptr;
+    Tile* sceneTile_ = nullptr;
 };
 
 class RegularFeature final : public IRegularFeature, public IFieldBoundFeature {
@@ -71,9 +78,14 @@ public:
     RegularTileBehaviour* tapEffect() const { return _behaviour.get(); }
 
 private:
+    /// The tile as a tile model (null when it is not one), found once per tile.
+    TileModel* Model();
+
     RegularFeatureMemento memento_;
     IField* field_ = nullptr;
     ITile* tile_ = nullptr;
+    ITile* modelOf_ = nullptr;  // the tile model_ was found for
+    TileModel* model_ = nullptr;
     std::unique_ptr<RegularTileBehaviour> _behaviour;
 };
 

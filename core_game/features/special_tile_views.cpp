@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
+#include <vector>
 
 #include "board/tile/tile_style.h"
 #include "board/tile/tile_view_constants.h"
@@ -713,8 +715,16 @@ void FlipperFeature::SetToDropTile(DropTile& dropTile) {
 }
 
 void SendSetToDropTile(ITileModel& tile, DropTile& dropTile) {
-    for (ITileFeature* f : tile.Features().AsEnumerable())
+    // Whether a feature dresses tray tiles is a matter of its class: the classes found not to
+    // (the plain colour, on every take) are kept, which spares the failing cross-cast.
+    thread_local std::vector<const std::type_info*> plain;
+    for (ITileFeature* f : tile.Features().AsEnumerable()) {
+        if (!f) continue;
+        const std::type_info* kind = &typeid(*f);
+        if (std::find(plain.begin(), plain.end(), kind) != plain.end()) continue;
         if (auto* dresser = dynamic_cast<IDropTileDresser*>(f)) dresser->SetToDropTile(dropTile);
+        else if (plain.size() < 16) plain.push_back(kind);
+    }
 }
 
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName) {

@@ -421,7 +421,8 @@ void Field::MadeOneMove() {
             tileList_[last]->Events().CallResolveSoftlock();
         }
     }
-    hooks_->Report("Field_MadeMove", std::to_string(moves_ + 1));
+    static const std::string kMadeMove = "Field_MadeMove";  // every move: the name is made once
+    hooks_->Report(kMadeMove, std::to_string(moves_ + 1));
     ++moves_;
     hooks_->LevelInProgress(moves_);
 }

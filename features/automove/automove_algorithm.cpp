@@ -17,11 +17,6 @@ void SetShown(ITile* tile, bool shown) {
     if (auto* t = dynamic_cast<TileModel*>(tile)) t->SetActive(shown);
 }
 
-bool IsRemovedAt(IField* field, int i) {
-    IReadOnlyLevelStructure* s = field->CurrentLevelStructure();
-    return s && i < static_cast<int>(s->removed().size()) && s->removed()[i];
-}
-
 }  // namespace
 
 void AutomoveAlgorithm::Init(ITileFeature*, IField*, ITile* tile) const {
@@ -39,10 +34,14 @@ bool AutomoveAlgorithm::CanStartAutomove(IField* field) {
     // tray's room remain and one of them is covered, mostly within the first few tiles.
     ITileCollector* tray = field->ShelfCollector();
     const int room = tray ? tray->Free() : -1;
+    // Nothing here changes the structure: its removed list is asked for once.
+    IReadOnlyLevelStructure* structure = field->CurrentLevelStructure();
+    const std::vector<bool>* removed = structure ? &structure->removed() : nullptr;
+    auto isRemoved = [removed](int i) { return removed && i < static_cast<int>(removed->size()) && (*removed)[i]; };
     int remaining = 0;
     bool covered = false;
     for (int i = 0; i < static_cast<int>(tiles.size()); ++i) {
-        if (IsRemovedAt(field, i) || !tiles[i]->activeSelf()) continue;
+        if (isRemoved(i) || !tiles[i]->activeSelf()) continue;
         ++remaining;
         if (!covered && !tiles[i]->IsAvailable()) covered = true;
         if (covered && remaining > room) return false;
@@ -51,7 +50,7 @@ bool AutomoveAlgorithm::CanStartAutomove(IField* field) {
     std::vector<ITile*> s;
     s.reserve(static_cast<std::size_t>(remaining));
     for (int i = 0; i < static_cast<int>(tiles.size()); ++i)
-        if (!IsRemovedAt(field, i) && tiles[i]->activeSelf()) s.push_back(tiles[i]);
+        if (!isRemoved(i) && tiles[i]->activeSelf()) s.push_back(tiles[i]);
     const bool fits = tray && room >= static_cast<int>(s.size());
     if (!fits && !std::all_of(s.begin(), s.end(), [](ITile* t) { return t->IsAvailable(); })) return false;
     int colored = 0;

@@ -49,7 +49,10 @@ public:
     virtual void DestroyBoom9(float delay) = 0;
 };
 
-inline bool HasBoom9(ITileModel& m) { return m.Tags().Has(FeatureTag("IBoom9Feature")); }
+inline bool HasBoom9(ITileModel& m) {
+    static const FeatureTag tag("IBoom9Feature");
+    return m.Tags().Has(tag);
+}
 
 /// The boom9 feature on a tile model; without a pawn factory it acts at once.
 class Boom9FeatureModel : public BonusFeatureModel<IBoom9Feature> {

@@ -11,7 +11,10 @@
 
 namespace qb {
 
-inline bool HasBox(ITileModel& m) { return m.Tags().Has(FeatureTag("IBoxFeature")); }
+inline bool HasBox(ITileModel& m) {
+    static const FeatureTag tag("IBoxFeature");
+    return m.Tags().Has(tag);
+}
 
 struct BoxFeatureMemento final : IFeatureMemento {
     int counter = 9;             // steps left

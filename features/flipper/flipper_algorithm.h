@@ -9,7 +9,10 @@
 
 namespace qb {
 
-inline bool HasFlipper(ITileModel& m) { return m.Tags().Has(FeatureTag("IFlipperFeature")); }
+inline bool HasFlipper(ITileModel& m) {
+    static const FeatureTag tag("IFlipperFeature");
+    return m.Tags().Has(tag);
+}
 
 class IFlipperFeature : public ITileFeature {};
 

@@ -13,7 +13,10 @@
 
 namespace qb {
 
-inline bool HasFlycatcher(ITileModel& m) { return m.Tags().Has(FeatureTag("IFlycatcherFeature")); }
+inline bool HasFlycatcher(ITileModel& m) {
+    static const FeatureTag tag("IFlycatcherFeature");
+    return m.Tags().Has(tag);
+}
 
 struct FlycatcherMemento final : IFeatureMemento {
     bool opened = true;            // the current phase

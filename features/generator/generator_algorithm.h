@@ -11,8 +11,14 @@
 
 namespace qb {
 
-inline bool HasGenerator(ITileModel& m) { return m.Tags().Has(FeatureTag("IGeneratorFeature")); }
-inline bool HasGlued(ITileModel& m) { return m.Tags().Has(FeatureTag("IGluedFeature")); }
+inline bool HasGenerator(ITileModel& m) {
+    static const FeatureTag tag("IGeneratorFeature");
+    return m.Tags().Has(tag);
+}
+inline bool HasGlued(ITileModel& m) {
+    static const FeatureTag tag("IGluedFeature");
+    return m.Tags().Has(tag);
+}
 
 struct GeneratorFeatureMemento final : IFeatureMemento {
     std::unique_ptr<IFeatureMemento> Clone() const override { return std::make_unique<GeneratorFeatureMemento>(); }

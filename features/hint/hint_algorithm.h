@@ -61,7 +61,10 @@ public:
     virtual void DestroyHint(float delay) = 0;
 };
 
-inline bool HasHint(ITileModel& m) { return m.Tags().Has(FeatureTag("IHintFeature")); }
+inline bool HasHint(ITileModel& m) {
+    static const FeatureTag tag("IHintFeature");
+    return m.Tags().Has(tag);
+}
 
 /// The hint feature on a tile model. With a pawn factory it flies; without one (the solver, the
 /// headless field) it acts at once.

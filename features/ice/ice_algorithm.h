@@ -11,7 +11,10 @@
 
 namespace qb {
 
-inline bool HasIce(ITileModel& m) { return m.Tags().Has(FeatureTag("IIceFeature")); }
+inline bool HasIce(ITileModel& m) {
+    static const FeatureTag tag("IIceFeature");
+    return m.Tags().Has(tag);
+}
 
 struct IceMemento final : IFeatureMemento {
     int counter = 4;              // layers left

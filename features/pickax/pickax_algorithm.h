@@ -50,7 +50,10 @@ public:
     virtual void DestroyPickax(float delay) = 0;
 };
 
-inline bool HasPickax(ITileModel& m) { return m.Tags().Has(FeatureTag("IPickaxFeature")); }
+inline bool HasPickax(ITileModel& m) {
+    static const FeatureTag tag("IPickaxFeature");
+    return m.Tags().Has(tag);
+}
 
 /// The pickaxe feature on a tile model; without a pawn factory it acts at once.
 class PickaxFeatureModel : public BonusFeatureModel<IPickaxFeature> {

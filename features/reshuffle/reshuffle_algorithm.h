@@ -48,7 +48,10 @@ public:
     virtual void DestroyReshuffle(float delay) = 0;
 };
 
-inline bool HasReshuffle(ITileModel& m) { return m.Tags().Has(FeatureTag("IReshuffleFeature")); }
+inline bool HasReshuffle(ITileModel& m) {
+    static const FeatureTag tag("IReshuffleFeature");
+    return m.Tags().Has(tag);
+}
 
 /// The reshuffle feature on a tile model; without a pawn factory it acts at once.
 class ReshuffleFeatureModel : public BonusFeatureModel<IReshuffleFeature> {

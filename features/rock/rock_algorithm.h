@@ -11,9 +11,18 @@
 
 namespace qb {
 
-inline bool HasRock(ITileModel& m) { return m.Tags().Has(FeatureTag("IRockFeature")); }
-inline bool HasRockLocked(ITileModel& m) { return m.Tags().Has(FeatureTag("IRockLockedFeature")); }
-inline bool HasGift(ITileModel& m) { return m.Tags().Has(FeatureTag("IGiftFeature")); }
+inline bool HasRock(ITileModel& m) {
+    static const FeatureTag tag("IRockFeature");
+    return m.Tags().Has(tag);
+}
+inline bool HasRockLocked(ITileModel& m) {
+    static const FeatureTag tag("IRockLockedFeature");
+    return m.Tags().Has(tag);
+}
+inline bool HasGift(ITileModel& m) {
+    static const FeatureTag tag("IGiftFeature");
+    return m.Tags().Has(tag);
+}
 
 class IRockFeature : public ITileFeature {
 public:

@@ -12,7 +12,10 @@
 
 namespace qb {
 
-inline bool HasRope(ITileModel& m) { return m.Tags().Has(FeatureTag("IRopeFeature")); }
+inline bool HasRope(ITileModel& m) {
+    static const FeatureTag tag("IRopeFeature");
+    return m.Tags().Has(tag);
+}
 
 struct RopeFeatureMemento final : IFeatureMemento {
     int counter = 2;  // neighbour departures still needed

@@ -12,7 +12,10 @@
 
 namespace qb {
 
-inline bool HasShelfBox(ITileModel& m) { return m.Tags().Has(FeatureTag("IShelfBoxFeature")); }
+inline bool HasShelfBox(ITileModel& m) {
+    static const FeatureTag tag("IShelfBoxFeature");
+    return m.Tags().Has(tag);
+}
 
 class IShelfBoxFeature : public ITileFeature {
 public:

@@ -15,7 +15,10 @@
 
 namespace qb {
 
-inline bool HasSpider(ITileModel& m) { return m.Tags().Has(FeatureTag("ISpiderFeature")); }
+inline bool HasSpider(ITileModel& m) {
+    static const FeatureTag tag("ISpiderFeature");
+    return m.Tags().Has(tag);
+}
 
 struct SpiderFeatureMemento final : IFeatureMemento {
     int counter = 6;             // jumps left plus one

@@ -67,6 +67,39 @@ TEST(FeatureTag, EqualityIsExactName) {
     EXPECT_EQ(FeatureTagHash()(FeatureTag("bonus")), FeatureTagHash()(FeatureTag::HasBonus));
 }
 
+TEST(FeatureTag, HashAndEqualityFollowTheNameHoweverTheTagIsMade) {
+    const std::string name = "IRegularFeature";
+    const FeatureTag made[] = {FeatureTag(name), FeatureTag(name.c_str()), FeatureTag::FromString(name),
+                               FeatureTag(std::string("IRegular") + "Feature")};
+    for (const FeatureTag& t : made) {
+        EXPECT_EQ(t, made[0]);
+        EXPECT_EQ(FeatureTagHash()(t), std::hash<std::string>()(name));
+    }
+    FeatureTag copy = made[0];
+    copy = FeatureTag("IIceFeature");
+    EXPECT_NE(copy, made[0]);
+    EXPECT_EQ(FeatureTagHash()(copy), std::hash<std::string>()("IIceFeature"));
+}
+
+TEST(FeatureTag, AMovedFromTagIsTheEmptyTag) {
+    FeatureTag from("is_matchable");
+    const FeatureTag to(std::move(from));
+    EXPECT_EQ(to, FeatureTag::IsMatchable);
+    EXPECT_EQ(from, FeatureTag());  // NOLINT(bugprone-use-after-move): what a moved tag is
+    EXPECT_EQ(FeatureTagHash()(from), FeatureTagHash()(FeatureTag()));
+    FeatureTag assigned("locked");
+    FeatureTag other("bonus");
+    assigned = std::move(other);
+    EXPECT_EQ(assigned, FeatureTag::HasBonus);
+    EXPECT_EQ(other, FeatureTag(""));  // NOLINT(bugprone-use-after-move)
+    // Used again as a key, it finds what an empty tag finds.
+    FeatureTagsMutable tags;
+    int owner = 0;
+    tags.Ref(&owner, other);
+    EXPECT_TRUE(tags.Has(FeatureTag()));
+    EXPECT_FALSE(tags.Has(FeatureTag::HasBonus));
+}
+
 TEST(FeatureKinds, DeclaredTagsAndBlends) {
     using namespace feature_kinds;
     EXPECT_EQ(Regular().TileTags(), (std::vector<FeatureTag>{"IRegularFeature", "foundation", "is_groupable",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,59 @@ TEST(StateLockers, CountsHoldsPerLocker) {
     EXPECT_FALSE(lockers.IsEmpty());
     EXPECT_TRUE(lockers.Release(&b));
     EXPECT_TRUE(lockers.IsEmpty());
+}
+
+TEST(StateLockers, HoldsOfManyLockersStayApartWhateverTheOrderOfRelease) {
+    // Each step: who, acquire (+) or release (-), the answer, then every locker's count.
+    int a = 0, b = 0, c = 0, d = 0;
+    const void* who[] = {&a, &b, &c, &d};
+    struct Step {
+        int locker;
+        char op;
+        bool answer;
+        int counts[4];
+    };
+    const Step steps[] = {
+        {0, '+', true, {1, 0, 0, 0}},  {1, '+', true, {1, 1, 0, 0}},  {2, '+', true, {1, 1, 1, 0}},
+        {1, '+', false, {1, 2, 1, 0}}, {3, '+', true, {1, 2, 1, 1}},  {0, '-', true, {0, 2, 1, 1}},
+        {3, '+', false, {0, 2, 1, 2}}, {2, '-', true, {0, 2, 0, 2}},  {0, '-', false, {0, 2, 0, 2}},
+        {0, '+', true, {1, 2, 0, 2}},  {1, '-', false, {1, 1, 0, 2}}, {3, '-', false, {1, 1, 0, 1}},
+        {1, '-', true, {1, 0, 0, 1}},  {3, '-', true, {1, 0, 0, 0}},  {0, '-', true, {0, 0, 0, 0}},
+    };
+    StateLockers lockers;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        const void* l = who[s.locker];
+        EXPECT_EQ(s.op == '+' ? lockers.Acquire(l) : lockers.Release(l), s.answer);
+        bool any = false;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(lockers.CountOf(who[k]), s.counts[k]) << "locker " << k;
+            EXPECT_EQ(lockers.Holds(who[k]), s.counts[k] > 0) << "locker " << k;
+            any = any || s.counts[k] > 0;
+        }
+        EXPECT_EQ(lockers.IsEmpty(), !any);
+    }
+}
+
+TEST(StateLockers, ALastReleaseDropsOnlyThatLockersCondition) {
+    StateLockers lockers;
+    int a = 0, b = 0, c = 0;
+    for (const void* l : {static_cast<const void*>(&a), static_cast<const void*>(&b), static_cast<const void*>(&c)})
+        lockers.Acquire(l);
+    lockers.Acquire(&b);
+    EXPECT_FALSE(lockers.ReleaseOnCondition(&a, [] { return false; }));
+    EXPECT_FALSE(lockers.ReleaseOnCondition(&b, [] { return false; }));
+    // b still holds once more: its condition stays; a's last hold takes a's condition with it.
+    EXPECT_FALSE(lockers.Release(&b));
+    EXPECT_TRUE(lockers.HasCondition(&b));
+    EXPECT_TRUE(lockers.Release(&a));
+    EXPECT_FALSE(lockers.HasCondition(&a));
+    EXPECT_TRUE(lockers.HasCondition(&b));
+    EXPECT_TRUE(lockers.Release(&b));
+    EXPECT_FALSE(lockers.HasCondition(&b));
+    EXPECT_EQ(lockers.CountOf(&c), 1);
+    EXPECT_FALSE(lockers.CheckConditional());  // c holds without a condition
 }
 
 TEST(StateLockers, ReleasesOnConditionWhenItHolds) {

@@ -40,6 +40,18 @@ TEST(Shelf, RefusesTheLastSlotUnlessATripleCompletes) {
     EXPECT_EQ(t.AddTile("a"), 1);
 }
 
+TEST(Shelf, ARefusedTileLeavesNoArrivalBehind) {
+    // "g" is refused while the shelf is nearly full; it arrives later, after "h".
+    auto s = ShelfWith(7, {"a", "b", "c", "d", "e", "f"});
+    EXPECT_THROW(s.AddTile("g"), IndexOutOfRangeException);
+    s.DropTile("f");
+    s.DropTile("e");
+    EXPECT_EQ(s.AddTile("h"), 1);
+    EXPECT_EQ(s.AddTile("g"), 1);
+    EXPECT_EQ(s.TileKinds(), (std::vector<std::string>{"a", "b", "c", "d", "h", "g"}));
+    EXPECT_EQ(s.Count(), 6);
+}
+
 TEST(Shelf, ZeroLimitRefusesEveryTile) {
     Shelf<std::string> s(0);
     EXPECT_EQ(ErrorOf([&] { s.AddTile("red"); }), "На полке нет места для red");

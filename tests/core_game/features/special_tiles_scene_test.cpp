@@ -290,6 +290,29 @@ TEST_F(SpecialTilesInTheScene, AFlipperShowsItsQuestionUntilTheTrayTileTurns) {
     EXPECT_EQ(f.State(), Field::FieldState::Complete);
 }
 
+TEST_F(SpecialTilesInTheScene, AFlipperTakenAfterPlainTilesStillTurnsInTheTray) {
+    // The plain tiles' takes go first: what the tray learnt from them must not pass over the flipper.
+    DevoVarizBehaviour* d = Build(SpecialLevel({}, 3));
+    Field& f = *d->field();
+    for (int n = 0; n < 2; ++n) {
+        int plain = -1;
+        for (int i = 0; i < f.TileCount() && plain < 0; ++i) {
+            Tile& c = *f.GetTile(i);
+            if (c.activeSelf() && c.IsAvailable() && IsColored(c) && !HasFlipper(c)) plain = i;
+        }
+        ASSERT_GE(plain, 0);
+        f.Tap(TapMove::OnTile(plain));
+        fx.Step(2);
+    }
+    const int flipper = FindTile(f, &HasFlipper);
+    ASSERT_GE(flipper, 0);
+    Tile& t = *f.GetTile(flipper);
+    f.Tap(TapMove::OnTile(flipper));
+    fx.Step(40);
+    EXPECT_FALSE(t.activeSelf());
+    EXPECT_FALSE(HasFlipper(t)) << "the tray tile never turned";
+}
+
 TEST_F(SpecialTilesInTheScene, TheAutomoveComesInAndPlaysTheLevelToTheEnd) {
     DevoVarizBehaviour* d = Build(SpecialLevel({}), 0);
     Field& f = *d->field();
