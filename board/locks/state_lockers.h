@@ -32,17 +32,17 @@ public:
     bool HasCondition(const void* locker) const { return conditions_.count(locker) != 0; }
 
 private:
-    using Holds_ = std::vector<std::pair<const void*, int>>;
-    Holds_::iterator Find(const void* locker) {
+    using HoldList = std::vector<std::pair<const void*, int>>;
+    HoldList::iterator Find(const void* locker) {
         return std::find_if(lockers_.begin(), lockers_.end(), [locker](const auto& h) { return h.first == locker; });
     }
-    Holds_::const_iterator Find(const void* locker) const {
+    HoldList::const_iterator Find(const void* locker) const {
         return std::find_if(lockers_.begin(), lockers_.end(), [locker](const auto& h) { return h.first == locker; });
     }
 
     // A handful of lockers hold at a time (a tap holds one or two): a flat list, searched in
     // place and kept with its room, costs no allocation per hold as a node map does.
-    Holds_ lockers_;
+    HoldList lockers_;
     std::unordered_map<const void*, Condition> conditions_;
     // Keeps the snapshot order of CheckConditional stable: conditions in the order stored.
     std::vector<const void*> conditionOrder_;
