@@ -531,6 +531,7 @@ void Field::Step(float dt) {
         const unsigned before = t.poseVersion();
         t.Update(dt, gameTime_, off);
         if (t.poseVersion() != before) {
+            CopyPlaneBox(i);
             MarkViewChanged(static_cast<int>(i));
         } else if (t.CanSleep()) {
             rest = kAsleep;
@@ -918,6 +919,8 @@ void Field::WakeAll() {
         for (std::size_t i = 0; i < tileAsleep_.size(); ++i) Wake(i);
     tileAsleep_.assign(_tiles.size(), kAwake);
     idleClock_.assign(_tiles.size(), 0.f);
+    planeBoxes_.resize(_tiles.size());
+    for (std::size_t i = 0; i < _tiles.size(); ++i) CopyPlaneBox(i);
     viewChangedMark_.assign(_tiles.size(), 0);
     viewChanged_.clear();
     for (int i = 0; i < TileCount(); ++i) MarkViewChanged(i);
@@ -1011,8 +1014,16 @@ void Field::CheckTap(const TapMove& move) {
     // there), which may change the order, so the pass goes on from the order as it is then.
     auto nextCandidate = [&](int k) {
         const int* order = siblingOrder_.data();
-        const std::unique_ptr<Tile>* tiles = _tiles.data();
-        while (k >= 0 && hit.SurelyMisses(tiles[order[k]]->pose())) --k;
+        if (planeBoxes_.size() != _tiles.size()) {  // not laid out yet: ask the tiles
+            while (k >= 0 && hit.SurelyMisses(_tiles[static_cast<std::size_t>(order[k])]->pose())) --k;
+            return k;
+        }
+        const PlaneBox* boxes = planeBoxes_.data();
+        while (k >= 0) {
+            const PlaneBox& b = boxes[order[k]];
+            if (!hit.SurelyMisses(b.x, b.y, b.sx, b.sy)) break;
+            --k;
+        }
         return k;
     };
     for (int k = nextCandidate(static_cast<int>(siblingOrder_.size()) - 1); k >= 0; k = nextCandidate(k - 1))

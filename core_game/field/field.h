@@ -99,9 +99,11 @@ public:
     /// rounding. NaNs never set a tile aside. A tile scaled below zero on an axis has a
     /// rectangle nothing falls in, so its scale is taken as it is (no absolute value).
     bool SurelyMisses(const TilePose& pose) const {
-        const float sx = pose.scale.X, sy = pose.scale.Y;
-        return std::fabs(local_.X - pose.position.X) > sx * own_ + sy * crossX_ + slackX_ ||
-               std::fabs(local_.Y - pose.position.Y) > sy * own_ + sx * crossY_ + slackY_;
+        return SurelyMisses(pose.position.X, pose.position.Y, pose.scale.X, pose.scale.Y);
+    }
+    bool SurelyMisses(float x, float y, float sx, float sy) const {
+        return std::fabs(local_.X - x) > sx * own_ + sy * crossX_ + slackX_ ||
+               std::fabs(local_.Y - y) > sy * own_ + sx * crossY_ + slackY_;
     }
 
 private:
@@ -386,6 +388,16 @@ private:
     enum Rest : std::uint8_t { kAwake = 0, kAsleep = 1, kIdleClock = 2 };
     std::vector<std::uint8_t> tileAsleep_;
     std::vector<float> idleClock_;
+    // Each tile's pose position and scale in the plane, copied whenever its step worked the pose
+    // out again: the touch's first pass reads these instead of visiting every tile.
+    struct PlaneBox {
+        float x, y, sx, sy;
+    };
+    std::vector<PlaneBox> planeBoxes_;
+    void CopyPlaneBox(std::size_t index) {
+        const TilePose& p = _tiles[index]->pose();
+        planeBoxes_[index] = {p.position.X, p.position.Y, p.scale.X, p.scale.Y};
+    }
     bool keepIdleClocks_ = true;
     void Wake(std::size_t index);
     std::vector<std::uint8_t> viewChangedMark_;
