@@ -597,12 +597,12 @@ void DevoVarizBehaviour::AddStar(Vec3 position, float delay, float speed) {
     sr->sortingOrder(60);
     go->transform()->position({position.X, position.Y, 0.f});
     go->transform()->localScale({0.f, 0.f, 1.f});
-    starViews_[&star] = go;
+    starViews_[&star] = {go, sr};
 }
 
 GameObject* DevoVarizBehaviour::FlyingStarView(const FlyingStar* star) const {
     auto it = starViews_.find(star);
-    return it == starViews_.end() ? nullptr : it->second;
+    return it == starViews_.end() ? nullptr : it->second.root;
 }
 
 void DevoVarizBehaviour::StarBurst(int star, bool appear) {
@@ -643,17 +643,18 @@ void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
 
 void DevoVarizBehaviour::SyncFlyingStars(float dt) {
     flyingStars_.Pause(Paused);  // the stars stand still with the board under a window
-    for (auto& [star, go] : starViews_) {
+    for (auto& [star, view] : starViews_) {
         const Vec3 p = star->position();
-        go->transform()->position({p.X, p.Y, 0.f});
-        const float s = std::max(star->size(), 0.f) / SpriteWidth(go->GetComponent<SpriteRenderer>()->sprite());
-        go->transform()->localScale({s, s, 1.f});
+        engine::Transform* t = view.root->transform();
+        t->position({p.X, p.Y, 0.f});
+        const float s = std::max(star->size(), 0.f) / SpriteWidth(view.sprite->sprite());
+        t->localScale({s, s, 1.f});
     }
     for (const auto& star : flyingStars_.stars()) {
         if (!star->done()) continue;
         auto it = starViews_.find(star.get());
         if (it == starViews_.end()) continue;
-        GameObject::Destroy(it->second);
+        GameObject::Destroy(it->second.root);
         starViews_.erase(it);
     }
     flyingStars_.RemoveDone();
@@ -1419,10 +1420,20 @@ void DevoVarizBehaviour::PlaySound(const std::string& name) {
         ++clips_[name].played;
         return;
     }
-    auto it = clips_.find(name);
-    if (it == clips_.end() || !audio_) return;
-    audio_->PlayOneShot(it->second.clip);
-    ++it->second.played;
+    // A tap plays the same two sounds again and again: the last two found are compared first.
+    Sound* found = nullptr;
+    for (const SoundMemo& m : soundMemo_)
+        if (m.sound && m.name == name) found = m.sound;
+    if (!found) {
+        auto it = clips_.find(name);
+        if (it == clips_.end()) return;
+        found = &it->second;
+        soundMemo_[soundMemoNext_] = {name, found};
+        soundMemoNext_ ^= 1;
+    }
+    if (!audio_) return;
+    audio_->PlayOneShot(found->clip);
+    ++found->played;
 }
 
 int DevoVarizBehaviour::SoundsPlayed(const std::string& name) const {
@@ -1578,7 +1589,7 @@ void DevoVarizBehaviour::RestartLevel() {
     barKnown_ = false;
     ++fieldGeneration_;
     undoOfferOpen_ = false;
-    for (auto& [star, go] : starViews_) GameObject::Destroy(go);
+    for (auto& [star, view] : starViews_) GameObject::Destroy(view.root);
     starViews_.clear();
     flyingStars_.Clear();
     for (Burst& b : bursts_) GameObject::Destroy(b.root);

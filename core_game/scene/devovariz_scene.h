@@ -337,7 +337,14 @@ private:
         std::shared_ptr<engine::AudioClip> clip;
         int played = 0;
     };
-    std::unordered_map<std::string, Sound> clips_;
+    std::unordered_map<std::string, Sound> clips_;  ///< filled once at set-up, never erased from
+    /// The last two sounds looked up (entries of clips_, which stay where they are).
+    struct SoundMemo {
+        std::string name;
+        Sound* sound = nullptr;
+    };
+    std::array<SoundMemo, 2> soundMemo_;
+    int soundMemoNext_ = 0;
     TurnMemo tileTurn_, picTurn_, trayTurn_;
     engine::AudioSource* audio_ = nullptr;
     engine::GameObject* winJingle_ = nullptr;  ///< inactive template, copied at each win
@@ -379,7 +386,12 @@ private:
     bool barKnown_ = false;
     FlyingStars flyingStars_;
     Rand starRand_{7};  ///< landing spread and bend of the flying stars
-    std::unordered_map<const FlyingStar*, engine::GameObject*> starViews_;
+    /// A flying star's object and the renderer that draws it.
+    struct StarView {
+        engine::GameObject* root = nullptr;
+        engine::SpriteRenderer* sprite = nullptr;
+    };
+    std::unordered_map<const FlyingStar*, StarView> starViews_;
     /// The burst of a lit star: a sprite that grows and fades, then goes.
     struct Burst {
         engine::GameObject* root = nullptr;

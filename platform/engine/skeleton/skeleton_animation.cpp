@@ -266,33 +266,35 @@ void SkeletonAnimation::Pose() {
             shape.placed = false;
         }
         Transform* t = go->transform();
+        if (!shape.placed || !Same(shape.x, m.x) || !Same(shape.y, m.y) || !Same(shape.unit, scale) ||
+            shape.version != t->version()) {
+            t->localPosition({m.x * scale, m.y * scale, 0.f});
+            t->localRotation(shape.rotation);
+            t->localScale({shape.sx, shape.sy, 1.f});
+            shape.placed = true;
+            shape.x = m.x, shape.y = m.y, shape.unit = scale;
+            shape.version = t->version();
+        }
         SpriteRenderer* sr = i < renderers_.size() ? renderers_[i].get() : nullptr;
+        if (!sr) continue;
         const unsigned rgba = i < skeleton_->slotColors.size() ? skeleton_->slotColors[i] : slotData[i].color;
         const int order = sortingOrder + static_cast<int>(i);
-        if (shape.placed && Same(shape.x, m.x) && Same(shape.y, m.y) && Same(shape.unit, scale) && shape.rgba == rgba &&
-            shape.order == order && shape.layer == layer && shape.renderer == sr && shape.version == t->version())
+        if (shape.painted && shape.rgba == rgba && shape.order == order && shape.layer == layer && shape.renderer == sr)
             continue;
-        t->localPosition({m.x * scale, m.y * scale, 0.f});
-        t->localRotation(shape.rotation);
-        t->localScale({shape.sx, shape.sy, 1.f});
-        if (sr) {
-            sr->color(SlotColor(rgba));
-            sr->sortingOrder(order);
-            sr->sortingLayerID(layer);
-        }
-        shape.placed = true;
-        shape.x = m.x, shape.y = m.y, shape.unit = scale;
+        sr->color(SlotColor(rgba));
+        sr->sortingOrder(order);
+        sr->sortingLayerID(layer);
+        shape.painted = true;
         shape.rgba = rgba;
         shape.order = order, shape.layer = layer;
         shape.renderer = sr;
-        shape.version = t->version();
     }
 }
 
 void SkeletonAnimation::RemapReferences(const CloneMap& map) {
     for (auto& slot : slots_) map.Remap(slot);
     for (auto& sr : renderers_) map.Remap(sr);
-    for (auto& shape : slotShapes_) shape.placed = false;  // other objects now
+    for (auto& shape : slotShapes_) shape.placed = shape.painted = false;  // other objects now
 }
 
 }  // namespace qb::engine
