@@ -1420,20 +1420,10 @@ void DevoVarizBehaviour::PlaySound(const std::string& name) {
         ++clips_[name].played;
         return;
     }
-    // A tap plays the same two sounds again and again: the last two found are compared first.
-    Sound* found = nullptr;
-    for (const SoundMemo& m : soundMemo_)
-        if (m.sound && m.name == name) found = m.sound;
-    if (!found) {
-        auto it = clips_.find(name);
-        if (it == clips_.end()) return;
-        found = &it->second;
-        soundMemo_[soundMemoNext_] = {name, found};
-        soundMemoNext_ ^= 1;
-    }
-    if (!audio_) return;
-    audio_->PlayOneShot(found->clip);
-    ++found->played;
+    auto it = clips_.find(name);
+    if (it == clips_.end() || !audio_) return;
+    audio_->PlayOneShot(it->second.clip);
+    ++it->second.played;
 }
 
 int DevoVarizBehaviour::SoundsPlayed(const std::string& name) const {

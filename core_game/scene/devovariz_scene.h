@@ -337,14 +337,7 @@ private:
         std::shared_ptr<engine::AudioClip> clip;
         int played = 0;
     };
-    std::unordered_map<std::string, Sound> clips_;  ///< filled once at set-up, never erased from
-    /// The last two sounds looked up (entries of clips_, which stay where they are).
-    struct SoundMemo {
-        std::string name;
-        Sound* sound = nullptr;
-    };
-    std::array<SoundMemo, 2> soundMemo_;
-    int soundMemoNext_ = 0;
+    std::unordered_map<std::string, Sound> clips_;
     TurnMemo tileTurn_, picTurn_, trayTurn_;
     engine::AudioSource* audio_ = nullptr;
     engine::GameObject* winJingle_ = nullptr;  ///< inactive template, copied at each win
