@@ -366,8 +366,8 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     ReleaseKilled();
     // A copy, so that tweens created or killed by callbacks don't disturb this pass.
     PassCopy pass;
-    for (auto& t : *pass.copy)
-        if (t) t->Step(deltaTime * timeScale, unscaledDeltaTime);
+    for (std::size_t i = 0; i < pass.copy->size(); ++i)
+        if (const TweenPtr& t = (*pass.copy)[i]) t->Step(deltaTime * timeScale, unscaledDeltaTime);
     auto& active = Active();
     active.erase(std::remove_if(active.begin(), active.end(), [](const TweenPtr& t) { return !t || t->killed_; }),
                  active.end());
