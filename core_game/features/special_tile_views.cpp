@@ -237,8 +237,13 @@ SpecialTileEffect* SpecialTileEffect::Spawn(const std::string& picture, Vec3 wor
 void SpecialTileEffect::Restart(const std::string& picture, Vec3 world, float size) {
     // As Spawn makes a new one: placed, its picture, its first look now.
     transform()->position({world.X, world.Y, world.Z});
-    if (picture != picture_ || !renderer_->sprite()) renderer_->sprite(engine::EmojiAtlas::Instance().Get(picture));
-    picture_ = picture;
+    // Most taps show the picture the effect showed last: it is neither looked up nor copied again.
+    if (picture != picture_) {
+        picture_ = picture;
+        renderer_->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    } else if (!renderer_->sprite()) {
+        renderer_->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    }
     size_ = size;
     time_ = 0.f;
     sprite_ = renderer_;

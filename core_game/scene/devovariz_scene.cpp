@@ -597,12 +597,12 @@ void DevoVarizBehaviour::AddStar(Vec3 position, float delay, float speed) {
     sr->sortingOrder(60);
     go->transform()->position({position.X, position.Y, 0.f});
     go->transform()->localScale({0.f, 0.f, 1.f});
-    starViews_[&star] = go;
+    starViews_[&star] = {go, sr};
 }
 
 GameObject* DevoVarizBehaviour::FlyingStarView(const FlyingStar* star) const {
     auto it = starViews_.find(star);
-    return it == starViews_.end() ? nullptr : it->second;
+    return it == starViews_.end() ? nullptr : it->second.root;
 }
 
 void DevoVarizBehaviour::StarBurst(int star, bool appear) {
@@ -643,17 +643,18 @@ void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
 
 void DevoVarizBehaviour::SyncFlyingStars(float dt) {
     flyingStars_.Pause(Paused);  // the stars stand still with the board under a window
-    for (auto& [star, go] : starViews_) {
+    for (auto& [star, view] : starViews_) {
         const Vec3 p = star->position();
-        go->transform()->position({p.X, p.Y, 0.f});
-        const float s = std::max(star->size(), 0.f) / SpriteWidth(go->GetComponent<SpriteRenderer>()->sprite());
-        go->transform()->localScale({s, s, 1.f});
+        engine::Transform* t = view.root->transform();
+        t->position({p.X, p.Y, 0.f});
+        const float s = std::max(star->size(), 0.f) / SpriteWidth(view.sprite->sprite());
+        t->localScale({s, s, 1.f});
     }
     for (const auto& star : flyingStars_.stars()) {
         if (!star->done()) continue;
         auto it = starViews_.find(star.get());
         if (it == starViews_.end()) continue;
-        GameObject::Destroy(it->second);
+        GameObject::Destroy(it->second.root);
         starViews_.erase(it);
     }
     flyingStars_.RemoveDone();
@@ -927,14 +928,17 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::MakeDropView(const std::string&
     return v;
 }
 
-DevoVarizBehaviour::TileView DevoVarizBehaviour::TakeDropView(DropTile* d) {
+DevoVarizBehaviour::DropViews::node_type DevoVarizBehaviour::TakeDropView(DropTile* d) {
     if (dropPool_.empty()) {
-        TileView v = MakeDropView(d->Color());
-        v.trayShadow->_item = d;
-        return v;
+        DropViews made;
+        auto at = made.emplace(d, MakeDropView(d->Color())).first;
+        at->second.trayShadow->_item = d;
+        return made.extract(at);
     }
-    TileView v = std::move(dropPool_.back());
+    DropViews::node_type entry = std::move(dropPool_.back());
     dropPool_.pop_back();
+    entry.key() = d;
+    TileView& v = entry.mapped();
     // Its starting face waits for the sync: most tray tiles show their own at once.
     v.facePending = true;
     // The shadow as a new view's: it follows its tile from the next frame, when a new one's
@@ -947,7 +951,7 @@ DevoVarizBehaviour::TileView DevoVarizBehaviour::TakeDropView(DropTile* d) {
         else v.trayShadow->_item = d;
     }
     v.root->SetActive(true);
-    return v;
+    return entry;
 }
 
 void DevoVarizBehaviour::StartDropFace(TileView& v, DropTile* d) {
@@ -971,22 +975,23 @@ const engine::Quaternion& DevoVarizBehaviour::TurnMemo::Get(float angle) {
     return turn;
 }
 
-void DevoVarizBehaviour::ParkDropView(TileView& v) {
+void DevoVarizBehaviour::ParkDropView(DropViews::node_type entry) {
+    TileView& v = entry.mapped();
     if (v.trayShadow) v.trayShadow->_item = nullptr;
     v.root->SetActive(false);
     v.faceKnown = false;
     v.faceTile = nullptr;
     v.colorTile = nullptr;
     v.trayKnown = false;
-    dropPool_.push_back(std::move(v));
+    dropPool_.push_back(std::move(entry));
 }
 
 void DevoVarizBehaviour::FillDropPool() {
     // A full tray with its extra slot: the first taps of a level build nothing.
     constexpr std::size_t kPooled = 8;
     while (dropPool_.size() + drops_.size() < kPooled) {
-        TileView v = MakeDropView("");
-        ParkDropView(v);
+        DropViews made;
+        ParkDropView(made.extract(made.emplace(nullptr, MakeDropView("")).first));
     }
 }
 
@@ -1003,15 +1008,16 @@ void DevoVarizBehaviour::SyncTray() {
     std::vector<DropTile*> views = tray.AllViews();
     for (auto it = drops_.begin(); it != drops_.end();) {
         if (std::find(views.begin(), views.end(), it->first) == views.end()) {
-            ParkDropView(it->second);
-            it = drops_.erase(it);
+            const auto next = std::next(it);
+            ParkDropView(drops_.extract(it));
+            it = next;
         } else {
             ++it;
         }
     }
     for (DropTile* d : views) {
         auto it = drops_.find(d);
-        if (it == drops_.end()) it = drops_.emplace(d, TakeDropView(d)).first;
+        if (it == drops_.end()) it = drops_.insert(TakeDropView(d)).position;
         TileView& v = it->second;
         if (v.shadowFromFrame && frames_ >= v.shadowFromFrame) {
             v.shadowFromFrame = 0;
@@ -1035,7 +1041,8 @@ void DevoVarizBehaviour::SyncTray() {
                 const TileView* board = at >= 0 && at < static_cast<int>(tiles_.size()) ? &tiles_[static_cast<std::size_t>(at)] : nullptr;
                 const bool sameFace = board && board->faceKnown && board->colorTile == real &&
                                       board->faceStyle == real->StyleVersion() && board->faceColor == color;
-                const std::string picture = sameFace ? board->picture : TilePicture(*real);
+                std::string worked;
+                const std::string& picture = sameFace ? board->picture : (worked = TilePicture(*real));
                 if (v.facePending && picture.empty()) StartDropFace(v, d);
                 v.facePending = false;
                 ShowPicture(v, picture);
@@ -1561,8 +1568,7 @@ void DevoVarizBehaviour::RestartLevel() {
     tileSynced_.clear();
     fieldProbe_ = {};
     viewsAll_ = true;
-    for (auto& [d, v] : drops_) ParkDropView(v);
-    drops_.clear();
+    while (!drops_.empty()) ParkDropView(drops_.extract(drops_.begin()));
     for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
     buttons_.clear();
     for (GameObject* o : {settingsButton_, slotObject_, barObject_})
@@ -1573,7 +1579,7 @@ void DevoVarizBehaviour::RestartLevel() {
     barKnown_ = false;
     ++fieldGeneration_;
     undoOfferOpen_ = false;
-    for (auto& [star, go] : starViews_) GameObject::Destroy(go);
+    for (auto& [star, view] : starViews_) GameObject::Destroy(view.root);
     starViews_.clear();
     flyingStars_.Clear();
     for (Burst& b : bursts_) GameObject::Destroy(b.root);

@@ -268,10 +268,13 @@ private:
     void SortTiles();
     void SyncTray();
     TileView MakeDropView(const std::string& color);
+    /// The tray tiles' views by tile; views leave it and come back as whole entries (nodes),
+    /// so that a tap's new tray tile allocates nothing.
+    using DropViews = std::unordered_map<const DropTile*, TileView>;
     /// A tray tile's view: one of the pooled views, else a new one.
-    TileView TakeDropView(DropTile* d);
+    DropViews::node_type TakeDropView(DropTile* d);
     /// Puts a gone tray tile's view away, hidden, for the next tray tile.
-    void ParkDropView(TileView& v);
+    void ParkDropView(DropViews::node_type entry);
     /// Fills the pool of tray tile views up to what a full tray shows.
     void FillDropPool();
     engine::GameObject* ButtonObject(int type) const {
@@ -324,8 +327,8 @@ private:
     std::vector<TileSynced> tileSynced_;
     bool viewsAll_ = true;  ///< the next sync and sort visit every tile, not only the changed ones
     TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
-    std::unordered_map<const DropTile*, TileView> drops_;
-    std::vector<TileView> dropPool_;  ///< hidden views of tray tiles that left, for reuse
+    DropViews drops_;
+    std::vector<DropViews::node_type> dropPool_;  ///< hidden views of tray tiles that left, for reuse
     std::int64_t frames_ = 0;         ///< the frames this driver has synced its views in
     Vec3 trayAnchorShown_{-1e9f, 0.f, 0.f};
     float trayBodyShown_ = -1.f;
@@ -376,7 +379,12 @@ private:
     bool barKnown_ = false;
     FlyingStars flyingStars_;
     Rand starRand_{7};  ///< landing spread and bend of the flying stars
-    std::unordered_map<const FlyingStar*, engine::GameObject*> starViews_;
+    /// A flying star's object and the renderer that draws it.
+    struct StarView {
+        engine::GameObject* root = nullptr;
+        engine::SpriteRenderer* sprite = nullptr;
+    };
+    std::unordered_map<const FlyingStar*, StarView> starViews_;
     /// The burst of a lit star: a sprite that grows and fades, then goes.
     struct Burst {
         engine::GameObject* root = nullptr;

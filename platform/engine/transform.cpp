@@ -38,20 +38,15 @@ void Transform::MarkChanged() { Invalidate(); }
 
 std::uint64_t Transform::version() const { return version_; }
 
-// Writing the value a transform already has changes nothing: views that sync every frame must
-// not dirty their subtree (and the frame's drawing) each time.
-void Transform::localPosition(Vector3 value) {
-    if (value == localPosition_) return;
+void Transform::ChangeLocalPosition(Vector3 value) {
     localPosition_ = value;
     Invalidate();
 }
-void Transform::localRotation(Quaternion value) {
-    if (value == localRotation_) return;
+void Transform::ChangeLocalRotation(Quaternion value) {
     localRotation_ = value;
     Invalidate();
 }
-void Transform::localScale(Vector3 value) {
-    if (value == localScale_) return;
+void Transform::ChangeLocalScale(Vector3 value) {
     localScale_ = value;
     Invalidate();
 }
@@ -73,15 +68,19 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
     return worldInverse_;
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::WorldPosition() const { return localToWorldMatrix().GetPosition(); }
 
 void Transform::position(Vector3 value) {
+    if (!parent_) {
+        localPosition(value);
+        return;
+    }
     // Compared in world space: the round trip through the parent's inverse is not exact.
-    if (value == position()) return;
-    localPosition(parent_ ? parent_->InverseTransformPoint(value) : value);
+    if (value == WorldPosition()) return;
+    localPosition(parent_->InverseTransformPoint(value));
 }
 
-Quaternion Transform::rotation() const {
+Quaternion Transform::WorldRotation() const {
     if (rotationDirty_) {
         worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
         rotationDirty_ = false;
@@ -90,8 +89,12 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::rotation(Quaternion value) {
-    if (value == rotation()) return;
-    localRotation(parent_ ? parent_->rotation().Inverse() * value : value);
+    if (!parent_) {
+        localRotation(value);
+        return;
+    }
+    if (value == WorldRotation()) return;
+    localRotation(parent_->rotation().Inverse() * value);
 }
 
 Vector3 Transform::lossyScale() const {

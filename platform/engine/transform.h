@@ -17,19 +17,29 @@ public:
     Transform(const Transform& other);
     ~Transform() override;
 
+    // Writing the value a transform already has changes nothing (views that sync every frame
+    // must not dirty their subtree, nor the frame's drawing): that check is inline, being the
+    // common case.
     Vector3 localPosition() const { return localPosition_; }
-    void localPosition(Vector3 value);
+    void localPosition(Vector3 value) {
+        if (!(value == localPosition_)) ChangeLocalPosition(value);
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void localRotation(Quaternion value);
+    void localRotation(Quaternion value) {
+        if (!(value == localRotation_)) ChangeLocalRotation(value);
+    }
     Vector3 localScale() const { return localScale_; }
-    void localScale(Vector3 value);
+    void localScale(Vector3 value) {
+        if (!(value == localScale_)) ChangeLocalScale(value);
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void localEulerAngles(Vector3 degrees) { localRotation(Quaternion::Euler(degrees)); }
 
-    /// World space.
-    Vector3 position() const;
+    /// World space. A transform without a parent is where its local values say: its world
+    /// matrix's place and its world turn are those values exactly.
+    Vector3 position() const { return parent_ ? WorldPosition() : localPosition_; }
     void position(Vector3 value);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return parent_ ? WorldRotation() : localRotation_; }
     void rotation(Quaternion value);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void eulerAngles(Vector3 degrees) { rotation(Quaternion::Euler(degrees)); }
@@ -89,6 +99,11 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    void ChangeLocalPosition(Vector3 value);
+    void ChangeLocalRotation(Quaternion value);
+    void ChangeLocalScale(Vector3 value);
+    Vector3 WorldPosition() const;
+    Quaternion WorldRotation() const;
     void Invalidate();
     void NotifyParentChanged();
     void NotifyChildrenChanged();

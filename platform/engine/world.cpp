@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 
@@ -342,26 +343,41 @@ void World::CompactBehaviours() {
 }
 
 void World::Place(std::size_t from) {
-    runnable_.resize(behaviours_.size());
-    for (std::size_t i = from; i < behaviours_.size(); ++i) {
+    const std::size_t count = behaviours_.size();
+    const std::size_t words = (count + 63) / 64;
+    for (auto& row : runnable_) {
+        row.resize(words, 0);
+        // A shorter list leaves no bits past its end.
+        if (count % 64) row.back() &= (std::uint64_t{1} << (count % 64)) - 1;
+    }
+    for (std::size_t i = from; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        runnable_[i] = 0;
+        FileRunnable(i, 0);
         if (!b) continue;
         b->place_ = static_cast<std::uint32_t>(i);
         SetRunnable(b);
     }
 }
 
+void World::FileRunnable(std::size_t place, std::uint8_t phases) {
+    const std::uint64_t bit = std::uint64_t{1} << (place % 64);
+    const std::size_t word = place / 64;
+    for (std::size_t k = 0; k < kPhaseRows; ++k) {
+        std::uint64_t& w = runnable_[k][word];
+        w = (phases >> k) & 1u ? (w | bit) : (w & ~bit);
+    }
+}
+
 void World::SetRunnable(const Behaviour* b) {
     const std::size_t i = b->place_;
-    if (i < behaviours_.size() && behaviours_[i] == b) runnable_[i] = b->started_ && b->live_ ? b->phases_ : 0;
+    if (i < behaviours_.size() && behaviours_[i] == b) FileRunnable(i, b->started_ && b->live_ ? b->phases_ : 0);
 }
 
 void World::Unlist(Behaviour* b) {
     const std::size_t i = b->place_;
     if (i >= behaviours_.size() || behaviours_[i] != b) return;  // not merged yet
     behaviours_[i] = nullptr;
-    runnable_[i] = 0;
+    FileRunnable(i, 0);
     behavioursDirty_ = true;
 }
 
@@ -369,24 +385,19 @@ template <class Fn>
 void World::ForEachPhase(std::uint8_t phase, Fn&& fn) {
     MergeAdded();
     // Behaviours added meanwhile wait for the next phase; one started or woken meanwhile runs
-    // when the walk reaches its place. Eight places are skipped at a time while none runs.
+    // when the walk reaches its place: the row's word is read again after every call.
+    const std::size_t row = phase == BehaviourTraits<Behaviour>::kFixed ? 0 : phase == BehaviourTraits<Behaviour>::kUpdate ? 1 : 2;
     const std::size_t count = behaviours_.size();
-    const std::uint64_t any = 0x0101010101010101ull * phase;
-    for (std::size_t i = 0; i < count && i < runnable_.size();) {
-        if (i + 8 <= runnable_.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, runnable_.data() + i, sizeof word);
-            if (!(word & any)) {
-                i += 8;
-                continue;
-            }
-        }
-        const std::size_t end = std::min(i + 8, count);
-        for (; i < end && i < runnable_.size(); ++i) {
-            if (!(runnable_[i] & phase)) continue;
+    for (std::size_t word = 0; word * 64 < count && word < runnable_[row].size(); ++word) {
+        std::uint64_t bits = runnable_[row][word];
+        while (bits) {
+            const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bits));
+            const std::size_t i = word * 64 + bit;
+            if (i >= count || i >= behaviours_.size()) return;
             Behaviour* b = behaviours_[i];
-            if (!b || !b->started_ || !b->live_) continue;
-            fn(b);
+            if (b && b->started_ && b->live_) fn(b);
+            if (word >= runnable_[row].size()) return;
+            bits = bit == 63 ? 0 : runnable_[row][word] & (~std::uint64_t{0} << (bit + 1));
         }
     }
 }
@@ -626,7 +637,7 @@ void World::Clear() {
     owned_.clear();
     order_.clear();
     behaviours_.clear();
-    runnable_.clear();
+    for (auto& row : runnable_) row.clear();
     added_.clear();
     startQueue_.clear();
     startRunning_.clear();

@@ -3,6 +3,7 @@
 // destructions, the routines and delayed calls, and the 2D colliders. The engine makes its
 // world current while it lives; without an engine a default world serves (tests of plain
 // objects).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,8 @@ private:
     void Place(std::size_t from);
     /// Files whether b runs its phases now (started and live).
     void SetRunnable(const Behaviour* b);
+    /// Files the phases the behaviour at `place` runs now in the phase rows.
+    void FileRunnable(std::size_t place, std::uint8_t phases);
     /// Strikes a destroyed behaviour from the list; its place stays empty until the next merge.
     void Unlist(Behaviour* b);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
@@ -148,9 +151,11 @@ private:
     std::vector<Behaviour*> startRunning_;
     bool behavioursDirty_ = false;
     bool orderChanged_ = false;
-    // Per place in behaviours_, the frame phases its behaviour runs now (none unless started and
-    // live): a frame walks these bytes, not the behaviours (most of them are idle tile parts).
-    std::vector<std::uint8_t> runnable_;
+    // Per phase (fixed, update, late), one bit per place in behaviours_, set while the place's
+    // behaviour runs that phase now (started and live): a frame walks the set bits, not the
+    // behaviours (most of them are idle tile parts, and most phases run few behaviours).
+    static constexpr std::size_t kPhaseRows = 3;
+    std::array<std::vector<std::uint64_t>, kPhaseRows> runnable_;
     std::uint64_t sequence_ = 0;
 
     std::vector<Pending> destroyQueue_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/base/log.h"
 
@@ -331,12 +332,42 @@ void Tweens::ReleaseLater(std::weak_ptr<Tween> tween) {
     if (!tween.expired()) Killed().push_back(std::move(tween));
 }
 
+namespace {
+
+// The copies the update passes step through, one per pass under way (a callback may update
+// again), kept with their room: a frame's pass allocates nothing.
+struct PassCopy {
+    static std::vector<std::unique_ptr<std::vector<TweenPtr>>>& Buffers() {
+        static std::vector<std::unique_ptr<std::vector<TweenPtr>>> buffers;
+        return buffers;
+    }
+    static std::size_t& Depth() {
+        static std::size_t depth = 0;
+        return depth;
+    }
+    std::vector<TweenPtr>* copy;
+    PassCopy() {
+        auto& buffers = Buffers();
+        if (buffers.size() <= Depth()) buffers.push_back(std::make_unique<std::vector<TweenPtr>>());
+        copy = buffers[Depth()++].get();
+        copy->assign(Active().begin(), Active().end());
+    }
+    PassCopy(const PassCopy&) = delete;
+    PassCopy& operator=(const PassCopy&) = delete;
+    ~PassCopy() {
+        copy->clear();
+        --Depth();
+    }
+};
+
+}  // namespace
+
 void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     ReleaseKilled();
-    // Copy so that tweens created or killed by callbacks don't disturb this pass.
-    std::vector<TweenPtr> snapshot = Active();
-    for (auto& t : snapshot)
-        if (t) t->Step(deltaTime * timeScale, unscaledDeltaTime);
+    // A copy, so that tweens created or killed by callbacks don't disturb this pass.
+    PassCopy pass;
+    for (std::size_t i = 0; i < pass.copy->size(); ++i)
+        if (const TweenPtr& t = (*pass.copy)[i]) t->Step(deltaTime * timeScale, unscaledDeltaTime);
     auto& active = Active();
     active.erase(std::remove_if(active.begin(), active.end(), [](const TweenPtr& t) { return !t || t->killed_; }),
                  active.end());

@@ -259,24 +259,42 @@ void SkeletonAnimation::Pose() {
             float det = m.a * m.d - m.b * m.c;
             float sy = sx > 0.f ? det / sx : std::sqrt(m.b * m.b + m.d * m.d);
             float angle = sx > 0.f ? std::atan2(m.c, m.a) * kRadToDeg : 0.f;
-            shape = {true, m.a, m.b, m.c, m.d, sx, sy, Quaternion::Euler(0.f, 0.f, angle)};
+            shape.known = true;
+            shape.a = m.a, shape.b = m.b, shape.c = m.c, shape.d = m.d;
+            shape.sx = sx, shape.sy = sy;
+            shape.rotation = Quaternion::Euler(0.f, 0.f, angle);
+            shape.placed = false;
         }
         Transform* t = go->transform();
-        t->localPosition({m.x * scale, m.y * scale, 0.f});
-        t->localRotation(shape.rotation);
-        t->localScale({shape.sx, shape.sy, 1.f});
-        if (SpriteRenderer* sr = i < renderers_.size() ? renderers_[i].get() : nullptr) {
-            unsigned rgba = i < skeleton_->slotColors.size() ? skeleton_->slotColors[i] : slotData[i].color;
-            sr->color(SlotColor(rgba));
-            sr->sortingOrder(sortingOrder + static_cast<int>(i));
-            sr->sortingLayerID(layer);
+        if (!shape.placed || !Same(shape.x, m.x) || !Same(shape.y, m.y) || !Same(shape.unit, scale) ||
+            shape.version != t->version()) {
+            t->localPosition({m.x * scale, m.y * scale, 0.f});
+            t->localRotation(shape.rotation);
+            t->localScale({shape.sx, shape.sy, 1.f});
+            shape.placed = true;
+            shape.x = m.x, shape.y = m.y, shape.unit = scale;
+            shape.version = t->version();
         }
+        SpriteRenderer* sr = i < renderers_.size() ? renderers_[i].get() : nullptr;
+        if (!sr) continue;
+        const unsigned rgba = i < skeleton_->slotColors.size() ? skeleton_->slotColors[i] : slotData[i].color;
+        const int order = sortingOrder + static_cast<int>(i);
+        if (shape.painted && shape.rgba == rgba && shape.order == order && shape.layer == layer && shape.renderer == sr)
+            continue;
+        sr->color(SlotColor(rgba));
+        sr->sortingOrder(order);
+        sr->sortingLayerID(layer);
+        shape.painted = true;
+        shape.rgba = rgba;
+        shape.order = order, shape.layer = layer;
+        shape.renderer = sr;
     }
 }
 
 void SkeletonAnimation::RemapReferences(const CloneMap& map) {
     for (auto& slot : slots_) map.Remap(slot);
     for (auto& sr : renderers_) map.Remap(sr);
+    for (auto& shape : slotShapes_) shape.placed = shape.painted = false;  // other objects now
 }
 
 }  // namespace qb::engine

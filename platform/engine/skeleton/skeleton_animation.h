@@ -16,6 +16,7 @@
 // "tile_frame"), else an emoji drawn through the EmojiAtlas; empty draws nothing.
 // Slot objects are children of this object named after their slots, sorted by slot order
 // (sortingOrder + slot index), placed at their bone's transform with the parent chain composed.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,16 @@ private:
         float a = 1.f, b = 0.f, c = 0.f, d = 1.f;
         float sx = 1.f, sy = 1.f;
         Quaternion rotation;
+        // What the slot's object was last placed from: a slot whose bone holds (an idle moves
+        // few bones) is not written again, unless its transform changed since. Its renderer's
+        // colour and order likewise, which hardly ever change.
+        bool placed = false;
+        float x = 0.f, y = 0.f, unit = 0.f;
+        std::uint64_t version = 0;
+        bool painted = false;
+        unsigned rgba = 0;
+        int order = 0, layer = 0;
+        const SpriteRenderer* renderer = nullptr;
     };
     std::vector<BoneTurn> boneTurns_;
     std::vector<SlotShape> slotShapes_;

@@ -301,6 +301,55 @@ TEST_F(LifeCycle, ChangesMadeDuringAPhaseCountWhereTheWalkHasNotYetBeen) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "8", "10"}));
 }
 
+TEST_F(LifeCycle, ChangesMadeDuringAPhaseCountWhereTheWalkHasNotYetBeenAcrossLongLists) {
+    // The walk reads the live behaviours in runs of 64 places: a change on either side of a
+    // run's edge, made from either side of it, shows this frame only ahead of the walk.
+    struct Hooked : Behaviour {
+        int id = 0;
+        std::function<void()> onUpdate;
+        void Update() override {
+            g_log.push_back(std::to_string(id));
+            if (onUpdate) onUpdate();
+        }
+    };
+    struct Case {
+        int hook, target;
+        bool enable;  // else disable
+    };
+    const Case cases[] = {
+        {62, 63, true}, {63, 64, true}, {64, 63, true}, {0, 127, true},  {127, 128, true}, {129, 2, true},
+        {62, 63, false}, {63, 64, false}, {64, 65, false}, {10, 128, false}, {128, 127, false}, {63, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Hooked*> h;
+        for (int i = 0; i < 130; ++i) {
+            h.push_back(GameObject::Create("o")->AddComponent<Hooked>());
+            h.back()->id = i;
+        }
+        fx.Step();  // all started
+        if (c.enable) h[static_cast<std::size_t>(c.target)]->enabled(false);
+        fx.Step();
+        Take();
+        Hooked* target = h[static_cast<std::size_t>(c.target)];
+        h[static_cast<std::size_t>(c.hook)]->onUpdate = [&] {
+            target->enabled(c.enable);
+            h[static_cast<std::size_t>(c.hook)]->onUpdate = nullptr;
+        };
+        fx.Step();
+        const std::vector<std::string> log = Take();
+        const bool ahead = c.target > c.hook;
+        // Enabled ahead: runs now; disabled ahead: skipped now; behind: as it was this frame.
+        const bool ranNow = c.enable ? ahead : !ahead;
+        EXPECT_EQ(Count(log, std::to_string(c.target)), ranNow ? 1 : 0) << c.hook << " -> " << c.target;
+        EXPECT_EQ(static_cast<int>(log.size()), 129 + (ranNow ? 1 : 0)) << c.hook << " -> " << c.target;
+        fx.Step();
+        EXPECT_EQ(Count(Take(), std::to_string(c.target)), c.enable ? 1 : 0) << c.hook << " -> " << c.target;
+        for (Hooked* b : h) Object::DestroyImmediate(b->gameObject());
+        fx.Step();
+        Take();
+    }
+}
+
 // Behaviours that override different frame phases, for the random rounds below.
 std::vector<std::pair<char, int>> g_phases;  // (phase, id)
 struct PhaseProbe : Behaviour {

@@ -154,6 +154,28 @@ TEST_F(TweenTest, TweensCreatedOrKilledInsideCallbacksAreSafe) {
     EXPECT_FALSE(other->IsActive());
 }
 
+TEST_F(TweenTest, AnUpdateFromInsideACallbackStepsTheOthersAndTheOuterPassGoesOn) {
+    // The pass run from the trigger's completion steps b and c by 1 s; the outer pass then
+    // goes on to them with its own 0.1 s.
+    float t = 0.f, b = 0.f, c = 0.f;
+    bool nested = false;
+    FloatTo(t, 1.f, 0.1f)->OnComplete([&] {
+        if (nested) return;
+        nested = true;
+        Tweens::Update(1.f, 1.f);
+    });
+    FloatTo(b, 10.f, 10.f)->SetEase(Ease::Linear);
+    FloatTo(c, 10.f, 10.f)->SetEase(Ease::Linear);
+    Tweens::Update(0.1f, 0.1f);
+    ASSERT_TRUE(nested);
+    EXPECT_NEAR(b, 1.1f, 1e-4f);
+    EXPECT_NEAR(c, 1.1f, 1e-4f);
+    EXPECT_EQ(Tweens::ActiveCount(), 2);
+    Tweens::Update(0.1f, 0.1f);
+    EXPECT_NEAR(b, 1.2f, 1e-4f);
+    EXPECT_NEAR(c, 1.2f, 1e-4f);
+}
+
 TEST_F(TweenTest, IndependentTweensIgnoreTheTimeScale) {
     float scaled = 0.f, independent = 0.f;
     FloatTo(scaled, 1.f, 1.f)->SetEase(Ease::Linear);

@@ -193,6 +193,13 @@ TEST_F(SkeletonAnimationTest, EachFramesPoseEqualsAFreshPoseOfTheSameBones) {
         {"lift", [&] { sa->state().SetAnimation(0, "lift", true); }, 20},
         {"wave mixed in", [&] { sa->state().SetAnimation(0, "wave", true)->mixDuration = 0.2f; }, 20},
         {"units", [&] { sa->scale = 0.02f; }, 5},
+        {"order", [&] { sa->sortingOrder = 7; }, 3},
+        // The root's slot rests under "wave": a write from outside must not outlast a frame.
+        {"slot moved from outside", [&] {
+             sa->state().SetAnimation(0, "wave", true);
+             sa->FindSlotObject("empty")->transform()->localPosition({9.f, 9.f, 9.f});
+             sa->FindSlotObject("empty")->transform()->localScale({3.f, 3.f, 1.f});
+         }, 3},
         {"other skeleton", [&] { sa->skeletonData(flag); sa->state().SetAnimation(0, "flap", true); }, 40},
         {"first skeleton again", [&] { sa->skeletonData(arm); sa->state().SetAnimation(0, "wave", true); }, 20},
         {"frozen", [&] { sa->freeze = true; }, 3},
@@ -206,6 +213,7 @@ TEST_F(SkeletonAnimationTest, EachFramesPoseEqualsAFreshPoseOfTheSameBones) {
             auto* fresh = GameObject::Create("fresh")->AddComponent<SkeletonAnimation>();
             fresh->skeletonData(sa->skeletonData());
             fresh->scale = sa->scale;
+            fresh->sortingOrder = sa->sortingOrder;
             fresh->freeze = true;
             fresh->skeleton().bones = sa->skeleton().bones;
             fresh->LateUpdate();
@@ -217,6 +225,10 @@ TEST_F(SkeletonAnimationTest, EachFramesPoseEqualsAFreshPoseOfTheSameBones) {
                 EXPECT_EQ(got->localPosition(), want->localPosition()) << slot.name;
                 EXPECT_EQ(got->localRotation(), want->localRotation()) << slot.name;
                 EXPECT_EQ(got->localScale(), want->localScale()) << slot.name;
+                auto* gotSr = got->gameObject()->GetComponent<SpriteRenderer>();
+                auto* wantSr = want->gameObject()->GetComponent<SpriteRenderer>();
+                EXPECT_EQ(gotSr->sortingOrder(), wantSr->sortingOrder()) << slot.name;
+                EXPECT_EQ(gotSr->color(), wantSr->color()) << slot.name;
             }
             Object::DestroyImmediate(fresh->gameObject());
         }
