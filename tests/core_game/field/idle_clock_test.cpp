@@ -9,22 +9,11 @@
 
 #include "board/framework/feature_queries.h"
 #include "platform/tween/tween.h"
+#include "tests/core_game/field/pose_diff.h"
 #include "tests/core_game/play_support.h"
 
 namespace qb::testing {
 namespace {
-
-std::string PoseDiff(const TilePose& a, const TilePose& b) {
-    if (!(a.position == b.position)) return "position";
-    if (!(a.scale == b.scale)) return "scale";
-    if (a.rotation != b.rotation || a.flip != b.flip) return "turn";
-    if (a.grey != b.grey) return "shade";
-    if (a.picOffsetY != b.picOffsetY || a.picScaleX != b.picScaleX || a.picScaleY != b.picScaleY ||
-        a.picRotation != b.picRotation)
-        return "picture";
-    if (a.visible != b.visible) return "visibility";
-    return "";
-}
 
 struct AmbientGuard {
     ~AmbientGuard() { tween::Tweens::AmbientResting(false); }

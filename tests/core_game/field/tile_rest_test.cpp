@@ -11,6 +11,7 @@
 
 #include "core_game/field/tile.h"
 #include "platform/tween/tween.h"
+#include "tests/core_game/field/pose_diff.h"
 
 namespace qb::testing {
 namespace {
@@ -145,18 +146,6 @@ struct Board {
         }
     }
 };
-
-std::string PoseDiff(const TilePose& a, const TilePose& b) {
-    if (!(a.position == b.position)) return "position";
-    if (!(a.scale == b.scale)) return "scale";
-    if (a.rotation != b.rotation || a.flip != b.flip) return "turn";
-    if (a.grey != b.grey) return "shade";
-    if (a.picOffsetY != b.picOffsetY || a.picScaleX != b.picScaleX || a.picScaleY != b.picScaleY ||
-        a.picRotation != b.picRotation)
-        return "picture";
-    if (a.visible != b.visible) return "visibility";
-    return "";
-}
 
 TEST_F(TileRestTest, TheIdleShortPathStepsAsTheFullCheck) {
     constexpr int kTiles = 4;
