@@ -98,25 +98,28 @@ int TileViewChanged(Synced& last, const TilePose& pose, Vec3 world, float fieldS
     return changed;
 }
 
-/// A view's place (world), turn and size: as position, localRotation and localScale set one
-/// by one. A parentless view's world place is its local one (no world matrix to work out), and
-/// its place and turn are rewritten together when both changed.
-void PlaceView(engine::Transform* t, Vector3 place, const engine::Quaternion& turn, Vector3 size) {
-    if (t->parent()) {
-        t->position(place);
-        t->localRotation(turn);
-    } else if (!(place == t->localPosition()) && !(turn == t->localRotation())) {
+/// A local place and turn, rewritten together (one change of the subtree) when both changed;
+/// a part that stays keeps its stored value.
+void SetLocalPlaceAndTurn(engine::Transform* t, Vector3 place, const engine::Quaternion& turn) {
+    if (!(place == t->localPosition()) && !(turn == t->localRotation())) {
         t->SetLocalPositionAndRotation(place, turn);
     } else {
         t->localPosition(place);
         t->localRotation(turn);
     }
-    t->localScale(size);
 }
 
-/// Where a view is in the world. A parentless one's world place is its local one: no world
-/// matrix is worked out for a view that is about to move again anyway.
-Vector3 WorldPlace(const engine::Transform* t) { return t->parent() ? t->position() : t->localPosition(); }
+/// A view's place (world), turn and size: as position, localRotation and localScale set one
+/// by one. A parentless view's world place is its local one.
+void PlaceView(engine::Transform* t, Vector3 place, const engine::Quaternion& turn, Vector3 size) {
+    if (t->parent()) {
+        t->position(place);
+        t->localRotation(turn);
+    } else {
+        SetLocalPlaceAndTurn(t, place, turn);
+    }
+    t->localScale(size);
+}
 
 constexpr float kTrayY = -3.45f;  // room below for the power-up buttons and their badges
 constexpr float kPanelY = 3.6f;
@@ -819,14 +822,7 @@ void DevoVarizBehaviour::SyncTile(int i, bool fieldHeld, float fieldScale) {
     engine::Transform* pic = v.pic->transform();
     pic->localScale({picScale * pose.picScaleX, picScale * pose.picScaleY, 1.f});
     const Vector3 picPlace{0.f, 0.04f + pose.picOffsetY * SpriteWidth(v.back->sprite()) / kTileArt, -0.001f};
-    const engine::Quaternion& picTurn = picTurn_.Get(pose.picRotation);
-    // One rewrite of the face's subtree when both changed.
-    if (!(picPlace == pic->localPosition()) && !(picTurn == pic->localRotation())) {
-        pic->SetLocalPositionAndRotation(picPlace, picTurn);
-    } else {
-        pic->localPosition(picPlace);
-        pic->localRotation(picTurn);
-    }
+    SetLocalPlaceAndTurn(pic, picPlace, picTurn_.Get(pose.picRotation));
 }
 
 void DevoVarizBehaviour::ResyncHud() {
@@ -1315,13 +1311,13 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
         const float dx = world.x - c.x, dy = world.y - c.y;
         return dx * dx + dy * dy <= r * r;
     };
-    if (settingsButton_ && near(WorldPlace(settingsButton_->transform()), 0.4f)) {
+    if (settingsButton_ && near(settingsButton_->transform()->position(), 0.4f)) {
         PressSettingsButton();
         return true;
     }
     if (PowerUpsShown())
         for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
-            if (near(WorldPlace(buttons_[static_cast<std::size_t>(type)].root->transform()), kButtonRadius * panel_.scale)) {
+            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius * panel_.scale)) {
                 panel_.button(type).Tap();
                 return true;
             }
@@ -1339,7 +1335,7 @@ bool DevoVarizBehaviour::TapTray(Vector3 world) {
     if (!field_->IsActive()) return false;
     const float half = 0.5f * field_->Tray().GetDropTileWidth() * field_->Tray().BodyScale();
     for (auto& [view, v] : drops_) {
-        const Vector3 c = WorldPlace(v.root->transform());
+        const Vector3 c = v.root->transform()->position();
         if (std::fabs(world.x - c.x) <= half && std::fabs(world.y - c.y) <= half * 1.2f)
             return OfferUndo(const_cast<DropTile*>(view));
     }
