@@ -15,7 +15,7 @@
 namespace qb {
 namespace {
 
-void AddSlot(Feature& feature, SystemSlot slot, Contexts& contexts, const Services& services) {
+void AddSlot(ecs::Systems& feature, SystemSlot slot, Contexts& contexts, const Services& services) {
     feature.Add(SystemSlots::Make(slot, contexts, services));
 }
 
@@ -101,7 +101,7 @@ LiveopsFeature::LiveopsFeature(Contexts& c, const Services& s) : _contexts(&c) {
 
 void LiveopsFeature::Initialize() {
     _contexts->liveops().isAnalytics(true);
-    Feature::Initialize();
+    SystemGroup::Initialize();
 }
 
 ManageFeature::ManageFeature(Contexts& c, const Services& s) {

@@ -1,6 +1,7 @@
 #pragma once
 // Profile start-up (first start, defaults, settings), the profile and liveops features and the
 // manage feature of the resident group. Systems of other libraries stand in their slots.
+#include "app/systems/system_boundary.h"
 #include "core/systems/feature.h"
 #include "platform/ecs/systems.h"
 
@@ -52,7 +53,7 @@ private:
 };
 
 /// The 29 profile systems in their order.
-class ProfileSystems : public Feature {
+class ProfileSystems : public SystemGroup {
 public:
     ProfileSystems(Contexts& contexts, const Services& services);
 };
@@ -60,7 +61,7 @@ public:
 class LiveopsFeatureInit : public Feature {};
 
 /// Sets the liveops `Analytics` flag, then initialises play time and the purchase metrics.
-class LiveopsFeature : public Feature {
+class LiveopsFeature : public SystemGroup {
 public:
     LiveopsFeature(Contexts& contexts, const Services& services);
     void Initialize() override;
@@ -69,7 +70,7 @@ private:
     Contexts* _contexts;
 };
 
-class ManageFeature : public Feature {
+class ManageFeature : public SystemGroup {
 public:
     ManageFeature(Contexts& contexts, const Services& services);
 };

@@ -67,6 +67,7 @@ bool SystemAggregator::Remove(const ecs::ISystem* system) {
     }
     removed |= Erase(_cleanup, system);
     removed |= Erase(_tearDown, system);
+    _boundary.Forget(system);
     // The caller keeps its own reference; the member's lifetime is no longer tied to this list.
     auto it = std::find_if(_members.begin(), _members.end(), [system](const auto& m) { return m.get() == system; });
     if (it != _members.end()) _members.erase(it);
@@ -102,15 +103,15 @@ void SystemAggregator::Initialize() {
 }
 void SystemAggregator::Execute() {
     auto list = _execute;
-    for (auto* s : list) s->Execute();
+    for (auto* s : list) _boundary.Run(s, SystemBoundary::Phase::Execute, [s] { s->Execute(); });
 }
 void SystemAggregator::Cleanup() {
     auto list = _cleanup;
-    for (auto* s : list) s->Cleanup();
+    for (auto* s : list) _boundary.Run(s, SystemBoundary::Phase::Cleanup, [s] { s->Cleanup(); });
 }
 void SystemAggregator::TearDown() {
     auto list = _tearDown;
-    for (auto* s : list) s->TearDown();
+    for (auto* s : list) _boundary.Run(s, SystemBoundary::Phase::TearDown, [s] { s->TearDown(); });
 }
 
 // ---- option binding and views ----
@@ -178,16 +179,16 @@ GameSystems::GameSystems(Contexts& contexts, const Services& services) {
     Emplace<BindOptionsSystem>(contexts);
     auto aggregator = std::make_unique<SystemAggregator>("Scene systems");
     _sceneSystems = aggregator.get();
-    Feature::Add(std::move(aggregator));
+    SystemGroup::Add(std::move(aggregator));
     Emplace<ViewSystems>(contexts);
-    Feature::Add(SystemSlots::Make(SystemSlot::BattlePassStateControlSystem, contexts, services));
+    SystemGroup::Add(SystemSlots::Make(SystemSlot::BattlePassStateControlSystem, contexts, services));
     Emplace<GameEventSystems>(contexts);
 }
 
 void GameSystems::Initialize() {
     if (_wasInitialized) return;
     _wasInitialized = true;
-    Feature::Initialize();
+    SystemGroup::Initialize();
 }
 
 void GameSystems::Add(std::shared_ptr<ecs::ISystem> system) {
@@ -215,17 +216,17 @@ bool ResidentSystems::AutosaveDisabled() {
 ResidentSystems::ResidentSystems(Contexts& c, const Services& s) {
     Emplace<ServicesFeature>(c, s);
     Emplace<ManageFeature>(c, s);
-    Feature::Add(SystemSlots::Make(SystemSlot::ProfileSystemsLoad, c, s));
-    Feature::Add(SystemSlots::Make(SystemSlot::LiveopsFeatureLoad, c, s));
-    Feature::Add(SystemSlots::Make(SystemSlot::MigrationSystem, c, s));
+    SystemGroup::Add(SystemSlots::Make(SystemSlot::ProfileSystemsLoad, c, s));
+    SystemGroup::Add(SystemSlots::Make(SystemSlot::LiveopsFeatureLoad, c, s));
+    SystemGroup::Add(SystemSlots::Make(SystemSlot::MigrationSystem, c, s));
     Emplace<ProfileSystemsInit>(c);
     Emplace<LiveopsFeatureInit>();
     Emplace<ProfileSystems>(c, s);
     Emplace<LiveopsFeature>(c, s);
-    Feature::Add(SystemSlots::Make(SystemSlot::InputSystems, c, s));
+    SystemGroup::Add(SystemSlots::Make(SystemSlot::InputSystems, c, s));
     if (!AutosaveDisabled()) {
-        Feature::Add(SystemSlots::Make(SystemSlot::ProfileSystemsSave, c, s));
-        Feature::Add(SystemSlots::Make(SystemSlot::LiveopsFeatureSave, c, s));
+        SystemGroup::Add(SystemSlots::Make(SystemSlot::ProfileSystemsSave, c, s));
+        SystemGroup::Add(SystemSlots::Make(SystemSlot::LiveopsFeatureSave, c, s));
     }
     Emplace<ManageEventSystems>(c);
     Emplace<ProfileEventSystems>(c);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/systems/system_boundary.h"
 #include "core/systems/feature.h"
 #include "model/game/GameEntity.h"
 #include "platform/ecs/reactive_system.h"
@@ -15,7 +16,8 @@ class Contexts;
 struct Services;
 class IViewService;
 
-/// A group whose members can be taken out again; it keeps its own four phase lists.
+/// A group whose members can be taken out again; it keeps its own four phase lists. Each
+/// member's frame phases run inside the boundary, as in the other groups.
 class SystemAggregator : public ecs::IInitializeSystem,
                          public ecs::IExecuteSystem,
                          public ecs::ICleanupSystem,
@@ -45,6 +47,7 @@ private:
     std::vector<ecs::IExecuteSystem*> _execute;
     std::vector<ecs::ICleanupSystem*> _cleanup;
     std::vector<ecs::ITearDownSystem*> _tearDown;
+    SystemBoundary _boundary;
 };
 
 /// Copies the component fields of an entity's view object onto the entity once.
@@ -82,7 +85,7 @@ public:
 };
 
 /// "Game Systems": option binding, "Scene systems", views, battle-pass state, game events.
-class GameSystems : public Feature {
+class GameSystems : public SystemGroup {
 public:
     GameSystems(Contexts& contexts, const Services& services);
 
@@ -98,7 +101,7 @@ public:
     SystemAggregator& sceneSystems() { return *_sceneSystems; }
 
 private:
-    using Feature::Add;
+    using SystemGroup::Add;
     SystemAggregator* _sceneSystems = nullptr;
     bool _wasInitialized = false;
 };
@@ -106,7 +109,7 @@ private:
 /// "Resident Systems": services, manage feature, stores, migrations, profile start-up, profile
 /// and liveops systems, input, saves (unless "--autosave_disable" or "--levelindex"), then the
 /// event systems and the cleanup systems.
-class ResidentSystems : public Feature {
+class ResidentSystems : public SystemGroup {
 public:
     ResidentSystems(Contexts& contexts, const Services& services);
     /// Whether the launch arguments leave the saves out.

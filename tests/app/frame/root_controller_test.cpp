@@ -190,6 +190,61 @@ TEST_F(RootControllerTest, FailedResidentInitialisationIsLoggedAndRetriedAtTheNe
     EXPECT_EQ(attempts, 2);
 }
 
+/// Throws from its execute while `failing` holds, with the message it is given.
+class Faulty : public ecs::IExecuteSystem {
+public:
+    bool failing = true;
+    std::string message = "group of two";
+    void Execute() override {
+        if (failing) throw InvalidOperationException(message);
+    }
+};
+
+TEST_F(RootControllerTest, AThrowingSystemIsNamedInTheLogRarelyWhileItRepeatsAndTheRestOfTheFrameRuns) {
+    InstallSpy(SystemSlot::InputSystems);
+    Faulty* resident = nullptr;
+    SystemSlots::Install(SystemSlot::MigrationSystem, [&resident](Contexts&, const Services&) {
+        auto f = std::make_unique<Faulty>();
+        resident = f.get();
+        return f;
+    });
+    Boot();
+    ASSERT_NE(resident, nullptr);
+    auto scene = std::make_shared<Faulty>();
+    root().AddGameSystem(scene);
+    auto after = std::make_shared<Spy>("after");
+    root().AddGameSystem(after);
+    auto lines = [](const LogCapture& log, const std::string& text) {
+        int n = 0;
+        for (const auto& l : log.lines()) n += l.level == LogLevel::Error && l.message.find(text) != std::string::npos;
+        return n;
+    };
+
+    LogCapture log;
+    Trace().clear();
+    Frames(1);
+    // Both faults are caught at their own member: every later system and both cleanups ran.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"InputSystems:execute", "after:execute", "after:cleanup", "InputSystems:cleanup"}));
+    EXPECT_EQ(lines(log, "qb::(anonymous namespace)::Faulty.Execute failed: group of two"), 2) << "named, with the message";
+
+    // The same fault every frame: logged again at 2, 4, 8, ... failures, not every frame.
+    Frames(299);
+    EXPECT_EQ(Only("cleanup").size(), 600u);
+    EXPECT_EQ(lines(log, "Faulty.Execute failed"), 2 * 9) << "1, 2, 4, ... 256 of 300";
+    EXPECT_TRUE(log.Contains("(256 times in a row)"));
+
+    // Another message is news at once; a clean run after failures is told once.
+    scene->message = "something else";
+    resident->failing = false;
+    Frames(2);
+    EXPECT_EQ(lines(log, "failed: something else"), 1);
+    EXPECT_TRUE(log.Contains("Faulty.Execute runs again after 300 failures"));
+    scene->failing = false;
+    Frames(3);
+    EXPECT_TRUE(log.Contains("Faulty.Execute runs again after 2 failures"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2 * 9 + 2) << "something else: its first and its second failure";
+}
+
 TEST_F(RootControllerTest, GameGroupInitialisesOnceAndLaterSetsWhenAdded) {
     Boot();
     auto early = std::make_shared<Spy>("early");
