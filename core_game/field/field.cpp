@@ -638,9 +638,10 @@ void Field::Update(float dt) {
         if (collector_->IsStaticAll()) State(FieldState::Active);
     } else if (_state == FieldState::WaitForFail) {
         if (collector_->IsStaticAll()) {
-            hooks_->Manage("LevelFailedMenu");
-            hooks_->PlaySound("level_failed");
+            // Failed first: the menu is asked for once, even when it cannot be shown.
             State(FieldState::Failed);
+            hooks_->PlaySound("level_failed");
+            hooks_->Manage("LevelFailedMenu");
         }
     }
 

@@ -5,6 +5,9 @@
 #include "core_game/popups/core_popups.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "model/liveops/level_stats.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -18,6 +21,13 @@ constexpr const char* kLevelLostReason = "Запущена последоват�
 
 /// Holds the flow's routines; destroying it cancels what still waits.
 class CoreFlowRoutines final : public engine::Behaviour {};
+
+ProfileEntity* ShortCompetition(ProfileContext& profile) {
+    for (ProfileEntity* e :
+         profile.GetGroup(ProfileMatcher::AllOf({ProfileMatcher::Competition(), ProfileMatcher::CompetitionType()})).GetEntities())
+        if (e->competitionType().value == eCompetitionType::Short) return e;
+    return nullptr;
+}
 
 engine::Routine AfterFixedSteps(int steps, std::function<void()> then) {
     for (int i = 0; i < steps; ++i) co_await engine::WaitForFixedUpdate();
@@ -48,9 +58,10 @@ LevelFailedFacts CoreScreenFlow::FailedFacts() const {
     f.firstMoveDone = field_ && field_->IsFirstMoveDone();
     f.winStreak = contexts_ ? ManageContextExtension::CurrentWinStreak(*contexts_) : 0;
     f.winStreakForGift = settings_ ? settings_->winStreakForGift() : 3;
-    if (contexts_ && contexts_->profile().hasCompetitionCollectedOnLevel()) {
+    // The long and the short competition each carry their own count: the warning is the race's.
+    if (ProfileEntity* race = contexts_ ? ShortCompetition(contexts_->profile()) : nullptr) {
         f.hasShortCompetition = true;
-        f.competitionCollectedOnLevel = contexts_->profile().competitionCollectedOnLevel().value;
+        if (race->hasCompetitionCollectedOnLevel()) f.competitionCollectedOnLevel = race->competitionCollectedOnLevel().value;
     }
     return f;
 }
@@ -132,6 +143,8 @@ void CoreScreenFlow::ShowNextFailed() {
         if (manage) manage("ContinueGameAfterFailed");
         else if (field_) field_->ContinueGameAfterFailed();
     };
+    // Shown after the level has gone (the scene ended first), it must not charge.
+    props->Payable = [alive] { return !alive.expired(); };
     UseSpendActionProtocol(contexts_ ? &contexts_->profile() : nullptr, *props);
     openWindow(id, props);
 }
@@ -190,6 +203,8 @@ void CoreScreenFlow::OpenAddSlotOffer(std::function<void(bool result)> answer) {
     if (!openWindow) return;
     auto props = std::make_shared<UILevelAddSlotPopupProperties>();
     props->OnSpendAction = std::move(answer);
+    std::weak_ptr<int> alive = alive_;
+    props->Payable = [alive] { return !alive.expired(); };
     UseSpendActionProtocol(contexts_ ? &contexts_->profile() : nullptr, *props);
     openWindow("LevelAddSlotPopup", props);
 }

@@ -2,15 +2,22 @@
 // won level moves the player up the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/short_competition_screens.h"
+#include "core_game/popups/core_popups.h"
+#include "core_game/popups/level_popups.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/graphic.h"
 #include "tests/game/game_run.h"
+#include "tests/game/scripted_player.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
 
@@ -124,6 +131,72 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Place").rfind("#", 0), 0u);
     ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Weekly/Body"));
     EXPECT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionBoard"; }, 300)) << run.Window();
+}
+
+template <class C>
+C* Up() {
+    C* c = engine::GameObject::FindObjectOfType<C>();
+    return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
+}
+
+// Both contests count on the level being played, each on its own entity: the loss offers the
+// race's warning among the revive offers, then the lost popup, and home goes back to the map.
+TEST_F(CompetitionGameTest, ALevelLostWhileBothContestsCollectShowsTheLostPopupAndGoesHome) {
+    ManualClock wall;
+    wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: both run
+    ScopedClock useWall(wall);
+    GameRun run(dataDir);
+    // The tutorial levels by the scripted player: from level 12 on no tutor holds the taps.
+    constexpr int kLevel = 12;
+    int gifts = 0;
+    for (int level = 1; level < kLevel; ++level) {
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts)) << "level " << level;
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Level() == level + 1; }, 900)) << "after level " << level;
+        if (run.Hearts() < 2) run.Current()->ReplaceHearts(5);
+    }
+    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(kLevel, gifts, 2000)) << "window '" << run.Window() << "'";
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* weekly = Competition::LongCompetitionEntity(profile);
+    ProfileEntity* race = Competition::ShortCompetitionEntity(profile);
+    ASSERT_NE(weekly, nullptr);
+    ASSERT_NE(race, nullptr);
+    race->ReplaceCompetitionState(CompetitionStateComponent::eState::Activate);  // as its start button does
+    run.engine.Step(2);
+    ASSERT_EQ(race->competitionState().value, CompetitionStateComponent::eState::Active);
+    for (ProfileEntity* c : {weekly, race}) {
+        if (c->hasCompetitionCollectedOnLevel()) c->ReplaceCompetitionCollectedOnLevel(2);
+        else c->AddCompetitionCollectedOnLevel(2);
+    }
+
+    // Tiles of new colours until the tray is full; every offer to keep playing refused by its ✕.
+    std::vector<std::string> offers;
+    int tapAt = 0;
+    ASSERT_TRUE(run.StepUntil([&] {
+        if (Up<UILevelCleanupPopupController>()) return true;
+        float x = 0.f, y = 0.f;
+        const int tile = run.steps >= tapAt ? TileMakingNoTriple() : -1;
+        if (tile >= 0 && TilePoint(tile, x, y)) {
+            run.engine.Click(x, y);
+            tapAt = run.steps + 4;  // the press and the release land first
+        }
+        return false;
+    }, 6000)) << "the full tray asks to keep playing (window '" << run.Window() << "')";
+    UILevelLostPopupController* lost = nullptr;
+    for (int guard = 0; guard < 8 && !(lost = Up<UILevelLostPopupController>()); ++guard) {
+        auto* offer = Up<UILevelCleanupPopupController>();
+        ASSERT_NE(offer, nullptr) << "an offer or the lost popup within a second (window '" << run.Window() << "')";
+        offers.push_back(run.Window());
+        ASSERT_TRUE(run.ClickUI(offer, "Frame/CloseButton"));
+        run.StepUntil([] { return Up<UILevelCleanupPopupController>() == nullptr; }, 120);
+        run.StepUntil([] { return Up<UILevelCleanupPopupController>() || Up<UILevelLostPopupController>(); }, 60);
+    }
+    ASSERT_NE(lost, nullptr) << "window '" << run.Window() << "'";
+    EXPECT_NE(std::find(offers.begin(), offers.end(), "LevelCleanupLoseCompetitionProgress"), offers.end())
+        << "the race's progress is among what the loss costs";
+    ASSERT_TRUE(run.ClickUI(lost, "Frame/HomeButton"));
+    EXPECT_TRUE(run.StepUntil([&] { return run.Scene().rfind("Builder", 0) == 0; }, 60))
+        << "home within a second (scene '" << run.Scene() << "', window '" << run.Window() << "')";
 }
 
 }  // namespace
