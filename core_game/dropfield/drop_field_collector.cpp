@@ -9,6 +9,7 @@
 #include "core_game/features/drop_tile_dresser.h"
 #include "core_game/field/core_game_hooks.h"
 #include "core_game/field/field.h"
+#include "features/pickax/pickax_algorithm.h"
 
 namespace qb {
 namespace {
@@ -240,7 +241,10 @@ bool DropFieldCollector::GetDropTileForUndo(qb::DropTile*& droptile) const {
 }
 
 void DropFieldCollector::OnDropTileRemoved(qb::DropTile* dropTile) {
-    if (Tile* t = dropTile->RealTile()) CallDropped(t);
+    Tile* t = dropTile->RealTile();
+    if (!t) return;
+    SendRemovedFromDropTile(*t, *dropTile);
+    CallDropped(t);
 }
 
 void DropFieldCollector::RemoveDropTile(qb::DropTile* dt) {
@@ -401,9 +405,33 @@ void DropFieldCollector::DestroyShelfBoxes(int count) {
 }
 
 void DropFieldCollector::DestroyRocks(int count) {
-    // Rocks leave only under a pickaxe of the field, which the special tiles provide.
-    if (count > 0 && !ModelTilesWith(kRockTag).empty())
-        Log::Warning("DropFieldCollector", "no pickaxe can reach the rocks in the tray");
+    if (count <= 0) return;
+    std::vector<ITileModel*> rocks = ModelTilesWith(kRockTag);
+    if (static_cast<int>(rocks.size()) > count) rocks.resize(static_cast<std::size_t>(count));
+    // The field's pickaxes, lowest layer first, each sent at one rock.
+    std::vector<ITile*> pickaxes;
+    if (_field)
+        for (ITile* t : _field->Tiles())
+            if (t->activeSelf() && HasPickax(*t->Model())) pickaxes.push_back(t);
+    std::stable_sort(pickaxes.begin(), pickaxes.end(),
+                     [this](ITile* a, ITile* b) { return _field->GetLayer(a) < _field->GetLayer(b); });
+    std::size_t k = 0;
+    for (; k < rocks.size() && k < pickaxes.size(); ++k) {
+        ITile* pick = pickaxes[k];
+        ITile* rock = dynamic_cast<ITile*>(rocks[k]);
+        IPickaxFeature* feature = nullptr;
+        for (ITileFeature* f : pick->Model()->Features().AsEnumerable())
+            if ((feature = dynamic_cast<IPickaxFeature*>(f))) break;
+        if (!rock || !feature) break;
+        const ActivateReason why = ActivateReason::Algorithm<PickaxAlgorithm>();
+        _field->ActivateTile(pick, &why);
+        feature->ActivateWithCollector(nullptr, rock);
+    }
+    // The clean-up is paid for: rocks no pickaxe can reach go as shelf boxes do, one after another.
+    for (; k < rocks.size(); ++k) {
+        _timer += 0.1f;
+        DestroyTileWithDelay(_timer, rocks[k]);
+    }
 }
 
 void DropFieldCollector::ContinueGameAfterFailed() {

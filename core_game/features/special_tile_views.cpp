@@ -719,7 +719,10 @@ void FlipperFeature::SetToDropTile(DropTile& dropTile) {
     turn_ = turn;
 }
 
-void SendSetToDropTile(ITileModel& tile, DropTile& dropTile) {
+namespace {
+
+template <class Fn>
+void SendToDressers(ITileModel& tile, Fn&& send) {
     // Whether a feature dresses tray tiles is a matter of its class: the classes found not to
     // (the plain colour, on every take) are kept, which spares the failing cross-cast.
     thread_local std::vector<const std::type_info*> plain;
@@ -727,9 +730,19 @@ void SendSetToDropTile(ITileModel& tile, DropTile& dropTile) {
         if (!f) continue;
         const std::type_info* kind = &typeid(*f);
         if (std::find(plain.begin(), plain.end(), kind) != plain.end()) continue;
-        if (auto* dresser = dynamic_cast<IDropTileDresser*>(f)) dresser->SetToDropTile(dropTile);
+        if (auto* dresser = dynamic_cast<IDropTileDresser*>(f)) send(*dresser);
         else if (plain.size() < 16) plain.push_back(kind);
     }
+}
+
+}  // namespace
+
+void SendSetToDropTile(ITileModel& tile, DropTile& dropTile) {
+    SendToDressers(tile, [&dropTile](IDropTileDresser& d) { d.SetToDropTile(dropTile); });
+}
+
+void SendRemovedFromDropTile(ITileModel& tile, DropTile& dropTile) {
+    SendToDressers(tile, [&dropTile](IDropTileDresser& d) { d.RemovedFromDropTile(dropTile); });
 }
 
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName) {

@@ -225,6 +225,41 @@ TEST_F(SpecialTilesInTheScene, AFlyingStoneWaitsInTheTrayUntilThePickaxeBreaksIt
     EXPECT_EQ(f.State(), Field::FieldState::Complete);
 }
 
+// A paid clean-up of a tray of three stones clears all three: the field's pickaxes fly at the
+// first ones, and the stones no pickaxe reaches are broken in the tray one after another.
+class ContinuedLossWithStones : public SpecialTilesInTheScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContinuedLossWithStones, ClearsEveryStoneInTheTray) {
+    {
+        const int pickaxes = GetParam();
+        std::vector<std::vector<LevelFeature>> specials{One("RockFeature"), One("RockFeature"), One("RockFeature")};
+        for (int i = 0; i < pickaxes; ++i) specials.push_back(One("PickaxFeature"));
+        DevoVarizBehaviour* d = Build(SpecialLevel(specials));
+        Field& f = *d->field();
+        for (int taken = 0; taken < 3; ++taken) {
+            StepUntil([&] { return ReadyForATap(f); });
+            int stone = -1;
+            for (int i = 0; i < f.TileCount() && stone < 0; ++i)
+                if (f.GetTile(i)->activeSelf() && HasRock(*f.GetTile(i))) stone = i;
+            ASSERT_GE(stone, 0);
+            f.Tap(TapMove::OnTile(stone));
+            fx.Step();
+        }
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+        ASSERT_EQ(f.Tray().DropTilesCount(), 3);
+
+        f.ContinueGameAfterFailed();
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().DropTilesCount() == 0; }, 600);
+        EXPECT_EQ(f.Tray().DropTilesCount(), 0) << "every stone is gone";
+        EXPECT_TRUE(f.IsActive()) << "and play goes on";
+        int pickaxesLeft = 0;
+        for (int i = 0; i < f.TileCount(); ++i) pickaxesLeft += f.GetTile(i)->activeSelf() && HasPickax(*f.GetTile(i));
+        EXPECT_EQ(pickaxesLeft, 0) << "each pickaxe flew at a stone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickaxes, ContinuedLossWithStones, ::testing::Values(0, 1, 2));
+
 TEST_F(SpecialTilesInTheScene, ANailedStoneRefusesTheTapAndThePickaxeBreaksIt) {
     DevoVarizBehaviour* d = Build(SpecialLevel({One("RockLockedFeature"), One("PickaxFeature")}));
     Field& f = *d->field();
