@@ -100,9 +100,14 @@ void UseSpendActionProtocol(ProfileContext* profile, UIPopupWithSpendActionPrope
     auto onSpend = std::make_shared<std::function<void(bool)>>(props.OnSpendAction);
     const WithGoodsItem price = props.Price;
     const std::string source = props.SpendSource;
-    props.OnChoose = [profile, onSpend, price, source](IUIWindowWithSpendAction* window,
-                                                       UIPopupWithSpendActionProperties::Result result) {
+    const std::function<bool()> payable = props.Payable;
+    props.OnChoose = [profile, onSpend, price, source, payable](IUIWindowWithSpendAction* window,
+                                                                UIPopupWithSpendActionProperties::Result result) {
         using R = UIPopupWithSpendActionProperties::Result;
+        if ((result == R::Purchase || result == R::Ads) && window && payable && !payable()) {
+            Log::Warning(kTag, "the offer's level has ended; nothing is charged");
+            return true;
+        }
         if (result == R::Purchase) {
             if (!window) return true;
             if (!profile) {

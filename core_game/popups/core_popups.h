@@ -43,6 +43,9 @@ public:
     /// Answers whether the window may close with this result; window is null for the call made
     /// once the closing has finished.
     std::function<bool(IUIWindowWithSpendAction* window, Result result)> OnChoose;
+    /// Whether what the offer pays for is still there (the level it would continue); null:
+    /// always. An offer that can no longer be paid for closes without charging or showing an ad.
+    std::function<bool()> Payable;
 };
 
 class UILevelAddSlotPopupProperties : public UIPopupWithSpendActionProperties {

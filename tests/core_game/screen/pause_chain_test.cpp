@@ -23,6 +23,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/flow/flow_fixture.h"
 #include "tests/ui/ui_test_bed.h"
@@ -194,6 +195,39 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"GiftSizeZeroWithoutAStreakLeavesStraight", false, false, 0, 0, "Frame/HomeButton", {}, false,
                   false}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+// The clean-up offer ("90") of a lost level: paid while its level is there; shown after the
+// core scene has gone (over the map), its price charges nothing.
+TEST_F(PauseChainTest, TheCleanupOfferChargesOnlyWhileItsLevelIsThere) {
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
+    for (const bool sceneEnded : {false, true}) {
+        SCOPED_TRACE(sceneEnded ? "the scene ended" : "in the level");
+        flow = std::make_unique<CoreScreenFlow>(&level, contexts, &host, &settings);
+        flow->openWindow = [this](const std::string& id, std::shared_ptr<IWindowProperties> p) {
+            ASSERT_NE(ui->OpenWindow(id, std::move(p)), nullptr) << id;
+        };
+        flow->LevelFailedMenu();
+        bed.Run(0.6f);
+        ASSERT_EQ(ui->CurrentWindow(), std::optional<std::string>("LevelCleanupPopup"));
+        if (sceneEnded) flow.reset();
+        ClickOn(bed, Current(), "Frame/AcceptButton");
+        bed.Run(0.6f);
+        int charges = 0;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            if (e->hasSpendIntent()) {
+                ++charges;
+                e->Destroy();
+            }
+        EXPECT_EQ(charges, sceneEnded ? 0 : 1);
+        if (sceneEnded) {
+            EXPECT_FALSE(ui->CurrentWindow()) << "the offer closes";
+        }
+        ui->CloseAllWindows(false);
+        bed.Run(0.6f);
+    }
+}
 
 TEST_F(PauseChainTest, ClosingAWarningOtherThanByItsExitButtonStaysInTheLevel) {
     level.firstMove = true;
