@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
+#include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/reward_goods_caption.h"
@@ -110,10 +111,23 @@ void UIDailyBonusController::OnPropertiesSet() {
     for (int i = 0; i < 3; ++i) SetActive(gameObject(), "Frame/Chests/Chest" + std::to_string(i), true);
 }
 
+bool UIDailyBonusController::OpenAllOffered() {
+    const CoreRewardedAdState ad = CoreRewardedAdStateOf(kAdsPlacement);
+    return HasCoreRewardedAds() && ad.offered && ad.ready && ad.pausedUntil <= DateTime::Now();
+}
+
 void UIDailyBonusController::SetButtonsEnabled(bool enabled) {
     _buttonsEnabled = enabled;
-    for (const char* path : {"Frame/OpenOneButton", "Frame/OpenAllButton"})
-        if (Button* b = FindButton(gameObject(), path)) b->interactable(enabled);
+    if (Button* b = FindButton(gameObject(), "Frame/OpenOneButton")) b->interactable(enabled);
+    RefreshOpenAll();
+}
+
+void UIDailyBonusController::RefreshOpenAll() {
+    // Pressable only with an ad to show; it wakes when one loads.
+    if (Button* b = FindButton(gameObject(), "Frame/OpenAllButton")) {
+        const bool on = _buttonsEnabled && OpenAllOffered();
+        if (b->interactable() != on) b->interactable(on);
+    }
 }
 
 void UIDailyBonusController::UI_OpenOne() {
@@ -123,20 +137,23 @@ void UIDailyBonusController::UI_OpenOne() {
 }
 
 void UIDailyBonusController::UI_OpenAll() {
-    if (!_buttonsEnabled) return;
+    if (!_buttonsEnabled || !OpenAllOffered()) return;
     SetButtonsEnabled(false);
     Handle<UIDailyBonusController> self(this);
     const bool asked = ShowCoreRewardedAd(kAdsPlacement, [self](bool completed) {
         UIDailyBonusController* c = self.get();
-        if (!c || !c->IsVisible()) return;
         if (completed) {
             Log::Info(kTag, "Просмотр рекламы успешный, открыть все сундуки");
-            c->GiveRewards(DailyBonusSettings().GetAllChestsRandomReward(), true);
-        } else {
-            // Not shown: the player may still take the free chest.
-            Log::Error(kTag, "Ошибка получения награды за просмотр рекламы");
-            c->SetButtonsEnabled(true);
+            // Watched is paid, whether the window still shows (the ad covered it) or has gone.
+            if (c) c->GiveRewards(DailyBonusSettings().GetAllChestsRandomReward(), true);
+            else
+                daily_bonus::GiveRewards(Contexts::sharedInstance().profile(), DailyBonusSettings().GetAllChestsRandomReward(),
+                                         true, DateTime::Now());
+            return;
         }
+        // Not shown: the player may still take the free chest.
+        Log::Error(kTag, "Ошибка получения награды за просмотр рекламы");
+        if (c) c->SetButtonsEnabled(true);
     });
     if (!asked) SetButtonsEnabled(true);
 }
@@ -167,6 +184,7 @@ void UIDailyBonusController::GiveRewards(const std::vector<WithGoodsItem>& rewar
 }
 
 void UIDailyBonusController::Update() {
+    RefreshOpenAll();
     if (_closeIn < 0.f) return;
     _closeIn -= Clock().unscaledDeltaTime();
     if (_closeIn < 0.f) UI_Close();

@@ -47,6 +47,8 @@ public:
     void GiveRewards(const std::vector<WithGoodsItem>& rewards, bool forVideo);
     void SetButtonsEnabled(bool enabled);
     bool buttonsEnabled() const { return _buttonsEnabled; }
+    /// The open-all placement is on offer and an ad is loaded.
+    static bool OpenAllOffered();
     std::string TypeName() const override { return "UIDailyBonusController"; }
 
 protected:
@@ -55,6 +57,7 @@ protected:
     void Update() override;
 
 private:
+    void RefreshOpenAll();
     bool _buttonsEnabled = true;
     float _closeIn = -1.f;
 };

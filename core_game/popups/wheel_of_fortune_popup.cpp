@@ -7,6 +7,7 @@
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "core/time/clock.h"
+#include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/reward_fx.h"
@@ -253,7 +254,7 @@ void UIWheelOfFortuneController::UI_Roll() {
         StartSpin();
         return;
     }
-    if (_state != State::AdWait) return;
+    if (_state != State::AdWait || !AdSpinOffered()) return;
     _state = State::AdRequest;
     Handle<UIWheelOfFortuneController> self(this);
     const int generation = _generation;
@@ -309,6 +310,7 @@ void UIWheelOfFortuneController::StartSpin() {
 
 void UIWheelOfFortuneController::Update() {
     const float dt = Clock().unscaledDeltaTime();
+    if (_state == State::AdWait) RefreshAdButton();
     _revealTime += dt;
     _lightTime += dt;
     if (_phase != Phase::Idle) {
@@ -473,8 +475,17 @@ void UIWheelOfFortuneController::HideControls() {
     for (const char* path : {"Frame/SpinButton", "Frame/AdSpinButton", "Frame/CloseButton"}) SetActive(gameObject(), path, false);
 }
 
+bool UIWheelOfFortuneController::AdSpinOffered() {
+    const CoreRewardedAdState ad = CoreRewardedAdStateOf(kAdPlacement);
+    return HasCoreRewardedAds() && ad.offered && ad.ready && ad.pausedUntil <= DateTime::Now();
+}
+
 void UIWheelOfFortuneController::RefreshAdButton() {
-    if (Button* b = FindButton(gameObject(), "Frame/AdSpinButton")) b->interactable(HasCoreRewardedAds());
+    // Pressable only with an ad to show; it wakes when one loads.
+    if (Button* b = FindButton(gameObject(), "Frame/AdSpinButton")) {
+        const bool on = _state == State::AdWait && AdSpinOffered();
+        if (b->interactable() != on) b->interactable(on);
+    }
 }
 
 // ---- registry --------------------------------------------------------------------------------

@@ -102,6 +102,8 @@ private:
     void Emboss(int slot, bool on);
     void Lights(wheel::LightPattern pattern, float cycle);
     void RefreshAdButton();
+    /// The ad spin's placement is on offer and an ad is loaded.
+    static bool AdSpinOffered();
     void StartFlyIn();
     void StepFlyIn(float dt);
     void StepFlapper(float dt);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
 #include "economy/goods/profile_goods.h"
@@ -20,6 +21,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
 #include "services/service_interfaces.h"
@@ -77,6 +79,7 @@ protected:
         contexts->manage().ReplaceUIService(nullptr);
         ui::Strings(nullptr);
         SetCoreRewardedAds({});
+        SetCoreRewardedAdState({});
     }
     bool Check() {
         const bool shown = step->HandleAction(nullptr, [this] { ++continued; });
@@ -214,6 +217,43 @@ TEST_F(DailyBonusPopupTest, TheChoiceWindowGivesTheFreeChestBackAfterAFailedAdAn
     Run(1.f);
     EXPECT_FALSE(ui->IsPanelOpen("OpenPresent", true));
     EXPECT_EQ(continued, 1);
+}
+
+TEST_F(DailyBonusPopupTest, OpenAllTakesAPressOnlyWithAnAdLoadedAndPaysAnAdThatEndsAfterTheWindowHasGone) {
+    ActivatePlacement();
+    bool loaded = false;
+    SetCoreRewardedAdState([&loaded](const std::string&) {
+        CoreRewardedAdState state;
+        state.ready = loaded;
+        return state;
+    });
+    int asked = 0;
+    std::function<void(bool)> pending;
+    SetCoreRewardedAds([&](const std::string&, std::function<void(bool)> done) {
+        ++asked;
+        pending = std::move(done);
+    });
+    ASSERT_TRUE(Check());
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    auto* openAll = bonus->screenObject()->transform()->Find("Frame/OpenAllButton")->gameObject()->GetComponent<engine::Button>();
+    EXPECT_FALSE(openAll->interactable()) << "no ad loaded: nothing to watch";
+    ClickOn(bed, bonus, "Frame/OpenAllButton");
+    EXPECT_EQ(asked, 0);
+
+    loaded = true;
+    Run(0.1f);
+    EXPECT_TRUE(openAll->interactable()) << "the button wakes when an ad loads";
+    ClickOn(bed, bonus, "Frame/OpenAllButton");
+    ASSERT_EQ(asked, 1);
+    // The ad runs over the window, which goes before the ad has ended.
+    ui->CloseAllWindows(false);
+    Run(0.5f);
+    ASSERT_TRUE(pending);
+    pending(true);
+    EXPECT_EQ(Paid("ad"), 3) << "watched is paid";
+    EXPECT_EQ(Paid("free"), 0);
+    EXPECT_TRUE(Stored().has_value());
 }
 
 TEST_F(DailyBonusPopupTest, TheFreeChestOfTheChoiceWindowIsTheMiddleOne) {

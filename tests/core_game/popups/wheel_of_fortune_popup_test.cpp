@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/rewards/reward_systems.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "platform/engine/render/material.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
 #include "model/profile/ProfileContext.h"
@@ -63,6 +65,7 @@ protected:
     void TearDown() override {
         ui::Strings(nullptr);
         SetCoreRewardedAds({});
+        SetCoreRewardedAdState({});
     }
     UIWheelOfFortuneController* Open(int first, int second) {
         auto props = std::make_shared<UIFortuneWheelProperties>();
@@ -175,6 +178,49 @@ TEST_F(WheelOfFortunePopupTest, AFailedAdLeavesTheAdSpinOfferedAndClosingEndsThe
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->state(), State::FreeWait) << "every opening starts with a free spin";
     EXPECT_TRUE(Active(w, "Frame/SpinButton"));
+}
+
+TEST_F(WheelOfFortunePopupTest, TheAdSpinTakesAPressOnlyWhileAnAdIsLoadedAndItsPlacementOnOffer) {
+    CoreRewardedAdState ad;
+    ad.ready = false;
+    SetCoreRewardedAdState([&ad](const std::string& placement) {
+        EXPECT_EQ(placement, "rewardedWof");
+        return ad;
+    });
+    int asked = 0;
+    SetCoreRewardedAds([&asked](const std::string&, std::function<void(bool)> done) {
+        ++asked;
+        done(true);
+    });
+    UIWheelOfFortuneController* w = Open(0, 7);
+    ASSERT_NE(w, nullptr);
+    ClickOn(bed, w, "Frame/SpinButton");
+    Run(9.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    auto* button = w->screenObject()->transform()->Find("Frame/AdSpinButton")->gameObject()->GetComponent<engine::Button>();
+    struct Case {
+        bool ready, offered;
+        int pausedSeconds;
+        const char* why;
+    };
+    for (const Case c : {Case{false, true, 0, "no ad loaded"}, Case{true, false, 0, "the placement is not on offer"},
+                         Case{true, true, 60, "the placement pauses"}}) {
+        ad.ready = c.ready;
+        ad.offered = c.offered;
+        ad.pausedUntil = DateTime::Now().AddSeconds(c.pausedSeconds);
+        Run(0.1f);
+        EXPECT_FALSE(button->interactable()) << c.why;
+        ClickOn(bed, w, "Frame/AdSpinButton");
+        EXPECT_EQ(asked, 0) << c.why;
+        EXPECT_EQ(w->state(), State::AdWait) << c.why;
+    }
+    ad = CoreRewardedAdState{};
+    ad.ready = true;
+    Run(0.1f);
+    EXPECT_TRUE(button->interactable()) << "an ad has loaded";
+    ClickOn(bed, w, "Frame/AdSpinButton");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->state(), State::AdSpining);
 }
 
 TEST_F(WheelOfFortunePopupTest, ABuiltBuildingOpensTheWheelOnceForItsFrame) {
