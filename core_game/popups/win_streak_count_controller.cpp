@@ -4,6 +4,7 @@
 
 #include "core_game/flow/manage_context_extension.h"
 #include "economy/goods/goods_settings.h"
+#include "economy/streaks/win_streak.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -39,19 +40,22 @@ void WinStreakCountController::StopListening() {
 }
 
 void WinStreakCountController::Show(int count) {
-    const int goal = EconomySettings::Level().winStreakForGift();
+    // The goal the gift check uses (remote configuration may move it).
+    const int goal = WinStreakForGift(Contexts::sharedInstance().manage());
     shown_ = count;
+    // Wins past the goal keep the streak going; the row reads full, never "4/3".
+    const int reached = std::min(count, std::max(goal, 0));
     if (Slider* bar = _progressBar.get()) {
         bar->maxValue(static_cast<float>(std::max(goal, 1)));
-        bar->SetValueWithoutNotify(static_cast<float>(count));
+        bar->SetValueWithoutNotify(static_cast<float>(reached));
     }
     if (engine::GameObject* off = _checkerOff.get()) off->SetActive(count < goal);
     if (engine::GameObject* on = _checkerOn.get()) on->SetActive(count >= goal);
     if (engine::Text* text = _progressText.get()) {
         const l10n::Localization* strings = ui::Strings();
-        const l10n::Args args = l10n::Args().Set("count", std::to_string(count)).Set("goal", std::to_string(goal));
+        const l10n::Args args = l10n::Args().Set("count", std::to_string(reached)).Set("goal", std::to_string(goal));
         text->text(strings ? strings->Get("winStreak", "winStreak.progress", args)
-                           : std::to_string(count) + "/" + std::to_string(goal));
+                           : std::to_string(reached) + "/" + std::to_string(goal));
     }
 }
 

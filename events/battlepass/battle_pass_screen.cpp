@@ -212,7 +212,31 @@ void UIBattlePassScreenController::OnPropertiesSet() {
     // The bubble stands centred over the cell it explains; it is narrow enough for both columns.
     if (ToolTip* tip = Tip()) tip->Init();
     Redraw();
+    ScrollToOpeningStage();
+    _openingScrollPending = true;
     Once(this, &IUIScreenController::InTransitionFinished, [](UIBattlePassScreenController& c) { c.OnShown(); });
+}
+
+void UIBattlePassScreenController::Update() {
+    if (!_openingScrollPending) return;
+    _openingScrollPending = false;
+    ScrollToOpeningStage();
+}
+
+void UIBattlePassScreenController::ScrollToOpeningStage() {
+    // The list opens where this season stands, not where an earlier opening (or season) left it:
+    // a season's first look from the bottom, later ones at the stage the shown keys reach, the
+    // bottom once past the last stage.
+    Transform* view = gameObject()->transform()->Find("Scroll");
+    ScrollRect* scroll = view ? view->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    ProfileEntity* season = BattlePass::Entity(Profile());
+    if (!scroll || !season || !season->battlePass().config) return;
+    const BattlePassComponent& pass = season->battlePass();
+    Canvas::ForceUpdateCanvases();
+    BattlePassLadder ladder(pass);
+    const int shown = std::min(pass._keysShown, BattlePass::Keys(Profile()));
+    if (!pass._firstScrollShown || ladder.IsStageMax(shown)) scroll->verticalNormalizedPosition(0.f);
+    else scroll->verticalNormalizedPosition(StageScrollPosition(std::max(ladder.GetStageByKeys(shown), 0)));
 }
 
 void UIBattlePassScreenController::OnShown() {
@@ -268,7 +292,7 @@ void UIBattlePassScreenController::PlayFirstScroll() {
                                        [scroll](const float& v) {
                                            if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(v);
                                        },
-                                       1.f, n * 0.07f);
+                                       StageScrollPosition(0), n * 0.07f);
     up->SetEase(tween::Ease::InOutCubic);
     seq->Insert(1.f, up);
     Handle<UIBattlePassScreenController> self(this);

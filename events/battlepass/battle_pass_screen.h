@@ -81,6 +81,12 @@ protected:
 
 private:
     void OnShown();
+    /// The list's place at an opening: the bottom for a season's first look or past the last
+    /// stage, else the stage the shown keys reach.
+    void ScrollToOpeningStage();
+    /// The opening's place again on its first frame, once the rows are laid out.
+    void Update() override;
+    bool _openingScrollPending = false;
     /// The season's first look: the list scrolls up from the bank, then the rules open.
     void PlayFirstScroll();
     ToolTip* Tip() const;

@@ -268,9 +268,10 @@ void HeartsCountController::Refresh() {
         }
     }
     if (_state && *_state == s) return;
-    // Only the countdown's end moved: the panel counts on by itself.
+    // Only the countdown's end moved: the panel counts on by itself. A countdown that starts
+    // (the timestamp comes a frame after the heart was taken) replaces the end text.
     const bool sameShown = _state && _state->player == s.player && _state->immortal == s.immortal &&
-                           _state->hearts == s.hearts && _state->full == s.full;
+                           _state->hearts == s.hearts && _state->full == s.full && _state->end.has_value();
     const bool fresh = !_state || !_state->player || _state->immortal != s.immortal;
     _state = s;
     if (sameShown && s.end && !s.immortal) return;

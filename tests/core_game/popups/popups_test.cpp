@@ -154,7 +154,8 @@ TEST_F(PopupsTest, TheLevelStartPopupsShowTheWinStreakAgainstTheGiftAndFollowIt)
     };
     const int goal = EconomySettings::Level().winStreakForGift();
     ASSERT_EQ(goal, 3);
-    for (Case c : {Case{"LevelStartPopup", 0, "0/3", false}, {"LevelStartPopup", 2, "2/3", false}, {"LevelStartCatsGift", 3, "3/3", true}}) {
+    for (Case c : {Case{"LevelStartPopup", 0, "0/3", false}, {"LevelStartPopup", 2, "2/3", false}, {"LevelStartCatsGift", 3, "3/3", true},
+                   {"LevelStartCatsGift", 4, "3/3", true}}) {
         SCOPED_TRACE(c.screen + std::string(" ") + c.text);
         if (c.streak > 0) current->ReplaceWinStreak(c.streak);
         else if (current->hasWinStreak()) current->RemoveWinStreak();
@@ -164,7 +165,7 @@ TEST_F(PopupsTest, TheLevelStartPopupsShowTheWinStreakAgainstTheGiftAndFollowIt)
         ASSERT_NE(w, nullptr);
         bed.Run(0.5f);
         EXPECT_EQ(streakText(w), c.text);
-        EXPECT_FLOAT_EQ(bar(w), static_cast<float>(c.streak));
+        EXPECT_FLOAT_EQ(bar(w), static_cast<float>(std::min(c.streak, goal))) << "a streak past the gift reads full";
         EXPECT_EQ(Active(w, "Frame/WinStreak/CheckerOn"), c.gift);
         EXPECT_EQ(Active(w, "Frame/WinStreak/CheckerOff"), !c.gift);
         ui->CloseAllWindows(false);

@@ -748,6 +748,56 @@ TEST_F(BattlePassLandscapeTest, KeysReachingTheLastStageTakeTheListDownToTheBank
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "battle_pass_bank_landscape.png"));
 }
 
+// The list opens where the season stands, whatever place an earlier opening left it at: at the
+// stage the shown keys reach, and for a new season's first look at the bottom, from its first frame.
+TEST_F(BattlePassLandscapeTest, EachOpeningStartsAtTheSeasonsStageNotWhereTheLastOneLeftTheList) {
+    // A season long enough for its list to scroll: a stage every 2 keys.
+    auto layout = SmallLayout();
+    layout->stages.clear();
+    for (int i = 0; i < 12; ++i) {
+        BattlePassItemParams stage;
+        stage.totalKeys = 2 * i;
+        stage.nextStageKeys = i + 1 < 12 ? 2 : 0;
+        stage.common.reward = {WithGoodsItem(WithGoodsItem::GoodsItemType::CoinsComponent, 10)};
+        stage.gold.reward = {WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, 1)};
+        layout->stages.push_back(stage);
+    }
+    Season()->battlePass().config = layout;
+    Season()->battlePass().InitCollectedStates(layout->StageCount());
+    for (int i = 0; i < 12; ++i) WinLevel();  // stage 6
+    Season()->battlePass().OnFirstScrollShow();
+    Season()->battlePass().OnKeysShown(BattlePass::Keys(profile()));
+    Season()->ReplaceCompetitionState(State::Active);
+    auto open = [&] {
+        EXPECT_NE(frame->ShowPanel(ScreenIds::BattlePassScreen, std::make_shared<UIBattlePassScreenProperties>()), nullptr);
+        Both(1);
+        return Screen()->screenObject()->transform()->Find("Scroll")->gameObject()->GetComponent<engine::ScrollRect>();
+    };
+    auto close = [&] {
+        frame->HidePanel(ScreenIds::BattlePassScreen);
+        Both(60);
+    };
+    engine::ScrollRect* scroll = open();
+    ASSERT_NE(scroll, nullptr);
+    const float atStage = scroll->verticalNormalizedPosition();
+    EXPECT_GT(atStage, 0.05f) << "stage 6 of 12 stands above the bottom";
+    EXPECT_LT(atStage, 0.95f) << "and below the top";
+    // The player scrolls on; the next opening is back at the stage.
+    for (const float left : {0.f, 1.f}) {
+        scroll->verticalNormalizedPosition(left);
+        close();
+        scroll = open();
+        EXPECT_NEAR(scroll->verticalNormalizedPosition(), atStage, 1e-3f) << "left at " << left;
+    }
+    // A new season's first look starts at the bottom, not at the old season's stage.
+    close();
+    Season()->battlePass().InitCollectedStates(layout->StageCount());  // as a season start leaves its pass
+    Season()->battlePass()._firstScrollShown = false;
+    current->ReplaceBattlePassKey(0);
+    scroll = open();
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace qb
 

@@ -393,6 +393,26 @@ TEST_F(GoodsFxTest, TheHeartsCounterShowsTheCountdownOrInfinity) {
     EXPECT_NEAR((hearts->_timerLabel->endTime() - DateTime::Now()).TotalMinutes(), 30.0, 0.1);
 }
 
+TEST_F(GoodsFxTest, AHeartTakenFromFullHeartsStartsTheCountdownOnceItsTimestampComes) {
+    Build();
+    ProfileEntity* player = Player(0);
+    player->AddHearts(5);
+    ASSERT_NE(ui.frame->ShowPanel("TopPanel"), nullptr);
+    Run(0.3f);
+    auto* hearts = TopEntry("Hearts")->gameObject()->GetComponent<HeartsCountController>();
+    TimePanel* timer = hearts->_timerLabel.get();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->enabled()) << "full: the end text stands still";
+    // The spend takes the heart; the regeneration stamps its start a frame later.
+    player->ReplaceHearts(4);
+    Run(0.1f);
+    player->AddHeartsSpendTimestamp(DateTime::Now());
+    Run(0.1f);
+    EXPECT_EQ(TopText("Hearts"), "❤️ 4");
+    EXPECT_TRUE(timer->enabled()) << "the countdown runs, the end text has gone";
+    EXPECT_NEAR((timer->endTime() - DateTime::Now()).TotalSeconds(), 1800.0, 2.0);
+}
+
 TEST_F(GoodsFxTest, EntriesFadeInAndOutAndAlwaysCallBack) {
     Build();
     ASSERT_NE(ui.frame->ShowPanel("TopPanel"), nullptr);
