@@ -31,6 +31,7 @@ IInterstitialAdSettings* InterstitialAdsSystem::SettingsOf(const std::string& id
 }
 
 void InterstitialAdsSystem::Initialize() {
+    _alive = std::make_shared<bool>(true);
     _adsService = ServicesInstance::Advertisement();
     _adsSettings = CurrentAdsBalansSettings();
     ManageContext& manage = _contexts->manage();
@@ -52,10 +53,20 @@ void InterstitialAdsSystem::Initialize() {
     _listener->AddAnyRewardedAdShownListener(static_cast<IAnyRewardedAdShownListener*>(this));
 }
 
+InterstitialAdsSystem::~InterstitialAdsSystem() { *_alive = false; }
+
+bool InterstitialAdsSystem::Live(ManageEntity* e) const {
+    return e && _contexts->manage().HasEntity(e) && e->isEnabled();
+}
+
 void InterstitialAdsSystem::TearDown() {
-    if (_listener) _listener->Destroy();
+    // An ad still up answers later: it finds the system gone and touches nothing of it.
+    *_alive = false;
+    // The scene's end may have destroyed these entities already.
+    if (Live(_listener)) _listener->Destroy();
     _listener = nullptr;
-    for (auto& [id, e] : _settingsEntities) e->Destroy();
+    for (auto& [id, e] : _settingsEntities)
+        if (Live(e)) e->Destroy();
     _settingsEntities.clear();
 }
 
@@ -70,7 +81,11 @@ void InterstitialAdsSystem::Execute(std::vector<ManageEntity*>& entities) {
         std::function<void()> callback = request->hasCallback() ? request->callback().callback : nullptr;
         if (CanShow(entity, settings) && _adsService) {
             // The attempt counts whether or not an ad was there to show.
-            _adsService->ShowInterstitialAd(id, [this, id, callback](bool) {
+            std::weak_ptr<bool> alive = _alive;
+            _adsService->ShowInterstitialAd(id, [this, alive, id, callback](bool) {
+                // Closed after the run's systems were torn down: the queue that waited has gone too.
+                const std::shared_ptr<bool> live = alive.lock();
+                if (!live || !*live) return;
                 auto it = _settingsEntities.find(id);
                 OnShowAd(it == _settingsEntities.end() ? nullptr : it->second, SettingsOf(id));
                 if (callback) callback();
@@ -100,7 +115,7 @@ bool InterstitialAdsSystem::CanShow(ManageEntity* entity, const IInterstitialAdS
 }
 
 void InterstitialAdsSystem::OnShowAd(ManageEntity* entity, const IInterstitialAdSettings* settings) {
-    if (!entity) return;
+    if (!Live(entity)) return;
     const DateTime now = DateTime::Now();
     _contexts->manage().ReplaceInterstitialGlobalAdWaitUntil(
         now.AddSeconds(_adsSettings ? _adsSettings->InterstitialsPauseInSeconds() : 0));

@@ -5,6 +5,7 @@
 // level, three pauses, win and loss counts) before asking the ad service. The request's callback
 // runs once the attempt is over, whatever happened, so the queue goes on.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "model/manage/ManageComponents.h"
@@ -39,6 +40,7 @@ class InterstitialAdsSystem final : public ecs::ReactiveSystem<ManageEntity>,
                                     public IAnyRewardedAdShownListener {
 public:
     explicit InterstitialAdsSystem(Contexts& contexts);
+    ~InterstitialAdsSystem() override;
     using ecs::ReactiveSystem<ManageEntity>::Execute;
     void Initialize() override;
     void TearDown() override;
@@ -57,12 +59,16 @@ protected:
 
 private:
     IInterstitialAdSettings* SettingsOf(const std::string& id);
+    /// The entity is still one of the manage context's, not destroyed.
+    bool Live(ManageEntity* e) const;
 
     IAdsBalansSettings* _adsSettings = nullptr;
     IAdvertisementService* _adsService = nullptr;
     Contexts* _contexts;
     std::map<std::string, ManageEntity*> _settingsEntities;
     ManageEntity* _listener = nullptr;
+    /// False once torn down or destroyed; an ad's answer checks it before touching the system.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 /// The no-interstitials purchase: owned, and on offer.

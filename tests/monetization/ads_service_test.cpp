@@ -8,6 +8,9 @@
 #include "core_game/popups/more_lives_popup.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileMatcher.h"
+#include "app/settings/settings_service.h"
+#include "monetization/ads/ads_balans_settings.h"
+#include "monetization/ads/interstitial_ads.h"
 #include "tests/monetization/ads_fixture.h"
 
 namespace qb::testing {
@@ -294,6 +297,55 @@ TEST_F(AdsPlayTest, TheMoreLivesAdButtonShowsTheTestAdAndItsCloseAfterTheCountdo
     ASSERT_EQ(rewards.size(), 1u) << "one heart for the watched ad";
     EXPECT_EQ(rewards[0]->hearts().amount, 1);
     EXPECT_EQ(rewards[0]->rewardAdSource().value, "more_lives");
+}
+
+// The test ad of an interstitial closed by the player after the run's systems were torn down and
+// their entities destroyed (the scene ended under the ad): the answer touches nothing of them
+// (run under AddressSanitizer in the asan preset), and the queue that waited is not called.
+TEST_F(AdsPlayTest, AnInterstitialClosedAfterItsSystemWasTornDownTouchesNothingOfIt) {
+    InstallTestAdPresenter(1.f);
+    auto rules = AdsBalansSettingsSO::FromJson(
+        nlohmann::json::parse(R"({"_interstitials": {"interstitialAfterLose": {"active": true}}})"));
+    auto global = GlobalSettingsSO::FromJson(nlohmann::json::object());
+    global->Set<IAdsBalansSettings>("AdsBalansSettings", rules);
+    EngineSettingsService settingsService(*contexts, nullptr);
+    settingsService.SetupService(global);
+    contexts->manage().ReplaceSettingsService(&settingsService);
+    Start(true);
+    Frame(3);
+    ASSERT_TRUE(service->IsInterstitialAdReady());
+
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the system destroyed" : "the system torn down");
+        auto system = std::make_unique<InterstitialAdsSystem>(*contexts);
+        system->Initialize();
+        system->Activate();
+        int continued = 0;
+        ShowInterstitial action("interstitialAfterLose", contexts);
+        ASSERT_TRUE(action.HandleAction(nullptr, [&continued] { ++continued; }));
+        system->Execute();
+        Seconds(0.6f);
+        ASSERT_EQ(Window(), UITestAdWindow::kId);
+        auto* ad = engine::GameObject::FindObjectOfType<UITestAdWindow>();
+        ASSERT_NE(ad, nullptr);
+
+        // The scene ends under the ad: its entities go first, then the system.
+        std::vector<ManageEntity*> owned;
+        for (ManageEntity* e : contexts->manage().GetEntities())
+            if (e->hasAdSettings() || e->hasAnyLevelWinIntentListener()) owned.push_back(e);
+        ASSERT_FALSE(owned.empty());
+        for (ManageEntity* e : owned) e->Destroy();
+        system->TearDown();
+        if (destroyed) system.reset();
+        Seconds(1.5f);
+        engine::Transform* close = ad->screenObject()->transform()->Find("CloseButton");
+        ASSERT_TRUE(close && close->gameObject()->activeSelf());
+        ClickOn(ad, "CloseButton");
+        Seconds(0.6f);
+        EXPECT_NE(Window(), UITestAdWindow::kId) << "the ad has closed";
+        EXPECT_EQ(continued, 0) << "the queue went with the run";
+        Frame(30);  // the service loads the next one
+    }
 }
 
 }  // namespace
