@@ -417,4 +417,46 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest,
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// A new player's first level won through the window at the game's size and at four times its
+// pixels: the tutor's tile first, then the rest, the celebration, its Continue, the next level.
+class WindowFirstLevelTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowFirstLevelTest, ANewPlayerWinsTheFirstLevelAndGoesOnByTheCelebrationsContinue) {
+    const auto [width, height] = GetParam();
+    WindowSession s(width, height, {});
+    if (!s.skip().empty()) GTEST_SKIP() << s.skip();
+    Child& game = s.game();
+    ASSERT_TRUE(game.started());
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    using std::chrono::milliseconds;
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
+    // The first level's nine tiles on a grid, in the board's world units; the tutor points at
+    // the bottom right one, and only its tap goes through while it shows.
+    const float xs[] = {-1.396f, 0.f, 1.396f}, ys[] = {1.49f, 0.104f, -1.29f};
+    std::vector<std::pair<float, float>> tiles{{xs[2], ys[2]}};
+    for (float y : ys)
+        for (float x : xs)
+            if (!(x == xs[2] && y == ys[2])) tiles.emplace_back(x, y);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const auto [px, py] = s.WorldToWindow(tiles[i].first, tiles[i].second);
+        EXPECT_TRUE(game.WaitFor("tray takes a tile", milliseconds(1500), deadline, [&, px = px, py = py] {
+            s.Click(px, py);
+        })) << "tile " << i << " at " << px << "," << py << " in " << s.size() << "\n" << game.log();
+    }
+    ASSERT_TRUE(game.WaitFor("panel LevelCelebrationPopup opens", milliseconds(20000), deadline, [] {})) << game.log();
+    game.WaitFor("no such line", milliseconds(1500), Clock::now() + milliseconds(1500), [] {});
+    std::cout << "[ window   ] " << s.Shot("won_" + s.size()) << "\n";
+    // The celebration's Continue, again until the next level starts.
+    const auto [cx, cy] = s.UIToWindow(0.f, 400.f);
+    EXPECT_TRUE(game.WaitFor("core scene: level 2", milliseconds(1500), deadline, [&, cx = cx, cy = cy] {
+        s.Click(cx, cy);
+    })) << game.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowFirstLevelTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 }  // namespace
