@@ -980,7 +980,7 @@ void Field::ReadTouches() {
 }
 
 void Field::CheckTap(const TapMove& move) {
-    if (move.tileIndex >= 0 ? tapZone_.IsVoid() : !tapZone_.TapCrop(move.screen)) return;
+    if (move.tileIndex >= 0 ? tapZone_.IsVoid() : !tapZone_.TapCrop(move.world)) return;
     if (move.phase == TapMove::Phase::Up) _lastTileColor.clear();
     ReleasePressedTiles();
     if (move.phase == TapMove::Phase::Up) return;  // a release takes nothing

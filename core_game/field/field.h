@@ -40,7 +40,8 @@ class IDevoVarizSettings;
 struct TapMove {
     enum class Phase : int { Down = 0, Move = 1, Up = 2 };
     Phase phase = Phase::Down;
-    /// The touch in screen pixels (for the tap rectangle) and on the field's plane in world units.
+    /// The touch in screen pixels and on the field's plane in world units (the tap rectangle
+    /// reads the world point).
     Vec2 screen;
     Vec2 world;
     /// >= 0: the touch lands on this tile of the field's list and on nothing else (solver,

@@ -172,8 +172,11 @@ UILevelWinField* UILevelWinField::CreateField(RectTransform* holder, int permLev
             img->type(Image::Type::Sliced);
         }
         if (Text* label = popup_kit::FindText(tile->gameObject(), "Label")) label->color(popup_kit::kInk);
+        // A covered tile is the same tile in shade: the shade takes its rounded shape, not a square.
         RectTransform* cover = ui::StretchRect("Covered", tile);
-        ui::AddImage(cover, kCovered, false);
+        Image* shade = ui::AddImage(cover, Color::white(), false);
+        shade->sprite(ArtKit::TileBack(128, kCovered, kCovered));
+        shade->type(Image::Type::Sliced);
         Handle<UILevelWinField> self(field);
         b->onClick().AddListener([self, i] {
             if (UILevelWinField* f = self.get()) f->Tap(i);

@@ -168,7 +168,9 @@ public:
     }
     GameObject* TargetObject(Target target) override { return d_->TutorTarget(target); }
     bool InTapRect(Vector2 screen) const override {
-        return d_->field() && d_->field()->tapZone().TapCrop({screen.x, screen.y});
+        if (!d_->field()) return false;
+        const Vector2 w = ScreenToWorld(screen);
+        return d_->field()->tapZone().TapCrop({w.x, w.y});
     }
     Vector2 ScreenToWorld(Vector2 screen) const override {
         if (!d_->camera()) return screen;
@@ -386,15 +388,17 @@ void DevoVarizBehaviour::Start() {
         v.shadow->sleepAtRest = true;
     }
 
-    // The tray's body and its seven slots.
+    // The tray's body and its slots.
     const float w = field_->Tray().GetDropTileWidth();
     auto* body = trayObject_->AddComponent<SpriteRenderer>();
     body->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0x8A5A3B), Color::FromHex(0x5E3B24), 6));
     body->drawMode(engine::SpriteDrawMode::Sliced);
     body->size({w * 8.f + 0.2f, w * 1.45f});
     body->sortingOrder(-5);
-    for (int i = 0; i < 7; ++i) {
+    // The eighth stands under its offer's placeholder and shows once the slot is the player's.
+    for (int i = 0; i < 8; ++i) {
         auto* slot = GameObject::Create("Slot" + std::to_string(i), trayObject_->transform());
+        if (i == 7) slot->SetActive(false);
         slot->transform()->localPosition({field_->Tray().DropTileFrom() + w * float(i), 0.f, -1.f});
         auto* sr = slot->AddComponent<SpriteRenderer>();
         sr->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0x6B4329)));
@@ -524,12 +528,10 @@ bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, 
 }
 
 void DevoVarizBehaviour::PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height) {
-    Log::Info(kTag, std::to_string(width) + "  " + std::to_string(height));
-    if (!field_ || !camera_) return;
-    const engine::Vector3 centre = camera_->WorldToScreenPoint({xCenter, yCenter, 0.f});
-    const float unit = static_cast<float>(camera_->pixelHeight()) / 10.f;
-    const float w = width * unit, h = height * unit;
-    field_->tapZone().PushTapZone(centre.x - 0.5f * w, centre.y - 0.5f * h, w, h);
+    if (!field_) return;
+    // Kept in world units: the taps are tested on their world point, so the rectangle stays on
+    // its tiles when the window changes size.
+    field_->tapZone().PushTapZone(xCenter - 0.5f * width, yCenter - 0.5f * height, width, height);
 }
 
 void DevoVarizBehaviour::Mascot(const std::string& animation) {
@@ -1013,7 +1015,11 @@ void DevoVarizBehaviour::SyncTray() {
     }
     for (DropTile* d : views) {
         auto it = drops_.find(d);
-        if (it == drops_.end()) it = drops_.insert(TakeDropView(d)).position;
+        if (it == drops_.end()) {
+            it = drops_.insert(TakeDropView(d)).position;
+            // One line a tile: a play session's log shows which taps landed.
+            Log::Info(kTag, "tray takes a tile (" + std::to_string(views.size()) + " held)");
+        }
         TileView& v = it->second;
         if (v.shadowFromFrame && frames_ >= v.shadowFromFrame) {
             v.shadowFromFrame = 0;
@@ -1161,6 +1167,8 @@ void DevoVarizBehaviour::BuildHud() {
     extraSlot_.openOffer = [this](std::function<void(bool)> answer) { flow_->OpenAddSlotOffer(std::move(answer)); };
     extraSlot_.onDestroyed = [this] {
         if (slotObject_) slotObject_->SetActive(false);
+        if (engine::Transform* eighth = trayObject_ ? trayObject_->transform()->Find("Slot7") : nullptr)
+            eighth->gameObject()->SetActive(true);
     };
 
     // The stars bar under the score line.

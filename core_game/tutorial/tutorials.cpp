@@ -10,6 +10,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/render/text.h"
@@ -91,7 +92,14 @@ void Tutorial::SetTutorRect(Vector3 pos, Vector3 size) {
             }
         if (engine::Transform* panel = transform()->Find("Panel"))
             if (engine::Transform* finger = p->transform()->Find("Finger")) {
-                const bool below = pos.y < panel->position().y - 0.5f;
+                bool below = pos.y < panel->position().y - 0.5f;
+                // Unless the screen ends there: a target at the bottom edge (the undo button) is
+                // pointed at from above, or the finger would be cut off.
+                if (below)
+                    if (engine::Camera* camera = engine::Camera::main()) {
+                        const float bottom = camera->ViewportToWorldPoint({0.5f, 0.f, 10.f}).y;
+                        if (pos.y - 0.66f - 0.4f < bottom) below = false;
+                    }
                 finger->localPosition({0.18f, below ? -0.66f : 0.66f, -0.1f});
                 if (auto* sr = finger->gameObject()->GetComponent<engine::SpriteRenderer>())
                     sr->sprite(engine::EmojiAtlas::Instance().Get(below ? "👆" : "👇"));

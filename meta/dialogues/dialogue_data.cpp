@@ -45,6 +45,10 @@ std::shared_ptr<DialogueSettings> DialogueSettings::FromJson(const nlohmann::jso
             p->isLeftPlaced = c.value("isLeftPlaced", true);
             p->body = Hex(c, "body", p->body);
             p->face = Hex(c, "face", p->face);
+            if (auto look = c.find("look"); look != c.end()) {
+                if (look->is_string()) p->look = look->get<std::string>();
+                else Log::Error(kTag, source + ": the look of " + p->name + " is not a text; a plain head is drawn");
+            }
             out->_persons.push_back(p);
         }
     auto person = [&](const std::string& name) -> std::shared_ptr<const PersonSO> {

@@ -17,8 +17,10 @@ struct PersonSO {
     /// Also the name of the character's figure in the dialogue window.
     std::string name;
     bool isLeftPlaced = true;
-    /// How the figure is drawn.
+    /// How the figure is drawn: its coat, and its face (a picture glyph; empty: a plain head
+    /// of the face colour).
     unsigned body = 0x7A8CA8, face = 0xFFE0BD;
+    std::string look;
 };
 
 struct EmotionSO {

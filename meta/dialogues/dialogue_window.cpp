@@ -69,6 +69,8 @@ void BuildFigure(Transform* placement, const PersonSO& person) {
     b->type(Image::Type::Sliced);
     RectTransform* head = ui::AnchoredRect("Head", root, {0.5f, 0.f}, {0.f, 520.f}, {240.f, 240.f});
     ui::AddImage(head, Color::white(), false)->sprite(ArtKit::Circle(240, Color::FromHex(person.face)));
+    // The character's own face over the head, so a speaker is someone, not a plain shape.
+    if (!person.look.empty()) ui::AddLabel(ui::StretchRect("Face", head), person.look, 200.f)->raycastTarget(false);
     root->gameObject()->SetActive(false);
 }
 

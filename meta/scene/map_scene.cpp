@@ -305,8 +305,10 @@ private:
         e->AddView(controller);
         e->AddBuilderObject(p.propertyId, nullptr);
         _entities.push_back(e);
+        // The building and the flag over it take the tap: the flag is what a player aims at.
         auto* collider = body->AddComponent<BoxCollider2D>();
-        collider->size({200.f, 170.f});
+        collider->size({200.f, 243.f});
+        collider->offset({0.f, 36.5f});
         body->AddComponent<BuildingLink>()->entity = e;
     }
 
@@ -385,6 +387,12 @@ private:
             SkinButton s;
             s.glow = glow;
             s.image = b->GetComponent<Image>();
+            // The plate shows the building as the skin dresses it: its walls and its dome.
+            s.body = MakePanel(b->transform(), "Body", {150.f, 128.f}, {0.f, 0.f}, 0xFFFFFF);
+            s.body->raycastTarget(false);
+            s.roof = MakeRect(s.body->transform(), "Roof", {112.f, 68.f}, {0.f, 72.f})->gameObject()->AddComponent<Image>();
+            s.roof->sprite(ArtKit::Circle(96));
+            s.roof->raycastTarget(false);
             s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
             s.label->color(Color::FromHex(kInk));
             _skinButtons.push_back(s);
@@ -696,7 +704,8 @@ private:
                 b.image->gameObject()->SetActive(has);
                 if (!has) continue;
                 const PriceForSkin& skin = p.skinPrices[k];
-                b.image->color(Color::FromHex(skin.body));
+                b.body->color(Color::FromHex(skin.body));
+                b.roof->color(Color::FromHex(skin.roof));
                 b.glow->gameObject()->SetActive(skin.skinId == (_preview ? *_preview : shown));
                 if (skin.skinId == shown) b.label->text(Text("map_skin_shown"));
                 else if (OwnsSkin(profile, p.propertyId, skin.skinId)) b.label->text(Text("map_skin_owned"));
@@ -716,6 +725,8 @@ private:
     struct SkinButton {
         Image* glow = nullptr;
         Image* image = nullptr;
+        Image* body = nullptr;
+        Image* roof = nullptr;
         engine::Text* label = nullptr;
     };
     struct TaskRow {

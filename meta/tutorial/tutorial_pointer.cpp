@@ -70,7 +70,48 @@ void RegisterTutorialScreens(ScreenFactoryRegistry& registry) { registry.Registe
 
 // ---- the panel
 
+// The screens shown as panels over the map; the building's own panel is its step's next one.
+constexpr const char* kCoveringPanels[] = {ScreenIds::BattlePassScreen,     ScreenIds::BattlePassBuy,
+                                           ScreenIds::BattlePassInfo,       ScreenIds::DailyBonusOneChest,
+                                           ScreenIds::GetResourcesScreen,   ScreenIds::LevelCelebrationPopup,
+                                           ScreenIds::OpenPresent,          ScreenIds::WheelOfFortunePopup,
+                                           ScreenIds::BuildingPanel,        ScreenIds::SkinPanel};
+
+std::set<std::string> UITutorialPanelController::CoveringPanelsOpen() {
+    std::set<std::string> open;
+    if (IUIFrame* frame = Frame())
+        for (const char* id : kCoveringPanels)
+            if (frame->IsPanelOpen(id, true)) open.insert(id);
+    return open;
+}
+
+bool UITutorialPanelController::Covered() {
+    IUIFrame* frame = Frame();
+    if (!frame) return false;
+    const std::string window = frame->CurrentWindow().value_or(std::string());
+    if (!window.empty() && window != _windowAtShow) return true;
+    if (window.empty()) _windowAtShow.clear();
+    const std::set<std::string> open = CoveringPanelsOpen();
+    for (const std::string& id : open)
+        if (_panelsAtShow.count(id) == 0) return true;
+    _panelsAtShow = open;
+    return false;
+}
+
+void UITutorialPanelController::ShowPointer(bool on) {
+    _pointerWanted = on;
+    if (_activePointer) _activePointer->SetActive(on && !_covered);
+}
+
 void UITutorialPanelController::OnPropertiesSet() {
+    IUIFrame* frame = Frame();
+    _windowAtShow = frame ? frame->CurrentWindow().value_or(std::string()) : std::string();
+    _panelsAtShow = CoveringPanelsOpen();
+    _covered = false;
+    Restart();
+}
+
+void UITutorialPanelController::Restart() {
     tween::Tweens::Kill(this);
     _activePointer = nullptr;
     auto p = Props();
@@ -85,12 +126,12 @@ void UITutorialPanelController::OnPropertiesSet() {
     _following = p && (p->follow || p->followUI) && _activePointer;
     if (!_activePointer) return;
     if (p->pinCount <= 0) {
-        _activePointer->SetActive(true);
+        ShowPointer(true);
         Update();
         Group(_activePointer)->alpha(1.f);
         return;
     }
-    _activePointer->SetActive(false);
+    ShowPointer(false);
     Group(_activePointer)->alpha(0.f);
     Cycle();
 }
@@ -127,7 +168,7 @@ void UITutorialPanelController::Cycle() {
 void UITutorialPanelController::Appear() {
     auto p = Props();
     if (!_activePointer || !p) return;
-    _activePointer->SetActive(true);
+    ShowPointer(true);
     Handle<CanvasGroup> group(Group(_activePointer));
     tween::Tweens::To<float>([group] { return group ? group->alpha() : 0.f; },
                              [group](const float& v) {
@@ -148,13 +189,20 @@ void UITutorialPanelController::Appear() {
             ->SetTarget(c);
         // The finger comes back after a while, until the panel goes.
         tween::Tweens::Delay(5.f, [handle] {
-            if (auto* self = handle.get()) self->OnPropertiesSet();
+            if (auto* self = handle.get()) self->Restart();
         })->SetTarget(c);
     })->SetTarget(this);
 }
 
 void UITutorialPanelController::Update() {
     auto p = Props();
+    // Something opened over the map after the finger: it waits out of sight until that has
+    // gone, and its step goes on.
+    const bool covered = IsVisible() != IsAnimated() && Covered();
+    if (covered != _covered) {
+        _covered = covered;
+        if (_activePointer) _activePointer->SetActive(_pointerWanted && !_covered);
+    }
     if (!_following || !p || !_activePointer) return;
     if (p->followUI) {
         if (const std::optional<Vec3> ui = p->followUI())

@@ -2,11 +2,15 @@
 // The map's pointing finger. After a level, the game may ask for a finger over the building the
 // player's stars are best spent on; once no popup, screen or dialogue is in the way, the camera
 // frames that building and the tutorial panel ("TutorialPanel") points at it, again and again
-// until the player taps the finger, which does what tapping the building does.
+// until the player taps the finger, which does what tapping the building does. A finger ends with
+// the step it points at, and is never drawn over what came after it: while a window, a dialogue
+// or a screen opened since is up, the finger waits out of sight.
 //
 //   RegisterTutorialScreens(ScreenFactoryRegistry::Default());
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/systems/feature.h"
 #include "core/values/vec.h"
@@ -52,10 +56,24 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// Points again from the start, what covered the map when it was asked for kept.
+    void Restart();
     void Cycle();
     void Appear();
+    /// The screens shown as panels over the map that are open now.
+    static std::set<std::string> CoveringPanelsOpen();
+    /// True while a window or a screen opened after the finger was asked for is up.
+    bool Covered();
+    /// The pointer shows when wanted and nothing covers the map.
+    void ShowPointer(bool on);
     engine::GameObject* _activePointer = nullptr;
     bool _following = false;
+    /// What was up when the finger was asked for (a dialogue that leads to it may still close);
+    /// what closes is forgotten, so only what opens later ends the step.
+    std::string _windowAtShow;
+    std::set<std::string> _panelsAtShow;
+    bool _covered = false;
+    bool _pointerWanted = false;
 };
 
 /// Decides when and where the finger shows; one shared instance serves the map's systems and

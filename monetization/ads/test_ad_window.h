@@ -27,6 +27,9 @@ class UITestAdWindow : public WindowController<UITestAdProperties> {
 public:
     static constexpr const char* kId = "TestAdWindow";
     std::string TypeName() const override { return "UITestAdWindow"; }
+    /// A full-screen ad covers the whole game, counters and the close button's corner included,
+    /// and nothing opens over it until it ends.
+    bool OverEverything() const override { return true; }
     void Update() override;
     /// Closes the ad: watched once the countdown is over, early before.
     void UI_CloseAd();

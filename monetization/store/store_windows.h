@@ -47,6 +47,9 @@ class UIStoreConfirmWindow : public WindowController<UIStoreConfirmProperties> {
 public:
     static constexpr const char* kId = "StoreConfirmWindow";
     std::string TypeName() const override { return "UIStoreConfirmWindow"; }
+    /// The store's own question: over every screen it was asked from (the battle pass's
+    /// included), or it could not be answered and every later purchase would wait on it.
+    bool OverEverything() const override { return true; }
     void UI_Buy();
     void UI_Cancel();
 

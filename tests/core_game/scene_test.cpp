@@ -2,6 +2,7 @@
 // into PNG screenshots for the docs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -314,7 +315,11 @@ TEST_F(SceneTest, ATapZoneInWorldUnitsLetsOnlyTheTilesInsideItBeTaken) {
     }
     ASSERT_GE(outside, 0);
     d->PushTapZoneInWorldCoords(at.X, at.Y, 1.f, 1.f);
-    EXPECT_NEAR(f.tapZone().current().width, 96.f, 0.01f);  // a tenth of the 960 pixels high screen
+    // Kept in world units, centred on the tile, whatever the screen's pixels.
+    EXPECT_FALSE(f.tapZone().current().whole);
+    EXPECT_NEAR(f.tapZone().current().x, at.X - 0.5f, 1e-4f);
+    EXPECT_NEAR(f.tapZone().current().y, at.Y - 0.5f, 1e-4f);
+    EXPECT_NEAR(f.tapZone().current().width, 1.f, 1e-4f);
     for (int tile : {outside, inside}) {
         const engine::Vector2 p = d->TileScreenPoint(tile);
         fx.Click(p.x, p.y);
@@ -324,6 +329,85 @@ TEST_F(SceneTest, ATapZoneInWorldUnitsLetsOnlyTheTilesInsideItBeTaken) {
     EXPECT_FALSE(f.GetTile(inside)->activeSelf());
     f.tapZone().PopTapZone();
 }
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+
+// The board in windows of other sizes than the one it was laid out for: taller, with more pixels,
+// and turned landscape.
+class SceneWindowSizeTest : public ::testing::TestWithParam<WindowSize> {
+protected:
+    engine::EngineSettings Sized() const {
+        engine::EngineSettings s;
+        s.screenWidth = GetParam().width;
+        s.screenHeight = GetParam().height;
+        return s;
+    }
+    void SetUp() override { packs = LevelPacksSO::LoadDefault(); }
+    std::unique_ptr<LevelPacksSO> packs;
+    DevoVarizSettingsSO settings;
+    engine::HeadlessFixture fx{Sized()};
+};
+
+TEST_P(SceneWindowSizeTest, AClickOnEachCornerTileOfTheBoardTakesIt) {
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = 12;
+    o.seed = 2024;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 3600 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i)
+        fx.Step();
+    Field& f = *d->field();
+    ASSERT_TRUE(f.IsActive());
+    // The free tiles furthest left, right, down and up: on screen they lie nearest the edges.
+    std::vector<int> free;
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (f.GetTile(i)->activeSelf() && f.GetTile(i)->IsAvailable() && IsColored(*f.GetTile(i))) free.push_back(i);
+    ASSERT_GE(free.size(), 4u);
+    auto pos = [&](int i) { return d->TileScreenPoint(i); };
+    auto extreme = [&](auto better) {
+        int best = free.front();
+        for (int i : free)
+            if (better(pos(i), pos(best))) best = i;
+        return best;
+    };
+    std::vector<int> corners{extreme([](auto a, auto b) { return a.x < b.x; }),
+                             extreme([](auto a, auto b) { return a.x > b.x; }),
+                             extreme([](auto a, auto b) { return a.y < b.y; }),
+                             extreme([](auto a, auto b) { return a.y > b.y; })};
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    // The board is spread over the window: its corner tiles lie outside a 540x960 corner.
+    const bool spread = std::any_of(corners.begin(), corners.end(), [&](int i) {
+        return pos(i).x >= 540.f || pos(i).y >= 960.f;
+    });
+    EXPECT_EQ(spread, GetParam().width != 540) << "the board does not fill the window";
+    for (int tile : corners) {
+        const engine::Vector2 p = pos(tile);
+        SCOPED_TRACE(::testing::Message() << "tile " << tile << " at " << p.x << "," << p.y);
+        ASSERT_TRUE(p.x > 0.f && p.x < GetParam().width && p.y > 0.f && p.y < GetParam().height);
+        fx.Click(p.x, p.y);
+        fx.Step(2);
+        EXPECT_FALSE(f.GetTile(tile)->activeSelf());
+        for (int i = 0; i < 600 && !f.IsActive(); ++i) fx.Step();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SceneWindowSizeTest,
+                         ::testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{960, 540}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace qb::testing

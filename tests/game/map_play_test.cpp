@@ -102,6 +102,25 @@ protected:
         return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
     }
     /// The building's body wears the colours of its skin number `k`.
+    /// Plate k of the skin panel dresses a small building in skin k's walls and dome.
+    bool PlateDressed(const std::string& building, int k) {
+        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+        const std::string plate = "SkinPanel/Skin" + std::to_string(k);
+        engine::Transform* body = canvas ? canvas->transform()->Find(plate + "/Body") : nullptr;
+        engine::Transform* roof = canvas ? canvas->transform()->Find(plate + "/Body/Roof") : nullptr;
+        const auto* props = MetaBuilderSettings::Current()->getPropertiesCache(kMap);
+        if (!body || !roof || !props) return false;
+        auto same = [](engine::Color want, engine::Color is) {
+            return std::abs(want.r - is.r) + std::abs(want.g - is.g) + std::abs(want.b - is.b) < 0.01f && is.a > 0.99f;
+        };
+        for (const PropertyCache& p : *props)
+            if (p.propertyId == PropertyID(building)) {
+                const PriceForSkin& skin = p.skinPrices[static_cast<std::size_t>(k)];
+                return same(engine::Color::FromHex(skin.body), body->gameObject()->GetComponent<engine::Image>()->color()) &&
+                       same(engine::Color::FromHex(skin.roof), roof->gameObject()->GetComponent<engine::Image>()->color());
+            }
+        return false;
+    }
     bool Wears(const std::string& building, int k) {
         engine::GameObject* world = engine::GameObject::Find("MapWorld");
         engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
@@ -116,10 +135,15 @@ protected:
         return false;
     }
     /// A tap on the building's middle through the pointer, as a player's finger taps it.
-    ::testing::AssertionResult TapBuilding(const std::string& building) {
+    ::testing::AssertionResult TapBuilding(const std::string& building) { return TapMapObject("Buildings/" + building); }
+    /// A tap on the middle of the building's flag.
+    ::testing::AssertionResult TapFlag(const std::string& building) {
+        return TapMapObject("Buildings/" + building + "Flag/Marker");
+    }
+    ::testing::AssertionResult TapMapObject(const std::string& path) {
         engine::GameObject* world = engine::GameObject::Find("MapWorld");
-        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
-        if (!t || !engine::Camera::main()) return ::testing::AssertionFailure() << "no " << building;
+        engine::Transform* t = world ? world->transform()->Find(path) : nullptr;
+        if (!t || !engine::Camera::main()) return ::testing::AssertionFailure() << "no " << path;
         // A player waits for the camera to come to rest: a tap on a moving map only stops it.
         run->StepUntil([&] {
             GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
@@ -228,6 +252,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_NE(lighthouse, nullptr);
     EXPECT_TRUE(lighthouse->hasFocus());
     EXPECT_EQ(TextAt("SkinPanel/Skin0/Price"), "1 star");
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(PlateDressed("Lighthouse", k)) << "plate " << k;
 
     // A plate shows its skin on the building and nothing more; applying it buys it: one star,
     // the task done, its reward paid, the task it blocked open.
@@ -278,6 +303,12 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(FlagText("Lighthouse"), "⭐ 3");
     EXPECT_FALSE(Flag("Lighthouse")->canBuy());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_skin_panel.png"));
+    // The flag over the building answers a tap as the building does.
+    ASSERT_TRUE(Press("SkinPanel/Close"));
+    ASSERT_FALSE(Active("SkinPanel"));
+    ASSERT_TRUE(Flag("Lighthouse")->shown());
+    ASSERT_TRUE(TapFlag("Lighthouse"));
+    ASSERT_TRUE(Active("SkinPanel")) << "a tap on the flag opens the building's skins";
 
     // A skin the stars do not cover: nothing is charged, the building goes back to its skin, the
     // notice shows.

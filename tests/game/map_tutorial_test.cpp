@@ -21,6 +21,7 @@
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/output_dir.h"
+#include "meta/popups/meta_popups.h"
 
 namespace qb::testing {
 namespace {
@@ -89,6 +90,21 @@ TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensI
     EXPECT_NEAR(at.x, play->position().x, 1.f);
     EXPECT_NEAR(at.y, play->position().y, 1.f);
     EXPECT_EQ(Contexts::sharedInstance().manage().GetGroup(ManageMatcher::StartDialogueIntent()).count(), 0);
+
+    // Never drawn over what comes after it: the player opens the settings instead, and the
+    // finger waits out of sight while the popup is up; once it has closed the finger points at
+    // play again, its step still to do.
+    ASSERT_TRUE(run->ClickUI(canvas->transform(), "BottomPanel/SettingsButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == "PauseMetaPopup"; }, 120));
+    run->engine.Step(2);
+    EXPECT_EQ(Finger(), nullptr) << "the finger is drawn over the settings popup";
+    auto* settings = engine::GameObject::FindObjectOfType<UIPauseMetaPopupController>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(run->StepUntil([&] { return !settings->IsAnimated(); }, 120));
+    EXPECT_EQ(Finger(), nullptr);
+    ASSERT_TRUE(run->ClickUI(settings, "Frame/CloseButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 120));
+    ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 30)) << "the finger's step is forgotten";
     ASSERT_TRUE(run->ClickUI(Finger(), "Finger"));
     run->engine.Step(2);
     EXPECT_TRUE(Contexts::sharedInstance().manage().isLevelStartIntent() || run->Scene() != kMap);

@@ -247,5 +247,33 @@ TEST_F(PointerPlayTest, ThePausePopupsCrossHoldDragAndToggleAndTheBuyPopupsCross
     EXPECT_TRUE(run.StepUntil([&] { return !buy->IsVisible(); }, 300)) << "the back key closes it";
 }
 
+// The tray's eighth slot, bought through its offer by the pointer: the offer's placeholder goes
+// and a slot like the other seven is drawn in its place.
+TEST_F(PointerPlayTest, TheEighthSlotBoughtInItsOfferIsDrawnLikeTheOthers) {
+    GameRun run(dataDir, "12345", {"--levelindex", "25"});
+    ASSERT_TRUE(run.PlaysLevel(25));
+    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
+    engine::GameObject* tray = engine::GameObject::Find("DropField");
+    ASSERT_NE(tray, nullptr);
+    engine::Transform* eighth = tray->transform()->Find("Slot7");
+    engine::Transform* placeholder = tray->transform()->Find("ExtraSlot");
+    ASSERT_NE(eighth, nullptr);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(eighth->gameObject()->activeInHierarchy()) << "the offer's placeholder stands there first";
+    ASSERT_TRUE(placeholder->gameObject()->activeInHierarchy());
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 at = camera->WorldToScreenPoint(placeholder->position());
+    run.engine.Click(at.x, at.y);
+    auto* offer = WaitUp<UILevelAddSlotPopupController>(run);
+    ASSERT_NE(offer, nullptr) << "window '" << run.Window() << "'";
+    run.Current()->ReplaceDiamonds(1000);
+    ASSERT_TRUE(Press<UILevelAddSlotPopupController>(run, "Frame/AcceptButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return !placeholder->gameObject()->activeInHierarchy(); }, 600))
+        << "the placeholder stays";
+    EXPECT_TRUE(eighth->gameObject()->activeInHierarchy()) << "no eighth slot is drawn";
+    EXPECT_EQ(eighth->localPosition().x, placeholder->localPosition().x);
+}
+
 }  // namespace
 }  // namespace qb::testing

@@ -41,13 +41,15 @@ TEST(DialogueDataTest, EveryDialogueTheGameAsksForShipsWithItsTexts) {
             EXPECT_TRUE(table.contains(s._textL10n)) << s._textL10n;
             ASSERT_TRUE(s._emotion.has_value()) << s._textL10n;
             EXPECT_TRUE(table.contains("person_" + s._emotion->character->name)) << s._emotion->character->name;
+            // Every speaker has a face of their own.
+            EXPECT_FALSE(s._emotion->character->look.empty()) << s._emotion->character->name;
         }
     }
 }
 
 TEST(DialogueDataTest, BrokenEntriesAreSkipped) {
     const auto json = nlohmann::json::parse(R"({
-      "characters": [{"name": "A", "isLeftPlaced": false}, {"isLeftPlaced": true}],
+      "characters": [{"name": "A", "isLeftPlaced": false, "look": 7}, {"isLeftPlaced": true}],
       "dialogues": [
         {"sentences": [{"text": "x"}]},
         {"id": "d", "setupBack": true, "backSetupOffset": [1, 2], "backSetupCameraZoom": 5, "sentences": [
@@ -58,6 +60,7 @@ TEST(DialogueDataTest, BrokenEntriesAreSkipped) {
     auto s = DialogueSettings::FromJson(json, "test");
     ASSERT_EQ(s->persons().size(), 1u);
     EXPECT_FALSE(s->persons()[0]->isLeftPlaced);
+    EXPECT_TRUE(s->persons()[0]->look.empty()) << "a look that is not a text draws a plain head";
     ASSERT_EQ(s->dialogues().size(), 1u);
     auto d = s->Find("d");
     ASSERT_NE(d, nullptr);

@@ -63,6 +63,10 @@ public:
     virtual bool HideOnForegroundLost() const = 0;
     virtual bool IsPopup() const = 0;
     virtual qb::WindowPriority WindowPriority() const = 0;
+    /// A sheet the system lays over the whole game (the full-screen ad, the store's purchase
+    /// question): drawn above every popup and panel, and while it is current every other window
+    /// waits in the queue.
+    virtual bool OverEverything() const { return false; }
 };
 
 class IUIPanelController : public virtual IUIScreenController {

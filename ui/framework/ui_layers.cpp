@@ -191,6 +191,9 @@ bool WindowUILayer::ShouldEnqueue(IUIWindowController* window, const std::shared
     // With no current window nothing can be waited for: the window shows at once. (Entries left
     // in the queue by HideAll show after it, when it closes.)
     if (currentWindow_ == nullptr) return false;
+    // Nothing opens over a running ad or the store's question: it would take the foreground
+    // from a sheet the player is asked to finish first.
+    if (currentWindow_->OverEverything() && window != currentWindow_) return true;
     if (properties && properties->SuppressPrefabProperties())
         return properties->WindowQueuePriority() != WindowPriority::ForceForeground;
     return window->WindowPriority() != WindowPriority::ForceForeground;
@@ -285,6 +288,12 @@ void WindowUILayer::ReparentScreen(IUIScreenController* controller, engine::Tran
         UILayer<IUIWindowController>::ReparentScreen(controller, screen);
         return;
     }
+    if (window->OverEverything()) {
+        if (engine::GameObject* top = overEverythingLayer.get(); top != nullptr && screen != nullptr) {
+            screen->SetParent(top->transform(), false);
+            return;
+        }
+    }
     if (window->IsPopup()) {
         if (WindowParaLayer* para = priorityParaLayer.get()) {
             para->AddScreen(screen);
@@ -345,7 +354,10 @@ void WindowUILayer::ProcessScreenUnregister(const std::string& id, IUIWindowCont
     if (currentWindow_ == controller) currentWindow_ = nullptr;
 }
 
-void WindowUILayer::RemapReferences(const engine::CloneMap& map) { map.Remap(priorityParaLayer); }
+void WindowUILayer::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(priorityParaLayer);
+    map.Remap(overEverythingLayer);
+}
 
 // ---- panel layer ----
 

@@ -109,8 +109,9 @@ public:
     void HideAll(bool animate) override;
     void ReparentScreen(IUIScreenController* controller, engine::Transform* screen) override;
 
-    /// True when the window must wait: a window is current and the deciding priority (the
-    /// given record's when it suppresses prefab properties, else the window's own) is Enqueue.
+    /// True when the window must wait: a window drawn over everything is current, or a window
+    /// is current and the deciding priority (the given record's when it suppresses prefab
+    /// properties, else the window's own) is Enqueue.
     bool ShouldEnqueue(IUIWindowController* window, const std::shared_ptr<IWindowProperties>& properties) const;
 
     IUIWindowController* CurrentWindow() const { return currentWindow_; }
@@ -120,6 +121,8 @@ public:
     const std::vector<WindowHistoryEntry>& windowHistory() const { return windowHistory_; }
 
     engine::Handle<WindowParaLayer> priorityParaLayer;
+    /// Where the sheets drawn over everything go (OverEverything); none: with the popups.
+    engine::Handle<engine::GameObject> overEverythingLayer;
     Event<> RequestScreenBlock;
     Event<> RequestScreenUnblock;
     Event<IUIWindowController*, bool> VisibilityChange;

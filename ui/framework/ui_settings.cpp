@@ -201,9 +201,20 @@ GameObject* BuildDefaultUIRoot() {
     root->AddComponent<CanvasScaler>()->screenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
     root->AddComponent<GraphicRaycaster>();
 
+    // Bottom to top, one rule: the hot bar and the counters (the Low panels); the windows; the
+    // popups (their para-layer); the screens shown as panels (the wheel, the celebration, the
+    // goods got), the panels that stay over them (effects, tutorial, blockers); and last the
+    // sheets drawn over everything (the full-screen ad, the store's question). The panel
+    // sub-layers are the root's children, so they can sit between the window layers.
+    RectTransform* panels = ui::StretchRect("PanelLayer", root->transform());
+    auto* panelLayer = panels->gameObject()->AddComponent<PanelUILayer>();
+    auto panelSubLayer = [&](PanelPriority p) {
+        RectTransform* sub = ui::StretchRect(std::string("Panels") + ToString(p), root->transform());
+        panelLayer->priorityLayers.paraLayers.emplace_back(p, sub);
+    };
+    panelSubLayer(PanelPriority::Low);
     RectTransform* windows = ui::StretchRect("WindowLayer", root->transform());
     auto* windowLayer = windows->gameObject()->AddComponent<WindowUILayer>();
-    // Popups draw above every window: their para-layer is the window layer's next sibling.
     RectTransform* popups = ui::StretchRect("PriorityParaLayer", root->transform());
     auto* para = popups->gameObject()->AddComponent<WindowParaLayer>();
     RectTransform* darken = ui::StretchRect("DarkenBG", popups);
@@ -211,14 +222,10 @@ GameObject* BuildDefaultUIRoot() {
     darken->gameObject()->SetActive(false);
     para->darkenBgObject = darken->gameObject();
     windowLayer->priorityParaLayer = para;
+    for (PanelPriority p : {PanelPriority::None, PanelPriority::Prioritary, PanelPriority::Tutorial, PanelPriority::Blocker})
+        panelSubLayer(p);
+    windowLayer->overEverythingLayer = ui::StretchRect("OverEverythingLayer", root->transform())->gameObject();
 
-    RectTransform* panels = ui::StretchRect("PanelLayer", root->transform());
-    auto* panelLayer = panels->gameObject()->AddComponent<PanelUILayer>();
-    for (PanelPriority p : {PanelPriority::Low, PanelPriority::None, PanelPriority::Prioritary, PanelPriority::Tutorial,
-                            PanelPriority::Blocker}) {
-        RectTransform* sub = ui::StretchRect(std::string("Panels") + ToString(p), panels);
-        panelLayer->priorityLayers.paraLayers.emplace_back(p, sub);
-    }
     // Last: the frame finds both layers when it wakes.
     root->AddComponent<UIFrame>();
     return root;

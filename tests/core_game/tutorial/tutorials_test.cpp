@@ -8,6 +8,7 @@
 #include "levels/asset/level.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/transform.h"
@@ -297,6 +298,28 @@ TEST_F(TutorialsTest, LevelThreeWaitsForTheFifthTileAndTheUndoButton) {
     fx.Step(2);
     EXPECT_TRUE(Tutor(3)->activeSelf());
     EXPECT_EQ(Tutor(3)->GetComponent<Tutorial>()->tutorRectPos(), undo->transform()->position());
+}
+
+TEST_F(TutorialsTest, AFingerPointingAtTheBottomEdgeStaysWholeOnTheScreen) {
+    // The board's camera: ten units high, its bottom edge at -5, under the undo button at -4.5.
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->transform()->position({0.f, 0.f, -10.f});
+    eye->AddComponent<engine::Camera>();
+    scene.level = 3;
+    scene.tray = 5;
+    scene.buttons[0] = true;
+    fx.Step(2);
+    ASSERT_TRUE(Tutor(3)->activeSelf());
+    Run(1.1f);
+    GameObject* pointer = Tutor(3)->GetComponent<Tutorial>()->pointer();
+    ASSERT_NE(pointer, nullptr);
+    engine::Transform* finger = pointer->transform()->Find("Finger");
+    ASSERT_NE(finger, nullptr);
+    auto* sr = finger->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    const float half = 0.5f * sr->sprite()->size().y * std::abs(finger->lossyScale().y);
+    EXPECT_GE(finger->position().y - half, -5.f) << "the finger is cut off by the screen's bottom";
+    EXPECT_GT(finger->position().y, undo->transform()->position().y) << "it points from above";
 }
 
 TEST_F(TutorialsTest, AfterTheUndoTipNoLevelTutorShows) {

@@ -193,6 +193,22 @@ TEST_F(WindowLayerTest, WindowOpenedFromACloseActionWithoutTransitionIsShownNotQ
     EXPECT_FALSE(ui.CurrentWindow());
 }
 
+// One rule orders the root from the bottom: the hot bar and counters (Low panels), the windows,
+// the popups, the screens shown as panels, the effect, tutorial and blocker panels, and last the
+// sheets drawn over everything (a full-screen ad, the store's question).
+TEST(PanelLayerTest, TheRootStacksCountersWindowsPopupsScreensAndSheetsInThatOrder) {
+    UITestBed bed;
+    UIFrame& ui = bed.Build();
+    engine::Transform* root = ui.windowLayerComponent()->transform()->parent();
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> order;
+    for (engine::Transform* t : root->children())
+        if (t->gameObject()->name() != "PanelLayer") order.push_back(t->gameObject()->name());
+    EXPECT_EQ(order, (Strings{"PanelsLow", "WindowLayer", "PriorityParaLayer", "PanelsNone", "PanelsPrioritary",
+                              "PanelsTutorial", "PanelsBlocker", "OverEverythingLayer"}));
+    EXPECT_EQ(ui.windowLayerComponent()->overEverythingLayer.get(), root->Find("OverEverythingLayer")->gameObject());
+}
+
 TEST(PanelLayerTest, PlacesPanelsByTheirSerialisedPriority) {
     UITestBed bed;
     bed.Add("TopPanel", {{"priority", "Tutorial"}});
