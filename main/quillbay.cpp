@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     const std::string data = qb::engine::DataFolder::Path();
     // One game per data folder: a second one would save its old state over the first one's.
     if (std::string holder; !qb::engine::DataFolder::Lock(holder)) {
-        std::fprintf(stderr, "quillbay: the data folder %s is in use: %s\n", data.c_str(), holder.c_str());
+        std::fprintf(stderr, "quillbay: the data folder %s %s\n", data.c_str(), holder.c_str());
         return 1;
     }
     // Nothing to play is one line for the user; the log file keeps the start and the reason too.

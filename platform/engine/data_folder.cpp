@@ -70,15 +70,20 @@ bool DataFolder::Lock(std::string& holder) {
     static int lockFd = -1;
     if (lockFd >= 0) return true;
     const std::string path = Join(kLockName);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A link or a FIFO there is no lock of a game: it goes aside, and a lock file is made.
+        const std::string aside = MoveDataFileAside(path);
+        if (!aside.empty()) Log::Warning("engine", path + " was not a regular file; moved to " + aside);
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        holder = "cannot open " + path + ": " + std::strerror(errno);
+        holder = "cannot be locked (" + path + ": " + std::strerror(errno) + ")";
         return false;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        holder = path + " is not a regular file";
+        holder = "cannot be locked (" + path + " is not a regular file)";
         return false;
     }
     // Advisory and held by the open descriptor: the kernel lets go when the process ends, however it ends.
@@ -90,9 +95,9 @@ bool DataFolder::Lock(std::string& holder) {
         std::string who = n > 0 ? std::string(pid, static_cast<std::size_t>(n)) : std::string();
         while (!who.empty() && (who.back() == '\n' || who.back() == ' ')) who.pop_back();
         if (error == EWOULDBLOCK)
-            holder = "another quillbay" + (who.empty() ? std::string() : " (process " + who + ")") + " runs on it";
+            holder = "is in use by another quillbay" + (who.empty() ? std::string() : " (process " + who + ")");
         else
-            holder = "cannot lock " + path + ": " + std::strerror(error);
+            holder = "cannot be locked (" + path + ": " + std::strerror(error) + ")";
         return false;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";

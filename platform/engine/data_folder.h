@@ -20,8 +20,9 @@ public:
     /// The lock file that keeps one game per folder.
     static constexpr const char* kLockName = "quillbay.lock";
     /// Takes the folder for this process until it ends (an advisory lock on kLockName, which
-    /// the kernel releases however the process ends). False, with who holds it or what failed
-    /// in `holder`, when another game has it.
+    /// the kernel releases however the process ends). False when another game has it or the
+    /// lock cannot be taken; `holder` then ends the sentence "the data folder <path> ..."
+    /// ("is in use by another quillbay (process 123)").
     static bool Lock(std::string& holder);
     /// Removes the temporary files interrupted writes left in the folder (and links at their
     /// names, never what they point at), each logged; the count. Only while the folder is locked.

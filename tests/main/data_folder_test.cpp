@@ -54,7 +54,7 @@ TEST_F(DataFolderTest, ASecondGameOnTheFolderSaysSoInOneLineAndTheFirstDeliversT
 
     const GameRun second = Run({"--headless", "--frames", "60"});
     EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.err.rfind("quillbay: the data folder " + DataDir() + " is in use: another quillbay (process ", 0), 0u)
+    EXPECT_EQ(second.err.rfind("quillbay: the data folder " + DataDir() + " is in use by another quillbay (process ", 0), 0u)
         << second.err;
     EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
 
@@ -80,7 +80,8 @@ TEST_F(DataFolderTest, AFifoOrALinkAtAFileOfTheFolderIsMovedAsideLoggedAndNeithe
     } cases[] = {
         {"quillbay.log", true},        {"playerprefs.json", true},    {"analytics_sdks.jsonl", true},
         {"crash_reports.jsonl", true}, {"quillbay.log", false},       {"analytics_sdks.jsonl", false},
-        {"crash_reports.jsonl", false}, {"playerprefs.json", false},
+        {"crash_reports.jsonl", false}, {"playerprefs.json", false},    {"quillbay.lock", true},
+        {"quillbay.lock", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.fifo ? " as a FIFO" : " as a link"));
@@ -98,6 +99,7 @@ TEST_F(DataFolderTest, AFifoOrALinkAtAFileOfTheFolderIsMovedAsideLoggedAndNeithe
         ASSERT_EQ(::lstat((path + ".bad").c_str(), &st), 0) << "moved aside whole";
         EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
         EXPECT_TRUE(Has(run.err, c.name + " was a " + (c.fifo ? "FIFO" : "symbolic link")) ||
+                    Has(run.err, c.name + " was not a regular file") ||
                     Has(run.err, c.name + " cannot be read (" + (c.fifo ? "a FIFO" : "")))
             << run.err;
         if (c.name != "playerprefs.json") {
