@@ -119,6 +119,9 @@ TEST_F(DataFolderTest, LinksAtTheTemporaryNamesAndADanglingSaveLinkAreRemovedOrK
                                                   "notifications.json.tmp-1-0"};
     for (const std::string& name : temporaries) fs::create_symlink(victim, DataDir() + "/" + name);
     fs::create_symlink(dir / "nowhere" / "profile.dat", DataDir() + "/profile.dat");
+    // Links at the files themselves: read through at most, never written through.
+    fs::create_symlink(victim, DataDir() + "/notifications.json");
+    fs::create_symlink(victim, DataDir() + "/store_purchases.json");
 
     const GameRun run = RunGuarded({"--headless", "--frames", "90"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -136,6 +139,9 @@ TEST_F(DataFolderTest, LinksAtTheTemporaryNamesAndADanglingSaveLinkAreRemovedOrK
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(DataDir() + "/" + aside[0])));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(DataDir() + "/profile.dat")));
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(DataDir() + "/notifications.json"))) << "replaced, not written through";
+    EXPECT_TRUE(Has(run.err, "the kept purchases cannot be read")) << run.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(DataDir() + "/store_purchases.json.bad")));
 }
 
 TEST_F(DataFolderTest, ASaveTheFileSizeLimitStopsKeepsTheOldFileIsLoggedAndFailsTheRunWithoutASignal) {
