@@ -41,7 +41,12 @@ bool ProfileBehaviour::NextLevelIntent() {
 }
 
 std::shared_ptr<const ILevelPacks> LoadGamePacks() {
-    std::shared_ptr<const ILevelPacks> packs(LevelPacksSO::LoadDefault());
+    std::shared_ptr<const ILevelPacks> packs;
+    try {
+        packs = LevelPacksSO::LoadDefault();
+    } catch (const std::exception& e) {
+        Log::Error(kTag, std::string("the level packs cannot be read (") + e.what() + ")");
+    }
     if (!packs) Log::Error(kTag, "no level packs: the core scene stays empty");
     return packs;
 }

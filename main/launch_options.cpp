@@ -199,7 +199,8 @@ std::string LaunchHelp(const std::string& dataFolder, const std::string& assetRo
         "  $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay, or the --data-dir folder.\n"
         "  Launch arguments may also be written to arguments.list in the data folder, one\n"
         "  per line (a key, then its value); the next start reads them before the command\n"
-        "  line and deletes the file.\n"
+        "  line and deletes the file. One game at a time uses a data folder: a second one\n"
+        "  started on it says so and ends with status 1.\n"
         "Assets: " +
         (assetRoot.empty() ? std::string("none found (use --assets DIR)") : assetRoot) +
         "\n"

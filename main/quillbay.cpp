@@ -58,19 +58,24 @@ int Refuse(const std::string& what) {
     return kUsageError;
 }
 
+/// Why there is nothing to play (no readable pack list, no default pack, no level in it);
+/// empty when the game can be played.
+std::string CheckPlayable(const qb::LevelPacksSO* packs, const std::string& unreadable) {
+    if (!packs) return "the level packs cannot be read (" + unreadable + "): nothing to play";
+    const qb::DevoVarizSettingsSO settings = qb::DevoVarizSettingsSO::LoadDefault();
+    const qb::ILevelsPack* pack = packs->GetByName(settings.DefaultPackName());
+    if (!pack) return "the level packs hold no pack '" + settings.DefaultPackName() + "': nothing to play";
+    if (pack->LastLevelIndex() < 1) return "the level pack '" + pack->name() + "' has no levels: nothing to play";
+    return {};
+}
+
 /// The level-design level must be one the default pack has; empty when it is (or not asked).
-std::string CheckLevelIndex() {
+std::string CheckLevelIndex(const qb::LevelPacksSO* packs) {
     auto text = qb::CommandLineUtils::Argument("--levelindex");
     if (!text) return {};
     std::int32_t level = 0;
     if (!qb::TryParseInt32(*text, level)) return "--levelindex wants a whole number, not '" + *text + "'";
     const qb::DevoVarizSettingsSO settings = qb::DevoVarizSettingsSO::LoadDefault();
-    std::unique_ptr<qb::LevelPacksSO> packs;
-    try {
-        packs = qb::LevelPacksSO::LoadDefault();
-    } catch (const std::exception& e) {
-        return std::string("--levelindex: the level packs cannot be read: ") + e.what();
-    }
     const qb::ILevelsPack* pack = packs ? packs->GetByName(settings.DefaultPackName()) : nullptr;
     if (!pack) return "--levelindex: there is no level pack '" + settings.DefaultPackName() + "'";
     const int last = pack->LastLevelIndex();
@@ -121,22 +126,52 @@ int main(int argc, char** argv) {
     }
     qb::AssetRoot::Set(assets);
 
+    // A full disk quota or `ulimit -f` makes a write fail (EFBIG), which every save checks and
+    // logs; the default action would end the game in the middle of its save.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     if (!options.botPack.empty()) {
         qb::Log::SetMinLevel(qb::LogLevel::Warning);
+        // The bot has no data folder: its launch arguments are the command line's alone, and an
+        // "arguments.list" in the folder it was started in is neither read nor deleted.
+        qb::CommandLineUtils::Setup(options.gameArguments, "");
         return qb::bot::RunBotPackCommand(options.botPack, std::cout);
     }
 
     if (!options.dataDir.empty()) qb::engine::DataFolder::Override(options.dataDir);
     const std::string data = qb::engine::DataFolder::Path();
+    // One game per data folder: a second one would save its old state over the first one's.
+    if (std::string holder; !qb::engine::DataFolder::Lock(holder)) {
+        std::fprintf(stderr, "quillbay: the data folder %s %s\n", data.c_str(), holder.c_str());
+        return 1;
+    }
+    // Nothing to play is one line for the user; the log file keeps the start and the reason too.
+    std::unique_ptr<qb::LevelPacksSO> packs;
+    std::string unreadable;
+    try {
+        packs = qb::LevelPacksSO::LoadDefault();
+    } catch (const std::exception& e) {
+        unreadable = e.what();
+    }
+    const std::string nothing = CheckPlayable(packs.get(), unreadable);
+    if (!nothing.empty()) qb::Log::SetQuiet(true);
     qb::Log::SetFile(qb::engine::DataFolder::Join("quillbay.log"));
     qb::Log::Info(kTag, "quillbay " QB_VERSION " starting" +
                             (args.empty() ? std::string() : " with " + Joined(args)) + "; data folder " +
                             data + ", assets " + assets);
     qb::sdk::CrashReports::SetFile(qb::engine::DataFolder::Join("crash_reports.jsonl"));
+    if (!nothing.empty()) {
+        qb::Log::Error(kTag, nothing);
+        qb::Log::SetFile("");
+        std::fprintf(stderr, "quillbay: %s\n", nothing.c_str());
+        return 1;
+    }
+    qb::engine::DataFolder::RemoveStaleTemporaries();
 
     // The launch arguments (arguments.list, then the command line) are checked before the game starts.
     qb::CommandLineUtils::Setup(options.gameArguments, data);
-    std::string wrong = CheckLevelIndex();
+    std::string wrong = CheckLevelIndex(packs.get());
+    packs.reset();
     if (wrong.empty()) wrong = CheckRemoteConfigFile();
     if (!wrong.empty()) {
         qb::Log::SetQuiet(true);  // stderr gets it with the usage
@@ -158,12 +193,16 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<qb::engine::IRenderBackend> backend;
-    if (!options.screenshot.empty())
-        backend = std::make_unique<qb::engine::ScreenshotBackend>(options.screenshot);
-    else if (settings.headless)
+    const qb::engine::ScreenshotBackend* shot = nullptr;
+    if (!options.screenshot.empty()) {
+        auto screenshot = std::make_unique<qb::engine::ScreenshotBackend>(options.screenshot);
+        shot = screenshot.get();
+        backend = std::move(screenshot);
+    } else if (settings.headless) {
         backend = std::make_unique<qb::engine::HeadlessBackend>();
-    else
+    } else {
         backend = std::make_unique<qb::engine::SdlBackend>();
+    }
 
     int code = 0;
     {
@@ -193,6 +232,11 @@ int main(int argc, char** argv) {
         });
         qb::Game::Install(*engine, options.gameArguments);
         code = engine->Run();
+        // A picture asked for and not written is a failed run.
+        if (shot && !shot->saved()) {
+            qb::Log::Error(kTag, "the screenshot " + options.screenshot + " was not written");
+            if (code == 0) code = 1;
+        }
         engine->Shutdown();
     }
     // The scene controllers have gone with the engine; the root goes after them.

@@ -4,17 +4,18 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/persistence/save_file.h"
 #include "app/persistence/save_names.h"
 #include "app/services/services.h"
+#include "core/base/data_file.h"
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/values/date_time.h"
 #include "model/liveops/LiveopsComponentsLookup.h"
 #include "model/profile/ProfileComponentsLookup.h"
 #include "platform/engine/data_folder.h"
+#include "platform/sdk/local_notifications.h"
 
 namespace qb {
 
@@ -43,7 +44,7 @@ std::string FreeName(const std::string& path, std::string_view suffix) {
     std::error_code ec;
     for (int i = 0; i < 1000; ++i) {
         const std::string target = i == 0 ? base : base + "-" + std::to_string(i);
-        if (!fs::exists(target, ec)) return target;
+        if (!fs::exists(fs::symlink_status(target, ec))) return target;  // a link there counts as taken
     }
     return {};
 }
@@ -95,8 +96,10 @@ std::string MoveUnreadableAside(const std::string& path) {
     return {};
 }
 
-std::string CopyDroppedAside(const std::string& path) {
-    const std::string target = FreeName(path, save_names::kDroppedSuffix);
+std::string CopyDroppedAside(const std::string& path) { return CopyAsideAs(path, save_names::kDroppedSuffix); }
+
+std::string CopyAsideAs(const std::string& path, std::string_view suffix) {
+    const std::string target = FreeName(path, suffix);
     if (target.empty()) {
         Log::Error(kTag, "Cannot keep a copy of " + path + ": every name is taken");
         return {};
@@ -108,10 +111,17 @@ std::string CopyDroppedAside(const std::string& path) {
     return {};
 }
 
-EngineIOService::EngineIOService(Contexts& contexts, std::string folder) : Service(contexts), _folder(std::move(folder)) {}
+EngineIOService::EngineIOService(Contexts& contexts, std::string folder) : Service(contexts), _folder(std::move(folder)) {
+    // The notification schedule is written by the same thread as the stores, off the frame.
+    sdk::LocalNotifications::SetWriter([this](const std::string& path, std::string text) {
+        _sideFiles.insert(path);
+        _writer.Submit(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    });
+}
 
 EngineIOService::~EngineIOService() {
     Flush();
+    sdk::LocalNotifications::SetWriter({});
     if (failing()) LeftUnsaved().store(true);
 }
 
@@ -144,24 +154,24 @@ EntityRecords EngineIOService::Load(const std::string& store) {
     const std::string path = PathOf(store);
     std::error_code ec;
     // A save killed before its rename leaves its temporary file; the store itself is whole.
+    // A link at that name goes too (the link, never what it points at).
     const std::string temp = path + ".tmp";
-    if (fs::is_regular_file(temp, ec)) {
+    const fs::file_status tempStatus = fs::symlink_status(temp, ec);
+    if (fs::is_regular_file(tempStatus) || fs::is_symlink(tempStatus)) {
         fs::remove(temp, ec);
         if (ec) Log::Warning(kTag, "Cannot remove the stale " + temp + ": " + ec.message());
         else Log::Info(kTag, "Removed " + temp + ", left by an interrupted save");
     }
-    if (!fs::exists(path, ec)) return {};
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status)) return {};
     std::string error;
     try {
-        const std::uintmax_t size = fs::file_size(path, ec);
-        if (ec) throw Exception("cannot stat: " + ec.message());
-        if (size > kMaxStoreBytes) throw Exception("larger than " + std::to_string(kMaxStoreBytes) + " bytes");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw Exception("cannot open");
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (static_cast<std::uintmax_t>(in.gcount()) != size) throw Exception("short read");
-        in.close();
+        // A link to nothing is no new player: it is kept aside and said, not replaced unseen.
+        if (fs::is_symlink(status) && !fs::exists(path, ec))
+            throw Exception("a symbolic link to " + fs::read_symlink(path, ec).string() + ", which does not exist");
+        std::string text;
+        if (!ReadDataFile(path, kMaxStoreBytes, text, error)) throw Exception(error);
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
         DroppedItems dropped;
         EntityRecords records = DeserializeEntityRecords(bytes, &dropped);
         NoteForeignComponents(store, records, dropped);
@@ -193,13 +203,14 @@ void EngineIOService::Save(const EntityRecords& records, const std::string& stor
 }
 
 void EngineIOService::Flush() {
+    sdk::LocalNotifications::Flush();
     _writer.Flush();
     Report();
 }
 
 bool EngineIOService::failing() const {
     for (const auto& [path, failed] : _failing)
-        if (failed) return true;
+        if (failed && _sideFiles.count(path) == 0) return true;
     return false;
 }
 

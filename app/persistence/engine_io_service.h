@@ -8,7 +8,9 @@
 // writes over the player's old data. A save that fails is logged once; the game goes on.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/persistence/file_steps.h"
@@ -57,6 +59,7 @@ private:
 
     std::string _folder;
     std::map<std::string, bool> _failing;  // by path: the last write failed
+    std::set<std::string> _sideFiles;      // files written for others (the notification schedule): no store
     StoreWriter _writer;
 };
 
@@ -66,6 +69,8 @@ std::string MoveUnreadableAside(const std::string& path);
 /// Copies a file that loaded with something dropped to "<path>.dropped-<yyyyMMddTHHmmssZ>";
 /// returns the copy's path, or empty (logged).
 std::string CopyDroppedAside(const std::string& path);
+/// Copies a file to "<path><suffix><yyyyMMddTHHmmssZ>"; the copy's path, or empty (logged).
+std::string CopyAsideAs(const std::string& path, std::string_view suffix);
 
 /// Whether some store of this run was left with its last save failed; the process ends with a
 /// failure status then.

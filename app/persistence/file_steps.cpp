@@ -19,7 +19,10 @@ namespace {
 
 class Posix : public IFileSteps {
 public:
-    int Open(const std::string& path) override { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+    // Created fresh: never a file another writer has open, never through a link at the name.
+    int Open(const std::string& path) override {
+        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
     long Write(int fd, const std::uint8_t* data, std::size_t size) override { return ::write(fd, data, size); }
     int Sync(int fd) override { return ::fsync(fd); }
     int Close(int fd) override { return ::close(fd); }
@@ -61,6 +64,7 @@ void WriteFileDurably(const std::string& path, const std::vector<std::uint8_t>& 
     // have none to keep and start the game without waiting for the disk.
     const bool replacing = steps.Exists(path);
     const int fd = steps.Open(temp);
+    // Something already at the temporary name is left alone (another writer's file, a link).
     if (fd < 0) throw Exception(Errno("Cannot create", temp));
     auto fail = [&](const std::string& message, bool open) {
         if (open) steps.Close(fd);

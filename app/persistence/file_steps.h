@@ -12,7 +12,8 @@ namespace qb {
 class IFileSteps {
 public:
     virtual ~IFileSteps() = default;
-    /// Creates or empties `path` for writing; a descriptor, or -1.
+    /// Creates `path` for writing, fresh (fails when anything, a link included, is at the name);
+    /// a descriptor, or -1.
     virtual int Open(const std::string& path) = 0;
     /// Writes up to `size` bytes; how many were written, or -1.
     virtual long Write(int fd, const std::uint8_t* data, std::size_t size) = 0;

@@ -1,8 +1,11 @@
 #include "app/persistence/migration_system.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/application/application_service.h"
+#include "app/persistence/engine_io_service.h"
+#include "app/persistence/save_names.h"
 #include "core/base/log.h"
 #include "model/liveops/LiveopsMatcher.h"
 #include "model/profile/ProfileMatcher.h"
@@ -103,7 +106,30 @@ void MigrationSystem::CheckVersion(const Version& appVersion) {
     } else if (*stored < appVersion) {
         RunMigrations(*stored, appVersion);
         profile.ReplaceProfileVersion(appVersion);
+    } else if (appVersion < *stored) {
+        KeepNewerSaveAside(*stored, appVersion);
     }
+}
+
+void MigrationSystem::KeepNewerSaveAside(const Version& stored, const Version& appVersion) {
+    // This build may not know what the newer one saved, and its first save would drop it: the
+    // files as they were go aside first.
+    ManageContext& manage = _contexts.manage();
+    auto* io = manage.hasIOService() ? dynamic_cast<EngineIOService*>(manage.iOService().instance) : nullptr;
+    std::string kept;
+    if (io != nullptr) {
+        io->Flush();
+        for (const std::string_view store : {save_names::kProfileStore, save_names::kLiveopsStore}) {
+            const std::string path = io->PathOf(std::string(store));
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) continue;
+            const std::string copy = CopyAsideAs(path, kNewerSuffix);
+            kept += (kept.empty() ? "" : ", ") + (copy.empty() ? "no copy of " + path + " could be kept" : copy);
+        }
+    }
+    Log::Warning(kTag, "The profile was saved by a newer version of the game (" + stored.ToString() + ") than this one (" +
+                           appVersion.ToString() + "); it is played as this version reads it" +
+                           (kept.empty() ? std::string() : ", the files as they were are kept at " + kept));
 }
 
 void MigrationSystem::RunMigrations(const Version& oldVersion, const Version& newVersion) {

@@ -5,6 +5,7 @@
 // ends the run and leaves the old stamp, so the remaining steps are tried again at the next start.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/root/Contexts.h"
@@ -52,7 +53,11 @@ public:
     static void Migrate_TrimLevelAfter_1130(Contexts& contexts);
     static void Migrate_LevelStats(Contexts& contexts);
 
+    /// Suffix of the copy kept of a store a newer build saved ("profile.dat.newer-<time>").
+    static constexpr std::string_view kNewerSuffix = ".newer-";
+
 private:
+    void KeepNewerSaveAside(const Version& stored, const Version& appVersion);
     Contexts& _contexts;
     IApplicationService* _appService = nullptr;
     std::vector<std::string> _ranSteps;

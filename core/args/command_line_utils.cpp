@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/base/errors.h"
 #include "core/base/log.h"
 
 namespace qb {
@@ -97,8 +98,7 @@ std::optional<std::int32_t> CommandLineUtils::IntArgument(const std::string& key
     if (!Argument(key, text)) return std::nullopt;
     std::int32_t value;
     if (TryParseInt32(text, value)) return value;
-    Log::Warning("CommandLine", "launch argument " + key + " is not a 32-bit integer: '" + text + "'; ignored");
-    return std::nullopt;
+    throw FormatException("The launch argument " + key + " '" + text + "' was not in a correct format.");
 }
 
 std::vector<std::string> CommandLineUtils::ParseCommandLine() {
@@ -118,6 +118,7 @@ std::vector<std::string> CommandLineUtils::ParseCommandLine() {
 
 std::vector<std::string> CommandLineUtils::ReadConfig() {
     std::vector<std::string> lines;
+    if (ConfigPath().empty()) return lines;
     std::error_code ec;
     const auto size = std::filesystem::file_size(ConfigPath(), ec);
     if (ec) return lines;
@@ -137,9 +138,15 @@ std::vector<std::string> CommandLineUtils::ReadConfig() {
     return lines;
 }
 
-void CommandLineUtils::DeleteConfig() { std::remove(ConfigPath().c_str()); }
+void CommandLineUtils::DeleteConfig() {
+    if (!ConfigPath().empty()) std::remove(ConfigPath().c_str());
+}
 
 void CommandLineUtils::WriteConfig(const std::vector<std::string>& args) {
+    if (ConfigPath().empty()) {
+        Log::Error("CommandLine", "no data folder: the argument file is not written");
+        return;
+    }
     std::ofstream out(ConfigPath(), std::ios::trunc);
     if (!out) {
         Log::Error("CommandLine", "cannot write " + ConfigPath());
@@ -155,7 +162,8 @@ void CommandLineUtils::WriteConfig(const std::vector<std::string>& args) {
 
 std::string CommandLineUtils::ConfigPath() {
     const std::string& dir = S().dataPath;
-    if (dir.empty()) return "arguments.list";
+    // Without a data folder there is no argument file: never one in the working folder.
+    if (dir.empty()) return {};
     if (dir.back() == '/') return dir + "arguments.list";
     return dir + "/arguments.list";
 }

@@ -23,8 +23,8 @@ public:
     static bool Argument(const std::string& key, std::string& value);
     /// The value, or nullopt when absent.
     static std::optional<std::string> Argument(const std::string& key);
-    /// The value as a 32-bit integer (int.Parse rules); nullopt when absent, and a logged warning
-    /// with nullopt when it is not a 32-bit integer.
+    /// The value as a 32-bit integer (int.Parse rules); nullopt when absent. FormatException when
+    /// it is not a 32-bit integer: the caller decides what the run does without it.
     static std::optional<std::int32_t> IntArgument(const std::string& key);
     /// The whole table; a key given twice keeps its later pair.
     static const std::unordered_map<std::string, std::string>& Arguments();
@@ -39,7 +39,8 @@ public:
     static void DeleteConfig();
     /// Replaces the argument file: every string split at spaces, one piece per line.
     static void WriteConfig(const std::vector<std::string>& args);
-    /// The data folder joined with "arguments.list".
+    /// The data folder joined with "arguments.list"; empty without a data folder (no file is
+    /// read, deleted or written then).
     static std::string ConfigPath();
 };
 

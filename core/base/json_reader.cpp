@@ -1,9 +1,6 @@
 #include "core/base/json_reader.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "core/base/data_file.h"
 #include "core/base/errors.h"
 
 namespace qb {
@@ -80,17 +77,13 @@ std::optional<nlohmann::json> JsonReader::TryParse(std::string_view text, std::s
 }
 
 std::string JsonReader::ReadFile(const std::string& path, const JsonLimits& limits) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw FormatException(path + ": cannot read: " + ec.message());
-    if (size > limits.maxBytes)
-        throw FormatException(path + ": " + std::to_string(size) + " bytes, over the limit of " +
-                              std::to_string(limits.maxBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FormatException(path + ": cannot read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Opened without blocking and sized before reading: a FIFO or a device is refused, never waited on.
+    std::string text, error;
+    if (!ReadDataFile(path, limits.maxBytes, text, error)) {
+        if (error.find("over the limit") != std::string::npos) throw FormatException(path + ": " + error + " bytes");
+        throw FormatException(path + ": cannot read: " + error);
+    }
+    return text;
 }
 
 }  // namespace qb

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/base/data_file.h"
 #include "core/time/clock.h"
 
 namespace qb {
@@ -17,9 +18,9 @@ struct LogState {
     std::mutex mutex;
     LogLevel minLevel = LogLevel::Info;
     bool quiet = false;
-    std::ofstream file;
+    AppendFile file;
     std::string filePath;
-    std::uint64_t fileBytes = 0;
+    bool fileFailing = false;  // the last write to the file failed (said once on stderr)
     std::uint64_t fileLimit = Log::kDefaultFileLimit;
     Log::Sink sink;
     LogState() {
@@ -47,13 +48,14 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
-void OpenFile(LogState& s) {
-    namespace fs = std::filesystem;
-    RotateFile(s.filePath, s.fileLimit);
-    s.file.open(s.filePath, std::ios::app);
-    std::error_code ec;
-    const auto size = fs::file_size(s.filePath, ec);
-    s.fileBytes = ec ? 0 : size;
+/// The log cannot log its own trouble: it goes to stderr.
+void SayOnStderr(const std::string& text) { std::fprintf(stderr, "[error] log: %s\n", text.c_str()); }
+
+/// Opens the log file; what was moved aside on the way comes back as `note`.
+void OpenFile(LogState& s, std::string& note) {
+    std::string error;
+    s.fileFailing = false;
+    if (!s.file.Open(s.filePath, s.fileLimit, error, note)) SayOnStderr(error + "; the log goes to stderr only");
 }
 
 // .NET ticks of 1970-01-01.
@@ -99,11 +101,7 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
     {
         std::lock_guard lock(s.mutex);
         if (level < s.minLevel && !s.sink) return;
-        if (s.file.is_open() && level >= s.minLevel) {
-            if (s.fileBytes >= s.fileLimit) {
-                s.file.close();
-                OpenFile(s);
-            }
+        if (s.file.open() && level >= s.minLevel) {
             std::string line = FormatLogTime(Clock().LocalNowTicks());
             line += " [";
             line += LevelName(level);
@@ -112,9 +110,14 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
             line += ": ";
             line += message;
             line += '\n';
-            s.file << line;
-            s.file.flush();
-            s.fileBytes += line.size();
+            std::string error;
+            if (s.file.Append(line, error)) {
+                if (s.fileFailing) SayOnStderr("writing " + s.filePath + " works again");
+                s.fileFailing = false;
+            } else if (!s.fileFailing) {
+                s.fileFailing = true;
+                SayOnStderr(error + "; lines are missing from the file until a write works again");
+            }
         }
         sink = s.sink;
         if (!sink && !s.quiet && level >= s.minLevel) {
@@ -136,12 +139,15 @@ LogLevel Log::MinLevel() {
 }
 
 void Log::SetFile(const std::string& path) {
-    std::lock_guard lock(State().mutex);
-    auto& s = State();
-    if (s.file.is_open()) s.file.close();
-    s.filePath = path;
-    s.fileBytes = 0;
-    if (!path.empty()) OpenFile(s);
+    std::string note;
+    {
+        std::lock_guard lock(State().mutex);
+        auto& s = State();
+        s.file.Close();
+        s.filePath = path;
+        if (!path.empty()) OpenFile(s, note);
+    }
+    if (!note.empty()) Warning("log", note + "; a new log file is started");
 }
 
 void Log::SetFileLimit(std::uint64_t bytes) {

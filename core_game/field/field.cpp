@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <typeinfo>
 
 #include "board/framework/feature_queries.h"
@@ -265,10 +266,19 @@ LevelTuningSettings Field::TuningSettings() const {
 
 void Field::GenerateLevel(int repetitionCount) {
     std::int32_t seed = 0;
+    std::optional<std::int32_t> launchSeed;
+    if (!hasForcedSeed_) {
+        try {
+            launchSeed = CommandLineUtils::IntArgument("--levelseed");
+        } catch (const FormatException& e) {
+            // A bad seed (an argument file's) costs the seed, not the level.
+            Log::Error("Field", std::string(e.what()) + " The level is generated with a fresh seed.");
+        }
+    }
     if (hasForcedSeed_) {
         seed = forcedSeed_;
-    } else if (auto arg = CommandLineUtils::IntArgument("--levelseed")) {
-        seed = *arg;
+    } else if (launchSeed) {
+        seed = *launchSeed;
     } else {
         seed = Rand::HasGlobal() ? Rand::global().Int() : Rand(Rand::NextSeed()).Int();
     }

@@ -21,15 +21,6 @@ namespace {
 
 constexpr const char* kTag = "LevelPack";
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
@@ -141,9 +132,13 @@ std::unique_ptr<ILevelReference> LevelPackSO::GetLevelAtIndex(int indexOneBased,
 
 std::unique_ptr<LevelPacksSO> LevelPacksSO::FromJson(const std::string& text, std::shared_ptr<ILevelAssetLoader> loader) {
     const nlohmann::json j = JsonReader::Parse(text, "level pack list");
+    if (!j.is_object() || !j.contains("packs") || !j.at("packs").is_array())
+        throw FormatException("bad level pack list: no \"packs\" array");
     auto packs = std::make_unique<LevelPacksSO>();
-    try {
-        for (const auto& p : j.at("packs")) {
+    int index = 0;
+    for (const auto& p : j.at("packs")) {
+        // One damaged entry costs that pack, not the others.
+        try {
             auto pack = std::make_unique<LevelPackSO>();
             pack->name_ = p.at("name").get<std::string>();
             pack->_firstRepeatableLevel = p.value("_firstRepeatableLevel", 0);
@@ -151,17 +146,21 @@ std::unique_ptr<LevelPacksSO> LevelPacksSO::FromJson(const std::string& text, st
             for (const auto& id : p.value("_levels", nlohmann::json::array()))
                 pack->_levels.push_back(std::make_unique<AssetReferenceLevel>(id.get<std::string>(), loader));
             packs->_packs.push_back(std::move(pack));
+        } catch (const nlohmann::json::exception& e) {
+            Log::Error(kTag, "level pack list: entry " + std::to_string(index) + " is damaged (" + e.what() + "); that pack is left out");
         }
-    } catch (const nlohmann::json::exception& e) {
-        throw FormatException(std::string("bad level pack list: ") + e.what());
+        ++index;
     }
     return packs;
 }
 
 std::unique_ptr<LevelPacksSO> LevelPacksSO::Load(const std::string& path, std::shared_ptr<ILevelAssetLoader> loader) {
-    std::string text;
-    if (!ReadFile(path, text)) throw FormatException("cannot read level pack list " + path);
-    return FromJson(text, std::move(loader));
+    const std::string text = JsonReader::ReadFile(path);  // bounded; throws FormatException
+    try {
+        return FromJson(text, std::move(loader));
+    } catch (const FormatException& e) {
+        throw FormatException(path + ": " + e.what());
+    }
 }
 
 std::unique_ptr<LevelPacksSO> LevelPacksSO::LoadDefault() {

@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/data_file.h"
 #include "core/base/json_reader.h"
 #include "core/base/log.h"
 #include "platform/engine/data_folder.h"
@@ -25,15 +24,13 @@ PlayerPrefsStore& PlayerPrefsStore::Current() {
 }
 
 void PlayerPrefsStore::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string problem;
+    std::string text, problem;
+    bool missing = false;
+    // Never waits on a FIFO and never reads a huge file whole: both are refused before a byte is read.
+    if (!ReadDataFile(path_, kMaxBytes, text, problem, &missing) && missing) return;
     std::map<std::string, Value, std::less<>> loaded;
-    try {
-        const nlohmann::json j = JsonReader::Parse(buffer.str(), path_);
+    if (problem.empty()) try {
+        const nlohmann::json j = JsonReader::Parse(text, path_);
         if (!j.is_object()) throw std::runtime_error("not an object");
         for (const auto& [section, type] : {std::pair{"int", 0}, std::pair{"float", 1}, std::pair{"string", 2}}) {
             if (!j.contains(section)) continue;

@@ -3,6 +3,7 @@
 // ("playerprefs.json"). Changes are written at the end of the frame they were made in, on
 // Save, on pause and on quit. A file that cannot be read is logged, moved aside and replaced
 // by empty defaults.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ public:
     bool Save();
     bool dirty() const { return dirty_; }
     const std::string& path() const { return path_; }
+
+    /// A preferences file larger than this is refused unread (moved aside, logged).
+    static constexpr std::uint64_t kMaxBytes = 1u << 20;
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "core/base/data_file.h"
+#include "core/base/log.h"
 
 namespace qb::sdk {
 namespace {
@@ -17,9 +19,13 @@ const std::set<std::string>& SecretKeys() {
     return keys;
 }
 
+// Past this the journal moves to "<file>.1" (one old copy), as the log and the crash reports do.
+constexpr std::uint64_t kFileLimit = 4u << 20;
+
 struct Calls {
     std::mutex mutex;
-    std::string file;
+    AppendFile file;
+    bool failing = false;  // the last line could not be written (logged once)
     std::vector<SdkCall> calls;
 };
 
@@ -94,22 +100,39 @@ bool SdkCall::Has(const std::string& key) const {
 }
 
 void SdkCalls::SetFile(const std::string& path) {
-    std::lock_guard lock(C().mutex);
-    C().file = path;
+    std::string error, note;
+    bool opened = true;
+    {
+        std::lock_guard lock(C().mutex);
+        C().failing = false;
+        C().file.Close();
+        if (!path.empty()) opened = C().file.Open(path, kFileLimit, error, note);
+    }
+    if (!note.empty()) Log::Warning("SdkCalls", note + "; a new file is started");
+    if (!opened) Log::Error("SdkCalls", error + "; the calls are kept in memory only");
 }
 
 void SdkCalls::Add(SdkCall call) {
     auto& c = C();
-    std::lock_guard lock(c.mutex);
-    if (!c.file.empty()) {
-        nlohmann::ordered_json line{{"sdk", call.sdk}, {"call", call.call}};
-        nlohmann::ordered_json args = nlohmann::ordered_json::object();
-        for (const auto& [k, v] : call.args) args[k] = SecretKeys().count(k) ? (v.empty() ? "unset" : "set") : v;
-        line["args"] = std::move(args);
-        std::ofstream out(c.file, std::ios::app);
-        out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    std::string trouble;
+    {
+        std::lock_guard lock(c.mutex);
+        if (c.file.open()) {
+            nlohmann::ordered_json line{{"sdk", call.sdk}, {"call", call.call}};
+            nlohmann::ordered_json args = nlohmann::ordered_json::object();
+            for (const auto& [k, v] : call.args) args[k] = SecretKeys().count(k) ? (v.empty() ? "unset" : "set") : v;
+            line["args"] = std::move(args);
+            std::string error;
+            if (c.file.Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n', error)) {
+                c.failing = false;
+            } else if (!c.failing) {
+                c.failing = true;
+                trouble = error;
+            }
+        }
+        c.calls.push_back(std::move(call));
     }
-    c.calls.push_back(std::move(call));
+    if (!trouble.empty()) Log::Error("SdkCalls", trouble + "; the calls are kept in memory until a write works again");
 }
 
 const std::vector<SdkCall>& SdkCalls::all() { return C().calls; }

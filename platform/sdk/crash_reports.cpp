@@ -1,10 +1,10 @@
 #include "platform/sdk/crash_reports.h"
 
-#include <fstream>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/data_file.h"
 #include "core/base/log.h"
 
 namespace qb::sdk {
@@ -14,7 +14,8 @@ constexpr std::uint64_t kFileLimit = 1u << 20;
 
 struct State {
     std::mutex mutex;
-    std::string file;
+    AppendFile file;
+    bool failing = false;  // the last line could not be written (logged once)
     bool fatal = false;
     std::vector<CrashReports::Record> records;
     std::map<std::string, std::string> tags;
@@ -27,23 +28,39 @@ State& S() {
 
 void Add(CrashReports::Record record) {
     auto& s = S();
-    std::lock_guard lock(s.mutex);
-    if (!s.file.empty()) {
-        nlohmann::json line{{"kind", record.kind}, {"message", record.message}};
-        for (const auto& [k, v] : record.fields) line["fields"][k] = v;
-        // One old copy beside it, so the file never grows for ever.
-        RotateFile(s.file, kFileLimit);
-        std::ofstream out(s.file, std::ios::app);
-        out << line.dump() << '\n';
+    std::string trouble;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.file.open()) {
+            nlohmann::json line{{"kind", record.kind}, {"message", record.message}};
+            for (const auto& [k, v] : record.fields) line["fields"][k] = v;
+            std::string error;
+            if (s.file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n', error)) {
+                s.failing = false;
+            } else if (!s.failing) {
+                s.failing = true;
+                trouble = error;
+            }
+        }
+        s.records.push_back(std::move(record));
     }
-    s.records.push_back(std::move(record));
+    if (!trouble.empty()) qb::Log::Error("CrashReports", trouble + "; reports are kept in memory until a write works again");
 }
 
 }  // namespace
 
 void CrashReports::SetFile(const std::string& path) {
-    std::lock_guard lock(S().mutex);
-    S().file = path;
+    std::string error, note;
+    bool opened = true;
+    {
+        std::lock_guard lock(S().mutex);
+        S().failing = false;
+        S().file.Close();
+        // One old copy beside it, so the file never grows for ever.
+        if (!path.empty()) opened = S().file.Open(path, kFileLimit, error, note);
+    }
+    if (!note.empty()) qb::Log::Warning("CrashReports", note + "; a new file is started");
+    if (!opened) qb::Log::Error("CrashReports", error + "; reports are kept in memory only");
 }
 void CrashReports::Log(const std::string& message) { Add({"log", message, {}}); }
 void CrashReports::Warning(const std::string& message) { Add({"warning", message, {}}); }

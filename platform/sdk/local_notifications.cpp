@@ -1,10 +1,11 @@
 #include "platform/sdk/local_notifications.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "core/base/data_file.h"
+#include "core/base/log.h"
+#include "platform/sdk/main_thread.h"
 
 namespace qb::sdk {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 struct State {
     std::string file;
     std::string written;  // what `file` was last given, so an unchanged schedule isn't rewritten
+    bool flushPosted = false;  // a write is queued for the end of this frame's changes
+    LocalNotifications::Writer writer;
     LocalNotifications::Permission permission = LocalNotifications::Permission::NotAsked;
     LocalNotifications::Permission answer = LocalNotifications::Permission::Allowed;
     int requests = 0;
@@ -25,9 +28,20 @@ State& S() {
     return s;
 }
 
-// The schedule as a player can read it; written whole after every change.
-void Write() {
-    const State& s = S();
+// A change marks the schedule; the frame's changes are written together, once, when the
+// main-thread queue is pumped (or at the next Flush: pause, quit).
+void Changed() {
+    State& s = S();
+    if (s.file.empty() || s.flushPosted) return;
+    s.flushPosted = true;
+    MainThread::Post([] { LocalNotifications::Flush(); });
+}
+
+}  // namespace
+
+void LocalNotifications::Flush() {
+    State& s = S();
+    s.flushPosted = false;
     if (s.file.empty()) return;
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const auto& n : s.scheduled)
@@ -35,24 +49,24 @@ void Write() {
                        {"text", n.text}, {"icon", n.icon}});
     std::string text = out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
     if (text == s.written) return;
-    const std::string tmp = s.file + ".tmp";
-    {
-        std::ofstream file(tmp, std::ios::trunc);
-        if (!file) return;
-        file << text;
-        if (!file) return;
+    if (s.writer) {
+        // The save writer's thread does the file steps and logs a failure.
+        s.written = text;
+        s.writer(s.file, std::move(text));
+        return;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, s.file, ec);
-    if (!ec) S().written = std::move(text);
+    std::string error;
+    if (WriteDataFileAtomically(s.file, text, error)) s.written = std::move(text);
+    else Log::Error("Notifications", "Cannot save " + s.file + " (" + error + "); the file keeps its old content");
 }
 
-}  // namespace
+void LocalNotifications::SetWriter(Writer writer) { S().writer = std::move(writer); }
 
 void LocalNotifications::SetFile(const std::string& path) {
     S().file = path;
     S().written.clear();  // whatever the file holds, it gets the schedule once
-    Write();
+    S().flushPosted = false;
+    Changed();
 }
 
 LocalNotifications::Permission LocalNotifications::permission() { return S().permission; }
@@ -90,27 +104,29 @@ int LocalNotifications::Send(const std::string& title, const std::string& text, 
                              std::int64_t fireTimeTicks, const std::string& channel) {
     const int id = S().nextId++;
     S().scheduled.push_back({id, title, text, icon, channel, fireTimeTicks});
-    Write();
+    Changed();
     return id;
 }
 
 void LocalNotifications::Cancel(int id) {
     auto& list = S().scheduled;
     list.erase(std::remove_if(list.begin(), list.end(), [id](const Scheduled& n) { return n.id == id; }), list.end());
-    Write();
+    Changed();
 }
 
 void LocalNotifications::CancelAll() {
     S().scheduled.clear();
-    Write();
+    Changed();
 }
 
 const std::vector<LocalNotifications::Scheduled>& LocalNotifications::scheduled() { return S().scheduled; }
 
 void LocalNotifications::ClearForTest() {
     const std::string file = S().file;
+    Writer writer = S().writer;
     S() = {};
     S().file = file;
+    S().writer = std::move(writer);
 }
 
 }  // namespace qb::sdk

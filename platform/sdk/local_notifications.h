@@ -4,6 +4,7 @@
 // folder ("notifications.json") so that a player or a tester can read what is pending. Nothing
 // is delivered by the operating system; the game shows a due notification as a toast itself.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,8 +30,15 @@ public:
     };
     enum class Permission { NotAsked, Allowed, Denied, DeniedForGood };
 
-    /// Where the schedule is written (empty: memory only).
+    /// Where the schedule is written (empty: memory only). Changes are written together, once
+    /// per frame (when the main-thread queue is pumped), and at Flush.
     static void SetFile(const std::string& path);
+    /// Writes the schedule now when it differs from what the file was last given.
+    static void Flush();
+    /// Takes the finished text of the file (the save writer, off the main thread); none: the
+    /// main thread writes it itself.
+    using Writer = std::function<void(const std::string& path, std::string text)>;
+    static void SetWriter(Writer writer);
     static Permission permission();
     /// The runtime request: on the desktop the answer is scripted (default: allowed).
     static void RequestPermission();

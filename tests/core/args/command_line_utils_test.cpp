@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/base/errors.h"
 #include "core/base/log.h"
 
 namespace qb {
@@ -71,16 +72,17 @@ TEST_F(CommandLineUtilsTest, ArgumentFileIsReadFirstThenDeletedAndTheTableIsBuil
     EXPECT_TRUE(std::filesystem::exists(CommandLineUtils::ConfigPath()));
 }
 
-TEST_F(CommandLineUtilsTest, MalformedLevelSeedLogsAWarning) {
+TEST_F(CommandLineUtilsTest, AMalformedIntegerIsAFormatErrorForTheCaller) {
     Launch({"--levelseed", "12abc", "--big", "2147483648", "--neg", "-2147483648"});
-    LogCapture capture;
-    EXPECT_EQ(CommandLineUtils::IntArgument("--levelseed"), std::nullopt);
-    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(capture.Contains("--levelseed"));
-    EXPECT_EQ(CommandLineUtils::IntArgument("--big"), std::nullopt);
+    EXPECT_THROW(CommandLineUtils::IntArgument("--levelseed"), FormatException);
+    EXPECT_THROW(CommandLineUtils::IntArgument("--big"), FormatException);
+    try {
+        CommandLineUtils::IntArgument("--levelseed");
+    } catch (const FormatException& e) {
+        EXPECT_NE(std::string(e.what()).find("--levelseed '12abc'"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(CommandLineUtils::IntArgument("--neg"), INT32_MIN);
     EXPECT_EQ(CommandLineUtils::IntArgument("--missing"), std::nullopt);
-    EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
 }
 
 TEST_F(CommandLineUtilsTest, AnOddArgumentFileIsLoggedAndDoesNotShiftTheCommandLinesPairs) {
@@ -118,6 +120,25 @@ TEST_F(CommandLineUtilsTest, ConfigPathJoin) {
     EXPECT_EQ(CommandLineUtils::ConfigPath(), "/data/arguments.list");
     CommandLineUtils::Setup({}, "/data");
     EXPECT_EQ(CommandLineUtils::ConfigPath(), "/data/arguments.list");
+}
+
+TEST_F(CommandLineUtilsTest, WithoutADataFolderTheWorkingFoldersArgumentFileIsNeitherReadNorDeleted) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        std::ofstream out(dir / "arguments.list");
+        out << "--levelseed\n9\n";
+    }
+    CommandLineUtils::Setup({"--levelindex", "4"}, "");
+    EXPECT_EQ(CommandLineUtils::ConfigPath(), "");
+    EXPECT_EQ(CommandLineUtils::Argument("--levelindex"), "4");
+    EXPECT_EQ(CommandLineUtils::Argument("--levelseed"), std::nullopt);
+    CommandLineUtils::WriteConfig({"--late 1"});
+    std::filesystem::current_path(before);
+    std::ifstream in(dir / "arguments.list");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "--levelseed\n9\n");
 }
 
 }  // namespace

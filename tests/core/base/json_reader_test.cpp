@@ -1,6 +1,7 @@
 #include "core/base/json_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +72,16 @@ TEST(JsonReaderTest, ReadFileRefusesALargeFileBeforeReadingIt) {
             << e.what();
     }
     EXPECT_THROW(JsonReader::ReadFile((dir / "missing.json").string()), FormatException);
+    // A FIFO in a file's place is refused at once, not waited on for a writer.
+    const std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    try {
+        JsonReader::ReadFile(fifo);
+        ADD_FAILURE() << "a FIFO was read";
+    } catch (const FormatException& e) {
+        EXPECT_NE(std::string(e.what()).find("fifo.json: cannot read: a FIFO, not a regular file"), std::string::npos)
+            << e.what();
+    }
     std::filesystem::remove_all(dir);
 }
 
