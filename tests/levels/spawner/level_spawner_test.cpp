@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -289,6 +290,53 @@ TEST_F(LevelSpawnerTest, SameLevelAndSeedGiveTheSameColoursAndLine) {
         differs = Colors(a.Tiles()) != Colors(b.Tiles());
     }
     EXPECT_TRUE(differs);
+}
+
+// Two small towers (a tile on two side by side) and three loose tiles, nine coloured tiles of
+// three colours and a curve at 0: the simulated tray holds 3, so the emitter hands out whole
+// triples, X X X Y Y Y Z Z Z. The v3 walk colours from the top down and gives each colour to
+// the lowest ready tile that does not avoid it: strictly its neighbours' colours first (the
+// tiles it covers, its coverers and the tiles sharing a coverer, the root included), then only
+// its coverers' and the tiles it covers. List positions: 0 the automove tile (no colour),
+// 1 2 under 3, 4 5 under 6, then 7 8 9 alone; vertex 10 is the root and 11 the spare.
+//   root, 0 and 11 take no colour; the ready set starts as 0 3 6 7 8 9 after the root.
+//   X: 3 (the lowest); 2 and 1 now avoid X strictly, and so does every top tile (they share
+//      the root with 3): only 11 is left strictly, then the relaxed pass gives 6, then 7
+//      (4 and 5 avoid X under 6).
+//   Y: 1 (nothing avoids Y yet); 2 shares its coverer with 1, so 4 wins over it; then 5 avoids
+//      Y (sibling of 4) and 8 takes it.
+//   Z: 2, then 5, then 9.
+std::unique_ptr<Level> TwoTowersAndThreeLooseTiles() {
+    auto level = GridLevel({{2.f, 0.f}, {3.f, 0.f}, {2.5f, 0.f},  // the first tower
+                            {6.f, 0.f}, {7.f, 0.f}, {6.5f, 0.f},  // the second
+                            {10.f, 0.f}, {12.f, 0.f}, {14.f, 0.f}});
+    level->difficulty_ = DifficultyCurve{{{0.f, 0.f}, {1.f, 0.f}}};
+    level->mixerVersion_ = ILevel::MixerVersion::v3;
+    return level;
+}
+
+TEST_F(LevelSpawnerTest, MixerV3GivesEachColourToTheLowestTileThatDoesNotAvoidIt) {
+    auto level = TwoTowersAndThreeLooseTiles();
+    constexpr int kSeed = 7;
+    // The emitter's order of colours is the dealt a a a b b b c c c sorted by one draw each of
+    // a generator seeded from the level's first draw; with this seed it starts X = b, then
+    // Y = c, then Z = a.
+    Rand first(kSeed);
+    Rand r(first.Int());
+    std::vector<std::pair<std::int32_t, std::string>> keyed;
+    for (const char* c : {"a", "a", "a", "b", "b", "b", "c", "c", "c"}) keyed.emplace_back(r.Int(), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> roles;
+    for (const auto& [key, c] : keyed)
+        if (std::find(roles.begin(), roles.end(), c) == roles.end()) roles.push_back(c);
+    ASSERT_EQ(roles, (std::vector<std::string>{"b", "c", "a"}));
+
+    LevelSpawner spawner(*level);
+    const auto& tiles = spawner.Spawn(Balance({"a", "b", "c"}, kSeed), {});
+    ASSERT_EQ(tiles.size(), 10u);
+    EXPECT_NE(spawner.LastCheckSum().find(": v3_"), std::string::npos) << spawner.LastCheckSum();
+    //                                     0    1    2    3    4    5    6    7    8    9
+    EXPECT_EQ(Colors(tiles), (std::vector<std::string>{"", "c", "a", "b", "c", "a", "b", "b", "c", "a"}));
 }
 
 TEST_F(LevelSpawnerTest, ModernMixerFailureFallsBackToV2) {

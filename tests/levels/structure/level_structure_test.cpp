@@ -144,6 +144,72 @@ TEST(LevelStructure, ReturningATilePutsItOnTopOfWhatItOverlaps) {
     EXPECT_EQ(m.layers(), (std::vector<int>{0, 1, 0}));
 }
 
+// What a structure shows of the tiles on the field: the edges between them (a removed tile may
+// hold a root edge a return gave it), each tile's depth and whether it is free.
+struct Snapshot {
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> layers;
+    std::vector<bool> removed, available;
+};
+Snapshot Take(const LevelStructureMutable& s) {
+    Snapshot out{{}, s.layers(), s.removed(), ComputeAvailability(s)};
+    const int n = s.RootIdx();
+    for (const graph::Edge& e : s.graph().Edges())
+        if ((e.Source >= n || !s.removed()[e.Source]) && (e.Target >= n || !s.removed()[e.Target]))
+            out.edges.emplace_back(e.Source, e.Target);
+    return out;
+}
+
+// Tiles taken off the top, one hold each, and put back in the reverse order (as undos do):
+// each returns on top of exactly what it covered, so the structure is again what it was.
+TEST(LevelStructure, ATileAddedBackCoversAgainWhatItCovered) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, float>> places;
+        std::vector<int> taken;  // in order; returned last first
+    };
+    const Case cases[] = {
+        {"a tile over two tiles it hides a little of", {{-1.5f, 0}, {1.5f, 0}, {0, 0}}, {2}},
+        {"a tile hiding most of another", {{0, 0}, {0.5f, 0}}, {1}},
+        {"a tile over four side by side", {{0, 0}, {2.44140625f, 0}, {0, 2.44140625f}, {2.44140625f, 2.44140625f}, {1.22f, 1.22f}},
+         {4}},
+        {"a stack: only the tile right under it", {{0, 0}, {0, 0}, {0, 0}}, {2}},
+        {"the top tile, then the one it freed",
+         {{0, 0}, {2.44140625f, 0}, {0, 2.44140625f}, {2.44140625f, 2.44140625f}, {1.22f, 1.22f}, {0.6f, 0.6f}},
+         {5, 4}},
+        {"two tiles sharing one below, then that one",
+         {{0, 0}, {-1.2f, 0}, {1.2f, 0}, {0, 2.44140625f}},
+         {1, 2, 0}},
+        {"a tile over two, then one of them", {{0, 0}, {0.3f, 0.3f}, {2.6f, 0}, {1.2f, 0}}, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level{};
+        for (auto [x, y] : c.places) level.Add(x, y);
+        auto s = level.Build();
+        int locker = 0;
+        std::vector<Snapshot> before;
+        for (int t : c.taken) {
+            ASSERT_TRUE(ComputeAvailability(s)[t]) << "tile " << t << " must be free to take";
+            before.push_back(Take(s));
+            ScopedStructureUpdate update(s, &locker);
+            s.RemoveFromGraph(t);
+        }
+        for (std::size_t k = c.taken.size(); k-- > 0;) {
+            {
+                ScopedStructureUpdate update(s, &locker);
+                s.AddToGraph(level.bases[c.taken[k]]);
+            }
+            const Snapshot now = Take(s);
+            const std::string after = "after tile " + std::to_string(c.taken[k]) + " came back";
+            EXPECT_EQ(now.edges, before[k].edges) << after;
+            EXPECT_EQ(now.layers, before[k].layers) << after;
+            EXPECT_EQ(now.available, before[k].available) << after;
+            EXPECT_EQ(now.removed, before[k].removed) << after;
+        }
+    }
+}
+
 TEST(LevelStructure, UpdateLockIsCountedPerLocker) {
     Level level{{0, 0}, {0, 0}, {0, 0}};
     auto s = level.Build();
