@@ -149,6 +149,46 @@ C* Up() {
     return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
 }
 
+std::vector<std::string> SettingsActions() {
+    std::vector<std::string> out;
+    for (const auto& e : sdk::AppAnalyticsSdk::events())
+        if (e.name == "settings")
+            for (const auto& p : e.parameters)
+                if (p.name == "action") out.push_back(std::get<std::string>(p.value));
+    return out;
+}
+
+// The sound switched off on the map is one action; at the next start the saved setting is
+// reported once more, once.
+TEST_F(AnalyticsPlayTest, ASavedSettingIsReportedOnceAtTheNextStart) {
+    {
+        sdk::AppAnalyticsSdk::ClearForTest();
+        GameRun run(dataDir);
+        for (int level = 1; level <= 10 && run.Scene().rfind("Builder", 0) != 0; ++level) {
+            ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level;
+            ASSERT_TRUE(run.WinLevel(true));
+            ASSERT_TRUE(run.StepUntil(
+                [&] { return run.Scene().rfind("Builder", 0) == 0 || CoreFieldLevel() == level + 1; }, 1500));
+        }
+        ASSERT_TRUE(run.StepUntil(
+            [&] { return UserConsentManager::Instance().DataCollectionAllowed() && run.Window().empty() && run.MapPlayOnTop(); },
+            1500));
+        ASSERT_TRUE(run.ClickUI(engine::GameObject::Find("Canvas")->transform(), "BottomPanel/SettingsButton"));
+        UIPauseMetaPopupController* settings = nullptr;
+        ASSERT_TRUE(run.StepUntil([&] { return (settings = Up<UIPauseMetaPopupController>()) != nullptr; }, 600));
+        ASSERT_TRUE(run.ClickUI(settings, "Frame/SoundToggle"));
+        run.engine.Step(3);
+        ASSERT_TRUE(run.ClickUI(settings, "Frame/ContinueButton"));
+        ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 600));
+        EXPECT_EQ(SettingsActions(), (std::vector<std::string>{"sounds_off", "continue"}));
+    }
+    sdk::AppAnalyticsSdk::ClearForTest();
+    GameRun again(dataDir);
+    ASSERT_TRUE(again.StepUntil([] { return UserConsentManager::Instance().DataCollectionAllowed(); }, 900));
+    again.StepUntil([] { return false; }, 300);
+    EXPECT_EQ(SettingsActions(), std::vector<std::string>{"sounds_off"});
+}
+
 // The pause popup's continue, restart and home, and the map settings popup's continue, pressed
 // by the pointer, are reported as settings actions in that order; a double tap on the map's
 // settings button opens one popup.
