@@ -54,9 +54,7 @@ bool UserConsentManager::PersonalisedAdsAllowed() const {
 
 void UserConsentManager::FlowEnded() {
     _flowEnded = true;
-    if (_announced || !DataCollectionAllowed()) return;
-    _announced = true;
-    _dataCollectionAllowed.Invoke();
+    _answered.Invoke(DataCollectionAllowed());
 }
 
 void UserConsentManager::HandleGdpr(std::function<void()> onConfirmed) {

@@ -28,9 +28,11 @@ public:
     /// The flow has ended (in this run) with consent to collect data: obtained or not required,
     /// without an error. The privacy options form can give it later.
     bool DataCollectionAllowed() const { return _flowEnded && PersonalisedAdsAllowed(); }
-    /// Raised when DataCollectionAllowed turns true.
-    Event<>& dataCollectionAllowed() { return _dataCollectionAllowed; }
+    /// Raised each time the flow or the privacy options form ends, with DataCollectionAllowed.
+    Event<bool>& answered() { return _answered; }
 
+    /// The flow has ended in this run, with or without consent.
+    bool flowEnded() const { return _flowEnded; }
     bool cmpWas() const { return _cmpWas; }
     bool cmpHadError() const { return _cmpHadError; }
     /// Tests: the next Instance() reads the stored preferences again.
@@ -45,8 +47,7 @@ private:
     bool _cmpWas = false;
     bool _cmpHadError = false;
     bool _flowEnded = false;
-    bool _announced = false;
-    Event<> _dataCollectionAllowed;
+    Event<bool> _answered;
 };
 
 }  // namespace qb

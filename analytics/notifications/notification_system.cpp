@@ -148,6 +148,28 @@ void NotificationSystem::Schedule(ManageEntity* e) {
     e->ReplaceNotificationHandle(handle);
 }
 
+std::vector<ManageEntity*> NotificationSystem::Settle(const std::vector<ManageEntity*>& candidates) {
+    const DateTime now = DateTime::Now();
+    // Latest time first; on equal times the earlier candidate stays first, so a new request wins
+    // over a scheduled or waiting one with the same time.
+    std::vector<ManageEntity*> future;
+    for (ManageEntity* e : candidates)
+        if (e->isEnabled() && e->hasNotification() && e->notification().time >= now) future.push_back(e);
+    std::stable_sort(future.begin(), future.end(), [](ManageEntity* a, ManageEntity* b) {
+        return a->notification().time > b->notification().time;
+    });
+    std::map<NotificationType, ManageEntity*> latest;
+    std::vector<ManageEntity*> kept;
+    for (ManageEntity* e : future)
+        if (latest.emplace(e->notification().type, e).second) kept.push_back(e);
+    for (ManageEntity* e : candidates) {
+        if (!e->isEnabled() || std::find(kept.begin(), kept.end(), e) != kept.end()) continue;
+        Cancel(e);
+        e->Destroy();
+    }
+    return kept;
+}
+
 void NotificationSystem::Execute(std::vector<ManageEntity*>& entities) {
     // Gathered requests that were scheduled had their time replaced: their old delivery is gone.
     std::vector<ManageEntity*> fresh;
@@ -164,41 +186,18 @@ void NotificationSystem::Execute(std::vector<ManageEntity*>& entities) {
         }
         fresh.push_back(e);
     }
-    const std::vector<ManageEntity*> scheduled = Scheduled();
-    const DateTime now = DateTime::Now();
-
-    // The newest request of a type wins over the one scheduled for it, whatever their times.
-    std::map<NotificationType, ManageEntity*> keep;
-    for (ManageEntity* e : fresh)
-        if (e->notification().time >= now) keep[e->notification().type] = e;
-    for (ManageEntity* e : scheduled) {
-        if (!e->isEnabled() || e->notification().time < now) continue;
-        const NotificationType type = e->notification().type;
-        auto it = keep.find(type);
-        if (it == keep.end() || (it->second->hasNotificationHandle() && e->notification().time > it->second->notification().time))
-            keep[type] = e;
+    // The requests waiting for their channel to be switched on compete too: a channel that comes
+    // back on schedules one per type, not one per request made while it was off.
+    std::vector<ManageEntity*> candidates = fresh;
+    std::vector<ManageEntity*> waiting;
+    for (ManageEntity* e : _manage.GetGroup(ManageMatcher::Notification()).GetEntities()) {
+        if (std::find(fresh.begin(), fresh.end(), e) != fresh.end()) continue;
+        if (e->hasNotificationHandle()) candidates.push_back(e);
+        else waiting.push_back(e);
     }
-
-    std::vector<ManageEntity*> toSchedule;
-    for (const auto& [type, e] : keep)
-        if (!e->hasNotificationHandle()) toSchedule.push_back(e);
-    std::stable_sort(toSchedule.begin(), toSchedule.end(), [](ManageEntity* a, ManageEntity* b) {
-        return a->notification().time > b->notification().time;
-    });
-
-    auto kept = [&](ManageEntity* e) {
-        auto it = keep.find(e->notification().type);
-        return it != keep.end() && it->second == e;
-    };
-    std::vector<ManageEntity*> all = fresh;
-    for (ManageEntity* e : scheduled)
-        if (std::find(all.begin(), all.end(), e) == all.end()) all.push_back(e);
-    for (ManageEntity* e : all) {
-        if (!e->isEnabled() || kept(e)) continue;
-        Cancel(e);
-        e->Destroy();
-    }
-    for (ManageEntity* e : toSchedule) Schedule(e);
+    candidates.insert(candidates.end(), waiting.begin(), waiting.end());
+    for (ManageEntity* e : Settle(candidates))
+        if (!e->hasNotificationHandle()) Schedule(e);
     _cancelled.clear();
 }
 
@@ -238,7 +237,8 @@ void NotificationSystem::OnActive(ProfileEntity* channel) {
     std::vector<ManageEntity*> waiting;
     for (ManageEntity* e : _manage.GetGroup(ManageMatcher::Notification()).GetEntities())
         if (!e->hasNotificationHandle() && ChannelOf(e->notification().type) == id) waiting.push_back(e);
-    for (ManageEntity* e : waiting) Schedule(e);
+    // Requests made this frame have not met the others yet: the latest of each type goes out.
+    for (ManageEntity* e : Settle(waiting)) Schedule(e);
 }
 
 void NotificationSystem::OnActiveRemoved(ProfileEntity* channel) {

@@ -1,6 +1,6 @@
 #pragma once
-// Decides which notification requests are scheduled: the newest request of each type, on the
-// channels the player has switched on, inside the daily delivery window, and never a
+// Decides which notification requests are scheduled: of each type the request with the latest
+// time, on the channels the player has switched on, inside the daily delivery window, and never a
 // low-importance one that would come within four hours. Pauses ask for the come-back reminders;
 // a language change schedules everything again with texts in the new language.
 #include <memory>
@@ -53,6 +53,9 @@ protected:
 
 private:
     void Schedule(ManageEntity* e);
+    /// Keeps the future request with the latest time of each type, latest first; cancels and
+    /// destroys the other candidates.
+    std::vector<ManageEntity*> Settle(const std::vector<ManageEntity*>& candidates);
     void Cancel(ManageEntity* e);
     std::vector<ManageEntity*> Scheduled();
     void OnScheduledRemoved(ManageEntity* e, int index, ecs::IComponent* component);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/trackers/tracker_aggregator.h"
 #include "app/application/application_service.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
@@ -27,6 +28,12 @@ ITracker* Router() {
 }
 
 bool IsOn(float volume) { return volume > 0.5f; }
+
+// Each report is a boundary: a tracker that fails ends that report alone, logged here.
+template <class F>
+void AtReport(const char* where, F&& report) {
+    TrackerAggregator::AtBoundary(where, std::forward<F>(report));
+}
 
 template <class F>
 void EachGoods(ProfileEntity& e, F&& f) {
@@ -63,7 +70,9 @@ void FirstStartAnalyticsSystem::OnAnyServicesStarted(ManageEntity*) {
     ITracker* router = Router();
     if (!router) return;
     IApplicationService* app = ServicesInstance::Application();
-    router->TrackTechicalStep(0, app ? app->CurrentScene() : std::string(), !_contexts.profile().isNotAFirstStart());
+    const bool firstTime = !_contexts.profile().isNotAFirstStart();
+    const std::string scene = app ? app->CurrentScene() : std::string();
+    AtReport("FirstStartAnalyticsSystem", [&] { router->TrackTechicalStep(0, scene, firstTime); });
 }
 
 // --- ads ---------------------------------------------------------------------------------------
@@ -85,16 +94,18 @@ void AdvertisementServiceAnalyticsSystem::Execute(std::vector<ManageEntity*>& en
     for (ManageEntity* e : entities) {
         const AdType type = e->adInfo().adType;
         const std::string& placement = e->adInfo().placement;
-        if (e->hasAdStateAvailable())
-            router->TrackVideoAdsAvailible(type, placement,
-                                           e->adStateAvailable().result ? ITracker::AdsAvailibleResult::SUCCESS
-                                                                        : ITracker::AdsAvailibleResult::NOT_AVAILIBLE,
-                                           network);
-        if (e->hasAdStateStarted())
-            router->TrackVideoAdsStarted(type, placement,
-                                         e->adStateStarted().result ? ITracker::AdsStartResult::START
-                                                                    : ITracker::AdsStartResult::CANCEL,
-                                         network);
+        if (e->hasAdStateAvailable()) {
+            const auto result = e->adStateAvailable().result ? ITracker::AdsAvailibleResult::SUCCESS
+                                                              : ITracker::AdsAvailibleResult::NOT_AVAILIBLE;
+            AtReport("AdvertisementServiceAnalyticsSystem",
+                   [&] { router->TrackVideoAdsAvailible(type, placement, result, network); });
+        }
+        if (e->hasAdStateStarted()) {
+            const auto result =
+                e->adStateStarted().result ? ITracker::AdsStartResult::START : ITracker::AdsStartResult::CANCEL;
+            AtReport("AdvertisementServiceAnalyticsSystem",
+                   [&] { router->TrackVideoAdsStarted(type, placement, result, network); });
+        }
         if (e->hasAdStateFinished()) {
             ITracker::AdsWatchResult result = ITracker::AdsWatchResult::Canceled;
             switch (e->adStateFinished().result) {
@@ -102,7 +113,8 @@ void AdvertisementServiceAnalyticsSystem::Execute(std::vector<ManageEntity*>& en
                 case AdAction::Clicked: result = ITracker::AdsWatchResult::Clicked; break;
                 default: break;
             }
-            router->TrackVideoAdsWatch(type, placement, result, network);
+            AtReport("AdvertisementServiceAnalyticsSystem",
+                   [&] { router->TrackVideoAdsWatch(type, placement, result, network); });
         }
     }
 }
@@ -119,7 +131,9 @@ void AdRevenueAnalyticsSystem::Execute(std::vector<ManageEntity*>& entities) {
     ITracker* router = Router();
     if (!router) return;
     for (ManageEntity* e : entities)
-        router->TrackAdRevenue(e->adRevenue().adType, e->adRevenue().placement, e->adRevenue().adInfo.get());
+        AtReport("AdRevenueAnalyticsSystem", [&] {
+            router->TrackAdRevenue(e->adRevenue().adType, e->adRevenue().placement, e->adRevenue().adInfo.get());
+        });
 }
 
 // --- rewards and spends ------------------------------------------------------------------------
@@ -132,7 +146,10 @@ std::unique_ptr<ecs::Collector<ProfileEntity>> RewardAnalyticsSystem::GetTrigger
 }
 bool RewardAnalyticsSystem::Filter(ProfileEntity* e) { return e->isRewardAwarded(); }
 void RewardAnalyticsSystem::Execute(std::vector<ProfileEntity*>& entities) {
-    for (ProfileEntity* e : entities) EachGoods(*e, [&](const IGoodsItem* goods) { AnalyticsHelpers::RewardSystem_Collect(_contexts, *e, goods); });
+    for (ProfileEntity* e : entities)
+        EachGoods(*e, [&](const IGoodsItem* goods) {
+            AtReport("RewardAnalyticsSystem", [&] { AnalyticsHelpers::RewardSystem_Collect(_contexts, *e, goods); });
+        });
 }
 
 SpendAnalyticsSystem::SpendAnalyticsSystem(Contexts& contexts)
@@ -143,7 +160,10 @@ std::unique_ptr<ecs::Collector<ProfileEntity>> SpendAnalyticsSystem::GetTrigger(
 }
 bool SpendAnalyticsSystem::Filter(ProfileEntity* e) { return e->isSpendIntentCompleted(); }
 void SpendAnalyticsSystem::Execute(std::vector<ProfileEntity*>& entities) {
-    for (ProfileEntity* e : entities) EachGoods(*e, [&](const IGoodsItem* goods) { AnalyticsHelpers::SpendSystem_Collect(_contexts, *e, goods); });
+    for (ProfileEntity* e : entities)
+        EachGoods(*e, [&](const IGoodsItem* goods) {
+            AtReport("SpendAnalyticsSystem", [&] { AnalyticsHelpers::SpendSystem_Collect(_contexts, *e, goods); });
+        });
 }
 
 // --- pause, scenes, screens ----------------------------------------------------------------
@@ -153,7 +173,8 @@ void PauseAnalyticsSystem::Initialize() {
     if (!app) return;
     _pause = &app->pause();
     _token = _pause->Subscribe([](bool paused) {
-        if (IAnalyticsService* service = ServicesInstance::Analytics()) service->OnPause(paused);
+        if (IAnalyticsService* service = ServicesInstance::Analytics())
+            AtReport("PauseAnalyticsSystem", [&] { service->OnPause(paused); });
     });
 }
 
@@ -179,13 +200,15 @@ void SceneAnalyticsSystem::TearDown() {
 
 void SceneAnalyticsSystem::OnSceneLoad(const std::string& sceneName) {
     const std::string name = SceneAnalyticsName(sceneName);
-    if (IAnalyticsService* service = ServicesInstance::Analytics()) service->OnSceneLoad(name);
+    if (IAnalyticsService* service = ServicesInstance::Analytics())
+        AtReport("SceneAnalyticsSystem", [&] { service->OnSceneLoad(name); });
 }
 
 void SceneAnalyticsSystem::OnSceneReady(const std::string& sceneName) {
     const std::string name = SceneAnalyticsName(sceneName);
     _contexts.liveops().ReplaceAnalyticsScene(name);
-    if (IAnalyticsService* service = ServicesInstance::Analytics()) service->OnSceneChanged(name);
+    if (IAnalyticsService* service = ServicesInstance::Analytics())
+        AtReport("SceneAnalyticsSystem", [&] { service->OnSceneChanged(name); });
 }
 
 void ScreenAnalyticsSystem::Initialize() {
@@ -224,7 +247,8 @@ void ScreenAnalyticsSystem::OnScreenChange(IUIScreenController* controller, bool
 void ScreenAnalyticsSystem::Report() {
     const std::string name = _screens.empty() ? std::string("no_screen") : _screens.back();
     _contexts.liveops().ReplaceAnalyticsScreen(name);
-    if (IAnalyticsService* service = ServicesInstance::Analytics()) service->OnScreenChanged(name);
+    if (IAnalyticsService* service = ServicesInstance::Analytics())
+        AtReport("ScreenAnalyticsSystem", [&] { service->OnScreenChanged(name); });
 }
 
 // --- settings ----------------------------------------------------------------------------------
@@ -243,32 +267,40 @@ bool GameSettingsAnalyticsSystem::Filter(ProfileEntity* e) {
     return e->hasSettingsSound() || e->hasSettingsMusic() || e->hasSettingsVibration() || e->hasSettingsLanguage();
 }
 
-void GameSettingsAnalyticsSystem::Initialize() {
-    _listener = _contexts.profile().CreateEntity();
-    _listener->AddAnyProfileReadyListener(this);
+void GameSettingsAnalyticsSystem::Execute() {
+    ProfileContext& profile = _contexts.profile();
+    // While the profile loads its settings come and go; what it holds once ready counts once.
+    if (!profile.isProfileReady()) {
+        Clear();
+        return;
+    }
+    if (!_restoredReported) {
+        _restoredReported = true;
+        Clear();
+        if (profile.hasSettingsSound()) Track(profile.settingsSoundEntity());
+        if (profile.hasSettingsMusic()) Track(profile.settingsMusicEntity());
+        if (profile.hasSettingsVibration()) Track(profile.settingsVibrationEntity());
+        if (profile.hasSettingsLanguage()) Track(profile.settingsLanguageEntity());
+        return;
+    }
+    ecs::ReactiveSystem<ProfileEntity>::Execute();
 }
-
-void GameSettingsAnalyticsSystem::TearDown() {
-    if (_listener && _listener->isEnabled()) _listener->Destroy();
-    _listener = nullptr;
-}
-
-void GameSettingsAnalyticsSystem::OnAnyProfileReady(ProfileEntity*) { _readyFrame = Clock().frameCount(); }
 
 void GameSettingsAnalyticsSystem::Execute(std::vector<ProfileEntity*>& entities) {
-    // What arrives before the profile is ready, and in the frame it gets ready, is the profile's
-    // own state; the player's changes come later.
-    if (!_contexts.profile().isProfileReady() || _readyFrame < 0 || Clock().frameCount() <= _readyFrame + 1) return;
+    for (ProfileEntity* e : entities) Track(e);
+}
+
+void GameSettingsAnalyticsSystem::Track(ProfileEntity* e) {
     ITracker* router = Router();
-    if (!router) return;
+    if (!router || !e) return;
     using A = ITracker::SettingsActionType;
-    for (ProfileEntity* e : entities) {
-        if (e->hasSettingsSound()) router->TrackSettingsAction(IsOn(e->settingsSound().volume) ? A::SOUNDS_ON : A::SOUNDS_OFF);
-        else if (e->hasSettingsMusic()) router->TrackSettingsAction(IsOn(e->settingsMusic().volume) ? A::MUSIC_ON : A::MUSIC_OFF);
-        else if (e->hasSettingsVibration())
-            router->TrackSettingsAction(IsOn(e->settingsVibration().volume) ? A::VIBRATION_ON : A::VIBRATION_OFF);
-        else if (e->hasSettingsLanguage()) router->TrackSettingsAction(A::CHANGE_LANGUAGE);
-    }
+    A action;
+    if (e->hasSettingsSound()) action = IsOn(e->settingsSound().volume) ? A::SOUNDS_ON : A::SOUNDS_OFF;
+    else if (e->hasSettingsMusic()) action = IsOn(e->settingsMusic().volume) ? A::MUSIC_ON : A::MUSIC_OFF;
+    else if (e->hasSettingsVibration()) action = IsOn(e->settingsVibration().volume) ? A::VIBRATION_ON : A::VIBRATION_OFF;
+    else if (e->hasSettingsLanguage()) action = A::CHANGE_LANGUAGE;
+    else return;
+    AtReport("GameSettingsAnalyticsSystem", [&] { router->TrackSettingsAction(action); });
 }
 
 AnalyticsFeature::AnalyticsFeature(Contexts& contexts) : Feature("AnalyticsFeature") {

@@ -137,18 +137,13 @@ private:
     std::uint64_t _panelToken = 0, _windowToken = 0;
 };
 
-/// Only the player's changes count: the settings a profile brings when it loads (or is made) are
-/// no actions.
-class GameSettingsAnalyticsSystem : public ecs::ReactiveSystem<ProfileEntity>,
-                                    public ecs::IInitializeSystem,
-                                    public ecs::ITearDownSystem,
-                                    public IAnyProfileReadyListener {
+/// The settings the profile holds once it is ready (restored from the save, or made for a new
+/// profile) are reported once, in the first frame after; later changes one action each.
+class GameSettingsAnalyticsSystem : public ecs::ReactiveSystem<ProfileEntity> {
 public:
     explicit GameSettingsAnalyticsSystem(Contexts& contexts);
     using ecs::ReactiveSystem<ProfileEntity>::Execute;
-    void Initialize() override;
-    void TearDown() override;
-    void OnAnyProfileReady(ProfileEntity* entity) override;
+    void Execute() override;
 
 protected:
     std::unique_ptr<ecs::Collector<ProfileEntity>> GetTrigger(ecs::Context<ProfileEntity>& context) override;
@@ -156,9 +151,10 @@ protected:
     void Execute(std::vector<ProfileEntity*>& entities) override;
 
 private:
+    void Track(ProfileEntity* entity);
+
     Contexts& _contexts;
-    ProfileEntity* _listener = nullptr;
-    std::int64_t _readyFrame = -1;
+    bool _restoredReported = false;
 };
 
 /// The nine systems in their order.

@@ -76,49 +76,39 @@ ITracker::AdditionalAnalyticsData DevovarizAnalyticsListener::GenerateAdditional
 }
 
 AnalyticsService::AnalyticsService(Contexts& contexts) : ServiceT<AnalyticsSettingsSO>(contexts) {
-    // Loading times and crash reports start at once; attribution and the event analytics collect
-    // player data and wait for the player's consent.
+    // Loading times and crash reports go out at once; what attribution, event analytics and the
+    // crash reporter's save attachment hand to their SDKs waits for the player's consent.
     _router.AddTracker<APTTracker>();
-    _router.AddTracker<SentryTracker>();
+    _router.AddTracker<SentryTracker>(true);
     _router.AddTracker<AdjustTracker>(true);
     _router.AddTracker<FirebaseAnalyticsTracker>(true);
     _listener = std::make_unique<DevovarizAnalyticsListener>(_router, contexts);
 }
 
 AnalyticsService::~AnalyticsService() {
-    if (_consentToken) UserConsentManager::Instance().dataCollectionAllowed().Unsubscribe(_consentToken);
+    if (_consentToken) UserConsentManager::Instance().answered().Unsubscribe(_consentToken);
 }
 
 void AnalyticsService::StartServiceImpl() {
     static const AnalyticsSettingsSO kNoSettings;
     _router.Init(_settings ? static_cast<const IAnalyticsSettings&>(*_settings) : kNoSettings);
     _listener->Enable();
-    _router.ResumeSession();
-    UserConsentManager& consent = UserConsentManager::Instance();
-    if (consent.DataCollectionAllowed()) {
-        StartDataTrackers();
-        return;
-    }
-    Log::Info("Analytics", "attribution and event analytics wait for the player's consent");
-    _consentToken = consent.dataCollectionAllowed().Subscribe([this] {
-        UserConsentManager::Instance().dataCollectionAllowed().Unsubscribe(_consentToken);
-        _consentToken = 0;
-        StartDataTrackers();
-    });
-}
-
-void AnalyticsService::StartDataTrackers() {
-    if (_dataTrackersStarted) return;
-    _dataTrackersStarted = true;
-    _router.StartHeld();
     AdjustTracker* attribution = nullptr;
     if (_router.TryGetAttributionTracker(attribution)) {
         attribution->SetAttributionChangedCb([this](const ITracker::IAttributionData* data) { TrackAttributionChanged(data); });
         if (const ITracker::IAttributionData* data = attribution->AttributionData()) _router.TrackAttributionChanged(data);
-        // The session is running unless the game is paused right now.
-        if (_actualPauseStatus) attribution->PauseSession();
-        else attribution->ResumeSession();
     }
+    _router.ResumeSession();
+    UserConsentManager& consent = UserConsentManager::Instance();
+    if (!_consentToken)
+        _consentToken = consent.answered().Subscribe([this](bool allowed) { OnConsentAnswered(allowed); });
+    if (consent.flowEnded()) OnConsentAnswered(consent.DataCollectionAllowed());
+    else Log::Info("Analytics", "attribution and event analytics hold their reports until the player's consent");
+}
+
+void AnalyticsService::OnConsentAnswered(bool allowed) {
+    if (allowed) _router.consentHold().Allow();
+    else _router.consentHold().Refuse();
 }
 
 void AnalyticsService::TrackAttributionChanged(const ITracker::IAttributionData* attributionData) {

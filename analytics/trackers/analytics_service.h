@@ -61,12 +61,13 @@ protected:
 
 private:
     void TrackAttributionChanged(const ITracker::IAttributionData* attributionData);
-    void StartDataTrackers();
+    /// The consent step ended (or the privacy options changed it): the held reports go out or
+    /// are dropped.
+    void OnConsentAnswered(bool allowed);
 
     AnalyticsRouter _router;
     std::unique_ptr<DevovarizAnalyticsListener> _listener;
     bool _actualPauseStatus = false;
-    bool _dataTrackersStarted = false;
     std::uint64_t _consentToken = 0;
 };
 

@@ -34,49 +34,60 @@ Sdk::Parameter ToParameter(const std::string& key, const AnalyticsValue& value) 
 
 }  // namespace
 
-void FirebaseAnalyticsTracker::Init(const IAnalyticsSettings&) { Sdk::LogEvent(Sdk::kEventAppOpen); }
+void FirebaseAnalyticsTracker::Emit(const std::string& eventName, std::vector<Sdk::Parameter> parameters) {
+    Report([eventName, parameters = std::move(parameters)] {
+        if (parameters.empty()) Sdk::LogEvent(eventName);
+        else Sdk::LogEvent(eventName, parameters);
+    });
+}
 
-void FirebaseAnalyticsTracker::SendEvent(const std::string& eventName) { Sdk::LogEvent(eventName); }
+void FirebaseAnalyticsTracker::Property(const std::string& name, const std::string& value) {
+    Report([name, value] { Sdk::SetUserProperty(name, value); });
+}
+
+void FirebaseAnalyticsTracker::Init(const IAnalyticsSettings&) { Emit(Sdk::kEventAppOpen); }
+
+void FirebaseAnalyticsTracker::SendEvent(const std::string& eventName) { Emit(eventName); }
 
 void FirebaseAnalyticsTracker::SendEvent(const std::string& eventName, const AnalyticsTextMap* data, bool) {
     if (!data || data->empty()) {
-        Sdk::LogEvent(eventName);
+        Emit(eventName);
         return;
     }
     std::vector<Sdk::Parameter> parameters;
     for (const auto& [k, v] : *data) parameters.push_back({k, v});
-    Sdk::LogEvent(eventName, parameters);
+    Emit(eventName, std::move(parameters));
 }
 
 void FirebaseAnalyticsTracker::SendEvent(const std::string& eventName, const AnalyticsValueMap* data, bool) {
     if (!data || data->empty()) {
-        Sdk::LogEvent(eventName);
+        Emit(eventName);
         return;
     }
     std::vector<Sdk::Parameter> parameters;
     for (const auto& [k, v] : *data) parameters.push_back(ToParameter(k, v));
-    Sdk::LogEvent(eventName, parameters);
+    Emit(eventName, std::move(parameters));
 }
 
 void FirebaseAnalyticsTracker::AddGlobalData(AnalyticsValueMap&) {
     const AdditionalAnalyticsData d = Generate();
-    Sdk::SetUserProperty("level_completed_count", std::to_string(d.levelCompletedCount));
-    Sdk::SetUserProperty("global_level_count", std::to_string(d.globalLevelStartCount));
-    Sdk::SetUserProperty("playtime", std::to_string(d.playTimeInSeconds));
-    Sdk::SetUserProperty("payer", Bool(d.isPersonSpentMoneyInGame));
-    Sdk::SetUserProperty("hard_balance", std::to_string(d.diamondAmount));
-    Sdk::SetUserProperty("global_stars", std::to_string(d.starAmount));
-    Sdk::SetUserProperty("hearts", std::to_string(d.heartsAmount));
-    Sdk::SetUserProperty("isImmortal", Bool(d.isImmortal));
-    Sdk::SetUserProperty("global_step_cancellation", std::to_string(d.powerupUndoAmount));
-    Sdk::SetUserProperty("global_dice", std::to_string(d.powerupRandAmount));
-    Sdk::SetUserProperty("global_magic_wand", std::to_string(d.powerupHintAmount));
-    Sdk::SetUserProperty("global_drop3", std::to_string(d.powerupDrop3Amount));
-    Sdk::SetUserProperty("global_extra_slot", std::to_string(d.powerupSlotAmount));
+    Property("level_completed_count", std::to_string(d.levelCompletedCount));
+    Property("global_level_count", std::to_string(d.globalLevelStartCount));
+    Property("playtime", std::to_string(d.playTimeInSeconds));
+    Property("payer", Bool(d.isPersonSpentMoneyInGame));
+    Property("hard_balance", std::to_string(d.diamondAmount));
+    Property("global_stars", std::to_string(d.starAmount));
+    Property("hearts", std::to_string(d.heartsAmount));
+    Property("isImmortal", Bool(d.isImmortal));
+    Property("global_step_cancellation", std::to_string(d.powerupUndoAmount));
+    Property("global_dice", std::to_string(d.powerupRandAmount));
+    Property("global_magic_wand", std::to_string(d.powerupHintAmount));
+    Property("global_drop3", std::to_string(d.powerupDrop3Amount));
+    Property("global_extra_slot", std::to_string(d.powerupSlotAmount));
 }
 
 void FirebaseAnalyticsTracker::SceneChanged(const std::string& sceneName) {
-    Sdk::SetUserProperty("current_scene", sceneName);
+    Property("current_scene", sceneName);
 }
 
 void FirebaseAnalyticsTracker::ScreenChanged(const std::string& screenName) {
@@ -88,8 +99,8 @@ void FirebaseAnalyticsTracker::ScreenChanged(const std::string& screenName) {
 
 void FirebaseAnalyticsTracker::TrackAttributionChanged(const IAttributionData* attributionData) {
     if (!attributionData) return;
-    if (const std::string* source = attributionData->CampaignSource()) Sdk::SetUserProperty("campaign_source", *source);
-    if (const std::string* name = attributionData->CampaignName()) Sdk::SetUserProperty("campaign_name", *name);
+    if (const std::string* source = attributionData->CampaignSource()) Property("campaign_source", *source);
+    if (const std::string* name = attributionData->CampaignName()) Property("campaign_name", *name);
 }
 
 void FirebaseAnalyticsTracker::TrackAdRevenue(AdType, const std::string& placement, const IAdInfo* adInfo) {

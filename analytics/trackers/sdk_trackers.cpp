@@ -7,6 +7,7 @@
 #include "model/manage/cvar.h"
 #include "model/root/Contexts.h"
 #include "model/types/ad_info.h"
+#include "platform/engine/data_folder.h"
 #include "platform/sdk/analytics_sdks.h"
 #include "platform/sdk/crash_reports.h"
 
@@ -153,7 +154,8 @@ void SentryTracker::OnAnyProfileReady(ProfileEntity*) {
         if (_listener->isEnabled()) _listener->Destroy();
         _listener = nullptr;
     }
-    // No profile file goes with a report: it holds the player's data.
+    // The save in the data folder, where the game keeps it.
+    Report([path = engine::DataFolder::Join("profile.dat")] { sdk::CrashReports::AddAttachment(path); });
     InstallListener();
 }
 
@@ -194,7 +196,7 @@ void AdjustTracker::Init(const IAnalyticsSettings& settings) {
         for (const auto& cb : _OnAttributionChangedCb)
             if (cb) cb(_attributionData.get());
     };
-    sdk::AttributionSdk::Start(config);
+    Setup([config = std::move(config)] { sdk::AttributionSdk::Start(config); });
 }
 
 void AdjustTracker::SetAttributionChangedCb(AttributionChangedCb cb) { _OnAttributionChangedCb.push_back(std::move(cb)); }
@@ -204,7 +206,7 @@ void AdjustTracker::SendEvent(const std::string& eventName, const AnalyticsTextM
     event.token = eventName;
     if (data)
         for (const auto& [k, v] : *data) event.partnerParameters.emplace_back(k, v);
-    sdk::AttributionSdk::TrackEvent(event);
+    Report([event = std::move(event)] { sdk::AttributionSdk::TrackEvent(event); });
 }
 
 void AdjustTracker::SendEvent(const std::string& eventName, const AnalyticsValueMap* data, bool) {
@@ -212,7 +214,7 @@ void AdjustTracker::SendEvent(const std::string& eventName, const AnalyticsValue
     event.token = eventName;
     if (data)
         for (const auto& [k, v] : *data) event.partnerParameters.emplace_back(k, AnalyticsText(v));
-    sdk::AttributionSdk::TrackEvent(event);
+    Report([event = std::move(event)] { sdk::AttributionSdk::TrackEvent(event); });
 }
 
 void AdjustTracker::TrackPaymentSucceed(const std::string& inappId, const std::string& currency, Decimal price,
@@ -222,7 +224,7 @@ void AdjustTracker::TrackPaymentSucceed(const std::string& inappId, const std::s
     event.revenue = price.ToDouble();
     event.currency = currency;
     event.productId = inappId;
-    sdk::AttributionSdk::TrackEvent(event);
+    Report([event = std::move(event)] { sdk::AttributionSdk::TrackEvent(event); });
 }
 
 void AdjustTracker::TrackAdRevenue(AdType, const std::string& placement, const IAdInfo* adInfo) {
@@ -236,12 +238,14 @@ void AdjustTracker::TrackAdRevenue(AdType, const std::string& placement, const I
     revenue.network = max->NetworkName();
     revenue.unit = placement;
     revenue.placement = max->Placement();
-    sdk::AttributionSdk::TrackAdRevenue(revenue);
+    Report([revenue = std::move(revenue)] { sdk::AttributionSdk::TrackAdRevenue(revenue); });
 }
 
 void AdjustTracker::Pause(bool paused) {
-    if (paused) sdk::AttributionSdk::OnPause();
-    else sdk::AttributionSdk::OnResume();
+    Setup([paused] {
+        if (paused) sdk::AttributionSdk::OnPause();
+        else sdk::AttributionSdk::OnResume();
+    });
 }
 
 // --- AppsFlyerTracker ------------------------------------------------------------------------

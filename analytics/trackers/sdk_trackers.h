@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analytics/trackers/common_tracker.h"
+#include "analytics/trackers/consent_hold.h"
 #include "model/profile/ProfileComponents.h"
 
 namespace qb {
@@ -30,8 +31,10 @@ private:
     std::uint64_t _eventHandle = 0;
 };
 
-/// Keeps the crash reporter's tags and attachment current and leaves breadcrumbs of events.
+/// Keeps the crash reporter's tags and attachment current and leaves breadcrumbs of events. The
+/// player's save goes with reports only once the player has consented to data collection.
 class SentryTracker final : public Tracker,
+                            public ConsentHeldOutput,
                             public IAnyProfileReadyListener,
                             public IPermLevelListener,
                             public IPermLevelBListener,
@@ -54,7 +57,7 @@ private:
 };
 
 /// Install attribution, purchases and ad revenue through the attribution SDK.
-class AdjustTracker final : public Tracker, public IAttributionTracker {
+class AdjustTracker final : public Tracker, public IAttributionTracker, public ConsentHeldOutput {
 public:
     class AdjustAttributionData final : public IAttributionData {
     public:

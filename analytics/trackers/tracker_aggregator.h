@@ -1,10 +1,13 @@
 #pragma once
 // The router: one ITracker that hands every report to its trackers in list order. Trackers that
-// collect player data are held: they get no Init and no report until StartHeld, which the
-// analytics service calls once the player's consent is known.
+// collect player data get every call too, but what they hand to their SDKs waits in the router's
+// consent hold until the player has answered the consent step.
+#include <exception>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "analytics/trackers/consent_hold.h"
 #include "model/types/tracker.h"
 
 namespace qb {
@@ -16,9 +19,9 @@ public:
     T& AddTracker(bool heldUntilConsent = false) {
         auto tracker = std::make_unique<T>();
         T& ref = *tracker;
+        if constexpr (std::is_base_of_v<ConsentHeldOutput, T>)
+            if (heldUntilConsent) ref.HoldWith(&_consentHold);
         _trackers.push_back(std::move(tracker));
-        _held.push_back(heldUntilConsent);
-        if (!heldUntilConsent) _live.push_back(&ref);
         return ref;
     }
     /// The first tracker that is a T and an attribution tracker.
@@ -36,15 +39,31 @@ public:
     }
     const std::vector<std::unique_ptr<ITracker>>& trackers() const { return _trackers; }
 
-    /// Starts the trackers that are not held; the settings must outlive the router.
+    /// Starts every tracker, each in its own guard: a failure is logged and reported to the crash
+    /// reporter, and the next tracker still starts.
     void Init(const IAnalyticsSettings& settings) override;
-    /// Starts the held trackers (once, after Init) in list order; later reports reach them too.
-    void StartHeld();
-    bool IsLive(const ITracker& tracker) const;
     void SetDataGenerator(DataGenerator dataGenerator) override;
+    /// Where the held trackers' SDK calls wait for the player's answer.
+    ConsentHold& consentHold() { return _consentHold; }
 
-    // Every operation: the same call on each tracker in order, each in its own guard: a failure
-    // is logged and reported to the crash reporter, and the next tracker still gets the call.
+    /// Runs `report` with a tracker's failure leaving the router at once (the trackers after it
+    /// miss that call) and caught, logged and reported here, so that nothing above sees it.
+    /// Outside such a boundary each tracker runs in its own guard and the next one still gets
+    /// the call.
+    template <class F>
+    static void AtBoundary(const char* where, F&& report) {
+        ++_boundaries;
+        try {
+            report();
+        } catch (const std::exception& error) {
+            BoundaryCaught(where, error.what());
+        } catch (...) {
+            BoundaryCaught(where, "unknown error");
+        }
+        --_boundaries;
+    }
+
+    // Every operation: the same call on each tracker in order.
     void SendEvent(const std::string& eventName, const AnalyticsTextMap* data, bool forceSending) override;
     void SendEvent(const std::string& eventName, const AnalyticsValueMap* data, bool forceSending) override;
     void ResumeSession() override;
@@ -88,10 +107,13 @@ public:
     void TrackAttributionChanged(const IAttributionData* attributionData) override;
 
 private:
+    template <class F>
+    void Each(const char* call, F&& f);
+    static void BoundaryCaught(const char* where, const char* what);
+
     std::vector<std::unique_ptr<ITracker>> _trackers;
-    std::vector<bool> _held;
-    std::vector<ITracker*> _live;  ///< the trackers that get reports, in list order
-    const IAnalyticsSettings* _settings = nullptr;
+    ConsentHold _consentHold;
+    static inline int _boundaries = 0;  ///< main thread only
 };
 
 /// The analytics service's router.

@@ -294,6 +294,10 @@ void UIPauseCorePopupController::OnPropertiesSet() {
         c._result = Result::Unknown;
         auto p = c.Props();
         if (!p) return;
+        using A = ITracker::SettingsActionType;
+        if (r == Result::Restart) ReportSettingsAction(A::PRESS_RESTART);
+        else if (r == Result::Exit) ReportSettingsAction(A::PRESS_HOME);
+        else if (r == Result::Continue) ReportSettingsAction(A::PRESS_CONTINUE);
         if (r == Result::Restart && p->OnRestart) p->OnRestart();
         else if (r == Result::Exit && p->OnExit) p->OnExit();
         else if (r == Result::Continue && p->OnContinue) p->OnContinue();

@@ -324,7 +324,12 @@ private:
         Button* tasks = MakeButton(panel, "TasksButton", {220.f, 120.f}, {-135.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
         _tasksLabel = MakeLabel(tasks->transform(), "Label", {220.f, 80.f}, {0.f, 0.f}, 32.f);
         Button* settings = MakeButton(panel, "SettingsButton", {200.f, 120.f}, {90.f, 0.f}, 0x7A8CA8, [] {
-            if (IUIService* ui = ServicesInstance::UI()) ui->ShowScreen("PauseMetaPopup");
+            IUIService* ui = ServicesInstance::UI();
+            if (!ui) return;
+            // A second press while the popup is the current window opens nothing more.
+            if (IUIFrame* frame = ui->ui(); frame && frame->CurrentWindow() == std::optional<std::string>("PauseMetaPopup"))
+                return;
+            ui->ShowScreen("PauseMetaPopup");
         });
         MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
         Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});

@@ -5,16 +5,20 @@
 
 #include "analytics/consent/user_consent_manager.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/data_folder.h"
 #include "platform/sdk/analytics_sdks.h"
 #include "platform/sdk/consent_sdk.h"
 #include "platform/sdk/crash_reports.h"
 #include "platform/sdk/main_thread.h"
+#include "tests/support/output_dir.h"
 
 namespace qb::testing {
 
 class AnalyticsFixture : public ::testing::Test {
 protected:
     AnalyticsFixture() {
+        // The crash reporter names the save in the data folder; a test's folder is its own.
+        engine::DataFolder::Override(OutputDir("analytics-data"));
         Contexts::sharedInstance(std::make_unique<Contexts>());
         contexts = &Contexts::sharedInstance();
         current = contexts->profile().CreateEntity();
@@ -28,6 +32,7 @@ protected:
         sdk::ConsentSdk::ResetForTest();
         sdk::MainThread::Clear();
         Contexts::sharedInstance(std::make_unique<Contexts>());
+        engine::DataFolder::Override("");
     }
     /// Runs the consent step with the SDK's script (by default consent is not required).
     static void GiveConsent(const sdk::ConsentSdk::Script& script = {}) {

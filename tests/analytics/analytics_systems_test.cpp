@@ -113,34 +113,37 @@ TEST_F(AnalyticsSystemsTest, TheTopTrackedScreenIsReportedAfterEveryChange) {
     EXPECT_EQ(ParamText("screen_view", "screen_name"), "no_screen");
 }
 
-TEST_F(AnalyticsSystemsTest, SettingsChangesReportOneActionEach) {
-    ManualClock clock;
-    ScopedClock scoped(clock);
-    AnyProfileReadyEventSystem readyEvents(*contexts);
-    readyEvents.Activate();
+TEST_F(AnalyticsSystemsTest, RestoredSettingsAreReportedOnceAndEachChangeAsOneAction) {
+    const auto actions = [] {
+        Strings out;
+        for (const auto& e : sdk::AppAnalyticsSdk::events())
+            if (e.name == "settings") out.push_back(std::get<std::string>(e.parameters.front().value));
+        return out;
+    };
     GameSettingsAnalyticsSystem system(*contexts);
-    system.Initialize();
     system.Activate();
-    // The profile loads with its settings: not the player's actions.
-    ProfileEntity* restored = contexts->profile().CreateEntity();
-    restored->AddSettingsSound(1.f);
+    // The profile loads: a default made, then the saved values put in over several frames.
+    contexts->profile().SetSettingsSound(1.f);
+    system.Execute();
+    contexts->profile().ReplaceSettingsSound(0.f);
+    contexts->profile().SetSettingsMusic(1.f);
+    contexts->profile().SetSettingsLanguage("de");
+    system.Execute();
+    EXPECT_TRUE(actions().empty()) << "nothing while the profile loads";
     contexts->profile().isProfileReady(true);
-    readyEvents.Execute();
     system.Execute();
-    EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty());
-    clock.AdvanceFrames(2);
-    ProfileEntity* sound = contexts->profile().CreateEntity();
-    sound->AddSettingsVibration(0.f);
-    ProfileEntity* music = contexts->profile().CreateEntity();
-    music->AddSettingsMusic(1.f);
-    ProfileEntity* language = contexts->profile().CreateEntity();
-    language->AddSettingsLanguage("de");
+    EXPECT_EQ(actions(), (Strings{"sounds_off", "music_on", "change_language"})) << "what the profile holds, once";
     system.Execute();
-    Strings actions;
-    for (const auto& e : sdk::AppAnalyticsSdk::events())
-        if (e.name == "settings") actions.push_back(std::get<std::string>(e.parameters.front().value));
-    EXPECT_EQ(actions, (Strings{"vibration_off", "music_on", "change_language"}));
-    system.TearDown();
+    system.Execute();
+    EXPECT_EQ(actions().size(), 3u);
+
+    contexts->profile().SetSettingsVibration(0.f);
+    contexts->profile().ReplaceSettingsMusic(0.f);
+    system.Execute();
+    contexts->profile().ReplaceSettingsLanguage("fr");
+    system.Execute();
+    EXPECT_EQ(actions(), (Strings{"sounds_off", "music_on", "change_language", "vibration_off", "music_off",
+                                  "change_language"}));
 }
 
 TEST_F(AnalyticsSystemsTest, RewardsReportTheirSourceAndKind) {

@@ -11,6 +11,7 @@
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "model/manage/ManageMatcher.h"
+#include "model/profile/ProfileEventSystems.h"
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
 #include "platform/sdk/local_notifications.h"
@@ -41,8 +42,12 @@ protected:
         system->Initialize();
         system->Activate();
         system->OnAnyProfileReady(nullptr);
+        switchedOn = std::make_unique<ActiveEventSystem>(*contexts);
+        switchedOff = std::make_unique<ActiveRemovedEventSystem>(*contexts);
     }
     ~NotificationSystemTest() override {
+        switchedOn.reset();
+        switchedOff.reset();
         system->TearDown();
         system.reset();
         service.reset();
@@ -61,12 +66,24 @@ protected:
         return out;
     }
     ProfileEntity* Channel(NotificationChannel id) { return GetEntityWithNotificationChannel(contexts->profile(), id); }
+    /// The player's switch in the notifications popup, delivered as the frame's event systems do.
+    void Switch(NotificationChannel id, bool on) {
+        Channel(id)->isActive(on);
+        switchedOn->Execute();
+        switchedOff->Execute();
+    }
+    std::vector<ManageEntity*> Requests() {
+        const auto& all = contexts->manage().GetGroup(ManageMatcher::Notification()).GetEntities();
+        return {all.begin(), all.end()};
+    }
 
     ManualClock clock;
     ScopedClock scoped;
     Contexts* contexts = nullptr;
     std::unique_ptr<EngineNotificationService> service;
     std::unique_ptr<NotificationSystem> system;
+    std::unique_ptr<ActiveEventSystem> switchedOn;
+    std::unique_ptr<ActiveRemovedEventSystem> switchedOff;
 };
 
 TEST(NotificationRules, DeliveryTimesBeforeEightMoveIntoTheWindow) {
@@ -115,14 +132,85 @@ TEST_F(NotificationSystemTest, ALowImportanceNotificationWithinFourHoursIsDroppe
     EXPECT_TRUE(hearts->hasNotificationHandle());
 }
 
-TEST_F(NotificationSystemTest, TheNewestRequestOfATypeReplacesTheScheduledOne) {
+TEST_F(NotificationSystemTest, TheRequestWithTheLatestTimeOfATypeIsTheOneScheduled) {
     ManageEntity* six = Ask(NotificationType::HeartsFull, DateTime(2026, 12, 27, 18, 0, 0));
     system->Execute();
     ManageEntity* five = Ask(NotificationType::HeartsFull, DateTime(2026, 12, 27, 17, 0, 0));
     system->Execute();
+    EXPECT_FALSE(five->isEnabled()) << "an earlier time than the scheduled one is dropped";
+    EXPECT_TRUE(six->hasNotificationHandle());
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"Hearts 12.27 18:00"}));
+    ManageEntity* seven = Ask(NotificationType::HeartsFull, DateTime(2026, 12, 27, 19, 0, 0));
+    system->Execute();
     EXPECT_FALSE(six->isEnabled());
-    EXPECT_TRUE(five->hasNotificationHandle());
-    EXPECT_EQ(Pending(), (std::vector<std::string>{"Hearts 12.27 17:00"}));
+    EXPECT_TRUE(seven->hasNotificationHandle());
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"Hearts 12.27 19:00"}));
+    // Two requests in one frame, and one with the scheduled time: the scheduled one gives way
+    // only to a later time, the new one wins a tie.
+    ManageEntity* tie = Ask(NotificationType::HeartsFull, DateTime(2026, 12, 27, 19, 0, 0));
+    ManageEntity* early = Ask(NotificationType::HeartsFull, DateTime(2026, 12, 27, 16, 0, 0));
+    system->Execute();
+    EXPECT_FALSE(seven->isEnabled());
+    EXPECT_FALSE(early->isEnabled());
+    EXPECT_TRUE(tie->hasNotificationHandle());
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"Hearts 12.27 19:00"}));
+}
+
+TEST_F(NotificationSystemTest, PausesWithPingOffLeaveOneReminderPerTypeForWhenItIsSwitchedOn) {
+    Switch(NotificationChannel::Ping, false);
+    for (int pause = 0; pause < 3; ++pause) {
+        system->OnPause(true);
+        system->Execute();
+        clock.AdvanceWall(TimeSpan::FromHours(1));
+    }
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_EQ(Requests().size(), 3u) << "the older reminders of each type are dropped while they wait";
+    Switch(NotificationChannel::Ping, true);
+    // The last pause was at 16:00.
+    EXPECT_EQ(Pending(), (std::vector<std::string>{"Ping 01.01 16:00", "Ping 12.29 16:00", "Ping 12.28 16:00"}));
+}
+
+// A request made while its channel is off reaches nothing and waits; switching the channel on
+// schedules it once. A channel the device refuses keeps the player's switch off until the
+// device allows it.
+TEST_F(NotificationSystemTest, ARequestOnASwitchedOffChannelWaitsAndIsScheduledOnceWhenItComesOn) {
+    const struct {
+        NotificationType type;
+        NotificationChannel channel;
+        const char* name;
+        bool deviceRefuses;
+    } cases[] = {
+        {NotificationType::HeartsFull, NotificationChannel::Hearts, "Hearts", false},
+        {NotificationType::TwoDayMiss, NotificationChannel::Ping, "Ping", false},
+        {NotificationType::DailyBonus, NotificationChannel::Marketing, "Marketing", false},
+        {NotificationType::ShortCompetitionFinished, NotificationChannel::Competition, "Competition", false},
+        {NotificationType::LongCompetitionFinished, NotificationChannel::Competition, "Competition", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.deviceRefuses ? " refused by the device" : ""));
+        Switch(c.channel, false);
+        if (c.deviceRefuses) Device::SetChannelEnabled(c.name, false);
+        ManageEntity* request = Ask(c.type, DateTime(2026, 12, 29, 12, 0, 0));
+        system->Execute();
+        system->Execute();
+        EXPECT_TRUE(Pending().empty());
+        EXPECT_TRUE(request->isEnabled());
+        EXPECT_FALSE(request->hasNotificationHandle());
+        if (c.deviceRefuses) {
+            Switch(c.channel, true);
+            EXPECT_FALSE(Channel(c.channel)->isActive()) << "the switch goes back off";
+            EXPECT_TRUE(Pending().empty());
+            EXPECT_FALSE(request->hasNotificationHandle());
+            Device::SetChannelEnabled(c.name, true);
+        }
+        Switch(c.channel, true);
+        system->Execute();
+        EXPECT_EQ(Pending(), std::vector<std::string>{std::string(c.name) + " 12.29 12:00"});
+        EXPECT_TRUE(request->hasNotificationHandle());
+        Switch(c.channel, false);
+        request->Destroy();
+        ASSERT_TRUE(Pending().empty());
+    }
 }
 
 TEST_F(NotificationSystemTest, ARequestDestroyedOrRetimedByItsProducerTakesItsDeliveryAlong) {

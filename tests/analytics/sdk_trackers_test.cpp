@@ -8,6 +8,7 @@
 #include "model/manage/cvar.h"
 #include "model/profile/ProfileEventSystems.h"
 #include "model/types/ad_info.h"
+#include "platform/engine/data_folder.h"
 #include "tests/analytics/analytics_fixture.h"
 
 namespace qb {
@@ -49,9 +50,11 @@ TEST_F(SdkTrackersTest, CrashTagsFollowTheProfileOnceItIsReady) {
     pack.Execute();
     EXPECT_EQ(sdk::CrashReports::tags().at("profile.level"), "8");
     EXPECT_EQ(sdk::CrashReports::tags().at("profile.levelPack"), "Levels");
-    bool attached = false;
-    for (const auto& r : sdk::CrashReports::records()) attached |= r.kind == "attachment";
-    EXPECT_FALSE(attached) << "a crash report carries no profile file";
+    std::vector<std::string> attached;
+    for (const auto& r : sdk::CrashReports::records())
+        if (r.kind == "attachment") attached.push_back(r.message);
+    EXPECT_EQ(attached, std::vector<std::string>{engine::DataFolder::Join("profile.dat")})
+        << "the save where the game keeps it, not in the working folder";
 }
 
 TEST_F(SdkTrackersTest, APurchaseGoesUnderThePurchaseTokenWithoutTheReceipt) {

@@ -91,34 +91,87 @@ TEST_F(AnalyticsRouterTest, TheServiceWiresFourTrackersInOrderAndResumesTheSessi
     EXPECT_EQ(sdk::AppAnalyticsSdk::events().front().name, "app_open");
 }
 
-TEST_F(AnalyticsRouterTest, AttributionAndEventAnalyticsStartOnlyOnceConsentIsGiven) {
-    ForgetConsent();
-    AnalyticsService service(*contexts);
-    service.StartService();
-    service.router().SceneLoad("Preloader");
-    EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty()) << "no event before the answer";
-    EXPECT_TRUE(sdk::SdkCalls::Of("attribution").empty());
-    EXPECT_FALSE(sdk::SdkCalls::Of("tuner").empty()) << "loading times do not wait";
+// Before the player's answer nothing that collects player data leaves: the event analytics, the
+// attribution SDK and the crash reporter's save attachment. The answer sends or drops it.
+TEST_F(AnalyticsRouterTest, ReportsMadeBeforeTheConsentAnswerGoOutOrAreDroppedByIt) {
+    sdk::ConsentSdk::Script refused;
+    refused.statusAfterUpdate = sdk::ConsentSdk::Status::Required;
+    refused.updateError = sdk::ConsentSdk::Error{2, "offline"};
+    const struct {
+        const char* name;
+        sdk::ConsentSdk::Script script;
+        bool allowed;
+    } cases[] = {{"consent not required", {}, true}, {"the consent step failed", refused, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetConsent();
+        Clear();
+        AnalyticsService service(*contexts);
+        service.StartService();
+        auto* crashReports = dynamic_cast<SentryTracker*>(service.router().trackers()[1].get());
+        ASSERT_NE(crashReports, nullptr);
+        crashReports->OnAnyProfileReady(nullptr);  // the save has loaded
+        service.OnScreenChanged("map");
+        service.router().SceneLoad("loading");
+        EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty()) << "no event before the answer";
+        EXPECT_TRUE(sdk::SdkCalls::Of("attribution").empty());
+        EXPECT_FALSE(sdk::SdkCalls::Of("tuner").empty()) << "loading times do not wait";
 
-    // A failed consent step leaves them off; the privacy options form completed later starts them.
-    sdk::ConsentSdk::Script failing;
-    failing.statusAfterUpdate = sdk::ConsentSdk::Status::Required;
-    failing.updateError = sdk::ConsentSdk::Error{2, "offline"};
-    sdk::ConsentSdk::SetScript(failing);
-    UserConsentManager::Instance().HandleGdpr({});
-    while (sdk::MainThread::Pump() > 0) {}
-    EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty());
+        sdk::ConsentSdk::SetScript(c.script);
+        UserConsentManager::Instance().HandleGdpr({});
+        while (sdk::MainThread::Pump() > 0) {}
+        Strings events;
+        for (const auto& e : sdk::AppAnalyticsSdk::events()) events.push_back(e.name);
+        Strings attribution;
+        for (const auto& call : sdk::SdkCalls::Of("attribution")) attribution.push_back(call.call);
+        int attachments = 0;
+        for (const auto& r : sdk::CrashReports::records()) attachments += r.kind == "attachment";
+        if (c.allowed) {
+            EXPECT_EQ(events, (Strings{"app_open", "screen_view"})) << "held in the order they were made";
+            EXPECT_EQ(attribution, (Strings{"Start", "OnResume"}));
+            EXPECT_EQ(attachments, 1);
+        } else {
+            EXPECT_TRUE(events.empty());
+            EXPECT_TRUE(attribution.empty());
+            EXPECT_EQ(attachments, 0);
+            // A consent given later through the privacy options starts the attribution SDK into
+            // the running session; only the reports made from then on go out.
+            sdk::ConsentSdk::SetStatus(sdk::ConsentSdk::Status::Obtained);
+            UserConsentManager::Instance().ShowCMPFromSettings({});
+            while (sdk::MainThread::Pump() > 0) {}
+            attribution.clear();
+            for (const auto& call : sdk::SdkCalls::Of("attribution")) attribution.push_back(call.call);
+            EXPECT_EQ(attribution, (Strings{"Start", "OnResume"}));
+            EXPECT_TRUE(sdk::AppAnalyticsSdk::events().empty());
+            service.OnScreenChanged("settings");
+            ASSERT_EQ(sdk::AppAnalyticsSdk::events().size(), 1u);
+            EXPECT_EQ(sdk::AppAnalyticsSdk::events().front().name, "screen_view");
+        }
+    }
+}
 
-    sdk::ConsentSdk::SetStatus(sdk::ConsentSdk::Status::Obtained);
-    UserConsentManager::Instance().ShowCMPFromSettings({});
-    while (sdk::MainThread::Pump() > 0) {}
-    ASSERT_FALSE(sdk::AppAnalyticsSdk::events().empty());
-    EXPECT_EQ(sdk::AppAnalyticsSdk::events().front().name, "app_open");
-    EXPECT_EQ(sdk::SdkCalls::Of("attribution", "OnResume").size(), 1u) << "started into the running session";
-    service.router().SceneLoad("core");
-    EXPECT_EQ(sdk::AppAnalyticsSdk::events().size(), 1u) << "scene loads are no events";
-    service.OnScreenChanged("settings");
-    EXPECT_GE(sdk::AppAnalyticsSdk::events().size(), 2u) << "later reports reach it";
+// Inside a boundary that catches and logs, a tracker's failure ends that report: the trackers
+// after it miss it, and the caller goes on.
+TEST_F(AnalyticsRouterTest, AtABoundaryAThrowEndsTheReportAndIsLoggedThere) {
+    AnalyticsRouter router;
+    Recorder& a = router.AddTracker<Recorder>();
+    Recorder& b = router.AddTracker<Recorder>();
+    a.name = "a";
+    b.name = "b";
+    a.throwInScene = true;
+    LogCapture log;
+    bool after = false;
+    EXPECT_NO_THROW(TrackerAggregator::AtBoundary("SceneAnalyticsSystem", [&] {
+        router.SceneLoad("core");
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_EQ(calls, (Strings{"a SceneLoad core"}));
+    EXPECT_TRUE(log.Contains("SceneAnalyticsSystem: a tracker failed: scene"));
+    EXPECT_EQ(sdk::CrashReports::records().back().kind, "exception");
+    // Outside the boundary again, each tracker has its own guard.
+    router.SceneLoad("meta");
+    EXPECT_EQ(calls.back(), "b SceneLoad meta");
 }
 
 TEST_F(AnalyticsRouterTest, PauseReportsReachTheTrackersOnlyWhenTheStatusChanges) {

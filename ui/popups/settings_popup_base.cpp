@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/base/log.h"
+#include "model/manage/services.h"
+#include "model/types/analytics_service.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/profile/profile_settings.h"
@@ -229,6 +231,7 @@ void UIPauseMetaPopupControllerTPL<TProps>::OnDestroy() {
 
 template <class TProps>
 void UIPauseMetaPopupControllerTPL<TProps>::UI_PressContinue() {
+    ReportSettingsAction(ITracker::SettingsActionType::PRESS_CONTINUE);
     this->UI_Close();
 }
 
@@ -271,6 +274,11 @@ void UIPauseMetaPopupControllerTPL<TProps>::OnAnySettingsMusic(ProfileEntity*, f
 template <class TProps>
 void UIPauseMetaPopupControllerTPL<TProps>::OnAnySettingsVibration(ProfileEntity*, float volume) {
     _vibrationToggle.SetIsOnWithoutNotify(ProfileSettings::IsOn(volume));
+}
+
+void ReportSettingsAction(ITracker::SettingsActionType type) {
+    if (IAnalyticsService* analytics = ServicesInstance::Analytics())
+        if (ITracker* router = analytics->Router()) router->TrackSettingsAction(type);
 }
 
 template class UIPauseMetaPopupControllerTPL<WindowPropertiesExt>;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/profile/ProfileComponents.h"
+#include "model/types/tracker.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/graphic.h"
 #include "ui/framework/screen_controller.h"
@@ -52,7 +53,7 @@ class UIPauseMetaPopupControllerTPL : public WindowController<TProps>,
                                       public IAnySettingsMusicListener,
                                       public IAnySettingsVibrationListener {
 public:
-    /// Closes the popup.
+    /// Reports the continue action and closes the popup.
     void UI_PressContinue();
     /// Closes, then opens "UserFeedbackPopup" once the closing has finished.
     void UI_FeedBack();
@@ -96,6 +97,9 @@ private:
 /// The row at y 540 of the frame (two buttons of 290 x 130 at x -150 and 150) is left to the
 /// caller. Answers the frame; the root is its parent.
 engine::RectTransform* BuildSettingsPopup(const ScreenSpec& spec, engine::Transform* parent, const std::string& title);
+
+/// Reports a button of a settings popup through the analytics router.
+void ReportSettingsAction(ITracker::SettingsActionType type);
 
 /// The settings texts: table "core" of the localisation service, the key when missing.
 std::string SettingsText(const std::string& key);
