@@ -236,6 +236,18 @@ void FlipperWeigher::Process(const std::vector<int>& frontier) {
         for (int t : flippers) weights_[static_cast<std::size_t>(t)] = SolverWeights::Strong;
 }
 
+void FlycatcherWeigher::Process(const std::vector<int>& frontier) {
+    BotField& f = field();
+    for (int t : frontier)
+        if (!f.IsLocked(t) && f.IsAFlyCatcher(t)) weights_[static_cast<std::size_t>(t)] = SolverWeights::Weak;
+}
+
+void CurtainWeigher::Process(const std::vector<int>& frontier) {
+    BotField& f = field();
+    for (int t : frontier)
+        if (!f.IsLocked(t) && f.IsACurtain(t)) weights_[static_cast<std::size_t>(t)] = SolverWeights::Weak;
+}
+
 void PickaxeWeigher::Process(const std::vector<int>& frontier) {
     BotField& f = field();
     bool target = false;

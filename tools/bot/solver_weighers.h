@@ -60,6 +60,20 @@ public:
     void Process(const std::vector<int>& frontier) override;
 };
 
+/// Open flycatchers on the frontier: Weak (a closed one locks its tile).
+class FlycatcherWeigher final : public FeatureWeigherBase {
+public:
+    using FeatureWeigherBase::FeatureWeigherBase;
+    void Process(const std::vector<int>& frontier) override;
+};
+
+/// Open curtains on the frontier: Weak.
+class CurtainWeigher final : public FeatureWeigherBase {
+public:
+    using FeatureWeigherBase::FeatureWeigherBase;
+    void Process(const std::vector<int>& frontier) override;
+};
+
 /// Unlocked pickaxes: Strong with a rock to break, else NoMove.
 class PickaxeWeigher final : public FeatureWeigherBase {
 public:
