@@ -177,9 +177,13 @@ BotField::BotField(LevelRuntimeBalance balanceInfo, std::shared_ptr<LevelStructu
     colors_.erase(std::unique(colors_.begin(), colors_.end()), colors_.end());
     types_.resize(static_cast<std::size_t>(n));
     nonRegularFeatures_.resize(static_cast<std::size_t>(n));
+    inert_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         types_[static_cast<std::size_t>(i)] = ColorIndex(SafeGetColor(tile(i)));
         UpdateTileHasNonRegularFeatures(i);
+        // Nothing adds a generator, a glued pair or a box during play.
+        inert_[static_cast<std::size_t>(i)] = CalcInert(i);
+        hasBoxes_ = hasBoxes_ || HasBox(tile(i));
     }
     shelfCollector_ = std::make_unique<ShelfCollectorBridge>(*this, shelfLimit);
     shelfCollector_->LoadState(collectorState);
@@ -268,16 +272,19 @@ bool BotField::IsAnyRockWithoutLock(int index) const {
 }
 bool BotField::IsLocked(int index) const {
     if (index < 0 || index >= TileCount()) return false;
+    if (inert_[static_cast<std::size_t>(index)]) return true;
     auto& t = const_cast<TileBridge&>(tile(index));
-    return qb::IsLocked(t) || HasBox(t) || IsInert(index);
+    return qb::IsLocked(t) || (hasBoxes_ && HasBox(t));
 }
 
 bool BotField::IsInert(int index) const {
-    if (index < 0 || index >= TileCount()) return false;
-    auto& t = const_cast<TileBridge&>(tile(index));
+    return index >= 0 && index < TileCount() && inert_[static_cast<std::size_t>(index)];
+}
+
+bool BotField::CalcInert(int index) {
     if (IsRegular(index)) return false;
     bool any = false;
-    for (ITileFeature* f : t.AsEnumerable()) {
+    for (ITileFeature* f : tile(index).AsEnumerable()) {
         if (&f->Kind() != &feature_kinds::Generator() && &f->Kind() != &feature_kinds::Glued()) return false;
         any = true;
     }

@@ -184,6 +184,7 @@ public:
 private:
     void BuildFeatures(TileBridge& tile, const IReadOnlyLevelStructure::FeatureList& list);
     void CalcTilesLimits();
+    bool CalcInert(int index);
     int ColorIndex(const std::string& color) const;
     void EmitRestructureSingle(int index, bool addNotRemove);
     std::vector<IntSet> NeighbourSets() const;
@@ -203,6 +204,8 @@ private:
     std::vector<std::string> colors_;
     std::vector<int> types_;
     std::vector<bool> nonRegularFeatures_;
+    std::vector<bool> inert_;
+    bool hasBoxes_ = false;
     std::unique_ptr<ShelfCollectorBridge> shelfCollector_;
 };
 

@@ -44,6 +44,10 @@ private:
     void CachePotentialTiles(const std::vector<int>& candidates, int maxParents);
     std::vector<int> potentials_;
     std::vector<int> parentsCount_;
+    // Scratch of CachePotentialTiles, kept between steps.
+    std::vector<std::vector<int>> parents_;
+    std::vector<char> reached_, locked_, pending_;
+    std::vector<int> queue_, merged_, own_;
 };
 
 /// Tiles that match next to a shelf box on the tray, or the boxes themselves.
