@@ -30,6 +30,7 @@
 #include "platform/engine/ui/input_field.h"
 #include "platform/l10n/l10n.h"
 #include "services/service_interfaces.h"
+#include "tools/bot/solver.h"
 #include "ui/framework/screen_ids.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
@@ -374,6 +375,16 @@ void UICheatPanelController::UI_TM_Cheat_Win(int stars) {
     Hide();
 }
 
+void UICheatPanelController::UI_TM_RobotPlay() {
+    if (DevoVarizBehaviour* core = Core()) core->Cheat_RobotPlay();
+    Hide();
+}
+
+void UICheatPanelController::UI_SolverGraph() {
+    bot::Solver::RequestGraphDump();
+    Log::Info(kTag, "the next step of the solver writes its graph");
+}
+
 void UICheatPanelController::UI_TM_Cheat_Space() {
     if (DevoVarizBehaviour* core = Core()) core->Cheat_Space();
 }
@@ -426,7 +437,9 @@ const Entry kEntries[] = {
     {"Win0", "cheats.core.win0", [](C& c) { c.UI_TM_Cheat_Win(0); }, kGreen},
     {"Win1", "cheats.core.win1", [](C& c) { c.UI_TM_Cheat_Win(1); }, kGreen},
     {"Win2", "cheats.core.win2", [](C& c) { c.UI_TM_Cheat_Win(2); }, kGreen},
+    {"RobotPlay", "cheats.core.robotPlay", [](C& c) { c.UI_TM_RobotPlay(); }, kGrey},
     {"RobotPause", "cheats.core.robotPause", [](C& c) { c.UI_TM_Cheat_Space(); }, kGrey},
+    {"SolverGraph", "cheats.core.solverGraph", [](C& c) { c.UI_SolverGraph(); }, kGrey},
     {"Cheat1", "cheats.core.finger", [](C& c) { c.UI_TM_Cheat(1); }, kGrey},
     {"Cheat2", "cheats.core.powerups", [](C& c) { c.UI_TM_Cheat(2); }, kGrey},
     {"Cheat3", "cheats.core.score", [](C& c) { c.UI_TM_Cheat(3); }, kGrey},
@@ -453,10 +466,11 @@ const Entry kEntries[] = {
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
 
+// Sixteen rows between the title and the debug views along the bottom edge.
 constexpr float kButtonWidth = 330.f;
-constexpr float kButtonHeight = 104.f;
-constexpr float kRowStep = 116.f;
-constexpr float kTop = -210.f;
+constexpr float kButtonHeight = 90.f;
+constexpr float kRowStep = 100.f;
+constexpr float kTop = -200.f;
 
 IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);

@@ -79,6 +79,11 @@ public:
     /// start level.
     void UI_Piggy(bool fill);
     void UI_TM_Cheat_Win(int stars);
+    /// The core scene's robot play: the solver plays the level from where it stands (pressed
+    /// again while it replays: stops it); the panel closes to let it be watched.
+    void UI_TM_RobotPlay();
+    /// The solver's next step writes its graph with its weighing and opens it.
+    void UI_SolverGraph();
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.
     void UI_TM_Cheat(int n);

@@ -4,6 +4,7 @@
 
 #include "board/field/field_interfaces.h"
 #include "board/framework/feature_kind.h"
+#include "board/tile/tile_model.h"
 #include "core/base/json_reader.h"
 
 namespace qb {
@@ -32,6 +33,10 @@ const FeatureKind& RegularFeatureModel::Kind() const { return feature_kinds::Reg
 
 void RegularFeatureModel::ActivateAction(const ActivateReason* reason) {
     Algorithm()->ActivateAction(this, field_, tile_, reason);
+}
+
+void RegularFeatureModel::CollectedWith(ITileCollector*) {
+    if (auto* t = dynamic_cast<TileModel*>(tile_)) t->SetActive(false);
 }
 
 }  // namespace qb

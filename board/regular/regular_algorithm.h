@@ -44,6 +44,8 @@ public:
     bool HasTurnActions() const override { return false; }
     void OnAvailability(bool) override {}
     void ActivateAction(const ActivateReason* reason) override;
+    /// Taken by a collector: its tile model leaves the field's play (the solver's tiles ask it).
+    void CollectedWith(ITileCollector* collector) override;
     void Bind(IField* field, ITile* tile) {
         field_ = field;
         tile_ = tile;

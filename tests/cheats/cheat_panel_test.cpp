@@ -8,6 +8,7 @@
 #include "core/base/log.h"
 #include "cheats/cheat_panel.h"
 #include "cheats/debug_views.h"
+#include "tools/bot/solver.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
@@ -231,6 +232,16 @@ TEST_F(CheatPanelTest, TheResourceFlowGrantsARewardEachSecondUntilPressedAgain) 
     const int stopped = rewards();
     bed.Run(2.f);
     EXPECT_EQ(rewards(), stopped);
+}
+
+TEST_F(CheatPanelTest, TheSolverGraphButtonAsksTheSolversNextStepForItsGraphAndRobotPlayWithoutALevelOnlyCloses) {
+    ASSERT_FALSE(bot::Solver::GraphDumpRequested());
+    Click("SolverGraph");
+    EXPECT_TRUE(ui->IsPanelOpen("CheatPanel", true));
+    EXPECT_TRUE(bot::Solver::GraphDumpRequested()) << "asked for";
+    EXPECT_FALSE(bot::Solver::GraphDumpRequested()) << "taken by the one step that dumps";
+    Click("RobotPlay");
+    EXPECT_FALSE(ui->IsPanelOpen("CheatPanel", true));
 }
 
 TEST_F(CheatPanelTest, NextMapRaisesTheIntentAndCloseHidesThePanel) {

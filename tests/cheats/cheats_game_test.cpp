@@ -104,6 +104,18 @@ TEST_F(CheatsGameTest, TheHudSwitchesAndTheWinButtonActOnTheLevelInPlay) {
     EXPECT_TRUE(run.PlaysLevel(level + 1, 1200));
 }
 
+TEST_F(CheatsGameTest, RobotPlayFromThePanelSolvesTheLevelInPlayAndTapsItToTheWin) {
+    GameRun run(dataDir);
+    DevoVarizBehaviour* core = PlayReady(run, 1);
+    ASSERT_NE(core, nullptr);
+    const int level = run.Level();
+    ASSERT_TRUE(Press(run, "RobotPlay"));
+    EXPECT_FALSE(PanelUp(UICheatPanelController::kScreenId)) << "the panel makes way for the replay";
+    // The solver's line reaches the field, which plays it tile by tile to the win.
+    EXPECT_TRUE(run.StepUntil([&] { return core->field()->HasRobotMoves(); }, 600));
+    EXPECT_TRUE(run.PlaysLevel(level + 1, 3000));
+}
+
 TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRestartPlaysItAgain) {
     GameRun run(dataDir, "12345", {"--levelindex", "3"});
     ASSERT_NE(PlayReady(run, 3), nullptr);

@@ -126,12 +126,15 @@ TEST_F(MainFixture, BotPackPlaysEveryLevelWithTheSolverAndIsListedInTheHelp) {
     const GameRun help = Run({"--help"});
     EXPECT_NE(help.out.find("--bot-pack [PACK]"), std::string::npos) << help.out;
 
+    // Every shipped level is played, each in its turn, and won.
     const GameRun run = Run({"--headless", "--bot-pack", "Levels"});
-    EXPECT_NE(run.out.find("level 1 won moves "), std::string::npos) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("\nlevel 45 (won|lost) moves [0-9]+ ms [0-9]+")))
-        << run.out;
-    EXPECT_NE(run.out.find("pack Levels: won "), std::string::npos) << run.out;
-    EXPECT_EQ(run.status, run.out.find(" lost ") == std::string::npos ? 0 : 1) << run.out;
+    for (int level = 1; level <= 45; ++level)
+        EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)level " + std::to_string(level) +
+                                                          " won moves [0-9]+ ms [0-9]+\n")))
+            << "level " << level << "\n" << run.out;
+    EXPECT_EQ(run.out.find(" lost "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("pack Levels: won 45 of 45 levels"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out;
 
     const GameRun unknown = Run({"--headless", "--bot-pack", "Nope"});
     EXPECT_EQ(unknown.status, 1);

@@ -8,9 +8,11 @@
 #include "core/base/format.h"
 #include "features/automove/automove_algorithm.h"
 #include "features/boom9/boom9_algorithm.h"
+#include "features/box/box_algorithm.h"
 #include "features/curtain/curtain_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
 #include "features/flycatcher/flycatcher_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/gift/gift_algorithm.h"
 #include "features/hint/hint_algorithm.h"
 #include "features/ice/ice_algorithm.h"
@@ -58,7 +60,9 @@ std::unique_ptr<ITileFeature> MakeFeature(const IFeatureAlgorithm* algorithm, IF
     if (name == CurtainAlgorithm::kTypeName) return std::make_unique<CurtainFeatureModel>(field, tile);
     if (name == IceAlgorithm::kTypeName) return std::make_unique<IceFeatureModel>(field, tile);
     if (name == GiftAlgorithm::kTypeName) return std::make_unique<GiftFeatureModel>(field, tile);
-    // The box, the generator and the glued pair have no model: the bot cannot play them.
+    if (name == BoxAlgorithm::kTypeName) return std::make_unique<BoxFeatureModel>(field, tile);
+    if (name == GeneratorAlgorithm::kTypeName) return std::make_unique<GeneratorFeatureModel>(field, tile);
+    if (name == GluedAlgorithm::kTypeName) return std::make_unique<GluedFeatureModel>(field, tile);
     return nullptr;
 }
 
@@ -173,9 +177,13 @@ BotField::BotField(LevelRuntimeBalance balanceInfo, std::shared_ptr<LevelStructu
     colors_.erase(std::unique(colors_.begin(), colors_.end()), colors_.end());
     types_.resize(static_cast<std::size_t>(n));
     nonRegularFeatures_.resize(static_cast<std::size_t>(n));
+    inert_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         types_[static_cast<std::size_t>(i)] = ColorIndex(SafeGetColor(tile(i)));
         UpdateTileHasNonRegularFeatures(i);
+        // Nothing adds a generator, a glued pair or a box during play.
+        inert_[static_cast<std::size_t>(i)] = CalcInert(i);
+        hasBoxes_ = hasBoxes_ || HasBox(tile(i));
     }
     shelfCollector_ = std::make_unique<ShelfCollectorBridge>(*this, shelfLimit);
     shelfCollector_->LoadState(collectorState);
@@ -254,6 +262,8 @@ bool BotField::IsABonus(int index) const {
 }
 bool BotField::IsAFlipper(int index) const { return HasFlipper(const_cast<TileBridge&>(tile(index))); }
 bool BotField::IsAShelfBox(int index) const { return HasShelfBox(const_cast<TileBridge&>(tile(index))); }
+bool BotField::IsAFlyCatcher(int index) const { return HasFlycatcher(const_cast<TileBridge&>(tile(index))); }
+bool BotField::IsACurtain(int index) const { return HasCurtain(const_cast<TileBridge&>(tile(index))); }
 bool BotField::IsAPickax(int index) const { return IsABonus(index) && HasPickax(const_cast<TileBridge&>(tile(index))); }
 bool BotField::IsARockLocked(int index) const { return HasRockLocked(const_cast<TileBridge&>(tile(index))); }
 bool BotField::IsAnyRockWithoutLock(int index) const {
@@ -261,7 +271,24 @@ bool BotField::IsAnyRockWithoutLock(int index) const {
     return (HasRock(t) || HasRockLocked(t)) && !qb::IsLocked(t);
 }
 bool BotField::IsLocked(int index) const {
-    return index >= 0 && index < TileCount() && qb::IsLocked(const_cast<TileBridge&>(tile(index)));
+    if (index < 0 || index >= TileCount()) return false;
+    if (inert_[static_cast<std::size_t>(index)]) return true;
+    auto& t = const_cast<TileBridge&>(tile(index));
+    return qb::IsLocked(t) || (hasBoxes_ && HasBox(t));
+}
+
+bool BotField::IsInert(int index) const {
+    return index >= 0 && index < TileCount() && inert_[static_cast<std::size_t>(index)];
+}
+
+bool BotField::CalcInert(int index) {
+    if (IsRegular(index)) return false;
+    bool any = false;
+    for (ITileFeature* f : tile(index).AsEnumerable()) {
+        if (&f->Kind() != &feature_kinds::Generator() && &f->Kind() != &feature_kinds::Glued()) return false;
+        any = true;
+    }
+    return any;
 }
 bool BotField::IsShelfable(int index) const { return qb::IsShelfable(const_cast<TileBridge&>(tile(index))); }
 bool BotField::IsMatchable(int index) const { return qb::IsMatchable(const_cast<TileBridge&>(tile(index))); }
@@ -297,7 +324,11 @@ bool BotField::TryRemoveChip(int index) {
 
 bool BotField::TryActivateChip(int index) {
     if (index >= TileCount() || !IsAvailable(index)) return false;
-    if (IsRegular(index)) return RemoveChip(index);
+    if (IsRegular(index)) {
+        // A box turns every tap away until it is gone.
+        if (HasBox(tile(index))) return false;
+        return RemoveChip(index);
+    }
     if (IsRemoved(index)) throw Exception("Бонус уже был убран с поля до активации");
     ActivateTile(&tile(index), nullptr);
     // A reshuffle swaps colours under the tiles: the colour table follows them.
@@ -410,13 +441,37 @@ PromisePtr BotField::MoveTileInStructureFinalizer(ITile* t) {
     const int i = IndexOf(t ? t->Model() : nullptr);
     if (i < 0) throw ArgumentException("MoveTileInStructureFinalizer: not a tile of this field");
     if (!AcquireStateLock(t)) throw NotImplementedException("");
+    std::vector<IntSet> before = NeighbourSets();
     structure_->BeginUpdate(this);
     structure_->RemoveFromGraph(i);
-    return std::make_shared<Promise>([this, i, t] {
+    return std::make_shared<Promise>([this, i, t, before = std::move(before)] {
         structure_->AddToGraph(i);
         structure_->EndUpdate(this);
+        EmitRestructure(i, before, NeighbourSets());
         ReleaseStateLock(t, true);
     });
+}
+
+std::vector<IntSet> BotField::NeighbourSets() const {
+    std::vector<IntSet> sets;
+    sets.reserve(tiles_.size());
+    for (int j = 0; j < TileCount(); ++j) sets.push_back(structure_->neighbours()[j]);
+    return sets;
+}
+
+void BotField::EmitRestructure(int index, const std::vector<IntSet>& before, const std::vector<IntSet>& after) {
+    const IntSet& was = before.at(static_cast<std::size_t>(index));
+    const IntSet& now = after.at(static_cast<std::size_t>(index));
+    TileSet added, removed;
+    for (int j : now.Items())
+        if (j >= 0 && j < TileCount() && !was.Contains(j)) added.push_back(&tile(j));
+    for (int j : was.Items())
+        if (j >= 0 && j < TileCount() && !now.Contains(j)) removed.push_back(&tile(j));
+    if (added.empty() && removed.empty()) return;
+    tile(index).Events().CallOnRestructure(&added, &removed);
+    const TileSet self{&tile(index)};
+    for (ITile* n : added) n->Events().CallOnRestructure(&self, nullptr);
+    for (ITile* n : removed) n->Events().CallOnRestructure(nullptr, &self);
 }
 
 void BotField::ActivateTile(ITile* t, const ActivateReason* reason) { t->Events().CallActivateAction(reason); }

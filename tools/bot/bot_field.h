@@ -94,7 +94,14 @@ public:
     bool IsAPickax(int index) const;
     bool IsARockLocked(int index) const;
     bool IsAnyRockWithoutLock(int index) const;
+    bool IsAFlyCatcher(int index) const;
+    bool IsACurtain(int index) const;
+    /// The tile cannot be taken now: "locked" in its tags, a box still closes it, or it is a
+    /// tile no tap takes (a generator, a glued pair).
     bool IsLocked(int index) const;
+    /// A tile without colour whose features have no rule of play (the generator, the glued pair):
+    /// tapping it changes nothing, so it is never a move.
+    bool IsInert(int index) const;
     bool IsShelfable(int index) const;
     bool IsMatchable(int index) const;
     std::vector<int> GetParents(int index) const;
@@ -177,8 +184,13 @@ public:
 private:
     void BuildFeatures(TileBridge& tile, const IReadOnlyLevelStructure::FeatureList& list);
     void CalcTilesLimits();
+    bool CalcInert(int index);
     int ColorIndex(const std::string& color) const;
     void EmitRestructureSingle(int index, bool addNotRemove);
+    std::vector<IntSet> NeighbourSets() const;
+    /// The neighbour differences of a tile that moved: it hears whom it gained and lost, and
+    /// each of those hears of it.
+    void EmitRestructure(int index, const std::vector<IntSet>& before, const std::vector<IntSet>& after);
 
     LevelRuntimeBalance balanceInfo_;
     std::shared_ptr<LevelStructureMutable> structure_;
@@ -192,6 +204,8 @@ private:
     std::vector<std::string> colors_;
     std::vector<int> types_;
     std::vector<bool> nonRegularFeatures_;
+    std::vector<bool> inert_;
+    bool hasBoxes_ = false;
     std::unique_ptr<ShelfCollectorBridge> shelfCollector_;
 };
 

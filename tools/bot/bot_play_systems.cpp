@@ -95,9 +95,25 @@ void StartPlayingSystem::Execute() {
 }
 
 void PlayTurnSystem::Execute() {
+    // A search belongs to one life of its entity: the context hands a destroyed entity out again,
+    // so it is known by its creation index, and a run no longer playing drops its search.
+    // The solver holds its structure, so no other run's structure can take its address.
+    std::vector<std::pair<int, const LevelStructureMutable*>> playing;
+    for (ZRCRobotEntity* e : contexts_->zRCRobot().GetEntities())
+        if (e->hasState() && e->hasStateData() && e->state().value == StateComponent::State::Playing)
+            playing.emplace_back(e->creationIndex(), e->stateData().value.get());
+    for (auto it = running_.begin(); it != running_.end();) {
+        if (std::find(playing.begin(), playing.end(), std::make_pair(it->first, it->second.structure)) !=
+            playing.end()) {
+            ++it;
+            continue;
+        }
+        it->second.job->Cancel();
+        it = running_.erase(it);
+    }
     for (ZRCRobotEntity* e : contexts_->zRCRobot().GetEntities()) {
         if (!e->hasState() || !e->hasStateData() || e->state().value != StateComponent::State::Playing) continue;
-        auto it = running_.find(e);
+        auto it = running_.find(e->creationIndex());
         if (it == running_.end()) {
             Running run;
             try {
@@ -106,6 +122,7 @@ void PlayTurnSystem::Execute() {
                 run.colours = ColourTable(*data.value);
                 auto solver = std::make_shared<Solver>(*data.info, data.value, Solver::kShelfLimit,
                                                        e->hasCollectorState() ? e->collectorState().value.get() : nullptr);
+                run.structure = data.value.get();
                 run.job = SolveJob::Start(solver, Solver::kMaxCycles);
                 run.startedAt = Clock().unscaledTime();
             } catch (const std::exception& ex) {
@@ -115,7 +132,7 @@ void PlayTurnSystem::Execute() {
                 e->ReplaceState(StateComponent::State::Failed);
                 continue;
             }
-            it = running_.emplace(e, std::move(run)).first;
+            it = running_.emplace(e->creationIndex(), std::move(run)).first;
         }
         Running& run = it->second;
         if (!run.job->Done()) {

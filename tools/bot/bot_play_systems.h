@@ -67,12 +67,14 @@ private:
     struct Running {
         std::shared_ptr<SolveJob> job;
         std::vector<std::string> colours;
+        const LevelStructureMutable* structure = nullptr;
         float startedAt = 0.f;
         bool cancelled = false;
     };
     void Finish(ZRCRobotEntity& e, Running& run);
     Contexts* contexts_;
-    std::map<ZRCRobotEntity*, Running> running_;
+    // By the entity's creation index: a pooled entity pointer outlives the run it carried.
+    std::map<int, Running> running_;
 };
 
 /// "ZRCRobot Systems": starting, the play turn, then the bot context's event systems (left out

@@ -11,10 +11,13 @@
 #include "board/framework/feature_queries.h"
 #include "core/base/format.h"
 #include "core/base/log.h"
+#include "features/curtain/curtain_algorithm.h"
 #include "features/flipper/flipper_algorithm.h"
+#include "features/flycatcher/flycatcher_algorithm.h"
 #include "features/pickax/pickax_algorithm.h"
 #include "features/rock/rock_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
+#include "tools/bot/solver_graph.h"
 
 namespace qb::bot {
 namespace {
@@ -54,6 +57,10 @@ Solver::Solver(LevelRuntimeBalance balanceInfo, std::shared_ptr<LevelStructureMu
         featureWeighers_.push_back(std::make_unique<ShelfBoxWeigher>(*this));
     if (AnyTile(f, [](TileBridge& t) { return HasFlipper(t); }))
         featureWeighers_.push_back(std::make_unique<FlipperWeigher>(*this));
+    if (AnyTile(f, [](TileBridge& t) { return HasFlycatcher(t); }))
+        featureWeighers_.push_back(std::make_unique<FlycatcherWeigher>(*this));
+    if (AnyTile(f, [](TileBridge& t) { return HasCurtain(t); }))
+        featureWeighers_.push_back(std::make_unique<CurtainWeigher>(*this));
     if (AnyTile(f, [](TileBridge& t) { return HasPickax(t); }))
         featureWeighers_.push_back(std::make_unique<PickaxeWeigher>(*this));
     if (AnyTile(f, [](TileBridge& t) { return HasRockLocked(t); }))
@@ -157,7 +164,6 @@ void Solver::Rebuild() {
 bool Solver::Playout() {
     depth_ = 0;
     maxDepth_ = 0;
-    playoutSteps_ = -1;
     try {
         if (BranchAt(field_->RootIdx())) {
             for (ITileModel* m : field_->tray().Tiles())
@@ -172,15 +178,6 @@ bool Solver::Playout() {
     return false;
 }
 
-bool Solver::ReplayOutcome() {
-    try {
-        return Playout();
-    } catch (const SolverCancelledException& e) {
-        // A replay that runs out of steps is one more lost line.
-        DebugLog(e.what());
-        return false;
-    }
-}
 
 bool Solver::FindSolution() {
     try {
@@ -199,7 +196,7 @@ bool Solver::FindSolution() {
                     turnAside_[d] = rank;
                     Rebuild();
                     ++replays;
-                    solved = ReplayOutcome();
+                    solved = Playout();
                     if (!solved && maxDepth_ > deepest) {
                         deepest = maxDepth_;
                         further = true;
@@ -230,11 +227,10 @@ bool Solver::BranchAt(int index) {
     ChooseBestHistory();
     const int step = ++iterationsDone_;
     if (timedOut_.load()) throw SolverTimeoutException("");
-    // The step limit bounds each playout; the replays together are bounded by their count and
-    // the time limit.
-    if (++playoutSteps_ >= maxCycles_)
-        throw SolverCancelledException(Format("Достигнут лимит шагов {0}", playoutSteps_));
+    // The step limit bounds the whole search, replays included.
+    if (step >= maxCycles_) throw SolverCancelledException(Format("Достигнут лимит шагов {0}", step));
     if (onStep_) onStep_(step);
+    if (GraphDumpRequested()) debugThisIteration_ = true;
 
     BotField& f = *field_;
     if (!f.TryRemoveChip(index)) {
@@ -242,15 +238,23 @@ bool Solver::BranchAt(int index) {
         // model whose tile stands both in the tray and on the field.
         if (index < f.TileCount() && f.tray().Count() >= f.tray().Limit())
             throw OverflowException(Format("Поражение после сбора плитки #{0}", index));
+        refused_ = true;
         return false;
     }
+    refused_ = false;
     if (f.tray().shelf().Free() == 1) RemoveTriplets(false);
     if (f.CheckLevelComplete()) return true;
 
     std::vector<int> frontier;
     for (int i = 0; i < f.TileCount(); ++i)
         if (f.IsAvailable(i)) frontier.push_back(i);
-    std::vector<int> moves = FindBestMoveIn(PrepareWeights(featureWeighers_, frontier, f.TileCount()));
+    const std::vector<float> totals = PrepareWeights(featureWeighers_, frontier, f.TileCount());
+    std::vector<int> moves = FindBestMoveIn(totals);
+    if (debugThisIteration_ && allowDebug_) {
+        DebugGraphOncePerIteration(WeighingOverride(totals, moves), false);
+        DebugGraphOncePerIteration(
+            [index](int v) { return v == index ? std::optional<std::string>("color=pink") : std::nullopt; }, false);
+    }
     if (auto it = turnAside_.find(depth_); it != turnAside_.end() && it->second < static_cast<int>(moves.size()))
         std::rotate(moves.begin(), moves.begin() + it->second, moves.begin() + it->second + 1);
     struct Deeper {
@@ -259,8 +263,13 @@ bool Solver::BranchAt(int index) {
         ~Deeper() { --depth; }
     } deeper(depth_, maxDepth_);
     for (int move : moves) {
+        const int before = iterationsDone_.load();
         if (BranchAt(move)) return true;
-        if (hasSpider_ || hasLocked_ || hasShelfBox_) return false;
+        refused_ = refused_ && iterationsDone_.load() == before + 1;
+        // A move the tray refused changed nothing but its tile: the next one is tried. After a
+        // line that was played and lost, the model is not the one these moves were weighed on;
+        // the replays try the other lines on a fresh model.
+        if (hasSpider_ || hasLocked_ || hasShelfBox_ || !refused_) return false;
     }
     return false;
 }
@@ -336,6 +345,86 @@ std::vector<int> Solver::RemoveTriplets(bool allPossibilities) {
         if (!allPossibilities || recorded.size() == before) break;
     }
     return recorded;
+}
+
+namespace {
+
+std::atomic<bool> graphDumpRequested{false};
+std::mutex openerMutex;
+
+std::function<void(const std::string&)>& Opener() {
+    static std::function<void(const std::string&)> opener = [](const std::string& path) {
+#if defined(QB_CHEATS) && QB_CHEATS
+        OpenWithDesktop(path);
+#else
+        (void)path;
+#endif
+    };
+    return opener;
+}
+
+const char* CoverityText(ITileBase::Coverity c) {
+    switch (c) {
+        case ITileBase::Coverity::None: return "None";
+        case ITileBase::Coverity::Distinguishable: return "Distinguishable";
+        case ITileBase::Coverity::Detectible: return "Detectible";
+        case ITileBase::Coverity::Full: return "Full";
+    }
+    return "";
+}
+
+}  // namespace
+
+void Solver::RequestGraphDump() { graphDumpRequested.store(true); }
+
+bool Solver::GraphDumpRequested() { return graphDumpRequested.exchange(false); }
+
+void Solver::GraphDumpOpener(std::function<void(const std::string&)> open) {
+    std::lock_guard<std::mutex> lock(openerMutex);
+    Opener() = std::move(open);
+}
+
+std::function<std::optional<std::string>(int)> Solver::WeighingOverride(const std::vector<float>& totals,
+                                                                        const std::vector<int>& moves) const {
+    std::vector<int> potentials;
+    for (const auto& w : featureWeighers_)
+        if (auto* regular = dynamic_cast<const RegularWeighter*>(w.get())) potentials = regular->potentials();
+    return [this, totals, moves, potentials](int v) -> std::optional<std::string> {
+        const BotField& f = *field_;
+        std::vector<std::string> parts;
+        if (std::find(potentials.begin(), potentials.end(), v) != potentials.end())
+            parts.push_back("color=orange");
+        else if (v < f.TileCount())
+            parts.push_back("style=invis");
+        if (v < f.TileCount() && !f.IsRemoved(v) && !f.IsVisible(v, ITileBase::Coverity::Distinguishable))
+            parts.push_back(Format("label=\"{0}\"", CoverityText(f.structure().coverity()[static_cast<std::size_t>(v)])));
+        if (std::find(moves.begin(), moves.end(), v) != moves.end())
+            parts.push_back(Format("xlabel=\"#{0} {1:F2}\"", v, totals[static_cast<std::size_t>(v)]));
+        if (parts.empty()) return std::nullopt;
+        std::string joined;
+        for (const auto& p : parts) joined += (joined.empty() ? "" : ",") + p;
+        return joined;
+    };
+}
+
+void Solver::DebugGraphOncePerIteration(const std::function<std::optional<std::string>(int)>& override, bool force) {
+    if (!(force || debugThisIteration_) || !allowDebug_) return;
+    debugThisIteration_ = false;
+    DebugGraph(std::to_string(iterationsDone()), override);
+}
+
+std::string Solver::DebugGraph(const std::string& suffix, const std::function<std::optional<std::string>(int)>& override) {
+    const std::string path = SaveSolverGraph(suffix, SolverGraphText(*this, override));
+    if (path.empty()) return path;
+    dumps_.push_back(path);
+    DebugLog("the solver graph is in " + path);
+    std::function<void(const std::string&)> open;
+    {
+        std::lock_guard<std::mutex> lock(openerMutex);
+        open = Opener();
+    }
+    if (open) open(path);
+    return path;
 }
 
 const std::vector<int>& Solver::ChooseBestHistory() {

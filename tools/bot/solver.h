@@ -107,13 +107,32 @@ public:
     void OnStep(std::function<void(int)> hook) { onStep_ = std::move(hook); }
     const std::vector<std::unique_ptr<FeatureWeigherBase>>& weighers() const { return featureWeighers_; }
 
+    // ---- the graph dump (developer builds only; off unless asked for)
+    /// The next step of a running or later search writes its graph once, with that step's
+    /// weighing, and opens it (the cheat panel's button).
+    static void RequestGraphDump();
+    static bool GraphDumpRequested();
+    /// Who opens a written dump; by default the desktop's opener, when there is one.
+    static void GraphDumpOpener(std::function<void(const std::string&)> open);
+    /// The per-step switch: the next step writes its graph.
+    void DebugThisIteration(bool on) { debugThisIteration_ = on; }
+    /// Dumps when forced or switched on for this step (and allowed); clears the switch.
+    void DebugGraphOncePerIteration(const std::function<std::optional<std::string>(int)>& override, bool force);
+    /// Writes "zrcrobot.<suffix>.dot" and opens it; the path, empty when nothing was written.
+    std::string DebugGraph(const std::string& suffix, const std::function<std::optional<std::string>(int)>& override);
+    /// The dumps this search wrote.
+    const std::vector<std::string>& dumps() const { return dumps_; }
+
 private:
     bool Playout();
-    bool ReplayOutcome();
     bool BranchAt(int index);
     void Rebuild();
     void DebugLog(const std::string& msg);
     int AvailableTilesIfRemove(int index) const;
+    /// A step's weighing on the dump: the regular weigher's potentials orange, other tiles
+    /// hidden, hidden colours named by their coverage, each candidate with its total.
+    std::function<std::optional<std::string>(int)> WeighingOverride(const std::vector<float>& totals,
+                                                                    const std::vector<int>& moves) const;
 
     LevelRuntimeBalance balance_;
     // The level as it stood before any move, with its features, for replays on a fresh model.
@@ -122,11 +141,12 @@ private:
     int shelfLimit_;
     std::unique_ptr<BotField> field_;
     int depth_ = 0;
-    int playoutSteps_ = -1;
     int maxDepth_ = 0;
     // Depth -> rank of the move played there instead of the best one, on replays.
     std::map<int, int> turnAside_;
     int maxReplays_ = 200;
+    // The latest step's move was refused by the tray (nothing was played).
+    bool refused_ = false;
     std::vector<std::unique_ptr<FeatureWeigherBase>> featureWeighers_;
     bool hasLocked_ = false;
     bool hasSpider_ = false;
@@ -137,6 +157,13 @@ private:
     std::optional<std::vector<int>> bestHistory_;
     std::vector<std::string> log_;
     std::function<void(int)> onStep_;
+#if defined(QB_CHEATS) && QB_CHEATS
+    bool allowDebug_ = true;
+#else
+    bool allowDebug_ = false;
+#endif
+    bool debugThisIteration_ = false;
+    std::vector<std::string> dumps_;
 };
 
 }  // namespace qb::bot

@@ -22,4 +22,8 @@ std::string SolverGraphText(const Solver& solver,
 /// returns its path; empty (nothing written) in release builds or when writing fails.
 std::string SaveSolverGraph(const std::string& suffix, const std::string& dot);
 
+/// Hands a file to the desktop's opener ("xdg-open") without waiting for it; a desktop without
+/// one only gets the path in the log.
+void OpenWithDesktop(const std::string& path);
+
 }  // namespace qb::bot

@@ -36,24 +36,63 @@ BotField& FeatureWeigherBase::field() { return solver_.field(); }
 void RegularWeighter::CachePotentialTiles(const std::vector<int>& candidates, int maxParents) {
     BotField& f = field();
     const int n = f.TileCount();
+    const auto& graph = f.structure().graph();
     // The service vertex stands above the candidates; its edges are kept here instead of being
-    // borrowed from the shared graph.
+    // borrowed from the shared graph. A tile's parents are a small sorted list (the tray's free
+    // slots bound the ones that matter), kept between steps to spare the allocations.
     const int tryIdx = f.TryIdx();
-    std::vector<std::optional<std::set<int>>> parents(static_cast<std::size_t>(n));
-    std::vector<int> queue;
+    parents_.resize(static_cast<std::size_t>(n));
+    for (auto& p : parents_) p.clear();
+    reached_.assign(static_cast<std::size_t>(n), 0);
+    // Locks do not change within a step: asked once per tile, not once per way down.
+    locked_.resize(static_cast<std::size_t>(n));
+    for (int t = 0; t < n; ++t) locked_[static_cast<std::size_t>(t)] = f.IsLocked(t) ? 1 : 0;
+    std::vector<int>& queue = queue_;
+    queue.clear();
     queue.push_back(tryIdx);
+    std::vector<int>& merged = merged_;
+    std::vector<int>& own = own_;
+    auto visit = [&](int v, int t) {
+        if (t < 0 || t >= n || locked_[static_cast<std::size_t>(t)]) return;
+        auto& set = parents_[static_cast<std::size_t>(t)];
+        reached_[static_cast<std::size_t>(t)] = 1;
+        // set := set + {v} + own(v), sorted and without repeats.
+        merged.clear();
+        auto a = set.begin();
+        auto b = own.begin();
+        bool vDone = false;
+        auto push = [&](int x) {
+            if (merged.empty() || merged.back() != x) merged.push_back(x);
+        };
+        while (a != set.end() || b != own.end() || !vDone) {
+            int next = std::numeric_limits<int>::max();
+            if (a != set.end()) next = std::min(next, *a);
+            if (b != own.end()) next = std::min(next, *b);
+            if (!vDone) next = std::min(next, v);
+            push(next);
+            if (a != set.end() && *a == next) ++a;
+            if (b != own.end() && *b == next) ++b;
+            if (!vDone && v == next) vDone = true;
+        }
+        const bool grew = merged.size() != set.size();
+        set.swap(merged);
+        // A tile waiting in the queue is read with its set as it is then, so once is enough; a
+        // set that did not grow has nothing new to hand down.
+        if (grew && !pending_[static_cast<std::size_t>(t)] && static_cast<int>(set.size()) < maxParents) {
+            pending_[static_cast<std::size_t>(t)] = 1;
+            queue.push_back(t);
+        }
+    };
+    pending_.assign(static_cast<std::size_t>(n), 0);
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const int v = queue[head];
-        const std::set<int>* own = v == tryIdx ? nullptr : &*parents[static_cast<std::size_t>(v)];
-        const std::set<int> snapshot = own ? *own : std::set<int>{};
-        const std::vector<int> targets = v == tryIdx ? candidates : f.GetChilds(v);
-        for (int t : targets) {
-            if (t < 0 || t >= n || f.IsLocked(t)) continue;
-            auto& set = parents[static_cast<std::size_t>(t)];
-            if (!set) set.emplace();
-            set->insert(v);
-            set->insert(snapshot.begin(), snapshot.end());
-            if (static_cast<int>(set->size()) < maxParents) queue.push_back(t);
+        if (v != tryIdx) pending_[static_cast<std::size_t>(v)] = 0;
+        if (v == tryIdx) {
+            own.clear();
+            for (int t : candidates) visit(v, t);
+        } else {
+            own = parents_[static_cast<std::size_t>(v)];
+            for (int t : graph.OutBits(v)) visit(v, t);
         }
         // A deep level could queue a tile once per way down; the bound keeps a step finite.
         if (queue.size() > static_cast<std::size_t>(n) * 64) break;
@@ -61,10 +100,10 @@ void RegularWeighter::CachePotentialTiles(const std::vector<int>& candidates, in
     potentials_.clear();
     parentsCount_.clear();
     for (int t = 0; t < n; ++t) {
-        const auto& set = parents[static_cast<std::size_t>(t)];
-        if (set && static_cast<int>(set->size()) <= maxParents) {
+        const auto& set = parents_[static_cast<std::size_t>(t)];
+        if (reached_[static_cast<std::size_t>(t)] && static_cast<int>(set.size()) <= maxParents) {
             potentials_.push_back(t);
-            parentsCount_.push_back(static_cast<int>(set->size()));
+            parentsCount_.push_back(static_cast<int>(set.size()));
         }
     }
 }
@@ -234,6 +273,18 @@ void FlipperWeigher::Process(const std::vector<int>& frontier) {
     const int colorsOnTray = static_cast<int>(f.tray().shelf().TileCounts().size());
     if (k * limit < n || static_cast<float>(k * limit) * 1.5f >= static_cast<float>(colorsOnTray * n))
         for (int t : flippers) weights_[static_cast<std::size_t>(t)] = SolverWeights::Strong;
+}
+
+void FlycatcherWeigher::Process(const std::vector<int>& frontier) {
+    BotField& f = field();
+    for (int t : frontier)
+        if (!f.IsLocked(t) && f.IsAFlyCatcher(t)) weights_[static_cast<std::size_t>(t)] = SolverWeights::Weak;
+}
+
+void CurtainWeigher::Process(const std::vector<int>& frontier) {
+    BotField& f = field();
+    for (int t : frontier)
+        if (!f.IsLocked(t) && f.IsACurtain(t)) weights_[static_cast<std::size_t>(t)] = SolverWeights::Weak;
 }
 
 void PickaxeWeigher::Process(const std::vector<int>& frontier) {

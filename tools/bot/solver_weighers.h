@@ -44,6 +44,10 @@ private:
     void CachePotentialTiles(const std::vector<int>& candidates, int maxParents);
     std::vector<int> potentials_;
     std::vector<int> parentsCount_;
+    // Scratch of CachePotentialTiles, kept between steps.
+    std::vector<std::vector<int>> parents_;
+    std::vector<char> reached_, locked_, pending_;
+    std::vector<int> queue_, merged_, own_;
 };
 
 /// Tiles that match next to a shelf box on the tray, or the boxes themselves.
@@ -55,6 +59,20 @@ public:
 
 /// Unlocked flippers, Strong, when the count test holds.
 class FlipperWeigher final : public FeatureWeigherBase {
+public:
+    using FeatureWeigherBase::FeatureWeigherBase;
+    void Process(const std::vector<int>& frontier) override;
+};
+
+/// Open flycatchers on the frontier: Weak (a closed one locks its tile).
+class FlycatcherWeigher final : public FeatureWeigherBase {
+public:
+    using FeatureWeigherBase::FeatureWeigherBase;
+    void Process(const std::vector<int>& frontier) override;
+};
+
+/// Open curtains on the frontier: Weak.
+class CurtainWeigher final : public FeatureWeigherBase {
 public:
     using FeatureWeigherBase::FeatureWeigherBase;
     void Process(const std::vector<int>& frontier) override;

@@ -12,6 +12,8 @@
 
 #include "board/regular/regular_algorithm.h"
 #include "features/automove/automove_algorithm.h"
+#include "features/box/box_algorithm.h"
+#include "features/generator/generator_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/rock/rock_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
@@ -29,7 +31,7 @@ namespace {
 struct Slot {
     Slot(std::string c, std::string s = "", bool on = false) : color(std::move(c)), special(std::move(s)), onPrevious(on) {}
     std::string color;
-    std::string special;  // "rock", "box"
+    std::string special;  // "rock", "box" (a shelf box), "crate" (a box of two steps), "generator", "glued"
     bool onPrevious;
 };
 
@@ -47,6 +49,9 @@ protected:
             if (s.special == "rock") t->AddFeature<RockFeatureModel>(nullptr, t.get());
             if (s.special == "box") t->AddFeature<ShelfBoxFeatureModel>(nullptr, t.get());
             if (s.special == "automove") t->AddFeature<AutomoveFeatureModel>(nullptr, t.get());
+            if (s.special == "crate") t->AddFeature<BoxFeatureModel>(nullptr, t.get())->memento().counter = 2;
+            if (s.special == "generator") t->AddFeature<GeneratorFeatureModel>(nullptr, t.get());
+            if (s.special == "glued") t->AddFeature<GluedFeatureModel>(nullptr, t.get());
             t->InitializeFeatures(&actions_);
             tiles_.push_back(std::move(t));
         }
@@ -98,7 +103,93 @@ TEST_F(BotFixture, TheTrayRefusesWhatWouldFillItAndFinishesTriples) {
         EXPECT_EQ(f.tray().Count(), c.trayAfter);
         EXPECT_EQ(f.tray().history().StepCount(), c.historyAfter);
         EXPECT_EQ(f.IsRemoved(6), c.moved);
+        // The collected notice goes out before the tray decides: taken or refused, the tile has
+        // left play.
+        EXPECT_FALSE(f.tile(6).activeSelf());
+        // The starting tray's tiles are not on the field either.
+        EXPECT_FALSE(f.tile(5).activeSelf());
     }
+}
+
+TEST_F(BotFixture, ABoxedTileWaitsForItsBoxWhileTheGeneratorAndTheGluedPairAreNeverMoves) {
+    // Tile 0: a red tile under a box of two steps; 1, 2: red; 3: a generator; 4: a glued pair.
+    auto solver = MakeSolver({{"r", "crate"}, {"r"}, {"r"}, {"", "generator"}, {"", "glued"}, {"b"}, {"b"}, {"b"}}, {});
+    BotField& f = solver->field();
+    EXPECT_TRUE(f.IsLocked(0)) << "a box holds no \"locked\" tag but the tile cannot be taken";
+    EXPECT_FALSE(f.TryRemoveChip(0));
+    EXPECT_EQ(f.tray().Count(), 0);
+    for (int i : {3, 4}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(f.IsInert(i));
+        EXPECT_TRUE(f.IsLocked(i));
+        EXPECT_TRUE(f.IsABonus(i));
+    }
+    EXPECT_FALSE(f.IsInert(0));
+    // Each end of a move counts the box down while its tile is free.
+    ASSERT_TRUE(f.TryRemoveChip(5));
+    EXPECT_TRUE(f.IsLocked(0));
+    ASSERT_TRUE(f.TryRemoveChip(6));
+    EXPECT_FALSE(f.IsLocked(0)) << "the box is gone after two moves";
+    EXPECT_FALSE(HasBox(f.tile(0)));
+    EXPECT_TRUE(f.TryRemoveChip(0));
+
+    // The search plays around them and wins with the generator and the pair left standing.
+    auto whole = MakeSolver({{"r", "crate"}, {"r"}, {"r"}, {"", "generator"}, {"", "glued"}, {"b"}, {"b"}, {"b"}}, {});
+    ASSERT_TRUE(whole->FindSolution());
+    const auto moves = whole->ChooseBestHistory();
+    EXPECT_EQ(moves.size(), 6u);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 3) + std::count(moves.begin(), moves.end(), 4), 0);
+    EXPECT_FALSE(whole->field().IsRemoved(3));
+}
+
+// Hears the neighbour notices of one tile.
+struct RestructureSpy : ITileFeatureListener {
+    std::vector<std::pair<std::vector<ITile*>, std::vector<ITile*>>> heard;
+    bool HearsRestructure() const override { return true; }
+    void StartLevelAction(float) override {}
+    void ResolveSoftlock() override {}
+    void ActivateAction(const ActivateReason*) override {}
+    void OnAvailability(bool) override {}
+    void ListenersModified(ITileFeatureListener*, bool) override {}
+    void OnRestructure(const TileSet* added, const TileSet* removed) override {
+        heard.emplace_back(added ? *added : TileSet{}, removed ? *removed : TileSet{});
+    }
+};
+
+TEST_F(BotFixture, ATileMovedWithinTheFieldTellsItsOldAndNewNeighbours) {
+    // Tiles 0 and 1 side by side, tile 2 far away.
+    tiles_.clear();
+    std::vector<TileModel*> raw;
+    for (float x : {0.f, 0.5f, 5.f}) {
+        auto t = std::make_unique<TileModel>(Vec3(x, 0.f, 0.f), Vec3(0.2048f, 0.2048f, 0.2048f));
+        t->AddFeature<RegularFeatureModel>("a", nullptr, t.get());
+        t->InitializeFeatures(&actions_);
+        raw.push_back(t.get());
+        tiles_.push_back(std::move(t));
+    }
+    const CollectorState empty({});
+    auto solver = std::make_shared<Solver>(LevelRuntimeBalance{}, LevelSpawner::ConstructStructure(raw, true), 7, &empty);
+    BotField& f = solver->field();
+    RestructureSpy spies[3];
+    for (int i = 0; i < 3; ++i) f.tile(i).Listeners().AddFeatureListener(&spies[i]);
+    ASSERT_TRUE(f.structure().neighbours()[0].Contains(1));
+    ASSERT_FALSE(f.structure().neighbours()[0].Contains(2));
+
+    PromisePtr done = f.MoveTileInStructureFinalizer(&f.tile(0));
+    EXPECT_THROW(f.MoveTileInStructureFinalizer(&f.tile(0)), NotImplementedException) << "already moving";
+    f.tile(0).RepositionToTop(Vec3(5.5f, 0.f, 0.f), done, true);
+
+    ASSERT_EQ(spies[0].heard.size(), 1u);
+    EXPECT_EQ(spies[0].heard[0].first, TileSet{&f.tile(2)});
+    EXPECT_EQ(spies[0].heard[0].second, TileSet{&f.tile(1)});
+    ASSERT_EQ(spies[1].heard.size(), 1u);
+    EXPECT_TRUE(spies[1].heard[0].first.empty());
+    EXPECT_EQ(spies[1].heard[0].second, TileSet{&f.tile(0)});
+    ASSERT_EQ(spies[2].heard.size(), 1u);
+    EXPECT_EQ(spies[2].heard[0].first, TileSet{&f.tile(0)});
+    EXPECT_TRUE(f.structure().neighbours()[0].Contains(2));
+    EXPECT_FALSE(f.IsRemoved(0)) << "back in the structure at its new place";
+    for (int i = 0; i < 3; ++i) f.tile(i).Listeners().RemoveFeatureListener(&spies[i]);
 }
 
 TEST_F(BotFixture, AnUndoneCollectionPutsTheTileBackAndOnlyTheLatestMoveCanBeUndone) {
@@ -378,16 +469,52 @@ TEST(SolverGraphTest, LettersAndDocuments) {
 }
 
 TEST_F(BotFixture, TheGraphTextShowsTilesTrayAndState) {
-    auto solver = MakeSolver({{"a"}, {"b", "", true}, {"a"}}, {2});
+    // Colour names "3" and "5" sit at indexes 0 and 1 of the field's list: the labels show the
+    // names ("D", "F"), not the indexes ("A", "B").
+    auto solver = MakeSolver({{"3"}, {"5", "", true}, {"3"}}, {2});
     const std::string dot = SolverGraphText(*solver, [](int v) -> std::optional<std::string> {
         return v == 1 ? std::optional<std::string>("color=pink") : std::nullopt;
     });
     EXPECT_EQ(dot.rfind("digraph {", 0), 0u);
-    EXPECT_NE(dot.find("\"1\" [label=\"B\",xlabel=\"#1\",style=filled,penwidth=5,color=green"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("\"1\" [label=\"F\",xlabel=\"#1\",style=filled,penwidth=5,color=green,fillcolor=\"#"),
+              std::string::npos)
+        << dot;
+    EXPECT_NE(dot.find("\"0\" [label=\"D\",xlabel=\"#0\",style=filled,penwidth=1,color=black,fillcolor=\"white\""),
+              std::string::npos)
+        << dot;
     EXPECT_NE(dot.find("color=pink"), std::string::npos);
     EXPECT_NE(dot.find("label=root"), std::string::npos);
-    EXPECT_NE(dot.find("subgraph { \"@0\" [label=A,shape=\"pentagon\""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("subgraph { \"@0\" [label=D,shape=\"pentagon\",style=filled,fillcolor=\"#"), std::string::npos)
+        << dot;
     EXPECT_NE(dot.find("1->0"), std::string::npos) << dot;
+}
+
+TEST_F(BotFixture, AskedForADumpTheNextStepWritesItsWeighingOnceAndOpensIt) {
+    std::vector<std::string> opened;
+    Solver::GraphDumpOpener([&](const std::string& path) { opened.push_back(path); });
+    auto solver = MakeSolver({{"1"}, {"2", "", true}, {"1"}, {"1"}, {"2"}, {"2"}}, {});
+    solver->MaxReplays(0);
+    Solver::RequestGraphDump();
+    EXPECT_TRUE(solver->FindSolution());
+    Solver::GraphDumpOpener(nullptr);
+#if defined(QB_CHEATS) && QB_CHEATS
+    // One dump, at the root's step (iteration 0), and the search went on to the win.
+    ASSERT_EQ(solver->dumps().size(), 1u);
+    EXPECT_EQ(opened, solver->dumps());
+    EXPECT_EQ(std::filesystem::path(opened[0]).filename(), "zrcrobot.0.dot");
+    std::ifstream in(opened[0]);
+    const std::string dot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Potentials orange, the candidates with their totals, the covered tile named by its coverage.
+    EXPECT_NE(dot.find("color=orange,xlabel=\"#1 0.11\""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("color=orange,label=\"Full\"]"), std::string::npos) << dot;
+    std::filesystem::remove(opened[0]);
+#else
+    EXPECT_TRUE(solver->dumps().empty());
+#endif
+    // Without a request a search writes nothing.
+    auto quiet = MakeSolver(Colours({"1", "1", "1"}), {});
+    EXPECT_TRUE(quiet->FindSolution());
+    EXPECT_TRUE(quiet->dumps().empty());
 }
 
 }  // namespace

@@ -25,24 +25,21 @@ TEST(BotPackTest, SolverWinsEveryShippedLevel) {
     const int status = RunBotPackCommand("Levels", out, std::chrono::minutes(2));
     Log::SetMinLevel(before);
     const std::string text = out.str();
-    // Levels 17, 31 and 32 hold boxes, a generator and a glued pair, which the solver has no
-    // model of: they are lost for that reason alone. Every other level must stay won.
-    const std::set<int> unmodelled = {17, 31, 32};
+    // Every level, boxes, curtains, the generator and the glued pair included, is won, each in
+    // its turn.
     std::istringstream lines(text);
+    std::set<int> won;
     int levels = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("level ", 0) != 0) continue;
         ++levels;
-        if (unmodelled.count(std::stoi(line.substr(6)))) {
-            EXPECT_NE(line.find(" lost moves 0 ms "), std::string::npos) << line;
-            EXPECT_NE(line.find("(a tile kind the solver has no model of)"), std::string::npos) << line;
-        } else {
-            EXPECT_NE(line.find(" won moves "), std::string::npos) << line;
-        }
+        EXPECT_NE(line.find(" won moves "), std::string::npos) << line;
+        if (line.find(" won moves ") != std::string::npos) won.insert(std::stoi(line.substr(6)));
     }
     EXPECT_EQ(levels, 45);
-    EXPECT_EQ(status, text.find(" lost ") == std::string::npos ? 0 : 1) << text;
-    EXPECT_NE(text.find("pack Levels: won "), std::string::npos) << text;
+    EXPECT_EQ(won.size(), 45u);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("pack Levels: won 45 of 45 levels"), std::string::npos) << text;
 }
 
 TEST(BotPackTest, UnknownPackFails) {

@@ -39,14 +39,14 @@ protected:
 
     std::shared_ptr<LevelStructureMutable> Field(const std::vector<std::string>& colours) {
         float x = 0.f;
+        std::vector<TileModel*> raw;
         for (const auto& c : colours) {
             auto t = std::make_unique<TileModel>(Vec3(x += 10.f, 0.f, 0.f), Vec3(1.f, 1.f, 1.f));
             t->AddFeature<RegularFeatureModel>(c, nullptr, t.get());
             t->InitializeFeatures(&actions_);
+            raw.push_back(t.get());
             tiles_.push_back(std::move(t));
         }
-        std::vector<TileModel*> raw;
-        for (auto& t : tiles_) raw.push_back(t.get());
         return LevelSpawner::ConstructStructure(raw, true);
     }
 
@@ -82,6 +82,35 @@ TEST_F(PlaySystemsTest, AReadyRunIsSolvedAndItsListenerGetsTheMovesAndTheShelfLe
     EXPECT_EQ(run->state().value, StateComponent::State::Finished);
     ASSERT_TRUE(run->hasMetrics());
     EXPECT_EQ(run->metrics().value.shelfLengths.back(), 0);
+}
+
+TEST_F(PlaySystemsTest, ARunDestroyedWhileItsSearchRunsNeverHandsItsMovesToTheNextRun) {
+    Contexts contexts;
+    ZRCRobotFeature feature(contexts);
+    Spy big, small;
+    std::vector<std::string> sixty;
+    for (int i = 0; i < 60; ++i) sixty.push_back(std::string(1, static_cast<char>('a' + i % 10)));
+    ZRCRobotEntity* first = contexts.zRCRobot().CreateEntity();
+    first->AddPlaygroundId(1);
+    first->AddStateData(Field(sixty), std::make_shared<LevelRuntimeBalance>());
+    first->AddResultsListener(&big);
+    first->ReplaceState(StateComponent::State::ReadyToPlay);
+    feature.Execute();  // its search starts on the worker
+    ASSERT_EQ(big.calls, 0) << "the sixty-tile search ended within its first frame";
+    first->Destroy();
+
+    // The context hands the same entity out again for the next run.
+    ZRCRobotEntity* second = contexts.zRCRobot().CreateEntity();
+    second->AddPlaygroundId(2);
+    second->AddStateData(Field({"x", "x", "x"}), std::make_shared<LevelRuntimeBalance>());
+    second->AddResultsListener(&small);
+    second->ReplaceState(StateComponent::State::ReadyToPlay);
+    RunUntilHeard(feature, small);
+    ASSERT_EQ(small.calls, 1);
+    EXPECT_EQ(small.result, ResultsComponent::Result::Win);
+    EXPECT_EQ(small.moves.size(), 3u);
+    for (int m : small.moves) EXPECT_LT(m, 3);
+    EXPECT_EQ(big.calls, 0);
 }
 
 TEST_F(PlaySystemsTest, ARunWithoutALevelIsLostWithoutLeavingTheFrame) {
