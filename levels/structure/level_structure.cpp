@@ -249,31 +249,92 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the tile being linked (s) already reaches tile i over the edges made so far. Edges
+// lead from a higher index to a lower one and every tile below s has all its edges, so a path
+// from s to i runs through tiles between the two: the search goes up from i over in-edges,
+// never above s, and remembers for this s which tiles it found reaching or not.
+class BuildReach {
+public:
+    explicit BuildReach(int n) : stamp_(static_cast<std::size_t>(n), -1), reaches_(static_cast<std::size_t>(n), 0) {}
+
+    void Begin(int s) { s_ = s; }
+    void Linked(int i) { Note(i, true); }
+
+    bool Reaches(const StructureGraph& graph, int i) {
+        if (Known(i)) return reaches_[i] != 0;
+        stack_.clear();
+        if (Push(graph, i)) return Found();
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.it == f.end) {
+                Note(f.v, false);
+                stack_.pop_back();
+                continue;
+            }
+            const int p = *f.it;
+            ++f.it;
+            if (p > s_ || Known(p)) continue;  // a known reacher was caught by Push
+            if (Push(graph, p)) return Found();
+        }
+        return false;
+    }
+
+private:
+    struct Frame {
+        int v;
+        graph::BitIterator it, end;
+    };
+    bool Known(int v) const { return stamp_[v] == s_; }
+    void Note(int v, bool reaches) {
+        stamp_[v] = s_;
+        reaches_[v] = reaches ? 1 : 0;
+    }
+    // Stacks v; true when one of its coverers is s or known to be reached from s.
+    bool Push(const StructureGraph& graph, int v) {
+        const graph::BitRange in = graph.InBits(v);
+        for (int p : in)
+            if (p == s_ || (p < s_ && Known(p) && reaches_[p])) {
+                Note(v, true);
+                return true;
+            }
+        stack_.push_back(Frame{v, in.begin(), in.end()});
+        return false;
+    }
+    bool Found() {
+        for (const Frame& f : stack_) Note(f.v, true);
+        stack_.clear();
+        return true;
+    }
+
+    int s_ = -1;
+    std::vector<int> stamp_;
+    std::vector<unsigned char> reaches_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace
+
 StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& tiles,
                                std::vector<ITileBase::Coverity>& coverity) {
     const int n = static_cast<int>(tiles.size());
     StructureGraph graph(n + 2);
     coverity.assign(n, ITileBase::Coverity::None);
-    // reach[s]: every vertex reachable from s over the edges added so far. Edges only leave the
-    // source being processed, so a lower vertex's row is final when a higher source reads it;
-    // the test below answers exactly what a depth-first walk from s would.
-    const int words = (n + graph::kBitsPerWord - 1) / graph::kBitsPerWord;
-    std::vector<graph::BitWord> reach(static_cast<std::size_t>(n) * words, 0);
     // Only tiles that can overlap are tried, in the same descending order as a pass over
-    // every lower tile: the skipped ones give None and change nothing.
+    // every lower tile: the skipped ones give None and change nothing. A tile already reached
+    // gets no edge of its own.
     CoverGrid grid(tiles);
+    BuildReach reach(n);
     for (int s = 1; s < n; ++s) {
         if (!tiles[s]) continue;
-        graph::BitWord* rs = reach.data() + static_cast<std::size_t>(s) * words;
+        reach.Begin(s);
         for (int i : grid.CandidatesBelow(s)) {
-            if ((rs[i / graph::kBitsPerWord] >> (i % graph::kBitsPerWord)) & 1u) continue;
             const ITileBase::Coverity c = CoverityWith(*tiles[s], *tiles[i]);
-            if (c == ITileBase::Coverity::None) continue;
+            if (c == ITileBase::Coverity::None || reach.Reaches(graph, i)) continue;
             graph.AddEdge(s, i);
             coverity[i] = c;
-            const graph::BitWord* ri = reach.data() + static_cast<std::size_t>(i) * words;
-            for (int w = 0; w < words; ++w) rs[w] |= ri[w];
-            rs[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+            reach.Linked(i);
         }
     }
     CreateRoot(graph, n);
@@ -657,9 +718,10 @@ bool LevelStructureMutable::ReachableAbove(int s, int t) {
     while (!bandStack_.empty()) {
         const int v = bandStack_.back();
         bandStack_.pop_back();
-        const graph::BitWord* row = graph_.InBits(v).words();
-        for (int w = 0; w < words; ++w) {
-            graph::BitWord fresh = row[w] & ~bandSeen_[w];
+        const graph::BitRange in = graph_.InBits(v);
+        for (int k = 0; k < in.wordCount(); ++k) {
+            const int w = in.firstWord() + k;
+            graph::BitWord fresh = in.words()[k] & ~bandSeen_[w];
             if (!fresh) continue;
             bandSeen_[w] |= fresh;
             while (fresh) {
@@ -755,10 +817,7 @@ std::vector<bool> ComputeAvailability(const IReadOnlyLevelStructure& structure) 
     std::vector<bool> available(n, false);
     for (int v = 0; v < n; ++v) {
         if (removed[v]) continue;
-        const graph::BitWord* in = g.InBits(v).words();
-        bool covered = false;
-        for (int w = 0; w < words && !covered; ++w) covered = (in[w] & present[w]) != 0;
-        available[v] = !covered;
+        available[v] = !g.InBits(v).Meets(present.data());
     }
     return available;
 }
