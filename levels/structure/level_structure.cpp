@@ -132,10 +132,11 @@ namespace {
 
 // Tiles by the grid cells that their covering box touches. Two tiles overlap only when their
 // centres are closer than 1.1 times the sum of their scales on both axes, so the box of a tile
-// is its centre +- 1.1 |scale| (a hair wider, for float rounding): tiles whose boxes share no
-// cell give None and are never tried. A tile with a non-finite position or scale, a tile far
-// wider than the cells, or one so far out that its cell numbers would not fit, is tried
-// against every other tile instead (NaN comparisons can still count as an overlap).
+// is its centre +- 1.1 |scale| (a hair wider, for float rounding): tiles whose boxes don't meet
+// give None and are never tried. A tile with a non-finite position or scale, a tile far wider
+// than the cells, or one so far out that its cell numbers would not fit, is tried against
+// every other tile instead (NaN comparisons can still count as an overlap). The cells are one
+// dense table when the tiles' cells span a few per tile (a level's board), else a hash map.
 class CoverGrid {
 public:
     explicit CoverGrid(const std::vector<std::optional<TileGeometry>>& tiles) : n_(static_cast<int>(tiles.size())) {
@@ -164,6 +165,7 @@ public:
             cell_ = sizes[sizes.size() / 2];
         }
         if (!(cell_ > 1e-30) || !std::isfinite(cell_)) cell_ = 1.0;
+        long long minX = 0, maxX = -1, minY = 0, maxY = -1;
         for (int i = 0; i < n_; ++i) {
             Box& b = boxes_[i];
             if (!b.live || b.wide) {
@@ -183,8 +185,23 @@ public:
             b.cx1 = static_cast<long long>(cx1);
             b.cy0 = static_cast<long long>(cy0);
             b.cy1 = static_cast<long long>(cy1);
-            for (long long x = b.cx0; x <= b.cx1; ++x)
-                for (long long y = b.cy0; y <= b.cy1; ++y) cells_[Key(x, y)].push_back(i);
+            if (maxX < minX) minX = b.cx0, maxX = b.cx1, minY = b.cy0, maxY = b.cy1;
+            minX = std::min(minX, b.cx0), maxX = std::max(maxX, b.cx1);
+            minY = std::min(minY, b.cy0), maxY = std::max(maxY, b.cy1);
+        }
+        const long long spanX = maxX - minX + 1, spanY = maxY - minY + 1;
+        dense_ = maxX >= minX && spanX <= 4LL * n_ + 64 && spanY <= 4LL * n_ + 64 && spanX * spanY <= 8LL * n_ + 256;
+        if (dense_) {
+            // Counted, then filled in index order: each cell's list is ascending.
+            originX_ = minX, originY_ = minY, width_ = spanX;
+            start_.assign(static_cast<std::size_t>(spanX * spanY) + 1, 0);
+            ForEachCell([&](int, std::size_t c) { ++start_[c + 1]; });
+            for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+            entries_.resize(start_.back());
+            std::vector<int> fill(start_.begin(), start_.end() - 1);
+            ForEachCell([&](int i, std::size_t c) { entries_[static_cast<std::size_t>(fill[c]++)] = i; });
+        } else {
+            ForEachCell([](int, std::size_t) {});
         }
         seen_.assign(tiles.size(), -1);
     }
@@ -197,7 +214,8 @@ public:
         auto take = [&](int i) {
             if (i < s && boxes_[i].live && seen_[i] != s) {
                 seen_[i] = s;
-                out_.push_back(i);
+                const Box& o = boxes_[i];
+                if (b.wide || o.wide || (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1)) out_.push_back(i);
             }
         };
         if (b.wide) {
@@ -205,12 +223,19 @@ public:
         } else {
             for (long long x = b.cx0; x <= b.cx1; ++x)
                 for (long long y = b.cy0; y <= b.cy1; ++y) {
-                    auto it = cells_.find(Key(x, y));
-                    if (it == cells_.end()) continue;
-                    for (int i : it->second) {
-                        if (i >= s) break;  // cells fill in index order
-                        take(i);
+                    const int* at = nullptr;
+                    const int* end = nullptr;
+                    if (dense_) {
+                        const std::size_t c = static_cast<std::size_t>((y - originY_) * width_ + (x - originX_));
+                        at = entries_.data() + start_[c];
+                        end = entries_.data() + start_[c + 1];
+                    } else {
+                        auto it = cells_.find(Key(x, y));
+                        if (it == cells_.end()) continue;
+                        at = it->second.data();
+                        end = at + it->second.size();
                     }
+                    for (; at != end && *at < s; ++at) take(*at);  // cells fill in index order
                 }
             for (int i : wide_) {
                 if (i >= s) break;
@@ -237,11 +262,29 @@ private:
     static unsigned long long Key(long long x, long long y) {
         return (static_cast<unsigned long long>(x) << 32) ^ (static_cast<unsigned long long>(y) & 0xffffffffULL);
     }
+    // Files every gridded tile in each cell its box touches, in index order (into the hash map
+    // when the table isn't dense; the table's cell number is handed to f).
+    template <typename F>
+    void ForEachCell(F&& f) {
+        for (int i = 0; i < n_; ++i) {
+            const Box& b = boxes_[i];
+            if (!b.live || b.wide) continue;
+            for (long long x = b.cx0; x <= b.cx1; ++x)
+                for (long long y = b.cy0; y <= b.cy1; ++y) {
+                    if (dense_) f(i, static_cast<std::size_t>((y - originY_) * width_ + (x - originX_)));
+                    else cells_[Key(x, y)].push_back(i);
+                }
+        }
+    }
 
     int n_;
     double cell_ = 0.0;
     std::vector<Box> boxes_;
     std::vector<int> wide_;
+    bool dense_ = false;
+    long long originX_ = 0, originY_ = 0, width_ = 0;
+    std::vector<int> start_;    // dense: cell c's tiles are entries_[start_[c] .. start_[c + 1])
+    std::vector<int> entries_;
     std::unordered_map<unsigned long long, std::vector<int>> cells_;
     std::vector<int> seen_;
     std::vector<int> out_;
@@ -330,8 +373,10 @@ StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& t
         if (!tiles[s]) continue;
         reach.Begin(s);
         for (int i : grid.CandidatesBelow(s)) {
+            // Most tiles overlapped are reached already, through the tiles over them.
+            if (reach.Reaches(graph, i)) continue;
             const ITileBase::Coverity c = CoverityWith(*tiles[s], *tiles[i]);
-            if (c == ITileBase::Coverity::None || reach.Reaches(graph, i)) continue;
+            if (c == ITileBase::Coverity::None) continue;
             graph.AddEdge(s, i);
             coverity[i] = c;
             reach.Linked(i);
