@@ -692,12 +692,7 @@ void Field::CheckTilesIntersectNow() {
         Tile& t = *_tiles[i];
         bool available = t.activeSelf();
         if (available) {
-            const graph::BitWord* in = g.InBits(i).words();
-            for (int w = 0; w < words; ++w)
-                if (in[w] & active[w]) {
-                    available = false;
-                    break;
-                }
+            available = !g.InBits(i).Meets(active.data());
         }
         t.LayerOrder(-layers[i]);
         t.IsAvailable(available);

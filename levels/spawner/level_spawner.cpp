@@ -528,7 +528,8 @@ void LevelSpawner::RandomizeTiles_v3_v4(const std::vector<TileModel*>& tiles, Ra
             around0[T].Set(T);
             around[S].Set(T);
             const graph::BitRange siblings = graph->OutBits(S);
-            for (int w = 0; w < siblings.wordCount(); ++w) around[T].words[static_cast<std::size_t>(w)] |= siblings.words()[w];
+            for (int w = 0; w < siblings.wordCount(); ++w)
+                around[T].words[static_cast<std::size_t>(siblings.firstWord() + w)] |= siblings.words()[w];
             around[T].Set(S);
         }
         const int colorCount = static_cast<int>(names.size());

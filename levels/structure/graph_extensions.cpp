@@ -66,9 +66,11 @@ bool GraphExtensions::IsReachable(const StructureGraph& graph, int source, int t
     mark(fwd, source);
     mark(bwd, target);
     // Marks the fresh vertices of one row on this side; true when one is marked on the other.
-    auto expand = [&](const graph::BitWord* row, graph::BitWord* mine, const graph::BitWord* theirs, std::vector<int>& stack) {
-        for (int i = 0; i < words; ++i) {
-            graph::BitWord fresh = row[i] & ~mine[i];
+    auto expand = [&](const graph::BitRange range, graph::BitWord* mine, const graph::BitWord* theirs, std::vector<int>& stack) {
+        const graph::BitWord* row = range.words();
+        for (int k = 0; k < range.wordCount(); ++k) {
+            const int i = range.firstWord() + k;
+            graph::BitWord fresh = row[k] & ~mine[i];
             if (!fresh) continue;
             if (fresh & theirs[i]) return true;
             mine[i] |= fresh;
@@ -82,20 +84,21 @@ bool GraphExtensions::IsReachable(const StructureGraph& graph, int source, int t
     while (!fwdStack.empty() && !bwdStack.empty()) {
         const int f = fwdStack.back();
         fwdStack.pop_back();
-        if (expand(graph.OutBits(f).words(), fwd, bwd, fwdStack)) return true;
+        if (expand(graph.OutBits(f), fwd, bwd, fwdStack)) return true;
         const int b = bwdStack.back();
         bwdStack.pop_back();
-        if (expand(graph.InBits(b).words(), bwd, fwd, bwdStack)) return true;
+        if (expand(graph.InBits(b), bwd, fwd, bwdStack)) return true;
     }
     return false;
 }
 
 bool GraphExtensions::PostOrder(const StructureGraph& graph, std::span<const int> starts, int limit,
                                 std::vector<int>& post) {
-    const int words = graph.WordsPerRow();
     struct Frame {
         int v;
-        int word;
+        int word;  // index into the row's stored words
+        int words;
+        int first;
         graph::BitWord rest;
         const graph::BitWord* row;
     };
@@ -104,9 +107,10 @@ bool GraphExtensions::PostOrder(const StructureGraph& graph, std::span<const int
     post.clear();
     state.assign(graph.VertexCount(), 0);
     auto push = [&](int v) {
-        const graph::BitWord* row = graph.OutBits(v).words();
+        const graph::BitRange bits = graph.OutBits(v);
         state[v] = 1;
-        stack.push_back(Frame{v, 0, words > 0 ? row[0] : 0, row});
+        stack.push_back(Frame{v, 0, bits.wordCount(), bits.firstWord(), bits.wordCount() > 0 ? bits.words()[0] : 0,
+                              bits.words()});
     };
     for (int start : starts) {
         if (state[start] != 0) continue;
@@ -114,14 +118,14 @@ bool GraphExtensions::PostOrder(const StructureGraph& graph, std::span<const int
         push(start);
         while (!stack.empty()) {
             Frame& f = stack.back();
-            while (f.rest == 0 && ++f.word < words) f.rest = f.row[f.word];
+            while (f.rest == 0 && ++f.word < f.words) f.rest = f.row[f.word];
             if (f.rest == 0) {
                 state[f.v] = 2;
                 post.push_back(f.v);
                 stack.pop_back();
                 continue;
             }
-            const int w = f.word * graph::kBitsPerWord + std::countr_zero(f.rest);
+            const int w = (f.first + f.word) * graph::kBitsPerWord + std::countr_zero(f.rest);
             f.rest &= f.rest - 1;
             if (w >= limit || state[w] == 1) return false;
             if (state[w] == 0) push(w);  // f may move: not used after this

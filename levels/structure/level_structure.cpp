@@ -132,10 +132,11 @@ namespace {
 
 // Tiles by the grid cells that their covering box touches. Two tiles overlap only when their
 // centres are closer than 1.1 times the sum of their scales on both axes, so the box of a tile
-// is its centre +- 1.1 |scale| (a hair wider, for float rounding): tiles whose boxes share no
-// cell give None and are never tried. A tile with a non-finite position or scale, a tile far
-// wider than the cells, or one so far out that its cell numbers would not fit, is tried
-// against every other tile instead (NaN comparisons can still count as an overlap).
+// is its centre +- 1.1 |scale| (a hair wider, for float rounding): tiles whose boxes don't meet
+// give None and are never tried. A tile with a non-finite position or scale, a tile far wider
+// than the cells, or one so far out that its cell numbers would not fit, is tried against
+// every other tile instead (NaN comparisons can still count as an overlap). The cells are one
+// dense table when the tiles' cells span a few per tile (a level's board), else a hash map.
 class CoverGrid {
 public:
     explicit CoverGrid(const std::vector<std::optional<TileGeometry>>& tiles) : n_(static_cast<int>(tiles.size())) {
@@ -164,6 +165,7 @@ public:
             cell_ = sizes[sizes.size() / 2];
         }
         if (!(cell_ > 1e-30) || !std::isfinite(cell_)) cell_ = 1.0;
+        long long minX = 0, maxX = -1, minY = 0, maxY = -1;
         for (int i = 0; i < n_; ++i) {
             Box& b = boxes_[i];
             if (!b.live || b.wide) {
@@ -183,8 +185,23 @@ public:
             b.cx1 = static_cast<long long>(cx1);
             b.cy0 = static_cast<long long>(cy0);
             b.cy1 = static_cast<long long>(cy1);
-            for (long long x = b.cx0; x <= b.cx1; ++x)
-                for (long long y = b.cy0; y <= b.cy1; ++y) cells_[Key(x, y)].push_back(i);
+            if (maxX < minX) minX = b.cx0, maxX = b.cx1, minY = b.cy0, maxY = b.cy1;
+            minX = std::min(minX, b.cx0), maxX = std::max(maxX, b.cx1);
+            minY = std::min(minY, b.cy0), maxY = std::max(maxY, b.cy1);
+        }
+        const long long spanX = maxX - minX + 1, spanY = maxY - minY + 1;
+        dense_ = maxX >= minX && spanX <= 4LL * n_ + 64 && spanY <= 4LL * n_ + 64 && spanX * spanY <= 8LL * n_ + 256;
+        if (dense_) {
+            // Counted, then filled in index order: each cell's list is ascending.
+            originX_ = minX, originY_ = minY, width_ = spanX;
+            start_.assign(static_cast<std::size_t>(spanX * spanY) + 1, 0);
+            ForEachCell([&](int, std::size_t c) { ++start_[c + 1]; });
+            for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+            entries_.resize(start_.back());
+            std::vector<int> fill(start_.begin(), start_.end() - 1);
+            ForEachCell([&](int i, std::size_t c) { entries_[static_cast<std::size_t>(fill[c]++)] = i; });
+        } else {
+            ForEachCell([](int, std::size_t) {});
         }
         seen_.assign(tiles.size(), -1);
     }
@@ -197,7 +214,8 @@ public:
         auto take = [&](int i) {
             if (i < s && boxes_[i].live && seen_[i] != s) {
                 seen_[i] = s;
-                out_.push_back(i);
+                const Box& o = boxes_[i];
+                if (b.wide || o.wide || (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1)) out_.push_back(i);
             }
         };
         if (b.wide) {
@@ -205,12 +223,19 @@ public:
         } else {
             for (long long x = b.cx0; x <= b.cx1; ++x)
                 for (long long y = b.cy0; y <= b.cy1; ++y) {
-                    auto it = cells_.find(Key(x, y));
-                    if (it == cells_.end()) continue;
-                    for (int i : it->second) {
-                        if (i >= s) break;  // cells fill in index order
-                        take(i);
+                    const int* at = nullptr;
+                    const int* end = nullptr;
+                    if (dense_) {
+                        const std::size_t c = static_cast<std::size_t>((y - originY_) * width_ + (x - originX_));
+                        at = entries_.data() + start_[c];
+                        end = entries_.data() + start_[c + 1];
+                    } else {
+                        auto it = cells_.find(Key(x, y));
+                        if (it == cells_.end()) continue;
+                        at = it->second.data();
+                        end = at + it->second.size();
                     }
+                    for (; at != end && *at < s; ++at) take(*at);  // cells fill in index order
                 }
             for (int i : wide_) {
                 if (i >= s) break;
@@ -237,14 +262,99 @@ private:
     static unsigned long long Key(long long x, long long y) {
         return (static_cast<unsigned long long>(x) << 32) ^ (static_cast<unsigned long long>(y) & 0xffffffffULL);
     }
+    // Files every gridded tile in each cell its box touches, in index order (into the hash map
+    // when the table isn't dense; the table's cell number is handed to f).
+    template <typename F>
+    void ForEachCell(F&& f) {
+        for (int i = 0; i < n_; ++i) {
+            const Box& b = boxes_[i];
+            if (!b.live || b.wide) continue;
+            for (long long x = b.cx0; x <= b.cx1; ++x)
+                for (long long y = b.cy0; y <= b.cy1; ++y) {
+                    if (dense_) f(i, static_cast<std::size_t>((y - originY_) * width_ + (x - originX_)));
+                    else cells_[Key(x, y)].push_back(i);
+                }
+        }
+    }
 
     int n_;
     double cell_ = 0.0;
     std::vector<Box> boxes_;
     std::vector<int> wide_;
+    bool dense_ = false;
+    long long originX_ = 0, originY_ = 0, width_ = 0;
+    std::vector<int> start_;    // dense: cell c's tiles are entries_[start_[c] .. start_[c + 1])
+    std::vector<int> entries_;
     std::unordered_map<unsigned long long, std::vector<int>> cells_;
     std::vector<int> seen_;
     std::vector<int> out_;
+};
+
+}  // namespace
+
+namespace {
+
+// Whether the tile being linked (s) already reaches tile i over the edges made so far. Edges
+// lead from a higher index to a lower one and every tile below s has all its edges, so a path
+// from s to i runs through tiles between the two: the search goes up from i over in-edges,
+// never above s, and remembers for this s which tiles it found reaching or not.
+class BuildReach {
+public:
+    explicit BuildReach(int n) : stamp_(static_cast<std::size_t>(n), -1), reaches_(static_cast<std::size_t>(n), 0) {}
+
+    void Begin(int s) { s_ = s; }
+    void Linked(int i) { Note(i, true); }
+
+    bool Reaches(const StructureGraph& graph, int i) {
+        if (Known(i)) return reaches_[i] != 0;
+        stack_.clear();
+        if (Push(graph, i)) return Found();
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.it == f.end) {
+                Note(f.v, false);
+                stack_.pop_back();
+                continue;
+            }
+            const int p = *f.it;
+            ++f.it;
+            if (p > s_ || Known(p)) continue;  // a known reacher was caught by Push
+            if (Push(graph, p)) return Found();
+        }
+        return false;
+    }
+
+private:
+    struct Frame {
+        int v;
+        graph::BitIterator it, end;
+    };
+    bool Known(int v) const { return stamp_[v] == s_; }
+    void Note(int v, bool reaches) {
+        stamp_[v] = s_;
+        reaches_[v] = reaches ? 1 : 0;
+    }
+    // Stacks v; true when one of its coverers is s or known to be reached from s.
+    bool Push(const StructureGraph& graph, int v) {
+        const graph::BitRange in = graph.InBits(v);
+        for (int p : in)
+            if (p == s_ || (p < s_ && Known(p) && reaches_[p])) {
+                Note(v, true);
+                return true;
+            }
+        stack_.push_back(Frame{v, in.begin(), in.end()});
+        return false;
+    }
+    bool Found() {
+        for (const Frame& f : stack_) Note(f.v, true);
+        stack_.clear();
+        return true;
+    }
+
+    int s_ = -1;
+    std::vector<int> stamp_;
+    std::vector<unsigned char> reaches_;
+    std::vector<Frame> stack_;
 };
 
 }  // namespace
@@ -254,26 +364,22 @@ StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& t
     const int n = static_cast<int>(tiles.size());
     StructureGraph graph(n + 2);
     coverity.assign(n, ITileBase::Coverity::None);
-    // reach[s]: every vertex reachable from s over the edges added so far. Edges only leave the
-    // source being processed, so a lower vertex's row is final when a higher source reads it;
-    // the test below answers exactly what a depth-first walk from s would.
-    const int words = (n + graph::kBitsPerWord - 1) / graph::kBitsPerWord;
-    std::vector<graph::BitWord> reach(static_cast<std::size_t>(n) * words, 0);
     // Only tiles that can overlap are tried, in the same descending order as a pass over
-    // every lower tile: the skipped ones give None and change nothing.
+    // every lower tile: the skipped ones give None and change nothing. A tile already reached
+    // gets no edge of its own.
     CoverGrid grid(tiles);
+    BuildReach reach(n);
     for (int s = 1; s < n; ++s) {
         if (!tiles[s]) continue;
-        graph::BitWord* rs = reach.data() + static_cast<std::size_t>(s) * words;
+        reach.Begin(s);
         for (int i : grid.CandidatesBelow(s)) {
-            if ((rs[i / graph::kBitsPerWord] >> (i % graph::kBitsPerWord)) & 1u) continue;
+            // Most tiles overlapped are reached already, through the tiles over them.
+            if (reach.Reaches(graph, i)) continue;
             const ITileBase::Coverity c = CoverityWith(*tiles[s], *tiles[i]);
             if (c == ITileBase::Coverity::None) continue;
             graph.AddEdge(s, i);
             coverity[i] = c;
-            const graph::BitWord* ri = reach.data() + static_cast<std::size_t>(i) * words;
-            for (int w = 0; w < words; ++w) rs[w] |= ri[w];
-            rs[i / graph::kBitsPerWord] |= graph::BitWord{1} << (i % graph::kBitsPerWord);
+            reach.Linked(i);
         }
     }
     CreateRoot(graph, n);
@@ -657,9 +763,10 @@ bool LevelStructureMutable::ReachableAbove(int s, int t) {
     while (!bandStack_.empty()) {
         const int v = bandStack_.back();
         bandStack_.pop_back();
-        const graph::BitWord* row = graph_.InBits(v).words();
-        for (int w = 0; w < words; ++w) {
-            graph::BitWord fresh = row[w] & ~bandSeen_[w];
+        const graph::BitRange in = graph_.InBits(v);
+        for (int k = 0; k < in.wordCount(); ++k) {
+            const int w = in.firstWord() + k;
+            graph::BitWord fresh = in.words()[k] & ~bandSeen_[w];
             if (!fresh) continue;
             bandSeen_[w] |= fresh;
             while (fresh) {
@@ -755,10 +862,7 @@ std::vector<bool> ComputeAvailability(const IReadOnlyLevelStructure& structure) 
     std::vector<bool> available(n, false);
     for (int v = 0; v < n; ++v) {
         if (removed[v]) continue;
-        const graph::BitWord* in = g.InBits(v).words();
-        bool covered = false;
-        for (int w = 0; w < words && !covered; ++w) covered = (in[w] & present[w]) != 0;
-        available[v] = !covered;
+        available[v] = !g.InBits(v).Meets(present.data());
     }
     return available;
 }

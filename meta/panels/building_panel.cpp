@@ -11,6 +11,7 @@
 #include "model/input/InputContext.h"
 #include "model/input/InputEntity.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
@@ -172,6 +173,9 @@ void BuildingPanel::Update() {
     const Camera* camera = Camera::main();
     const bool focus = BuildingInFocus();
     auto* panel = static_cast<RectTransform*>(transform());
+    const std::uint64_t stamp = FrameChanges::stamp();
+    const bool settled = stamp == _updatedStamp;
+    const void* locale = LocalizationService::Instance().selectedLocale();
     for (std::size_t i = _widgets.size(); i-- > 0;) {
         Widget& w = _widgets[i];
         RectTransform* body = w.building.body;
@@ -187,11 +191,15 @@ void BuildingPanel::Update() {
         if (flag && camera) {
             Vector3 marker[4];
             flag->GetWorldCorners(marker);
-            // What lies over the flag is asked again only when the flag moved on the screen, or
-            // now and then for panels that came and went.
+            // What lies over the flag is asked again when the flag moved on the screen, or after
+            // something else moved (a panel coming or going): once it has settled, and every 30
+            // frames while it goes on. A screen where nothing moves asks nothing.
             const Vector3 at = camera->WorldToScreenPoint((marker[0] + marker[2]) * 0.5f);
-            if (std::abs(at.x - w.coverAt.x) > 2.f || std::abs(at.y - w.coverAt.y) > 2.f || ++w.coverAge >= 30) {
+            const bool moved = std::abs(at.x - w.coverAt.x) > 2.f || std::abs(at.y - w.coverAt.y) > 2.f;
+            const bool changedSince = stamp != w.coverStamp;
+            if (moved || (changedSince && (settled || ++w.coverAge >= 30))) {
                 w.coverAt = {at.x, at.y};
+                w.coverStamp = stamp;
                 w.coverAge = 0;
                 const bool covered = Covered(*camera, marker);
                 if (covered != w.covered && w.building.coverFlag) w.building.coverFlag(covered);
@@ -207,7 +215,11 @@ void BuildingPanel::Update() {
         const bool show = price && camera && !focus && !flagSeen;
         if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);
         if (!show) continue;
-        w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));
+        if (price != w.shownPrice || locale != w.shownLocale) {
+            w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));
+            w.shownPrice = price;
+            w.shownLocale = locale;
+        }
         // It stands under the building, clear of its name.
         Vector3 corners[4];
         body->GetWorldCorners(corners);
@@ -225,6 +237,7 @@ void BuildingPanel::Update() {
         const float k = v < 0.f ? 0.8f : 0.8f + 0.2f * std::min(v, 1.f);
         w.priceIcon->localScale({k, k, 1.f});
     }
+    _updatedStamp = FrameChanges::stamp();
 }
 
 void BuildingSight::OnBecameVisible() {

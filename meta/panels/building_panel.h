@@ -5,6 +5,7 @@
 // the flag shows, it alone carries the price.
 // The widgets fade and shrink towards the screen's edges and all go while a building is in focus
 // (its skin panel open, or its build running).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -82,14 +83,21 @@ private:
         engine::RectTransform* priceIcon = nullptr;
         engine::Text* text = nullptr;
         engine::CanvasGroup* group = nullptr;
-        /// Where the flag's middle was on the screen when its cover was last asked.
+        /// Where the flag's middle was on the screen when its cover was last asked, and the
+        /// frame changes' count then.
         engine::Vector2 coverAt{-1e9f, -1e9f};
+        std::uint64_t coverStamp = 0;
         int coverAge = 0;
         bool covered = false;
+        /// What the price text was made from.
+        std::optional<int> shownPrice;
+        const void* shownLocale = nullptr;
     };
     void Click(GameEntity* entity);
     void Remove(std::size_t index);
     std::vector<Widget> _widgets;
+    // The frame changes' count when the last update ended.
+    std::uint64_t _updatedStamp = 0;
 };
 
 /// On a building's drawn body: tells the live building panel when the body comes into the

@@ -195,8 +195,11 @@ void Engine::RunFrame() {
 
     // Before the picture, with or without one: what came into a camera's view, or left it.
     RenderVisibility::Update(*world_);
-    // A frame in which nothing shown changed and no input arrived draws nothing.
-    const bool draw = drawnFrames_ == 0 || FrameChanges::stamp() != drawnStamp_ || backend_->WantsDraw(*this);
+    // A frame in which nothing shown changed and no input arrived draws nothing. The back end
+    // may still ask to build the picture (its check for changes no setter marked); that alone
+    // keeps the frame quiet, so an idle window goes back to sleep after it.
+    const bool changed = drawnFrames_ == 0 || FrameChanges::stamp() != drawnStamp_;
+    const bool draw = changed || backend_->WantsDraw(*this);
     if (draw) {
         backend_->BeginFrame(*this);
         backend_->DrawScene(*this);
@@ -204,17 +207,20 @@ void Engine::RunFrame() {
         // Layout done while drawing is part of this picture.
         drawnStamp_ = FrameChanges::stamp();
         ++drawnFrames_;
-        idleFrames_ = 0;
-    } else {
-        ++idleFrames_;
     }
+    if (changed) idleFrames_ = 0;
+    else ++idleFrames_;
 
     world_->routines().AfterEndOfFrame();
     world_->FlushDestroyed();
     if (prefs_->dirty()) prefs_->Save();
 
-    if (backend_->realTime()) PaceWindow(draw);
-    else FrameChanges::TakeKeepAwake();
+    if (backend_->realTime()) {
+        PaceWindow(changed);
+    } else {
+        FrameChanges::TakeKeepAwake();
+        FrameChanges::TakeWakeIn();
+    }
 }
 
 void Engine::NoteInput() { lastInputTime_ = clock_.unscaledTime(); }
@@ -230,11 +236,13 @@ bool AmbientResting() {
 
 void Engine::PaceWindow(bool drew) {
     const bool awake = FrameChanges::TakeKeepAwake() || tween::Tweens::MovingCount() > 0;
+    const double asked = FrameChanges::TakeWakeIn();
     // Two quiet frames in a row: nothing moves on its own, so sleep until an event or the
     // next due timer instead of spinning through empty frames.
     if (!drew && !awake && idleFrames_ >= 2 && !quitRequested_) {
         const float scale = clock_.timeScale() > 0.f ? clock_.timeScale() : 1.f;
-        const double wait = std::min<double>(settings_.idleWaitSeconds, world_->SecondsToNextWake() / scale);
+        const double due = std::min(world_->SecondsToNextWake(), asked) / scale;
+        const double wait = std::min<double>(settings_.idleWaitSeconds, due);
         if (wait > 1e-3) {
             backend_->WaitForEvents(*this, wait);
             return;

@@ -45,9 +45,10 @@ struct EngineSettings {
     float fixedDeltaTime = 0.02f;
     /// Frames per second the window loop never exceeds, vsync or not; 0 or less: 60.
     int targetFrameRate = 60;
-    /// Longest sleep of an idle window loop (timers whose due time the engine can't see, such as
-    /// the game's own clocks, run at least this often).
-    float idleWaitSeconds = 0.1f;
+    /// Longest sleep of an idle window loop. What is due at a known time says so (routines,
+    /// delayed calls, FrameChanges::WakeIn); this bounds how late anything else that polls a
+    /// clock in its update can be.
+    float idleWaitSeconds = 1.f;
     /// Seconds without input (pointer, key, window event) after which ambient loops rest.
     float ambientRestSeconds = 8.f;
     /// The persistent data folder (--data-dir); empty: $XDG_DATA_HOME/quillbay, else ~/.local/share/quillbay.

@@ -4,6 +4,7 @@
 // or destroyed. The loop compares it between frames: when it did not move and no input arrived,
 // the frame draws nothing and the window may sleep.
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace qb::engine {
@@ -16,10 +17,19 @@ public:
     /// loop must not sleep after this frame. Read and cleared by the loop once a frame.
     static void KeepAwake() { awake_ = true; }
     static bool TakeKeepAwake() { return std::exchange(awake_, false); }
+    /// Something shown will change at a known moment without an event (a clock on screen):
+    /// an idle loop wakes within `seconds` of game time from now. Asked again each frame it is
+    /// still wanted; the earliest of a frame counts. Read and cleared by the loop once a frame.
+    static void WakeIn(double seconds) {
+        if (seconds < wake_) wake_ = seconds;
+    }
+    static double TakeWakeIn() { return std::exchange(wake_, kNoWake); }
+    static constexpr double kNoWake = std::numeric_limits<double>::infinity();
 
 private:
     inline static std::uint64_t stamp_ = 1;
     inline static bool awake_ = false;
+    inline static double wake_ = kNoWake;
 };
 
 /// The setter of a drawn property: writes and marks the frame only when the value differs, so

@@ -1,15 +1,68 @@
 #include "platform/graph/bidirectional_matrix_graph.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace qb::graph {
+
+void BidirectionalMatrixGraph::Rows::Set(int v, int bit) {
+    Row& r = rows[static_cast<std::size_t>(v)];
+    const int w = bit / kBitsPerWord;
+    const BitWord mask = BitWord{1} << (bit % kBitsPerWord);
+    if (r.count == 0) {
+        r.first = w;
+        r.count = 1;
+        r.at = pool.size();
+        pool.push_back(mask);
+        return;
+    }
+    if (w >= r.first && w < r.first + r.count) {
+        pool[r.at + static_cast<std::size_t>(w - r.first)] |= mask;
+        return;
+    }
+    const int first = std::min(r.first, w);
+    const int count = std::max(r.first + r.count, w + 1) - first;
+    const std::size_t shift = static_cast<std::size_t>(r.first - first);
+    if (r.at + static_cast<std::size_t>(r.count) == pool.size()) {
+        // The last row widens where it is.
+        pool.resize(r.at + static_cast<std::size_t>(count), 0);
+        if (shift > 0) {
+            std::memmove(pool.data() + r.at + shift, pool.data() + r.at, static_cast<std::size_t>(r.count) * sizeof(BitWord));
+            std::fill_n(pool.data() + r.at, shift, BitWord{0});
+        }
+    } else {
+        const std::size_t at = pool.size();
+        pool.resize(at + static_cast<std::size_t>(count), 0);
+        std::copy_n(pool.data() + r.at, r.count, pool.data() + at + shift);
+        unused += static_cast<std::size_t>(r.count);
+        r.at = at;
+    }
+    r.first = first;
+    r.count = count;
+    pool[r.at + static_cast<std::size_t>(w - first)] |= mask;
+    if (unused > 64 && unused * 2 > pool.size()) Pack();
+}
+
+void BidirectionalMatrixGraph::Rows::Pack() {
+    std::vector<BitWord> packed;
+    packed.reserve(pool.size() - unused);
+    for (Row& r : rows) {
+        const std::size_t at = packed.size();
+        packed.insert(packed.end(), pool.begin() + static_cast<std::ptrdiff_t>(r.at),
+                      pool.begin() + static_cast<std::ptrdiff_t>(r.at + static_cast<std::size_t>(r.count)));
+        r.at = at;
+    }
+    pool.swap(packed);
+    unused = 0;
+}
 
 BidirectionalMatrixGraph::BidirectionalMatrixGraph(int vertexCount) {
     if (vertexCount < 0) throw GraphException("negative vertex count");
     vertexCount_ = vertexCount;
     words_ = (vertexCount + kBitsPerWord - 1) / kBitsPerWord;
-    out_.assign(static_cast<std::size_t>(vertexCount) * words_, 0);
-    in_.assign(static_cast<std::size_t>(vertexCount) * words_, 0);
+    out_.rows.resize(static_cast<std::size_t>(vertexCount));
+    in_.rows.resize(static_cast<std::size_t>(vertexCount));
 }
 
 std::vector<int> BidirectionalMatrixGraph::Vertices() const {
@@ -20,33 +73,33 @@ std::vector<int> BidirectionalMatrixGraph::Vertices() const {
 
 bool BidirectionalMatrixGraph::ContainsEdge(int source, int target) const {
     if (!ContainsVertex(source) || !ContainsVertex(target)) return false;
-    return TestBit(out_.data() + static_cast<std::size_t>(source) * words_, target);
+    return out_.Test(source, target);
 }
 
 void BidirectionalMatrixGraph::AddEdge(int source, int target) {
     CheckVertex(source);
     CheckVertex(target);
-    if (TestBit(OutRow(source), target))
+    if (out_.Test(source, target))
         throw GraphException("edge " + std::to_string(source) + "->" + std::to_string(target) + " already exists");
-    SetBit(OutRow(source), target);
-    SetBit(InRow(target), source);
+    out_.Set(source, target);
+    in_.Set(target, source);
     ++edgeCount_;
 }
 
 bool BidirectionalMatrixGraph::TryAddEdge(int source, int target) {
     CheckVertex(source);
     CheckVertex(target);
-    if (TestBit(OutRow(source), target)) return false;
-    SetBit(OutRow(source), target);
-    SetBit(InRow(target), source);
+    if (out_.Test(source, target)) return false;
+    out_.Set(source, target);
+    in_.Set(target, source);
     ++edgeCount_;
     return true;
 }
 
 bool BidirectionalMatrixGraph::RemoveEdge(int source, int target) {
     if (!ContainsEdge(source, target)) return false;
-    ClearBit(OutRow(source), target);
-    ClearBit(InRow(target), source);
+    out_.Clear(source, target);
+    in_.Clear(target, source);
     --edgeCount_;
     return true;
 }
@@ -69,26 +122,20 @@ int BidirectionalMatrixGraph::RemoveOutEdgeIf(int source, const std::function<bo
 
 void BidirectionalMatrixGraph::ClearInEdges(int target) {
     CheckVertex(target);
-    BitWord* in = InRow(target);
-    for (int w = 0; w < words_; ++w) {
-        for (BitWord bits = in[w]; bits; bits &= bits - 1) {
-            ClearBit(OutRow(w * kBitsPerWord + std::countr_zero(bits)), target);
-            --edgeCount_;
-        }
-        in[w] = 0;
+    for (int s : in_.Bits(target)) {
+        out_.Clear(s, target);
+        --edgeCount_;
     }
+    in_.Drop(target);
 }
 
 void BidirectionalMatrixGraph::ClearOutEdges(int source) {
     CheckVertex(source);
-    BitWord* out = OutRow(source);
-    for (int w = 0; w < words_; ++w) {
-        for (BitWord bits = out[w]; bits; bits &= bits - 1) {
-            ClearBit(InRow(w * kBitsPerWord + std::countr_zero(bits)), source);
-            --edgeCount_;
-        }
-        out[w] = 0;
+    for (int t : out_.Bits(source)) {
+        in_.Clear(t, source);
+        --edgeCount_;
     }
+    out_.Drop(source);
 }
 
 std::vector<Edge> BidirectionalMatrixGraph::Edges() const {
@@ -97,6 +144,18 @@ std::vector<Edge> BidirectionalMatrixGraph::Edges() const {
     for (int s = 0; s < vertexCount_; ++s)
         for (int t : OutBits(s)) result.push_back(Edge{s, t});
     return result;
+}
+
+bool BidirectionalMatrixGraph::operator==(const BidirectionalMatrixGraph& other) const {
+    if (vertexCount_ != other.vertexCount_ || edgeCount_ != other.edgeCount_) return false;
+    for (int v = 0; v < vertexCount_; ++v) {
+        const BitRange a = out_.Bits(v), b = other.out_.Bits(v);
+        const int lo = std::min(a.firstWord(), b.firstWord());
+        const int hi = std::max(a.firstWord() + a.wordCount(), b.firstWord() + b.wordCount());
+        for (int w = lo; w < hi; ++w)
+            if (a.Word(w) != b.Word(w)) return false;
+    }
+    return true;
 }
 
 }  // namespace qb::graph

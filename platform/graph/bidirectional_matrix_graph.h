@@ -1,8 +1,10 @@
 #pragma once
-// A directed graph over the vertices 0..n-1 with a fixed vertex count, stored as two bit
-// matrices (rows of out-edges and rows of in-edges). At most one edge per ordered pair;
-// out-edges enumerate by ascending target, in-edges by ascending source, all edges by
-// source then target. Copying is a plain copy of the bit rows.
+// A directed graph over the vertices 0..n-1 with a fixed vertex count, stored as two sets of
+// bit rows (out-edges and in-edges). A row keeps only the words between its lowest and highest
+// edge, so a graph whose vertices have few, nearby neighbours costs memory and time in its
+// edges, not in the square of its vertices. At most one edge per ordered pair; out-edges
+// enumerate by ascending target, in-edges by ascending source, all edges by source then
+// target. Copying is a plain copy of the rows' words and their table.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +44,11 @@ public:
     using pointer = void;
     using reference = int;
     BitIterator() = default;
-    BitIterator(const BitWord* words, int wordCount, int wordIndex, BitWord current)
-        : words_(words), wordCount_(wordCount), wordIndex_(wordIndex), current_(current) {
+    BitIterator(const BitWord* words, int wordCount, int wordIndex, BitWord current, int firstWord = 0)
+        : words_(words), wordCount_(wordCount), wordIndex_(wordIndex), firstWord_(firstWord), current_(current) {
         Settle();
     }
-    int operator*() const { return wordIndex_ * kBitsPerWord + std::countr_zero(current_); }
+    int operator*() const { return (firstWord_ + wordIndex_) * kBitsPerWord + std::countr_zero(current_); }
     BitIterator& operator++() {
         current_ &= current_ - 1;
         Settle();
@@ -71,15 +73,21 @@ private:
     const BitWord* words_ = nullptr;
     int wordCount_ = 0;
     int wordIndex_ = 0;
+    int firstWord_ = 0;
     BitWord current_ = 0;
 };
 
-/// The set bits of one row as a range of vertex numbers.
+/// The set bits of one row as a range of vertex numbers. The row holds the words
+/// firstWord() .. firstWord() + wordCount() - 1 of the full row (words() points at the first);
+/// every other word is zero.
 class BitRange {
 public:
-    BitRange(const BitWord* words, int wordCount) : words_(words), wordCount_(wordCount) {}
-    BitIterator begin() const { return BitIterator(words_, wordCount_, 0, wordCount_ > 0 ? words_[0] : 0); }
-    BitIterator end() const { return BitIterator(words_, wordCount_, wordCount_, 0); }
+    BitRange(const BitWord* words, int wordCount, int firstWord = 0)
+        : words_(words), wordCount_(wordCount), firstWord_(firstWord) {}
+    BitIterator begin() const {
+        return BitIterator(words_, wordCount_, 0, wordCount_ > 0 ? words_[0] : 0, firstWord_);
+    }
+    BitIterator end() const { return BitIterator(words_, wordCount_, wordCount_, 0, firstWord_); }
     bool empty() const {
         for (int i = 0; i < wordCount_; ++i)
             if (words_[i] != 0) return false;
@@ -92,10 +100,23 @@ public:
     }
     const BitWord* words() const { return words_; }
     int wordCount() const { return wordCount_; }
+    int firstWord() const { return firstWord_; }
+    /// Word w of the full row (zero outside the stored ones).
+    BitWord Word(int w) const {
+        const int i = w - firstWord_;
+        return i >= 0 && i < wordCount_ ? words_[i] : 0;
+    }
+    /// Whether any bit of this row is set in the full row bits (one word per 64 vertices).
+    bool Meets(const BitWord* bits) const {
+        for (int i = 0; i < wordCount_; ++i)
+            if (words_[i] & bits[firstWord_ + i]) return true;
+        return false;
+    }
 
 private:
     const BitWord* words_;
     int wordCount_;
+    int firstWord_;
 };
 
 /// Edges of one row: out-edges (fixed source) or in-edges (fixed target).
@@ -189,36 +210,66 @@ public:
     /// The raw rows, for bitset algorithms: targets of v's out-edges, sources of v's in-edges.
     BitRange OutBits(int v) const {
         CheckVertex(v);
-        return BitRange(out_.data() + static_cast<std::size_t>(v) * words_, words_);
+        return out_.Bits(v);
     }
     BitRange InBits(int v) const {
         CheckVertex(v);
-        return BitRange(in_.data() + static_cast<std::size_t>(v) * words_, words_);
+        return in_.Bits(v);
     }
-    /// Words per row (ceil(n / 64)).
+    /// Words of a full row (ceil(n / 64)), for callers' own per-vertex bit sets.
     int WordsPerRow() const { return words_; }
 
-    bool operator==(const BidirectionalMatrixGraph& other) const {
-        return vertexCount_ == other.vertexCount_ && out_ == other.out_;
-    }
+    /// Same vertex count and the same edges.
+    bool operator==(const BidirectionalMatrixGraph& other) const;
 
 private:
+    // One direction's rows: each row's stored words sit together in one pool. A row that must
+    // widen moves to the pool's end (in place when it is already there); the pool is packed
+    // again once more than half of it is left behind.
+    struct Row {
+        std::size_t at = 0;
+        int first = 0;
+        int count = 0;
+    };
+    struct Rows {
+        std::vector<Row> rows;
+        std::vector<BitWord> pool;
+        std::size_t unused = 0;
+        BitRange Bits(int v) const {
+            const Row& r = rows[static_cast<std::size_t>(v)];
+            return BitRange(r.count > 0 ? pool.data() + r.at : nullptr, r.count, r.first);
+        }
+        bool Test(int v, int bit) const {
+            const Row& r = rows[static_cast<std::size_t>(v)];
+            const int i = bit / kBitsPerWord - r.first;
+            return i >= 0 && i < r.count && ((pool[r.at + static_cast<std::size_t>(i)] >> (bit % kBitsPerWord)) & 1u);
+        }
+        void Set(int v, int bit);
+        void Clear(int v, int bit) {
+            const Row& r = rows[static_cast<std::size_t>(v)];
+            const int i = bit / kBitsPerWord - r.first;
+            if (i >= 0 && i < r.count) pool[r.at + static_cast<std::size_t>(i)] &= ~(BitWord{1} << (bit % kBitsPerWord));
+        }
+        /// Forgets row v's words (it becomes empty).
+        void Drop(int v) {
+            Row& r = rows[static_cast<std::size_t>(v)];
+            unused += static_cast<std::size_t>(r.count);
+            r = Row{};
+        }
+        void Pack();
+    };
+
     void CheckVertex(int v) const {
         if (v < 0 || v >= vertexCount_)
             throw GraphException("vertex " + std::to_string(v) + " is not in the graph of " +
                                  std::to_string(vertexCount_) + " vertices");
     }
-    BitWord* OutRow(int v) { return out_.data() + static_cast<std::size_t>(v) * words_; }
-    BitWord* InRow(int v) { return in_.data() + static_cast<std::size_t>(v) * words_; }
-    static void SetBit(BitWord* row, int i) { row[i / kBitsPerWord] |= BitWord{1} << (i % kBitsPerWord); }
-    static void ClearBit(BitWord* row, int i) { row[i / kBitsPerWord] &= ~(BitWord{1} << (i % kBitsPerWord)); }
-    static bool TestBit(const BitWord* row, int i) { return (row[i / kBitsPerWord] >> (i % kBitsPerWord)) & 1u; }
 
     int vertexCount_ = 0;
     int words_ = 0;
     int edgeCount_ = 0;
-    std::vector<BitWord> out_;
-    std::vector<BitWord> in_;
+    Rows out_;
+    Rows in_;
 };
 
 }  // namespace qb::graph

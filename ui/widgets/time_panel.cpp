@@ -1,6 +1,10 @@
 #include "ui/widgets/time_panel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/time/clock.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/game_object.h"
 #include "ui/framework/small_screens.h"
 
@@ -24,9 +28,18 @@ void TimePanel::OnDisable() { _running = false; }
 void TimePanel::Update() {
     if (!_running) return;
     const float now = Clock().time();
-    if (now < _nextRefresh) return;
-    Refresh();
-    _nextRefresh = now + kRefreshSeconds;
+    if (now >= _nextRefresh) {
+        Refresh();
+        _nextRefresh = now + kRefreshSeconds;
+    }
+    // An idle window sleeps until the shown count of seconds turns (or the next refresh, if
+    // later), not four times a second.
+    const DateTime wall = DateTime::Now();
+    if (wall < _endTime) {
+        const double left = (_endTime - wall).TotalSeconds();
+        const double turn = left - std::floor(left) + 0.01;
+        engine::FrameChanges::WakeIn(std::max(turn, static_cast<double>(_nextRefresh - now)));
+    }
 }
 
 void TimePanel::SetValue(DateTime endTime, std::optional<std::string> endTimeLabel) {

@@ -3,6 +3,7 @@
 // a render texture. SdlRenderer serves both the window (SDL's accelerated renderer) and the
 // headless screenshots (SDL's software renderer into a surface), so they share all drawing code.
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +106,13 @@ public:
     std::size_t cachedTextures() const { return cache_.size(); }
     /// Window-surface renderers: pictures kept scaled to the size they are drawn at.
     std::size_t scaledCopies() const { return scaled_.size(); }
+    /// Their pixels' bytes.
+    std::size_t scaledBytes() const { return scaledBytes_; }
+    /// The bytes the scaled copies may keep; past it the least recently drawn go first (the
+    /// copies drawn in the current frame stay, whatever they take). Window-surface renderers
+    /// start with two screens' worth, at least 8 MiB.
+    void scaledBudget(std::size_t bytes);
+    std::size_t scaledBudget() const { return scaledBudget_; }
 
     /// Window renderers: the output is drawn into a kept picture of the output's size, which
     /// Present copies to the window; a frame can then redraw only part of it. False (logged)
@@ -146,8 +154,16 @@ private:
     struct ScaledEntry {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUse = 0;
+        std::size_t bytes = 0;
+        std::list<ScaledKey>::iterator recent;  // its place in recent_
     };
+    void DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it);
+    /// Lets the least recently drawn copies go until the budget holds or only this frame's are left.
+    void TrimScaled();
     std::map<ScaledKey, ScaledEntry> scaled_;
+    std::list<ScaledKey> recent_;  // most recently drawn first
+    std::size_t scaledBytes_ = 0;
+    std::size_t scaledBudget_ = std::size_t(8) << 20;
     std::uint64_t frames_ = 0;
 
     SDL_Renderer* renderer_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/base/log.h"
 #include "platform/engine/render/renderer.h"
@@ -62,6 +63,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
     auto out = std::make_unique<SdlRenderer>(r);
     out->owned_ = true;
     out->windowSurface_ = true;
+    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(2) * 4 * std::size_t(windowSurface->w) *
+                                                         std::size_t(windowSurface->h)));
     return out;
 }
 
@@ -82,15 +85,34 @@ std::uint32_t SdlRenderer::SoftwareTextureFormat() const {
     return windowSurface_ ? kWindowSurfaceTextureFormat : kSoftwareTextureFormat;
 }
 
-void SdlRenderer::Forget(std::uint64_t id) {
-    for (auto s = scaled_.begin(); s != scaled_.end();) {
-        if (s->first.id != id) {
-            ++s;
-            continue;
-        }
-        SDL_DestroyTexture(s->second.texture);
-        s = scaled_.erase(s);
+namespace {
+constexpr int kLeast = std::numeric_limits<int>::min();
+}  // namespace
+
+void SdlRenderer::DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it) {
+    SDL_DestroyTexture(it->second.texture);
+    scaledBytes_ -= it->second.bytes;
+    recent_.erase(it->second.recent);
+    scaled_.erase(it);
+}
+
+void SdlRenderer::scaledBudget(std::size_t bytes) {
+    scaledBudget_ = bytes;
+    TrimScaled();
+}
+
+void SdlRenderer::TrimScaled() {
+    while (scaledBytes_ > scaledBudget_ && !recent_.empty()) {
+        auto it = scaled_.find(recent_.back());
+        if (it->second.lastUse == frames_) return;  // drawn in this frame: kept until it ends
+        DropScaled(it);
     }
+}
+
+void SdlRenderer::Forget(std::uint64_t id) {
+    // The copies of one texture sit together in the map's order.
+    for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast}); s != scaled_.end() && s->first.id == id;)
+        DropScaled(s++);
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
     SDL_DestroyTexture(it->second.texture);
@@ -298,6 +320,7 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     auto it = scaled_.find(key);
     if (it != scaled_.end()) {
         it->second.lastUse = frames_;
+        recent_.splice(recent_.begin(), recent_, it->second.recent);
         return it->second.texture;
     }
     SDL_Surface* from = texture.surface();
@@ -311,7 +334,12 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     if (t) UpdatePixels(t, to);
     else Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
     SDL_FreeSurface(to);
-    if (t) scaled_[key] = {t, frames_};
+    if (!t) return nullptr;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    recent_.push_front(key);
+    scaled_[key] = {t, frames_, bytes, recent_.begin()};
+    scaledBytes_ += bytes;
+    TrimScaled();
     return t;
 }
 
@@ -429,14 +457,12 @@ void SdlRenderer::Flush() {
     SDL_RenderFlush(renderer_);
     // Scaled copies not drawn for a while (a size an animation passed through) are let go.
     ++frames_;
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frames_ - it->second.lastUse <= 120) {
-            ++it;
-            continue;
-        }
-        SDL_DestroyTexture(it->second.texture);
-        it = scaled_.erase(it);
+    while (!recent_.empty()) {
+        auto it = scaled_.find(recent_.back());
+        if (frames_ - it->second.lastUse <= 120) break;
+        DropScaled(it);
     }
+    TrimScaled();
 }
 
 void SdlRenderer::Present() {

@@ -4,6 +4,13 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#if defined(__unix__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define QB_GL_PROBE_PROCESS 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +130,84 @@ std::string SoftwareGlName(SDL_Renderer* renderer) {
     return {};
 }
 
+// What SDL's accelerated renderer turns out to be, asked in a child process: a GL driver that
+// draws on the CPU (Mesa's llvmpipe) brings its compiler and a dozen threads with it, and stays
+// loaded after the renderer is gone, although the window then draws into its own surface. The
+// child opens SDL, a hidden window and the renderer, answers one byte and ends; this process
+// opens its window meanwhile and loads a GL driver only to draw with it.
+class GlProbe {
+public:
+    enum class Answer { Unknown, Hardware, Software, None };
+
+    /// Before this process starts SDL's video: the child must not share its display connection.
+    void Start() {
+#ifdef QB_GL_PROBE_PROCESS
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            const char answer = Ask();
+            [[maybe_unused]] const ssize_t written = write(fds[1], &answer, 1);
+            _exit(0);
+        }
+        close(fds[1]);
+        pid_ = pid;
+        fd_ = fds[0];
+#endif
+    }
+
+    /// The child's answer, waiting for it at most `timeoutMs`; Unknown when it gave none.
+    Answer Wait(int timeoutMs) {
+        Answer answer = Answer::Unknown;
+#ifdef QB_GL_PROBE_PROCESS
+        if (fd_ < 0) return answer;
+        pollfd p{fd_, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, timeoutMs) == 1 && read(fd_, &c, 1) == 1)
+            answer = c == 'h' ? Answer::Hardware : c == 's' ? Answer::Software : c == 'n' ? Answer::None : Answer::Unknown;
+        close(fd_);
+        fd_ = -1;
+        // The child ends right after answering; one that hangs is ended here.
+        int status = 0;
+        for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; ++i) usleep(2000);
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+#else
+        (void)timeoutMs;
+#endif
+        return answer;
+    }
+
+    ~GlProbe() { Wait(0); }
+
+private:
+    // In the child: SDL calls only (no logging, no allocation of this process's own state).
+    static char Ask() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return '?';
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || IsInvisibleDriver(driver)) return '?';
+        SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+        if (!window) return '?';
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) return 'n';
+        return SoftwareGlName(renderer).empty() ? 'h' : 's';
+    }
+
+#ifdef QB_GL_PROBE_PROCESS
+    pid_t pid_ = -1;
+    int fd_ = -1;
+#endif
+};
+
 }  // namespace
 
 std::string SdlBackend::NoDisplayReason() {
@@ -135,13 +220,12 @@ std::string SdlBackend::NoDisplayReason() {
 
 bool SdlBackend::Init(Engine& engine) {
     (void)engine;
-#ifdef __GLIBC__
-    // A software GL allocates and frees a window-sized buffer on every present; with glibc's
-    // defaults that memory went back to the kernel each time and faulted in again, which cost
-    // more than drawing. Keep freed memory in the heap instead.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
+    WindowPresent mode = settings_.present;
+    if (const std::string env = EnvValue("QB_WINDOW_PRESENT"); env == "renderer") mode = WindowPresent::Renderer;
+    else if (env == "surface") mode = WindowPresent::Surface;
+    else if (!env.empty()) Log::Warning("sdl", "QB_WINDOW_PRESENT is '" + env + "', not renderer or surface; ignored");
+    GlProbe probe;
+    if (mode == WindowPresent::Auto) probe.Start();
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -157,14 +241,36 @@ bool SdlBackend::Init(Engine& engine) {
     // SDL starts text input with the video subsystem on desktops; a focused field asks for it.
     SDL_StopTextInput();
     if (!OpenWindow()) return false;
-    WindowPresent mode = settings_.present;
-    if (const std::string env = EnvValue("QB_WINDOW_PRESENT"); env == "renderer") mode = WindowPresent::Renderer;
-    else if (env == "surface") mode = WindowPresent::Surface;
-    else if (!env.empty()) Log::Warning("sdl", "QB_WINDOW_PRESENT is '" + env + "', not renderer or surface; ignored");
+    if (mode == WindowPresent::Auto) {
+        switch (probe.Wait(5000)) {
+            case GlProbe::Answer::Software:
+                Log::Info("sdl", "The GL renderer is a software one: drawing into the window's surface");
+                mode = WindowPresent::Surface;
+                break;
+            case GlProbe::Answer::None:
+                Log::Info("sdl", "No accelerated renderer: drawing into the window's surface");
+                mode = WindowPresent::Surface;
+                break;
+            case GlProbe::Answer::Hardware:
+                mode = WindowPresent::Renderer;
+                break;
+            case GlProbe::Answer::Unknown:
+                break;  // asked here, as below
+        }
+    }
     if (mode != WindowPresent::Surface) {
         if (!OpenRenderer()) return false;
-        if (mode == WindowPresent::Renderer) return true;
         const std::string gl = SoftwareGlName(sdlRenderer_);
+#ifdef __GLIBC__
+        // A software GL allocates and frees a window-sized buffer on every present; with glibc's
+        // defaults that memory went back to the kernel each time and faulted in again, which
+        // cost more than drawing. Where it draws after all, those buffers stay in the heap.
+        if (!gl.empty()) {
+            mallopt(M_MMAP_THRESHOLD, 64 << 20);
+            mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        }
+#endif
+        if (mode == WindowPresent::Renderer) return true;
         if (gl.empty()) return true;
         // A GL drawn by the CPU copies and presents the whole window each frame; the window's
         // own surface shows only the parts that changed. The window is made again without GL.

@@ -38,8 +38,8 @@ struct SdlBackendSettings {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
-    /// Longest wait for events when idle, milliseconds.
-    int idleWaitMs = 100;
+    /// Longest wait for events when idle, milliseconds (the engine's own bound is shorter).
+    int idleWaitMs = 60000;
     /// An idle window still checks its picture this often (milliseconds), in case a change
     /// reached no setter that marks frames.
     int recheckMs = 500;

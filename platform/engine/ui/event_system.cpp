@@ -1,6 +1,7 @@
 #include "platform/engine/ui/event_system.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/base/log.h"
 #include "core/time/clock.h"
@@ -27,27 +28,64 @@ struct Hit {
     int index;
 };
 
+// What a component is to a ray cast, by its most derived type.
+enum class Role : unsigned char { Other, Group, Graphic, Mask };
+
+// The role of a component, worked out with casts once per type and looked up after that: a
+// cast walks every node's components on every ray.
+Role RoleOf(Component& c) {
+    struct Entry {
+        const std::type_info* type;
+        Role role;
+    };
+    static thread_local std::vector<Entry> known;
+    const std::type_info& type = typeid(c);
+    for (const Entry& e : known)
+        if (*e.type == type) return e.role;
+    Role role = Role::Other;
+    if (dynamic_cast<CanvasGroup*>(&c)) role = Role::Group;
+    else if (dynamic_cast<Graphic*>(&c)) role = Role::Graphic;
+    else if (dynamic_cast<RectMask2D*>(&c) || dynamic_cast<Mask*>(&c)) role = Role::Mask;
+    known.push_back({&type, role});
+    return role;
+}
+
 // Collects the graphics under a screen point in drawing order.
 void RaycastWalk(Transform* t, Vector2 screen, const Camera* cam, bool blocked, std::vector<Hit>& out, int& index) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
     bool masked = false;
-    std::vector<Graphic*> graphics;
+    // The node's enabled graphics; nodes with more than a few are rare.
+    Graphic* few[4];
+    std::vector<Graphic*> more;
+    int graphicCount = 0;
     for (const auto& c : go->components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
-            if (!g->enabled()) continue;
-            if (g->ignoreParentGroups()) blocked = !g->blocksRaycasts();
-            else blocked = blocked || !g->blocksRaycasts();
-        } else if (auto* gr = dynamic_cast<Graphic*>(c.get())) {
-            if (gr->enabled()) graphics.push_back(gr);
-        } else if (auto* m = dynamic_cast<RectMask2D*>(c.get())) {
-            masked = masked || m->enabled();
-        } else if (auto* mk = dynamic_cast<Mask*>(c.get())) {
-            masked = masked || mk->enabled();
+        switch (RoleOf(*c)) {
+            case Role::Group: {
+                auto* g = static_cast<CanvasGroup*>(c.get());
+                if (!g->enabled()) break;
+                if (g->ignoreParentGroups()) blocked = !g->blocksRaycasts();
+                else blocked = blocked || !g->blocksRaycasts();
+                break;
+            }
+            case Role::Graphic: {
+                auto* gr = static_cast<Graphic*>(c.get());
+                if (!gr->enabled()) break;
+                if (graphicCount < 4) few[graphicCount] = gr;
+                else more.push_back(gr);
+                ++graphicCount;
+                break;
+            }
+            case Role::Mask:
+                masked = masked || static_cast<Behaviour*>(c.get())->enabled();
+                break;
+            case Role::Other:
+                break;
         }
     }
     auto* rt = dynamic_cast<RectTransform*>(t);
-    for (Graphic* g : graphics) {
+    for (int k = 0; k < graphicCount; ++k) {
+        Graphic* g = k < 4 ? few[k] : more[static_cast<std::size_t>(k - 4)];
         ++index;
         if (blocked || !g->raycastTarget() || !rt) continue;
         Vector2 local;

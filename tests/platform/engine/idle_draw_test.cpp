@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/frame_changes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/render/art_kit.h"
@@ -153,6 +154,9 @@ public:
         (void)engine;
         waits_->push_back(seconds);
     }
+    /// Asks to build the picture in every frame, as a window's check for unmarked changes does.
+    bool WantsDraw(const Engine&) const override { return recheck; }
+    bool recheck = false;
 
 private:
     std::vector<double>* waits_;
@@ -166,7 +170,9 @@ TEST(IdleWaitTest, AnIdleWindowWaitsUntilItsNextTimerAndNotWhileSomethingRuns) {
         EngineSettings s;
         s.dataDir = dir;
         s.targetFrameRate = 1000000;  // the frame cap's own sleep stays negligible here
-        Engine engine(s, std::make_unique<WaitRecordingBackend>(&waits));
+        auto backend = std::make_unique<WaitRecordingBackend>(&waits);
+        WaitRecordingBackend* recording = backend.get();
+        Engine engine(s, std::move(backend));
         engine.Start();
         GameObject::Create("Sprite")->AddComponent<SpriteRenderer>()->sprite(ArtKit::TileBack(32));
         for (int i = 0; i < 10; ++i) engine.Step();
@@ -196,6 +202,34 @@ TEST(IdleWaitTest, AnIdleWindowWaitsUntilItsNextTimerAndNotWhileSomethingRuns) {
         for (int i = 0; i < 10; ++i) engine.Step();
         EXPECT_TRUE(waits.empty());
         tween::Tweens::KillAll();
+
+        // The routine's 30 ms pass (the frames run as fast as they can).
+        for (int i = 0; i < 1000000 && !timer->fired; ++i) engine.Step();
+        ASSERT_TRUE(timer->fired);
+
+        // A clock on screen asks to be woken when its shown second turns: the wait ends then.
+        struct ShownClock : Behaviour {
+            void Update() override { FrameChanges::WakeIn(0.25); }
+        };
+        auto* clock = GameObject::Create("Clock")->AddComponent<ShownClock>();
+        waits.clear();
+        for (int i = 0; i < 6; ++i) engine.Step();
+        ASSERT_FALSE(waits.empty());
+        EXPECT_LE(waits.back(), 0.25 + 1e-6);
+        EXPECT_GT(waits.back(), 0.2);
+        GameObject::Destroy(clock->gameObject());
+        for (int i = 0; i < 4; ++i) engine.Step();
+        waits.clear();
+        for (int i = 0; i < 4; ++i) engine.Step();
+        ASSERT_FALSE(waits.empty());
+        EXPECT_DOUBLE_EQ(waits.back(), double(s.idleWaitSeconds)) << "a request lasts only the frame it is made in";
+
+        // The back end building its picture to check for unmarked changes keeps nothing awake.
+        recording->recheck = true;
+        waits.clear();
+        for (int i = 0; i < 6; ++i) engine.Step();
+        EXPECT_GE(waits.size(), 5u);
+        recording->recheck = false;
     }
     std::filesystem::remove_all(dir);
 }

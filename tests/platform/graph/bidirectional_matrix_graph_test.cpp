@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <vector>
 
 namespace qb::graph {
@@ -112,6 +114,81 @@ TEST(BidirectionalMatrixGraph, ClearingAVertexKeepsBothMatricesAndTheCountInStep
     }
     EXPECT_THROW(g.ClearInEdges(n), GraphException);
     EXPECT_THROW(g.ClearOutEdges(-1), GraphException);
+}
+
+// Rows keep only the words between their lowest and highest edge: rows that widen to the left
+// and the right, move in their pool and get packed, cleared and refilled, copies and
+// comparisons, must all answer as a plain set of edges would, over rows of many words.
+TEST(BidirectionalMatrixGraph, RowsThatWidenMoveAndRefillAnswerAsASetOfEdges) {
+    const int n = 700;
+    BidirectionalMatrixGraph g(n);
+    std::set<std::pair<int, int>> model;
+    unsigned seed = 17;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto check = [&](const BidirectionalMatrixGraph& graph, int round) {
+        std::vector<Edge> expected;
+        for (auto [s, t] : model) expected.push_back({s, t});
+        ASSERT_EQ(graph.Edges(), expected) << "round " << round;
+        ASSERT_EQ(graph.EdgeCount(), static_cast<int>(model.size())) << "round " << round;
+        for (int v = 0; v < n; v += 7) {
+            std::vector<int> in, out;
+            for (auto [s, t] : model) {
+                if (t == v) in.push_back(s);
+                if (s == v) out.push_back(t);
+            }
+            ASSERT_EQ(Sources(graph, v), in) << "round " << round << " vertex " << v;
+            ASSERT_EQ(Targets(graph, v), out) << "round " << round << " vertex " << v;
+            ASSERT_EQ(graph.IsInEdgesEmpty(v), in.empty());
+            ASSERT_EQ(graph.InDegree(v), static_cast<int>(in.size()));
+            BitRange bits = graph.InBits(v);
+            for (int w = 0; w < graph.WordsPerRow(); ++w) {
+                BitWord word = 0;
+                for (int s : in)
+                    if (s / kBitsPerWord == w) word |= BitWord{1} << (s % kBitsPerWord);
+                ASSERT_EQ(bits.Word(w), word) << "round " << round << " vertex " << v << " word " << w;
+            }
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        // Mostly edges near the diagonal (as on a field), some far off, widening rows both ways.
+        for (int k = 0; k < 400; ++k) {
+            const int s = static_cast<int>(next() % n);
+            const int t = next() % 5 == 0 ? static_cast<int>(next() % n)
+                                           : std::clamp(s + static_cast<int>(next() % 301) - 150, 0, n - 1);
+            if (g.TryAddEdge(s, t)) ASSERT_TRUE(model.insert({s, t}).second);
+            else ASSERT_TRUE(model.count({s, t}));
+        }
+        for (int k = 0; k < 150 && !model.empty(); ++k) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(next() % model.size()));
+            ASSERT_TRUE(g.RemoveEdge(it->first, it->second));
+            model.erase(it);
+        }
+        const int v = static_cast<int>(next() % n);
+        if (round % 3 == 0) {
+            g.ClearOutEdges(v);
+            std::erase_if(model, [&](const auto& e) { return e.first == v; });
+        } else {
+            g.ClearInEdges(v);
+            std::erase_if(model, [&](const auto& e) { return e.second == v; });
+        }
+        check(g, round);
+        BidirectionalMatrixGraph copy = g;
+        ASSERT_TRUE(copy == g);
+        if (!model.empty()) {
+            const auto [s, t] = *model.begin();
+            copy.RemoveEdge(s, t);
+            ASSERT_FALSE(copy == g);
+            copy.AddEdge(s, t);  // back, in a row that may now lie elsewhere
+            ASSERT_TRUE(copy == g);
+        }
+    }
+    // Two graphs with the same edges added in other orders (other row layouts) are equal.
+    BidirectionalMatrixGraph forward(n), backward(n);
+    for (auto it = model.begin(); it != model.end(); ++it) forward.AddEdge(it->first, it->second);
+    for (auto it = model.rbegin(); it != model.rend(); ++it) backward.AddEdge(it->first, it->second);
+    EXPECT_TRUE(forward == backward);
+    EXPECT_TRUE(forward == g);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // exactly as the same frame drawn whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -232,6 +233,41 @@ TEST_F(WindowSurfaceDamageTest, PartsOfScaledAndTurnedPicturesMatchAWholeFrame) 
         EXPECT_LT(Area(parts), 0.3f * kW * kH);
         EXPECT_TRUE(SamePictures());
     }
+}
+
+// The scaled copies keep to their byte budget: a picture breathing through many sizes leaves at
+// most the budget behind (beyond it only the copies the current frame drew), the least recently
+// drawn go first, and what is drawn is still what a whole frame with every copy kept shows.
+TEST_F(WindowSurfaceDamageTest, ScaledCopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
+    Picture(ArtKit::TileBack(), {0.f, 0.f, 0.f}, {12.f, 12.f, 1.f}, 0);  // the backdrop, drawn every frame
+    SpriteRenderer* ball = Picture(ArtKit::Circle(), {-1.f, 1.f, 0.f}, {2.f, 2.f, 1.f}, 1);
+    First();
+    const std::size_t backdrop = kept->scaledBytes();
+    ASSERT_GT(backdrop, 0u);
+    EXPECT_GE(kept->scaledBudget(), std::size_t(8) << 20) << "a window surface starts with at least 8 MiB";
+    // Room for the backdrop and a few of the ball's sizes.
+    const std::size_t budget = backdrop + std::size_t(3) * 4 * 200 * 200;
+    kept->scaledBudget(budget);
+    std::size_t most = 0;
+    for (int k = 0; k < 24; ++k) {
+        const float size = 2.f + 0.05f * float(k);
+        ball->transform()->localScale({size, size, 1.f});
+        ball->transform()->position({-1.f + 0.01f * float(k % 3), 1.f, 0.f});
+        Next();
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(SamePictures());
+        most = std::max(most, kept->scaledBytes());
+        EXPECT_LE(kept->scaledBytes(), budget);
+    }
+    EXPECT_GT(most, backdrop) << "the ball's sizes were kept while they fit";
+    // A budget below what one frame draws: the frame still gets every copy it needs and
+    // draws the same picture; they all go once it ends.
+    kept->scaledBudget(1);
+    EXPECT_EQ(kept->scaledBytes(), 0u);
+    ball->transform()->localScale({3.3f, 3.3f, 1.f});
+    Next();
+    EXPECT_TRUE(SamePictures());
+    EXPECT_EQ(kept->scaledCopies(), 0u);
 }
 
 }  // namespace
