@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/program_command.h"
+
 extern char** environ;
 
 namespace {
@@ -137,11 +139,13 @@ private:
     std::string log_;
 };
 
-/// The game binary: the release build when it is built, else the build these tests belong to.
+/// The game binary: the release build when it is built for this machine (a cross build's tests
+/// play their own game), else the build these tests belong to.
 std::pair<std::string, std::string> GameBinary() {
     const fs::path release = fs::path(QB_SOURCE_DIR) / "build/release/main/quillbay";
-    if (::access(release.c_str(), X_OK) == 0) return {release.string(), "release"};
-    return {QB_GAME_BINARY, "this build (the release build is not built)"};
+    if (::access(release.c_str(), X_OK) == 0 && qb::testing::BuiltForThisMachine(release.string()))
+        return {release.string(), "release"};
+    return {QB_GAME_BINARY, "this build (the release build is not built for this machine)"};
 }
 
 TEST(WindowTest, ThePausePopupOpensAndItsContinueClosesItUnderTheXPointer) {
@@ -173,7 +177,9 @@ TEST(WindowTest, ThePausePopupOpensAndItsContinueClosesItUnderTheXPointer) {
     const auto [binary, which] = GameBinary();
     std::cout << "[ window   ] the game: " << which << ", display " << display << "\n";
     const std::vector<std::string> env{"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
-    Child game({binary, "--data-dir", dataDir, "--levelindex", "25"}, env, true);
+    std::vector<std::string> command = qb::testing::CommandFor(binary);
+    command.insert(command.end(), {"--data-dir", dataDir, "--levelindex", "25"});
+    Child game(command, env, true);
     ASSERT_TRUE(game.started());
     // Window pixels of a 540x960 window at the screen's corner (no window manager).
     auto click = [&](int px, int py) {
