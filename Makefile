@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 .PHONY: deps run test check-asan bench build-dev build-release build-asan clean
-.PHONY: deps-arm64 build-arm64 check-arm64 screens
+.PHONY: deps-arm64 configure-arm64 arm64-runner build-arm64 check-arm64 screens
 
 deps:
 	@bash scripts/install-deps
@@ -32,18 +32,35 @@ bench: build-release
 	@for b in $$(find build/release/bench -type f -name '*_bench' -perm -u+x | sort); do echo "== $$b"; "$$b" --benchmark_min_time=0.05 || exit 1; done
 
 # The 64-bit ARM cross build (cmake/toolchains/aarch64-linux-gnu.cmake); its programs run under qemu.
+# ARM64_TEST_JOBS: how many emulated test cases run at once.
+ARM64_TEST_JOBS ?= $(JOBS)
+ARM64_CACHE := build/arm64/CMakeCache.txt
+
 deps-arm64:
 	@bash scripts/install-deps --cross arm64
 
-build-arm64: deps-arm64
+configure-arm64: deps-arm64
 	cmake --preset arm64 >/dev/null
+
+# Says what runs the arm64 programs: the emulator the toolchain found, else the kernel's
+# binfmt_misc (the tests start the game under the emulator, so then they need no binfmt_misc).
+arm64-runner: configure-arm64
+	@emulator="$$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' $(ARM64_CACHE) | tr ';' ' ')"; \
+	binfmt=none; for f in /proc/sys/fs/binfmt_misc/*; do grep -qs aarch64 "$$f" && binfmt="$$(basename "$$f")"; done; \
+	if [ -n "$$emulator" ]; then echo "check-arm64: the arm64 tests run under the emulator $$emulator (binfmt_misc for arm64: $$binfmt, not needed)"; \
+	elif [ "$$binfmt" != none ]; then echo "check-arm64: no qemu-aarch64: the arm64 tests run through the kernel's binfmt_misc entry $$binfmt"; \
+	else echo "check-arm64: no qemu-aarch64 and no binfmt_misc for arm64, so no arm64 program can run here (scripts/install-deps --cross arm64 installs qemu)" >&2; exit 1; fi
+
+build-arm64: configure-arm64
 	cmake --build --preset arm64 -j $(JOBS)
 
-# Every arm64 test executable whole under qemu, then the x86-64 and arm64 builds draw the same pictures.
-check-arm64: build-arm64 build-dev
-	JOBS=$(JOBS) bash scripts/run-tests build/arm64 qemu-aarch64 -L /
-	JOBS=$(JOBS) bash scripts/run-tests build/dev
-	bash scripts/same-pictures build/dev build/arm64 qemu-aarch64 -L /
+# Every arm64 test case under qemu and every x86-64 one, one ctest process each as in `make test`
+# (this run's screenshots only), then both builds draw the same pictures.
+check-arm64: arm64-runner build-arm64 build-dev
+	rm -rf build/arm64/test-output/screens build/dev/test-output/screens
+	ctest --preset arm64 -j $(ARM64_TEST_JOBS)
+	ctest --preset dev -j $(JOBS)
+	bash scripts/same-pictures build/dev build/arm64 $$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' $(ARM64_CACHE) | tr ';' ' ')
 
 # Remakes docs/screens/: the screenshots the tests draw, and the game's own of level 1 (tiles
 # flying in at frame 45, the first lesson at frame 400).

@@ -22,11 +22,13 @@ if(NOT PKG_CONFIG_EXECUTABLE)
   message(FATAL_ERROR "aarch64-linux-gnu-pkg-config not found: run scripts/install-deps --cross arm64")
 endif()
 
-# Target programs (tests, test discovery) run under user-mode qemu with the root as the
-# library prefix, so the arm64 loader finds the multiarch arm64 glibc it was built against.
-# The cross package's own loader (-L /usr/aarch64-linux-gnu) meets the multiarch glibc and
-# hangs at the first thread start.
+# Target programs (tests, test discovery, and the programs a test starts) run under user-mode
+# qemu with the root as the library prefix, so the arm64 loader finds the multiarch arm64 glibc
+# it was built against. The cross package's own loader (-L /usr/aarch64-linux-gnu) meets the
+# multiarch glibc and hangs at the first thread start. Cached, so `make check-arm64` can say
+# what runs them; without qemu the build still cross-compiles, and its tests need binfmt_misc.
 find_program(QB_QEMU_AARCH64 qemu-aarch64)
 if(QB_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QB_QEMU_AARCH64} -L /)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QB_QEMU_AARCH64} -L / CACHE STRING
+      "The command the arm64 programs run under on this machine")
 endif()

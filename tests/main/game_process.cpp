@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/program_command.h"
+
 extern char** environ;
 
 namespace qb::testing {
@@ -27,10 +29,11 @@ int StatusOf(int raw) {
     return -1;
 }
 
-/// Forks and execs; the child's stdout and stderr go to the given pipe ends (-1: /dev/null).
+/// Forks and execs, a program of a cross build under its emulator; the child's stdout and
+/// stderr go to the given pipe ends (-1: /dev/null).
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
             const std::vector<std::string>& env, const std::string& cwd, int outFd, int errFd) {
-    std::vector<std::string> argv{program};
+    std::vector<std::string> argv = CommandFor(program);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envCopy = env;
     auto argp = Pointers(argv);
@@ -42,7 +45,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
         ::dup2(null, 0);
         ::dup2(outFd >= 0 ? outFd : null, 1);
         ::dup2(errFd >= 0 ? errFd : null, 2);
-        ::execve(program.c_str(), argp.data(), envp.data());
+        ::execve(argp[0], argp.data(), envp.data());
         ::_exit(127);
     }
     return pid;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game's executable as a child process with a chosen environment and collects what it
-// prints, for tests of the program as a user starts it.
+// prints, for tests of the program as a user starts it. A cross build's game runs under the
+// build's emulator (tests/support/program_command.h).
 #include <sys/types.h>
 
 #include <map>

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tests/main/main_fixture.h"
+#include "tests/support/program_command.h"
 
 namespace qb::testing {
 namespace {
@@ -54,8 +55,8 @@ TEST_F(InstallTest, TheInstalledGamePlaysALevelFromWhereItIs) {
 
 TEST_F(InstallTest, TheInstalledGameOpensNothingUnderTheSourceTree) {
     const fs::path trace = dir / "files.trace";
-    std::vector<std::string> args{
-        "-f", "-qq", "-e", "trace=%file", "-o", trace.string(), (installed / "bin/quillbay").string()};
+    std::vector<std::string> args{"-f", "-qq", "-e", "trace=%file", "-o", trace.string()};
+    for (const auto& word : CommandFor((installed / "bin/quillbay").string())) args.push_back(word);
     for (const auto& a : PlayLevel3()) args.push_back(a);
     // LeakSanitizer cannot run under a tracer (sanitizer builds).
     const char* asan = std::getenv("ASAN_OPTIONS");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/support/output_dir.h"
+#include "tests/support/program_command.h"
 
 extern char** environ;
 
@@ -151,11 +152,13 @@ private:
     std::string log_;
 };
 
-/// The game binary: the release build when it is built, else the build these tests belong to.
+/// The game binary: the release build when it is built for this machine (a cross build's tests
+/// play their own game), else the build these tests belong to.
 std::pair<std::string, std::string> GameBinary() {
     const fs::path release = fs::path(QB_SOURCE_DIR) / "build/release/main/quillbay";
-    if (::access(release.c_str(), X_OK) == 0) return {release.string(), "release"};
-    return {QB_GAME_BINARY, "this build (the release build is not built)"};
+    if (::access(release.c_str(), X_OK) == 0 && qb::testing::BuiltForThisMachine(release.string()))
+        return {release.string(), "release"};
+    return {QB_GAME_BINARY, "this build (the release build is not built for this machine)"};
 }
 
 /// Writes a 24/32-bit ZPixmap XWD picture (what `xwd -root` gives) as a PNG of stored (not
@@ -286,7 +289,8 @@ public:
         const auto [binary, which] = GameBinary();
         std::cout << "[ window   ] the game: " << which << ", display " << display_ << ", " << width << "x" << height << "\n";
         env_ = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"};
-        std::vector<std::string> args{binary, "--data-dir", dataDir_};
+        std::vector<std::string> args = qb::testing::CommandFor(binary);
+        args.insert(args.end(), {"--data-dir", dataDir_});
         args.insert(args.end(), gameArgs.begin(), gameArgs.end());
         game_ = std::make_unique<Child>(args, env_, true);
     }
