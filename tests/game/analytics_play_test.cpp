@@ -9,7 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core_game/popups/core_popups.h"
+#include "analytics/notifications/notification_system.h"
+#include "core_game/popups/notifications_popup.h"
+#include "model/root/ContextsExtensions.h"
 #include "meta/popups/meta_popups.h"
+#include "platform/sdk/local_notifications.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/sdk/analytics_sdks.h"
@@ -246,6 +250,63 @@ TEST_F(AnalyticsPlayTest, TheSettingsPopupsButtonsAreReportedAsSettingsActions) 
             if (action == "continue" || action == "restart" || action == "go_home") actions.push_back(action);
         }
     EXPECT_EQ(actions, (std::vector<std::string>{"continue", "restart", "go_home", "continue"}));
+}
+
+// The player switches "Ping" off in the notifications popup, leaves the game three times, and
+// switches it back on: one come-back reminder of each kind is scheduled, those of the last leave.
+TEST_F(AnalyticsPlayTest, LeavingThreeTimesWithPingOffGivesOneReminderPerKindOnceItIsBackOn) {
+    GameRun run(dataDir);
+    for (int level = 1; level <= 10 && run.Scene().rfind("Builder", 0) != 0; ++level) {
+        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level;
+        ASSERT_TRUE(run.WinLevel(true));
+        ASSERT_TRUE(run.StepUntil(
+            [&] { return run.Scene().rfind("Builder", 0) == 0 || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    const auto mapFree = [&] {
+        return UserConsentManager::Instance().DataCollectionAllowed() && run.Window().empty() && run.MapPlayOnTop();
+    };
+    const auto switchPing = [&]() -> ::testing::AssertionResult {
+        if (!run.StepUntil(mapFree, 1500)) return ::testing::AssertionFailure() << "window '" << run.Window() << "'";
+        run.ClickUI(engine::GameObject::Find("Canvas")->transform(), "BottomPanel/SettingsButton");
+        UIPauseMetaPopupController* settings = nullptr;
+        if (!run.StepUntil([&] { return (settings = Up<UIPauseMetaPopupController>()) != nullptr; }, 600))
+            return ::testing::AssertionFailure() << "no settings popup";
+        run.ClickUI(settings, "Frame/NotificationsButton");
+        UINotificationsPopupController* popup = nullptr;
+        if (!run.StepUntil([&] { return (popup = Up<UINotificationsPopupController>()) != nullptr; }, 600))
+            return ::testing::AssertionFailure() << "no notifications popup";
+        if (!run.ClickUI(popup, "Frame/Content/ChannelPing")) return ::testing::AssertionFailure() << "no Ping row";
+        run.engine.Step(5);
+        run.ClickUI(popup, "Frame/CloseButton");
+        if (!run.StepUntil([&] { return run.Window().empty(); }, 600)) return ::testing::AssertionFailure() << "still open";
+        return ::testing::AssertionSuccess();
+    };
+    const auto ping = [] {
+        std::vector<std::int64_t> times;
+        for (const auto& n : sdk::LocalNotifications::scheduled())
+            if (n.channel == "Ping") times.push_back(n.fireTimeTicks);
+        std::sort(times.begin(), times.end());
+        return times;
+    };
+    ASSERT_TRUE(switchPing());
+    ASSERT_FALSE(GetEntityWithNotificationChannel(Contexts::sharedInstance().profile(), NotificationChannel::Ping)->isActive());
+    for (int leave = 0; leave < 3; ++leave) {
+        run.engine.engine().SetPaused(true);
+        run.engine.Step(2);
+        run.engine.engine().SetPaused(false);
+        run.engine.Step(2);
+        run.wall.AdvanceWall(TimeSpan::FromHours(1));
+    }
+    EXPECT_TRUE(ping().empty()) << "nothing on a switched-off channel";
+    ASSERT_TRUE(switchPing());
+    const DateTime last = DateTime::Now().AddHours(-1);
+    const std::vector<std::int64_t> times = ping();
+    ASSERT_EQ(times.size(), 3u);
+    const int days[] = {1, 2, 5};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(static_cast<double>(times[i] - NotificationSystem::DeliveryTime(last.AddDays(days[i])).Ticks()), 0.0,
+                    static_cast<double>(TimeSpan::FromMinutes(10).Ticks()))
+            << "the reminder " << days[i] << " days after the last leave";
 }
 
 }  // namespace
