@@ -185,7 +185,8 @@ IUIScreenController* BuildFill(const ScreenSpec& s, Transform* p) {
     RectTransform* frame = Frame(root, {900.f, 1150.f}, PiggyText("piggy.title"), false);
     RectTransform* slide = ui::StretchRect("Slide", frame);
     BuildPiggy(slide, {0.f, 90.f});
-    RectTransform* tooltip = ui::AnchoredRect("Tooltip", slide, {0.5f, 0.5f}, {0.f, 300.f}, {600.f, 110.f});
+    // Left of the middle: the piggy steps right to make room for it.
+    RectTransform* tooltip = ui::AnchoredRect("Tooltip", slide, {0.5f, 0.5f}, {-120.f, 300.f}, {600.f, 110.f});
     ui::AddLabel(tooltip, " ", 76.f, Color::FromHex(0x2F7FC0));
     tooltip->gameObject()->AddComponent<CanvasGroup>()->alpha(0.f);
     Points(slide, {0.f, 150.f}, {0.f, 60.f}, {0.f, -700.f});
@@ -662,7 +663,9 @@ void UIPiggyWindowController::StartDiamondAnimation() {
         const int max = p ? p->Max() : 0;
         w->_tooltipAmount = std::min(now - before, std::max(0, max - before));
         if (CanvasGroup* score = GroupAt(w->gameObject(), "Frame/ScorePanel")) Fade(score, 0.f, 0.15f, w);
-        if (Transform* t = At(w->gameObject(), "Frame/Slide/Piggy")) MoveLocal(t, {300.f, t->localPosition().y, 0.f}, 0.3f, w);
+        // Aside for the tooltip, as far as the frame lets the piggy's bar go: 180 of the 900
+        // wide frame leaves the 480 wide bar 30 inside its edge.
+        if (Transform* t = At(w->gameObject(), "Frame/Slide/Piggy")) MoveLocal(t, {180.f, t->localPosition().y, 0.f}, 0.3f, w);
         CanvasGroup* tip = GroupAt(w->gameObject(), "Frame/Slide/Tooltip");
         if (Text* t = FindText(w->gameObject(), "Frame/Slide/Tooltip"))
             t->text(PiggyText("piggy.tooltip", {l10n::Value(w->_tooltipAmount)}));

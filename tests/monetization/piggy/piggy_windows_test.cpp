@@ -17,6 +17,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "tests/monetization/ads_fixture.h"
 #include "tests/monetization/store/store_fixture.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/output_dir.h"
 
 namespace qb {
@@ -149,7 +150,23 @@ TEST_F(PiggyWindowsTest, AWinFillsThePiggyAndAFullOneIsBrokenInTheBuyPopupThroug
     Frames(40);
     EXPECT_GT(fill->diamondsFlown(), 0);
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "piggy_fill.png"));
-    Frames(400);
+    // The piggy steps aside for the tooltip, its bar still inside the popup's frame.
+    bool tipShown = false;
+    for (int i = 0; i < 400; ++i) {
+        Frames(1);
+        engine::Transform* tip = fill->screenObject()->transform()->Find("Frame/Slide/Tooltip");
+        auto* group = tip ? tip->gameObject()->GetComponent<engine::CanvasGroup>() : nullptr;
+        if (tipShown || !group || group->alpha() < 0.99f) continue;
+        tipShown = true;
+        engine::Canvas::ForceUpdateCanvases();
+        auto* frameRect = dynamic_cast<engine::RectTransform*>(fill->screenObject()->transform()->Find("Frame"));
+        auto* barRect = dynamic_cast<engine::RectTransform*>(fill->screenObject()->transform()->Find("Frame/Slide/Piggy/Bar"));
+        ASSERT_TRUE(frameRect && barRect);
+        const testing::ScreenBox frameBox = testing::BoxOnScreen(*frameRect), bar = testing::BoxOnScreen(*barRect);
+        EXPECT_TRUE(bar.Inside(frameBox)) << "the bar " << bar << " slides out of the frame " << frameBox;
+        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "piggy_fill_tooltip.png"));
+    }
+    EXPECT_TRUE(tipShown);
 
     // 20 diamonds flew; those that came after the piggy was full bounced off.
     EXPECT_EQ(fill->diamondsFlown(), 20);

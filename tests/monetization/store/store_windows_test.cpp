@@ -169,6 +169,30 @@ TEST_F(StoreWindowsTest, APlayerBuysDiamondsInTheShopThroughTheConfirmDialog) {
     EXPECT_EQ(Window(), "");
 }
 
+// The store's question comes over whatever screen the purchase was asked from, a full-screen
+// one shown as a panel included (as the battle pass is): its Buy answers, and the next purchase
+// is not refused as still asking.
+TEST_F(StoreWindowsTest, TheConfirmDialogIsAnsweredOverAFullScreenPanel) {
+    auto goods = std::make_shared<UIGetResourcesProperties>();
+    ASSERT_NE(frame->ShowPanel(UIGetResourcesScreen::kId, goods), nullptr);
+    Frames(30);
+    for (int purchase = 1; purchase <= 2; ++purchase) {
+        SCOPED_TRACE(purchase);
+        std::optional<bool> result;
+        StoreBillingService::Request r;
+        r.productId = ProductID("diamonds_100");
+        r.done = [&result](bool ok) { result = ok; };
+        run->service->Buy(std::move(r));
+        Frames(30);
+        ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+        ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+        Frames(30);
+        EXPECT_EQ(result, std::optional<bool>(true)) << "the Buy under the screen was not reached";
+        EXPECT_FALSE(run->service->asking());
+    }
+    EXPECT_EQ(run->history(), 2);
+}
+
 TEST_F(StoreWindowsTest, ARunningOfferIsBoughtInItsWindowAndPaysItsOwnGoods) {
     auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
     run->current->AddPermLevel(3);
