@@ -20,6 +20,7 @@
 #include "core_game/scene/devovariz_scene.h"
 #include "events/competition/competition_cheats.h"
 #include "meta/data/builder_data.h"
+#include "meta/dialogues/dialogue_data.h"
 #include "meta/systems/map_systems.h"
 #include "model/manage/services.h"
 #include "model/manage/ManageContext.h"
@@ -228,6 +229,17 @@ void UICheatPanelController::UI_MinigamePressed() {
         frame->OpenWindow(UIMiniGameWindowController::kScreenId, props);
     }
     Hide();
+}
+
+void UICheatPanelController::UI_DebugDialogue() {
+    auto* debug = gameObject()->GetComponent<DebugDialogue>();
+    if (!debug) {
+        debug = gameObject()->AddComponent<DebugDialogue>();
+        // The game's first dialogue, read once.
+        if (auto settings = DialogueSettings::Current(); settings && !settings->dialogues().empty())
+            debug->dialogue = settings->dialogues().front();
+    }
+    if (debug->UI_TriggerDebugDialogue()) Hide();
 }
 
 void UICheatPanelController::UI_AdsCheat() {
@@ -448,6 +460,7 @@ const Entry kEntries[] = {
     {"HideUI", "cheats.ui.hide", [](C& c) { c.UI_HideUI(); }, kGrey},
     {"ShowUI", "cheats.ui.show", [](C& c) { c.UI_ShowUI(); }, kGrey},
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
+    {"Dialogue", "cheats.debug.dialogue", [](C& c) { c.UI_DebugDialogue(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
     {"WinMinigames", "cheats.map.winMinigames", [](C& c) { c.UI_WinMinigames(); }, kGreen},

@@ -52,6 +52,8 @@ public:
     void UI_NextMetaScene();
     /// Opens the mini-game test window on kMiniGameScene.
     void UI_MinigamePressed();
+    /// The dialogue window on the game's first dialogue (the panel makes way for it).
+    void UI_DebugDialogue();
     /// Shows the ads cheats panel over this one.
     void UI_AdsCheat();
     /// Buys the next skin of every building the map shows but its last one.

@@ -1,6 +1,7 @@
 #include "cheats/cheats_entry.h"
 
 #include "cheats/cheat_panel.h"
+#include "cheats/minigame_scene.h"
 #include "model/manage/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -12,6 +13,7 @@ namespace qb {
 
 void InstallCheats(engine::Engine& engine) {
     RegisterCheatScreens(ScreenFactoryRegistry::Default());
+    RegisterMiniGameScene(engine.scenes());
     engine.AddUpdateHook([] {
         if (!engine::Input::Current().GetKeyDown(engine::KeyCode::F1)) return;
         IUIService* ui = ServicesInstance::UI();

@@ -4,7 +4,12 @@
 
 #include "board/field/level_runtime_balance.h"
 #include "cheats/cheat_panel.h"
+#include "core/base/log.h"
 #include "core/time/clock.h"
+#include "meta/dialogues/dialogue_window.h"
+#include "model/manage/services.h"
+#include "services/service_interfaces.h"
+#include "ui/framework/ui_frame.h"
 #include "model/liveops/LiveopsContext.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/level_stats.h"
@@ -108,6 +113,18 @@ LevelDesignFigures ReadLevelDesignFigures(LiveopsContext& liveops) {
         figures.matchesTotal = balance.tilesRegular / 3;
     }
     return figures;
+}
+
+bool DebugDialogue::UI_TriggerDebugDialogue() {
+    IUIService* service = ServicesInstance::UI();
+    IUIFrame* frame = service ? service->ui() : nullptr;
+    if (!dialogue || !frame) {
+        Log::Info("Cheats", "no dialogue to show");
+        return false;
+    }
+    auto props = std::make_shared<UIDialogueWindowProperties>();
+    props->data = dialogue;
+    return frame->OpenWindow("DialogueWindow", props) != nullptr;
 }
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 // switch, the resource flow of the debug canvas and the level-design statistics.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace qb {
 
 class LiveopsContext;
+struct DialogueSO;
 class ProfileContext;
 namespace engine {
 class GameObject;
@@ -71,6 +73,16 @@ private:
         std::function<void()> action;
     };
     std::vector<Pending> _pending;
+};
+
+/// Opens the dialogue window on `dialogue` (the cheat panel's carries the game's first one).
+class DebugDialogue : public engine::Behaviour {
+public:
+    std::shared_ptr<const DialogueSO> dialogue;
+
+    /// False (logged) without a dialogue or a UI to show it in.
+    bool UI_TriggerDebugDialogue();
+    std::string TypeName() const override { return "DebugDialogue"; }
 };
 
 /// What the player did in the last level against what the level holds; all -1 without a last

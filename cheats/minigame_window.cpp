@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kTag = "MiniGame";
 constexpr int kPictureSize = 512;
+constexpr Color kEmptyPicture = Color::FromHex(0x1B2433);
 
 IApplicationService* App() { return ServicesInstance::Application(); }
 
@@ -103,7 +104,11 @@ void UIMiniGameWindowController::OnSceneAdded(const std::string& sceneName) {
         return;
     }
     _panelTexture = Texture::CreateRenderTarget(kPictureSize, kPictureSize, "MiniGamePicture");
-    if (RawImage* image = rawImage.get()) image->texture(_panelTexture);
+    // The picture is shown as drawn; the empty one keeps its dark tint.
+    if (RawImage* image = rawImage.get()) {
+        image->texture(_panelTexture);
+        image->color(Color::white());
+    }
     camera->targetTexture(_panelTexture);
     camera->cullingMask(1 << kMiniGameLayer);
     camera->transform()->position({2.f, 2.f, -10.f});
@@ -116,7 +121,10 @@ std::string UIMiniGameWindowController::ReleaseScene() {
     if (app && _sceneToken) app->sceneAdded().Unsubscribe(*_sceneToken);
     _sceneToken.reset();
     if (Camera* camera = _minigameCamera.get()) camera->targetTexture(nullptr);
-    if (RawImage* image = rawImage.get()) image->texture(nullptr);
+    if (RawImage* image = rawImage.get()) {
+        image->texture(nullptr);
+        image->color(kEmptyPicture);
+    }
     _panelTexture.reset();
     _minigameCamera = nullptr;
     _isDrag = false;
@@ -193,7 +201,7 @@ IUIScreenController* BuildMiniGameWindow(const ScreenSpec& s, Transform* p) {
     RectTransform* frame = Frame(root, {940.f, 1300.f}, CheatText("cheats.minigame.title"), true);
     RectTransform* picture = ui::AnchoredRect("Picture", frame, {0.5f, 0.5f}, {0.f, 40.f}, {800.f, 800.f});
     auto* image = picture->gameObject()->AddComponent<RawImage>();
-    image->color(Color::FromHex(0x1B2433));
+    image->color(kEmptyPicture);
     Action(frame, "TestButton", {0.f, 110.f}, {560.f, 150.f}, kGreen, CheatText("cheats.minigame.test"));
     auto* c = Finish<UIMiniGameWindowController>(root, s);
     c->rawImage = image;

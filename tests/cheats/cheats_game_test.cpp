@@ -8,6 +8,7 @@
 #include "core_game/field/field.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "meta/data/builder_data.h"
+#include "meta/dialogues/dialogue_window.h"
 #include "platform/engine/input.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/support/output_dir.h"
@@ -114,6 +115,18 @@ TEST_F(CheatsGameTest, RobotPlayFromThePanelSolvesTheLevelInPlayAndTapsItToTheWi
     // The solver's line reaches the field, which plays it tile by tile to the win.
     EXPECT_TRUE(run.StepUntil([&] { return core->field()->HasRobotMoves(); }, 600));
     EXPECT_TRUE(run.PlaysLevel(level + 1, 3000));
+}
+
+TEST_F(CheatsGameTest, TheDialogueButtonShowsTheGamesFirstDialogueInItsWindow) {
+    GameRun run(dataDir);
+    ASSERT_NE(PlayReady(run, 1), nullptr);
+    ASSERT_TRUE(Press(run, "Dialogue"));
+    EXPECT_FALSE(PanelUp(UICheatPanelController::kScreenId));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "DialogueWindow"; }, 300)) << run.Window();
+    auto* window = engine::GameObject::FindObjectOfType<UIDialogueWindowController>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->data(), nullptr);
+    EXPECT_EQ(window->data()->id, DialogueSettings::Current()->dialogues().front()->id);
 }
 
 TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRestartPlaysItAgain) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cheats/cheat_panel.h"
+#include "cheats/minigame_scene.h"
 #include "cheats/minigame_window.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -102,6 +103,49 @@ TEST_F(MiniGameWindowTest, TheCheatPanelOpensItOnTheMiniGameWhoseCameraDrawsInto
     ASSERT_TRUE(run->StepUntil([&] { return !SceneLoaded(); }, 120));
     EXPECT_EQ(w->rawImage.get()->texture(), nullptr);
     EXPECT_EQ(w->minigameCamera(), nullptr);
+}
+
+// The game's own "Match3-Mini": no stand-in registered.
+class MiniGameSceneTest : public MiniGameWindowTest {
+protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        if (HasFatalFailure()) return;
+        MiniGameInput::Clear();
+        run.emplace(dataDir);
+        ASSERT_TRUE(run->PlaysLevel(1));
+        run->StepUntil([] { return false; }, 120);
+    }
+};
+
+TEST_F(MiniGameSceneTest, TheGamesMiniGameShowsItsBoardAndASwipeOnThePictureSwapsTwoCells) {
+    run->engine.PressKey(engine::KeyCode::F1);
+    Wait(40);
+    IUIScreenController* panel = Frame()->GetPanel(UICheatPanelController::kScreenId);
+    ASSERT_TRUE(panel && panel->IsVisible());
+    ASSERT_TRUE(run->ClickUI(panel->screenObject()->transform(), "MiniGame"));
+    UIMiniGameWindowController* w = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] { return (w = WindowUp()) != nullptr; }, 120));
+    ASSERT_NE(w->minigameCamera(), nullptr) << "the scene brings its camera";
+    EXPECT_TRUE(w->rawImage.get()->color() == engine::Color::white()) << "the picture is shown untinted";
+    auto* board = engine::GameObject::FindObjectOfType<MiniGameBoard>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "minigame_board.png"));
+
+    // From the picture's middle, the board's (2, 2), to the left: cells (2, 2) and (1, 2) trade.
+    const int middle = board->CellAt(2, 2), left = board->CellAt(1, 2);
+    ASSERT_NE(middle, left);
+    Drag(PicturePoint(w, 0.55f, 0.55f), PicturePoint(w, 0.1f, 0.5f));
+    EXPECT_EQ(board->swaps(), 1);
+    EXPECT_TRUE(MiniGameInput::Queue(1).empty()) << "the board took the swipe";
+    EXPECT_EQ(board->CellAt(1, 2), middle);
+    EXPECT_EQ(board->CellAt(2, 2), left);
+    // A swipe off the board's edge changes nothing.
+    Drag(PicturePoint(w, 0.95f, 0.55f), PicturePoint(w, 0.99f, 0.56f));
+    EXPECT_EQ(board->swaps(), 1);
+
+    ASSERT_TRUE(run->ClickUI(w, "Frame/CloseButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return !SceneLoaded(); }, 120));
 }
 
 TEST_F(MiniGameWindowTest, OnlyTheTestButtonReportsBackAndOnlyOnceTheSceneHasGone) {

@@ -13,6 +13,8 @@
 #include "board/regular/regular_algorithm.h"
 #include "features/automove/automove_algorithm.h"
 #include "features/box/box_algorithm.h"
+#include "features/curtain/curtain_algorithm.h"
+#include "features/flycatcher/flycatcher_algorithm.h"
 #include "features/generator/generator_algorithm.h"
 #include "features/feature_registry.h"
 #include "features/rock/rock_algorithm.h"
@@ -51,6 +53,10 @@ protected:
             if (s.special == "automove") t->AddFeature<AutomoveFeatureModel>(nullptr, t.get());
             if (s.special == "crate") t->AddFeature<BoxFeatureModel>(nullptr, t.get())->memento().counter = 2;
             if (s.special == "generator") t->AddFeature<GeneratorFeatureModel>(nullptr, t.get());
+            if (s.special == "curtain") t->AddFeature<CurtainFeatureModel>(nullptr, t.get());
+            if (s.special == "flycatcher") t->AddFeature<FlycatcherFeatureModel>(nullptr, t.get());
+            if (s.special == "closed flycatcher")
+                t->AddFeature<FlycatcherFeatureModel>(nullptr, t.get())->memento().opened = false;
             if (s.special == "glued") t->AddFeature<GluedFeatureModel>(nullptr, t.get());
             t->InitializeFeatures(&actions_);
             tiles_.push_back(std::move(t));
@@ -360,6 +366,23 @@ TEST_F(BotFixture, AShelfBoxBeforeAFreshTripleWeighsStrongPlusWeak) {
     auto alone = MakeSolver({{"", "box"}, {"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}}, {});
     const auto weak = PrepareWeights(alone->weighers(), {0, 1, 2}, alone->field().TileCount());
     EXPECT_FLOAT_EQ(weak[0], 0.5f);
+}
+
+TEST_F(BotFixture, OpenCurtainsAndFlycatchersWeighWeakAndClosedOnesNothing) {
+    auto solver = MakeSolver({{"x", "curtain"}, {"y", "closed flycatcher"}, {"z", "flycatcher"}, {"x"}, {"x"}}, {});
+    BotField& f = solver->field();
+    ASSERT_TRUE(f.IsACurtain(0));
+    ASSERT_TRUE(f.IsAFlyCatcher(1) && f.IsAFlyCatcher(2));
+    ASSERT_TRUE(f.IsLocked(1));
+    // Installed after the regular weigher, the flycatchers' before the curtains'.
+    const auto& weighers = solver->weighers();
+    ASSERT_EQ(weighers.size(), 3u);
+    auto* flycatchers = dynamic_cast<FlycatcherWeigher*>(weighers[1].get());
+    auto* curtains = dynamic_cast<CurtainWeigher*>(weighers[2].get());
+    ASSERT_TRUE(flycatchers && curtains);
+    PrepareWeights(weighers, {0, 1, 2, 3, 4}, f.TileCount());
+    EXPECT_EQ(curtains->Weights(), (std::vector<float>{SolverWeights::Weak, 0.f, 0.f, 0.f, 0.f}));
+    EXPECT_EQ(flycatchers->Weights(), (std::vector<float>{0.f, 0.f, SolverWeights::Weak, 0.f, 0.f}));
 }
 
 TEST_F(BotFixture, CandidatesOfEqualWeightAreTriedInTileOrderAndMinusInfinityNever) {
