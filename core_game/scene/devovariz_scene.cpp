@@ -262,9 +262,15 @@ void DevoVarizBehaviour::Update() {
     SortTiles();
     ++frames_;
     SyncTray();
-    SyncHud();
     SyncFlyingStars(dt);
     RenderScore();
+}
+
+// The stars bar's stars grow in tweens that run after every Update: synced before them, a
+// lighting star would show one frame behind.
+void DevoVarizBehaviour::LateUpdate() {
+    if (failed_ || !field_) return;
+    SyncHud();
 }
 
 void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {

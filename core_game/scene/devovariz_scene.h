@@ -59,7 +59,7 @@ struct DevoVarizSceneOptions {
 /// steps the field, shows tiles, tray and score, plays the sounds.
 ///
 /// Its parts live in files of their own beside this one; the wiring and the frame's order
-/// (Update) stay in devovariz_scene.cpp:
+/// (Update, then LateUpdate for the HUD) stay in devovariz_scene.cpp:
 ///   devovariz_hud.cpp          score line, stars bar, flying stars, power-up buttons, extra
 ///                              slot, settings button
 ///   devovariz_tray_view.cpp    the tray tiles' views, their pool and shadows
@@ -84,6 +84,8 @@ public:
                engine::GameObject* background = nullptr);
     void Start() override;
     void Update() override;
+    /// The HUD's sync, after the frame's tweens moved the stars bar.
+    void LateUpdate() override;
     std::string TypeName() const override { return "DevoVarizBehaviour"; }
 
     Field* field() const { return field_.get(); }
