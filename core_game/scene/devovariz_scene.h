@@ -18,6 +18,7 @@
 #include "core_game/hud/flying_stars.h"
 #include "core/random/rand.h"
 #include "core_game/powerups/power_up.h"
+#include "core_game/scene/scene_sounds.h"
 #include "core_game/screen/core_screen_flow.h"
 #include "core_game/screen/field_core_level.h"
 #include "core_game/tutorial/tutorials.h"
@@ -56,6 +57,20 @@ struct DevoVarizSceneOptions {
 
 /// The driver of the core screen (object "DevoVarizBehaviour"): owns the field, reads touches,
 /// steps the field, shows tiles, tray and score, plays the sounds.
+///
+/// Its parts live in files of their own beside this one; the wiring and the frame's order
+/// (Update, then LateUpdate for the HUD) stay in devovariz_scene.cpp:
+///   devovariz_hud.cpp          score line, stars bar, flying stars, power-up buttons, extra
+///                              slot, settings button
+///   devovariz_tray_view.cpp    the tray tiles' views, their pool and shadows
+///   devovariz_tile_views.cpp   the field tiles' views and their sorting
+///   devovariz_input.cpp        touches and the back key to tap values, the tap zone
+///   scene_sounds.h/.cpp        SceneSounds: the named clips, the opening chord, the win
+///                              jingle (and the driver's vibration hook)
+///   devovariz_tutors.cpp       the tutors' view of the scene, their targets, mascot and finger
+///   devovariz_undo_offer.cpp   the undo offer for a tray tile
+///   devovariz_cheats.cpp       the developer's hooks (HUD switches, robot run, win, restart)
+///   devovariz_view_helpers.h   the shared layout and view helpers
 class DevoVarizBehaviour final : public engine::Behaviour, public ICoreGameHooks, public IResultsListener {
 public:
     /// Playground id of the debugging robot's run in the bot context.
@@ -69,6 +84,8 @@ public:
                engine::GameObject* background = nullptr);
     void Start() override;
     void Update() override;
+    /// The HUD's sync, after the frame's tweens moved the stars bar.
+    void LateUpdate() override;
     std::string TypeName() const override { return "DevoVarizBehaviour"; }
 
     Field* field() const { return field_.get(); }
@@ -332,16 +349,8 @@ private:
     std::int64_t frames_ = 0;         ///< the frames this driver has synced its views in
     Vec3 trayAnchorShown_{-1e9f, 0.f, 0.f};
     float trayBodyShown_ = -1.f;
-    /// The scene's sounds by name and how many times each was played (one look-up a sound).
-    struct Sound {
-        std::shared_ptr<engine::AudioClip> clip;
-        int played = 0;
-    };
-    std::unordered_map<std::string, Sound> clips_;
     TurnMemo tileTurn_, picTurn_, trayTurn_;
-    engine::AudioSource* audio_ = nullptr;
-    engine::GameObject* winJingle_ = nullptr;  ///< inactive template, copied at each win
-    engine::GameObject* levelStartSound_ = nullptr;  ///< inactive template of the opening chord
+    SceneSounds sounds_;
     std::string scoreText_;
     std::string shownScore_;
     float scoreWidth_ = 0.f;

@@ -199,10 +199,14 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
     };
     // "bought" stands for power-ups bought elsewhere (a shop): only a button's count changes.
     const char* kActions[] = {"tap", "tap", "tap", "covered tap", "undo", "shuffle", "hint", "drop 3", "bought", "rest"};
-    for (int round = 0; round < 40; ++round) {
-        // Between moves the field may be locked for a moment; a won or lost level ends the play.
-        for (int i = 0; i < 300 && !f.IsActive() && f.State() < Field::FieldState::WaitForDropField; ++i) fx.Step();
+    constexpr int kRounds = 40;
+    int rounds = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // Between moves the field may be locked for a while (some locks outlast five seconds);
+        // a won or lost level ends the play.
+        for (int i = 0; i < 60 * 60 && !f.IsActive() && f.State() < Field::FieldState::WaitForDropField; ++i) fx.Step();
         if (!f.IsActive()) break;
+        ++rounds;
         // A nearly full tray takes an undo, so the level stays in play.
         std::string action = f.Tray().DropTilesCount() >= 5 ? "undo" : kActions[rnd() % std::size(kActions)];
         engine::Vector2 at{-1.f, -1.f};
@@ -223,6 +227,15 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         check(action + " (round " + std::to_string(round) + ")");
         fx.Step(1 + static_cast<int>(rnd() % 50));
         check(action + " at rest (round " + std::to_string(round) + ")");
+    }
+    // The play stops short of its rounds only when the level is over; a field left locked or
+    // waiting is no end, and the checks would then have covered only the first moves.
+    if (rounds < kRounds) {
+        using FS = Field::FieldState;
+        const FS s = f.State();
+        EXPECT_TRUE(s == FS::WaitForDropField || s == FS::WaitForComplete || s == FS::Complete || s == FS::WaitForFail ||
+                    s == FS::Failed || s == FS::Closed)
+            << "the play stopped after " << rounds << " rounds with the field in state " << static_cast<int>(s);
     }
     EXPECT_GT(checks, 10);
     EXPECT_GT(slept, 0) << "no tile ever slept: the check compared only full steps";

@@ -1,0 +1,467 @@
+// The HUD: the score line, the stars bar with its flying stars and bursts, the power-up
+// buttons, the extra slot and the settings button.
+#include "core_game/scene/devovariz_scene.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "board/framework/feature_queries.h"
+#include "board/regular/regular_feature.h"
+#include "board/tile/tile_view_constants.h"
+#include "core/args/command_line_utils.h"
+#include "core_game/anim/anim_func.h"
+#include "core/base/log.h"
+#include "core/time/clock.h"
+#include "core_game/effects/cat_animations.h"
+#include "core_game/dropfield/shadow_object.h"
+#include "core_game/effects/screen_effects.h"
+#include "core_game/effects/shadow_tile.h"
+#include "core_game/features/special_tile_views.h"
+#include "core_game/popups/level_popups.h"
+#include "core_game/powerups/power_ups_behaviour.h"
+#include "core_game/scene/select_back.h"
+#include "core_game/scene/tile_palette.h"
+#include "core_game/hud/score_object.h"
+#include "core_game/screen/core_cheat_panel.h"
+#include "core_game/screen/profile_bridge.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "levels/balance/level_design_mode.h"
+#include "model/bot/ZRCRobotContext.h"
+#include "model/liveops/level_stats.h"
+#include "model/bot/ZRCRobotEntity.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/widgets/control_widgets.h"
+#include "platform/engine/input.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/emoji_atlas.h"
+#include "core_game/features/tile_look.h"
+#include "platform/engine/render/particle_system.h"
+#include "app/media/audio_service.h"
+#include "app/media/vibration_service.h"
+#include "core_game/effects/destroy_by_time.h"
+#include "core_game/settings/devovariz_settings.h"
+#include "model/manage/services.h"
+#include "platform/engine/render/text.h"
+#include "ui/effects/ripple_effect.h"
+#include "ui/widgets/auto_size_full_screen.h"
+#include "core_game/scene/devovariz_view_helpers.h"
+
+namespace qb {
+
+using namespace devovariz_views;
+
+Vector3 DevoVarizBehaviour::BarWorldPoint(float place) const {
+    const Vector3 c = barObject_ ? barObject_->transform()->position() : Vector3{0.f, kBarY, 0.f};
+    return {c.x + (place - 0.5f) * kBarWidth, c.y, c.z};
+}
+
+void DevoVarizBehaviour::AddStar(Vec3 position, float delay, float speed) {
+    FlyingStar& star = flyingStars_.AddStar(position, delay, speed);
+    auto* go = GameObject::Create("FlyingStar");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(engine::EmojiAtlas::Instance().Get("⭐"));
+    sr->sortingOrder(60);
+    go->transform()->position({position.X, position.Y, 0.f});
+    go->transform()->localScale({0.f, 0.f, 1.f});
+    starViews_[&star] = {go, sr};
+}
+
+GameObject* DevoVarizBehaviour::FlyingStarView(const FlyingStar* star) const {
+    auto it = starViews_.find(star);
+    return it == starViews_.end() ? nullptr : it->second.root;
+}
+
+void DevoVarizBehaviour::StarBurst(int star, bool appear) {
+    if (star < 0 || star >= static_cast<int>(barStars_.size())) return;
+    auto* go = GameObject::Create(appear ? "StarAppearEffect" : "StarEffect");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(engine::EmojiAtlas::Instance().Get(appear ? "💫" : "✨"));
+    sr->sortingOrder(43);
+    go->transform()->position(barStars_[static_cast<std::size_t>(star)]->transform()->position());
+    go->transform()->localScale({0.f, 0.f, 1.f});
+    bursts_.push_back({go, 0.f});
+}
+
+void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
+    // The tap and use effects as bursts at their points; the ripple spreads over the whole
+    // screen from its point (a drop stands in for it without a main camera).
+    if (what == "ripple" && RippleEffect::AppendAtWorld({where.X, where.Y, where.Z})) return;
+    const char* picture = what == "tap" ? "✨" : what == "use" ? "💥" : "💧";
+    auto* go = GameObject::Create("PowerUpEffect_" + what);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(engine::EmojiAtlas::Instance().Get(picture));
+    sr->sortingOrder(what == "tap" ? 34 : 61);
+    go->transform()->position({where.X, where.Y, where.Z});
+    go->transform()->localScale({0.f, 0.f, 1.f});
+    bursts_.push_back({go, 0.f});
+}
+
+void DevoVarizBehaviour::SyncFlyingStars(float dt) {
+    flyingStars_.Pause(Paused);  // the stars stand still with the board under a window
+    for (auto& [star, view] : starViews_) {
+        const Vec3 p = star->position();
+        engine::Transform* t = view.root->transform();
+        t->position({p.X, p.Y, 0.f});
+        const float s = std::max(star->size(), 0.f) / SpriteWidth(view.sprite->sprite());
+        t->localScale({s, s, 1.f});
+    }
+    for (const auto& star : flyingStars_.stars()) {
+        if (!star->done()) continue;
+        auto it = starViews_.find(star.get());
+        if (it == starViews_.end()) continue;
+        GameObject::Destroy(it->second.root);
+        starViews_.erase(it);
+    }
+    flyingStars_.RemoveDone();
+    // A burst grows to twice a star's size and fades out in 0.4 s.
+    constexpr float kBurst = 0.4f;
+    if (!Paused)
+        for (Burst& b : bursts_) b.age += dt;
+    for (auto it = bursts_.begin(); it != bursts_.end();) {
+        if (it->age >= kBurst) {
+            GameObject::Destroy(it->root);
+            it = bursts_.erase(it);
+            continue;
+        }
+        const float u = it->age / kBurst;
+        auto* sr = it->root->GetComponent<SpriteRenderer>();
+        const float s = (0.3f + 0.6f * u) / SpriteWidth(sr->sprite());
+        it->root->transform()->localScale({s, s, 1.f});
+        sr->color(Color(1.f, 1.f, 1.f, 1.f - u));
+        ++it;
+    }
+}
+
+void DevoVarizBehaviour::PressSettingsButton() { flow_->ShowPausePopup(); }
+
+void DevoVarizBehaviour::ResyncHud() {
+    if (failed_ || !field_) return;
+    for (ButtonView& v : buttons_) v.synced = false;
+    barKnown_ = false;
+    SyncHud();
+}
+
+void DevoVarizBehaviour::BuildHud() {
+    const float w = field_->Tray().GetDropTileWidth();
+    panel_.origin = {0.f, kButtonsY, 0.f};
+    panel_.scale = 1.f;
+    panel_.Start(camera_ ? camera_->orthographicSize() : 5.f, camera_ ? camera_->aspect() : 9.f / 16.f);
+    panel_.dontShowPowerups = field_->LevelIndex() < field_->_showPowerUpsFromLevel && field_->IsRegularLevel();
+    panel_.hidden(panel_.dontShowPowerups);
+    for (int type = 0; type < 4; ++type) {
+        PowerUp& b = panel_.button(type);
+        const float x = (static_cast<float>(type) - 1.5f) * 1.2f;
+        b.Setup(type, field_.get(), &panel_, source_.get(), {x, 0.f, 0.f});
+        b.SetEnable(type == 1 || type == 2);
+        b.onEffect = [this](const std::string& what, Vec3 where) {
+            if (what == "start") PlaySound("whoosh");
+            else if (what == "end") PlaySound("match_add");
+            else if (what == "vibrate") Vibrate(8);
+            else if (what == "tap" || what == "use" || what == "ripple") PowerUpEffect(what, where);
+        };
+        ButtonView v;
+        v.root = GameObject::Create("PowerUp" + std::to_string(type));
+        v.back = v.root->AddComponent<SpriteRenderer>();
+        v.back->sprite(ArtKit::Circle(128, Color::FromHex(0xFFF4DC)));
+        v.back->sortingOrder(30);
+        auto* icon = GameObject::Create("Icon", v.root->transform());
+        v.icon = icon->AddComponent<SpriteRenderer>();
+        v.icon->sprite(engine::EmojiAtlas::Instance().Get(kPowerUpEmoji[type]));
+        v.icon->sortingOrder(31);
+        auto* counter = GameObject::Create("Counter", v.root->transform());
+        v.counter = counter->AddComponent<SpriteRenderer>();
+        v.counter->sortingOrder(33);
+        auto* badge = GameObject::Create("Badge", counter->transform());
+        auto* badgeSr = badge->AddComponent<SpriteRenderer>();
+        badgeSr->sprite(ArtKit::Circle(64, Color::FromHex(0xD9534F)));
+        badgeSr->sortingOrder(32);
+        v.flying = GameObject::Create("Flight");
+        auto* flightSr = v.flying->AddComponent<SpriteRenderer>();
+        flightSr->sprite(engine::EmojiAtlas::Instance().Get(kPowerUpEmoji[type]));
+        flightSr->sortingOrder(60);
+        v.flying->SetActive(false);
+        buttons_.push_back(v);
+    }
+    settingsButton_ = GameObject::Create("SettingsButton");
+    // Inside the screen's edge on narrow phones too.
+    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    settingsButton_->transform()->position({std::min(2.3f, halfWidth - 0.38f), kScoreY, 0.f});
+    auto* gear = settingsButton_->AddComponent<SpriteRenderer>();
+    gear->sprite(engine::EmojiAtlas::Instance().Get("⚙️"));
+    gear->sortingOrder(50);
+    const float gs = 0.6f / SpriteWidth(gear->sprite());
+    settingsButton_->transform()->localScale({gs, gs, 1.f});
+
+    // The eighth slot's placeholder.
+    slotObject_ = GameObject::Create("ExtraSlot", trayObject_->transform());
+    slotObject_->transform()->localPosition({field_->Tray().DropTileFrom() + w * 7.f, 0.f, -1.f});
+    auto* slotSr = slotObject_->AddComponent<SpriteRenderer>();
+    slotSr->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0xB98A5E), Color::FromHex(0xF2A541), 4));
+    slotSr->drawMode(engine::SpriteDrawMode::Sliced);
+    slotSr->size({w * 0.9f, w * 1.1f});
+    slotSr->sortingOrder(-4);
+    auto* mark = GameObject::Create("Mark", slotObject_->transform());
+    mark->AddComponent<SlotBunchMarkZoomAnim>();
+    auto* plus = GameObject::Create("Plus", mark->transform());
+    plus->transform()->localPosition({0.f, 0.f, -0.01f});
+    auto* plusSr = plus->AddComponent<SpriteRenderer>();
+    plusSr->sprite(engine::EmojiAtlas::Instance().Get("➕"));
+    plusSr->sortingOrder(-3);
+    const float ps = w * 0.5f / SpriteWidth(plusSr->sprite());
+    plus->transform()->localScale({ps, ps, 1.f});
+    // What the placeholder leaves when it has shrunk away: a burst of sparks.
+    auto* slotEffect = GameObject::Create("ExtraSlotEffect", trayObject_->transform());
+    slotEffect->SetActive(false);  // a template: only its copies wake and burst
+    auto* sparks = slotEffect->AddComponent<engine::ParticleSystem>();
+    sparks->loop = false;
+    sparks->duration = 0.5f;
+    sparks->rateOverTime = 0.f;
+    sparks->bursts = {{0.f, 16}};
+    sparks->shape = engine::ParticleSystem::Shape::Circle;
+    sparks->shapeRadius = w * 0.3f;
+    sparks->startLifetime = 0.45f;
+    sparks->startSpeed = 2.f;
+    sparks->startSize = 0.12f;
+    sparks->startColor = Color::FromHex(0xF2A541);
+    sparks->sortingOrder = 25;
+    slotEffect->AddComponent<PlayParticleSystem>();  // the burst starts with the next physics step
+    extraSlot_._effectDestroyExtraSlot = slotEffect;
+    extraSlot_.Start(&field_->Tray(), &slotPowerUps_, slotObject_);
+    extraSlot_.openOffer = [this](std::function<void(bool)> answer) { flow_->OpenAddSlotOffer(std::move(answer)); };
+    extraSlot_.onDestroyed = [this] {
+        if (slotObject_) slotObject_->SetActive(false);
+        if (engine::Transform* eighth = trayObject_ ? trayObject_->transform()->Find("Slot7") : nullptr)
+            eighth->gameObject()->SetActive(true);
+    };
+
+    // The stars bar under the score line.
+    barObject_ = GameObject::Create("StarsBarObject");
+    barObject_->transform()->position({0.f, kBarY, 0.f});
+    auto* barBack = barObject_->AddComponent<SpriteRenderer>();
+    barBack->sprite(ArtKit::RoundedPanel(20, Color::FromHex(0x5E3B24)));
+    barBack->drawMode(engine::SpriteDrawMode::Sliced);
+    barBack->size({kBarWidth + 0.1f, 0.3f});
+    barBack->sortingOrder(40);
+    auto* fill = GameObject::Create("Fill", barObject_->transform());
+    barFill_ = fill->AddComponent<SpriteRenderer>();
+    barFill_->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0xF2C94C)));
+    barFill_->drawMode(engine::SpriteDrawMode::Sliced);
+    barFill_->sortingOrder(41);
+    for (int k = 0; k < 3; ++k) {
+        auto* star = GameObject::Create("Star" + std::to_string(k + 1), barObject_->transform());
+        auto* sr = star->AddComponent<SpriteRenderer>();
+        sr->sprite(engine::EmojiAtlas::Instance().Get("⭐"));
+        sr->sortingOrder(42);
+        const float ss = 0.42f / SpriteWidth(sr->sprite());
+        star->transform()->localScale({ss, ss, 1.f});
+        star->transform()->localPosition({(field_->starsBar().starPlace(k) - 0.5f) * kBarWidth, 0.f, -0.01f});
+        barStars_.push_back(sr);
+        barStarScale_ = ss;
+    }
+    field_->starsBar().onStarEffect = [this](int star) { StarBurst(star); };
+    field_->starsBar().onStarLit = [this](int star) {
+        if (field_->starsBar()._animatedStarFill) StarBurst(star, true);
+        PlaySound("star_" + std::to_string(star + 1));
+    };
+    flyingStars_.onArrived = [this] { PlaySound("star_end"); };
+    flyingStars_.target = [this] {
+        const Vector3 p = BarWorldPoint(field_->starsBar().GetBarPosition(starRand_.Float(-1.f, 1.f)));
+        return Vec3(p.x, p.y, p.z);
+    };
+    flyingStars_.bend = [this] { return starRand_.Float(-1.f, 1.f); };
+    SyncHud();
+}
+
+void DevoVarizBehaviour::SyncHud() {
+    if (buttons_.empty()) return;
+    const float dy = panel_.offsetY();
+    for (int type = 0; type < 4; ++type) {
+        PowerUp& b = panel_.button(type);
+        ButtonView& v = buttons_[static_cast<std::size_t>(type)];
+        const bool shown = PowerUpsShown();
+        if (v.root->activeSelf() != shown) v.root->SetActive(shown);
+        if (!shown) {
+            v.synced = false;
+            continue;
+        }
+        const Vec3 p = panel_.ToWorld(b.position());
+        const Vec3 place{p.X, p.Y - dy, 0.f};
+        const bool flies = !b.IsStatic();
+        if (v.synced && v.place == place && v.scale == panel_.scale && v.brightness == b.brightness() &&
+            v.available == b.available() && v.counterSource == b.counterText() && v.flies == flies &&
+            (!flies || (v.flight == b.flightPosition() && v.flightSize == b.flightSize())))
+            continue;
+        v.synced = true;
+        v.place = place;
+        v.scale = panel_.scale;
+        v.brightness = b.brightness();
+        v.available = b.available();
+        v.counterSource = b.counterText();
+        v.flies = flies;
+        v.flight = b.flightPosition();
+        v.flightSize = b.flightSize();
+        v.root->transform()->position({place.X, place.Y, place.Z});
+        const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
+        v.root->transform()->localScale({s, s, 1.f});
+        const float d = b.brightness();
+        const float a = b.available() ? 1.f : 0.5f;
+        v.back->color(Color(d, d, d, a));
+        v.icon->color(Color(d, d, d, a));
+        const float is = 0.6f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.icon->sprite());
+        v.icon->transform()->localScale({is, is, 1.f});
+        std::string counter = b.counterText();
+        // The counter's spacing tag is for the rich text of the real counter.
+        for (const char* tag : {"<cspace=-0.07em>", "</cspace>"}) {
+            const auto at = counter.find(tag);
+            if (at != std::string::npos) counter.erase(at, std::string(tag).size());
+        }
+        if (counter != v.shownCounter) {
+            v.shownCounter = counter;
+            v.counter->sprite(counter.empty() ? nullptr : TextSprite(counter, 44.f, Color::white(), 100.f, {60.f, 56.f}));
+        }
+        v.counter->gameObject()->SetActive(!counter.empty());
+        const float back = SpriteWidth(v.back->sprite());
+        // Beside the button rather than above it, clear of the tray.
+        v.counter->transform()->localPosition({back * 0.4f, back * 0.26f, -0.02f});
+        const float cs = v.counter->sprite() ? 0.3f * back / std::max(SpriteWidth(v.counter->sprite()), 0.3f) : 1.f;
+        v.counter->transform()->localScale({cs, cs, 1.f});
+        if (engine::Transform* badge = v.counter->transform()->Find("Badge")) {
+            const float bs = 1.4f * std::max(SpriteWidth(v.counter->sprite()), 0.3f) / SpriteWidth(badge->gameObject()->GetComponent<SpriteRenderer>()->sprite());
+            badge->localScale({bs, bs, 1.f});
+            badge->localPosition({0.f, 0.f, 0.01f});
+        }
+        const bool flying = !b.IsStatic();
+        if (v.flying->activeSelf() != flying) v.flying->SetActive(flying);
+        if (flying) {
+            const Vec3 f = panel_.ToWorld(b.flightPosition());
+            v.flying->transform()->position({f.X, f.Y, -1.f});
+            auto* sr = v.flying->GetComponent<SpriteRenderer>();
+            const float fs = 0.5f * panel_.scale * std::max(b.flightSize(), 0.f) / SpriteWidth(sr->sprite());
+            v.flying->transform()->localScale({fs, fs, 1.f});
+        }
+    }
+    if (slotObject_ && slotObject_->activeSelf()) {
+        const float k = extraSlot_.scale();
+        slotObject_->transform()->localScale({k, k, 1.f});
+    }
+    if (barFill_) {
+        const StarsBar& bar = field_->starsBar();
+        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
+        const std::array<float, 12> inputs = {bar.curfullness(), bar._starFillCycle, barShown ? 1.f : 0.f,
+                                           bar.starLit(0) ? 1.f : 0.f, bar.starFill(0).scale, bar.starFill(0).animationTime,
+                                           bar.starLit(1) ? 1.f : 0.f, bar.starFill(1).scale, bar.starFill(1).animationTime,
+                                           bar.starLit(2) ? 1.f : 0.f, bar.starFill(2).scale, bar.starFill(2).animationTime};
+        if (barKnown_ && inputs == barSynced_) return;
+        barKnown_ = true;
+        barSynced_ = inputs;
+        const float f = std::max(bar.curfullness(), 0.f);
+        barFill_->size({std::max(kBarWidth * f, 0.01f), 0.22f});
+        barFill_->gameObject()->SetActive(f > 0.f);
+        barFill_->transform()->localPosition({-0.5f * kBarWidth * (1.f - f), 0.f, -0.005f});
+        for (int k = 0; k < 3; ++k) {
+            SpriteRenderer* sr = barStars_[static_cast<std::size_t>(k)];
+            const float g = bar.starLit(k) ? 1.f : 0.35f;
+            sr->color(Color(g, g, g, 1.f));
+            // A lit star wears its fill's pose: it swells while lighting and spins once through
+            // the fill's cycle; at rest (scale 0.09) it has its usual size.
+            const StarFillPose& pose = bar.starFill(k);
+            const float grow = bar.starLit(k) ? std::max(pose.scale, 0.f) / 0.09f : 1.f;
+            const float s = barStarScale_ * grow;
+            sr->transform()->localScale({s, s, 1.f});
+            const float spin = bar.starLit(k) && bar._starFillCycle > 0.f
+                                   ? -360.f * pose.animationTime / bar._starFillCycle
+                                   : 0.f;
+            sr->transform()->localEulerAngles({0.f, 0.f, spin});
+        }
+        if (barObject_->activeSelf() != barShown) barObject_->SetActive(barShown);
+    }
+}
+
+bool DevoVarizBehaviour::TapHud(Vector3 world) {
+    auto near = [&](Vector3 c, float r) {
+        const float dx = world.x - c.x, dy = world.y - c.y;
+        return dx * dx + dy * dy <= r * r;
+    };
+    if (settingsButton_ && near(settingsButton_->transform()->position(), 0.4f)) {
+        PressSettingsButton();
+        return true;
+    }
+    if (PowerUpsShown())
+        for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
+            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius * panel_.scale)) {
+                panel_.button(type).Tap();
+                return true;
+            }
+    if (slotObject_ && slotObject_->activeSelf()) {
+        const float w = field_->Tray().GetDropTileWidth();
+        if (near(slotObject_->transform()->position(), w * 0.55f)) {
+            extraSlot_.Pressed();
+            return true;
+        }
+    }
+    return false;
+}
+
+Vector2 DevoVarizBehaviour::ButtonScreenPoint(int which) const {
+    if (!camera_) return {};
+    GameObject* o = which < 0 ? settingsButton_
+                    : which >= 4 ? slotObject_
+                                 : (which < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(which)].root : nullptr);
+    if (!o) return {};
+    const Vector3 s = camera_->WorldToScreenPoint(o->transform()->position());
+    return {s.x, s.y};
+}
+
+void DevoVarizBehaviour::ScoreText(const std::string&) {
+    // The field's own line carries its level number and the level's asset name; players see the
+    // number and the score (the stars are on the bar), short enough to sit between the mascot
+    // and the settings button.
+    const int level = field_ ? field_->LevelIndex() : options_.levelIndex;
+    scoreText_ = "Level " + std::to_string(level) + "   " + std::to_string(field_ ? field_->Score() : 0);
+}
+
+void DevoVarizBehaviour::FloatingText(const std::string& text, Vec3 position, float scale) {
+    if (text.empty() || !(scale > 0.f)) return;
+    // The text's size at scale 1, as a copy of the score widget's template would have it.
+    constexpr float kFloatingTextScale = 2.f;
+    auto* go = GameObject::Create("ScoreObject", scoreObject_ ? scoreObject_->transform()->parent() : nullptr);
+    go->transform()->position({position.X, position.Y, position.Z});
+    const float s = kFloatingTextScale * scale;
+    go->transform()->localScale({s, s, 1.f});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sortingOrder(65);
+    auto* floating = go->AddComponent<ScoreObject>();
+    floating->paused = [] { return DevoVarizBehaviour::Paused; };
+    floating->ChangeText(text);
+}
+
+void DevoVarizBehaviour::RenderScore() {
+    if (!scoreObject_ || scoreText_ == shownScore_) return;
+    shownScore_ = scoreText_;
+    engine::TextSettings settings;
+    settings.fontSize = 30.f;
+    settings.style = engine::FontStyle::Bold;
+    settings.color = Color::FromHex(0x3B2A1A);
+    settings.wrap = false;
+    constexpr float kPixelsPerUnit = 96.f;
+    const engine::TextLayout layout = engine::LayoutText(scoreText_, settings, {540.f, 60.f});
+    Vector2 origin;
+    engine::TexturePtr texture = engine::RenderTextLayout(layout, origin);
+    scoreWidth_ = layout.bounds.width / kPixelsPerUnit;
+    auto* sr = scoreObject_->GetComponent<SpriteRenderer>();
+    if (!sr) return;
+    sr->sprite(texture ? engine::Sprite::Create(texture, kPixelsPerUnit) : nullptr);
+}
+
+}  // namespace qb

@@ -1,0 +1,216 @@
+// The tutor and mascot host: the tutors' view of the scene, their targets, the mascot and
+// the presentation finger.
+#include "core_game/scene/devovariz_scene.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "board/framework/feature_queries.h"
+#include "board/regular/regular_feature.h"
+#include "board/tile/tile_view_constants.h"
+#include "core/args/command_line_utils.h"
+#include "core_game/anim/anim_func.h"
+#include "core/base/log.h"
+#include "core/time/clock.h"
+#include "core_game/effects/cat_animations.h"
+#include "core_game/dropfield/shadow_object.h"
+#include "core_game/effects/screen_effects.h"
+#include "core_game/effects/shadow_tile.h"
+#include "core_game/features/special_tile_views.h"
+#include "core_game/popups/level_popups.h"
+#include "core_game/powerups/power_ups_behaviour.h"
+#include "core_game/scene/select_back.h"
+#include "core_game/scene/tile_palette.h"
+#include "core_game/hud/score_object.h"
+#include "core_game/screen/core_cheat_panel.h"
+#include "core_game/screen/profile_bridge.h"
+#include "model/manage/ManageContext.h"
+#include "model/manage/ManageEntity.h"
+#include "levels/balance/level_design_mode.h"
+#include "model/bot/ZRCRobotContext.h"
+#include "model/liveops/level_stats.h"
+#include "model/bot/ZRCRobotEntity.h"
+#include "model/profile/ProfileContext.h"
+#include "model/profile/ProfileEntity.h"
+#include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/widgets/control_widgets.h"
+#include "platform/engine/input.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/emoji_atlas.h"
+#include "core_game/features/tile_look.h"
+#include "platform/engine/render/particle_system.h"
+#include "app/media/audio_service.h"
+#include "app/media/vibration_service.h"
+#include "core_game/effects/destroy_by_time.h"
+#include "core_game/settings/devovariz_settings.h"
+#include "model/manage/services.h"
+#include "platform/engine/render/text.h"
+#include "ui/effects/ripple_effect.h"
+#include "ui/widgets/auto_size_full_screen.h"
+#include "core_game/scene/devovariz_view_helpers.h"
+
+namespace qb {
+
+using namespace devovariz_views;
+
+namespace {
+
+/// What the tutors read of the core screen.
+class TutorialScene final : public ITutorialScene {
+public:
+    explicit TutorialScene(DevoVarizBehaviour* driver) : d_(driver) {}
+    bool Paused() const override { return DevoVarizBehaviour::Paused; }
+    bool FieldActive() const override { return d_->field() && !d_->failedToStart() && d_->field()->IsActive(); }
+    /// The player's level through the profile when the scene has the data model (-1 without a
+    /// current profile); else the level the field plays.
+    int LevelNumber() const override {
+        if (Contexts* contexts = d_->contexts()) return ProfileBridge(contexts).debugCurrentLevel();
+        return d_->field() ? d_->field()->LevelIndex() : -1;
+    }
+    const ILevel* CurrentLevel() const override { return d_->field() ? d_->field()->CurrentLevel() : nullptr; }
+    int TrayCount() const override { return d_->field() ? d_->field()->Tray().DropTilesCount() : 0; }
+    bool Is3DropTilesEnabled() const override { return d_->field() && d_->field()->Tray().Is3DropTilesEnabled(); }
+    bool ButtonEnabled(int type) const override {
+        return type >= 0 && type < 4 && !d_->powerUps().hidden() && d_->powerUps().button(type).IsEnable();
+    }
+    GameObject* TargetObject(Target target) override { return d_->TutorTarget(target); }
+    bool InTapRect(Vector2 screen) const override {
+        if (!d_->field()) return false;
+        const Vector2 w = ScreenToWorld(screen);
+        return d_->field()->tapZone().TapCrop({w.x, w.y});
+    }
+    Vector2 ScreenToWorld(Vector2 screen) const override {
+        if (!d_->camera()) return screen;
+        const Vector3 w = d_->camera()->ScreenToWorldPoint({screen.x, screen.y, 10.f});
+        return {w.x, w.y};
+    }
+    void TrackTutorialStep(int step, const std::string& levelName) override {
+        d_->Report("TrackTutorialStep", std::to_string(step) + ":" + levelName);
+    }
+
+private:
+    DevoVarizBehaviour* d_;
+};
+
+}  // namespace
+
+void DevoVarizBehaviour::BuildEffects() {
+    if (tutorialScene_) return;  // once per scene visit: a restart keeps mascot and tutors
+    tutorialScene_ = std::make_unique<TutorialScene>(this);
+    tutorials_ = BuildTutorials(tutorialScene_.get());
+
+    // The mascot sits by the score line and idles; the field's reactions play on it.
+    auto* catGo = GameObject::Create("Cat");
+    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    catGo->transform()->position({std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f});
+    auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
+    skeleton->scale = 0.0022f;
+    skeleton->sortingOrder = 52;
+    skeleton->skeletonDataAsset("skeletons/cat.json");
+    catGo->AddComponent<engine::CircleCollider2D>()->radius(0.4f);
+    auto* dummy = GameObject::Create("DropTileDummy", catGo->transform());
+    dummy->transform()->localPosition({0.35f, -0.2f, 0.f});
+    cat_ = catGo->AddComponent<CatAnimations>();
+    cat_->DropTileDummy = dummy->transform();
+    // The mascot purrs when happy (quick repeats walk the pitch), and the win buzzes.
+    PlayAudio purr;
+    purr._audioClip = engine::AudioClip::Chord("purr", {196.f, 294.f}, 0.25f, 0.18f, engine::AudioClip::Wave::Triangle);
+    purr._pitchVariance = 0.2f;
+    purr._multitonicCount = 4;
+    purr._volume = 0.8f;
+    for (const char* happy : {"in_happy1", "in_happy2", "in_happy3", "in_yes2"}) cat_->stateSounds[happy] = purr;
+    PlayVibrationState winBuzz;
+    winBuzz._properties = PlayVibrationProperties{8, 0.2f, VibrationEffectPredefines::Effect_None};
+    cat_->stateVibrations["win"] = winBuzz;
+
+    auto* fingerGo = GameObject::Create("Finger");
+    auto* fingerSr = fingerGo->AddComponent<SpriteRenderer>();
+    fingerSr->sprite(engine::EmojiAtlas::Instance().Get("👆"));
+    fingerSr->sortingOrder(95);
+    const float fs = 0.8f / SpriteWidth(fingerSr->sprite());
+    fingerGo->transform()->localScale({fs, fs, 1.f});
+    finger_ = fingerGo->AddComponent<Finger>();
+    finger_->paused = [] { return DevoVarizBehaviour::Paused; };
+
+    completeEffect_ = GameObject::Create("LevelCompleteEffect");
+    completeEffect_->transform()->position({0.f, 1.f, -2.f});
+    auto* fx = completeEffect_->AddComponent<SpriteRenderer>();
+    fx->sprite(engine::EmojiAtlas::Instance().Get("🎉"));
+    fx->sortingOrder(70);
+    const float es = 1.6f / SpriteWidth(fx->sprite());
+    completeEffect_->transform()->localScale({es, es, 1.f});
+    completeEffect_->AddComponent<LevelCompleteEffect>();
+    // The confetti pops in and sways while the win shows.
+    auto* pop = completeEffect_->AddComponent<AnimFunc>();
+    pop->_lifeTime = 0.f;
+    pop->_ioSize = {0.6f, 0.f};
+    pop->_zRotation = {8.f, 3.f, 0.f};
+    completeEffect_->SetActive(false);
+}
+
+GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
+    using T = ITutorialScene::Target;
+    auto tileObject = [this](const Tile* tile) -> GameObject* {
+        if (!tile) return nullptr;
+        for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
+            if (field_->GetTile(i) == tile) return tiles_[static_cast<std::size_t>(i)].root;
+        return nullptr;
+    };
+    if (!field_) return nullptr;
+    switch (target) {
+        case T::TopTile: return tileObject(field_->GetTopTile());
+        case T::TopSpecialTile: return tileObject(field_->GetTopSpecialTile());
+        case T::Tray: {
+            // The middle one of the seven slots: the highlight sits on a slot, not between two.
+            engine::Transform* slot = trayObject_ ? trayObject_->transform()->Find("Slot3") : nullptr;
+            return slot ? slot->gameObject() : trayObject_;
+        }
+        case T::UndoButton: return GetPowerupUndo();
+        case T::ShuffleButton: return GetPowerupShuffle();
+        case T::HintButton: return GetPowerupHint();
+        case T::Drop3Button: return GetPowerupShelfDrop3();
+        case T::ExtraSlot: return GetExtraSlot();
+        case T::SecondTrayTile: {
+            auto it = drops_.find(field_->Tray().Get2DropTile());
+            return it == drops_.end() ? nullptr : it->second.root;
+        }
+        case T::Mascot: return GetDropCat();
+    }
+    return nullptr;
+}
+
+GameObject* DevoVarizBehaviour::GetExtraSlot() const {
+    return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
+}
+
+GameObject* DevoVarizBehaviour::GetDropCat() const { return cat_ ? cat_->gameObject() : nullptr; }
+
+bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+    CatAnimations* cat = cat_.get();
+    if (!cat || !cat->gameObject()->activeInHierarchy()) return false;
+    auto once = std::make_shared<std::function<void()>>(std::move(onCatDrop));
+    if (!cat->SetAnimation("cat_drop_tile", [once] {
+            if (!*once) return;
+            auto run = std::move(*once);
+            *once = nullptr;
+            run();
+        }, true))
+        return false;
+    const engine::Vector3 p = cat->DroppedTilePosition();
+    tilePosition = {p.x, p.y, p.z};
+    return true;
+}
+
+void DevoVarizBehaviour::Mascot(const std::string& animation) {
+    if (CatAnimations* cat = cat_.get()) cat->SetAnimation(animation, nullptr, false);
+}
+
+}  // namespace qb
