@@ -322,6 +322,12 @@ public:
         Child c({*xdotool_, "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}, env_, false);
         c.Wait();
     }
+    /// Presses and lets go a key (xdotool's names: F1, Escape...) with the pointer over the window.
+    void Key(const std::string& name) {
+        Child c({*xdotool_, "mousemove", "--sync", std::to_string(width_ / 2), std::to_string(height_ - 2), "key", name},
+                env_, false);
+        c.Wait();
+    }
     /// The window pixel of a point of the core screen's world (units from the screen's centre, y
     /// up): the board's camera shows ten units of height whatever the window's size.
     std::pair<int, int> WorldToWindow(float wx, float wy) const {
@@ -459,6 +465,60 @@ TEST_P(WindowFirstLevelTest, ANewPlayerWinsTheFirstLevelAndGoesOnByTheCelebratio
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowFirstLevelTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// The popups a player meets beside a level, walked through the window at the game's size and at
+// four times its pixels: the daily bonus and the wheel of fortune (opened from the developer
+// panel on F1), each shown and its button taken, then closed by its cross.
+class WindowPopupWalkTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowPopupWalkTest, TheDailyBonusAndTheWheelOpenTakeTheirButtonsAndCloseByTheirCross) {
+    const auto [width, height] = GetParam();
+    WindowSession s(width, height, {});
+    if (!s.skip().empty()) GTEST_SKIP() << s.skip();
+    Child& game = s.game();
+    ASSERT_TRUE(game.started());
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    using std::chrono::milliseconds;
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
+    auto settle = [&](int ms) { game.WaitFor("no such line", milliseconds(ms), Clock::now() + milliseconds(ms), [] {}); };
+    // The panel's buttons, three a row from the top, in the UI laid out for 1080x1920.
+    auto openFromPanel = [&](float ux, float uy, const std::string& opens) {
+        EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); }))
+            << game.log();
+        const auto [px, py] = s.UIToWindow(ux, uy);
+        EXPECT_TRUE(game.WaitFor(opens, milliseconds(1500), deadline, [&, px = px, py = py] { s.Click(px, py); }))
+            << opens << " in " << s.size() << "\n" << game.log();
+    };
+    // A button pressed again while its screen has not answered yet.
+    auto press = [&](float ux, float uy, const std::string& answer, int every = 1500) {
+        const auto [px, py] = s.UIToWindow(ux, uy);
+        EXPECT_TRUE(game.WaitFor(answer, milliseconds(every), deadline, [&, px = px, py = py] { s.Click(px, py); }))
+            << answer << " in " << s.size() << "\n" << game.log();
+    };
+
+    openFromPanel(342.f, 340.f, "window DailyBonusBasePopup opens");
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("daily_bonus_" + s.size()) << "\n";
+    press(430.f, -510.f, "window DailyBonusBasePopup closes");
+
+    openFromPanel(0.f, 340.f, "panel WheelOfFortunePopup opens");
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("wheel_" + s.size()) << "\n";
+    press(0.f, 620.f, "WheelOfFortune: Result", 3000);
+    settle(3000);
+    std::cout << "[ window   ] " << s.Shot("wheel_spun_" + s.size()) << "\n";
+    // Its cross; the board under it shows again (seen in the last screenshot).
+    const auto [xx, xy] = s.UIToWindow(440.f, -670.f);
+    s.Click(xx, xy);
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("after_popups_" + s.size()) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowPopupWalkTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

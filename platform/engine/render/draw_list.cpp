@@ -73,6 +73,19 @@ bool Touches(const std::vector<RenderVertex>& vertices, const Rect& part) {
     return x1 + kMargin > part.x && x0 - kMargin < part.xMax() && y1 + kMargin > part.y && y0 - kMargin < part.yMax();
 }
 
+/// True when b is the next quad of the same picture as a (the parts a sliced image is drawn in):
+/// same texture, material and clip, the same sorting levels and added right after it.
+bool SamePicture(const DrawCommand& a, const DrawCommand& b) {
+    if (b.material != a.material || b.texture != a.texture || !SameClip(a, b) || b.blend != a.blend) return false;
+    if (a.indexCount != 0 || b.indexCount != 0 || a.vertexCount != 4 || b.vertexCount != 4) return false;
+    if (b.key.bucket != a.key.bucket || b.key.sequence != a.key.sequence + 1) return false;
+    for (int k = 0; k < 3; ++k) {
+        const SortKey::Level &x = a.key.levels[k], &y = b.key.levels[k];
+        if (x.layer != y.layer || x.order != y.order || x.depth != y.depth) return false;
+    }
+    return true;
+}
+
 void AppendQuadIndices(std::vector<int>& idx, int base) {
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
@@ -130,6 +143,21 @@ void DrawList::Submit(IRenderer& renderer) const {
             // are left out whole (a blur reads around it and an outline grows past it).
             const Rect* part = renderer.redrawnPart();
             const Material::Effect effect = c.material->effect();
+            if (effect == Material::Effect::Shine) {
+                // A sliced image comes as neighbouring quads of one picture: one band runs over
+                // them all, not one per part.
+                std::size_t j = i + 1;
+                while (j < commands_.size() && SamePicture(commands_[j - 1], commands_[j])) ++j;
+                bool touches = !part;
+                for (std::size_t k = i; k < j && !touches; ++k) {
+                    const DrawCommand& d = commands_[k];
+                    scratch_.assign(vertices_.begin() + d.firstVertex, vertices_.begin() + d.firstVertex + d.vertexCount);
+                    touches = d.vertexCount > 0 && Touches(scratch_, *part);
+                }
+                if (touches) SubmitShine(renderer, &commands_[i], j - i);
+                i = j;
+                continue;
+            }
             if (part && (effect == Material::Effect::Greyscale || effect == Material::Effect::Shine) && c.vertexCount > 0) {
                 scratch_.assign(vertices_.begin() + c.firstVertex, vertices_.begin() + c.firstVertex + c.vertexCount);
                 if (!Touches(scratch_, *part)) {
@@ -165,6 +193,60 @@ void DrawList::Submit(IRenderer& renderer) const {
                                int(scratchIndices_.size()), c.blend);
     }
     renderer.SetClip(nullptr);
+}
+
+void DrawList::SubmitShine(IRenderer& renderer, const DrawCommand* parts, std::size_t count) const {
+    const Material& m = *parts[0].material;
+    for (std::size_t n = 0; n < count; ++n) {
+        const DrawCommand& c = parts[n];
+        const RenderVertex* v = vertices_.data() + c.firstVertex;
+        scratchIndices_.clear();
+        if (c.indexCount == 0) {
+            for (std::uint32_t q = 0; q + 3 < c.vertexCount; q += 4) AppendQuadIndices(scratchIndices_, int(q));
+        } else {
+            scratchIndices_.assign(indices_.begin() + c.firstIndex, indices_.begin() + c.firstIndex + c.indexCount);
+        }
+        renderer.DrawTriangles(c.texture, v, int(c.vertexCount), scratchIndices_.data(), int(scratchIndices_.size()), c.blend);
+    }
+    const DrawCommand& first = parts[0];
+    Texture* sil = first.texture ? EffectCache::Instance().Silhouette(*first.texture) : nullptr;
+    if (!sil || first.indexCount != 0 || first.vertexCount != 4) return;
+    // The whole picture's frame: across and down along the first part's edges (the parts share
+    // them), spanning every part.
+    const RenderVertex* o = vertices_.data() + first.firstVertex;
+    const float ex = o[1].x - o[0].x, ey = o[1].y - o[0].y, fx = o[3].x - o[0].x, fy = o[3].y - o[0].y;
+    const float det = ex * fy - ey * fx;
+    if (std::fabs(det) < 1e-9f) return;
+    auto frame = [&](float x, float y) {
+        const float dx = x - o[0].x, dy = y - o[0].y;
+        return std::pair<float, float>{(dx * fy - dy * fx) / det, (ex * dy - ey * dx) / det};
+    };
+    float a0 = 1e30f, a1 = -1e30f, b0 = 1e30f, b1 = -1e30f;
+    for (std::size_t n = 0; n < count; ++n)
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const RenderVertex& p = vertices_[parts[n].firstVertex + k];
+            const auto [a, b] = frame(p.x, p.y);
+            a0 = std::min(a0, a), a1 = std::max(a1, a), b0 = std::min(b0, b), b1 = std::max(b1, b);
+        }
+    const float spanA = std::max(1e-6f, a1 - a0), spanB = std::max(1e-6f, b1 - b0);
+    float loc = m.GetFloat("_ShineLocation"), width = std::max(1e-3f, m.GetFloat("_ShineWidth"));
+    float glow = m.GetFloat("_ShineGlow"), rot = m.GetFloat("_ShineRotate");
+    Color sc = m.GetColor("_ShineColor");
+    float cr = std::cos(rot), sr = std::sin(rot);
+    for (std::size_t n = 0; n < count; ++n) {
+        const RenderVertex* v = vertices_.data() + parts[n].firstVertex;
+        Grid(v, 16, scratch_, scratchIndices_, [&](RenderVertex& p, float, float) {
+            const auto [a, b] = frame(p.x, p.y);
+            const float s = (a - a0) / spanA, t = (b - b0) / spanB;
+            float d = (s - 0.5f) * cr + (0.5f - t) * sr + 0.5f;
+            float k = std::max(0.f, 1.f - std::fabs(d - loc) / (width * 0.5f)) * glow;
+            p.color = Color(sc.r, sc.g, sc.b, std::min(1.f, k) * p.color.a * sc.a);
+        });
+        // Blended toward the shine colour through the picture's silhouette (the same on every
+        // renderer; an additive band looks alike on light pictures).
+        renderer.DrawTriangles(sil, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
+                               int(scratchIndices_.size()), BlendMode::Alpha);
+    }
 }
 
 void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
@@ -235,25 +317,9 @@ void DrawList::SubmitEffect(IRenderer& renderer, const DrawCommand& c) const {
             drawPlain(c.texture, v);
             return;
         }
-        case Material::Effect::Shine: {
-            drawPlain(c.texture, v);
-            Texture* sil = c.texture ? EffectCache::Instance().Silhouette(*c.texture) : nullptr;
-            if (!sil || !quad) return;
-            float loc = m.GetFloat("_ShineLocation"), width = std::max(1e-3f, m.GetFloat("_ShineWidth"));
-            float glow = m.GetFloat("_ShineGlow"), rot = m.GetFloat("_ShineRotate");
-            Color sc = m.GetColor("_ShineColor");
-            float cr = std::cos(rot), sr = std::sin(rot);
-            Grid(v, 16, scratch_, scratchIndices_, [&](RenderVertex& p, float s, float t) {
-                float d = (s - 0.5f) * cr + (0.5f - t) * sr + 0.5f;
-                float k = std::max(0.f, 1.f - std::fabs(d - loc) / (width * 0.5f)) * glow;
-                p.color = Color(sc.r, sc.g, sc.b, std::min(1.f, k) * p.color.a * sc.a);
-            });
-            // Blended toward the shine colour through the picture's silhouette (the same on every
-            // renderer; an additive band looks alike on light pictures).
-            renderer.DrawTriangles(sil, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
-                                   int(scratchIndices_.size()), BlendMode::Alpha);
+        case Material::Effect::Shine:
+            SubmitShine(renderer, &c, 1);
             return;
-        }
         case Material::Effect::Blur: {
             float size = m.GetFloat("_Size"), opacity = m.GetFloat("_Opacity");
             float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;

@@ -73,6 +73,8 @@ public:
 
 private:
     void SubmitEffect(IRenderer& renderer, const DrawCommand& c) const;
+    /// One shine band across the parts of one picture (the nine of a sliced image, or one quad).
+    void SubmitShine(IRenderer& renderer, const DrawCommand* parts, std::size_t count) const;
     std::vector<DrawCommand> commands_;
     std::vector<RenderVertex> vertices_;
     std::vector<int> indices_;

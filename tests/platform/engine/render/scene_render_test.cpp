@@ -7,6 +7,7 @@
 
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/draw_list.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/sprite_renderer.h"
@@ -181,6 +182,40 @@ TEST_F(SceneRenderTest, MaterialEffectsChangeThePixels) {
     Rgba side = At(int(sh.x) - 80, 960 - int(sh.y));
     EXPECT_GT(middle.r, side.r + 60) << "the shine brightens the middle";
     EXPECT_NEAR(side.r, 51, 4);
+}
+
+// A stretched (sliced) picture comes as neighbouring quads of one picture: its shine is one band
+// at the middle of the whole, none at the middle of each part; a picture of its own beside it
+// with the same material has its own band.
+TEST_F(SceneRenderTest, AShineCrossesASlicedPictureOnceAndEachPictureOfItsOwn) {
+    Texture* white = ArtKit::White()->texture().get();
+    ASSERT_NE(white, nullptr);
+    auto shine = Material::Create("Shine");
+    shine->SetFloat("_ShineLocation", 0.5f);
+    shine->SetFloat("_ShineWidth", 0.2f);
+    DrawList list;
+    auto quad = [&](float x0, float y0, float x1, float y1) {
+        const Color dark(0.2f, 0.2f, 0.2f, 1.f);
+        RenderVertex v[4] = {{x0, y0, dark, 0.f, 0.f}, {x1, y0, dark, 1.f, 0.f}, {x1, y1, dark, 1.f, 1.f}, {x0, y1, dark, 0.f, 1.f}};
+        SortKey key;
+        key.sequence = list.NextSequence();
+        list.AddQuad(white, v, key, shine.get());
+    };
+    // Three parts of one picture 500 pixels wide: its middle is at 270, theirs at 70, 270 and 470.
+    quad(20.f, 100.f, 120.f, 200.f);
+    quad(120.f, 100.f, 420.f, 200.f);
+    quad(420.f, 100.f, 520.f, 200.f);
+    // A picture of its own below, added later under another sorting order.
+    list.NextSequence();
+    quad(20.f, 400.f, 120.f, 500.f);
+    renderer->Clear(Color::black());
+    list.Sort();
+    list.Submit(*renderer);
+    renderer->Present();
+    const Rgba middle = At(270, 150), left = At(70, 150), right = At(470, 150), inner = At(170, 150);
+    EXPECT_GT(middle.r, 120) << "the band crosses the middle of the whole picture";
+    for (const Rgba& c : {left, right, inner}) EXPECT_NEAR(c.r, 51, 4) << "no band in the middle of a part";
+    EXPECT_GT(At(70, 450).r, 120) << "the picture of its own has its band";
 }
 
 TEST_F(SceneRenderTest, HalfTransparentPixelsBlendExactlyAndTheFrameStaysOpaque) {
