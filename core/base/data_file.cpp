@@ -170,6 +170,7 @@ void AppendFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     bytes_ = 0;
+    failing_ = false;
 }
 
 bool AppendFile::Open(const std::string& path, std::uint64_t limit, std::string& error, std::string& note) {
@@ -251,6 +252,18 @@ bool AppendFile::Append(std::string_view line, std::string& error) {
     }
     bytes_ += line.size();
     return true;
+}
+
+bool AppendFile::AppendSayingOnce(std::string_view line, std::string& error, bool* recovered) {
+    std::string why;
+    if (Append(line, why)) {
+        if (recovered) *recovered = failing_;
+        failing_ = false;
+        return true;
+    }
+    if (!failing_) error = std::move(why);
+    failing_ = true;
+    return false;
 }
 
 }  // namespace qb

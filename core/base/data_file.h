@@ -43,6 +43,10 @@ public:
     /// Appends `line` (which ends with '\n'), rotating first when the file is full. False with
     /// `error` when not every byte was written (the file then stays open for the next try).
     bool Append(std::string_view line, std::string& error);
+    /// Appends as `Append` does, but fills `error` only for the first failure after a write that
+    /// worked (or the open), so a journal on a full disk says so once; `recovered`, when given, is
+    /// set by the first write that works after failures.
+    bool AppendSayingOnce(std::string_view line, std::string& error, bool* recovered = nullptr);
     void Close();
     bool open() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
@@ -54,6 +58,7 @@ private:
     std::string path_;
     std::uint64_t limit_ = 0;
     std::uint64_t bytes_ = 0;
+    bool failing_ = false;
 };
 
 }  // namespace qb

@@ -20,7 +20,6 @@ struct LogState {
     bool quiet = false;
     AppendFile file;
     std::string filePath;
-    bool fileFailing = false;  // the last write to the file failed (said once on stderr)
     std::uint64_t fileLimit = Log::kDefaultFileLimit;
     Log::Sink sink;
     LogState() {
@@ -54,7 +53,6 @@ void SayOnStderr(const std::string& text) { std::fprintf(stderr, "[error] log: %
 /// Opens the log file; what was moved aside on the way comes back as `note`.
 void OpenFile(LogState& s, std::string& note) {
     std::string error;
-    s.fileFailing = false;
     if (!s.file.Open(s.filePath, s.fileLimit, error, note)) SayOnStderr(error + "; the log goes to stderr only");
 }
 
@@ -111,13 +109,10 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
             line += message;
             line += '\n';
             std::string error;
-            if (s.file.Append(line, error)) {
-                if (s.fileFailing) SayOnStderr("writing " + s.filePath + " works again");
-                s.fileFailing = false;
-            } else if (!s.fileFailing) {
-                s.fileFailing = true;
+            bool recovered = false;
+            if (!s.file.AppendSayingOnce(line, error, &recovered) && !error.empty())
                 SayOnStderr(error + "; lines are missing from the file until a write works again");
-            }
+            if (recovered) SayOnStderr("writing " + s.filePath + " works again");
         }
         sink = s.sink;
         if (!sink && !s.quiet && level >= s.minLevel) {

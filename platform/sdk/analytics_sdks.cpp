@@ -25,7 +25,6 @@ constexpr std::uint64_t kFileLimit = 4u << 20;
 struct Calls {
     std::mutex mutex;
     AppendFile file;
-    bool failing = false;  // the last line could not be written (logged once)
     std::vector<SdkCall> calls;
 };
 
@@ -104,7 +103,6 @@ void SdkCalls::SetFile(const std::string& path) {
     bool opened = true;
     {
         std::lock_guard lock(C().mutex);
-        C().failing = false;
         C().file.Close();
         if (!path.empty()) opened = C().file.Open(path, kFileLimit, error, note);
     }
@@ -123,12 +121,9 @@ void SdkCalls::Add(SdkCall call) {
             for (const auto& [k, v] : call.args) args[k] = SecretKeys().count(k) ? (v.empty() ? "unset" : "set") : v;
             line["args"] = std::move(args);
             std::string error;
-            if (c.file.Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n', error)) {
-                c.failing = false;
-            } else if (!c.failing) {
-                c.failing = true;
+            if (!c.file.AppendSayingOnce(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n',
+                                         error))
                 trouble = error;
-            }
         }
         c.calls.push_back(std::move(call));
     }

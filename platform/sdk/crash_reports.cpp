@@ -15,7 +15,6 @@ constexpr std::uint64_t kFileLimit = 1u << 20;
 struct State {
     std::mutex mutex;
     AppendFile file;
-    bool failing = false;  // the last line could not be written (logged once)
     bool fatal = false;
     std::vector<CrashReports::Record> records;
     std::map<std::string, std::string> tags;
@@ -35,12 +34,8 @@ void Add(CrashReports::Record record) {
             nlohmann::json line{{"kind", record.kind}, {"message", record.message}};
             for (const auto& [k, v] : record.fields) line["fields"][k] = v;
             std::string error;
-            if (s.file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n', error)) {
-                s.failing = false;
-            } else if (!s.failing) {
-                s.failing = true;
+            if (!s.file.AppendSayingOnce(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n', error))
                 trouble = error;
-            }
         }
         s.records.push_back(std::move(record));
     }
@@ -54,7 +49,6 @@ void CrashReports::SetFile(const std::string& path) {
     bool opened = true;
     {
         std::lock_guard lock(S().mutex);
-        S().failing = false;
         S().file.Close();
         // One old copy beside it, so the file never grows for ever.
         if (!path.empty()) opened = S().file.Open(path, kFileLimit, error, note);

@@ -421,11 +421,14 @@ TEST_P(WindowSizeTest, EveryTapLandsOnTheEdgeTilesAndThePausePopup) {
     })) << game.log();
 }
 
+/// A size case's name: "540x960".
+std::string SizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest,
                          ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SizeName);
 
 // A new player's first level won through the window at the game's size and at four times its
 // pixels: the tutor's tile first, then the rest, the celebration, its Continue, the next level.
@@ -465,9 +468,7 @@ TEST_P(WindowFirstLevelTest, ANewPlayerWinsTheFirstLevelAndGoesOnByTheCelebratio
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowFirstLevelTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SizeName);
 
 // The popups a player meets beside a level, walked through the window at the game's size and at
 // four times its pixels: the daily bonus and the wheel of fortune (opened from the developer
@@ -519,8 +520,6 @@ TEST_P(WindowPopupWalkTest, TheDailyBonusAndTheWheelOpenTakeTheirButtonsAndClose
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowPopupWalkTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SizeName);
 
 }  // namespace
