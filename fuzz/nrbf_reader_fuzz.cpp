@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/nrbf/reader.h"
-#include "platform/nrbf/writer.h"
+#include "foundation/nrbf/reader.h"
+#include "foundation/nrbf/writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qb::nrbf;

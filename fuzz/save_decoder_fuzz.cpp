@@ -9,7 +9,7 @@
 #include "app/persistence/save_file.h"
 #include "core/base/errors.h"
 #include "core/base/log.h"
-#include "platform/nrbf/reader.h"
+#include "foundation/nrbf/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (qb::Log::SetQuiet(true), true);

@@ -3,7 +3,7 @@
 // core scene's factory.
 #include "core_game/flow/level_flow_host.h"
 #include "model/manage/ManageComponents.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

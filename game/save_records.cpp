@@ -8,7 +8,7 @@
 #include "events/competition/competition_install.h"
 #include "events/battlepass/battle_pass_save.h"
 #include "monetization/offer_chain/offer_chain_save.h"
-#include "platform/nrbf/runtime_types.h"
+#include "foundation/nrbf/runtime_types.h"
 
 namespace qb {
 

@@ -4,7 +4,7 @@
 // (the interstitial, the move to the next map scene).
 #include "core/base/event.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

@@ -19,7 +19,7 @@
 #include "model/types/analytics_service.h"
 #include "model/types/enums.h"
 #include "model/types/forward.h"
-#include "platform/ecs/entity.h"
+#include "foundation/ecs/entity.h"
 #include "services/input_element.h"
 
 namespace qb {

@@ -10,9 +10,9 @@
 #include "core/base/event.h"
 #include "model/manage/ManageComponents.h"
 #include "model/profile/ProfileComponents.h"
-#include "platform/ecs/group.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/group.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

@@ -9,8 +9,8 @@
 #include "core/systems/feature.h"
 #include "model/manage/ManageComponents.h"
 #include "model/profile/ProfileComponents.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 #include "ui/triggers/ui_systems.h"
 
 namespace qb {

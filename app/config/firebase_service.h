@@ -14,7 +14,7 @@
 #include "core/time/timer.h"
 #include "core/values/time_span.h"
 #include "model/manage/ManageComponents.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "platform/sdk/remote_config.h"
 #include "services/service.h"
 

@@ -21,7 +21,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/engine.h"

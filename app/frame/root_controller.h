@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/manage/ManageComponents.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "platform/engine/component.h"
 
 namespace qb {

@@ -8,7 +8,7 @@
 #include "core/systems/feature.h"
 #include "model/input/InputEntity.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

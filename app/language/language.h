@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/profile/ProfileComponents.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "platform/l10n/l10n.h"
 
 namespace qb {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/profile/ProfileEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "platform/engine/component.h"
 #include "platform/tween/tween.h"
 #include "services/service.h"

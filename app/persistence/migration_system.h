@@ -10,7 +10,7 @@
 
 #include "model/root/Contexts.h"
 #include "model/types/profile_version.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

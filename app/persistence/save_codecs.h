@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/nrbf/runtime_types.h"
-#include "platform/nrbf/value.h"
+#include "foundation/nrbf/runtime_types.h"
+#include "foundation/nrbf/value.h"
 
 namespace qb {
 

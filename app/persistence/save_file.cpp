@@ -11,7 +11,7 @@
 #include "core/base/log.h"
 #include "model/liveops/LiveopsComponentsLookup.h"
 #include "model/profile/ProfileComponentsLookup.h"
-#include "platform/nrbf/writer.h"
+#include "foundation/nrbf/writer.h"
 
 namespace qb {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ecs/types.h"
-#include "platform/nrbf/reader.h"
+#include "foundation/ecs/types.h"
+#include "foundation/nrbf/reader.h"
 #include "services/service_interfaces.h"
 
 namespace qb {

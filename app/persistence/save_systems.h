@@ -22,7 +22,7 @@
 #include "core/values/date_time.h"
 #include "core/values/time_span.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "services/service_interfaces.h"
 
 namespace qb {

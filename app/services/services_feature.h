@@ -15,7 +15,7 @@
 #include "core/base/event.h"
 #include "core/systems/feature.h"
 #include "model/manage/ManageEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 #include "services/service_interfaces.h"
 
 namespace qb {

@@ -2,7 +2,7 @@
 // The scene view linked to a game entity (the game component `View`).
 #include <vector>
 
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

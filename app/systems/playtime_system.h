@@ -2,7 +2,7 @@
 // Play time of the level statistics, honest across pauses and restarts: the running time is folded
 // in at start, at pause and at quit, and a resume restamps without adding the time away.
 #include "core/base/event.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

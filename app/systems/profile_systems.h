@@ -3,7 +3,7 @@
 // manage feature of the resident group. Systems of other libraries stand in their slots.
 #include "app/systems/system_boundary.h"
 #include "core/systems/feature.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

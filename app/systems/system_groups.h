@@ -8,7 +8,7 @@
 #include "app/systems/system_boundary.h"
 #include "core/systems/feature.h"
 #include "model/game/GameEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

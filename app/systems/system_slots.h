@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

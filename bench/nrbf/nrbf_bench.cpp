@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/nrbf/reader.h"
-#include "platform/nrbf/runtime_types.h"
-#include "platform/nrbf/writer.h"
+#include "foundation/nrbf/reader.h"
+#include "foundation/nrbf/runtime_types.h"
+#include "foundation/nrbf/writer.h"
 
 namespace {
 

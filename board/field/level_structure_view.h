@@ -10,7 +10,7 @@
 #include "board/framework/tile_feature_listener.h"
 #include "board/tile/tile_interfaces.h"
 #include "core/values/vec.h"
-#include "platform/graph/bidirectional_matrix_graph.h"
+#include "foundation/graph/bidirectional_matrix_graph.h"
 
 namespace qb {
 

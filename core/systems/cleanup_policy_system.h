@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/base/errors.h"
-#include "platform/ecs/contexts.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/contexts.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

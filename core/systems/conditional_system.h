@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ecs/systems.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/systems.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

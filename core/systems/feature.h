@@ -2,7 +2,7 @@
 // Feature: the game's group of systems, run in insertion order through every phase.
 #include <string_view>
 
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

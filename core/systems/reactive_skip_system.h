@@ -4,8 +4,8 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

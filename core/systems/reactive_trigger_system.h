@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

@@ -11,7 +11,7 @@
 #include "core/systems/reactive_skip_system.h"
 #include "core_game/flow/level_flow_host.h"
 #include "model/manage/ManageEntity.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

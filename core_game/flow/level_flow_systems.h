@@ -10,8 +10,8 @@
 #include "core/systems/feature.h"
 #include "core_game/flow/level_flow_host.h"
 #include "model/manage/ManageEntity.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

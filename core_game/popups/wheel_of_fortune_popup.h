@@ -154,7 +154,7 @@ const WheelOfFortuneSettings& WheelSettings();
 
 #include <memory>
 
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 #include "model/profile/ProfileEntity.h"
 
 namespace qb {

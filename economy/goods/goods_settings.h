@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "economy/goods/with_goods_item.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

@@ -2,7 +2,7 @@
 // Goods components on profile entities, by component index: the goods roads walk an entity's
 // components in index order and treat every one that answers IGoodsItem as goods.
 #include "model/types/profile_goods_item.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

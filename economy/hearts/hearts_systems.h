@@ -12,7 +12,7 @@
 #include "model/profile/ProfileComponents.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/types/enums.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

@@ -7,7 +7,7 @@
 
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

@@ -6,7 +6,7 @@
 
 #include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

@@ -12,7 +12,7 @@
 #include "events/competition/competition_settings.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/types/profile_competition_type.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

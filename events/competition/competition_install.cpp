@@ -22,7 +22,7 @@
 #include "levels/spawner/level_spawner.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
-#include "platform/nrbf/runtime_types.h"
+#include "foundation/nrbf/runtime_types.h"
 #include "ui/framework/ui_settings.h"
 
 namespace qb {

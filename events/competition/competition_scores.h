@@ -9,7 +9,7 @@
 #include "core/time/timer.h"
 #include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

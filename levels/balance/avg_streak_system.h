@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/manage/ManageEntity.h"
-#include "platform/ecs/reactive_system.h"
+#include "foundation/ecs/reactive_system.h"
 
 namespace qb {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/framework/slot_order.h"
-#include "platform/graph/bidirectional_matrix_graph.h"
+#include "foundation/graph/bidirectional_matrix_graph.h"
 
 namespace qb {
 

@@ -7,7 +7,7 @@
 
 #include "model/manage/ManageComponents.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "platform/engine/object.h"
 
 namespace qb {

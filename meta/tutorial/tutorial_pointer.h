@@ -16,7 +16,7 @@
 #include "core/values/vec.h"
 #include "model/game/GameEntity.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/collector.h"
+#include "foundation/ecs/collector.h"
 #include "platform/tween/tween.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/triggers/trigger_handlers.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/types/model_types.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the two camera limits of the game context.
 #include "model/types/model_types.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

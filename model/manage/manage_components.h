@@ -7,7 +7,7 @@
 
 #include "model/shared/shared_components.h"
 #include "model/types/model_types.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

@@ -16,7 +16,7 @@
 #include "model/types/profile_goods_item.h"
 #include "model/types/profile_skin_set.h"
 #include "model/types/profile_version.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

@@ -9,7 +9,7 @@
 
 #include "model/types/model_types.h"
 #include "model/types/profile_goods_item.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

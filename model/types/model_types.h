@@ -21,7 +21,7 @@
 #include "model/types/forward.h"
 #include "model/types/options.h"
 #include "model/types/service.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The goods interface of the profile's countable components (coins, hearts, power-ups, ...).
 // Reward and spend rules find goods by this interface on whatever an entity carries.
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

@@ -11,7 +11,7 @@
 #include "model/types/analytics_values.h"
 #include "core/values/decimal.h"
 #include "model/types/enums.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

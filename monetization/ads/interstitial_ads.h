@@ -12,8 +12,8 @@
 #include "model/manage/ManageEntity.h"
 #include "model/root/Contexts.h"
 #include "monetization/ads/ads_balans_settings.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 #include "ui/triggers/trigger_handlers.h"
 
 namespace qb {

@@ -12,7 +12,7 @@
 #include "model/manage/ManageEntity.h"
 #include "monetization/offer_chain/offer_chain_settings.h"
 #include "monetization/offers/offer_settings.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

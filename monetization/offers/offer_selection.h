@@ -13,8 +13,8 @@
 #include "core/values/date_time.h"
 #include "model/manage/ManageEntity.h"
 #include "monetization/offers/tier_selector.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

@@ -9,8 +9,8 @@
 
 #include "model/manage/ManageEntity.h"
 #include "monetization/offers/offer_settings.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

@@ -11,7 +11,7 @@
 #include "core/values/decimal.h"
 #include "economy/goods/with_goods_item.h"
 #include "model/types/model_types.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 

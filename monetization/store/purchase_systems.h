@@ -10,8 +10,8 @@
 #include "economy/goods/with_goods_item.h"
 #include "model/liveops/LiveopsEntity.h"
 #include "model/manage/ManageEntity.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

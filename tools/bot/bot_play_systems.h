@@ -10,8 +10,8 @@
 #include "core/systems/feature.h"
 #include "model/bot/ZRCRobotEntity.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 #include "tools/bot/solver.h"
 
 namespace qb::bot {

@@ -19,7 +19,7 @@ extern char** environ;
 #include "core/base/log.h"
 #include "core/values/vm_extensions.h"
 #include "levels/tiles/tiles_definition.h"
-#include "platform/graph/graphviz.h"
+#include "foundation/graph/graphviz.h"
 #include "tools/bot/solver.h"
 
 namespace qb::bot {

@@ -10,7 +10,7 @@
 
 #include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileEntity.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 #include "platform/engine/object.h"
 #include "ui/goods/drop_effect.h"
 #include "ui/widgets/label_behaviour.h"

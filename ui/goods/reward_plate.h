@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/manage/ManageEntity.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 

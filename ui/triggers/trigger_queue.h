@@ -11,7 +11,7 @@
 
 #include "model/manage/ManageComponents.h"
 #include "model/manage/manage_components.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/systems.h"
 #include "ui/triggers/trigger_handlers.h"
 
 namespace qb {

@@ -9,8 +9,8 @@
 
 #include "core/base/event.h"
 #include "model/types/service.h"
-#include "platform/ecs/reactive_system.h"
-#include "platform/ecs/systems.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
 
 namespace qb {
 

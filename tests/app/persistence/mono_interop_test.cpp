@@ -12,7 +12,7 @@
 #include "model/liveops/LiveopsComponentsLookup.h"
 #include "model/profile/ProfileComponentsLookup.h"
 #include "model/root/ContextsExtensions.h"
-#include "platform/nrbf/reader.h"
+#include "foundation/nrbf/reader.h"
 #include "tests/app/persistence/persistence_fixture.h"
 
 namespace qb::testing {

@@ -8,7 +8,7 @@
 #include "app/persistence/save_systems.h"
 #include "model/liveops/LiveopsComponentsLookup.h"
 #include "model/profile/ProfileComponentsLookup.h"
-#include "platform/nrbf/reader.h"
+#include "foundation/nrbf/reader.h"
 #include "tests/app/persistence/persistence_fixture.h"
 #include "tests/app/persistence/sample_profile.h"
 

@@ -9,7 +9,7 @@
 #include "app/persistence/save_systems.h"
 #include "core/base/log.h"
 #include "model/profile/ProfileComponentsLookup.h"
-#include "platform/nrbf/writer.h"
+#include "foundation/nrbf/writer.h"
 #include "tests/app/persistence/persistence_fixture.h"
 #include "tests/app/persistence/sample_profile.h"
 

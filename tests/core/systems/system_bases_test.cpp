@@ -10,7 +10,7 @@
 #include "core/systems/feature.h"
 #include "core/systems/reactive_skip_system.h"
 #include "core/systems/reactive_trigger_system.h"
-#include "platform/ecs/ecs.h"
+#include "foundation/ecs/ecs.h"
 
 namespace qb {
 namespace {

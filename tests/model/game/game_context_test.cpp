@@ -8,7 +8,7 @@
 #include "model/game/GameEntity.h"
 #include "model/game/GameMatcher.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/errors.h"
+#include "foundation/ecs/errors.h"
 
 namespace qb {
 namespace {

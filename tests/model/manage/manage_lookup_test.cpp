@@ -9,7 +9,7 @@
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
-#include "platform/ecs/errors.h"
+#include "foundation/ecs/errors.h"
 
 namespace qb {
 namespace {

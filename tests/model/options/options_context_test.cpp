@@ -9,7 +9,7 @@
 #include "model/options/OptionsContext.h"
 #include "model/options/OptionsEntity.h"
 #include "model/options/OptionsMatcher.h"
-#include "platform/ecs/errors.h"
+#include "foundation/ecs/errors.h"
 
 namespace qb {
 namespace {

@@ -13,7 +13,7 @@
 #include "model/profile/profile_settings.h"
 #include "model/root/Contexts.h"
 #include "model/root/ContextsExtensions.h"
-#include "platform/ecs/errors.h"
+#include "foundation/ecs/errors.h"
 
 namespace qb {
 namespace {

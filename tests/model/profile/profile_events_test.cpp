@@ -13,7 +13,7 @@
 #include "model/profile/ProfileEventSystems.h"
 #include "model/profile/ProfileCleanupSystems.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 namespace {

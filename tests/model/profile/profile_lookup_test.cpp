@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/profile/ProfileComponentsLookup.h"
-#include "platform/ecs/types.h"
+#include "foundation/ecs/types.h"
 
 namespace qb {
 namespace {

@@ -12,7 +12,7 @@
 #include "model/manage/ManageContext.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
-#include "platform/ecs/errors.h"
+#include "foundation/ecs/errors.h"
 
 namespace qb {
 namespace {

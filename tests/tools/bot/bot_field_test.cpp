@@ -20,8 +20,8 @@
 #include "features/rock/rock_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
 #include "levels/spawner/level_spawner.h"
-#include "platform/graph/bidirectional_matrix_graph.h"
-#include "platform/graph/graphviz.h"
+#include "foundation/graph/bidirectional_matrix_graph.h"
+#include "foundation/graph/graphviz.h"
 #include "tools/bot/solver.h"
 #include "tools/bot/solver_graph.h"
 

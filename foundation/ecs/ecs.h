@@ -1,0 +1,15 @@
+#pragma once
+// The entity framework in one include.
+#include "foundation/ecs/collector.h"
+#include "foundation/ecs/component_pool.h"
+#include "foundation/ecs/context.h"
+#include "foundation/ecs/contexts.h"
+#include "foundation/ecs/entity.h"
+#include "foundation/ecs/entity_index.h"
+#include "foundation/ecs/errors.h"
+#include "foundation/ecs/event.h"
+#include "foundation/ecs/group.h"
+#include "foundation/ecs/matcher.h"
+#include "foundation/ecs/reactive_system.h"
+#include "foundation/ecs/systems.h"
+#include "foundation/ecs/types.h"
