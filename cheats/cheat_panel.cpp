@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "cheats/ads_cheats_panel.h"
+#include "cheats/cheats_button.h"
 #include "cheats/core_cheat_panel.h"
 #include "cheats/debug_views.h"
 #include "cheats/minigame_window.h"
@@ -27,6 +28,9 @@
 #include "model/manage/ManageEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
+#include "monetization/piggy/piggy_settings.h"
+#include "monetization/piggy/piggy_systems.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/l10n/l10n.h"
@@ -75,6 +79,8 @@ void UICheatPanelController::OnPropertiesSet() {
         const std::optional<std::string> window = frame->CurrentWindow();
         if (window && (*window == ScreenIds::PauseCorePopup || *window == ScreenIds::PauseMetaPopup))
             frame->CloseWindow(*window);
+        else
+            SetCheatButtonAlpha(0.f);
     }
     BlockFieldTaps(true);
     if (auto* fps = gameObject()->GetComponentInChildren<FpsDisplay>(true)) fps->Restart();
@@ -82,7 +88,10 @@ void UICheatPanelController::OnPropertiesSet() {
     RefreshShortOffersToggle();
 }
 
-void UICheatPanelController::WhileHiding() { BlockFieldTaps(false); }
+void UICheatPanelController::WhileHiding() {
+    SetCheatButtonAlpha(_cheatButtonForceHidden ? 0.f : 1.f);
+    BlockFieldTaps(false);
+}
 
 void UICheatPanelController::BlockFieldTaps(bool block) {
     DevoVarizBehaviour* core = Core();
@@ -201,6 +210,8 @@ void UICheatPanelController::UI_HideUI() {
     std::optional<bool>* records[] = {&_panelVisible_top, &_panelVisible_bottom, &_panelVisible_topRight,
                                       &_panelVisible_topLeft};
     for (int i = 0; i < 4; ++i) *records[i] = frame->IsPanelOpen(kMapPanels[i], false);
+    _cheatButtonForceHidden = true;
+    SetCheatButtonAlpha(0.f);
     for (int i = 0; i < 4; ++i)
         if (records[i]->value_or(false)) frame->HidePanel(kMapPanels[i]);
     Hide();
@@ -215,6 +226,8 @@ void UICheatPanelController::UI_ShowUI() {
         if (records[i]->value_or(false)) frame->ShowPanel(kMapPanels[i]);
         records[i]->reset();
     }
+    _cheatButtonForceHidden = false;
+    SetCheatButtonAlpha(1.f);
     Hide();
 }
 
@@ -363,21 +376,39 @@ void UICheatPanelController::UI_BattlePass_Clear() {
     season->ReplaceCompetitionState(CompetitionStateComponent::eState::Closed);
 }
 
-void UICheatPanelController::UI_Piggy(bool fill) {
-    ProfileEntity* piggy = Contexts::sharedInstance().profile().GetEntityWithOffer(OfferID("offers.piggy"));
+void UICheatPanelController::UI_ZeroMoneybox() {
+    ProfileEntity* piggy = nullptr;
+    for (ProfileEntity* e : Contexts::sharedInstance().profile().GetGroup(ProfileMatcher::Piggy()).GetEntities()) {
+        piggy = e;
+        break;
+    }
+    if (!piggy) return;
+    // As when its time runs out: the savings go and the sale ends.
+    piggy->ReplacePiggy(0);
+    piggy->isActive(false);
+}
+
+void UICheatPanelController::UI_AddMoneybox(int num) {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* piggy = nullptr;
+    for (ProfileEntity* e : profile.GetGroup(ProfileMatcher::Piggy()).GetEntities()) {
+        piggy = e;
+        break;
+    }
+    if (!piggy) piggy = profile.GetEntityWithOffer(OfferID("offers.piggy"));
     if (!piggy) {
-        Log::Info(kTag, "no piggy bank below its start level");
+        Log::Warning(kTag, "Копилка ещё не активна на этом уровне");
         return;
     }
-    if (!fill) {
-        // As when its time runs out: the savings go and the sale ends.
-        piggy->ReplacePiggy(0);
-        piggy->isActive(false);
+    if (piggy->isActive()) {
+        Log::Warning(kTag, "Копилка уже полная");
         return;
     }
-    if (!piggy->hasPiggy()) piggy->AddPiggy(0);
-    // The piggy's own fill step cuts this to its limit and puts it on sale.
-    Contexts::sharedInstance().manage().CreateEntity()->AddPiggyFillIntent(1 << 30);
+    std::shared_ptr<const IMoneyboxSettings> settings = MoneyboxSettings();
+    const int limit = settings ? settings->currentMaxAmount(profile) : 0;
+    const std::int64_t now = piggy->hasPiggy() ? piggy->piggy().amount : 0;
+    const int amount = Clamp(std::min<std::int64_t>(now + num, std::int64_t{limit} - 1), 0, INT_MAX);
+    piggy->ReplacePiggy(amount);
 }
 
 // ---- the core scene's hooks
@@ -473,8 +504,8 @@ const Entry kEntries[] = {
     {"BattlePassKeys", "cheats.battlepass.keys", [](C& c) { c.UI_BattlePass_AddKey(5); }, kGreen},
     {"BattlePassClear", "cheats.battlepass.clear", [](C& c) { c.UI_BattlePass_Clear(); }, kGreen},
     {"ShortOffers", "offers.cheat.shortOff", [](C& c) { c.UI_ShortOffersModeToggle(!C::ShortOffersOn()); }, kBlue, "offers"},
-    {"PiggyFill", "piggy.cheat.fill", [](C& c) { c.UI_Piggy(true); }, kBlue, "piggy"},
-    {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_Piggy(false); }, kBlue, "piggy"},
+    {"PiggyAdd", "piggy.cheat.add", [](C& c) { c.UI_AddMoneybox(100); }, kBlue, "piggy"},
+    {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_ZeroMoneybox(); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
 };
@@ -540,6 +571,7 @@ void RegisterCheatScreens(ScreenFactoryRegistry& registry) {
     RegisterCoreCheatPanel(registry);
     RegisterMiniGameWindow(registry);
     RegisterAdsCheatsPanel(registry);
+    PlaceCheatsButton(registry);
 }
 
 }  // namespace qb

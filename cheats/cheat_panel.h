@@ -77,9 +77,11 @@ public:
     /// with the next offer.
     void UI_ShortOffersModeToggle(bool on);
     static bool ShortOffersOn();
-    /// Fills the piggy bank to its limit, or empties it and ends its sale; nothing below its
-    /// start level.
-    void UI_Piggy(bool fill);
+    /// Empties the piggy bank and ends its sale; nothing without a piggy.
+    void UI_ZeroMoneybox();
+    /// Adds to the piggy bank, one short of its limit at most, so that it never goes on sale by a
+    /// cheat; logged and left alone when there is no piggy yet or it is already full.
+    void UI_AddMoneybox(int num);
     void UI_TM_Cheat_Win(int stars);
     /// The core scene's robot play: the solver plays the level from where it stands (pressed
     /// again while it replays: stops it); the panel closes to let it be watched.
@@ -116,6 +118,8 @@ private:
     ProfileEntity* Current() const;
 
     engine::Handle<DevoVarizBehaviour> _blocked;
+    /// Keeps the cheats button transparent from "hide UI" to "show UI".
+    bool _cheatButtonForceHidden = false;
 };
 
 /// Registers "CheatPanel" and "CheatCorePanel" in place of their empty stand-ins.

@@ -127,9 +127,9 @@ void UIBattlePassScreenController::OnClickLot(int stage, bool gold) {
         Redraw();
         return;
     }
-    // Every good of the cell is paid, and the cell is marked taken in the same step, so that no
-    // save can hold the one without the other.
-    PayRewards(profile, part.Reward(), RowPart(stage, gold ? "Gold/Goods" : "Base/Goods"));
+    // The cell's good is paid, and the cell is marked taken in the same step, so that no save can
+    // hold the one without the other.
+    PayRewards(profile, PlainCellGoods(part.Reward()), RowPart(stage, gold ? "Gold/Goods" : "Base/Goods"));
     season->battlePass().SetCollected(stage, gold);
     Log::Info(kTag, std::string("stage ") + std::to_string(stage) + (gold ? " gold" : " base") + " reward claimed");
     AnimationCollectItem(stage, gold);

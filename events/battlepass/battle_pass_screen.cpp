@@ -393,7 +393,7 @@ void UIBattlePassScreenController::Redraw() {
             const bool chest = part.ChestType() != PresentType::None;
             SetActive(gameObject(), cell + "/Chest", chest);
             SetActive(gameObject(), cell + "/Goods", !chest);
-            SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(part.Reward()));
+            SetText(root, cell + "/Goods", chest ? std::string() : GoodsText(PlainCellGoods(part.Reward())));
             const LotState state = StateAt(i, g, keys);
             const bool coming = std::find(_ticksComing.begin(), _ticksComing.end(), i * 2 + (g ? 1 : 0)) != _ticksComing.end();
             if (coming) continue;  // the claim label is going; the tick follows

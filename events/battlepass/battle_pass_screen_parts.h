@@ -96,6 +96,13 @@ inline void SetFill(Transform* root, const std::string& path, float fraction) {
     }
 }
 
+/// A plain cell holds one good, its first: the one its plate shows and its claim pays (the
+/// season's finish still pays every good of a cell left unclaimed).
+inline std::vector<WithGoodsItem> PlainCellGoods(const std::vector<WithGoodsItem>& items) {
+    if (items.empty()) return {};
+    return {items.front()};
+}
+
 /// Pays the goods; with an origin they fly from it to the goods bar.
 inline void PayRewards(ProfileContext& profile, const std::vector<WithGoodsItem>& items, Transform* origin = nullptr) {
     std::vector<std::shared_ptr<IWithGoodsItem>> list;

@@ -118,11 +118,13 @@ void BattlePassStateControlSystem::SetupTimer() {
     const std::string text = settings->StartTime();
     std::optional<DateTime> start = ParseBattlePassStart(text);
     if (!start) {
-        // A season starting "now" on every check would never end: no season instead.
+        // The season starts at once; its id is stored at the start, so later checks (which read
+        // "now" again) never start it a second time.
         static std::string logged;
-        if (logged != text) Log::Error(kTag, "start time \"" + text + "\" does not read as dd.MM.yyyy-HH:mm; no season");
+        if (logged != text)
+            Log::Error(kTag, "start time \"" + text + "\" does not read as dd.MM.yyyy-HH:mm; the season starts now");
         logged = text;
-        return;
+        start = now;
     }
     if (now < *start || now >= start->AddDays(settings->LengthInDays())) return;
     const int index = settings->CurrentIndex();
@@ -213,8 +215,13 @@ void LevelWinBattlePassRewardSystem::TearDown() {
 
 void LevelWinBattlePassRewardSystem::OnAnyLevelWinIntent(ManageEntity*) {
     ProfileEntity* season = BattlePass::Entity(_profile);
-    // Only a running season earns keys; a finished one waits for its close.
-    if (!season || !season->hasCompetitionState() || !season->competitionState().IsNewOrActive()) return;
+    if (!season) return;
+    // A finished season still counts keys (they fill the bank); a closed one has given its
+    // counters back, and a key now would bring one back for no season.
+    const bool closed = season->hasCompetitionState() &&
+                        (season->competitionState().value == CompetitionStateComponent::eState::Closed ||
+                         season->competitionState().value == CompetitionStateComponent::eState::ToDelete);
+    if (closed) return;
     ProfileEntity* reward = _profile.CreateEntity();
     reward->isLevelReward(true);
     reward->AddBattlePassKey(season->battlePass()._x2Started ? 2 : 1);

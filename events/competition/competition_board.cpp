@@ -98,13 +98,53 @@ void ShowAvatar(GameObject* row, const std::string& rosterId) {
 
 UICompetitionBoardController::~UICompetitionBoardController() {
     tween::Tweens::Kill(this);
+    StopListening();
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
 }
 
 void UICompetitionBoardController::AddListeners() {
     Bind(this, "Frame/CloseButton", [](UICompetitionBoardController& c) { c.OnCloseRequested(); });
-    Bind(this, "Frame/InfoButton", [](UICompetitionBoardController&) { ShowCompetitionInfo(eCompetitionType::Long); });
+    Bind(this, "Frame/InfoButton", [](UICompetitionBoardController& c) { c.UI_ShowInfo(); });
+}
+
+void UICompetitionBoardController::UI_ShowInfo() {
+    std::shared_ptr<IScreenProperties> props = CurrentProperties();
+    if (!props) return;
+    std::function<void()> aside = props->OnClose();
+    // The board goes, the rules come; when they close, the board comes back as it was.
+    props->OnClose([props, aside] {
+        ShowCompetitionInfo(eCompetitionType::Long, [props, aside] {
+            props->OnClose(aside);
+            auto window = std::dynamic_pointer_cast<IWindowProperties>(props);
+            IUIService* ui = ServicesInstance::UI();
+            IUIFrame* frame = ui ? ui->ui() : nullptr;
+            if (!window || !frame || !frame->OpenWindow("CompetitionBoard", window)) {
+                Log::Error(kTag, "the board did not open again");
+                if (aside) aside();
+            }
+        });
+    });
+    UI_Close();
+}
+
+void UICompetitionBoardController::StopListening() {
+    if (_competition && _competition->isEnabled() && _competition->hasCompetitionStateListener())
+        _competition->RemoveCompetitionStateListener(this);
+}
+
+void UICompetitionBoardController::OnCompetitionState(ProfileEntity* entity, const State& state) {
+    if (entity != _competition) return;
+    if (state == State::Closed || state == State::ToDelete) {
+        StopListening();
+        _competition = nullptr;
+        return;
+    }
+    // A contest that ends while its board is open hands its result over as an opened one would.
+    if (state == State::Finished && IsVisible()) {
+        SetActive(gameObject(), "Frame/InfoButton", false);
+        CloseWithDelay(2.f);
+    }
 }
 
 // --- rules -------------------------------------------------------------------------------------
@@ -121,21 +161,31 @@ void UICompetitionInfoController::OnPropertiesSet() {
         t->text(Str(p && !p->Caption.empty() ? p->Caption : "competition.title"));
     if (Text* t = FindText(gameObject(), "Frame/Tip1")) t->text(Str(race ? "competition.info.short.tip1" : "competition.info.tip1"));
     if (Text* t = FindText(gameObject(), "Frame/Tip2")) t->text(Str("competition.info.tip2"));
+    SetActive(gameObject(), "Frame/EndlessHearts", p && p->ShowEndlessHearts);
 }
 
-bool ShowCompetitionInfo(eCompetitionType type) {
+bool ShowCompetitionInfo(eCompetitionType type, std::function<void()> onClose) {
     IUIService* ui = ServicesInstance::UI();
     IUIFrame* frame = ui ? ui->ui() : nullptr;
     if (!frame) return false;
     auto props = std::make_shared<UICompetitionInfoProperties>();
     props->Type = type;
-    props->Caption = type == eCompetitionType::Short ? "competition.short.title" : "competition.title";
-    return frame->OpenWindow("CompetitionInfo", props) != nullptr;
+    const bool race = type == eCompetitionType::Short;
+    props->Caption = race ? "competition.short.title" : "competition.title";
+    props->ShowEndlessHearts = race;
+    props->CompetitionEntity = race ? Competition::ShortCompetitionEntity(Profile()) : Competition::LongCompetitionEntity(Profile());
+    props->onClose = std::move(onClose);
+    if (frame->OpenWindow("CompetitionInfo", props)) return true;
+    Log::Error(kTag, "the rules did not open");
+    if (props->onClose) props->onClose();
+    return false;
 }
 
 void UICompetitionBoardController::OnPropertiesSet() {
     if (!_panels) _panels = HideMapPanels();
+    StopListening();
     _competition = Competition::LongCompetitionEntity(Profile());
+    if (_competition) _competition->AddCompetitionStateListener(this);
     if (_competition && _competition->hasCompetitionState() && _competition->competitionState().value == State::ShowFirst)
         _competition->ReplaceCompetitionState(State::Active);
     // A move still running ends first: the rows are back in their order.
@@ -355,6 +405,7 @@ void UICompetitionBoardController::CloseWithDelay(float seconds) {
 void UICompetitionBoardController::WhileHiding() {
     // A move cut short ends where it was going: the rows' order is the next opening's.
     tween::Tweens::Kill(this, true);
+    StopListening();
     if (_closeTimer)
         if (ITimeService* time = ServicesInstance::Time()) time->RemoveTimer(_closeTimer);
     _closeTimer.reset();
@@ -627,20 +678,27 @@ void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
         Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);
         score->alignment(TextAnchor::MiddleRight);
         // The place's chest stands on its shadow.
-        RectTransform* chestRoot = ui::AnchoredRect("Chest", row, {1.f, 0.5f}, {-60.f, 0.f}, {64.f, 64.f});
-        Image* shadow = ui::AddImage(ui::AnchoredRect("Shadow", chestRoot, {0.5f, 0.f}, {0.f, 12.f}, {58.f, 12.f}),
-                                     Color(0.f, 0.f, 0.f, 1.f), false);
-        shadow->sprite(ArtKit::Circle(58, Color(0.f, 0.f, 0.f, 0.3f)));
-        Image* chest = ui::AddImage(ui::AnchoredRect("Icon", chestRoot, {0.5f, 0.5f}, {0.f, 6.f}, {50.f, 46.f}), Color::white(), false);
-        chest->sprite(ArtKit::RoundedPanel(12, Color::white(), Color(0.f, 0.f, 0.f, 0.3f), 3));
-        chest->type(Image::Type::Sliced);
-        auto* icon = chestRoot->gameObject()->AddComponent<ChestWithShadow>();
-        icon->_chest = chest;
-        icon->_chestShadow = shadow;
-        for (PresentType type : {PresentType::Giftbox, PresentType::Chest_1, PresentType::Chest_2, PresentType::Chest_3,
-                                 PresentType::Chest_4, PresentType::Chest_5, PresentType::Chest_6, PresentType::Chest_7})
-            icon->_looks[type] = ChestColor(type);
+        BuildChestFigure(row, "Chest", {-60.f, 0.f}, 64.f, {1.f, 0.5f});
     }
+}
+
+ChestWithShadow* BuildChestFigure(RectTransform* parent, const std::string& name, Vector2 position, float size, Vector2 anchor) {
+    const float k = size / 64.f;
+    RectTransform* chestRoot = ui::AnchoredRect(name, parent, anchor, position, {size, size});
+    Image* shadow = ui::AddImage(ui::AnchoredRect("Shadow", chestRoot, {0.5f, 0.f}, {0.f, 12.f * k}, {58.f * k, 12.f * k}),
+                                 Color(0.f, 0.f, 0.f, 1.f), false);
+    shadow->sprite(ArtKit::Circle(static_cast<int>(58.f * k), Color(0.f, 0.f, 0.f, 0.3f)));
+    Image* chest = ui::AddImage(ui::AnchoredRect("Icon", chestRoot, {0.5f, 0.5f}, {0.f, 6.f * k}, {50.f * k, 46.f * k}),
+                                Color::white(), false);
+    chest->sprite(ArtKit::RoundedPanel(12, Color::white(), Color(0.f, 0.f, 0.f, 0.3f), 3));
+    chest->type(Image::Type::Sliced);
+    auto* icon = chestRoot->gameObject()->AddComponent<ChestWithShadow>();
+    icon->_chest = chest;
+    icon->_chestShadow = shadow;
+    for (PresentType type : {PresentType::Giftbox, PresentType::Chest_1, PresentType::Chest_2, PresentType::Chest_3,
+                             PresentType::Chest_4, PresentType::Chest_5, PresentType::Chest_6, PresentType::Chest_7})
+        icon->_looks[type] = ChestColor(type);
+    return icon;
 }
 
 namespace {
@@ -678,7 +736,8 @@ void RegisterCompetitionScreens(ScreenFactoryRegistry& registry) {
         RectTransform* frame = Frame(root, {900.f, 1100.f}, "", true);
         Line(frame, "Picture", 280.f, 200.f, "🏆", 150.f);
         Line(frame, "Tip1", 60.f, 200.f, "", 48.f);
-        Line(frame, "Tip2", -160.f, 200.f, "", 48.f);
+        Line(frame, "Tip2", -120.f, 160.f, "", 48.f);
+        Line(frame, "EndlessHearts", -250.f, 110.f, "❤ " + Str("competition.info.endlessHearts"), 44.f);
         Action(frame, "OkButton", {0.f, 130.f}, {560.f, 150.f}, kGreen, Str("competition.info.ok"));
         return Finish<UICompetitionInfoController>(root, s);
     });

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "core/time/timer.h"
+#include "platform/engine/math.h"
+#include "model/profile/ProfileComponents.h"
 #include "model/types/profile_competition_type.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/triggers/trigger_handlers.h"
 
 namespace qb {
 
+class ChestWithShadow;
 class ICompetitionKindSettings;
 class PanelsMemento;
 class ProfileEntity;
@@ -24,7 +27,8 @@ class RectTransform;
 
 class UICompetitionBoardProperties : public WindowPropertiesExt {};
 
-class UICompetitionBoardController : public WindowController<UICompetitionBoardProperties> {
+class UICompetitionBoardController : public WindowController<UICompetitionBoardProperties>,
+                                     public ICompetitionStateListener {
 public:
     static constexpr int kRows = 15;
     ~UICompetitionBoardController() override;
@@ -34,6 +38,9 @@ public:
     void PopulatePlayers();
     /// The chest of the player's place: handed over and the competition Closed (a finished one).
     void OnCloseRequested();
+    /// The rules in the board's place; the board comes back when they close.
+    void UI_ShowInfo();
+    void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
     /// Seconds of the rows' move from the previous place to `cur`, with its start delay.
     static float MoveSeconds(int prev, int cur) { return 0.4f + 0.15f * static_cast<float>(prev > cur ? prev - cur : cur - prev); }
 
@@ -44,6 +51,7 @@ protected:
 
 
 private:
+    void StopListening();
     void CloseWithDelay(float seconds);
     /// A finished competition without a chest: once the board has gone the lose dialogue plays,
     /// then the competition is Closed and the board's continuation runs.
@@ -60,6 +68,9 @@ public:
     /// An entry of the "competition" table: the contest's name.
     std::string Caption;
     eCompetitionType Type = eCompetitionType::Long;
+    /// Shows the tip that the race's start gift brings endless hearts.
+    bool ShowEndlessHearts = false;
+    ProfileEntity* CompetitionEntity = nullptr;
 };
 
 /// The rules of a contest ("CompetitionInfo"), opened from its boards.
@@ -72,8 +83,8 @@ protected:
     void OnPropertiesSet() override;
 };
 
-/// Opens the rules of the contest of `type`.
-bool ShowCompetitionInfo(eCompetitionType type);
+/// Opens the rules of the contest of `type`; `onClose` runs when they have closed.
+bool ShowCompetitionInfo(eCompetitionType type, std::function<void()> onClose = {});
 
 class UICompetitionGetItemsProperties : public WindowPropertiesExt {};
 
@@ -111,6 +122,9 @@ void RegisterCompetitionScreens(ScreenFactoryRegistry& registry);
 // Shared by the boards of both kinds.
 /// The "?" button at the frame's top left ("Frame/InfoButton").
 void BuildInfoButton(engine::RectTransform* frame);
+/// A chest on its shadow, `size` pixels square, hidden until it is given a chest.
+ChestWithShadow* BuildChestFigure(engine::RectTransform* parent, const std::string& name, engine::Vector2 position,
+                                  float size, engine::Vector2 anchor = {0.5f, 0.5f});
 /// `count` rows under the frame ("Frame/Rows/Row<i>": Place, Name, Score, Chest).
 void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
 /// The players of the kind in rank order; the real player's shown place catches up.

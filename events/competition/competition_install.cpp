@@ -9,6 +9,7 @@
 #include "app/systems/system_slots.h"
 #include "core/base/json_reader.h"
 #include "core/base/log.h"
+#include "events/competition/competition_lose_progress.h"
 #include "core/systems/feature.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/competition_control.h"
@@ -115,6 +116,7 @@ void InstallCompetitions(const std::string& assetRoot) {
     RegisterShortCompetitionScreens(ScreenFactoryRegistry::Default());
     RegisterShortCompetitionPanel(ScreenFactoryRegistry::Default());
     PlaceShortCompetitionPanelOpeners(ScreenFactoryRegistry::Default());
+    PlaceCompetitionLoseProgressWidget(ScreenFactoryRegistry::Default());
     // A running tile competition's colour is in every new level.
     LevelSpawner::ColorsHook([](std::vector<std::string>& colours) {
         Competition::InsertFieldItemIfNeeded(Contexts::sharedInstance().profile(), colours);

@@ -11,6 +11,7 @@
 #include "core_game/popups/popup_kit.h"
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
+#include "events/competition/competition_scores.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "model/manage/services.h"
@@ -73,12 +74,14 @@ void UIShortCompetitionPanel::OnStartClick() {
             for (const WithGoodsItem& g : *gift) list.push_back(std::make_shared<WithGoodsItem>(g));
             auto props = std::make_shared<UIOpenPresentProperties>();
             props->AddPresent(PresentType::Giftbox,
-                              IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, "short_comp_start", true));
+                              IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, "short_comp_win", true));
             if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error("Competition", "the start gift could not be shown");
+            race->ReplaceCompetitionState(State::Activate);
+        } else {
+            // Nothing to hand over: the race waits for a start gift to be configured.
+            Log::Warning("Competition", "no start gift for the race; it does not start");
         }
     }
-    // The race starts whether or not a start gift is configured.
-    race->ReplaceCompetitionState(State::Activate);
     if (frame) frame->HidePanel(kScreenId);
 }
 
@@ -94,6 +97,9 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
         return;
     }
     tween::Tweens::Kill(this, true);
+    // The bots may have played since the race was last drawn.
+    PlayerScoreSystem::UpdateBotsScores(Profile());
+    PlayerRankSystem::UpdateAllRanks(Profile());
     ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Short);
     const int seenAt = me && me->hasPlayerPrevRank() ? me->playerPrevRank().value : -1;
     std::vector<ProfileEntity*> players = Competition::Players(Profile(), eCompetitionType::Short);

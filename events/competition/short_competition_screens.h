@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/time/timer.h"
+#include "model/profile/ProfileComponents.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/triggers/trigger_handlers.h"
 
@@ -17,24 +19,19 @@ class ScreenFactoryRegistry;
 class UIShortCompetitionStartProperties : public WindowPropertiesExt {};
 class UIShortCompetitionBoardProperties : public WindowPropertiesExt {};
 
-class UIShortCompetitionStartController : public WindowController<UIShortCompetitionStartProperties> {
+/// Offers a new race. Start shows the rules once, then hands over the start gift, starts the race
+/// and opens its board when the gift has been taken; with no gift configured the race waits.
+class UIShortCompetitionStartController : public WindowController<UIShortCompetitionStartProperties>,
+                                          public ICompetitionStateListener {
 public:
+    ~UIShortCompetitionStartController() override;
     std::string TypeName() const override { return "UIShortCompetitionStartController"; }
-    /// The player starts the race: the start gift (when one is configured) and Activate.
-    void UI_Start();
-
-protected:
-    void AddListeners() override;
-    void OnPropertiesSet() override;
-};
-
-class UIShortCompetitionBoardController : public WindowController<UIShortCompetitionBoardProperties> {
-public:
-    static constexpr int kRows = 8;
-    ~UIShortCompetitionBoardController() override;
-    std::string TypeName() const override { return "UIShortCompetitionBoardController"; }
-    /// A finished race: its chest handed over and the competition Closed.
-    void OnCloseRequested();
+    void ActivateCompetition();
+    void UI_ShowInfo();
+    /// The rules, then `onClose`.
+    void ShowInfo(std::function<void()> onClose);
+    bool infoShowed() const { return _infoShowed; }
+    void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
 
 protected:
     void AddListeners() override;
@@ -42,7 +39,39 @@ protected:
     void WhileHiding() override;
 
 private:
+    void StopListening();
+    bool _infoShowed = false;
+    ProfileEntity* _listening = nullptr;
+};
+
+/// The race's players in rank order; once it has finished, the place and the chest it won (or the
+/// cat for none), with a claim button that hands the chest over and closes the race.
+class UIShortCompetitionBoardController : public WindowController<UIShortCompetitionBoardProperties>,
+                                          public ICompetitionStateListener {
+public:
+    static constexpr int kRows = 8;
+    /// Seconds the board stays behind the chest window before it goes.
+    static constexpr float kCloseDelay = 0.25f;
+    ~UIShortCompetitionBoardController() override;
+    std::string TypeName() const override { return "UIShortCompetitionBoardController"; }
+    /// Closes; a finished race hands over its chest first and becomes Closed.
+    void UI_Close();
+    void UI_ShowInfo();
+    /// The running view or, for a finished race, the result view.
+    void HandleFinished();
+    void OnCompetitionState(ProfileEntity* entity, const CompetitionStateComponent::eState& state) override;
+
+protected:
+    void AddListeners() override;
+    void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void StopListening();
+    void CancelClose();
     std::shared_ptr<PanelsMemento> _panels;
+    ProfileEntity* competitionEntity = nullptr;
+    std::shared_ptr<ITimer> _closeTimer;
 };
 
 class ShowShortCompetition final : public UITriggerActionHandler {

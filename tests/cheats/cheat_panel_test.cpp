@@ -14,6 +14,7 @@
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "meta/data/builder_data.h"
 #include "meta/popups/meta_popups.h"
+#include "monetization/piggy/piggy_systems.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
@@ -131,23 +132,34 @@ TEST_F(CheatPanelTest, ThePassButtonsGiveKeysThroughTheRewardRoadAndCloseTheSeas
     EXPECT_EQ(season->competitionState().value, CompetitionStateComponent::eState::Closed);
 }
 
-TEST_F(CheatPanelTest, ThePiggyButtonsAskForAFullPiggyOrEmptyItAndEndItsSale) {
-    auto fills = [&] { return Count([](ManageEntity& e) { return e.hasPiggyFillIntent() && e.piggyFillIntent().value > 1000000; }); };
-    Click("PiggyFill");
-    EXPECT_EQ(fills(), 0) << "below its start level there is no piggy";
+TEST_F(CheatPanelTest, ThePiggyButtonsTopItUpOneShortOfItsLimitOrEmptyItAndEndItsSale) {
+    std::vector<std::string> warnings;
+    Log::Sink old = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
+        if (level == LogLevel::Warning) warnings.emplace_back(message);
+    });
+    Click("PiggyAdd");
+    ASSERT_EQ(warnings.size(), 1u) << "below its start level there is no piggy";
+    EXPECT_EQ(warnings[0], "Копилка ещё не активна на этом уровне");
     ProfileEntity* piggy = contexts->profile().CreateEntity();
     piggy->AddOffer(OfferID("offers.piggy"));
-    Click("PiggyFill");
-    EXPECT_EQ(fills(), 1);  // the piggy's own rules cut it to the limit
+    Click("PiggyAdd");
     ASSERT_TRUE(piggy->hasPiggy());
-    piggy->ReplacePiggy(1000);
+    EXPECT_EQ(piggy->piggy().amount, 100);
+    const int limit = MoneyboxSettings()->currentMaxAmount(contexts->profile());
+    ASSERT_GT(limit, 100);
+    for (int i = 0; i < limit / 100 + 2; ++i) Click("PiggyAdd");
+    EXPECT_EQ(piggy->piggy().amount, limit - 1) << "a cheat never fills it";
+    EXPECT_FALSE(piggy->isActive());
     piggy->isActive(true);
+    Click("PiggyAdd");
+    EXPECT_EQ(warnings.back(), "Копилка уже полная");
     Click("PiggyEmpty");
     EXPECT_EQ(piggy->piggy().amount, 0);
     EXPECT_FALSE(piggy->isActive());
-    engine::Transform* label = ui->GetPanel("CheatPanel")->screenObject()->transform()->Find("PiggyFill/Label");
+    Log::SetSink(old);
+    engine::Transform* label = ui->GetPanel("CheatPanel")->screenObject()->transform()->Find("PiggyAdd/Label");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->gameObject()->GetComponent<engine::Text>()->text(), "Piggy: fill");
+    EXPECT_EQ(label->gameObject()->GetComponent<engine::Text>()->text(), "Piggy: +100");
 }
 
 TEST_F(CheatPanelTest, LevelStepsRaiseAThreeStarWinAndANextLevelIntentForTheClampedLevel) {

@@ -11,6 +11,7 @@
 #include "events/competition/short_competition_screens.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
+#include "ui/goods/open_present.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
@@ -122,6 +123,22 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     auto* start = engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>();
     ASSERT_TRUE(run.StepUntil([&] { return start->IsVisible() && !start->IsAnimated(); }, 300));
     ASSERT_TRUE(run.ClickUI(start, "Frame/StartButton"));
+    // The first start reads the rules, then takes the start gift, which leads to the race's board.
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionInfo"; }, 300)) << run.Window();
+    auto* info = engine::GameObject::FindObjectOfType<UICompetitionInfoController>();
+    ASSERT_TRUE(run.StepUntil([&] { return info->IsVisible() && !info->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(info, "Frame/OkButton"));
+    UIOpenPresentWindow* gift = nullptr;
+    ASSERT_TRUE(run.StepUntil([&] {
+        gift = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+        return gift && gift->IsVisible() && !gift->IsAnimated();
+    }, 300));
+    run.engine.Step(120);
+    ASSERT_TRUE(run.ClickUI(gift, "Hint"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionBoard"; }, 600)) << run.Window();
+    auto* board = engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>();
+    ASSERT_TRUE(run.StepUntil([&] { return board->IsVisible() && !board->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(board, "Frame/CloseButton"));
     ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 300)) << run.Window();
     run.engine.Step(5);
     ProfileEntity* race = Competition::ShortCompetitionEntity(Contexts::sharedInstance().profile());
@@ -187,6 +204,13 @@ TEST_F(CompetitionGameTest, ALevelLostWhileBothContestsCollectShowsTheLostPopupA
         auto* offer = Up<UILevelCleanupPopupController>();
         ASSERT_NE(offer, nullptr) << "an offer or the lost popup within a second (window '" << run.Window() << "')";
         offers.push_back(run.Window());
+        if (run.Window() == "LevelCleanupLoseCompetitionProgress") {
+            // The race's badge says how many of its stars giving up costs.
+            engine::Transform* score = offer->screenObject()->transform()->Find("Frame/LoseProgress/Score");
+            ASSERT_NE(score, nullptr);
+            EXPECT_EQ(score->gameObject()->GetComponent<engine::Text>()->text(), "2");
+            EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/lose_competition_progress.png"));
+        }
         ASSERT_TRUE(run.ClickUI(offer, "Frame/CloseButton"));
         run.StepUntil([] { return Up<UILevelCleanupPopupController>() == nullptr; }, 120);
         run.StepUntil([] { return Up<UILevelCleanupPopupController>() || Up<UILevelLostPopupController>(); }, 60);

@@ -46,7 +46,7 @@ TEST_F(BattlePassScreenTest, TheHeaderStandsClearAndGoodsReadInTheRightNumber) {
     Both(60);
     ASSERT_NE(Screen(), nullptr);
     CheckHeaderLayout(Screen(), 540, 960);
-    EXPECT_EQ(TextAt("Scroll/Content/Row0/Gold/Goods"), "1 diamond\n100 coins");
+    EXPECT_EQ(TextAt("Scroll/Content/Row0/Gold/Goods"), "1 diamond") << "a plain cell shows its first good";
     EXPECT_EQ(TextAt("Scroll/Content/Row1/Need"), "10 keys");
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "battle_pass_header.png"));
 }

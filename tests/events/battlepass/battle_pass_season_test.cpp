@@ -52,9 +52,13 @@ TEST_F(BattlePassSeasonTest, StartsAtItsMinuteEndsFromTheConfiguredStartAndDoubl
 
     At(DateTime(2024, 3, 15, 10, 0, 0));
     EXPECT_EQ(StateOf(), State::Finished);
-    // A finished season earns nothing more.
+    // A finished season still counts keys until the screen closes it.
     WinLevel();
-    EXPECT_EQ(BattlePass::Keys(profile()), 3);
+    EXPECT_EQ(BattlePass::Keys(profile()), 5);
+    Season()->ReplaceCompetitionState(State::Closed);
+    Frame();
+    WinLevel();
+    EXPECT_FALSE(current->hasBattlePassKey()) << "a closed season's counters stay gone";
 }
 
 TEST_F(BattlePassSeasonTest, AGameStartedAfterTheEndFinishesTheSeasonAtOnceWithoutTheDoubleKeysDialogue) {
@@ -81,8 +85,6 @@ TEST_F(BattlePassSeasonTest, NoSeasonOutsideItsRules) {
         int index;
     };
     const Case cases[] = {
-        {"an unreadable start time", "1.3.2024 10:00", 10, 0},
-        {"an impossible date", "31.02.2024-10:00", 10, 0},
         {"a level below the minimum", "01.03.2024-10:00", 4, 0},
         {"an index outside the layouts", "01.03.2024-10:00", 10, 1},
         {"a negative index", "01.03.2024-10:00", 10, -1},
@@ -104,6 +106,32 @@ TEST_F(BattlePassSeasonTest, NoSeasonOutsideItsRules) {
         EXPECT_EQ(BattlePass::Entity(profile()), nullptr);
         EXPECT_FALSE(current->hasBattlePassKey());
         system.TearDown();
+    }
+}
+
+TEST_F(BattlePassSeasonTest, AnUnreadableStartTimeStartsTheSeasonAtOnceForItsLengthAndOnlyOnce) {
+    for (const char* text : {"1.3.2024 10:00", "31.02.2024-10:00", ""}) {
+        SCOPED_TRACE(text);
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        manage().SetTimeService(&time);
+        current = profile().CreateEntity();
+        current->isCurrent(true);
+        current->AddPermLevel(10);
+        settings->_startTime = text;
+        clock.SetLocalNow(DateTime(2024, 3, 5, 12, 0, 0));
+        Start();
+        Frame();
+        ASSERT_NE(Season(), nullptr);
+        EXPECT_EQ(Season()->endTime().value, DateTime(2024, 3, 19, 12, 0, 0)) << "the length counts from now";
+        // Closed and deleted, a later check reads "now" again but the id is used.
+        Season()->ReplaceCompetitionState(State::Closed);
+        Frame();
+        At(DateTime(2024, 3, 5, 12, 0, 1));
+        At(DateTime(2024, 3, 5, 12, 0, 3));
+        control->OnSceneAdded("Builder-Map_01");
+        EXPECT_EQ(Season(), nullptr);
+        systems->TearDown();
+        systems.reset();
     }
 }
 

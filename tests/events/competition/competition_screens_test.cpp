@@ -13,9 +13,11 @@
 #include "core/base/json_reader.h"
 #include "app/language/language.h"
 #include "core/systems/feature.h"
+#include "core/time/time_service.h"
 #include "meta/dialogues/dialogue_systems.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "model/manage/ManageEventSystems.h"
+#include "model/profile/ProfileEventSystems.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
 #include "events/competition/competition_settings.h"
@@ -24,6 +26,7 @@
 #include "events/competition/short_competition_screens.h"
 #include "core_game/popups/core_popups.h"
 #include "ui/goods/open_present.h"
+#include "ui/popups/popup_kit.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
@@ -57,6 +60,7 @@ protected:
         ASSERT_NE(ui, nullptr);
         service.frame = ui;
         contexts->manage().ReplaceUIService(&service);
+        contexts->manage().SetTimeService(&time);
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
         events->AddComponent<engine::EventSystem>();
         events->AddComponent<engine::StandaloneInputModule>();
@@ -67,6 +71,7 @@ protected:
         LocalizationService::Instance().SelectLocale("en");
         dialogues->Emplace<DialogStartSystem>(*contexts);
         dialogues->Emplace<ManageEventSystems>(*contexts);
+        dialogues->Emplace<ProfileEventSystems>(*contexts);
         dialogues->Initialize();
     }
     void TearDown() override {
@@ -113,6 +118,7 @@ protected:
         for (float t = 0.f; t < seconds; t += 0.1f) {
             dialogues->Execute();
             dialogues->Cleanup();
+            time.UpdateTimers();
             bed.Run(0.1f);
         }
     }
@@ -142,6 +148,8 @@ protected:
 
     ManualClock clock;
     ScopedClock useClock{clock};
+    // Outlives the screens, whose timers it holds.
+    EngineTimeService time;
     Contexts* contexts = nullptr;
     // Fresh contexts only once the screens are gone: their behaviours let go of their listener
     // entities as the world is cleared.
@@ -156,27 +164,137 @@ protected:
     l10n::Localization strings;
 };
 
-TEST_F(CompetitionScreensTest, StartingTheRaceGivesItsGiftAndActivatesItWithOrWithoutOne) {
-    for (bool withGift : {true, false}) {
-        SCOPED_TRACE(withGift ? "with a start gift" : "without one");
-        if (!withGift) {
-            CompetitionAssets assets = CompetitionSettingsStore::Get();
-            assets.shortSettings->_startPresents.clear();
-            CompetitionSettingsStore::Install(assets);
-        }
+TEST_F(CompetitionScreensTest, StartingTheRaceShowsTheRulesOnceThenTheGiftThenTheBoardAndWaitsWithoutAGift) {
+    struct Case {
+        const char* name;
+        bool gift;
+        bool rulesSeenBefore;
+    } cases[] = {{"with a start gift", true, false}, {"without a gift", false, false}, {"rules seen from the popup before", true, true}};
+    const CompetitionAssets shipped = CompetitionSettingsStore::Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompetitionAssets assets = shipped;
+        assets.shortSettings = std::make_shared<ShortCompetitionSettingsSO>(*shipped.shortSettings);
+        if (!c.gift) assets.shortSettings->_startPresents.clear();
+        CompetitionSettingsStore::Install(assets);
         ProfileEntity* race = Make(eCompetitionType::Short, State::ShowFirst, 0);
-        ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
+        int continued = 0;
+        ASSERT_TRUE(ShowShortCompetition::ShowWindowShort([&continued] { ++continued; }));
         bed.Run(0.6f);
         EXPECT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup");
         EXPECT_EQ(race->competitionState().value, State::NotActive);
-        if (withGift) {
+        if (c.gift && !c.rulesSeenBefore) {
             EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_start.png"));
         }
+        if (c.rulesSeenBefore) {
+            // The rules from the popup's "?" bring the popup back when they close.
+            ClickOn(Shown<UIShortCompetitionStartController>(), "Frame/InfoButton");
+            bed.Run(0.6f);
+            ASSERT_NE(Shown<UICompetitionInfoController>(), nullptr);
+            ClickOn(Shown<UICompetitionInfoController>(), "Frame/OkButton");
+            bed.Run(0.6f);
+            ASSERT_EQ(ui->CurrentWindow().value_or(""), "ShortCompetitionStartPopup");
+            EXPECT_EQ(continued, 0);
+        }
+        // The popup shows the rules on its first start only, however it was reached.
+        const bool rulesFirst = !engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>()->infoShowed();
         ClickOn(Shown<UIShortCompetitionStartController>(), "Frame/StartButton");
-        EXPECT_EQ(race->competitionState().value, State::Activate);
-        EXPECT_EQ(RewardSources(), withGift ? std::vector<std::string>{"short_comp_start"} : std::vector<std::string>{});
         bed.Run(0.6f);
+        if (rulesFirst) {
+            // The first start shows the rules, with the endless-hearts tip of the race.
+            auto* info = Shown<UICompetitionInfoController>();
+            ASSERT_NE(info, nullptr);
+            engine::Transform* tip = info->screenObject()->transform()->Find("Frame/EndlessHearts");
+            ASSERT_NE(tip, nullptr);
+            EXPECT_TRUE(tip->gameObject()->activeSelf());
+            EXPECT_EQ(race->competitionState().value, State::NotActive) << "not before the rules are read";
+            ClickOn(info, "Frame/OkButton");
+            bed.Run(0.6f);
+        }
+        EXPECT_EQ(Shown<UICompetitionInfoController>(), nullptr) << "the rules show once";
+        if (!c.gift) {
+            EXPECT_EQ(race->competitionState().value, State::NotActive) << "no gift, no race";
+            EXPECT_EQ(continued, 1);
+            EXPECT_TRUE(RewardSources().empty());
+        } else {
+            EXPECT_EQ(race->competitionState().value, State::Activate);
+            EXPECT_EQ(RewardSources().size(), 2u) << "a power-up and the race's endless hearts";
+            for (const std::string& source : RewardSources()) EXPECT_EQ(source, "short_comp_start");
+            auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+            ASSERT_NE(present, nullptr);
+            ASSERT_TRUE(present->IsVisible());
+            EXPECT_EQ(continued, 0) << "the queue waits for the board";
+            bed.Run(2.f);
+            ClickOn(present, "Hint");
+            bed.Run(3.f);
+            IUIScreenController* board = Shown<UIShortCompetitionBoardController>();
+            ASSERT_NE(board, nullptr) << "the gift leads to the board";
+            EXPECT_EQ(continued, 0);
+            ClickOn(board, "Frame/CloseButton");
+            bed.Run(0.6f);
+            EXPECT_EQ(continued, 1) << "the queue goes on when the board has closed";
+        }
         ui->CloseAllWindows(false);
+        bed.Run(0.6f);
+        for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) e->Destroy();
+        Competition::OnFinished(profile(), *race);
+        race->Destroy();
+    }
+}
+
+TEST_F(CompetitionScreensTest, AFinishedRaceShowsItsPlaceWithTheChestOrTheCatAndAnOpenBoardTurnsIntoTheResult) {
+    struct Case {
+        int score;  // the bots have 5
+        const char* place;
+        bool chest;
+        const char* label;
+    } cases[] = {{50, "1", true, "Claim"}, {0, "5", false, "Continue"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        ProfileEntity* race = Make(eCompetitionType::Short, State::Active, c.score);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Short);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
+        ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
+        bed.Run(0.6f);
+        IUIScreenController* board = Shown<UIShortCompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        auto shown = [&](const std::string& path) {
+            engine::Transform* t = board->screenObject()->transform()->Find(path);
+            return t && t->gameObject()->activeInHierarchy();
+        };
+        EXPECT_TRUE(shown("Frame/Main"));
+        EXPECT_FALSE(shown("Frame/Stats"));
+        EXPECT_FALSE(shown("Frame/ClaimButton"));
+        race->ReplaceCompetitionState(State::Finished);
+        Run(0.3f);
+        EXPECT_FALSE(shown("Frame/Main"));
+        EXPECT_FALSE(shown("Frame/InfoButton"));
+        EXPECT_TRUE(shown("Frame/Stats"));
+        EXPECT_TRUE(shown("Frame/ClaimButton"));
+        EXPECT_EQ(popup_kit::FindText(board->screenObject(), "Frame/Stats/Place/Number")->text(), c.place);
+        EXPECT_EQ(shown("Frame/Stats/Chest"), c.chest);
+        EXPECT_EQ(shown("Frame/Stats/Cat"), !c.chest);
+        EXPECT_EQ(popup_kit::FindText(board->screenObject(), "Frame/ClaimButton/Label")->text(), c.label);
+        if (c.chest) {
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/short_competition_result.png"));
+        }
+        ClickOn(board, "Frame/ClaimButton");
+        EXPECT_EQ(race->competitionState().value, State::Closed);
+        if (c.chest) {
+            EXPECT_TRUE(board->IsVisible()) << "the board stays a moment behind the chest";
+            EXPECT_FALSE(RewardSources().empty());
+            for (const std::string& source : RewardSources()) EXPECT_EQ(source, "big_competition");
+        }
+        Run(1.f);
+        EXPECT_EQ(Shown<UIShortCompetitionBoardController>(), nullptr);
+        if (c.chest) {
+            auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+            EXPECT_TRUE(present && present->IsVisible()) << "the chest window stays";
+        }
+        ui->CloseAllWindows(false);
+        ui->HidePanel("OpenPresent");
+        bed.Run(0.6f);
         for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities()) e->Destroy();
         Competition::OnFinished(profile(), *race);
         race->Destroy();
@@ -189,7 +307,7 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         int score;  // the bots have 5
         const char* source;
     } cases[] = {
-        {eCompetitionType::Short, 50, "short_comp_win"},
+        {eCompetitionType::Short, 50, "big_competition"},
         {eCompetitionType::Long, 50, "big_competition"},
         {eCompetitionType::Long, 0, nullptr},  // last place wins nothing
     };
@@ -237,7 +355,7 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         }
         EXPECT_EQ(competition->competitionState().value, State::Closed);
         const auto sources = RewardSources();
-        bed.Run(2.f);
+        Run(2.f);
         EXPECT_EQ(Shown<UICompetitionBoardController>(), nullptr);
         EXPECT_EQ(Shown<UIShortCompetitionBoardController>(), nullptr);
         if (c.source) {
@@ -395,12 +513,12 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
             }
             auto starts = [&] {
                 const auto sources = RewardSources();
-                return std::count(sources.begin(), sources.end(), "short_comp_start");
+                return std::count(sources.begin(), sources.end(), "short_comp_win");
             };
             const auto before = starts();
             ClickOn(strip(), "Strip/NotActive/StartButton");
             EXPECT_EQ(race->competitionState().value, State::Activate);
-            EXPECT_EQ(starts(), before + 1);
+            EXPECT_EQ(starts(), before + 2) << "the start gift's two goods";
             bed.Run(2.f);
             EXPECT_EQ(strip(), nullptr) << "the strip gives way to the start gift";
             auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
@@ -602,6 +720,51 @@ TEST_F(CompetitionScreensTest, OnTheMapTheBoardsHideTheEdgePanelsWhileTheyShow) 
         Competition::OnFinished(profile(), *competition);
         competition->Destroy();
     }
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(CompetitionScreensTest, TheWeeklyBoardGivesWayToItsRulesAndComesBackAndAContestEndingUnderItHandsOverItsChest) {
+    ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, 50);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    me->ReplacePlayerPrevRank(me->playerRank().value);
+    int continued = 0;
+    ASSERT_TRUE(ShowCompetition::ShowWindowLong([&continued] { ++continued; }));
+    bed.Run(0.6f);
+    IUIScreenController* board = Shown<UICompetitionBoardController>();
+    ASSERT_NE(board, nullptr);
+
+    ClickOn(board, "Frame/InfoButton");
+    bed.Run(0.6f);
+    EXPECT_EQ(Shown<UICompetitionBoardController>(), nullptr) << "the board makes way";
+    IUIScreenController* info = Shown<UICompetitionInfoController>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->screenObject()->transform()->Find("Frame/EndlessHearts")->gameObject()->activeSelf());
+    ClickOn(info, "Frame/OkButton");
+    bed.Run(0.6f);
+    board = Shown<UICompetitionBoardController>();
+    ASSERT_NE(board, nullptr) << "and comes back";
+    EXPECT_EQ(continued, 0) << "the queue still waits for the board";
+
+    weekly->ReplaceCompetitionState(State::Finished);
+    Run(0.2f);
+    EXPECT_FALSE(board->screenObject()->transform()->Find("Frame/InfoButton")->gameObject()->activeSelf());
+    EXPECT_TRUE(board->IsVisible());
+    Run(3.f);
+    EXPECT_EQ(weekly->competitionState().value, State::Closed) << "the result is handed over by itself";
+    auto* present = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+    ASSERT_TRUE(present && present->IsVisible());
+    for (const std::string& source : RewardSources()) EXPECT_EQ(source, "big_competition");
+    ClickOn(present, "Hint");
+    bed.Run(3.f);
+    EXPECT_EQ(continued, 1);
+    Competition::OnFinished(profile(), *weekly);
+    weekly->Destroy();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", "..", "..", ".."))
-GEN = os.path.join(REPO, "platform", "ecs", "gen", "ecsgen.py")
+GEN = os.path.join(REPO, "foundation", "ecs", "gen", "ecsgen.py")
 EXPECTED = os.path.join(HERE, "expected")
 ARGS = ["--include-root", "gentest", "--namespace", "qb::gentest", "--base-dir", REPO]
 
