@@ -7,6 +7,9 @@
 
 #include "core/base/errors.h"
 #include "core/random/rand.h"
+#include "core_game/scene/tile_palette.h"
+#include "levels/tiles/tiles_definition.h"
+#include "platform/engine/ui/graphic.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/profile/profile_flags.h"
@@ -184,6 +187,22 @@ void Competition::OnCollectedOnLevel(ProfileEntity& competition, ProfileContext&
         competition.competitionCollectedOnLevel().value += count;
     }
     competition.competitionShowItems().value += count;
+}
+
+std::string Competition::ItemPicture(const ProfileEntity* competition) {
+    static const std::string kStar = "★";
+    if (!competition || !competition->hasCompetition() || !competition->competition().config) return kStar;
+    if (competition->competition().config->ItemType() != eCompetitionItemType::Tiles || !competition->hasTileType())
+        return kStar;
+    const std::string& colour = competition->tileType().value;
+    if (std::shared_ptr<TileStyle> style = ZRCoreOptions::GetStyleForRegularTile(colour))
+        if (SpritePtr picture = style->PictureSprite(); picture && !picture->picture.empty()) return picture->picture;
+    const std::string& emoji = TilePalette::EmojiFor(colour);
+    return emoji.empty() ? kStar : emoji;
+}
+
+void Competition::SetTileToImage(const ProfileEntity* competition, engine::Text* image) {
+    if (image) image->text(ItemPicture(competition));
 }
 
 void Competition::InsertFieldItemIfNeeded(ProfileContext& profile, std::vector<std::string>& colours) {

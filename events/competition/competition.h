@@ -17,6 +17,9 @@
 namespace qb {
 
 class ProfileContext;
+namespace engine {
+class Text;
+}
 
 class Competition {
 public:
@@ -46,6 +49,11 @@ public:
     /// same competition always offers the same one.
     static std::optional<std::vector<WithGoodsItem>> GetRewardByChestType(const ProfileEntity& competition,
                                                                           PresentType chest);
+    /// The picture of what the competition collects: the star, or its tile's face (the tile's
+    /// style picture, else the colour's own emoji); the star without a competition.
+    static std::string ItemPicture(const ProfileEntity* competition);
+    /// Puts that picture into the label.
+    static void SetTileToImage(const ProfileEntity* competition, engine::Text* image);
     /// The end of a competition: a fresh seed, its players destroyed.
     static void OnFinished(ProfileContext& profile, ProfileEntity& competition);
 

@@ -223,10 +223,12 @@ namespace {
 
 /// The "+N" badge of a board ("Frame/Collected"): it pops in, its pieces fly into the player's
 /// score, which counts them as they land, and it fades away. Answers when the last has landed.
-float PlayCollectedBadge(Transform* badge, const void* target, Text* score, const std::function<void(int)>& show, int gained) {
+float PlayCollectedBadge(Transform* badge, const void* target, Text* score, const std::function<void(int)>& show, int gained,
+                         const std::string& glyph) {
     Handle<GameObject> badgeObject = badge->gameObject();
     badge->gameObject()->SetActive(true);
     if (Text* t = FindText(badge->gameObject(), "Text")) t->text("+" + std::to_string(gained));
+    if (Text* t = FindText(badge->gameObject(), "Icon")) t->text(glyph);
     badge->localScale({0.f, 0.f, 1.f});
     Handle<CanvasGroup> group = badge->gameObject()->GetComponent<CanvasGroup>();
     if (CanvasGroup* g = group.get()) g->alpha(0.f);
@@ -235,7 +237,7 @@ float PlayCollectedBadge(Transform* badge, const void* target, Text* score, cons
                                                        std::make_shared<UIFollower>(score->transform()), gained,
                                                        [show](int delivered, float) { show(delivered); },
                                                        [show, gained] { show(gained); });
-    effect->pieceGlyph = "★";
+    effect->pieceGlyph = glyph;
     effect->pieceColor = Color::FromHex(0xF2B705);
     effect->Build();
     const float fly = effect->EffectTime();
@@ -286,12 +288,13 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
         // The score counts the new stars in, as they arrive.
         ProfileEntity* me = Competition::CurPlayer(Profile(), type);
         const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
-        std::function<void(int)> show = [score, total, gained](int v) {
-            if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " ★");
+        const std::string glyph = Competition::ItemPicture(Competition::GetCompetitionEntity(Profile(), type));
+        std::function<void(int)> show = [score, total, gained, glyph](int v) {
+            if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " " + glyph);
         };
         show(0);
         if (badge) {
-            start = PlayCollectedBadge(badge, target, score.get(), show, gained);
+            start = PlayCollectedBadge(badge, target, score.get(), show, gained, glyph);
         } else {
             tween::Tweens::To<float>([] { return 0.f; }, [show](const float& v) { show(static_cast<int>(v)); },
                                      static_cast<float>(gained), 0.5f)
@@ -464,6 +467,7 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
     Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
     if (!rows) return;
     std::vector<ProfileEntity*> players = Competition::PlayersSorted(Profile(), type);
+    const ProfileEntity* competition = Competition::GetCompetitionEntity(Profile(), type);
     // The rows show the current order; the player's shown place is caught up at once.
     std::stable_sort(players.begin(), players.end(), [](ProfileEntity* a, ProfileEntity* b) {
         return (a->hasPlayerRank() ? a->playerRank().value : 0) < (b->hasPlayerRank() ? b->playerRank().value : 0);
@@ -481,7 +485,8 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
         if (Text* t = FindText(row, "Place")) t->text(std::to_string(rank + 1));
         if (Text* t = FindText(row, "Name")) t->text(DisplayName(p->playerInfo().id));
         ShowAvatar(row, p->playerInfo().id);
-        if (Text* t = FindText(row, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
+        if (Text* t = FindText(row, "Score"))
+            t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " " + Competition::ItemPicture(competition));
         if (Transform* chest = row->transform()->Find("Chest"))
             if (auto* icon = chest->gameObject()->GetComponent<ChestWithShadow>())
                 icon->SetChest(settings ? settings->GetChestByRank(rank) : PresentType::None);
@@ -633,7 +638,7 @@ void UICompetitionGetItemsController::OnPropertiesSet() {
     ProfileEntity* c = Competition::LongCompetitionEntity(Profile());
     _shown = c && c->hasCompetitionShowItems() ? c->competitionShowItems().value : 0;
     if (c && c->hasCompetitionShowItems()) c->RemoveCompetitionShowItems();
-    if (Text* t = FindText(gameObject(), "Frame/Count")) t->text("+" + std::to_string(_shown) + " ★");
+    if (Text* t = FindText(gameObject(), "Frame/Count")) t->text("+" + std::to_string(_shown) + " " + Competition::ItemPicture(c));
     ITimeService* time = ServicesInstance::Time();
     if (!time) return;
     Handle<UICompetitionGetItemsController> handle(this);

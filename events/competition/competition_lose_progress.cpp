@@ -13,7 +13,7 @@ using namespace engine;
 void CompetitionLoseProgressWidget::Refresh() {
     ProfileEntity* race = Competition::ShortCompetitionEntity(Contexts::sharedInstance().profile());
     if (!race) return;
-    if (Text* icon = _tileIcon.get()) icon->text("★");
+    Competition::SetTileToImage(race, _tileIcon.get());
     const int count = race->hasCompetitionCollectedOnLevel() ? race->competitionCollectedOnLevel().value : 0;
     if (Text* score = _score.get()) score->text(std::to_string(count));
 }

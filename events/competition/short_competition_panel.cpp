@@ -116,7 +116,8 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
         if (auto* bg = cell->GetComponent<Image>()) bg->color(p->isPlayer() ? kPlayerCell : kBotCell);
         if (Text* t = FindText(cell, "Place")) t->text(std::to_string(rank(p) + 1));
         if (Text* t = FindText(cell, "Name")) t->text(CompetitionPlayerName(p->playerInfo().id));
-        if (Text* t = FindText(cell, "Score")) t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " ★");
+        if (Text* t = FindText(cell, "Score"))
+            t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " " + Competition::ItemPicture(race));
         // The strip has shown the player's place: the board's next move starts from here.
         if (p->isPlayer()) {
             mine = cell;
@@ -128,7 +129,7 @@ void UIShortCompetitionPanel::OnPropertiesSet() {
     const int gained = race && race->hasCompetitionShowItems() ? race->competitionShowItems().value : 0;
     if (race && race->hasCompetitionShowItems()) race->RemoveCompetitionShowItems();
     SetActive(gameObject(), "Strip/Gain", gained > 0);
-    if (Text* t = FindText(gameObject(), "Strip/Gain")) t->text("+" + std::to_string(gained) + " ★");
+    if (Text* t = FindText(gameObject(), "Strip/Gain")) t->text("+" + std::to_string(gained) + " " + Competition::ItemPicture(race));
     // The player's cell then slides from where the strip last showed it to its place now.
     const int now = me && me->hasPlayerRank() ? me->playerRank().value : 0;
     std::function<void()> slide = PrepareSlide(seenAt < 0 ? now : seenAt, now);
@@ -201,8 +202,9 @@ void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained, std::
     ProfileEntity* me = Competition::CurPlayer(Profile(), eCompetitionType::Short);
     if (!score.get() || !gain || !me) return;
     const int total = me->hasPlayerScore() ? me->playerScore().value : 0;
-    std::function<void(int)> show = [score, total, gained](int v) {
-        if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " ★");
+    const std::string glyph = Competition::ItemPicture(Competition::ShortCompetitionEntity(Profile()));
+    std::function<void(int)> show = [score, total, gained, glyph](int v) {
+        if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " " + glyph);
     };
     show(0);
     // The level's stars fly from the "+N" into the player's cell, counted as they land, once
@@ -214,7 +216,7 @@ void UIShortCompetitionPanel::FlyGainedStars(GameObject* cell, int gained, std::
                                                            show(gained);
                                                            if (then) then();
                                                        });
-    effect->pieceGlyph = "★";
+    effect->pieceGlyph = glyph;
     effect->pieceColor = Color::FromHex(0xF2B705);
     effect->Build(gameObject()->transform());
     Once(this, &IUIScreenController::InTransitionFinished, [effect](UIShortCompetitionPanel&) { effect->Play(); });

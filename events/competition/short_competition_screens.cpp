@@ -106,6 +106,7 @@ void UIShortCompetitionStartController::OnPropertiesSet() {
     }
     if (race && race->hasCompetitionState() && race->competitionState().value == State::ShowFirst)
         race->ReplaceCompetitionState(State::NotActive);
+    Competition::SetTileToImage(race, FindText(gameObject(), "Frame/Item"));
     const IShortCompetitionCommonSettings* settings = CompetitionSettingsStore::Short();
     if (Text* t = FindText(gameObject(), "Frame/Players"))
         t->text(CompetitionText("competition.short.players") + " " +
@@ -208,6 +209,7 @@ void UIShortCompetitionBoardController::OnPropertiesSet() {
     if (race && race->hasCompetitionShowItems()) race->RemoveCompetitionShowItems();
     const int rank = player && player->hasPlayerRank() ? player->playerRank().value : 0;
     PlayCompetitionMove(gameObject(), this, eCompetitionType::Short, shownRank < 0 ? rank : shownRank, rank, gained);
+    Competition::SetTileToImage(race, FindText(gameObject(), "Frame/Main/Picture"));
     if (Transform* t = gameObject()->transform()->Find("Frame/Main/Time"))
         if (auto* timer = t->gameObject()->GetComponent<TimePanel>())
             if (race && race->hasEndTime()) timer->SetValue(race->endTime().value);
@@ -395,6 +397,9 @@ IUIScreenController* BuildStart(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1100.f}, CompetitionText("competition.short.title"), true);
     Line(frame, "Picture", 250.f, 200.f, "🏁", 150.f);
+    // What the race collects, at the flag's foot.
+    ui::AddLabel(ui::AnchoredRect("Item", frame, {0.5f, 0.5f}, {120.f, 190.f}, {90.f, 90.f}), "★", 72.f,
+                 Color::FromHex(0xF2B705));
     Line(frame, "Text", 50.f, 180.f, CompetitionText("competition.short.text"), 50.f);
     Line(frame, "Players", -110.f, 70.f, "", 46.f);
     Line(frame, "Length", -180.f, 70.f, "", 46.f);

@@ -11,6 +11,7 @@
 #include "core/time/time_service.h"
 #include "events/competition/bot_schedules.h"
 #include "events/competition/competition.h"
+#include "core_game/scene/tile_palette.h"
 #include "events/competition/competition_control.h"
 #include "events/competition/competition_scores.h"
 #include "events/competition/competition_settings.h"
@@ -522,6 +523,25 @@ TEST_F(TileCompetitionTest, ANewLevelGetsTheColourOfARunningTileContest) {
         Competition::OnFinished(profile(), *c);
         c->Destroy();
     }
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(TileCompetitionTest, ATileContestShowsItsTilesFaceWhereAStarContestShowsTheStar) {
+    EXPECT_EQ(Competition::ItemPicture(nullptr), "★");
+    ProfileEntity* tiles = MakeTiles(State::Active);
+    EXPECT_EQ(Competition::ItemPicture(tiles), TilePalette::EmojiFor("pear"));
+    EXPECT_NE(Competition::ItemPicture(tiles), "★");
+    tiles->ReplaceTileType("7");
+    EXPECT_EQ(Competition::ItemPicture(tiles), TilePalette::EmojiFor("7"));
+    ProfileEntity* stars = profile().CreateEntity();
+    stars->AddCompetition(CompetitionSettingsStore::Long()->Competitions().front(), eCompetitionType::Long, 0, 0);
+    stars->AddTileType("7");
+    EXPECT_EQ(Competition::ItemPicture(stars), "★") << "a star contest keeps the star whatever its colour";
 }
 
 }  // namespace
