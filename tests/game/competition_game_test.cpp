@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
@@ -221,6 +224,119 @@ TEST_F(CompetitionGameTest, ALevelLostWhileBothContestsCollectShowsTheLostPopupA
     ASSERT_TRUE(run.ClickUI(lost, "Frame/HomeButton"));
     EXPECT_TRUE(run.StepUntil([&] { return run.Scene().rfind("Builder", 0) == 0; }, 60))
         << "home within a second (scene '" << run.Scene() << "', window '" << run.Window() << "')";
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+// The daily race as a player meets it on the map: its start popup, the rules, the start gift,
+// the board, a few won levels, then its end: the board's result and the claimed chest, each good
+// reported with the source it came from.
+TEST_F(CompetitionGameTest, TheDailyRaceRunsFromItsStartPopupThroughLevelsToItsClaimedChest) {
+    ManualClock wall;
+    wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: the race runs
+    ScopedClock useWall(wall);
+    GameRun run(dataDir);
+    run.closeEventBoards = false;
+    const std::string map = "Builder-Map_01";
+    for (int level = 1; level <= 10 && run.Scene() != map; ++level) {
+        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << ", scene '" << run.Scene() << "'";
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    auto onMapFree = [&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); };
+    ASSERT_TRUE(run.StepUntil(onMapFree, 900)) << run.Window();
+    run.engine.Step(5);
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup"; }, 300)) << run.Window();
+    auto* start = engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>();
+    ASSERT_TRUE(run.StepUntil([&] { return start->IsVisible() && !start->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(start, "Frame/StartButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionInfo"; }, 300)) << run.Window();
+    auto* info = engine::GameObject::FindObjectOfType<UICompetitionInfoController>();
+    ASSERT_TRUE(run.StepUntil([&] { return info->IsVisible() && !info->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(info, "Frame/OkButton"));
+    auto takeChest = [&] {
+        UIOpenPresentWindow* chest = nullptr;
+        if (!run.StepUntil([&] {
+                chest = engine::GameObject::FindObjectOfType<UIOpenPresentWindow>();
+                return chest && chest->IsVisible() && !chest->IsAnimated();
+            }, 600))
+            return false;
+        run.engine.Step(150);
+        if (!run.ClickUI(chest, "Hint")) return false;
+        return run.StepUntil([&] { return !chest->IsVisible(); }, 600);
+    };
+    ASSERT_TRUE(takeChest()) << "the start gift";
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionBoard"; }, 600)) << run.Window();
+    auto* board = engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>();
+    ASSERT_TRUE(run.StepUntil([&] { return board->IsVisible() && !board->IsAnimated(); }, 300));
+    ASSERT_TRUE(run.ClickUI(board, "Frame/CloseButton"));
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* race = Competition::ShortCompetitionEntity(profile);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(run.StepUntil([&] { return race->competitionState().value == CompetitionStateComponent::eState::Active; }, 60));
+
+    // Two won levels in the race lift the player's score; the weekly board that comes after a
+    // win is closed as a player who only plays would.
+    run.closeEventBoards = true;
+    int gifts = 0;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(run.StepUntil(onMapFree, 1500)) << run.Window();
+        const int level = run.Level();
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts, 2000)) << "level " << level << ", window '" << run.Window() << "'";
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map; }, 2000)) << run.Window();
+    }
+    ProfileEntity* me = Competition::CurPlayer(profile, eCompetitionType::Short);
+    ASSERT_NE(me, nullptr);
+    EXPECT_GT(me->playerScore().value, 0);
+
+    // Far ahead of the bots when the half hour is up, the player takes the first place's chest.
+    me->ReplacePlayerScore(500);
+    const int coins = run.Current()->hasCoins() ? run.Current()->coins().amount : 0;
+    ASSERT_TRUE(run.StepUntil(onMapFree, 1500)) << run.Window();
+    run.closeEventBoards = false;
+    ASSERT_TRUE(race->hasEndTime());
+    run.wall.AdvanceWall(race->endTime().value - DateTime::Now() + TimeSpan::FromMinutes(1));
+    ASSERT_TRUE(run.StepUntil([&] { return race->competitionState().value == CompetitionStateComponent::eState::Finished; }, 300))
+        << "state " << static_cast<int>(race->competitionState().value) << ", end " << race->endTime().value.ToString();
+    // The map shows the finished race by itself, or its button does.
+    ASSERT_TRUE(run.StepUntil([&] { return (board->IsVisible() && !board->IsAnimated()) || onMapFree(); }, 900)) << run.Window();
+    if (!board->IsVisible()) {
+        // The map was built again after the levels: its canvas is a new one.
+        canvas = engine::GameObject::Find("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
+    }
+    ASSERT_TRUE(run.StepUntil([&] { return board->IsVisible() && !board->IsAnimated(); }, 300)) << run.Window();
+    engine::Transform* claim = board->transform()->Find("Frame/ClaimButton/Label");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(claim->gameObject()->GetComponent<engine::Text>()->text(), "Claim");
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/short_competition_claim.png"));
+    ASSERT_TRUE(run.ClickUI(board, "Frame/ClaimButton"));
+    ASSERT_TRUE(takeChest()) << "the first place's chest";
+    EXPECT_GT(run.Current()->coins().amount, coins) << "the chest's coins were paid";
+    ASSERT_NE(race->competitionState().value, CompetitionStateComponent::eState::Finished) << "the race is over";
+
+    // The goods of the start gift and of the chest each reported with their source.
+    std::ifstream file(dataDir + "/analytics_sdks.jsonl");
+    std::vector<std::string> sources;
+    for (std::string line; std::getline(file, line);) {
+        const auto call = nlohmann::json::parse(line);
+        if (!call.contains("args") || !call.at("args").is_object()) continue;
+        const auto& args = call.at("args");
+        if (args.contains("source") && args.at("source").is_string()) sources.push_back(args.at("source"));
+    }
+    // Text values carry their type: "s:<text>".
+    auto reported = [&](const std::string& source) { return std::count(sources.begin(), sources.end(), "s:" + source) > 0; };
+    EXPECT_TRUE(reported("short_comp_start"));
+    EXPECT_TRUE(reported("big_competition"));
 }
 
 }  // namespace
