@@ -7,6 +7,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb {
 namespace {
@@ -80,6 +81,20 @@ void AdsButtonBehaviour::UpdateButton() {
     }
     if (engine::Text* text = _buttonText.get()) text->text(Label(_caption, state.ready, state));
     SetButtonInteractable(!pausing && state.ready);
+    if (!pausing && !state.ready) WaitForAd();
+}
+
+void AdsButtonBehaviour::WaitForAd() {
+    // One overlay at a time: a second one would record the dimmed look as the one to restore.
+    if (gameObject()->GetComponentInChildren<LockAndWaitWidget>(true)) return;
+    LockAndWaitWidget* overlay = LockAndWaitWidget::InstantiateFor(transform());
+    if (!overlay) return;
+    engine::Handle<AdsButtonBehaviour> self(this);
+    overlay->OnConditionMet.Subscribe([self]() {
+        if (AdsButtonBehaviour* button = self.get()) button->UpdateButton();
+    });
+    const std::string placement = _rewardedId;
+    overlay->HideOnCondition([placement]() { return CoreRewardedAdStateOf(placement).ready; });
 }
 
 void AdsButtonBehaviour::TryShowRewarded(std::function<void(AdButtonResult)> onCompleted) {
