@@ -461,6 +461,7 @@ const Entry kEntries[] = {
     {"ShowUI", "cheats.ui.show", [](C& c) { c.UI_ShowUI(); }, kGrey},
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"Dialogue", "cheats.debug.dialogue", [](C& c) { c.UI_DebugDialogue(); }, kBlue},
+    {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
     {"WinMinigames", "cheats.map.winMinigames", [](C& c) { c.UI_WinMinigames(); }, kGreen},

@@ -242,9 +242,9 @@ IUIScreenController* BuildMessageBox(const ScreenSpec& spec, Transform* parent) 
     RectTransform* text = ui::StretchRect("Text", area);
     ui::AddLabel(text, "", 46.f);
     RectTransform* yes = ui::AnchoredRect("YesButton", frame, {0.5f, 0.f}, {-200.f, 110.f}, {340.f, 130.f});
-    ui::AddButton(yes, Color::FromBytes(80, 170, 90), "OK", 52.f);
+    ui::AddButton(yes, Color::FromBytes(80, 170, 90), ScreenText(spec, "yes", "yesText"), 52.f);
     RectTransform* no = ui::AnchoredRect("NoButton", frame, {0.5f, 0.f}, {200.f, 110.f}, {340.f, 130.f});
-    ui::AddButton(no, Color::FromBytes(200, 70, 70), "No", 52.f);
+    ui::AddButton(no, Color::FromBytes(200, 70, 70), ScreenText(spec, "no", "noText"), 52.f);
     auto* box = Finish<MessageBoxWindow>(root, spec);
     box->frame = frame;
     box->scrollArea = area;
