@@ -461,7 +461,6 @@ const Entry kEntries[] = {
     {"ShowUI", "cheats.ui.show", [](C& c) { c.UI_ShowUI(); }, kGrey},
     {"MiniGame", "cheats.debug.minigame", [](C& c) { c.UI_MinigamePressed(); }, kBlue},
     {"Dialogue", "cheats.debug.dialogue", [](C& c) { c.UI_DebugDialogue(); }, kBlue},
-    {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
     {"ResourceFlow", "cheats.debug.resourceFlow", [](C&) { DebugCanvas::Instance()->UI_ToggleResourceFlow(); }, kBlue},
     {"BuyAll", "cheats.map.buyAll", [](C& c) { c.UI_BuyAll(); }, kGreen},
     {"WinMinigames", "cheats.map.winMinigames", [](C& c) { c.UI_WinMinigames(); }, kGreen},
@@ -478,6 +477,8 @@ const Entry kEntries[] = {
     {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_Piggy(false); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
+    // Last, so the buttons above keep their places.
+    {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
 };
 
 // Sixteen rows between the title and the debug views along the bottom edge.

@@ -7,6 +7,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "ui/widgets/click_guard.h"
 #include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb {
@@ -64,11 +65,13 @@ void AdsButtonBehaviour::SetButtonInteractable(bool interactable) {
 
 void AdsButtonBehaviour::UpdateButton() {
     _pausing = false;
-    if (_hideButtonIfNoAds) gameObject()->SetActive(false);
     HideTimePanel();
-    if (_rewardedId.empty()) return;
-    const CoreRewardedAdState state = CoreRewardedAdStateOf(_rewardedId);
-    if (!state.offered) return;
+    const CoreRewardedAdState state = _rewardedId.empty() ? CoreRewardedAdState{} : CoreRewardedAdStateOf(_rewardedId);
+    // Switched once, not off and on again: a refresh leaves a shown button and its click guard be.
+    if (_rewardedId.empty() || !state.offered) {
+        if (_hideButtonIfNoAds) gameObject()->SetActive(false);
+        return;
+    }
     gameObject()->SetActive(true);
     const bool pausing = state.pausedUntil > DateTime::Now();
     if (pausing) {
@@ -133,6 +136,8 @@ void AdsButtonBehaviour::Update() {
 AdsButtonBehaviour* AddAdsButton(engine::GameObject* button, const std::string& placement, const std::string& caption) {
     if (!button) return nullptr;
     auto* ads = button->AddComponent<AdsButtonBehaviour>();
+    // A second press while the first asks for its ad asks for nothing.
+    if (!button->GetComponent<StopSpamClicksState>()) button->AddComponent<StopSpamClicksState>();
     ads->_rewardedId = placement;
     ads->_caption = caption;
     if (engine::Transform* t = button->transform()->Find("Label"))

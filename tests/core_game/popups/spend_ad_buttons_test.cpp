@@ -146,6 +146,18 @@ TEST_F(SpendAdButtonsTest, TheButtonHidesWhileItsPlacementIsOffAndWithoutAnAdCan
     EXPECT_TRUE(w->IsVisible());
 }
 
+TEST_F(SpendAdButtonsTest, ASecondPressWithinAMomentOfTheFirstAsksForNoSecondAd) {
+    state.viewsNeeded = 3;  // the offer stays up between the views
+    IUIWindowController* w = Open("LevelCleanupPopup");
+    ASSERT_NE(w, nullptr);
+    ClickOn(bed, w, "Frame/AdsButton");
+    ClickOn(bed, w, "Frame/AdsButton");  // a double tap
+    EXPECT_EQ(asked.size(), 1u);
+    bed.Run(0.2f);
+    ClickOn(bed, w, "Frame/AdsButton");  // a press of its own
+    EXPECT_EQ(asked.size(), 2u);
+}
+
 TEST_F(SpendAdButtonsTest, TheButtonWaitsUnderAnOverlayUntilAnAdHasLoadedAndThenTakesThePress) {
     state.ready = false;
     IUIWindowController* w = Open("LevelAddSlotPopup");
