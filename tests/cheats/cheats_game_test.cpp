@@ -163,11 +163,19 @@ TEST_F(CheatsGameTest, TheMessageBoxOpensFromTheQueueItsOkRunsItsActionAndTheNex
     EXPECT_EQ(text(first, "Frame/NoButton/Label"), "No");
     EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/message_box.png"));
     ASSERT_TRUE(run.ClickUI(first, "Frame/YesButton"));
-    run.StepUntil([&] { return !first->IsVisible(); }, 120);
+    // The next message pops in: it grows from a little smaller to its full size.
+    float smallest = 1.f;
+    run.StepUntil([&] {
+        auto* w = engine::GameObject::FindObjectOfType<MessageBoxWindow>();
+        if (w && w->IsAnimated()) smallest = std::min(smallest, w->transform()->localScale().x);
+        return w && w->IsVisible() && !w->IsAnimated() && w->Props() && w->Props()->text == CheatText("cheats.debug.messageBoxAfter");
+    }, 300);
     EXPECT_EQ(accepted, std::vector<std::string>{"the message box was accepted"});
 
     MessageBoxWindow* second = box();
     ASSERT_NE(second, nullptr) << "the queued message follows";
+    EXPECT_LT(smallest, 0.95f) << "it popped in";
+    EXPECT_FLOAT_EQ(second->transform()->localScale().x, 1.f);
     EXPECT_EQ(text(second, "Frame/ScrollArea/Text"), CheatText("cheats.debug.messageBoxAfter"));
     ASSERT_TRUE(run.ClickUI(second, "Frame/NoButton"));
     ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 120));
