@@ -508,6 +508,8 @@ const Entry kEntries[] = {
     {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_ZeroMoneybox(); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
+    // Last, so the buttons above keep their places.
+    {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
 };
 
 // Sixteen rows between the title and the debug views along the bottom edge.

@@ -54,6 +54,9 @@ public:
     void UI_MinigamePressed();
     /// The dialogue window on the game's first dialogue (the panel makes way for it).
     void UI_DebugDialogue();
+    /// Two message boxes through the trigger queue, the second queued behind the first; the
+    /// first one's OK is logged.
+    void UI_MessageBox();
     /// Shows the ads cheats panel over this one.
     void UI_AdsCheat();
     /// Buys the next skin of every building the map shows but its last one.

@@ -7,6 +7,8 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "ui/widgets/click_guard.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb {
 namespace {
@@ -63,11 +65,13 @@ void AdsButtonBehaviour::SetButtonInteractable(bool interactable) {
 
 void AdsButtonBehaviour::UpdateButton() {
     _pausing = false;
-    if (_hideButtonIfNoAds) gameObject()->SetActive(false);
     HideTimePanel();
-    if (_rewardedId.empty()) return;
-    const CoreRewardedAdState state = CoreRewardedAdStateOf(_rewardedId);
-    if (!state.offered) return;
+    const CoreRewardedAdState state = _rewardedId.empty() ? CoreRewardedAdState{} : CoreRewardedAdStateOf(_rewardedId);
+    // Switched once, not off and on again: a refresh leaves a shown button and its click guard be.
+    if (_rewardedId.empty() || !state.offered) {
+        if (_hideButtonIfNoAds) gameObject()->SetActive(false);
+        return;
+    }
     gameObject()->SetActive(true);
     const bool pausing = state.pausedUntil > DateTime::Now();
     if (pausing) {
@@ -80,6 +84,20 @@ void AdsButtonBehaviour::UpdateButton() {
     }
     if (engine::Text* text = _buttonText.get()) text->text(Label(_caption, state.ready, state));
     SetButtonInteractable(!pausing && state.ready);
+    if (!pausing && !state.ready) WaitForAd();
+}
+
+void AdsButtonBehaviour::WaitForAd() {
+    // One overlay at a time: a second one would record the dimmed look as the one to restore.
+    if (gameObject()->GetComponentInChildren<LockAndWaitWidget>(true)) return;
+    LockAndWaitWidget* overlay = LockAndWaitWidget::InstantiateFor(transform());
+    if (!overlay) return;
+    engine::Handle<AdsButtonBehaviour> self(this);
+    overlay->OnConditionMet.Subscribe([self]() {
+        if (AdsButtonBehaviour* button = self.get()) button->UpdateButton();
+    });
+    const std::string placement = _rewardedId;
+    overlay->HideOnCondition([placement]() { return CoreRewardedAdStateOf(placement).ready; });
 }
 
 void AdsButtonBehaviour::TryShowRewarded(std::function<void(AdButtonResult)> onCompleted) {
@@ -118,6 +136,8 @@ void AdsButtonBehaviour::Update() {
 AdsButtonBehaviour* AddAdsButton(engine::GameObject* button, const std::string& placement, const std::string& caption) {
     if (!button) return nullptr;
     auto* ads = button->AddComponent<AdsButtonBehaviour>();
+    // A second press while the first asks for its ad asks for nothing.
+    if (!button->GetComponent<StopSpamClicksState>()) button->AddComponent<StopSpamClicksState>();
     ads->_rewardedId = placement;
     ads->_caption = caption;
     if (engine::Transform* t = button->transform()->Find("Label"))

@@ -1,8 +1,9 @@
 #pragma once
 // The watch-an-ad button of a screen: shown while its rewarded placement is on offer, not
-// interactable while no ad is loaded or while the placement pauses (with a countdown), showing the
-// views still owed ("1/3"), and reporting how the ad went. The placement's state comes from the
-// ad rules through SetCoreRewardedAdState, the ad itself through SetCoreRewardedAds.
+// interactable while no ad is loaded (a waiting overlay covers it then) or while the placement
+// pauses (with a countdown), showing the views still owed ("1/3"), and reporting how the ad went.
+// The placement's state comes from the ad rules through SetCoreRewardedAdState, the ad itself
+// through SetCoreRewardedAds.
 #include <functional>
 #include <string>
 
@@ -56,6 +57,8 @@ public:
     /// Asks for the ad; `onCompleted` hears how it went, then the button refreshes.
     void TryShowRewarded(std::function<void(AdButtonResult)> onCompleted);
     void UpdateButton();
+    /// While no ad is loaded, a waiting overlay covers the button; it goes once one has loaded.
+    void WaitForAd();
 
     void OnAnyAdUnitStateLoaded(ManageEntity* entity, const std::string& unitId, const AdType& adType, bool result) override;
     void Update() override;

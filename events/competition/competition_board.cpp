@@ -25,6 +25,7 @@
 #include "ui/goods/open_present.h"
 #include "platform/tween/tween.h"
 #include "ui/widgets/decorations.h"
+#include "ui/widgets/image_from_uri.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 
@@ -81,9 +82,10 @@ void ShowAvatar(GameObject* row, const std::string& rosterId) {
     if (!avatar) return;
     Color color = Color::FromHex(0xB0BEC5);
     std::string mark = "😺";
+    std::optional<PlayerInfo> info;
     if (rosterId != Competition::cSelfId) {
         const IPlayersInfoSettings* roster = CompetitionSettingsStore::Players();
-        std::optional<PlayerInfo> info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
+        info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
         const std::string name = info && !info->First.empty() ? info->First : Str("competition.player");
         mark = name.substr(0, 1);
         if (info && info->Icon > 0) color = kAvatarColors[static_cast<std::size_t>(info->Icon - 1) % std::size(kAvatarColors)];
@@ -92,6 +94,13 @@ void ShowAvatar(GameObject* row, const std::string& rosterId) {
     }
     if (auto* disc = avatar->gameObject()->GetComponent<Image>()) disc->color(color);
     if (Text* t = FindText(avatar->gameObject(), "Mark")) t->text(mark);
+    if (Transform* picture = avatar->Find("Picture"))
+        if (auto* image = picture->gameObject()->GetComponent<ImageFromUri>()) {
+            std::optional<std::string> address;
+            if (info && !info->Url.empty()) address = info->Url;
+            // The same address again leaves a shown picture alone.
+            if (image->uri() != address || !address) image->uri(address);
+        }
 }
 
 }  // namespace
@@ -678,6 +687,8 @@ void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
         RectTransform* avatar = ui::AnchoredRect("Avatar", row, {0.f, 0.5f}, {150.f, 0.f}, {62.f, 62.f});
         ui::AddImage(avatar, Color::white(), false)->sprite(ArtKit::Circle(62, Color::white()));
         ui::AddLabel(ui::StretchRect("Mark", avatar), "", 38.f, Color::white())->alignment(TextAnchor::MiddleCenter);
+        // The player's picture over the disc; without one the disc and the initial show.
+        ui::StretchRect("Picture", avatar)->gameObject()->AddComponent<ImageFromUri>();
         Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {410.f, 0.f}, {420.f, 64.f}), "", 42.f, kInk);
         name->alignment(TextAnchor::MiddleLeft);
         Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);

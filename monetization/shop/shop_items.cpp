@@ -21,6 +21,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb {
 
@@ -60,7 +61,25 @@ void ShopItem::Set(const ProductID& productId) {
     popup_kit::SetActive(go, "SaleBadge", sale > 0);
     if (Text* t = popup_kit::FindText(go, "SaleBadge/Percent")) t->text(sale > 0 ? SaleText(sale) : std::string());
     if (Text* t = popup_kit::FindText(go, "BuyButton/Label")) t->text(product ? StorePriceText(*product) : "???");
-    if (Button* b = popup_kit::FindButton(go, "BuyButton")) b->interactable(product && product->availableToPurchase());
+    Button* buy = popup_kit::FindButton(go, "BuyButton");
+    if (!buy) return;
+    const bool available = product && product->availableToPurchase();
+    buy->interactable(available);
+    // A product the store lists but cannot sell yet: the button waits under an overlay and takes
+    // presses once the store can sell it. One overlay at a time, or the dimmed look would be the
+    // one restored.
+    if (!product || available || buy->gameObject()->GetComponentInChildren<LockAndWaitWidget>(true)) return;
+    LockAndWaitWidget* overlay = LockAndWaitWidget::InstantiateFor(buy->transform());
+    if (!overlay) return;
+    Handle<ShopItem> self(this);
+    overlay->OnConditionMet.Subscribe([self]() {
+        if (ShopItem* item = self.get()) item->Set(item->_productId);
+    });
+    overlay->HideOnCondition([productId]() {
+        StoreBillingService* store = StoreBillingService::Started();
+        IBillingProduct* now = store ? store->GetProduct(productId) : nullptr;
+        return now && now->availableToPurchase();
+    });
 }
 
 int ShopItem::UI_click(std::function<void(bool)> done) {

@@ -24,7 +24,8 @@ class ProfileEntity;
 class ShopItem : public engine::Behaviour {
 public:
     /// Binds the product and fills the view from the catalogue; a product the catalogue lacks
-    /// leaves the template's title, shows no goods nor badge, the price "???" and no buy.
+    /// leaves the template's title, shows no goods nor badge, the price "???" and no buy. A
+    /// product that cannot be bought yet puts a waiting overlay over the buy button until it can.
     void Set(const ProductID& productId);
     /// Asks the store for the bound product, the goods flying from this item; `done` hears
     /// whether it completed. Answers the request's id (0 when refused at once).

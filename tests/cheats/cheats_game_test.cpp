@@ -10,6 +10,8 @@
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "platform/engine/input.h"
+#include "platform/engine/render/text.h"
+#include "ui/framework/small_screens.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/support/output_dir.h"
 #include "tests/game/game_run.h"
@@ -127,6 +129,58 @@ TEST_F(CheatsGameTest, TheDialogueButtonShowsTheGamesFirstDialogueInItsWindow) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->data(), nullptr);
     EXPECT_EQ(window->data()->id, DialogueSettings::Current()->dialogues().front()->id);
+}
+
+// The message box through the trigger queue: it opens over a blurred board with its text and
+// its buttons' texts, its OK runs its action, and the message queued behind it follows once it
+// has closed; that one's No closes it too.
+TEST_F(CheatsGameTest, TheMessageBoxOpensFromTheQueueItsOkRunsItsActionAndTheNextMessageFollows) {
+    GameRun run(dataDir);
+    ASSERT_NE(PlayReady(run, 1), nullptr);
+    std::vector<std::string> accepted;
+    Log::Sink old = Log::SetSink([&](LogLevel, std::string_view tag, std::string_view message) {
+        if (tag == "Cheats") accepted.emplace_back(message);
+    });
+    auto box = [&]() -> MessageBoxWindow* {
+        MessageBoxWindow* w = nullptr;
+        run.StepUntil([&] {
+            w = engine::GameObject::FindObjectOfType<MessageBoxWindow>();
+            return w && w->IsVisible() && !w->IsAnimated() && run.Window() == "MessageBox";
+        }, 300);
+        return w && w->IsVisible() && !w->IsAnimated() ? w : nullptr;
+    };
+    auto text = [](MessageBoxWindow* w, const std::string& path) {
+        engine::Transform* t = w->transform()->Find(path);
+        auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        return label ? label->text() : std::string("<none>");
+    };
+    ASSERT_TRUE(Press(run, "MessageBox"));
+    MessageBoxWindow* first = box();
+    ASSERT_NE(first, nullptr) << "window '" << run.Window() << "'";
+    EXPECT_FALSE(PanelUp(UICheatPanelController::kScreenId)) << "the panel made way";
+    EXPECT_EQ(text(first, "Frame/ScrollArea/Text"), CheatText("cheats.debug.messageBoxText"));
+    EXPECT_EQ(text(first, "Frame/YesButton/Label"), "OK");
+    EXPECT_EQ(text(first, "Frame/NoButton/Label"), "No");
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/message_box.png"));
+    ASSERT_TRUE(run.ClickUI(first, "Frame/YesButton"));
+    // The next message pops in: it grows from a little smaller to its full size.
+    float smallest = 1.f;
+    run.StepUntil([&] {
+        auto* w = engine::GameObject::FindObjectOfType<MessageBoxWindow>();
+        if (w && w->IsAnimated()) smallest = std::min(smallest, w->transform()->localScale().x);
+        return w && w->IsVisible() && !w->IsAnimated() && w->Props() && w->Props()->text == CheatText("cheats.debug.messageBoxAfter");
+    }, 300);
+    EXPECT_EQ(accepted, std::vector<std::string>{"the message box was accepted"});
+
+    MessageBoxWindow* second = box();
+    ASSERT_NE(second, nullptr) << "the queued message follows";
+    EXPECT_LT(smallest, 0.95f) << "it popped in";
+    EXPECT_FLOAT_EQ(second->transform()->localScale().x, 1.f);
+    EXPECT_EQ(text(second, "Frame/ScrollArea/Text"), CheatText("cheats.debug.messageBoxAfter"));
+    ASSERT_TRUE(run.ClickUI(second, "Frame/NoButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 120));
+    Log::SetSink(old);
+    EXPECT_EQ(accepted.size(), 1u) << "No runs no accept";
 }
 
 TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRestartPlaysItAgain) {

@@ -1,7 +1,11 @@
 // The real game's screen transitions as a player meets them: the curtain over a scene change, the
-// chime of a popup opened by the pointer, and the board's sky filling a landscape window.
+// chime of a popup opened by the pointer, the blurred backdrop under a popup, and the board's sky
+// filling a landscape window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core_game/popups/core_popups.h"
@@ -9,13 +13,17 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/renderer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/output_dir.h"
+#include "ui/framework/small_screens.h"
 #include "ui/framework/ui_service.h"
 
 namespace qb::testing {
@@ -76,6 +84,104 @@ TEST_F(ScreenTransitionsPlayTest, TheSceneChangeClosesAndOpensTheCurtainAndAPaus
         },
         300));
     EXPECT_TRUE(chimed);
+}
+
+/// The image of the blur panel's "Blur" child, while the panel is up.
+engine::Image* BackdropBlur() {
+    auto* panel = engine::GameObject::FindObjectOfType<UIBlurPanelController>();
+    if (panel == nullptr || !panel->gameObject()->activeInHierarchy()) return nullptr;
+    engine::Transform* t = panel->transform()->Find("Blur");
+    return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+}
+
+/// How much neighbouring pixels differ over columns [x0, x1) of rows [y0, y1) of a drawn frame:
+/// blurring what lies there lowers it.
+long long Detail(engine::SdlRenderer& renderer, int x0, int x1, int y0, int y1) {
+    long long sum = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x + 1 < x1; ++x) {
+            const std::uint32_t a = renderer.ReadPixel(x, y), b = renderer.ReadPixel(x + 1, y);
+            for (int shift = 8; shift < 32; shift += 8) sum += std::abs(int((a >> shift) & 255u) - int((b >> shift) & 255u));
+        }
+    return sum;
+}
+
+/// A popup opened by the pointer comes over a blurred backdrop: the board under it loses its
+/// detail while the popup keeps its own, and the backdrop goes once the popup has closed. A
+/// portrait and a landscape window.
+void PausePopupOverBlurredBoard(GameRun& run, int width, int height, const std::string& shot) {
+    ASSERT_TRUE(run.PlaysLevel(25, 900));
+    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
+    run.engine.Step(30);
+    EXPECT_EQ(BackdropBlur(), nullptr) << "no backdrop while no popup is up";
+
+    float x = 0.f, y = 0.f;
+    ASSERT_TRUE(SettingsButtonPoint(x, y));
+    run.engine.Click(x, y);
+    UIPauseCorePopupController* pause = nullptr;
+    ASSERT_TRUE(run.StepUntil(
+        [&] {
+            pause = engine::GameObject::FindObjectOfType<UIPauseCorePopupController>();
+            return pause && pause->IsVisible() && !pause->IsAnimated();
+        },
+        300));
+    run.engine.Step(40);  // the blur's own fade is longer than the popup's
+    engine::Image* blur = BackdropBlur();
+    ASSERT_NE(blur, nullptr) << "the popup brought no blurred backdrop";
+    ASSERT_TRUE(blur->material());
+    EXPECT_FLOAT_EQ(blur->material()->GetFloat("_Size"), 3.f);
+    EXPECT_FLOAT_EQ(blur->material()->GetFloat("_Opacity"), 0.3f);
+
+    // The same frame drawn with and without the blur: the board above the popup's frame loses
+    // its detail, the popup's frame keeps it (the blur lies under the popup, not over it).
+    auto renderer = engine::SdlRenderer::CreateSoftware(width, height);
+    ASSERT_NE(renderer, nullptr);
+    auto* frame = dynamic_cast<engine::RectTransform*>(pause->transform()->Find("Frame"));
+    ASSERT_NE(frame, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 corners[4];
+    frame->GetWorldCorners(corners);
+    auto* canvas = frame->gameObject()->GetComponentInParent<engine::Canvas>();
+    const engine::Vector2 low = engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, corners[0]);
+    const engine::Vector2 high = engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, corners[2]);
+    // Rows counted from the top of the picture; the frame's top edge is the higher screen y.
+    const int frameTop = std::max(0, height - static_cast<int>(high.y));
+    const int frameBottom = std::min(height, height - static_cast<int>(low.y));
+    const int frameLeft = std::max(0, static_cast<int>(low.x)), frameRight = std::min(width, static_cast<int>(high.x));
+    ASSERT_GT(frameTop, 40) << "the frame leaves no board above it";
+    auto draw = [&] {
+        engine::SceneRenderer scene;
+        scene.Draw(run.engine.world(), *renderer);
+        renderer->Present();
+    };
+    draw();
+    const long long boardBlurred = Detail(*renderer, 0, width, 10, frameTop - 10);
+    const long long frameBlurred = Detail(*renderer, frameLeft + 10, frameRight - 10, frameTop + 10, frameBottom - 10);
+    blur->gameObject()->SetActive(false);
+    draw();
+    const long long boardSharp = Detail(*renderer, 0, width, 10, frameTop - 10);
+    const long long frameSharp = Detail(*renderer, frameLeft + 10, frameRight - 10, frameTop + 10, frameBottom - 10);
+    blur->gameObject()->SetActive(true);
+    EXPECT_LT(boardBlurred * 10, boardSharp * 8) << "blurred " << boardBlurred << ", sharp " << boardSharp;
+    EXPECT_EQ(frameBlurred, frameSharp);
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), width, height, ScreensDir() + shot));
+
+    ASSERT_TRUE(run.ClickUI(pause, "Frame/ContinueButton"));
+    ASSERT_TRUE(run.StepUntil([&] { return !pause->IsVisible() && BackdropBlur() == nullptr; }, 300))
+        << "the backdrop stayed after the popup closed";
+}
+
+TEST_F(ScreenTransitionsPlayTest, APopupComesOverABlurredBackdropThatGoesWithIt) {
+    GameRun run(dataDir, "12345", {"--levelindex", "25"});
+    PausePopupOverBlurredBoard(run, 540, 960, "/popup_backdrop.png");
+}
+
+TEST_F(ScreenTransitionsPlayTest, APopupComesOverABlurredBackdropInALandscapeWindow) {
+    GameRun run(dataDir, "12345", {"--levelindex", "25"});
+    auto* backend = dynamic_cast<engine::HeadlessBackend*>(&run.engine.engine().backend());
+    ASSERT_NE(backend, nullptr);
+    backend->screen(engine::ScreenInfo{960, 540, 160.f, engine::Rect(0.f, 0.f, 960.f, 540.f)});
+    PausePopupOverBlurredBoard(run, 960, 540, "/popup_backdrop_landscape.png");
 }
 
 TEST_F(ScreenTransitionsPlayTest, TheCurtainAndTheBoardsSkyCoverALandscapeWindow) {

@@ -130,6 +130,39 @@ TEST_F(MetaPopupsTest, SettingsTogglesWriteTheProfileAndFollowIt) {
     EXPECT_FALSE(Active(w, "Frame/VibrationToggle"));
 }
 
+// Five languages stand in a grid of three columns: a full row and a short one, each centred in
+// the list, and a press on a button of the short row picks its language.
+TEST_F(MetaPopupsTest, SettingsLanguagesStandInACentredGridWhoseShortRowIsCentredToo) {
+    for (const char* code : {"de", "fr", "it", "pt-BR"})
+        strings.LoadLocale(code, std::string(R"({"_locale": {"name": ")") + code + R"("}, "core": {}})");
+    auto* w = dynamic_cast<UIPauseMetaPopupController*>(ui->OpenWindow("PauseMetaPopup"));
+    ASSERT_NE(w, nullptr);
+    bed.Run(0.5f);
+    ASSERT_EQ(w->LanguageCodes().size(), 5u);
+    engine::Canvas::ForceUpdateCanvases();
+    auto* list = dynamic_cast<engine::RectTransform*>(Find(w, "Frame/LanguageList"));
+    ASSERT_NE(list, nullptr);
+    auto centre = [&](int i) {
+        auto* r = dynamic_cast<engine::RectTransform*>(Find(w, "Frame/LanguageList/Language" + std::to_string(i)));
+        engine::Vector3 corners[4];
+        r->GetWorldCorners(corners);
+        const engine::Vector3 mid = (corners[0] + corners[2]) * 0.5f;
+        const engine::Vector3 local = list->InverseTransformPoint(mid);
+        return engine::Vector2{local.x - list->rect().center().x, local.y - list->rect().center().y};
+    };
+    EXPECT_NEAR(centre(1).x, 0.f, 0.5f) << "the middle of the full row";
+    EXPECT_NEAR(centre(0).x, -centre(2).x, 0.5f);
+    EXPECT_NEAR(centre(3).x, -centre(4).x, 0.5f) << "the short row is centred";
+    EXPECT_LT(centre(3).x, 0.f);
+    EXPECT_NEAR(centre(0).y, centre(2).y, 0.5f);
+    EXPECT_NEAR(centre(3).y, centre(4).y, 0.5f);
+    EXPECT_GT(centre(0).y, centre(3).y) << "the full row stands above";
+    EXPECT_NEAR(centre(0).y, -centre(3).y, 0.5f) << "the grid is centred in the list";
+    Press(w, "Frame/LanguageList/Language4");
+    ASSERT_TRUE(contexts->profile().hasSettingsLanguage());
+    EXPECT_EQ(contexts->profile().settingsLanguage().code, w->LanguageCodes()[4]);
+}
+
 TEST_F(MetaPopupsTest, SettingsLanguageListOffersTheAvailableLocalesAndWritesThePickedCode) {
     strings.LoadLocale("de", R"({"_locale": {"name": "Deutsch"}, "core": {}})");
     strings.LoadLocale("es-419", R"({"_locale": {"name": "Español"}, "core": {}})");

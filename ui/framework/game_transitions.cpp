@@ -53,14 +53,30 @@ tween::TweenPtr FloatTo(const engine::MaterialPtr& m, const std::string& key, fl
 // ---- blur panel -----------------------------------------------------------------------------
 
 void BlurActivatorTransitionSO::Animate(Transform* target, std::function<void()> finish) {
+    // Screens that went without their out (destroyed, or switched off at once) no longer count.
+    Prune(target);
     UIFrame* frame = target ? target->gameObject()->GetComponentInParent<UIFrame>(true) : nullptr;
-    if (frame) {
-        if (isOutAnimation)
-            frame->HidePanel("BlurPanel");
-        else
-            frame->ShowScreen("BlurPanel");
+    if (!isOutAnimation) {
+        if (target) _showing.emplace_back(target);
+        if (frame) frame->ShowScreen("BlurPanel");
+    } else if (frame && _showing.empty()) {
+        // A popup that hides because another comes in over it goes first: the panel waits a
+        // moment for the newcomer's in before it goes.
+        engine::Handle<UIFrame> handle(frame);
+        std::weak_ptr<bool> alive = _alive;
+        tween::Tweens::Delay(0.f, [this, handle, alive]() {
+            if (alive.expired()) return;
+            Prune(nullptr);
+            if (UIFrame* f = handle.get(); f && _showing.empty()) f->HidePanel("BlurPanel");
+        })->SetUpdate(true);
     }
     if (finish) finish();
+}
+
+void BlurActivatorTransitionSO::Prune(Transform* leaving) {
+    std::erase_if(_showing, [leaving](const engine::Handle<Transform>& t) {
+        return !t || t.get() == leaving || !t->gameObject()->activeInHierarchy();
+    });
 }
 
 // ---- counted blur ---------------------------------------------------------------------------

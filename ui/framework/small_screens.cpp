@@ -8,6 +8,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/l10n/l10n.h"
+#include "ui/framework/transitions_game.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
@@ -240,9 +242,9 @@ IUIScreenController* BuildMessageBox(const ScreenSpec& spec, Transform* parent) 
     RectTransform* text = ui::StretchRect("Text", area);
     ui::AddLabel(text, "", 46.f);
     RectTransform* yes = ui::AnchoredRect("YesButton", frame, {0.5f, 0.f}, {-200.f, 110.f}, {340.f, 130.f});
-    ui::AddButton(yes, Color::FromBytes(80, 170, 90), "OK", 52.f);
+    ui::AddButton(yes, Color::FromBytes(80, 170, 90), ScreenText(spec, "yes", "yesText"), 52.f);
     RectTransform* no = ui::AnchoredRect("NoButton", frame, {0.5f, 0.f}, {200.f, 110.f}, {340.f, 130.f});
-    ui::AddButton(no, Color::FromBytes(200, 70, 70), "No", 52.f);
+    ui::AddButton(no, Color::FromBytes(200, 70, 70), ScreenText(spec, "no", "noText"), 52.f);
     auto* box = Finish<MessageBoxWindow>(root, spec);
     box->frame = frame;
     box->scrollArea = area;
@@ -439,8 +441,21 @@ void RegisterFrameworkScreens(ScreenFactoryRegistry& registry) {
     });
     registry.Register("BlurPanel", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ScreenRoot(s, p);
-        ui::AddImage(root, Color(0.f, 0.f, 0.f, 0.45f), false);
-        return Finish<UIBlurPanelController>(root, s);
+        // The child "Blur" blurs and tints what lies behind the panel; the panel's transition
+        // brings the blur in from nothing and takes it away again.
+        RectTransform* blur = ui::StretchRect("Blur", root);
+        Image* image = ui::AddImage(blur, Color(1.f, 1.f, 1.f, 1.f), false);
+        MaterialPtr material = Material::Create("Blur");
+        material->SetColor("_Color", ui::ParseColor(DataString(s, "tint", ""), Color::FromBytes(16, 24, 40)));
+        material->SetFloat("_Size", 0.f);
+        material->SetFloat("_Opacity", 0.f);
+        image->material(material);
+        auto* transition = root->gameObject()->AddComponent<BlurWidgetTransition>();
+        transition->duration = DataFloat(s, "duration", transition->duration);
+        auto* panel = Finish<UIBlurPanelController>(root, s);
+        panel->animInBehav = transition;
+        panel->animOutBehav = transition;
+        return panel;
     });
 }
 

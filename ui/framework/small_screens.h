@@ -121,7 +121,7 @@ public:
     std::string TypeName() const override { return "UIEffectsPanelController"; }
 };
 
-/// "BlurPanel": a dimming panel under the screens that ask for it.
+/// "BlurPanel": blurs and tints what lies under the popups while one is up.
 class UIBlurPanelController : public PanelController<PanelProperties> {
 public:
     std::string TypeName() const override { return "UIBlurPanelController"; }

@@ -15,6 +15,7 @@
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_layers.h"
+#include "ui/widgets/layout_widgets.h"
 
 namespace qb {
 
@@ -213,6 +214,8 @@ GameObject* BuildDefaultUIRoot() {
         panelLayer->priorityLayers.paraLayers.emplace_back(p, sub);
     };
     panelSubLayer(PanelPriority::Low);
+    // The hot bar and the counters keep clear of a notch or a rounded corner.
+    panelLayer->priorityLayers.paraLayers.back().TargetParent()->gameObject()->AddComponent<SafeArea>();
     RectTransform* windows = ui::StretchRect("WindowLayer", root->transform());
     auto* windowLayer = windows->gameObject()->AddComponent<WindowUILayer>();
     RectTransform* popups = ui::StretchRect("PriorityParaLayer", root->transform());

@@ -15,6 +15,8 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/popups/popup_kit.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/screen_openers.h"
 
 namespace qb {
 
@@ -166,12 +168,18 @@ void UIPauseMetaPopupControllerTPL<TProps>::BuildLanguageList() {
     if (rows == 0) return;
     const float w = kLanguageListWidth / kLanguageColumns;
     const float h = std::min(110.f, kLanguageListHeight / static_cast<float>(rows));
+    // The buttons stand in a centred grid, a short last row centred too; the grid is laid out
+    // once the list first runs.
+    auto* grid = list->gameObject()->GetComponent<AlignedGridLayout>();
+    if (!grid) grid = list->gameObject()->AddComponent<AlignedGridLayout>();
+    grid->_ColumnsCount = kLanguageColumns;
+    grid->_CellSize = {w - 12.f, h - 10.f};
+    grid->_HorizontalSpacing = 12.f;
+    grid->_VerticalSpacing = 10.f;
+    if (!list->gameObject()->GetComponent<LayoutFix>()) list->gameObject()->AddComponent<LayoutFix>();
     Handle<Self> handle(this);
     for (int i = 0; i < n; ++i) {
-        const int row = i / kLanguageColumns, col = i % kLanguageColumns;
-        RectTransform* r = ui::AnchoredRect("Language" + std::to_string(i), list, {0.f, 1.f},
-                                            {(static_cast<float>(col) + 0.5f) * w, -(static_cast<float>(row) + 0.5f) * h},
-                                            {w - 12.f, h - 10.f});
+        RectTransform* r = ui::AnchoredRect("Language" + std::to_string(i), list, {0.f, 1.f}, {0.f, 0.f}, {w - 12.f, h - 10.f});
         Button* b = ui::AddButton(r, kBlue, LanguageLabel(locales[static_cast<size_t>(i)]), std::min(44.f, h * 0.5f));
         if (auto* bg = r->gameObject()->GetComponent<Image>()) {
             // A white panel tinted by the mark's colour.

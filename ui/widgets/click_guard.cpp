@@ -5,6 +5,7 @@
 #include "core/values/time_span.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
+#include "model/manage/ui_triggers.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "ui/framework/ui_frame.h"
@@ -66,6 +67,10 @@ void StopSpamClicksState::OnClick() {
 void StopSpamClicksState::Unblock() {
     if (!_blocked) return;
     if (ManageEntity* held = lock()) held->Destroy();
+    // Raycasts come back at once when nothing else locks the UI, as the UI lock system would
+    // have them on its next run (a screen shown without that system would stay deaf otherwise).
+    if (UIClicksAllowed(Contexts::sharedInstance().manage()))
+        if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true)) frame->AllowRaycasting(true);
     _lock = nullptr;
     _lockCreation = -1;
     if (_timer) {

@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <curl/curl.h>
 
+#include <set>
+
 #include "core/base/log.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 #include "platform/engine/transform.h"
@@ -14,6 +17,12 @@ namespace qb {
 namespace {
 
 constexpr const char* kTag = "Pictures";
+
+/// Each address that fails is logged once a run: a board shows the same players again and again.
+void LogFailureOnce(const std::string& address, const std::string& error) {
+    static std::set<std::string> logged;
+    if (logged.insert(address).second) Log::Error(kTag, error);
+}
 
 class CurlPictureRequest : public IPictureRequest {
 public:
@@ -101,6 +110,16 @@ private:
 
 }  // namespace
 
+std::optional<std::string> LocalPicturePath(const std::string& uri) {
+    static const std::string kScheme = "file:";
+    if (uri.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
+    std::string path = uri.substr(kScheme.size());
+    // Only inside the assets: no absolute path, no way up out of them.
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+        return std::string();
+    return path;
+}
+
 std::unique_ptr<IPictureRequest> StartPictureDownload(const std::string& uri) {
     return std::make_unique<CurlPictureRequest>(uri);
 }
@@ -135,6 +154,8 @@ PictureCache& ImageFromUri::Cache() { return CacheOverride() ? *CacheOverride() 
 void ImageFromUri::Awake() {
     _image = gameObject()->GetComponent<engine::RawImage>();
     if (!_image.get()) _image = gameObject()->AddComponent<engine::RawImage>();
+    // No picture yet: nothing drawn (an empty raw image would draw a white square).
+    if (!_image->texture()) _image->enabled(false);
 }
 
 void ImageFromUri::OnEnable() {
@@ -190,6 +211,16 @@ void ImageFromUri::BeginLoad() {
         Finish(nullptr);
         return;
     }
+    if (std::optional<std::string> local = LocalPicturePath(*_imageUri)) {
+        // A picture the game ships: read from the assets, never cached, never downloaded.
+        std::shared_ptr<engine::TextAsset> file =
+            local->empty() ? nullptr : engine::AssetStore::Current().LoadText(*local);
+        engine::TexturePtr texture =
+            file ? DecodePicture(Bytes(file->text().begin(), file->text().end())) : nullptr;
+        if (!texture) LogFailureOnce(*_imageUri, "the shipped picture cannot be shown: " + *_imageUri);
+        Finish(texture);
+        return;
+    }
     _key = HashFromUri(*_imageUri);
     PictureCache& cache = Cache();
     if (std::optional<Bytes> cached = cache.Get(_key)) {
@@ -211,7 +242,7 @@ void ImageFromUri::Update() {
     if (state == IPictureRequest::State::Running) return;
     std::unique_ptr<IPictureRequest> done = std::move(_request);
     if (state == IPictureRequest::State::Failed) {
-        Log::Error(kTag, done->error());
+        LogFailureOnce(_imageUri.value_or(std::string()), done->error());
         Finish(nullptr);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A raw image that shows the picture at a web address, through the shared picture cache; a
-// loading icon spins until the picture is there.
+// A raw image that shows the picture at a web address, through the shared picture cache, or a
+// picture the game ships ("file:" and its path in the assets); a loading icon spins until the
+// picture is there. An address that fails is logged once a run.
 //
 //   image->uri("https://avatars.example/ann.png");
 #include <functional>
@@ -27,6 +28,10 @@ public:
     virtual const std::string& error() const = 0;
 };
 
+/// The asset a "file:" address names ("file:ui/avatars/avatar_01.svg"): a picture the game ships.
+/// None for any other address; empty for a "file:" address outside the assets (absolute, or going
+/// up), which shows nothing.
+std::optional<std::string> LocalPicturePath(const std::string& uri);
 /// A download over https only, of at most PictureCache::kMaxPictureBytes (libcurl, non-blocking).
 std::unique_ptr<IPictureRequest> StartPictureDownload(const std::string& uri);
 /// The picture in encoded bytes (PNG, JPEG ...); none for anything that does not decode to a

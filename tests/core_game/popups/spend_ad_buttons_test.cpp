@@ -1,6 +1,7 @@
 // The watch-an-ad buttons of the in-level offers (extra slot, clean-up, undo) pressed by the
 // pointer: each asks for an ad on its own placement, only a completed ad pays the offer and closes
-// it, a view that leaves views owed pays nothing yet, and a placement off offer hides the button.
+// it, a view that leaves views owed pays nothing yet, a placement off offer hides the button, and
+// a button waits under an overlay until an ad has loaded.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/ui/ui_test_bed.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb::testing {
 namespace {
@@ -142,6 +144,45 @@ TEST_F(SpendAdButtonsTest, TheButtonHidesWhileItsPlacementIsOffAndWithoutAnAdCan
     bed.Run(0.5f);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(w->IsVisible());
+}
+
+TEST_F(SpendAdButtonsTest, ASecondPressWithinAMomentOfTheFirstAsksForNoSecondAd) {
+    state.viewsNeeded = 3;  // the offer stays up between the views
+    IUIWindowController* w = Open("LevelCleanupPopup");
+    ASSERT_NE(w, nullptr);
+    ClickOn(bed, w, "Frame/AdsButton");
+    ClickOn(bed, w, "Frame/AdsButton");  // a double tap
+    EXPECT_EQ(asked.size(), 1u);
+    bed.Run(0.2f);
+    ClickOn(bed, w, "Frame/AdsButton");  // a press of its own
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(SpendAdButtonsTest, TheButtonWaitsUnderAnOverlayUntilAnAdHasLoadedAndThenTakesThePress) {
+    state.ready = false;
+    IUIWindowController* w = Open("LevelAddSlotPopup");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(AdButtonShown(w));
+    engine::Transform* button = w->screenObject()->transform()->Find("Frame/AdsButton");
+    auto* image = button->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    auto overlay = [&] { return button->gameObject()->GetComponentInChildren<LockAndWaitWidget>(true); };
+    ASSERT_NE(overlay(), nullptr) << "no ad loaded: the button waits";
+    EXPECT_TRUE(overlay()->gameObject()->activeInHierarchy());
+    const engine::Color waiting = image->color();
+    ClickOn(bed, w, "Frame/AdsButton");
+    bed.Run(0.5f);
+    EXPECT_TRUE(asked.empty()) << "a waiting button takes no press";
+    EXPECT_NE(overlay(), nullptr) << "it still waits";
+
+    // The ad loads: the overlay fades and goes, the button comes back brighter and takes a press.
+    state.ready = true;
+    bed.Run(0.6f);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_GT(image->color().r + image->color().g + image->color().b, 1.5f * (waiting.r + waiting.g + waiting.b));
+    ClickOn(bed, w, "Frame/AdsButton");
+    bed.Run(0.5f);
+    EXPECT_EQ(asked, std::vector<std::string>{"rewardedAddSlot"});
 }
 
 // The power-up buy window: its ad pack shows only while the pack's placement is on offer, its

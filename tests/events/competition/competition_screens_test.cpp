@@ -11,6 +11,7 @@
 #include "events/competition/competition_board.h"
 #include "events/competition/competition_scores.h"
 #include "core/base/json_reader.h"
+#include "core/base/log.h"
 #include "app/language/language.h"
 #include "core/systems/feature.h"
 #include "core/time/time_service.h"
@@ -36,6 +37,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
 #include "ui/widgets/decorations.h"
+#include "ui/widgets/image_from_uri.h"
 #include "platform/engine/render/scene_renderer.h"
 
 namespace qb {
@@ -600,6 +602,77 @@ TEST_F(CompetitionScreensTest, TheRacesStripShowsBesideTheWinCelebrationWhileARa
 
 namespace qb {
 namespace {
+
+// The bots' pictures: the shipped roster points at pictures the game ships, each shown over its
+// disc; an https address that cannot be reached keeps the disc and its initial, logged once
+// however often the board shows it. The player's own row keeps its disc.
+TEST_F(CompetitionScreensTest, TheBoardShowsTheShippedPicturesAndAnUnreachableOneKeepsTheDisc) {
+    auto json = JsonReader::ParseOrdered(engine::AssetStore::Current().LoadText("settings/events/competitions.json")->text(),
+                                         "competitions.json");
+    const std::string unreachable = "https://pictures.invalid/mia.png";
+    json["PlayersInfoSettings"]["Players"][0]["Url"] = unreachable;
+    CompetitionSettingsStore::Install(CompetitionAssets::FromJson(json, "competitions.json"));
+    struct Unreachable : IPictureRequest {
+        State Poll() override { return State::Failed; }
+        const Bytes& bytes() const override { return none; }
+        const std::string& error() const override { return message; }
+        Bytes none;
+        std::string message = "Could not resolve host: pictures.invalid";
+    };
+    std::vector<std::string> asked;
+    ImageFromUri::RequestFactory() = [&](const std::string& uri) -> std::unique_ptr<IPictureRequest> {
+        asked.push_back(uri);
+        return std::make_unique<Unreachable>();
+    };
+    std::vector<std::string> errors;
+    Log::Sink old = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
+        if (level == LogLevel::Error) errors.emplace_back(message);
+    });
+    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 9);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
+        bed.Run(0.6f);
+        auto* board = engine::GameObject::FindObjectOfType<UICompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        int shipped = 0, discs = 0;
+        for (int i = 0; i < rows->childCount(); ++i) {
+            engine::Transform* row = rows->GetChild(i);
+            if (!row->gameObject()->activeSelf()) continue;
+            const std::string name = row->Find("Name")->gameObject()->GetComponent<engine::Text>()->text();
+            auto* picture = row->Find("Avatar/Picture")->gameObject()->GetComponent<ImageFromUri>();
+            ASSERT_NE(picture, nullptr) << name;
+            const bool shown = picture->image()->enabled() && picture->image()->texture();
+            const std::string mark = row->Find("Avatar/Mark")->gameObject()->GetComponent<engine::Text>()->text();
+            if (name == "You" || name.rfind("Mia", 0) == 0) {
+                EXPECT_FALSE(shown) << name << ": the disc shows";
+                EXPECT_EQ(mark, name == "You" ? "😺" : "M");
+                ++discs;
+            } else {
+                EXPECT_TRUE(shown) << name << " has the picture the game ships";
+                EXPECT_EQ(picture->uri().value_or("").rfind("file:ui/avatars/", 0), 0u) << name;
+                ++shipped;
+            }
+        }
+        EXPECT_EQ(discs, 2) << "the player and the unreachable picture";
+        EXPECT_GT(shipped, 2);
+        if (showing == 0) {
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_avatars.png"));
+        }
+        ui->CloseAllWindows(false);
+        bed.Run(0.6f);
+    }
+    Log::SetSink(old);
+    ImageFromUri::RequestFactory() = StartPictureDownload;
+    EXPECT_EQ(asked, (std::vector<std::string>{unreachable, unreachable})) << "only the https picture is downloaded";
+    int logged = 0;
+    for (const std::string& e : errors) logged += e.find("pictures.invalid") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(logged, 1) << "the unreachable address is logged once";
+    Competition::OnFinished(profile(), *competition);
+    competition->Destroy();
+}
 
 TEST_F(CompetitionScreensTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
     struct Case {

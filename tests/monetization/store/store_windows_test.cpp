@@ -23,6 +23,7 @@
 #include "tests/monetization/ads_fixture.h"
 #include "tests/monetization/store/store_fixture.h"
 #include "ui/widgets/decorations.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb {
 namespace {
@@ -377,6 +378,49 @@ TEST_F(StoreWindowsTest, TheStripUnderAPopupTurnsBetweenItsPanelsAndDropsWhatWas
     Frames(10);
     EXPECT_EQ(name(), "SpendingTier");
     EXPECT_FALSE(shop->nextTurn().has_value());
+}
+
+// A product the store lists but cannot sell yet: its buy button waits under an overlay and takes
+// no press; once the store can sell it the overlay goes and the press asks the store.
+TEST_F(StoreWindowsTest, ABuyButtonWaitsUnderAnOverlayUntilTheStoreCanSellItsProduct) {
+    auto store = [&](bool sellable) {
+        auto json = engine::AssetStore::Current().LoadJson(StoreCatalogue::kAsset);
+        EXPECT_TRUE(json.has_value());
+        if (!json) return std::unique_ptr<StoreBillingService>();
+        for (auto& p : (*json)["products"])
+            if (p.value("id", "") == "bundle_starter") p["available"] = sellable;
+        auto s = std::make_unique<StoreBillingService>(*run->contexts);
+        s->PurchasesFile(file);
+        s->Catalogue(StoreCatalogue::FromJson(*json, "test"));
+        s->EnsureStarted();
+        return s;
+    };
+    std::unique_ptr<StoreBillingService> waiting = store(false);
+    SetMarketProvider(MarketProviderSO::FromJson(
+        nlohmann::json::parse(R"({"isStatic": false, "items": [{"productId": "bundle_starter"}]})"), "test"));
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    engine::Transform* buy = market->screenObject()->transform()->Find("Frame/Row0/BuyButton");
+    ASSERT_NE(buy, nullptr);
+    auto overlay = [&] { return buy->gameObject()->GetComponentInChildren<LockAndWaitWidget>(true); };
+    ASSERT_NE(overlay(), nullptr) << "the store cannot sell it yet";
+    EXPECT_TRUE(overlay()->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(buy->gameObject()->GetComponent<engine::Button>()->interactable());
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "store_buy_waiting.png"));
+    ClickOn(market, "Frame/Row0/BuyButton");
+    Frames(30);
+    EXPECT_EQ(Window(), "MarketWindow") << "a waiting button asks nothing";
+
+    std::unique_ptr<StoreBillingService> ready = store(true);
+    Frames(30);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_TRUE(buy->gameObject()->GetComponent<engine::Button>()->interactable());
+    ClickOn(market, "Frame/Row0/BuyButton");
+    Frames(30);
+    EXPECT_EQ(Window(), UIStoreConfirmWindow::kId);
+    frame->CloseAllWindows(false);
+    Frames(30);
+    SetMarketProvider(nullptr);
 }
 
 TEST_F(StoreWindowsTest, AShopLaidOutAtEachShowingPairsSingleGoodsAndDropsAOnceOnlyPackOnceBought) {

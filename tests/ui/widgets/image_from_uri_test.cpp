@@ -77,6 +77,26 @@ protected:
     const std::string address = "https://avatars.example/ann.png";
 };
 
+// A picture the game ships is read from the assets, never downloaded nor cached; a "file:"
+// address out of the assets shows nothing.
+TEST_F(ImageFromUriTest, AShippedPictureIsReadFromTheAssetsAndNoFileOutsideThem) {
+    struct Case {
+        const char* uri;
+        bool shown;
+    };
+    for (const Case& c : {Case{"file:ui/avatars/avatar_01.svg", true}, Case{"file:ui/avatars/no_such.svg", false},
+                          Case{"file:/etc/hostname", false}, Case{"file:ui/../../etc/hostname", false}, Case{"file:", false}}) {
+        SCOPED_TRACE(c.uri);
+        ImageFromUri* image = Make();
+        image->uri(std::string(c.uri));
+        EXPECT_EQ(image->image()->enabled(), c.shown);
+        EXPECT_EQ(image->image()->texture() != nullptr, c.shown);
+        EXPECT_EQ(Spinning(image), !c.shown);
+    }
+    EXPECT_TRUE(requested.empty()) << "nothing is downloaded";
+    EXPECT_EQ(cache->size(), 0u) << "nothing is cached";
+}
+
 TEST_F(ImageFromUriTest, TwoImagesOfOneAddressShareOneDownloadAndOneFile) {
     ImageFromUri* first = Make();
     first->uri(address);
