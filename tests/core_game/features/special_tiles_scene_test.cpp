@@ -381,6 +381,7 @@ TEST_F(SpecialTilesInTheScene, AShelfBoxInFlightSurvivesAMatchBesideItAndGoesWit
     EXPECT_TRUE(view->listening()) << "landed, it listens";
     const engine::Handle<ShelfBoxBehaviour> trayBox = view->dropTileBehaviour();
     ASSERT_NE(trayBox.get(), nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(fx.world(), 540, 960, ScreensDir() + "tiles_shelf_box_in_tray.png"));
 
     // The next triple beside it takes it: its tray box plays the disappearance, then goes.
     for (int i : b) ClickTile(d, i);
