@@ -394,6 +394,41 @@ TEST_F(SpecialTilesInTheScene, AShelfBoxInFlightSurvivesAMatchBesideItAndGoesWit
     EXPECT_EQ(trayBox.get(), nullptr);
 }
 
+// The level going on after a loss takes a flying stone or a box out of the tray when asked: its
+// tray object plays the disappearance, then the tray tile goes.
+TEST_F(SpecialTilesInTheScene, AStoneOrABoxInTheTrayGoesWhenTheLevelContinues) {
+    struct Case {
+        const char* featureClass;
+        bool (*has)(ITileModel&);
+    };
+    for (const Case& c : {Case{"RockFeature", &HasRock}, Case{"ShelfBoxFeature", &HasShelfBox}}) {
+        SCOPED_TRACE(c.featureClass);
+        DevoVarizBehaviour* d = Build(SpecialLevel({One(c.featureClass)}));
+        Field& f = *d->field();
+        const int index = FindTile(f, c.has);
+        ClickTile(d, index);
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+        ASSERT_EQ(f.Tray().DropTilesCount(), 1);
+        engine::Handle<StoneObject> trayStone;
+        if (auto* rock = FindOnTile<RockFeature>(f.GetTile(index))) {
+            trayStone = rock->dropTileBehaviour();
+            rock->OnLevelContinue();
+            EXPECT_EQ(rock->collector(), nullptr);
+        } else if (auto* box = FindOnTile<ShelfBoxFeature>(f.GetTile(index))) {
+            trayStone = box->dropTileBehaviour();
+            box->OnLevelContinue();
+            EXPECT_EQ(box->collector(), nullptr);
+            EXPECT_FALSE(box->listening());
+        }
+        ASSERT_NE(trayStone.get(), nullptr);
+        EXPECT_TRUE(trayStone->disappearing());
+        EXPECT_EQ(f.Tray().DropTilesCount(), 0);
+        StepUntil([&] { return !trayStone.get() && f.Tray().AllViews().empty(); }, 600);
+        EXPECT_EQ(trayStone.get(), nullptr);
+        EXPECT_TRUE(f.Tray().AllViews().empty());
+    }
+}
+
 TEST_F(SpecialTilesInTheScene, StonesLeftAtTheWinGoOneAfterAnother) {
     DevoVarizBehaviour* d = Build(SpecialLevel({One("RockLockedFeature"), One("ShelfBoxFeature"), One("RockFeature")}));
     Field& f = *d->field();
