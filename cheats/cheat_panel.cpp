@@ -477,11 +477,10 @@ const Entry kEntries[] = {
     {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_Piggy(false); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
-    // A row of its own under the rest.
     {"StructureDump", "cheats.core.structureDump", [](C& c) { c.UI_LevelStructureDump(); }, kGrey},
 };
 
-// Seventeen rows between the title and the debug views along the bottom edge.
+// Sixteen rows between the title and the debug views along the bottom edge.
 constexpr float kButtonWidth = 330.f;
 constexpr float kButtonHeight = 90.f;
 constexpr float kRowStep = 100.f;
@@ -517,9 +516,9 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
         if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->fontSize(40.f);
     }
     // The debug views along the bottom edge.
-    RectTransform* fps = ui::AnchoredRect("Fps", root, {0.f, 0.f}, {200.f, 40.f}, {340.f, 70.f});
+    RectTransform* fps = ui::AnchoredRect("Fps", root, {0.f, 0.f}, {200.f, 60.f}, {340.f, 70.f});
     fps->gameObject()->AddComponent<FpsDisplay>()->text = ui::AddLabel(fps, "", 40.f, Color::white());
-    RectTransform* marker = ui::AnchoredRect("RemoteDebug", root, {1.f, 0.f}, {-260.f, 40.f}, {480.f, 70.f});
+    RectTransform* marker = ui::AnchoredRect("RemoteDebug", root, {1.f, 0.f}, {-260.f, 60.f}, {480.f, 70.f});
     ui::AddLabel(marker, CheatText("cheats.debug.remoteConfig"), 40.f, Color::FromHex(0xF2A541));
     root->gameObject()->AddComponent<FirebaseDebugMarker>()->marker = marker->gameObject();
     auto* c = Finish<UICheatPanelController>(root, s);
