@@ -2,6 +2,7 @@
 // colour, and played by clicks at the tiles' places on screen; their pawns' animations on tweens.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -43,13 +44,13 @@ std::shared_ptr<Level> ObstacleLevel(const std::string& featureClass, const std:
 
 class ObstaclesInTheScene : public ::testing::Test {
 protected:
-    Field& Build(const std::string& featureClass, const std::string& data) {
+    Field& Build(const std::string& featureClass, const std::string& data, std::int32_t seed = 5) {
         for (int i = 0; i <= kLevel; ++i) pack.levels.push_back(ObstacleLevel(featureClass, data));
         DevoVarizSceneOptions o;
         o.packs = &pack;
         o.settings = &settings;
         o.levelIndex = kLevel;
-        o.seed = 5;
+        o.seed = seed;
         driver = BuildDevoVarizScene(o);
         StepUntil([&] { return driver->field() && driver->field()->IsActive() && driver->field()->Tray().IsStaticAll(); });
         fx.Step(60);
@@ -128,6 +129,23 @@ TEST_F(ObstaclesInTheScene, TheSpiderFliesToItsNewTileAndHoldsTheFieldUntilItLan
     EXPECT_EQ(pawn->counter, 2);
     EXPECT_TRUE(pawn->attached());
     EXPECT_LT(engine::Vector3::Distance(pawn->transform()->position(), TileView(to)->position()), 0.001f) << "landed on the tile";
+}
+
+// The level's seed is the largest but one a launch takes ("--levelseed 2147483646"): the jump's
+// seed, the tile's plus the level's, still picks a tile (the sanitizer build checks the sum).
+TEST_F(ObstaclesInTheScene, AtTheLargestLevelSeedsTheSpiderStillJumps) {
+    for (const std::int32_t seed : {2147483646, 2147483647}) {
+        SCOPED_TRACE(seed);
+        pack.levels.clear();
+        Field& f = Build("SpiderFeature", R"({"counter": 3})", seed);
+        const int from = Obstacle(f, &HasSpider);
+        ASSERT_GE(from, 0);
+        ClickTile(f, PlainFree(f));
+        fx.Step(30);
+        const int to = Obstacle(f, &HasSpider);
+        EXPECT_GE(to, 0);
+        EXPECT_NE(to, from);
+    }
 }
 
 struct CutShortCase {
