@@ -510,9 +510,10 @@ const Entry kEntries[] = {
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
     // Last, so the buttons above keep their places.
     {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
+    {"StructureDump", "cheats.core.structureDump", [](C& c) { c.UI_LevelStructureDump(); }, kGrey},
 };
 
-// Sixteen rows between the title and the debug views along the bottom edge.
+// Seventeen rows between the title and the debug views along the bottom edge.
 constexpr float kButtonWidth = 330.f;
 constexpr float kButtonHeight = 90.f;
 constexpr float kRowStep = 100.f;
@@ -548,10 +549,10 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
         if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->fontSize(40.f);
     }
     // The debug views along the bottom edge.
-    RectTransform* fps = ui::AnchoredRect("Fps", root, {0.f, 0.f}, {200.f, 60.f}, {340.f, 70.f});
-    fps->gameObject()->AddComponent<FpsDisplay>()->text = ui::AddLabel(fps, "", 40.f, Color::white());
-    RectTransform* marker = ui::AnchoredRect("RemoteDebug", root, {1.f, 0.f}, {-260.f, 60.f}, {480.f, 70.f});
-    ui::AddLabel(marker, CheatText("cheats.debug.remoteConfig"), 40.f, Color::FromHex(0xF2A541));
+    RectTransform* fps = ui::AnchoredRect("Fps", root, {0.f, 0.f}, {200.f, 30.f}, {340.f, 44.f});
+    fps->gameObject()->AddComponent<FpsDisplay>()->text = ui::AddLabel(fps, "", 32.f, Color::white());
+    RectTransform* marker = ui::AnchoredRect("RemoteDebug", root, {1.f, 0.f}, {-260.f, 30.f}, {480.f, 44.f});
+    ui::AddLabel(marker, CheatText("cheats.debug.remoteConfig"), 32.f, Color::FromHex(0xF2A541));
     root->gameObject()->AddComponent<FirebaseDebugMarker>()->marker = marker->gameObject();
     auto* c = Finish<UICheatPanelController>(root, s);
     c->_levelIndex = root->transform()->Find("LevelIndex")->gameObject()->GetComponent<InputField>();

@@ -91,6 +91,11 @@ public:
     void UI_TM_RobotPlay();
     /// The solver's next step writes its graph with its weighing and opens it.
     void UI_SolverGraph();
+    /// The current level's structure copied into its stored form and rebuilt from it; its
+    /// covering graph written as DOT text (the copy beside it) into the temporary folder's
+    /// "zrdots", both files named in the log. The graph's path; empty without a level or on a
+    /// failure, which is logged.
+    std::string UI_LevelStructureDump();
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.
     void UI_TM_Cheat(int n);

@@ -15,6 +15,7 @@
 #include "features/pickax/pickax_algorithm.h"
 #include "features/reshuffle/reshuffle_algorithm.h"
 #include "features/rock/rock_algorithm.h"
+#include "features/rock/stone_configs.h"
 #include "features/rope/rope_algorithm.h"
 #include "features/shelf_box/shelf_box_algorithm.h"
 #include "features/spider/spider_algorithm.h"
@@ -37,6 +38,7 @@ void OfferModel(const FeatureKind& kind) {
 
 void RegisterSpecialTileAlgorithms() {
     RegisterBonusConfigTypes();
+    RegisterStoneConfigTypes();
     FeatureAlgorithm::RegisterType<HintAlgorithm>();
     FeatureAlgorithm::RegisterType<ReshuffleAlgorithm>();
     FeatureAlgorithm::RegisterType<ShelfDrop3Algorithm>();

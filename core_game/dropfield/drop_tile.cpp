@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
 #include "core/base/log.h"
 #include "core_game/dropfield/drop_field_collector.h"
+#include "core_game/features/drop_tile_dresser.h"
 #include "core_game/dropfield/drop_tile_style.h"
 #include "core_game/field/core_game_hooks.h"
 #include "core_game/field/field.h"
@@ -116,11 +118,19 @@ void DropTile::StartUndoMove(bool withEffect) {
 }
 
 void DropTile::StartDestroying(float delay, int indexFromMatchCenter) {
-    (void)delay;  // only a tray animator of a special tile would use it
     _actionState = ActionState::Destroy;
     tapEnabled_ = true;
     _indexFromMatchCenter = indexFromMatchCenter;
     _timer = 0.f;
+    // A feature that plays its own removal on the tray tile (a stone) holds the shrink until
+    // its animation is over.
+    if (!_realTile) return;
+    auto finished = std::make_shared<bool>(false);
+    const bool held = StartDropTileDestroyAnimation(*_realTile, delay, [this, alive = std::weak_ptr<bool>(alive_), finished] {
+        *finished = true;
+        if (alive.lock() && _actionState == ActionState::Destroy) _timer = 0.f;
+    });
+    if (held && !*finished) _timer = -1.f;
 }
 
 void DropTile::SlideToNewShelfPos(float toX) {

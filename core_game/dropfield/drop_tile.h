@@ -3,6 +3,7 @@
 // give-back: the flight in, the slide along the slots, the shrink and the flight back. Positions
 // are local to the tray's body, sizes uniform scales, depth the third axis (smaller is nearer).
 #include <functional>
+#include <memory>
 
 #include "board/tile/tile_style.h"
 #include "core/base/event.h"
@@ -122,6 +123,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool trayHearsLanding_ = false;
+    // A removal a feature plays on this tile may end after it: the handler checks this.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Vec3 pos_;
     float size_ = 0.f;
     float rot_ = 0.f;

@@ -7,6 +7,7 @@
 #include "core_game/features/special_tile_views.h"
 #include "core/random/rand.h"
 #include "core_game/field/field.h"
+#include "core_game/scene/tile_impostor.h"
 #include "levels/tiles/feature_types.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* kFieldObject = "Field";
 // Over the tile's own picture (order 1) inside the tile's sorting group.
 constexpr int kFaceOrder = 2;
+// The tile's look-alike lies where the tile's plate (0) and face (1) do.
+constexpr int kImpostorOrder = 0;
 constexpr int kCounterOrder = 3;
 const char* const kKeycaps[] = {"0️⃣", "1️⃣", "2️⃣", "3️⃣", "4️⃣", "5️⃣", "6️⃣", "7️⃣", "8️⃣", "9️⃣", "🔟"};
 
@@ -97,6 +100,7 @@ void ObstaclePawn::AttachTo(Tile* t) {
     }
     // Keeps its world place: a flight still settling ends on the tile.
     if (engine::Transform* view = ViewOf(t)) transform()->SetParent(view, true);
+    if (_tileImpostor && t) _tileImpostor->CopyFromTile(*t);
 }
 
 void ObstaclePawn::Track(const std::shared_ptr<tween::Tween>& t) {
@@ -180,6 +184,8 @@ void ObstaclePawn::Disappear(Callback finalizer, engine::Transform* newParent) {
         if (!newParent) newParent = view->parent();
         if (auto* g = view->gameObject()->GetComponent<engine::SortingGroup>()) order = g->sortingOrder();
     }
+    // The look-alike takes the tile's look as it is now, and stays with the pawn.
+    if (attached_ && _tileImpostor && tile) _tileImpostor->CopyFromTile(*tile);
     if (attached_) Detach(newParent, order);
     else if (newParent) transform()->SetParent(newParent, true);
     if (Callback pending = std::move(destroyCallback_)) {
@@ -277,6 +283,14 @@ void ObstaclePawn::OnDestroy() {
 
 void ObstaclePawn::EnsureSprites() {
     if (face_) return;
+    if (HasImpostor(kind) && !_tileImpostor) {
+        // Under the obstacle's picture, where the tile's own plate and face lie.
+        auto* go = engine::GameObject::Create("TileImpostor", transform());
+        go->transform()->localPosition({0.f, 0.f, -0.001f});
+        _tileImpostor = go->AddComponent<TileImpostor>();
+        _tileImpostor->sortingOrder = kImpostorOrder;
+        if (tile) _tileImpostor->CopyFromTile(*tile);
+    }
     face_ = MakeSprite("obstacle", transform(), kFaceOrder);
     counter_ = MakeSprite("obstacle_counter", transform(), kCounterOrder);
     if (kind == PawnKind::Gift && animator.GetBool("withBow")) {
@@ -319,6 +333,16 @@ void ObstaclePawn::LateUpdate() {
     counter_->transform()->localScale({c, c, 1.f});
     counter_->color(engine::Color(1.f, 1.f, 1.f, fade_));
     counter_->enabled(counter > 0 || (counter == 0 && !removing_));
+    // The look-alike shows only once the pawn has left the tile's view: on it, the tile shows itself.
+    if (engine::GameObject* copy = _tileImpostor ? _tileImpostor->Copy() : nullptr)
+        if (copy->activeSelf() == attached_) copy->SetActive(!attached_);
+    if (_tileImpostor && _tileImpostor->Copy() && removing_) {
+        for (engine::SpriteRenderer* sr : _tileImpostor->Copy()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            engine::Color c = sr->color();
+            c.a = fade_;
+            sr->color(c);
+        }
+    }
 }
 
 ObstacleLook::~ObstacleLook() {
@@ -336,7 +360,16 @@ void ObstacleLook::Spawn(IField* field, ITile* tile) {
     engine::GameObject* scene = engine::GameObject::Find(kFieldObject);
     if (!scene) return;
     auto* go = engine::GameObject::Create("ObstaclePawn", scene->transform());
-    auto* pawn = go->AddComponent<ObstaclePawn>();
+    ObstaclePawn* pawn = nullptr;
+    switch (kind_) {
+        case PawnKind::Rope: pawn = go->AddComponent<RopeBehaviour>(); break;
+        case PawnKind::Box: pawn = go->AddComponent<BoxBehaviour>(); break;
+        case PawnKind::Ice: pawn = go->AddComponent<IceBehaviour>(); break;
+        case PawnKind::Gift: pawn = go->AddComponent<GiftBehaviour>(); break;
+        case PawnKind::Flycatcher: pawn = go->AddComponent<FlycatcherBehaviour>(); break;
+        case PawnKind::Curtain: pawn = go->AddComponent<CurtainBehaviour>(); break;
+        case PawnKind::Spider: pawn = go->AddComponent<SpiderTileBehaviour>(); break;
+    }
     pawn->Setup(kind_, f, t, picture_, alpha_);
     pawn_ = pawn;
 }

@@ -40,7 +40,7 @@ enum class PawnKind { Rope, Box, Ice, Gift, Flycatcher, Curtain, Spider };
 /// "Field") that draws the obstacle's picture and its counter and plays them on tweens: appear,
 /// pop, click shake, open and close, the spider's flight and jiggle, and the removal, which ends
 /// by destroying the pawn wherever it was left.
-class ObstaclePawn final : public engine::Behaviour {
+class ObstaclePawn : public engine::Behaviour {
 public:
     using Callback = std::function<void()>;
 
@@ -53,12 +53,24 @@ public:
     float alpha = 1.f;    // below 1 the colour shows through
     bool flipV = false;   // mirrored, chosen once
     PawnAnimator animator;
+    /// The look-alike of the tile inside the rope, box, gift and flycatcher pawns (null for the
+    /// others, and before the scene made the pawn's sprites): it plays along in the removal
+    /// where the tile was, even when the tile itself has flown on.
+    TileImpostor* _tileImpostor = nullptr;
+
+    /// Whether pawns of a kind carry a look-alike of their tile.
+    static bool HasImpostor(PawnKind kind) {
+        return kind == PawnKind::Rope || kind == PawnKind::Box || kind == PawnKind::Gift || kind == PawnKind::Flycatcher;
+    }
 
     /// Called once when the pawn is made.
     void Setup(PawnKind pawnKind, Field* f, Tile* t, std::string pic, float picAlpha);
     /// Follows the tile's view again (after a flight or a hand-over).
     void AttachTo(Tile* t);
-    void SetAvailable(bool value) { animator.SetBool("available", value); available = value; }
+    void SetAvailable(bool value) {
+        animator.SetBool("available", value);
+        available = value;
+    }
     void Clicked() { animator.SetTrigger("clicked"); }
     /// Waits `delay` seconds of game time, then plays "appear".
     void Appear(float delay);
@@ -113,6 +125,36 @@ private:
     float grow_ = 1.f;      // scale of the whole pawn (appear, removal)
     float shakeX_ = 0.f;    // the refused tap's shake
     float fade_ = 1.f;
+};
+
+/// The pawns by obstacle: one kind each, the rest is the pawn's.
+class RopeBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "RopeBehaviour"; }
+};
+class BoxBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "BoxBehaviour"; }
+};
+class IceBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "IceBehaviour"; }
+};
+class GiftBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "GiftBehaviour"; }
+};
+class FlycatcherBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "FlycatcherBehaviour"; }
+};
+class CurtainBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "CurtainBehaviour"; }
+};
+class SpiderTileBehaviour final : public ObstaclePawn {
+public:
+    std::string TypeName() const override { return "SpiderTileBehaviour"; }
 };
 
 /// The pawn a view holds: made when the view binds with a scene, gone when the obstacle goes.

@@ -592,64 +592,6 @@ void AutomoveFeature::OnPlayerStopped() {
     }
 }
 
-// ---- stones and the shelf box -------------------------------------------------------------
-
-void StoneDisappear::Update() {
-    if (!tile) return;
-    delay -= Clock().unscaledDeltaTime();
-    if (delay > 0.f) return;
-    tile->SetActive(false);
-    tile = nullptr;
-    engine::Object::Destroy(gameObject());
-}
-
-StoneLook::~StoneLook() {
-    if (StoneDisappear* d = pending_.get()) {
-        d->tile = nullptr;
-        engine::Object::Destroy(d->gameObject());
-    }
-}
-
-void StoneLook::Hide(ITile* tile, float delay) {
-    auto* model = dynamic_cast<TileModel*>(tile);
-    if (!model) return;
-    engine::GameObject* scene = SceneField();
-    if (delay <= 0.f || !scene) {
-        model->SetActive(false);
-        return;
-    }
-    if (pending_) return;
-    auto* go = engine::GameObject::Create("StoneDisappear", scene->transform());
-    auto* d = go->AddComponent<StoneDisappear>();
-    d->tile = model;
-    d->delay = delay;
-    pending_ = d;
-}
-
-RockFeature::RockFeature() : look_(feature_kinds::Rock().typeName, kPicture, PicAnim::Disabled) {}
-
-void RockFeature::Bind(IField* field, ITile* tile) {
-    RockFeatureModel::Bind(field, tile);
-    look_.Bind(field, tile);
-    ApplyStyle();
-}
-
-RockLockedFeature::RockLockedFeature() : look_(feature_kinds::RockLocked().typeName, kPicture, PicAnim::Disabled) {}
-
-void RockLockedFeature::Bind(IField* field, ITile* tile) {
-    RockLockedFeatureModel::Bind(field, tile);
-    look_.Bind(field, tile);
-    ApplyStyle();
-}
-
-ShelfBoxFeature::ShelfBoxFeature() : look_(feature_kinds::ShelfBox().typeName, kPicture, PicAnim::Disabled) {}
-
-void ShelfBoxFeature::Bind(IField* field, ITile* tile) {
-    ShelfBoxFeatureModel::Bind(field, tile);
-    look_.Bind(field, tile);
-    ApplyStyle();
-}
-
 // ---- flipper ------------------------------------------------------------------------------
 
 namespace {
@@ -745,15 +687,23 @@ void SendRemovedFromDropTile(ITileModel& tile, DropTile& dropTile) {
     SendToDressers(tile, [&dropTile](IDropTileDresser& d) { d.RemovedFromDropTile(dropTile); });
 }
 
+bool StartDropTileDestroyAnimation(ITileModel& tile, float delay, const std::function<void()>& onFinished) {
+    bool taken = false;
+    // Only the tray's dressers animate their tray tile: the plain colour is passed by quickly.
+    SendToDressers(tile, [&](IDropTileDresser& d) {
+        if (taken) return;
+        if (auto* animator = dynamic_cast<IDropTileAnimator*>(&d)) taken = animator->StartDestroyAnimation(delay, onFinished);
+    });
+    return taken;
+}
+
 std::unique_ptr<ITileFeature> MakeSpecialTileView(const std::string& typeName) {
     if (typeName == feature_kinds::Hint().typeName) return std::make_unique<HintFeature>();
     if (typeName == feature_kinds::Reshuffle().typeName) return std::make_unique<ReshuffleFeature>();
     if (typeName == feature_kinds::Boom9().typeName) return std::make_unique<Boom9Feature>();
     if (typeName == feature_kinds::Pickax().typeName) return std::make_unique<PickaxFeature>();
     if (typeName == feature_kinds::Automove().typeName) return std::make_unique<AutomoveFeature>();
-    if (typeName == feature_kinds::Rock().typeName) return std::make_unique<RockFeature>();
-    if (typeName == feature_kinds::RockLocked().typeName) return std::make_unique<RockLockedFeature>();
-    if (typeName == feature_kinds::ShelfBox().typeName) return std::make_unique<ShelfBoxFeature>();
+    if (auto stone = MakeStoneView(typeName)) return stone;
     if (typeName == feature_kinds::Flipper().typeName) return std::make_unique<FlipperFeature>();
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "core_game/dropfield/animated_tile_collector.h"
 #include "core_game/features/drop_tile_dresser.h"
 #include "core_game/features/regular_feature_view.h"
+#include "core_game/features/stone_views.h"
 #include "core_game/features/tile_feature.h"
 #include "features/bonus/bonus_configs.h"
 #include "features/automove/automove_algorithm.h"
@@ -317,68 +318,6 @@ private:
     SpecialTileLook look_;
     engine::Handle<AutomoveBehaviour> updater_;
     engine::Handle<AutomoveAnimations> animations_;
-};
-
-/// A stone (or a shelf box) that goes after a pause of real time, so a paused game clock does
-/// not hold it: then its field tile hides.
-class StoneDisappear final : public engine::Behaviour {
-public:
-    TileModel* tile = nullptr;
-    float delay = 0.f;
-    void Update() override;
-    std::string TypeName() const override { return "StoneDisappear"; }
-};
-
-/// Hides a stone's tile now, or after a pause of real time with a scene.
-class StoneLook {
-public:
-    ~StoneLook();
-    void Hide(ITile* tile, float delay);
-
-private:
-    engine::Handle<StoneDisappear> pending_;
-};
-
-/// The flying stone's view.
-class RockFeature final : public TileFeature<RockFeatureModel> {
-public:
-    static constexpr const char* kPicture = "🪨";
-    RockFeature();
-    void Bind(IField* field, ITile* tile) override;
-    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
-
-private:
-    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
-    SpecialTileLook look_;
-    StoneLook stone_;
-};
-
-/// The nailed stone's view.
-class RockLockedFeature final : public TileFeature<RockLockedFeatureModel> {
-public:
-    static constexpr const char* kPicture = "🔩";
-    RockLockedFeature();
-    void Bind(IField* field, ITile* tile) override;
-    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
-
-private:
-    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
-    SpecialTileLook look_;
-    StoneLook stone_;
-};
-
-/// The shelf box's view.
-class ShelfBoxFeature final : public TileFeature<ShelfBoxFeatureModel> {
-public:
-    static constexpr const char* kPicture = "🧁";
-    ShelfBoxFeature();
-    void Bind(IField* field, ITile* tile) override;
-    std::shared_ptr<TileStyle> GetStyle() override { return look_.Dress(GetBaseStyle()); }
-
-private:
-    void HideStone(float delay) override { stone_.Hide(tile_, delay); }
-    SpecialTileLook look_;
-    StoneLook stone_;
 };
 
 /// The tray tile's turn-over: at its half the flipper steps aside and the colour shows.

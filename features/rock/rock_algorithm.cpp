@@ -39,6 +39,12 @@ void RockFeatureModel::CollectedWith(ITileCollector* collector) {
     if (auto* t = dynamic_cast<TileModel*>(tile_)) t->SetActive(false);
 }
 
+void RockFeatureModel::OnLevelContinue() {
+    ITileCollector* collector = collector_;
+    collector_ = nullptr;
+    if (collector && tile_) collector->DestroyTile(tile_->Model());
+}
+
 IFeatureAlgorithm* RockLockedFeatureModel::Algorithm() {
     return const_cast<RockLockedAlgorithm*>(FeatureAlgorithm::Find<RockLockedAlgorithm>());
 }

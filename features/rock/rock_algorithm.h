@@ -83,6 +83,10 @@ public:
     /// The tray shows it from now on.
     void CollectedWith(ITileCollector* collector) override;
     void DroppedFromCollector(ITileCollector*) override { collector_ = nullptr; }
+    /// The tray let it go without undo: the stone forgets it.
+    virtual void OnRemovedFromCollector() { collector_ = nullptr; }
+    /// The level goes on after a loss: a stone in the tray goes.
+    virtual void OnLevelContinue();
     ITileCollector* collector() const { return collector_; }
 
 protected:

@@ -37,9 +37,13 @@ IFeatureAlgorithm* ShelfBoxFeatureModel::Algorithm() {
 void ShelfBoxFeatureModel::CollectedWith(ITileCollector* collector) {
     if (auto* t = dynamic_cast<TileModel*>(tile_)) t->SetActive(false);
     UnsubscribeFromCollector();
-    if (!collector) return;
     collector_ = collector;
-    token_ = collector->OnTilesMatched().Subscribe([this](const std::vector<ITileModel*>& matched) { OnTilesMatched(matched); });
+    if (!waitsForLanding_) SubscribeToCollector();
+}
+
+void ShelfBoxFeatureModel::SubscribeToCollector() {
+    if (!collector_ || token_) return;
+    token_ = collector_->OnTilesMatched().Subscribe([this](const std::vector<ITileModel*>& matched) { OnTilesMatched(matched); });
 }
 
 bool ShelfBoxFeatureModel::OnTilesMatched(const std::vector<ITileModel*>& matched) {

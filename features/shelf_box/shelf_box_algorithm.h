@@ -44,8 +44,11 @@ public:
     void EndLevelAction(float delay) override { DestroyShelfBox(delay); }
     void DestroyShelfBox(float delay) override { HideStone(delay); }
 
-    /// Hides the field tile and listens to the tray's matches.
+    /// Hides the field tile and remembers the tray; it listens to the tray's matches at once,
+    /// or once its tray tile has landed when a view waits for that.
     void CollectedWith(ITileCollector* collector) override;
+    /// Listens to the remembered tray's matches (once).
+    void SubscribeToCollector();
     void DroppedFromCollector(ITileCollector*) override { UnsubscribeFromCollector(); }
     /// The tray destroyed it for another reason.
     void OnDestroyedInCollector() { UnsubscribeFromCollector(); }
@@ -53,6 +56,7 @@ public:
     void OnLevelContinue();
     void UnsubscribeFromCollector();
     ITileCollector* collector() const { return collector_; }
+    bool listening() const { return token_ != 0; }
 
 protected:
     /// A match in the tray; true when it destroyed the box.
@@ -60,6 +64,8 @@ protected:
 
     ITileCollector* collector_ = nullptr;
     Event<const std::vector<ITileModel*>&>::Token token_ = 0;
+    /// A tray tile of the box is on its way: matches are heard from its landing on.
+    bool waitsForLanding_ = false;
 };
 
 }  // namespace qb

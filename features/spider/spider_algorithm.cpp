@@ -1,6 +1,7 @@
 #include "features/spider/spider_algorithm.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/field/level_runtime_balance.h"
 #include "board/framework/feature_queries.h"
@@ -71,7 +72,10 @@ void SpiderAlgorithm::JumpOnRandomTarget(SpiderFeatureMemento& data, IField* fie
 std::vector<ITileModel*> SpiderAlgorithm::PickTarget(IField* field, std::int32_t seed) {
     if (!field) return {};
     const LevelRuntimeBalance* balance = field->CurrentBalance();
-    Rand rand(seed + (balance ? balance->seed : 0));
+    // The sum wraps as a 32-bit integer does: a large level seed plus the tile's own never
+    // overflows into undefined behaviour.
+    const std::uint32_t sum = static_cast<std::uint32_t>(seed) + static_cast<std::uint32_t>(balance ? balance->seed : 0);
+    Rand rand(static_cast<std::int32_t>(sum));
     struct Candidate {
         ITileModel* tile;
         bool plain;

@@ -3,10 +3,18 @@
 // panel instead of the usual menus.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "cheats/cheat_panel.h"
 #include "cheats/core_cheat_panel.h"
 #include "core_game/field/field.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "levels/structure/level_structure_data.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "platform/engine/input.h"
@@ -117,6 +125,61 @@ TEST_F(CheatsGameTest, RobotPlayFromThePanelSolvesTheLevelInPlayAndTapsItToTheWi
     // The solver's line reaches the field, which plays it tile by tile to the win.
     EXPECT_TRUE(run.StepUntil([&] { return core->field()->HasRobotMoves(); }, 600));
     EXPECT_TRUE(run.PlaysLevel(level + 1, 3000));
+}
+
+// The temporary folder the dump writes into, pointed at the test's own for a scope.
+class ScopedTempDir {
+public:
+    explicit ScopedTempDir(const std::string& dir) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~ScopedTempDir() {
+        if (old_) setenv("TMPDIR", old_->c_str(), 1);
+        else unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST_F(CheatsGameTest, TheLevelGraphButtonWritesTheLevelsGraphAndItsRebuiltCopyAndNamesThemInTheLog) {
+    GameRun run(dataDir, "12345", {"--levelindex", "16"});
+    DevoVarizBehaviour* core = PlayReady(run, 16);
+    ASSERT_NE(core, nullptr);
+    const std::string dir = OutputDir("structure_dump");
+    std::filesystem::remove_all(std::filesystem::path(dir) / "zrdots");
+    const std::filesystem::path dot = std::filesystem::path(dir) / "zrdots" / "zrcrobot.level16.dot";
+    const std::filesystem::path copy = std::filesystem::path(dir) / "zrdots" / "zrcrobot.level16.structure.json";
+    {
+        ScopedTempDir temp(dir);
+        LogCapture log;
+        ASSERT_TRUE(Press(run, "StructureDump"));
+        EXPECT_TRUE(log.Contains("level structure graph written to " + dot.string()));
+        EXPECT_TRUE(log.Contains(copy.string()));
+    }
+    std::ifstream in(dot);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("digraph", 0), 0u) << text.substr(0, 40);
+    EXPECT_NE(text.find("root"), std::string::npos);
+    EXPECT_NE(text.find("xlabel=\"#0\""), std::string::npos);
+    std::ifstream copyIn(copy);
+    const std::string json((std::istreambuf_iterator<char>(copyIn)), std::istreambuf_iterator<char>());
+    const SerializeCopycat stored = SerializeCopycat::FromJson(json);
+    EXPECT_EQ(stored.removed.size(), static_cast<std::size_t>(core->field()->TileCount()));
+    EXPECT_EQ(stored.nodes.size(), stored.removed.size());
+
+    // A temporary folder that cannot be written: logged, and the level plays on.
+    const std::string blocked = dir + "not_a_folder";
+    std::ofstream(blocked) << "x";
+    {
+        ScopedTempDir temp(blocked);
+        LogCapture log;
+        ASSERT_TRUE(Press(run, "StructureDump"));
+        EXPECT_TRUE(log.Contains("the level structure dump failed"));
+        EXPECT_FALSE(log.Contains("feature descriptions"));
+    }
+    EXPECT_TRUE(run.StepUntil([&] { return core->field()->IsActive(); }, 300));
 }
 
 TEST_F(CheatsGameTest, TheDialogueButtonShowsTheGamesFirstDialogueInItsWindow) {

@@ -2,6 +2,11 @@
 // move, the taps they refuse, the power-ups that tear them off and the soft-lock rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "board/field/level_runtime_balance.h"
+#include "core/random/rand.h"
 #include "features/box/box_algorithm.h"
 #include "features/curtain/curtain_algorithm.h"
 #include "features/feature_registry.h"
@@ -486,6 +491,38 @@ TEST(Spider, TheSameSeedPicksTheSameTilesAndPlainTilesComeFirst) {
     const std::vector<int> first = play();
     EXPECT_EQ(first, play());
     for (int at : first) EXPECT_NE(at, 6) << "a plain tile was free each time: never the iced one";
+}
+
+// The tile's seed plus the level's wraps as a 32-bit sum: the largest seeds pick from the
+// generator the wrapped sum seeds, in the order its draws give.
+TEST(Spider, TheSeedSumWrapsAtTheLargestSeeds) {
+    struct SeededField : BoardField {
+        LevelRuntimeBalance balance;
+        const LevelRuntimeBalance* CurrentBalance() const override { return &balance; }
+    };
+    struct Case {
+        std::int32_t tileSeed, levelSeed, wrapped;
+    };
+    const Case cases[] = {
+        {5, INT32_MAX, INT32_MIN + 4},
+        {INT32_MAX, INT32_MAX, -2},
+        {-3, INT32_MIN, INT32_MAX - 2},
+        {7, 2147483646, INT32_MIN + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tileSeed);
+        SeededField field;
+        field.balance.seed = c.levelSeed;
+        std::vector<TileModel*> tiles;
+        for (int i = 0; i < 6; ++i) tiles.push_back(field.Add("B"));
+        Rand rand(c.wrapped);
+        std::vector<std::pair<std::int32_t, ITileModel*>> keyed;
+        for (TileModel* t : tiles) keyed.emplace_back(rand.Int(), t);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<ITileModel*> expected;
+        for (const auto& k : keyed) expected.push_back(k.second);
+        EXPECT_EQ(SpiderAlgorithm::PickTarget(&field, c.tileSeed), expected);
+    }
 }
 
 TEST(Spider, CoveredItWaitsAloneItLeaves) {

@@ -2,6 +2,7 @@
 // colour, and played by clicks at the tiles' places on screen; their pawns' animations on tweens.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -9,7 +10,9 @@
 
 #include "board/framework/feature_queries.h"
 #include "core_game/features/obstacle_views.h"
+#include "core_game/features/tile_look.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/tile_impostor.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -41,13 +44,13 @@ std::shared_ptr<Level> ObstacleLevel(const std::string& featureClass, const std:
 
 class ObstaclesInTheScene : public ::testing::Test {
 protected:
-    Field& Build(const std::string& featureClass, const std::string& data) {
+    Field& Build(const std::string& featureClass, const std::string& data, std::int32_t seed = 5) {
         for (int i = 0; i <= kLevel; ++i) pack.levels.push_back(ObstacleLevel(featureClass, data));
         DevoVarizSceneOptions o;
         o.packs = &pack;
         o.settings = &settings;
         o.levelIndex = kLevel;
-        o.seed = 5;
+        o.seed = seed;
         driver = BuildDevoVarizScene(o);
         StepUntil([&] { return driver->field() && driver->field()->IsActive() && driver->field()->Tray().IsStaticAll(); });
         fx.Step(60);
@@ -128,6 +131,23 @@ TEST_F(ObstaclesInTheScene, TheSpiderFliesToItsNewTileAndHoldsTheFieldUntilItLan
     EXPECT_LT(engine::Vector3::Distance(pawn->transform()->position(), TileView(to)->position()), 0.001f) << "landed on the tile";
 }
 
+// The level's seed is the largest but one a launch takes ("--levelseed 2147483646"): the jump's
+// seed, the tile's plus the level's, still picks a tile (the sanitizer build checks the sum).
+TEST_F(ObstaclesInTheScene, AtTheLargestLevelSeedsTheSpiderStillJumps) {
+    for (const std::int32_t seed : {2147483646, 2147483647}) {
+        SCOPED_TRACE(seed);
+        pack.levels.clear();
+        Field& f = Build("SpiderFeature", R"({"counter": 3})", seed);
+        const int from = Obstacle(f, &HasSpider);
+        ASSERT_GE(from, 0);
+        ClickTile(f, PlainFree(f));
+        fx.Step(30);
+        const int to = Obstacle(f, &HasSpider);
+        EXPECT_GE(to, 0);
+        EXPECT_NE(to, from);
+    }
+}
+
 struct CutShortCase {
     const char* data;  // counter 3: the spider jumps; 1: it leaves
     bool jumps;
@@ -173,6 +193,11 @@ TEST_F(ObstaclesInTheScene, AnOpenFlycatcherTakenPlaysItsRemovalWhereTheTileWas)
     ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
     ASSERT_NE(pawn, nullptr);
     EXPECT_TRUE(pawn->opened());
+    // The tile's look-alike inside the pawn hides while the tile shows itself.
+    ASSERT_NE(pawn->_tileImpostor, nullptr);
+    ASSERT_NE(pawn->_tileImpostor->Copy(), nullptr);
+    EXPECT_FALSE(pawn->_tileImpostor->Copy()->activeSelf());
+    const std::string face = TilePicture(*f.GetTile(index));
     const engine::Vector3 place = TileView(index)->position();
     const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(place);
     fx.Click(at.x, at.y);
@@ -183,6 +208,10 @@ TEST_F(ObstaclesInTheScene, AnOpenFlycatcherTakenPlaysItsRemovalWhereTheTileWas)
     EXPECT_TRUE(pawn->gameObject()->activeInHierarchy()) << "the pawn is not hidden with the tile";
     EXPECT_LT(engine::Vector3::Distance(pawn->transform()->position(), place), 0.001f) << "the pawn stays";
     EXPECT_EQ(pawn->animator.Fired("disappear"), 1);
+    // The look-alike stays in the pawn where the tile was, with the tile's face.
+    EXPECT_TRUE(pawn->_tileImpostor->Copy()->activeInHierarchy());
+    EXPECT_EQ(pawn->_tileImpostor->Picture(), face);
+    EXPECT_LT(engine::Vector3::Distance(pawn->_tileImpostor->Copy()->transform()->position(), place), 0.01f);
     Shoot("tiles_flycatcher_leaving.png");
     fx.Step(60);
     EXPECT_EQ(engine::GameObject::FindObjectOfType<ObstaclePawn>(), nullptr);
@@ -256,6 +285,8 @@ struct ObstacleCase {
     const char* data;
     bool (*has)(ITileModel&);
     const char* screen;
+    const char* pawn;  // its pawn's class
+    bool impostor;     // the pawn carries a look-alike of its tile
 };
 
 class EachObstacleInTheScene : public ObstaclesInTheScene, public ::testing::WithParamInterface<ObstacleCase> {};
@@ -268,21 +299,32 @@ TEST_P(EachObstacleInTheScene, ShowsItsPictureOverTheColourAndRefusesTheFirstCli
     EXPECT_TRUE(IsColored(*f.GetTile(index))) << "the colour stays beneath";
     ASSERT_NE(Face(index), nullptr);
     EXPECT_NE(Face(index)->sprite(), nullptr);
+    ObstaclePawn* pawn = engine::GameObject::FindObjectOfType<ObstaclePawn>();
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_EQ(pawn->TypeName(), c.pawn);
+    EXPECT_EQ(pawn->_tileImpostor != nullptr, c.impostor);
+    if (pawn->_tileImpostor) {
+        EXPECT_EQ(pawn->_tileImpostor->Picture(), TilePicture(*f.GetTile(index)));
+    }
     Shoot(c.screen);
     ClickTile(f, index);
     EXPECT_TRUE(f.GetTile(index)->activeSelf()) << "a click does not take the tile";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EachObstacleInTheScene,
-                         ::testing::Values(ObstacleCase{"BoxFeature", R"({"counter": 3})", &HasBox, "tiles_box.png"},
-                                           ObstacleCase{"GiftFeature", "", &HasGift, "tiles_gift.png"},
+                         ::testing::Values(ObstacleCase{"BoxFeature", R"({"counter": 3})", &HasBox, "tiles_box.png",
+                                                        "BoxBehaviour", true},
+                                           ObstacleCase{"GiftFeature", "", &HasGift, "tiles_gift.png", "GiftBehaviour", true},
                                            ObstacleCase{"FlycatcherFeature", R"({"opened": false})", &HasFlycatcher,
-                                                        "tiles_flycatcher.png"},
+                                                        "tiles_flycatcher.png", "FlycatcherBehaviour", true},
                                            ObstacleCase{"CurtainFeature", R"({"opened": false})", &HasCurtain,
-                                                        "tiles_curtain.png"},
-                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png"},
+                                                        "tiles_curtain.png", "CurtainBehaviour", false},
+                                           ObstacleCase{"RopeFeature", R"({"counter": 2})", &HasRope, "tiles_rope.png",
+                                                        "RopeBehaviour", true},
                                            ObstacleCase{"SpiderFeature", R"({"counter": 6})", &HasSpider,
-                                                        "tiles_spider.png"}));
+                                                        "tiles_spider.png", "SpiderTileBehaviour", false},
+                                           ObstacleCase{"IceFeature", R"({"counter": 2})", &HasIce, "tiles_ice_refused.png",
+                                                        "IceBehaviour", false}));
 
 }  // namespace
 }  // namespace qb::testing

@@ -19,6 +19,7 @@
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/tile_impostor.h"
 #include "features/feature_registry.h"
+#include "features/obstacle/obstacle_rules.h"
 #include "levels/tiles/tiles_definition.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
@@ -81,14 +82,14 @@ TEST(SpecialTilesOnTheField, ALevelSpawnsEachWithItsViewAndPicture) {
     struct Case {
         const char* featureClass;
         bool (*has)(ITileModel&);
-        const char* picture;
+        const char* picture;  // the tile's own; a stone's tile has none (its stone object draws it)
     };
     const Case cases[] = {
         {"Boom9Feature", &HasBoom9, Boom9Feature::kPicture},
         {"PickaxFeature", &HasPickax, PickaxFeature::kPicture},
-        {"RockFeature", &HasRock, RockFeature::kPicture},
-        {"RockLockedFeature", &HasRockLocked, RockLockedFeature::kPicture},
-        {"ShelfBoxFeature", &HasShelfBox, ShelfBoxFeature::kPicture},
+        {"RockFeature", &HasRock, ""},
+        {"RockLockedFeature", &HasRockLocked, ""},
+        {"ShelfBoxFeature", &HasShelfBox, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.featureClass);
@@ -134,6 +135,16 @@ protected:
             if (ReadyForATap(f) && FirstColored(f) >= 0) f.Tap(TapMove::OnTile(FirstColored(f)));
             return false;
         });
+    }
+    // A click at the tile's place on screen through the engine's pointer queue: pressed in the
+    // next frame, released in the one after.
+    void ClickTile(DevoVarizBehaviour* d, int index) {
+        const engine::Vector2 at = d->TileScreenPoint(index);
+        fx.Click(at.x, at.y);
+        fx.Step(3);
+    }
+    engine::Transform* TileView(int index) {
+        return engine::GameObject::Find("Field")->transform()->Find("Tile" + std::to_string(index));
     }
     // The face the scene draws for the tray tile of a field tile.
     engine::SpriteRenderer* TrayPicture() {
@@ -212,15 +223,31 @@ TEST_F(SpecialTilesInTheScene, AFlyingStoneWaitsInTheTrayUntilThePickaxeBreaksIt
     StepUntil([&] { return ReadyForATap(f); });
     ASSERT_EQ(f.Tray().DropTilesCount(), 1);
     fx.Step();
+    // The tray tile shows no face of its own: the tray stone lies on its view and draws it.
     ASSERT_NE(TrayPicture(), nullptr);
-    EXPECT_EQ(TrayPicture()->sprite(), engine::EmojiAtlas::Instance().Get(RockFeature::kPicture));
+    EXPECT_EQ(TrayPicture()->sprite(), nullptr);
+    auto* view = FindOnTile<RockFeature>(f.GetTile(stone));
+    ASSERT_NE(view, nullptr);
+    RockBehaviour* trayStone = view->dropTileBehaviour();
+    ASSERT_NE(trayStone, nullptr);
+    EXPECT_EQ(trayStone->transform()->parent(), engine::GameObject::Find("DropTile")->transform());
+    EXPECT_EQ(trayStone->sprite()->sprite(), engine::EmojiAtlas::Instance().Get(RockFeature::kPicture));
 
     f.Tap(TapMove::OnTile(pick));
     fx.Step(2);
     EXPECT_FALSE(f.GetTile(pick)->activeSelf());
     EXPECT_EQ(f.State(), Field::FieldState::Locked);
-    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); }, 600);
+    // The tray stone plays its disappearance in place of the tray's shrink; the tray tile goes
+    // once it is over.
+    const engine::Handle<RockBehaviour> leaving = trayStone;
+    StepUntil([&] { return !leaving.get() || leaving->_animator.Fired("disappear") > 0; }, 600);
+    ASSERT_NE(leaving.get(), nullptr);
+    EXPECT_EQ(f.Tray().AllViews().size(), 1u) << "the tray tile waits for its stone";
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().AllViews().empty(); }, 600);
     EXPECT_EQ(f.Tray().DropTilesCount(), 0) << "the stone is broken in the tray";
+    EXPECT_TRUE(f.Tray().AllViews().empty());
+    EXPECT_EQ(leaving.get(), nullptr);
+    EXPECT_EQ(view->dropTileBehaviour(), nullptr);
     PlayToTheEnd(f);
     EXPECT_EQ(f.State(), Field::FieldState::Complete);
 }
@@ -274,6 +301,134 @@ TEST_F(SpecialTilesInTheScene, ANailedStoneRefusesTheTapAndThePickaxeBreaksIt) {
     EXPECT_FALSE(f.GetTile(stone)->activeSelf());
 }
 
+TEST_F(SpecialTilesInTheScene, StonesTappedByThePointerPlayTheirFeedback) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("RockFeature"), One("RockLockedFeature")}));
+    Field& f = *d->field();
+    const int rock = FindTile(f, &HasRock), nailed = FindTile(f, &HasRockLocked);
+    RockBehaviour* rockStone = FindOnTile<RockFeature>(f.GetTile(rock))->behaviour();
+    RockLockedBehaviour* nailedStone = FindOnTile<RockLockedFeature>(f.GetTile(nailed))->behaviour();
+    ASSERT_NE(rockStone, nullptr);
+    ASSERT_NE(nailedStone, nullptr);
+    fx.Step();
+    // Each stone lies on its tile's view and draws the picture the tile no longer draws itself.
+    struct Shown {
+        StoneObject* stone;
+        int tile;
+        const char* picture;
+    };
+    for (const Shown& c : {Shown{rockStone, rock, RockFeature::kPicture}, Shown{nailedStone, nailed, RockLockedFeature::kPicture}}) {
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(c.stone->transform()->parent(), TileView(c.tile));
+        EXPECT_EQ(c.stone->sprite()->sprite(), engine::EmojiAtlas::Instance().Get(c.picture));
+        EXPECT_EQ(TilePicture(*f.GetTile(c.tile)), "");
+    }
+    const int taps = d->SoundsPlayed("tile_tap");
+
+    // The nailed stone refuses the tap: it plays "clicked" and nothing else changes.
+    ClickTile(d, nailed);
+    EXPECT_EQ(nailedStone->_animator.Fired("clicked"), 1);
+    EXPECT_TRUE(f.GetTile(nailed)->activeSelf());
+    EXPECT_EQ(f.Tray().DropTilesCount(), 0);
+    EXPECT_EQ(d->SoundsPlayed("tile_tap"), taps);
+
+    // The flying stone: the tap sound and the tap's sparkle where it lies, then off to the tray.
+    const Vec3 at = f.TileWorldPosition(*f.GetTile(rock));
+    ClickTile(d, rock);
+    EXPECT_EQ(d->SoundsPlayed("tile_tap"), taps + 1);
+    bool sparkle = false;
+    for (SpecialTileEffect* e : engine::GameObject::FindObjectsOfType<SpecialTileEffect>()) {
+        const engine::Vector3 p = e->transform()->position();
+        sparkle |= e->running() && e->picture() == f.tapBehaviour()._tapTileEffect && std::fabs(p.x - at.X) < 1e-3f &&
+                   std::fabs(p.y - at.Y) < 1e-3f;
+    }
+    EXPECT_TRUE(sparkle) << "the tap effect plays on the stone";
+    EXPECT_EQ(rockStone->_animator.Fired("clicked"), 0);
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+    EXPECT_EQ(f.Tray().DropTilesCount(), 1);
+    EXPECT_FALSE(f.GetTile(rock)->activeSelf());
+    EXPECT_NE(FindOnTile<RockFeature>(f.GetTile(rock))->dropTileBehaviour(), nullptr);
+}
+
+TEST_F(SpecialTilesInTheScene, AShelfBoxInFlightSurvivesAMatchBesideItAndGoesWithTheNextOne) {
+    DevoVarizBehaviour* d = Build(SpecialLevel({One("ShelfBoxFeature")}));
+    Field& f = *d->field();
+    const int box = FindTile(f, &HasShelfBox);
+    auto* view = FindOnTile<ShelfBoxFeature>(f.GetTile(box));
+    ASSERT_NE(view, nullptr);
+    std::map<std::string, std::vector<int>> byColour;
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (f.GetTile(i)->activeSelf() && IsColored(*f.GetTile(i))) byColour[f.GetTile(i)->Color()].push_back(i);
+    ASSERT_GE(byColour.size(), 2u);
+    const std::vector<int> a = byColour.begin()->second, b = std::next(byColour.begin())->second;
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    auto settle = [&] { StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); }); };
+
+    ClickTile(d, a[0]);
+    ClickTile(d, a[1]);
+    settle();
+    ASSERT_EQ(f.Tray().DropTilesCount(), 2);
+    // The third of the pair, and the box right behind it: the triple lands and matches beside
+    // the box while the box still flies.
+    ClickTile(d, a[2]);
+    ClickTile(d, box);
+    ASSERT_EQ(f.Tray().DropTilesCount(), 4);
+    EXPECT_NE(view->collector(), nullptr);
+    EXPECT_FALSE(view->listening()) << "a box in flight hears no match";
+    settle();
+    EXPECT_EQ(f.Tray().DropTilesCount(), 1) << "the triple went, the box stays";
+    EXPECT_TRUE(f.Tray().HasTile(f.GetTile(box)));
+    EXPECT_TRUE(view->listening()) << "landed, it listens";
+    const engine::Handle<ShelfBoxBehaviour> trayBox = view->dropTileBehaviour();
+    ASSERT_NE(trayBox.get(), nullptr);
+    EXPECT_TRUE(engine::SaveScreenshot(fx.world(), 540, 960, ScreensDir() + "tiles_shelf_box_in_tray.png"));
+
+    // The next triple beside it takes it: its tray box plays the disappearance, then goes.
+    for (int i : b) ClickTile(d, i);
+    StepUntil([&] { return !trayBox.get() || trayBox->_animator.Fired("disappear") > 0; }, 600);
+    EXPECT_TRUE(trayBox.get() == nullptr || trayBox->_animator.Fired("disappear") == 1);
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().AllViews().empty(); }, 600);
+    EXPECT_EQ(f.Tray().DropTilesCount(), 0);
+    EXPECT_TRUE(f.Tray().AllViews().empty());
+    EXPECT_FALSE(view->listening());
+    EXPECT_EQ(trayBox.get(), nullptr);
+}
+
+// The level going on after a loss takes a flying stone or a box out of the tray when asked: its
+// tray object plays the disappearance, then the tray tile goes.
+TEST_F(SpecialTilesInTheScene, AStoneOrABoxInTheTrayGoesWhenTheLevelContinues) {
+    struct Case {
+        const char* featureClass;
+        bool (*has)(ITileModel&);
+    };
+    for (const Case& c : {Case{"RockFeature", &HasRock}, Case{"ShelfBoxFeature", &HasShelfBox}}) {
+        SCOPED_TRACE(c.featureClass);
+        DevoVarizBehaviour* d = Build(SpecialLevel({One(c.featureClass)}));
+        Field& f = *d->field();
+        const int index = FindTile(f, c.has);
+        ClickTile(d, index);
+        StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll(); });
+        ASSERT_EQ(f.Tray().DropTilesCount(), 1);
+        engine::Handle<StoneObject> trayStone;
+        if (auto* rock = FindOnTile<RockFeature>(f.GetTile(index))) {
+            trayStone = rock->dropTileBehaviour();
+            rock->OnLevelContinue();
+            EXPECT_EQ(rock->collector(), nullptr);
+        } else if (auto* box = FindOnTile<ShelfBoxFeature>(f.GetTile(index))) {
+            trayStone = box->dropTileBehaviour();
+            box->OnLevelContinue();
+            EXPECT_EQ(box->collector(), nullptr);
+            EXPECT_FALSE(box->listening());
+        }
+        ASSERT_NE(trayStone.get(), nullptr);
+        EXPECT_TRUE(trayStone->disappearing());
+        EXPECT_EQ(f.Tray().DropTilesCount(), 0);
+        StepUntil([&] { return !trayStone.get() && f.Tray().AllViews().empty(); }, 600);
+        EXPECT_EQ(trayStone.get(), nullptr);
+        EXPECT_TRUE(f.Tray().AllViews().empty());
+    }
+}
+
 TEST_F(SpecialTilesInTheScene, StonesLeftAtTheWinGoOneAfterAnother) {
     DevoVarizBehaviour* d = Build(SpecialLevel({One("RockLockedFeature"), One("ShelfBoxFeature"), One("RockFeature")}));
     Field& f = *d->field();
@@ -284,9 +439,17 @@ TEST_F(SpecialTilesInTheScene, StonesLeftAtTheWinGoOneAfterAnother) {
         return false;
     });
     ASSERT_EQ(f.State(), Field::FieldState::WaitForComplete) << "no coloured tile left: won, stones or not";
-    fx.Step();
-    // From the last tile back, 0.2 s apart: the first to go is the last in the list.
-    EXPECT_FALSE(f.GetTile(rock)->activeSelf());
+    RockBehaviour* rockStone = FindOnTile<RockFeature>(f.GetTile(rock))->behaviour();
+    RockLockedBehaviour* nailedStone = FindOnTile<RockLockedFeature>(f.GetTile(nailed))->behaviour();
+    ASSERT_NE(rockStone, nullptr);
+    ASSERT_NE(nailedStone, nullptr);
+    fx.Step(3);
+    // From the last tile back, 0.2 s apart: the first to go is the last in the list. A tile
+    // stays until its stone's disappearance is over.
+    EXPECT_EQ(rockStone->_animator.Fired("disappear"), 1);
+    EXPECT_TRUE(f.GetTile(rock)->activeSelf());
+    EXPECT_EQ(nailedStone->_animator.Fired("disappear"), 0);
+    EXPECT_TRUE(nailedStone->waiting());
     EXPECT_TRUE(f.GetTile(nailed)->activeSelf());
     StepUntil([&] { return f.State() == Field::FieldState::Complete; }, 300);
     EXPECT_EQ(f.State(), Field::FieldState::Complete);
@@ -481,6 +644,38 @@ TEST(FeatureConfigs, AConfigOfTheWrongTypeIsRefusedWithItsNames) {
     ReshuffleFeature reshuffle;
     ASSERT_NE(reshuffle.Config(), nullptr);
     EXPECT_FLOAT_EQ(reshuffle.Config()->Template()._flightSpeed, 2.5f);
+}
+
+TEST(StoneConfigs, TheTilesDefinitionGivesEachStoneItsObjectsAndABadValueKeepsTheBuiltIn) {
+    RegisterSpecialTileAlgorithms();
+    std::ifstream in(TilesDefinitionSO::DefaultPath());
+    nlohmann::ordered_json asset = nlohmann::ordered_json::parse(in);
+    {
+        const std::unique_ptr<TilesDefinitionSO> shipped = TilesDefinitionSO::FromJson(asset.dump());
+        ScopedTilesConfig installed(shipped.get());
+        RockFeature rock;
+        RockLockedFeature nailed;
+        ShelfBoxFeature box;
+        ASSERT_NE(rock.Config(), nullptr);
+        ASSERT_NE(nailed.Config(), nullptr);
+        ASSERT_NE(box.Config(), nullptr);
+        EXPECT_LT(rock.Config()->DropTileTemplate()._scale, rock.Config()->Template()._scale) << "the tray's is smaller";
+        EXPECT_LT(box.Config()->DropTileTemplate()._scale, box.Config()->Template()._scale);
+    }
+    asset["configs"]["rock"]["_template"]["_scale"] = "big";
+    asset["configs"]["rock"]["_template"]["_disappearTime"] = -1;
+    asset["configs"]["rock"]["_dropTileTemplate"]["_picture"] = "💎";
+    LogCapture log;
+    const std::unique_ptr<TilesDefinitionSO> changed = TilesDefinitionSO::FromJson(asset.dump());
+    ASSERT_NE(changed, nullptr);
+    ScopedTilesConfig installed(changed.get());
+    RockFeature rock;
+    ASSERT_NE(rock.Config(), nullptr);
+    EXPECT_FLOAT_EQ(rock.Config()->Template()._scale, StoneTemplate{}._scale);
+    EXPECT_FLOAT_EQ(rock.Config()->Template()._disappearTime, StoneTemplate{}._disappearTime);
+    EXPECT_EQ(rock.Config()->DropTileTemplate()._picture, "💎");
+    EXPECT_TRUE(log.Contains("RockConfigSO._scale is not a positive number"));
+    EXPECT_TRUE(log.Contains("RockConfigSO._disappearTime is not a positive number"));
 }
 
 TEST(ShippedSpecialTiles, EachKindIsMetInTheClassicPackAfterTheTutorials) {
