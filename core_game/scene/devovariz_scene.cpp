@@ -158,6 +158,7 @@ void DevoVarizBehaviour::Start() {
     trayView_.Build(*field_, trayObject_);
     hud_.Build();
     tutorHost_.Build(this);
+    tutorHost_.PlaceMascot(*field_);
     trayView_.FillPool();
     // The tap's tile effect is made ahead too (its picture drawn now, not at the first tap).
     const std::string& tapEffect = field_->tapBehaviour()._tapTileEffect;

@@ -19,6 +19,9 @@ using namespace devovariz_views;
 
 namespace {
 
+// Where a mascot kept out of view waits: above the top of the screen.
+constexpr engine::Vector3 kMascotAway{0.f, 6.f, 0.f};
+
 /// What the tutors read of the core screen.
 class TutorialScene final : public ITutorialScene {
 public:
@@ -68,7 +71,8 @@ void TutorHost::Build(DevoVarizBehaviour* scene) {
     auto* catGo = GameObject::Create("Cat");
     engine::Camera* camera = scene->camera();
     const float halfWidth = camera ? camera->orthographicSize() * camera->aspect() : 2.8f;
-    catGo->transform()->position({std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f});
+    mascotPlace_ = {std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f};
+    catGo->transform()->position(mascotPlace_);
     auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
     skeleton->scale = 0.0022f;
     skeleton->sortingOrder = 52;
@@ -114,6 +118,13 @@ void TutorHost::Build(DevoVarizBehaviour* scene) {
     completeEffect_->SetActive(false);
 }
 
+void TutorHost::PlaceMascot(const Field& field) {
+    GameObject* cat = MascotObject();
+    if (!cat) return;
+    mascotInView_ = !(field.IsRegularLevel() && field.LevelIndex() < field._showCatFromLevel);
+    cat->transform()->position(mascotInView_ ? mascotPlace_ : kMascotAway);
+}
+
 void TutorHost::Detach() {
     if (Tutorials* t = tutorials_.get()) t->scene = nullptr;
 }
@@ -146,7 +157,7 @@ GameObject* TutorHost::Target(ITutorialScene::Target target) const {
 
 bool TutorHost::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
     CatAnimations* cat = cat_.get();
-    if (!cat || !cat->gameObject()->activeInHierarchy()) return false;
+    if (!cat || !mascotInView_ || !cat->gameObject()->activeInHierarchy()) return false;
     auto once = std::make_shared<std::function<void()>>(std::move(onCatDrop));
     if (!cat->SetAnimation("cat_drop_tile", [once] {
             if (!*once) return;

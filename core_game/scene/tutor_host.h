@@ -21,6 +21,9 @@ public:
     /// Builds the tutors, the mascot, the finger and the confetti once per scene visit (a
     /// restart keeps them).
     void Build(DevoVarizBehaviour* scene);
+    /// The mascot in its place for the field's level: the regular pack's first levels keep it out
+    /// of view, above the screen.
+    void PlaceMascot(const Field& field);
     /// The tutors stop reading the scene (it is going; they may outlive it by a frame).
     void Detach();
 
@@ -36,8 +39,8 @@ public:
 
     /// A field reaction played on the mascot.
     void Mascot(const std::string& animation);
-    /// "cat_drop_tile" as an important animation of the mascot while it is shown; the tile
-    /// starts at the mascot's drop point.
+    /// "cat_drop_tile" as an important animation of the mascot while it is shown (active and
+    /// in view); the tile starts at the mascot's drop point.
     bool StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition);
     /// The won level: the mascot cheers and the confetti pops in.
     void Celebrate();
@@ -53,6 +56,8 @@ private:
     engine::Handle<CatAnimations> cat_;
     engine::Handle<Finger> finger_;
     engine::GameObject* completeEffect_ = nullptr;
+    engine::Vector3 mascotPlace_;  ///< by the score line
+    bool mascotInView_ = true;
 };
 
 }  // namespace qb
