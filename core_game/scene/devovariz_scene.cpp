@@ -3,59 +3,26 @@
 #include "core_game/scene/devovariz_scene.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 
-#include "board/framework/feature_queries.h"
-#include "board/regular/regular_feature.h"
 #include "board/tile/tile_view_constants.h"
 #include "core/args/command_line_utils.h"
-#include "core_game/anim/anim_func.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
-#include "core_game/effects/cat_animations.h"
-#include "core_game/dropfield/shadow_object.h"
-#include "core_game/effects/screen_effects.h"
-#include "core_game/effects/shadow_tile.h"
 #include "core_game/features/special_tile_views.h"
-#include "core_game/popups/level_popups.h"
 #include "core_game/powerups/power_ups_behaviour.h"
+#include "core_game/scene/devovariz_view_helpers.h"
 #include "core_game/scene/select_back.h"
-#include "core_game/scene/tile_palette.h"
-#include "core_game/hud/score_object.h"
-#include "core_game/screen/core_cheat_panel.h"
 #include "core_game/screen/profile_bridge.h"
-#include "model/manage/ManageContext.h"
-#include "model/manage/ManageEntity.h"
+#include "core_game/settings/devovariz_settings.h"
 #include "levels/balance/level_design_mode.h"
-#include "model/bot/ZRCRobotContext.h"
 #include "model/liveops/level_stats.h"
-#include "model/bot/ZRCRobotEntity.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
-#include "services/service_interfaces.h"
-#include "ui/framework/screen_controller.h"
-#include "ui/framework/screen_ids.h"
-#include "ui/framework/ui_frame.h"
-#include "ui/widgets/control_widgets.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics2d.h"
-#include "platform/engine/skeleton/skeleton_animation.h"
 #include "platform/engine/render/art_kit.h"
-#include "platform/engine/render/emoji_atlas.h"
-#include "core_game/features/tile_look.h"
-#include "platform/engine/render/particle_system.h"
-#include "app/media/audio_service.h"
-#include "app/media/vibration_service.h"
-#include "core_game/effects/destroy_by_time.h"
-#include "core_game/settings/devovariz_settings.h"
-#include "model/manage/services.h"
-#include "platform/engine/render/text.h"
-#include "ui/effects/ripple_effect.h"
+#include "ui/framework/ui_frame.h"
 #include "ui/widgets/auto_size_full_screen.h"
-#include "core_game/scene/devovariz_view_helpers.h"
 
 namespace qb {
 
@@ -131,6 +98,7 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     fieldObject_ = fieldObject;
     trayObject_ = trayObject;
     scoreObject_ = scoreObject;
+    hud_.Attach(this, scoreObject, options.levelIndex);
     field_ = std::make_unique<Field>(options.packs, options.settings, this);
     if (!options.packName.empty()) field_->LevelsPackName(options.packName);
     field_->LevelIndex(options.levelIndex);
@@ -152,13 +120,13 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     if (options.contexts) {
         auto source = std::make_unique<PowerUpsBehaviour>(*options.contexts);
         PowerUpsBehaviour* raw = source.get();
-        slotPowerUps_.ExtraSlotAtStart = [raw] { return raw->ExtraSlotAtStart(); };
-        slotPowerUps_.AttemptUseExtraSlot = [raw] { return raw->AttemptUseExtraSlot(); };
+        hud_.slotPowerUps().ExtraSlotAtStart = [raw] { return raw->ExtraSlotAtStart(); };
+        hud_.slotPowerUps().AttemptUseExtraSlot = [raw] { return raw->AttemptUseExtraSlot(); };
         source_ = std::move(source);
     } else {
         source_ = std::make_unique<LocalPowerUps>();
-        slotPowerUps_.ExtraSlotAtStart = [] { return false; };
-        slotPowerUps_.AttemptUseExtraSlot = [] { return true; };
+        hud_.slotPowerUps().ExtraSlotAtStart = [] { return false; };
+        hud_.slotPowerUps().AttemptUseExtraSlot = [] { return true; };
     }
     sounds_.Build(gameObject());
 }
@@ -179,52 +147,19 @@ void DevoVarizBehaviour::Start() {
         Log::Error(kTag, std::string("the level could not be set up: ") + e.what());
         failed_ = true;
         ScoreText("level " + std::to_string(options_.levelIndex) + " could not be loaded");
-        RenderScore();
+        hud_.RenderScore();
         return;
     }
     if (SelectBack* select = back_ ? back_->GetComponent<SelectBack>() : nullptr) {
         const int level = options_.contexts ? ProfileBridge(options_.contexts).debugCurrentLevel() : -1;
         select->Init(std::max(level, 0), field_->fxRandom());
     }
-    tiles_.reserve(field_->TileCount());
-    viewsAll_ = true;
-    for (int i = 0; i < field_->TileCount(); ++i)
-        tiles_.push_back(MakeTileView(fieldObject_->transform(), field_->GetTile(i)->Color(), "Tile" + std::to_string(i)));
-    // A tile's back and face sort as one: an upper tile hides the whole tile beneath it.
-    for (TileView& v : tiles_) v.group = v.root->AddComponent<engine::SortingGroup>();
-    // Each casts a shadow on the tiles below while it moves.
-    for (TileView& v : tiles_) {
-        auto* shadow = GameObject::Create("Shadow", v.root->transform());
-        shadow->transform()->localPosition({0.f, 0.f, 0.001f});
-        auto* sr = shadow->AddComponent<SpriteRenderer>();
-        sr->sprite(v.back->sprite());
-        sr->color(Color(0.f, 0.f, 0.f, 0.25f));
-        sr->sortingOrder(-1);
-        v.shadow = shadow->AddComponent<ShadowTile>();
-        v.shadow->sleepAtRest = true;
-    }
-
-    // The tray's body and its slots.
-    const float w = field_->Tray().GetDropTileWidth();
-    auto* body = trayObject_->AddComponent<SpriteRenderer>();
-    body->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0x8A5A3B), Color::FromHex(0x5E3B24), 6));
-    body->drawMode(engine::SpriteDrawMode::Sliced);
-    body->size({w * 8.f + 0.2f, w * 1.45f});
-    body->sortingOrder(-5);
-    // The eighth stands under its offer's placeholder and shows once the slot is the player's.
-    for (int i = 0; i < 8; ++i) {
-        auto* slot = GameObject::Create("Slot" + std::to_string(i), trayObject_->transform());
-        if (i == 7) slot->SetActive(false);
-        slot->transform()->localPosition({field_->Tray().DropTileFrom() + w * float(i), 0.f, -1.f});
-        auto* sr = slot->AddComponent<SpriteRenderer>();
-        sr->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0x6B4329)));
-        sr->drawMode(engine::SpriteDrawMode::Sliced);
-        sr->size({w * 0.9f, w * 1.1f});
-        sr->sortingOrder(-4);
-    }
-    BuildHud();
-    BuildEffects();
-    FillDropPool();
+    tileViews_.Build(*field_, fieldObject_->transform());
+    trayView_.Build(*field_, trayObject_);
+    hud_.Build();
+    tutorHost_.Build(this);
+    tutorHost_.PlaceMascot(*field_);
+    trayView_.FillPool();
     // The tap's tile effect is made ahead too (its picture drawn now, not at the first tap).
     const std::string& tapEffect = field_->tapBehaviour()._tapTileEffect;
     if (tapEffects_.empty() && !tapEffect.empty() && fieldObject_) {
@@ -233,7 +168,7 @@ void DevoVarizBehaviour::Start() {
                                       SpecialTileEffect::Spawn(tapEffect, {}, 1.f, parent, tapEffects_)};
         for (SpecialTileEffect* e : ready) e->End();
     }
-    SyncTiles();
+    tileViews_.Sync();
 }
 
 void DevoVarizBehaviour::Update() {
@@ -246,31 +181,28 @@ void DevoVarizBehaviour::Update() {
         if (_frameCounter == 2) ApplyHudSwitches();
         if (_frameCounter < 3) ++_frameCounter;
     }
-    ReadBackKey();
+    input_.ReadBackKey();
     if (failed_ || !field_) return;
-    ReadInput();
+    input_.ReadInput();
     const float dt = Clock().deltaTime();
     // A window closed without its change event (closed at once) must not leave the board frozen.
     if (Paused && options_.uiFrame && frameAlive_ && !options_.uiFrame->CurrentWindow()) OnWindowChange(nullptr, false);
     Field::Paused = Paused;
     field_->Step(dt);
-    if (!Paused) {
-        panel_.Update(dt);
-        extraSlot_.Update(dt);
-    }
-    SyncTiles();
-    SortTiles();
+    if (!Paused) hud_.Step(dt);
+    tileViews_.Sync();
+    tileViews_.Sort();
     ++frames_;
-    SyncTray();
-    SyncFlyingStars(dt);
-    RenderScore();
+    trayView_.Sync(frames_, tileViews_);
+    hud_.SyncFlyingStars(dt);
+    hud_.RenderScore();
 }
 
 // The stars bar's stars grow in tweens that run after every Update: synced before them, a
 // lighting star would show one frame behind.
 void DevoVarizBehaviour::LateUpdate() {
     if (failed_ || !field_) return;
-    SyncHud();
+    hud_.Sync();
 }
 
 void DevoVarizBehaviour::SpawnEffect(const std::string& effect, Vec3 world) {
@@ -284,18 +216,15 @@ void DevoVarizBehaviour::Manage(const std::string& command) {
     Log::Info(kTag, "core screen command " + command);
     if (command == "LevelCompleteMenu") {
         // Short enough to stay between the mascot and the settings button.
-        scoreText_ = "🎉 " + std::to_string(field_->Score()) + "  ";
-        for (int k = 0; k < field_->HowManyStars(); ++k) scoreText_ += "⭐";
-        if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
-        if (completeEffect_) {
-            if (auto* pop = completeEffect_->GetComponent<AnimFunc>()) pop->InitParams2();
-            completeEffect_->SetActive(true);
-        }
+        std::string line = "🎉 " + std::to_string(field_->Score()) + "  ";
+        for (int k = 0; k < field_->HowManyStars(); ++k) line += "⭐";
+        hud_.SetScoreLine(std::move(line));
+        tutorHost_.Celebrate();
         if (LevelDesignPanelShown()) return;
         flow_->LevelCompleteMenu();
     } else if (command == "LevelFailedMenu") {
-        scoreText_ = "😿 " + std::to_string(field_->Score());
-        if (CatAnimations* cat = cat_.get()) cat->SetAnimation("lose", nullptr, true);
+        hud_.SetScoreLine("😿 " + std::to_string(field_->Score()));
+        tutorHost_.Mourn();
         if (LevelDesignPanelShown()) return;
         flow_->LevelFailedMenu();
     } else if (command == "ContinueGameAfterFailed") {
@@ -315,7 +244,7 @@ void DevoVarizBehaviour::OpenWindow(const std::string& id, std::shared_ptr<IWind
 
 void DevoVarizBehaviour::OnWindowChange(IUIWindowController*, bool visible) {
     // An offer closed by any path (close all windows included) may be made again.
-    if (!visible) undoOfferOpen_ = false;
+    if (!visible) undoOffer_.Closed();
     if (visible == Paused) return;  // pushes and pops stay paired
     Paused = visible;
     if (!field_) return;
@@ -324,9 +253,9 @@ void DevoVarizBehaviour::OnWindowChange(IUIWindowController*, bool visible) {
 }
 
 void DevoVarizBehaviour::OnDestroy() {
-    StopListeningToRobot();
+    debugHooks_.StopListeningToRobot();
     // The tutors read the scene this behaviour owns; they may outlive it by a frame.
-    if (Tutorials* t = tutorials_.get()) t->scene = nullptr;
+    tutorHost_.Detach();
     // The frame may have gone first when the whole world is torn down.
     if (options_.uiFrame && windowToken_ && frameAlive_) options_.uiFrame->WindowChange().Unsubscribe(windowToken_);
     windowToken_ = 0;
@@ -339,12 +268,12 @@ void DevoVarizBehaviour::CloseAllWindows() {
 }
 
 void DevoVarizBehaviour::PowerUpButtons(bool enabled) {
-    panel_.button(0).SetEnable(enabled);
-    panel_.button(3).SetEnable(enabled);
+    hud_.powerUps().button(0).SetEnable(enabled);
+    hud_.powerUps().button(3).SetEnable(enabled);
 }
 
 void DevoVarizBehaviour::Report(const std::string& event, const std::string& detail) {
-    if (event == "PowerUps_RemoveFromScreen") panel_.RemoveFromScreen();
+    if (event == "PowerUps_RemoveFromScreen") hud_.powerUps().RemoveFromScreen();
     if (options_.contexts) RecordLevelHistory(event, detail);
 }
 
@@ -389,32 +318,13 @@ void DevoVarizBehaviour::LevelInProgress(int moves) {
 
 void DevoVarizBehaviour::RestartLevel() {
     // A fresh try: a new field on the same level, new views; the tap zone starts over.
-    for (TileView& v : tiles_) GameObject::Destroy(v.root);
-    tiles_.clear();
-    tileSynced_.clear();
-    fieldProbe_ = {};
-    viewsAll_ = true;
-    while (!drops_.empty()) ParkDropView(drops_.extract(drops_.begin()));
-    for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
-    buttons_.clear();
-    for (GameObject* o : {settingsButton_, slotObject_, barObject_})
-        if (o) GameObject::Destroy(o);
-    settingsButton_ = slotObject_ = barObject_ = nullptr;
-    barStars_.clear();
-    barFill_ = nullptr;
-    barKnown_ = false;
+    tileViews_.Clear();
+    trayView_.ParkAll();
+    hud_.ClearViews();
     ++fieldGeneration_;
-    undoOfferOpen_ = false;
-    for (auto& [star, view] : starViews_) GameObject::Destroy(view.root);
-    starViews_.clear();
-    flyingStars_.Clear();
-    for (Burst& b : bursts_) GameObject::Destroy(b.root);
-    bursts_.clear();
-    for (int i = trayObject_->transform()->childCount() - 1; i >= 0; --i)
-        GameObject::Destroy(trayObject_->transform()->GetChild(i)->gameObject());
-    if (auto* body = trayObject_->GetComponent<SpriteRenderer>()) body->sprite(nullptr);
-    panel_ = PowerUps();
-    extraSlot_ = ExtraSlot();
+    undoOffer_.Closed();
+    trayView_.ClearBody();
+    hud_.ResetModels();
     field_ = std::make_unique<Field>(options_.packs, options_.settings, this);
     if (!options_.packName.empty()) field_->LevelsPackName(options_.packName);
     field_->LevelIndex(options_.levelIndex);
@@ -428,7 +338,7 @@ void DevoVarizBehaviour::RestartLevel() {
     flow->levelDesignMode = flow_->levelDesignMode;
     flow_ = std::move(flow);
     failed_ = false;
-    if (completeEffect_) completeEffect_->SetActive(false);
+    tutorHost_.HideConfetti();
     Start();
 }
 
@@ -441,6 +351,45 @@ void DevoVarizBehaviour::ManageNextFrame(const std::string& command) {
 
 void DevoVarizBehaviour::UI_ShowMarket() {
     if (IUIFrame* frame = Frame()) frame->ShowScreen("MarketWindow");
+}
+
+Vector2 DevoVarizBehaviour::TileScreenPoint(int index) const {
+    Tile* t = field_ ? field_->GetTile(index) : nullptr;
+    if (!t || !camera_) return {};
+    const Vec3 w = field_->TileWorldPosition(*t);
+    const Vector3 s = camera_->WorldToScreenPoint({w.X, w.Y, w.Z});
+    return {s.x, s.y};
+}
+
+Vector2 DevoVarizBehaviour::TrayTileScreenPoint(const DropTile* view) const {
+    GameObject* shown = trayView_.ViewOf(view);
+    if (!shown || !camera_) return {};
+    const Vector3 s = camera_->WorldToScreenPoint(shown->transform()->position());
+    return {s.x, s.y};
+}
+
+void DevoVarizBehaviour::ResyncAllTiles() {
+    if (failed_ || !field_) return;
+    tileViews_.Resync();
+    trayView_.Resync(frames_, tileViews_);
+}
+
+void DevoVarizBehaviour::ResyncHud() {
+    if (failed_ || !field_) return;
+    hud_.Resync();
+}
+
+void DevoVarizBehaviour::ScoreText(const std::string&) { hud_.ScoreText(); }
+
+void DevoVarizBehaviour::Mascot(const std::string& animation) { tutorHost_.Mascot(animation); }
+
+bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+    return tutorHost_.StartCatDropAnimation(std::move(onCatDrop), tilePosition);
+}
+
+void DevoVarizBehaviour::OnResults(ZRCRobotEntity* entity, const ResultsComponent::Result&,
+                                   const std::vector<ResultsComponent::Move>& moves, int) {
+    debugHooks_.OnResults(entity, moves);
 }
 
 }  // namespace qb

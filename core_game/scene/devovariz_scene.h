@@ -6,19 +6,23 @@
 //   qb::DevoVarizSceneOptions options;         // packs and settings are required
 //   options.levelIndex = qb::LevelIndexFromArguments(1);
 //   qb::BuildDevoVarizScene(options);          // inside the "DevoVariz" scene factory
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "core_game/field/field.h"
 #include "core_game/hud/extra_slot.h"
 #include "core_game/hud/flying_stars.h"
-#include "core/random/rand.h"
 #include "core_game/powerups/power_up.h"
+#include "core_game/scene/field_tile_views.h"
+#include "core_game/scene/scene_debug_hooks.h"
+#include "core_game/scene/scene_hud.h"
+#include "core_game/scene/scene_input.h"
 #include "core_game/scene/scene_sounds.h"
+#include "core_game/scene/tray_view.h"
+#include "core_game/scene/tutor_host.h"
+#include "core_game/scene/undo_offer.h"
 #include "core_game/screen/core_screen_flow.h"
 #include "core_game/screen/field_core_level.h"
 #include "core_game/tutorial/tutorials.h"
@@ -27,17 +31,13 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
-#include "platform/engine/render/sprite_renderer.h"
 
 namespace qb {
 
 class CatAnimations;
 class Contexts;
 class Finger;
-class IRegularFeature;
-class ShadowObject;
 class SpecialTileEffect;
-class ShadowTile;
 class IUIFrame;
 class IUIWindowController;
 
@@ -55,28 +55,33 @@ struct DevoVarizSceneOptions {
     IUIFrame* uiFrame = nullptr;
 };
 
-/// The driver of the core screen (object "DevoVarizBehaviour"): owns the field, reads touches,
-/// steps the field, shows tiles, tray and score, plays the sounds.
+/// The driver of the core screen (object "DevoVarizBehaviour"): owns the field and the level
+/// flow, and composes the scene of views, each its own class; it keeps their wiring and the
+/// frame's order (Update: deferred command and HUD switches, back key, input, field step, HUD
+/// models, tile views, tray view, flying stars, score line; LateUpdate: the HUD's sync).
 ///
-/// Its parts live in files of their own beside this one; the wiring and the frame's order
-/// (Update, then LateUpdate for the HUD) stay in devovariz_scene.cpp:
-///   devovariz_hud.cpp          score line, stars bar, flying stars, power-up buttons, extra
-///                              slot, settings button
-///   devovariz_tray_view.cpp    the tray tiles' views, their pool and shadows
-///   devovariz_tile_views.cpp   the field tiles' views and their sorting
-///   devovariz_input.cpp        touches and the back key to tap values, the tap zone
-///   scene_sounds.h/.cpp        SceneSounds: the named clips, the opening chord, the win
-///                              jingle (and the driver's vibration hook)
-///   devovariz_tutors.cpp       the tutors' view of the scene, their targets, mascot and finger
-///   devovariz_undo_offer.cpp   the undo offer for a tray tile
-///   devovariz_cheats.cpp       the developer's hooks (HUD switches, robot run, win, restart)
-///   devovariz_view_helpers.h   the shared layout and view helpers
+///   SceneHud          scene_hud.h         score line, stars bar, flying stars and bursts,
+///                                         power-up buttons, extra slot, settings button
+///   TrayView          tray_view.h         the tray's body and slots, its tiles' pooled views
+///                                         and their shadows
+///   FieldTileViews    field_tile_views.h  the field tiles' views and their drawing order
+///   SceneInput        scene_input.h       touches and the back key to tap values, the tap zone
+///   SceneSounds       scene_sounds.h      the named clips, the opening chord, the win jingle
+///   TutorHost         tutor_host.h        the tutors' view of the scene and their targets, the
+///                                         mascot, the finger, the win's confetti
+///   UndoOffer         undo_offer.h        the undo offer for a tray tile
+///   SceneDebugHooks   scene_debug_hooks.h the developer's hooks (HUD switches, robot run, win,
+///                                         restart, level-design panel)
+///   SceneTileView     scene_tile_view.h   one tile's view, shared by the field and the tray
+///   devovariz_view_helpers.h              the shared layout and view helpers
+/// The public calls below stay the scene's one face for the field, the level flow, the cheat
+/// panels and the tests; each forwards to the view that owns it.
 class DevoVarizBehaviour final : public engine::Behaviour, public ICoreGameHooks, public IResultsListener {
 public:
     /// Playground id of the debugging robot's run in the bot context.
     static constexpr int RobotPlaygroundID = 0;
     /// The sorting order of a field tile's view (its back, face and shade together).
-    static int TileSortingOrder(Tile& tile);
+    static int TileSortingOrder(Tile& tile) { return FieldTileViews::SortingOrder(tile); }
 
     /// background: the scene's backdrop (the fifth HUD switch shows or hides it); may be null.
     void Setup(const DevoVarizSceneOptions& options, engine::Camera* camera, engine::GameObject* fieldObject,
@@ -109,7 +114,7 @@ public:
     /// name, not shown to players).
     void ScoreText(const std::string& text) override;
     /// A floating score text ("+N", "X2") at a world point, scale times its usual size.
-    void FloatingText(const std::string& text, Vec3 position, float scale) override;
+    void FloatingText(const std::string& text, Vec3 position, float scale) override { hud_.FloatingText(text, position, scale); }
     void Manage(const std::string& command) override;
     void PowerUpButtons(bool enabled) override;
     void Report(const std::string& event, const std::string& detail) override;
@@ -126,67 +131,82 @@ public:
     /// more per move while it exists; a killed app leaves it for the next start to count as lost.
     void LevelInProgress(int moves) override;
     /// A star flying from a match (world point) to the stars bar.
-    void AddStar(Vec3 position, float delay, float speed) override;
+    void AddStar(Vec3 position, float delay, float speed) override { hud_.AddStar(position, delay, speed); }
 
     /// The stars flying to the bar now, and the sprite that draws one (null when it has none).
-    const FlyingStars& flyingStars() const { return flyingStars_; }
-    engine::GameObject* FlyingStarView(const FlyingStar* star) const;
+    const FlyingStars& flyingStars() const { return hud_.flyingStars(); }
+    engine::GameObject* FlyingStarView(const FlyingStar* star) const { return hud_.FlyingStarView(star); }
     /// The world point of the stars bar at a place along it (0 left edge .. 1 right edge).
-    engine::Vector3 BarWorldPoint(float place) const;
+    engine::Vector3 BarWorldPoint(float place) const { return hud_.BarWorldPoint(place); }
     /// The undo offer for a tile in the tray: "LevelUndoPopup". For the tile the undo power-up
     /// would give back, with the power-ups shown, its accept button points the undo tip at the
     /// undo button instead of asking for payment; otherwise an accepted spend gives the tapped
     /// tile back. Only while the tray is at rest and no offer is open; false when nothing opened.
-    bool OfferUndo(DropTile* view);
+    bool OfferUndo(DropTile* view) { return undoOffer_.Offer(view); }
     /// The screen point of a tray tile's view (for scripted touches and tests).
     engine::Vector2 TrayTileScreenPoint(const DropTile* view) const;
     /// The object that shows a tray tile (null when it has none).
-    engine::GameObject* TrayTileView(const DropTile* view) const;
+    engine::GameObject* TrayTileView(const DropTile* view) const { return trayView_.ViewOf(view); }
     /// The power-up counts the screen plays with.
     IPowerUpsSource* powerUpsSource() const { return source_.get(); }
     /// The bursts of lit stars still showing (the appear burst and the later star effect).
-    int starBursts() const { return static_cast<int>(bursts_.size()); }
+    int starBursts() const { return hud_.starBursts(); }
     /// How many times the named sound was played in this scene visit.
     int SoundsPlayed(const std::string& name) const;
     /// The score line shown now, and the width of its drawn text (world units, centred on the
     /// score object).
-    const std::string& scoreLine() const { return scoreText_; }
-    float scoreLineWidth() const { return scoreWidth_; }
+    const std::string& scoreLine() const { return hud_.scoreLine(); }
+    float scoreLineWidth() const { return hud_.scoreLineWidth(); }
 
     /// True while the latest window change showed a window: the board stands still.
     static bool Paused;
-    PowerUps& powerUps() { return panel_; }
-    ExtraSlot& extraSlot() { return extraSlot_; }
+    PowerUps& powerUps() { return hud_.powerUps(); }
+    ExtraSlot& extraSlot() { return hud_.extraSlot(); }
     CoreScreenFlow* flow() { return flow_.get(); }
     /// The screen point of a power-up button (0..3), of the settings button (-1) and of the
     /// extra slot (4).
-    engine::Vector2 ButtonScreenPoint(int which) const;
+    engine::Vector2 ButtonScreenPoint(int which) const { return hud_.ButtonScreenPoint(which); }
     void OnWindowChange(IUIWindowController* window, bool visible);
     void OnDestroy() override;
 
     /// The level tutors, the mascot on the core screen and the presentation finger.
-    Tutorials* tutorials() const { return tutorials_.get(); }
-    CatAnimations* mascot() const { return cat_.get(); }
-    Finger* finger() const { return finger_.get(); }
+    Tutorials* tutorials() const { return tutorHost_.tutorials(); }
+    CatAnimations* mascot() const { return tutorHost_.mascot(); }
+    Finger* finger() const { return tutorHost_.finger(); }
     /// The scene object of a tutor's target (see ITutorialScene::Target).
-    engine::GameObject* TutorTarget(ITutorialScene::Target target);
+    engine::GameObject* TutorTarget(ITutorialScene::Target target) { return tutorHost_.Target(target); }
     // The objects tutors and effects point at; null while the scene has none.
-    engine::GameObject* GetPowerupUndo() const { return ButtonObject(0); }
-    engine::GameObject* GetPowerupShuffle() const { return ButtonObject(1); }
-    engine::GameObject* GetPowerupHint() const { return ButtonObject(2); }
-    engine::GameObject* GetPowerupShelfDrop3() const { return ButtonObject(3); }
+    engine::GameObject* GetPowerupUndo() const { return hud_.ButtonObject(0); }
+    engine::GameObject* GetPowerupShuffle() const { return hud_.ButtonObject(1); }
+    engine::GameObject* GetPowerupHint() const { return hud_.ButtonObject(2); }
+    engine::GameObject* GetPowerupShelfDrop3() const { return hud_.ButtonObject(3); }
     /// The extra slot's button, while shown.
-    engine::GameObject* GetExtraSlot() const;
+    engine::GameObject* GetExtraSlot() const { return hud_.ExtraSlotObject(); }
     /// The tray.
     engine::GameObject* GetDropFieldCenter() const { return trayObject_; }
     /// The mascot.
-    engine::GameObject* GetDropCat() const;
+    engine::GameObject* GetDropCat() const { return tutorHost_.MascotObject(); }
     /// Pushes a tap rectangle given in world units around a world point: one world unit is a
     /// tenth of the screen's height on both sides.
-    void PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height);
+    void PushTapZoneInWorldCoords(float xCenter, float yCenter, float width, float height) {
+        input_.PushTapZoneInWorldCoords(xCenter, yCenter, width, height);
+    }
     engine::Camera* camera() const { return camera_; }
     /// The data model the scene plays with (null without one).
     Contexts* contexts() const { return options_.contexts; }
+    /// The UI frame while it is alive, else null.
+    IUIFrame* Frame() const;
+    /// Bumped by every restart: an answer that comes back after one belongs to a gone field.
+    int fieldGeneration() const { return fieldGeneration_; }
+    /// The score line's object and the backdrop (the HUD switches show or hide them).
+    engine::GameObject* scoreObject() const { return scoreObject_; }
+    engine::GameObject* background() const { return back_; }
+
+    // The views the scene is composed of.
+    SceneHud& hud() { return hud_; }
+    const FieldTileViews& tileViews() const { return tileViews_; }
+    const TrayView& trayView() const { return trayView_; }
+    const TutorHost& tutorHost() const { return tutorHost_; }
 
     /// Runs `command` (as Manage) when the frame counter next reads 1: two unpaused frames on.
     void ManageNextFrame(const std::string& command);
@@ -199,127 +219,38 @@ public:
     // Debugging hooks, for the developer's cheat panels. None of them is reachable from the keys.
     /// Toggle, in turn, the tutorial finger (off at start), the power-ups panel, the score, the
     /// stars bar with the mascot, and the background; each applies the HUD switches again.
-    void Cheat_1();
-    void Cheat_2();
-    void Cheat_3();
-    void Cheat_4();
-    void Cheat_5();
+    void Cheat_1() { debugHooks_.Toggle(1); }
+    void Cheat_2() { debugHooks_.Toggle(2); }
+    void Cheat_3() { debugHooks_.Toggle(3); }
+    void Cheat_4() { debugHooks_.Toggle(4); }
+    void Cheat_5() { debugHooks_.Toggle(5); }
     /// The HUD switch n (1..5); false for any other n.
-    bool HudSwitch(int n) const;
+    bool HudSwitch(int n) const { return debugHooks_.Switch(n); }
     /// With robot moves queued on the field: pauses or resumes them.
-    void Cheat_Space();
+    void Cheat_Space() { debugHooks_.RobotPause(); }
     /// With robot moves queued: drops them. Otherwise starts a new robot run of this level: the
     /// playground RobotPlaygroundID in state ReadyToPlay with the field's level and tray, this
     /// driver listening for its results. Needs the data model (logged without one).
-    void Cheat_RobotPlay();
+    void Cheat_RobotPlay() { debugHooks_.RobotPlay(); }
     /// The robot's answer: when its run is Finished, the moves whose tiles are still on the
     /// field are played; in every case the listener goes and the run's entity is destroyed.
     void OnResults(ZRCRobotEntity* entity, const ResultsComponent::Result& value,
                    const std::vector<ResultsComponent::Move>& moves, int finalScore) override;
     /// Instant win with `stars` stars.
-    void Cheat_Win(int stars);
+    void Cheat_Win(int stars) { debugHooks_.Win(stars); }
     /// Closes every window and panel, clears the pause and restarts the level.
-    void Cheat_Restart();
+    void Cheat_Restart() { debugHooks_.Restart(); }
     /// One hint move, unless the field is still appearing.
-    void Cheat_OneMove();
+    void Cheat_OneMove() { debugHooks_.OneMove(); }
     /// Level-design mode ("--levelindex" given): shows the core cheat panel in place of the
     /// end-of-level menus and answers true. False outside the mode, and (warned once) when the
     /// panel cannot be shown, so that the normal menus run and the level never gets stuck.
-    bool LevelDesignPanelShown();
+    bool LevelDesignPanelShown() { return debugHooks_.LevelDesignPanelShown(); }
 
 private:
-    struct TileView {
-        engine::GameObject* root = nullptr;
-        engine::SpriteRenderer* back = nullptr;
-        engine::SpriteRenderer* pic = nullptr;
-        std::string picture;  // the face shown now
-        engine::SortingGroup* group = nullptr;  ///< field tiles only
-        ShadowTile* shadow = nullptr;           ///< field tiles only
-        // What the face was last worked out from (field tiles): the face follows a change of
-        // the tile's style or colour, not every frame.
-        bool faceKnown = false;
-        unsigned faceStyle = 0;
-        std::string faceColor;
-        // The tile's colour feature, found again when its features change (field tiles).
-        const TileModel* colorTile = nullptr;
-        unsigned colorFeatures = 0;
-        IRegularFeature* colorFeature = nullptr;
-        // What the sorting order was last worked out from (field tiles).
-        bool sortKnown = false;
-        bool sortAvailable = false;
-        unsigned sortStyle = 0;
-        int sortLayer = 0;
-        // Tray tiles: the shadow, and what the view was last synced from (the face's field
-        // tile, the shown pose and the pictures it was worked out with).
-        ShadowObject* trayShadow = nullptr;
-        std::int64_t shadowFromFrame = 0;  ///< a reused view's shadow follows its tile from that frame on
-        const Tile* faceTile = nullptr;
-        bool trayKnown = false;
-        Vec3 trayPosition;
-        float traySize = 0.f, trayRotation = 0.f, trayTurn = 1.f;
-        const void* trayBack = nullptr;
-        const void* trayPic = nullptr;
-        /// A pooled view taken this frame: the face it starts with is worked out only when the
-        /// tray tile's own face does not replace it at once.
-        bool facePending = false;
-    };
-    /// The turn about z of a 2D view at `degrees`, kept for the angle asked last: most views
-    /// rest at the same few angles, and working a turn out costs more than comparing.
-    struct TurnMemo {
-        bool known = false;
-        float degrees = 0.f;
-        engine::Quaternion turn;
-        const engine::Quaternion& Get(float degrees);
-    };
-    /// The face a pooled view starts with: the palette's picture for the tray tile's colour.
-    static void StartDropFace(TileView& v, DropTile* d);
-    /// The colour the tile's face shows, read in place where its colour feature allows.
-    static const std::string& FaceColor(TileView& v, TileModel& t, std::string& copied);
-    /// Shows the tile's face from its style when it changed (a reshuffle, a flipper's turn).
-    static void ShowPicture(TileView& v, const std::string& picture);
-    TileView MakeTileView(engine::Transform* parent, const std::string& color, const std::string& name);
-    void SyncTiles();
-    void SyncTile(int index, bool fieldHeld, float fieldScale);
-    void SortTile(int index);
-    /// Each field tile's sorting group follows its drawing order.
-    void SortTiles();
-    void SyncTray();
-    TileView MakeDropView(const std::string& color);
-    /// The tray tiles' views by tile; views leave it and come back as whole entries (nodes),
-    /// so that a tap's new tray tile allocates nothing.
-    using DropViews = std::unordered_map<const DropTile*, TileView>;
-    /// A tray tile's view: one of the pooled views, else a new one.
-    DropViews::node_type TakeDropView(DropTile* d);
-    /// Puts a gone tray tile's view away, hidden, for the next tray tile.
-    void ParkDropView(DropViews::node_type entry);
-    /// Fills the pool of tray tile views up to what a full tray shows.
-    void FillDropPool();
-    engine::GameObject* ButtonObject(int type) const {
-        return type >= 0 && type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
-    }
-    void ReadInput();
-    /// The back key: a back-button request on its down edge (see the .cpp).
-    void ReadBackKey();
-    /// What the settings button does when pressed: the pause popup.
-    void PressSettingsButton();
-    bool _wasBackPressed = false;
-    void RenderScore();
-    void BuildHud();
-    void SyncHud();
-    /// A touch on a HUD button (world point); true when it took the touch.
-    bool TapHud(engine::Vector3 world);
-    /// A touch on a tray tile (world point): its undo offer; true when it took the touch.
-    bool TapTray(engine::Vector3 world);
-    bool undoOfferOpen_ = false;
-    /// Bumped by every restart: an answer that comes back after one belongs to a gone field.
-    int fieldGeneration_ = 0;
+    /// Applies the HUD switches (see SceneDebugHooks).
+    void ApplyHudSwitches() { debugHooks_.ApplyHudSwitches(); }
     void RestartLevel();
-    /// The UI frame while it is alive, else null.
-    IUIFrame* Frame() const;
-    /// Applies _b1 .. _b5 to the finger, power-ups panel, score, stars bar and mascot, background.
-    void ApplyHudSwitches();
-    bool PowerUpsShown() const { return !panel_.hidden() && _b2; }
-    void StopListeningToRobot();
     void OpenWindow(const std::string& id, std::shared_ptr<IWindowProperties> properties);
 
     DevoVarizSceneOptions options_;
@@ -329,101 +260,30 @@ private:
     engine::GameObject* scoreObject_ = nullptr;
     engine::GameObject* back_ = nullptr;
     std::unique_ptr<Field> field_;
-    std::vector<TileView> tiles_;
-    /// What each tile's view was last synced from: a view is rewritten only when it differs.
-    struct TileSynced {
-        bool valid = false;
-        TilePose pose;
-        Vec3 world;
-        float fieldScale = 0.f, fieldRotation = 0.f;
-        const void* backSprite = nullptr;
-        const void* picSprite = nullptr;
-        const Tile* tile = nullptr;  ///< the pose's tile and its pose count when synced
-        unsigned poseVersion = 0;
-    };
-    std::vector<TileSynced> tileSynced_;
-    bool viewsAll_ = true;  ///< the next sync and sort visit every tile, not only the changed ones
-    TileSynced fieldProbe_;  ///< the first tile's pose and place at the last sync
-    DropViews drops_;
-    std::vector<DropViews::node_type> dropPool_;  ///< hidden views of tray tiles that left, for reuse
-    std::int64_t frames_ = 0;         ///< the frames this driver has synced its views in
-    Vec3 trayAnchorShown_{-1e9f, 0.f, 0.f};
-    float trayBodyShown_ = -1.f;
-    TurnMemo tileTurn_, picTurn_, trayTurn_;
-    SceneSounds sounds_;
-    std::string scoreText_;
-    std::string shownScore_;
-    float scoreWidth_ = 0.f;
-    bool failed_ = false;
-
     std::unique_ptr<FieldCoreLevel> level_;
     std::unique_ptr<CoreScreenFlow> flow_;
     std::unique_ptr<IPowerUpsSource> source_;
-    PowerUps panel_;
-    ExtraSlot extraSlot_;
-    ExtraSlot::PowerUps slotPowerUps_;
-    struct ButtonView {
-        engine::GameObject* root = nullptr;
-        engine::SpriteRenderer* back = nullptr;
-        engine::SpriteRenderer* icon = nullptr;
-        engine::SpriteRenderer* counter = nullptr;
-        engine::GameObject* flying = nullptr;
-        std::string shownCounter;
-        // What the button was last synced from: it is rewritten when one of them changed.
-        bool synced = false;
-        Vec3 place, flight;
-        float scale = 0.f, brightness = 0.f, flightSize = 0.f;
-        bool available = false, flies = false;
-        std::string counterSource;
-    };
-    std::vector<ButtonView> buttons_;
-    engine::GameObject* settingsButton_ = nullptr;
-    engine::GameObject* slotObject_ = nullptr;
-    engine::GameObject* barObject_ = nullptr;
-    engine::SpriteRenderer* barFill_ = nullptr;
-    std::vector<engine::SpriteRenderer*> barStars_;
-    float barStarScale_ = 1.f;
-    /// What the stars bar was last synced from (fill, each star's light and pose, cycle, shown).
-    std::array<float, 12> barSynced_{};
-    bool barKnown_ = false;
-    FlyingStars flyingStars_;
-    Rand starRand_{7};  ///< landing spread and bend of the flying stars
-    /// A flying star's object and the renderer that draws it.
-    struct StarView {
-        engine::GameObject* root = nullptr;
-        engine::SpriteRenderer* sprite = nullptr;
-    };
-    std::unordered_map<const FlyingStar*, StarView> starViews_;
-    /// The burst of a lit star: a sprite that grows and fades, then goes.
-    struct Burst {
-        engine::GameObject* root = nullptr;
-        float age = 0.f;
-    };
-    std::vector<Burst> bursts_;
-    /// The star effect of star k (a sparkle) or, with appear, the burst as it lights (a ring).
-    void StarBurst(int star, bool appear = false);
-    /// The power-up buttons' tap, use and ripple effects at a world point.
-    void PowerUpEffect(const std::string& what, Vec3 where);
-    void SyncFlyingStars(float dt);
-    std::uint64_t windowToken_ = 0;
-    engine::Handle<engine::Behaviour> frameAlive_;  ///< the UI frame's behaviour, when it is one
+    bool failed_ = false;
+    /// Bumped by every restart: an answer that comes back after one belongs to a gone field.
+    int fieldGeneration_ = 0;
+    std::int64_t frames_ = 0;  ///< the frames this driver has synced its views in
 
-    void BuildEffects();
-    std::unique_ptr<ITutorialScene> tutorialScene_;
-    engine::Handle<Tutorials> tutorials_;
-    engine::Handle<CatAnimations> cat_;
-    engine::Handle<Finger> finger_;
-    engine::GameObject* completeEffect_ = nullptr;
+    // The views, in the order they are built.
+    FieldTileViews tileViews_;
+    TrayView trayView_;
+    SceneHud hud_;
+    TutorHost tutorHost_;
+    SceneInput input_{this};
+    UndoOffer undoOffer_{this};
+    SceneSounds sounds_;
+    SceneDebugHooks debugHooks_{this};
     std::vector<engine::Handle<SpecialTileEffect>> tapEffects_;  ///< the tile effects, reused once ended
 
-    // HUD switches: tutorial finger, power-ups panel, score, stars bar with mascot, background.
-    bool _b1 = false, _b2 = true, _b3 = true, _b4 = true, _b5 = true;
+    std::uint64_t windowToken_ = 0;
+    engine::Handle<engine::Behaviour> frameAlive_;  ///< the UI frame's behaviour, when it is one
     /// Unpaused frames since the last scheduling (held at 3: only 1 and 2 matter).
     int _frameCounter = 0;
     std::string _command;
-    bool designPanelWarned_ = false;
-    /// The field generation the robot run was asked for; -1 while no run listens.
-    int robotGeneration_ = -1;
 };
 
 /// Builds the core screen into the current world and returns its driver (null, logged, without

@@ -1,67 +1,26 @@
-// The tutor and mascot host: the tutors' view of the scene, their targets, the mascot and
-// the presentation finger.
-#include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/tutor_host.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 
-#include "board/framework/feature_queries.h"
-#include "board/regular/regular_feature.h"
-#include "board/tile/tile_view_constants.h"
-#include "core/args/command_line_utils.h"
-#include "core_game/anim/anim_func.h"
-#include "core/base/log.h"
-#include "core/time/clock.h"
-#include "core_game/effects/cat_animations.h"
-#include "core_game/dropfield/shadow_object.h"
-#include "core_game/effects/screen_effects.h"
-#include "core_game/effects/shadow_tile.h"
-#include "core_game/features/special_tile_views.h"
-#include "core_game/popups/level_popups.h"
-#include "core_game/powerups/power_ups_behaviour.h"
-#include "core_game/scene/select_back.h"
-#include "core_game/scene/tile_palette.h"
-#include "core_game/hud/score_object.h"
-#include "core_game/screen/core_cheat_panel.h"
-#include "core_game/screen/profile_bridge.h"
-#include "model/manage/ManageContext.h"
-#include "model/manage/ManageEntity.h"
-#include "levels/balance/level_design_mode.h"
-#include "model/bot/ZRCRobotContext.h"
-#include "model/liveops/level_stats.h"
-#include "model/bot/ZRCRobotEntity.h"
-#include "model/profile/ProfileContext.h"
-#include "model/profile/ProfileEntity.h"
-#include "model/root/Contexts.h"
-#include "services/service_interfaces.h"
-#include "ui/framework/screen_controller.h"
-#include "ui/framework/screen_ids.h"
-#include "ui/framework/ui_frame.h"
-#include "ui/widgets/control_widgets.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics2d.h"
-#include "platform/engine/skeleton/skeleton_animation.h"
-#include "platform/engine/render/art_kit.h"
-#include "platform/engine/render/emoji_atlas.h"
-#include "core_game/features/tile_look.h"
-#include "platform/engine/render/particle_system.h"
-#include "app/media/audio_service.h"
 #include "app/media/vibration_service.h"
-#include "core_game/effects/destroy_by_time.h"
-#include "core_game/settings/devovariz_settings.h"
-#include "model/manage/services.h"
-#include "platform/engine/render/text.h"
-#include "ui/effects/ripple_effect.h"
-#include "ui/widgets/auto_size_full_screen.h"
+#include "core_game/anim/anim_func.h"
+#include "core_game/effects/cat_animations.h"
+#include "core_game/effects/screen_effects.h"
+#include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/devovariz_view_helpers.h"
+#include "core_game/screen/profile_bridge.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/render/emoji_atlas.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
 
 namespace qb {
 
 using namespace devovariz_views;
 
 namespace {
+
+// Where a mascot kept out of view waits: above the top of the screen.
+constexpr engine::Vector3 kMascotAway{0.f, 6.f, 0.f};
 
 /// What the tutors read of the core screen.
 class TutorialScene final : public ITutorialScene {
@@ -102,15 +61,18 @@ private:
 
 }  // namespace
 
-void DevoVarizBehaviour::BuildEffects() {
+void TutorHost::Build(DevoVarizBehaviour* scene) {
     if (tutorialScene_) return;  // once per scene visit: a restart keeps mascot and tutors
-    tutorialScene_ = std::make_unique<TutorialScene>(this);
+    scene_ = scene;
+    tutorialScene_ = std::make_unique<TutorialScene>(scene);
     tutorials_ = BuildTutorials(tutorialScene_.get());
 
     // The mascot sits by the score line and idles; the field's reactions play on it.
     auto* catGo = GameObject::Create("Cat");
-    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
-    catGo->transform()->position({std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f});
+    engine::Camera* camera = scene->camera();
+    const float halfWidth = camera ? camera->orthographicSize() * camera->aspect() : 2.8f;
+    mascotPlace_ = {std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f};
+    catGo->transform()->position(mascotPlace_);
     auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
     skeleton->scale = 0.0022f;
     skeleton->sortingOrder = 52;
@@ -156,46 +118,46 @@ void DevoVarizBehaviour::BuildEffects() {
     completeEffect_->SetActive(false);
 }
 
-GameObject* DevoVarizBehaviour::TutorTarget(ITutorialScene::Target target) {
+void TutorHost::PlaceMascot(const Field& field) {
+    GameObject* cat = MascotObject();
+    if (!cat) return;
+    mascotInView_ = !(field.IsRegularLevel() && field.LevelIndex() < field._showCatFromLevel);
+    cat->transform()->position(mascotInView_ ? mascotPlace_ : kMascotAway);
+}
+
+void TutorHost::Detach() {
+    if (Tutorials* t = tutorials_.get()) t->scene = nullptr;
+}
+
+GameObject* TutorHost::MascotObject() const { return cat_ ? cat_->gameObject() : nullptr; }
+
+GameObject* TutorHost::Target(ITutorialScene::Target target) const {
     using T = ITutorialScene::Target;
-    auto tileObject = [this](const Tile* tile) -> GameObject* {
-        if (!tile) return nullptr;
-        for (int i = 0; i < static_cast<int>(tiles_.size()); ++i)
-            if (field_->GetTile(i) == tile) return tiles_[static_cast<std::size_t>(i)].root;
-        return nullptr;
-    };
-    if (!field_) return nullptr;
+    Field* field = scene_ ? scene_->field() : nullptr;
+    if (!field) return nullptr;
     switch (target) {
-        case T::TopTile: return tileObject(field_->GetTopTile());
-        case T::TopSpecialTile: return tileObject(field_->GetTopSpecialTile());
+        case T::TopTile: return scene_->tileViews().ObjectOf(field->GetTopTile());
+        case T::TopSpecialTile: return scene_->tileViews().ObjectOf(field->GetTopSpecialTile());
         case T::Tray: {
             // The middle one of the seven slots: the highlight sits on a slot, not between two.
-            engine::Transform* slot = trayObject_ ? trayObject_->transform()->Find("Slot3") : nullptr;
-            return slot ? slot->gameObject() : trayObject_;
+            GameObject* tray = scene_->GetDropFieldCenter();
+            engine::Transform* slot = tray ? tray->transform()->Find("Slot3") : nullptr;
+            return slot ? slot->gameObject() : tray;
         }
-        case T::UndoButton: return GetPowerupUndo();
-        case T::ShuffleButton: return GetPowerupShuffle();
-        case T::HintButton: return GetPowerupHint();
-        case T::Drop3Button: return GetPowerupShelfDrop3();
-        case T::ExtraSlot: return GetExtraSlot();
-        case T::SecondTrayTile: {
-            auto it = drops_.find(field_->Tray().Get2DropTile());
-            return it == drops_.end() ? nullptr : it->second.root;
-        }
-        case T::Mascot: return GetDropCat();
+        case T::UndoButton: return scene_->GetPowerupUndo();
+        case T::ShuffleButton: return scene_->GetPowerupShuffle();
+        case T::HintButton: return scene_->GetPowerupHint();
+        case T::Drop3Button: return scene_->GetPowerupShelfDrop3();
+        case T::ExtraSlot: return scene_->GetExtraSlot();
+        case T::SecondTrayTile: return scene_->TrayTileView(field->Tray().Get2DropTile());
+        case T::Mascot: return MascotObject();
     }
     return nullptr;
 }
 
-GameObject* DevoVarizBehaviour::GetExtraSlot() const {
-    return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr;
-}
-
-GameObject* DevoVarizBehaviour::GetDropCat() const { return cat_ ? cat_->gameObject() : nullptr; }
-
-bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
+bool TutorHost::StartCatDropAnimation(std::function<void()> onCatDrop, Vec3& tilePosition) {
     CatAnimations* cat = cat_.get();
-    if (!cat || !cat->gameObject()->activeInHierarchy()) return false;
+    if (!cat || !mascotInView_ || !cat->gameObject()->activeInHierarchy()) return false;
     auto once = std::make_shared<std::function<void()>>(std::move(onCatDrop));
     if (!cat->SetAnimation("cat_drop_tile", [once] {
             if (!*once) return;
@@ -209,8 +171,24 @@ bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, 
     return true;
 }
 
-void DevoVarizBehaviour::Mascot(const std::string& animation) {
+void TutorHost::Mascot(const std::string& animation) {
     if (CatAnimations* cat = cat_.get()) cat->SetAnimation(animation, nullptr, false);
+}
+
+void TutorHost::Celebrate() {
+    if (CatAnimations* cat = cat_.get()) cat->SetAnimation("win", nullptr, true);
+    if (completeEffect_) {
+        if (auto* pop = completeEffect_->GetComponent<AnimFunc>()) pop->InitParams2();
+        completeEffect_->SetActive(true);
+    }
+}
+
+void TutorHost::Mourn() {
+    if (CatAnimations* cat = cat_.get()) cat->SetAnimation("lose", nullptr, true);
+}
+
+void TutorHost::HideConfetti() {
+    if (completeEffect_) completeEffect_->SetActive(false);
 }
 
 }  // namespace qb

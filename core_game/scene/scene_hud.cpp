@@ -1,72 +1,50 @@
 // The HUD: the score line, the stars bar with its flying stars and bursts, the power-up
 // buttons, the extra slot and the settings button.
-#include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/scene_hud.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
-#include "board/framework/feature_queries.h"
-#include "board/regular/regular_feature.h"
-#include "board/tile/tile_view_constants.h"
-#include "core/args/command_line_utils.h"
-#include "core_game/anim/anim_func.h"
-#include "core/base/log.h"
-#include "core/time/clock.h"
-#include "core_game/effects/cat_animations.h"
-#include "core_game/dropfield/shadow_object.h"
 #include "core_game/effects/screen_effects.h"
-#include "core_game/effects/shadow_tile.h"
-#include "core_game/features/special_tile_views.h"
-#include "core_game/popups/level_popups.h"
-#include "core_game/powerups/power_ups_behaviour.h"
-#include "core_game/scene/select_back.h"
-#include "core_game/scene/tile_palette.h"
 #include "core_game/hud/score_object.h"
-#include "core_game/screen/core_cheat_panel.h"
-#include "core_game/screen/profile_bridge.h"
-#include "model/manage/ManageContext.h"
-#include "model/manage/ManageEntity.h"
-#include "levels/balance/level_design_mode.h"
-#include "model/bot/ZRCRobotContext.h"
-#include "model/liveops/level_stats.h"
-#include "model/bot/ZRCRobotEntity.h"
-#include "model/profile/ProfileContext.h"
-#include "model/profile/ProfileEntity.h"
-#include "model/root/Contexts.h"
-#include "services/service_interfaces.h"
-#include "ui/framework/screen_controller.h"
-#include "ui/framework/screen_ids.h"
-#include "ui/framework/ui_frame.h"
-#include "ui/widgets/control_widgets.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics2d.h"
-#include "platform/engine/skeleton/skeleton_animation.h"
+#include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/devovariz_view_helpers.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
-#include "core_game/features/tile_look.h"
 #include "platform/engine/render/particle_system.h"
-#include "app/media/audio_service.h"
-#include "app/media/vibration_service.h"
-#include "core_game/effects/destroy_by_time.h"
-#include "core_game/settings/devovariz_settings.h"
-#include "model/manage/services.h"
 #include "platform/engine/render/text.h"
 #include "ui/effects/ripple_effect.h"
-#include "ui/widgets/auto_size_full_screen.h"
-#include "core_game/scene/devovariz_view_helpers.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb {
 
 using namespace devovariz_views;
 
-Vector3 DevoVarizBehaviour::BarWorldPoint(float place) const {
+void SceneHud::Attach(DevoVarizBehaviour* scene, GameObject* scoreObject, int levelIndex) {
+    scene_ = scene;
+    scoreObject_ = scoreObject;
+    levelIndex_ = levelIndex;
+}
+
+Field& SceneHud::field() const { return *scene_->field(); }
+
+engine::Camera* SceneHud::camera() const { return scene_->camera(); }
+
+GameObject* SceneHud::tray() const { return scene_->GetDropFieldCenter(); }
+
+bool SceneHud::PowerUpsShown() const { return !panel_.hidden() && scene_->HudSwitch(2); }
+
+void SceneHud::Step(float dt) {
+    panel_.Update(dt);
+    extraSlot_.Update(dt);
+}
+
+Vector3 SceneHud::BarWorldPoint(float place) const {
     const Vector3 c = barObject_ ? barObject_->transform()->position() : Vector3{0.f, kBarY, 0.f};
     return {c.x + (place - 0.5f) * kBarWidth, c.y, c.z};
 }
 
-void DevoVarizBehaviour::AddStar(Vec3 position, float delay, float speed) {
+void SceneHud::AddStar(Vec3 position, float delay, float speed) {
     FlyingStar& star = flyingStars_.AddStar(position, delay, speed);
     auto* go = GameObject::Create("FlyingStar");
     auto* sr = go->AddComponent<SpriteRenderer>();
@@ -77,12 +55,12 @@ void DevoVarizBehaviour::AddStar(Vec3 position, float delay, float speed) {
     starViews_[&star] = {go, sr};
 }
 
-GameObject* DevoVarizBehaviour::FlyingStarView(const FlyingStar* star) const {
+GameObject* SceneHud::FlyingStarView(const FlyingStar* star) const {
     auto it = starViews_.find(star);
     return it == starViews_.end() ? nullptr : it->second.root;
 }
 
-void DevoVarizBehaviour::StarBurst(int star, bool appear) {
+void SceneHud::StarBurst(int star, bool appear) {
     if (star < 0 || star >= static_cast<int>(barStars_.size())) return;
     auto* go = GameObject::Create(appear ? "StarAppearEffect" : "StarEffect");
     auto* sr = go->AddComponent<SpriteRenderer>();
@@ -93,7 +71,7 @@ void DevoVarizBehaviour::StarBurst(int star, bool appear) {
     bursts_.push_back({go, 0.f});
 }
 
-void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
+void SceneHud::PowerUpEffect(const std::string& what, Vec3 where) {
     // The tap and use effects as bursts at their points; the ripple spreads over the whole
     // screen from its point (a drop stands in for it without a main camera).
     if (what == "ripple" && RippleEffect::AppendAtWorld({where.X, where.Y, where.Z})) return;
@@ -107,8 +85,8 @@ void DevoVarizBehaviour::PowerUpEffect(const std::string& what, Vec3 where) {
     bursts_.push_back({go, 0.f});
 }
 
-void DevoVarizBehaviour::SyncFlyingStars(float dt) {
-    flyingStars_.Pause(Paused);  // the stars stand still with the board under a window
+void SceneHud::SyncFlyingStars(float dt) {
+    flyingStars_.Pause(DevoVarizBehaviour::Paused);  // the stars stand still with the board under a window
     for (auto& [star, view] : starViews_) {
         const Vec3 p = star->position();
         engine::Transform* t = view.root->transform();
@@ -126,7 +104,7 @@ void DevoVarizBehaviour::SyncFlyingStars(float dt) {
     flyingStars_.RemoveDone();
     // A burst grows to twice a star's size and fades out in 0.4 s.
     constexpr float kBurst = 0.4f;
-    if (!Paused)
+    if (!DevoVarizBehaviour::Paused)
         for (Burst& b : bursts_) b.age += dt;
     for (auto it = bursts_.begin(); it != bursts_.end();) {
         if (it->age >= kBurst) {
@@ -143,31 +121,51 @@ void DevoVarizBehaviour::SyncFlyingStars(float dt) {
     }
 }
 
-void DevoVarizBehaviour::PressSettingsButton() { flow_->ShowPausePopup(); }
+void SceneHud::PressSettingsButton() { scene_->flow()->ShowPausePopup(); }
 
-void DevoVarizBehaviour::ResyncHud() {
-    if (failed_ || !field_) return;
-    for (ButtonView& v : buttons_) v.synced = false;
+void SceneHud::ClearViews() {
+    for (ButtonView& b : buttons_) GameObject::Destroy(b.root);
+    buttons_.clear();
+    for (GameObject* o : {settingsButton_, slotObject_, barObject_})
+        if (o) GameObject::Destroy(o);
+    settingsButton_ = slotObject_ = barObject_ = nullptr;
+    barStars_.clear();
+    barFill_ = nullptr;
     barKnown_ = false;
-    SyncHud();
+    for (auto& [star, view] : starViews_) GameObject::Destroy(view.root);
+    starViews_.clear();
+    flyingStars_.Clear();
+    for (Burst& b : bursts_) GameObject::Destroy(b.root);
+    bursts_.clear();
 }
 
-void DevoVarizBehaviour::BuildHud() {
-    const float w = field_->Tray().GetDropTileWidth();
+void SceneHud::ResetModels() {
+    panel_ = PowerUps();
+    extraSlot_ = ExtraSlot();
+}
+
+void SceneHud::Resync() {
+    for (ButtonView& v : buttons_) v.synced = false;
+    barKnown_ = false;
+    Sync();
+}
+
+void SceneHud::Build() {
+    const float w = field().Tray().GetDropTileWidth();
     panel_.origin = {0.f, kButtonsY, 0.f};
     panel_.scale = 1.f;
-    panel_.Start(camera_ ? camera_->orthographicSize() : 5.f, camera_ ? camera_->aspect() : 9.f / 16.f);
-    panel_.dontShowPowerups = field_->LevelIndex() < field_->_showPowerUpsFromLevel && field_->IsRegularLevel();
+    panel_.Start(camera() ? camera()->orthographicSize() : 5.f, camera() ? camera()->aspect() : 9.f / 16.f);
+    panel_.dontShowPowerups = field().LevelIndex() < field()._showPowerUpsFromLevel && field().IsRegularLevel();
     panel_.hidden(panel_.dontShowPowerups);
     for (int type = 0; type < 4; ++type) {
         PowerUp& b = panel_.button(type);
         const float x = (static_cast<float>(type) - 1.5f) * 1.2f;
-        b.Setup(type, field_.get(), &panel_, source_.get(), {x, 0.f, 0.f});
+        b.Setup(type, &field(), &panel_, scene_->powerUpsSource(), {x, 0.f, 0.f});
         b.SetEnable(type == 1 || type == 2);
         b.onEffect = [this](const std::string& what, Vec3 where) {
-            if (what == "start") PlaySound("whoosh");
-            else if (what == "end") PlaySound("match_add");
-            else if (what == "vibrate") Vibrate(8);
+            if (what == "start") scene_->PlaySound("whoosh");
+            else if (what == "end") scene_->PlaySound("match_add");
+            else if (what == "vibrate") scene_->Vibrate(8);
             else if (what == "tap" || what == "use" || what == "ripple") PowerUpEffect(what, where);
         };
         ButtonView v;
@@ -195,7 +193,7 @@ void DevoVarizBehaviour::BuildHud() {
     }
     settingsButton_ = GameObject::Create("SettingsButton");
     // Inside the screen's edge on narrow phones too.
-    const float halfWidth = camera_ ? camera_->orthographicSize() * camera_->aspect() : 2.8f;
+    const float halfWidth = camera() ? camera()->orthographicSize() * camera()->aspect() : 2.8f;
     settingsButton_->transform()->position({std::min(2.3f, halfWidth - 0.38f), kScoreY, 0.f});
     auto* gear = settingsButton_->AddComponent<SpriteRenderer>();
     gear->sprite(engine::EmojiAtlas::Instance().Get("⚙️"));
@@ -204,8 +202,8 @@ void DevoVarizBehaviour::BuildHud() {
     settingsButton_->transform()->localScale({gs, gs, 1.f});
 
     // The eighth slot's placeholder.
-    slotObject_ = GameObject::Create("ExtraSlot", trayObject_->transform());
-    slotObject_->transform()->localPosition({field_->Tray().DropTileFrom() + w * 7.f, 0.f, -1.f});
+    slotObject_ = GameObject::Create("ExtraSlot", tray()->transform());
+    slotObject_->transform()->localPosition({field().Tray().DropTileFrom() + w * 7.f, 0.f, -1.f});
     auto* slotSr = slotObject_->AddComponent<SpriteRenderer>();
     slotSr->sprite(ArtKit::RoundedPanel(16, Color::FromHex(0xB98A5E), Color::FromHex(0xF2A541), 4));
     slotSr->drawMode(engine::SpriteDrawMode::Sliced);
@@ -221,7 +219,7 @@ void DevoVarizBehaviour::BuildHud() {
     const float ps = w * 0.5f / SpriteWidth(plusSr->sprite());
     plus->transform()->localScale({ps, ps, 1.f});
     // What the placeholder leaves when it has shrunk away: a burst of sparks.
-    auto* slotEffect = GameObject::Create("ExtraSlotEffect", trayObject_->transform());
+    auto* slotEffect = GameObject::Create("ExtraSlotEffect", tray()->transform());
     slotEffect->SetActive(false);  // a template: only its copies wake and burst
     auto* sparks = slotEffect->AddComponent<engine::ParticleSystem>();
     sparks->loop = false;
@@ -237,11 +235,11 @@ void DevoVarizBehaviour::BuildHud() {
     sparks->sortingOrder = 25;
     slotEffect->AddComponent<PlayParticleSystem>();  // the burst starts with the next physics step
     extraSlot_._effectDestroyExtraSlot = slotEffect;
-    extraSlot_.Start(&field_->Tray(), &slotPowerUps_, slotObject_);
-    extraSlot_.openOffer = [this](std::function<void(bool)> answer) { flow_->OpenAddSlotOffer(std::move(answer)); };
+    extraSlot_.Start(&field().Tray(), &slotPowerUps_, slotObject_);
+    extraSlot_.openOffer = [this](std::function<void(bool)> answer) { scene_->flow()->OpenAddSlotOffer(std::move(answer)); };
     extraSlot_.onDestroyed = [this] {
         if (slotObject_) slotObject_->SetActive(false);
-        if (engine::Transform* eighth = trayObject_ ? trayObject_->transform()->Find("Slot7") : nullptr)
+        if (engine::Transform* eighth = tray() ? tray()->transform()->Find("Slot7") : nullptr)
             eighth->gameObject()->SetActive(true);
     };
 
@@ -265,25 +263,25 @@ void DevoVarizBehaviour::BuildHud() {
         sr->sortingOrder(42);
         const float ss = 0.42f / SpriteWidth(sr->sprite());
         star->transform()->localScale({ss, ss, 1.f});
-        star->transform()->localPosition({(field_->starsBar().starPlace(k) - 0.5f) * kBarWidth, 0.f, -0.01f});
+        star->transform()->localPosition({(field().starsBar().starPlace(k) - 0.5f) * kBarWidth, 0.f, -0.01f});
         barStars_.push_back(sr);
         barStarScale_ = ss;
     }
-    field_->starsBar().onStarEffect = [this](int star) { StarBurst(star); };
-    field_->starsBar().onStarLit = [this](int star) {
-        if (field_->starsBar()._animatedStarFill) StarBurst(star, true);
-        PlaySound("star_" + std::to_string(star + 1));
+    field().starsBar().onStarEffect = [this](int star) { StarBurst(star); };
+    field().starsBar().onStarLit = [this](int star) {
+        if (field().starsBar()._animatedStarFill) StarBurst(star, true);
+        scene_->PlaySound("star_" + std::to_string(star + 1));
     };
-    flyingStars_.onArrived = [this] { PlaySound("star_end"); };
+    flyingStars_.onArrived = [this] { scene_->PlaySound("star_end"); };
     flyingStars_.target = [this] {
-        const Vector3 p = BarWorldPoint(field_->starsBar().GetBarPosition(starRand_.Float(-1.f, 1.f)));
+        const Vector3 p = BarWorldPoint(field().starsBar().GetBarPosition(starRand_.Float(-1.f, 1.f)));
         return Vec3(p.x, p.y, p.z);
     };
     flyingStars_.bend = [this] { return starRand_.Float(-1.f, 1.f); };
-    SyncHud();
+    Sync();
 }
 
-void DevoVarizBehaviour::SyncHud() {
+void SceneHud::Sync() {
     if (buttons_.empty()) return;
     const float dy = panel_.offsetY();
     for (int type = 0; type < 4; ++type) {
@@ -356,8 +354,8 @@ void DevoVarizBehaviour::SyncHud() {
         slotObject_->transform()->localScale({k, k, 1.f});
     }
     if (barFill_) {
-        const StarsBar& bar = field_->starsBar();
-        const bool barShown = _b4 && !(field_->LevelIndex() < field_->_showStarsBarFromLevel && field_->IsRegularLevel());
+        const StarsBar& bar = field().starsBar();
+        const bool barShown = scene_->HudSwitch(4) && !(field().LevelIndex() < field()._showStarsBarFromLevel && field().IsRegularLevel());
         const std::array<float, 12> inputs = {bar.curfullness(), bar._starFillCycle, barShown ? 1.f : 0.f,
                                            bar.starLit(0) ? 1.f : 0.f, bar.starFill(0).scale, bar.starFill(0).animationTime,
                                            bar.starLit(1) ? 1.f : 0.f, bar.starFill(1).scale, bar.starFill(1).animationTime,
@@ -388,7 +386,7 @@ void DevoVarizBehaviour::SyncHud() {
     }
 }
 
-bool DevoVarizBehaviour::TapHud(Vector3 world) {
+bool SceneHud::Tap(Vector3 world) {
     auto near = [&](Vector3 c, float r) {
         const float dx = world.x - c.x, dy = world.y - c.y;
         return dx * dx + dy * dy <= r * r;
@@ -404,7 +402,7 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
                 return true;
             }
     if (slotObject_ && slotObject_->activeSelf()) {
-        const float w = field_->Tray().GetDropTileWidth();
+        const float w = field().Tray().GetDropTileWidth();
         if (near(slotObject_->transform()->position(), w * 0.55f)) {
             extraSlot_.Pressed();
             return true;
@@ -413,25 +411,26 @@ bool DevoVarizBehaviour::TapHud(Vector3 world) {
     return false;
 }
 
-Vector2 DevoVarizBehaviour::ButtonScreenPoint(int which) const {
-    if (!camera_) return {};
+Vector2 SceneHud::ButtonScreenPoint(int which) const {
+    if (!camera()) return {};
     GameObject* o = which < 0 ? settingsButton_
                     : which >= 4 ? slotObject_
                                  : (which < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(which)].root : nullptr);
     if (!o) return {};
-    const Vector3 s = camera_->WorldToScreenPoint(o->transform()->position());
+    const Vector3 s = camera()->WorldToScreenPoint(o->transform()->position());
     return {s.x, s.y};
 }
 
-void DevoVarizBehaviour::ScoreText(const std::string&) {
+void SceneHud::ScoreText() {
     // The field's own line carries its level number and the level's asset name; players see the
     // number and the score (the stars are on the bar), short enough to sit between the mascot
     // and the settings button.
-    const int level = field_ ? field_->LevelIndex() : options_.levelIndex;
-    scoreText_ = "Level " + std::to_string(level) + "   " + std::to_string(field_ ? field_->Score() : 0);
+    const Field* f = scene_->field();
+    const int level = f ? f->LevelIndex() : levelIndex_;
+    scoreText_ = "Level " + std::to_string(level) + "   " + std::to_string(f ? f->Score() : 0);
 }
 
-void DevoVarizBehaviour::FloatingText(const std::string& text, Vec3 position, float scale) {
+void SceneHud::FloatingText(const std::string& text, Vec3 position, float scale) {
     if (text.empty() || !(scale > 0.f)) return;
     // The text's size at scale 1, as a copy of the score widget's template would have it.
     constexpr float kFloatingTextScale = 2.f;
@@ -446,7 +445,7 @@ void DevoVarizBehaviour::FloatingText(const std::string& text, Vec3 position, fl
     floating->ChangeText(text);
 }
 
-void DevoVarizBehaviour::RenderScore() {
+void SceneHud::RenderScore() {
     if (!scoreObject_ || scoreText_ == shownScore_) return;
     shownScore_ = scoreText_;
     engine::TextSettings settings;
