@@ -210,7 +210,7 @@ void Field::GenerateLevel(int repetitionCount) {
         seed = Rand::HasGlobal() ? Rand::global().Int() : Rand(Rand::NextSeed()).Int();
     }
     int slots = 7;
-    if (CVar::Declare("quillbay_emitter_extraslot").GetBool(false)) slots = extraSlotAtStart_ ? 8 : 7;
+    if (CVar::Declare("quillbay_emitter_extraslot").ValueOrDefault(false)) slots = extraSlotAtStart_ ? 8 : 7;
 
     // The tuning reads the core settings (already with their console-variable overrides).
     LevelTuningEnvironment environment;

@@ -92,15 +92,15 @@ DevoVarizSettingsSO DevoVarizSettingsSO::LoadDefault() {
 
 int CVarValueOrDefault(const char* name, int fallback) {
     CVar& v = CVar::Declare(name);
-    return v.hasValue() ? v.GetInt(fallback) : fallback;
+    return v.hasValue() ? v.ValueOrDefault(fallback) : fallback;
 }
 bool CVarValueOrDefault(const char* name, bool fallback) {
     CVar& v = CVar::Declare(name);
-    return v.hasValue() ? v.GetBool(fallback) : fallback;
+    return v.hasValue() ? v.ValueOrDefault(fallback) : fallback;
 }
 std::string CVarValueOrDefault(const char* name, const std::string& fallback) {
     CVar& v = CVar::Declare(name);
-    return v.hasValue() ? v.GetString(fallback) : fallback;
+    return v.hasValue() ? v.ValueOrDefault(fallback) : fallback;
 }
 
 int DevoVarizSettingsSO::startLevelInterstitialTimeout() const {

@@ -279,7 +279,7 @@ TEST_F(CheatPanelTest, ThePanelShowsItsTextsAndTheRemoteDebugMarkerFollowsTheSwi
     EXPECT_FALSE(marker->activeSelf());
     ui->HidePanel("CheatPanel");
     bed.Run(0.6f);
-    CVar::Declare("firebase_debug_flag").Set("true");
+    CVar::Declare("firebase_debug_flag").SetValue("true");
     p = Open();
     EXPECT_TRUE(marker->activeSelf());
     bed.Run(1.2f);
