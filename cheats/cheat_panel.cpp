@@ -305,11 +305,13 @@ void UICheatPanelController::UI_WinMinigames() {
     Log::Info(kTag, "bonus levels recorded as won: " + std::to_string(won));
 }
 
-void UICheatPanelController::UI_ShowWheel() {
+void UICheatPanelController::UI_ShowWheel() { ShowWheel(WheelSettings().cheatSpin); }
+
+void UICheatPanelController::ShowWheel(const WofSettingsSO& table) {
     IUIFrame* frame = Frame();
     if (!frame) return;
     auto props = std::make_shared<UIFortuneWheelProperties>();
-    props->firstSpin = WheelSettings().cheatSpin;
+    props->firstSpin = table;
     props->OnReward = [](ProfileEntity* reward) {
         if (reward) reward->ReplaceRewardSource("cheat");
     };
@@ -477,6 +479,8 @@ const Entry kEntries[] = {
     {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_Piggy(false); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
+    // Last, so the places of the buttons above stay where hands and window tests know them.
+    {"ImportWheel", "cheats.map.wheelImport", [](C& c) { c.UI_ImportWheel(); }, kBlue},
 };
 
 // Sixteen rows between the title and the debug views along the bottom edge.
