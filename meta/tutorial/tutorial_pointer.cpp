@@ -274,7 +274,6 @@ bool TutorialPointerSystem::Filter(GameEntity* entity) { return entity->isEnable
 
 void TutorialPointerSystem::Initialize() {
     // Collects from here on; the buildings already there are found by their index below.
-    Clear();
     Activate();
     _collecting = true;
     _hasTutorialHand = false;
@@ -324,7 +323,8 @@ void TutorialPointerSystem::Execute(std::vector<GameEntity*>& buildings) {
 }
 
 void TutorialPointerSystem::TearDown() {
-    Deactivate();
+    // The shared instance outlives the map: the next map's systems start a new collector.
+    DropCollector();
     _collecting = false;
     IsTriggered(false);
     // The finger points at this map's buildings only; it goes with them.
