@@ -71,7 +71,7 @@ void UIAdsCheatsPanel::Refill() {
                           ? manage.interstitialPauseFromSessionStartAdWaitUntil().time
                           : DateTime::MinValue;
     if (Text* t = _interEnabled.get())
-        t->text(CheatText("cheats.ads.enabled", {YesNo(CVars::interstitialsEnabled().GetBool(false))}));
+        t->text(CheatText("cheats.ads.enabled", {YesNo(CVars::interstitialsEnabled().ValueOrDefault(false))}));
 }
 
 void UIAdsCheatsPanel::Refresh() {

@@ -318,11 +318,13 @@ void UICheatPanelController::UI_WinMinigames() {
     Log::Info(kTag, "bonus levels recorded as won: " + std::to_string(won));
 }
 
-void UICheatPanelController::UI_ShowWheel() {
+void UICheatPanelController::UI_ShowWheel() { ShowWheel(WheelSettings().cheatSpin); }
+
+void UICheatPanelController::ShowWheel(const WofSettingsSO& table) {
     IUIFrame* frame = Frame();
     if (!frame) return;
     auto props = std::make_shared<UIFortuneWheelProperties>();
-    props->firstSpin = WheelSettings().cheatSpin;
+    props->firstSpin = table;
     props->OnReward = [](ProfileEntity* reward) {
         if (reward) reward->ReplaceRewardSource("cheat");
     };
@@ -508,9 +510,10 @@ const Entry kEntries[] = {
     {"PiggyEmpty", "piggy.cheat.empty", [](C& c) { c.UI_ZeroMoneybox(); }, kBlue, "piggy"},
     {"Crash", "cheats.crash", [](C& c) { c.UI_Crash(); }, kRed},
     {"Close", "cheats.close", [](C& c) { c.UI_Close(); }, kRed},
-    // Last, so the buttons above keep their places.
+    // Last, so the places of the buttons above stay where hands and window tests know them.
     {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
     {"StructureDump", "cheats.core.structureDump", [](C& c) { c.UI_LevelStructureDump(); }, kGrey},
+    {"ImportWheel", "cheats.map.wheelImport", [](C& c) { c.UI_ImportWheel(); }, kBlue},
 };
 
 // Seventeen rows between the title and the debug views along the bottom edge.

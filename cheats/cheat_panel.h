@@ -11,6 +11,8 @@
 
 namespace qb {
 
+class WofSettingsSO;
+
 class DevoVarizBehaviour;
 class IUIFrame;
 class ProfileEntity;
@@ -65,6 +67,8 @@ public:
     void UI_WinMinigames();
     /// The wheel of fortune with the developer's table; its prizes come from "cheat".
     void UI_ShowWheel();
+    /// The wheel table imported from its spreadsheet (cheats/wheel_sheet_import.h), then spun.
+    void UI_ImportWheel();
     /// Today's daily bonus taken back, and its window opened.
     void UI_ShowDailyBonus();
     /// Throws, for the crash reports: the engine's guards log it as any other failure.
@@ -121,6 +125,8 @@ private:
     /// The switch's label follows the stored preference.
     void RefreshShortOffersToggle();
     void Hide();
+    /// The wheel of fortune with that table; its prizes come from "cheat".
+    void ShowWheel(const WofSettingsSO& table);
     static DevoVarizBehaviour* Core();
     IUIFrame* Frame();
     ProfileEntity* Current() const;

@@ -45,7 +45,7 @@ void FpsDisplay::Update() {
 void FirebaseDebugMarker::Refresh() {
     engine::GameObject* m = marker.get();
     if (!m) return;
-    m->SetActive(CVar::Declare("firebase_debug_flag").GetBool(false));
+    m->SetActive(CVar::Declare("firebase_debug_flag").ValueOrDefault(false));
 }
 
 // ---- debug canvas

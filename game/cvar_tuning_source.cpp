@@ -5,15 +5,15 @@
 namespace qb {
 
 int CVarTuningSource::GetInt(const std::string& key, int defaultValue) const {
-    return CVar::Declare(key).GetInt(defaultValue);
+    return CVar::Declare(key).ValueOrDefault(defaultValue);
 }
 
 std::string CVarTuningSource::GetString(const std::string& key, const std::string& defaultValue) const {
-    return CVar::Declare(key).GetString(defaultValue);
+    return CVar::Declare(key).ValueOrDefault(defaultValue);
 }
 
 bool CVarTuningSource::GetBool(const std::string& key, bool defaultValue) const {
-    return CVar::Declare(key).GetBool(defaultValue);
+    return CVar::Declare(key).ValueOrDefault(defaultValue);
 }
 
 }  // namespace qb

@@ -104,7 +104,7 @@ void FirebaseAnalyticsTracker::TrackAttributionChanged(const IAttributionData* a
 }
 
 void FirebaseAnalyticsTracker::TrackAdRevenue(AdType, const std::string& placement, const IAdInfo* adInfo) {
-    if (!CVar::Declare("trackAdRevenue_Firebase").GetBool(false)) return;
+    if (!CVar::Declare("trackAdRevenue_Firebase").ValueOrDefault(false)) return;
     if (!adInfo) return;
     AnalyticsValueMap data;
     data.Set(Sdk::kParameterAdPlatform, adInfo->AdPlatform());

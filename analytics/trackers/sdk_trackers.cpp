@@ -228,7 +228,7 @@ void AdjustTracker::TrackPaymentSucceed(const std::string& inappId, const std::s
 }
 
 void AdjustTracker::TrackAdRevenue(AdType, const std::string& placement, const IAdInfo* adInfo) {
-    if (!CVar::Declare("trackAdRevenue_Adjust").GetBool(false)) return;
+    if (!CVar::Declare("trackAdRevenue_Adjust").ValueOrDefault(false)) return;
     const auto* max = dynamic_cast<const AdInfoApplovinMax*>(adInfo);
     if (!max) return;
     sdk::AttributionSdk::AdRevenue revenue;
@@ -271,7 +271,7 @@ void AppsFlyerTracker::TrackPaymentSucceed(const std::string& inappId, const std
 }
 
 void AppsFlyerTracker::TrackAdRevenue(AdType, const std::string& placement, const IAdInfo* adInfo) {
-    if (!CVar::Declare("trackAdRevenue_AppsFlyer").GetBool(false)) return;
+    if (!CVar::Declare("trackAdRevenue_AppsFlyer").ValueOrDefault(false)) return;
     if (!adInfo) return;
     std::map<std::string, std::string> data{
         {"ad_unit", placement}, {"ad_type", adInfo->AdFormat()}, {"placement", adInfo->NetworkPlacement()}};

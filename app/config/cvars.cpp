@@ -80,23 +80,23 @@ CVar& Handle(const char* name) {
 
 std::string CVars::Value(const std::string& name, const std::string& defaultValue) {
     DeclareOnce();
-    return CVar::Declare(name).GetString(defaultValue);
+    return CVar::Declare(name).ValueOrDefault(defaultValue);
 }
 double CVars::Value(const std::string& name, double defaultValue) {
     DeclareOnce();
-    return CVar::Declare(name).GetDouble(defaultValue);
+    return CVar::Declare(name).ValueOrDefault(defaultValue);
 }
 std::int64_t CVars::Value(const std::string& name, std::int64_t defaultValue) {
     DeclareOnce();
-    return CVar::Declare(name).GetLong(defaultValue);
+    return CVar::Declare(name).ValueOrDefault(defaultValue);
 }
 std::int32_t CVars::Value(const std::string& name, std::int32_t defaultValue) {
     DeclareOnce();
-    return CVar::Declare(name).GetInt(defaultValue);
+    return CVar::Declare(name).ValueOrDefault(defaultValue);
 }
 bool CVars::Value(const std::string& name, bool defaultValue) {
     DeclareOnce();
-    return CVar::Declare(name).GetBool(defaultValue);
+    return CVar::Declare(name).ValueOrDefault(defaultValue);
 }
 
 CVar& CVars::startLevelInterstitialTimeout() { return Handle("startLevelInterstitialTimeout"); }

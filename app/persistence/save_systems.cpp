@@ -171,7 +171,8 @@ void LoadedProfileRangeSystem::Initialize() {
                                std::to_string(least));
         replace(least);
     };
-    if (current->hasPermLevel())
+    // Level 0 is a new player's and stays; only a negative level is damage.
+    if (current->hasPermLevel() && current->permLevel().value < 0)
         clamp("permanent level", current->permLevel().value, 1, [current](int v) { current->ReplacePermLevel(v); });
     if (current->hasCoins()) clamp("coins", current->coins().amount, 0, [current](int v) { current->ReplaceCoins(v); });
     if (current->hasHearts()) clamp("hearts", current->hearts().amount, 0, [current](int v) { current->ReplaceHearts(v); });

@@ -160,9 +160,10 @@ private:
 };
 
 /// After the profile's load: values of the player's own entity that lie outside their range (a
-/// permanent level below 1, negative coins, hearts, diamonds or stars) are set to the nearest
-/// value in range, with a warning, so that a damaged store neither locks the game nor reads as
-/// a new player.
+/// negative permanent level, negative coins, hearts, diamonds or stars) are set to the nearest
+/// value in range (level 1), with a warning naming the old and the new value, so that a damaged
+/// store neither locks the game nor reads as a new player. A level of 0 is a new player's and
+/// is kept.
 class LoadedProfileRangeSystem : public ecs::IInitializeSystem {
 public:
     explicit LoadedProfileRangeSystem(Contexts& contexts) : _contexts(contexts) {}

@@ -11,6 +11,7 @@
 #include "app/media/vibration_service.h"
 #include "app/services/services.h"
 #include "app/settings/settings_service.h"
+#include "app/systems/system_boundary.h"
 #include "core/time/time_service.h"
 #include "core/base/event.h"
 #include "core/systems/feature.h"
@@ -73,7 +74,9 @@ protected:
     ITimeService* _instance;
 };
 
-class ServiceRegistrationSystems : public Feature {
+/// Each registration runs inside the boundary: a timer callback that throws out of UpdateTimers is
+/// logged there and the rest of the services feature still runs in that frame.
+class ServiceRegistrationSystems : public SystemGroup {
 public:
     ServiceRegistrationSystems(Contexts& contexts, const Services& services);
 };

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <numeric>
+#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -13,6 +15,50 @@
 #include "core/collections/net_dictionary.h"
 
 namespace qb {
+
+/// The orderings of a list by position, in lexicographic order of positions, each a fresh array.
+template <class T>
+class PermutationSequence {
+public:
+    class iterator {
+    public:
+        using value_type = std::vector<T>;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        explicit iterator(std::shared_ptr<const std::vector<T>> items) : items_(std::move(items)), done_(false) {
+            order_.resize(items_->size());
+            std::iota(order_.begin(), order_.end(), std::size_t{0});
+        }
+        std::vector<T> operator*() const {
+            std::vector<T> out;
+            out.reserve(order_.size());
+            for (std::size_t i : order_) out.push_back((*items_)[i]);
+            return out;
+        }
+        iterator& operator++() {
+            done_ = !std::next_permutation(order_.begin(), order_.end());
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return done_ == other.done_ && (done_ || order_ == other.order_); }
+
+    private:
+        std::shared_ptr<const std::vector<T>> items_;
+        std::vector<std::size_t> order_;
+        bool done_ = true;
+    };
+
+    explicit PermutationSequence(std::vector<T> items) : items_(std::make_shared<const std::vector<T>>(std::move(items))) {}
+    iterator begin() const { return iterator(items_); }
+    iterator end() const { return iterator(); }
+
+private:
+    std::shared_ptr<const std::vector<T>> items_;
+};
 
 struct LinqExtensions {
     template <class Seq>
@@ -35,15 +81,14 @@ struct LinqExtensions {
         for (const auto& v : source) (pred(v) ? out.first : out.second).push_back(v);
         return out;
     }
-    /// Fork with every element mapped through resultSelector.
+    /// Fork with every element mapped through resultSelector: the grouping happens at the call,
+    /// the mapping each time a returned sequence is walked, element by element.
     template <class Seq, class Pred, class Sel>
-    static auto Fork(const Seq& source, Pred&& pred, Sel&& resultSelector) {
-        using R = std::remove_cvref_t<std::invoke_result_t<Sel&, const ElementOf<Seq>&>>;
-        std::pair<std::vector<R>, std::vector<R>> out;
+    static auto Fork(const Seq& source, Pred&& pred, Sel resultSelector) {
         auto groups = Fork(source, pred);
-        for (const auto& v : groups.first) out.first.push_back(resultSelector(v));
-        for (const auto& v : groups.second) out.second.push_back(resultSelector(v));
-        return out;
+        auto map = [resultSelector](const ElementOf<Seq>& v) { return std::invoke(resultSelector, v); };
+        return std::pair(std::ranges::owning_view(std::move(groups.first)) | std::views::transform(map),
+                         std::ranges::owning_view(std::move(groups.second)) | std::views::transform(map));
     }
 
     /// Position of the first element equal to value, or -1.
@@ -79,21 +124,19 @@ struct LinqExtensions {
             }
         } while (std::next_permutation(order.begin(), order.end()));
     }
-    /// Every ordering as fresh arrays: n! of them, one empty array for an empty source.
+    /// Every ordering as fresh arrays, n! of them (one empty array for an empty source), made one
+    /// at a time while the result is walked; the source is read once, at the call.
     template <class Seq>
-    static std::vector<std::vector<ElementOf<Seq>>> Permutate(const Seq& source) {
-        std::vector<std::vector<ElementOf<Seq>>> out;
-        ForEachPermutation(source, [&](const std::vector<ElementOf<Seq>>& p) { out.push_back(p); });
-        return out;
+    static PermutationSequence<ElementOf<Seq>> Permutate(const Seq& source) {
+        return PermutationSequence<ElementOf<Seq>>(std::vector<ElementOf<Seq>>(std::begin(source), std::end(source)));
     }
 
-    /// The elements for which the test is false, in order.
+    /// The elements for which the test is false, in order. Lazy: nothing is read at the call; each
+    /// walk reads the source anew and tests an element when it is reached.
     template <class Seq, class Pred>
-    static std::vector<ElementOf<Seq>> WhereNot(const Seq& enumeration, Pred&& action) {
-        std::vector<ElementOf<Seq>> out;
-        for (const auto& v : enumeration)
-            if (!action(v)) out.push_back(v);
-        return out;
+    static auto WhereNot(Seq&& enumeration, Pred action) {
+        return std::views::all(std::forward<Seq>(enumeration)) |
+               std::views::filter([action](const auto& v) { return !std::invoke(action, v); });
     }
 
     /// Population standard deviation; 0 for fewer than two values.

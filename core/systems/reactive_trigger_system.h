@@ -62,6 +62,10 @@ protected:
         if (!_collector) _collector = GetTrigger(*_context);
         return *_collector;
     }
+    /// Lets go of the collector (releasing what it holds); the next use makes a new one through
+    /// GetTrigger (systems made on a context only). For a system that outlives the groups it
+    /// collected from.
+    void DropCollector() { _collector.reset(); }
 
 private:
     qb::ecs::Context<TEntity>* _context = nullptr;

@@ -56,12 +56,11 @@ public:
     explicit TimeMoment_Virtual(float seconds) : TimeMoment(seconds) {}
 };
 
-/// A local date-time, compared by ticks. A universal date-time is converted to local time first,
-/// so a wall timer given a UTC moment fires at that instant, not hours off.
+/// A local date-time, compared by ticks alone: the kind is ignored, so callers give local times
+/// (a date-time marked universal is read as if it were local).
 class TimeMoment_Wall : public TimeMoment<DateTime> {
 public:
-    explicit TimeMoment_Wall(DateTime time)
-        : TimeMoment(time.Kind() == DateTimeKind::Utc ? time.ToLocalTime() : time) {}
+    explicit TimeMoment_Wall(DateTime time) : TimeMoment(time) {}
 };
 
 }  // namespace qb

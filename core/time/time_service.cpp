@@ -1,6 +1,9 @@
 #include "core/time/time_service.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/time/clock.h"
 
@@ -8,6 +11,16 @@ namespace qb {
 namespace {
 std::int32_t FrameCount() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Clock().frameCount())); }
 }  // namespace
+
+std::string Timer::Name() const {
+    if (!_onFinish) return "no callback";
+    const char* raw = _onFinish.target_type().name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : raw;
+    std::free(readable);
+    return name;
+}
 
 EngineTimeService::EngineTimeService()
     : _bucketTick(TimerBucket::Create<TimeMoment_Tick>([] { return FrameCount(); })),

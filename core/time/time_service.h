@@ -29,11 +29,12 @@ public:
     virtual float GetTimeFromStart() = 0;
     /// Due at game time + delay (both as floats); fires at an UpdateTimers after this one.
     virtual std::shared_ptr<ITimer> StartTimer(TimeSpan delay, std::function<void()> onFinish) = 0;
-    /// Due at that local date-time (a universal one is converted to local time).
+    /// Due at that local date-time, compared by ticks (the kind is not looked at).
     virtual std::shared_ptr<ITimer> StartWallTimer(DateTime time, std::function<void()> onFinish) = 0;
     /// Due at the current frame count + delayTicks (32-bit wrap).
     virtual std::shared_ptr<ITimer> StartUpdatesTimer(std::uint32_t delayTicks, std::function<void()> onFinish) = 0;
-    /// Applies removals, then additions, then fires the three buckets in order.
+    /// Applies removals, then additions, then fires the three buckets in order. A callback's error
+    /// passes out to the caller; the buckets after the failing one wait for the next update.
     virtual void UpdateTimers() = 0;
     /// Cancels a pending timer at the next update; nothing for null or a timer that already fired.
     virtual void RemoveTimer(const std::shared_ptr<ITimer>& timer) = 0;

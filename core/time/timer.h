@@ -3,6 +3,8 @@
 // in a min-heap by due moment and, on Update, fires in order every timer that has come due.
 #include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 #include "core/base/log.h"
 #include "core/collections/binary_min_heap.h"
@@ -49,6 +51,9 @@ public:
         return true;
     }
     int CompareTo(const ITimer& other) const override { return _moment->CompareTo(other.Moment()); }
+    /// Who started the timer, for the log: the callback's type, which for a lambda names the
+    /// function that made it ("qb::HeartsSystem::Schedule()::{lambda()#1}").
+    std::string Name() const;
 
 private:
     ITimerBucket* _bucket = nullptr;
@@ -58,6 +63,9 @@ private:
 
 class ITimerBucket {
 public:
+    /// Runs in a row after which a timer whose callback keeps throwing is dropped.
+    static constexpr int kMaxFailures = 10;
+
     virtual ~ITimerBucket() = default;
     virtual void Add(std::shared_ptr<ITimer> timer) = 0;
     /// Takes that very timer out of the heap; nothing when it is not there.
@@ -82,27 +90,58 @@ public:
         void Remove(const std::shared_ptr<ITimer>& timer) override {
             _timers.FilterOne([&](const std::shared_ptr<ITimer>& t) { return t == timer; });
         }
-        /// Reads the clock once. Each due timer leaves the heap and loses its bucket before its
-        /// callback runs, so a callback that throws is logged and does not hold up the timers
-        /// behind it (nor fire again next update).
+        /// Reads the clock once and fires the due timers in order. A firing timer is still the
+        /// root with its bucket set while its callback runs; then it loses its bucket and leaves.
+        /// A callback that throws passes the error on (the caller's boundary logs it) and stays
+        /// at the root, to run again at the next update; after kMaxFailures runs in a row it is
+        /// dropped, and the log names it, so a broken timer cannot hold up its clock for good.
         void Update() override {
             M now(_getter());
             while (!_timers.IsEmpty()) {
                 std::shared_ptr<ITimer> timer = _timers.Peek();
-                if (timer->Moment().CompareTo(now) > 0) break;
-                _timers.RemoveMin();
-                timer->Bucket(nullptr);
+                bool fired = false;
                 try {
-                    timer->TryExecute(now);
-                } catch (const std::exception& e) {
-                    Log::Error("Timers", std::string("timer callback failed: ") + e.what());
+                    fired = timer->TryExecute(now);
                 } catch (...) {
-                    Log::Error("Timers", "timer callback failed with an unknown exception");
+                    Failed(timer);
+                    throw;
                 }
+                if (!fired) break;
+                if (timer == _failing) _failing.reset();
+                timer->Bucket(nullptr);
+                _timers.RemoveMin();
             }
         }
 
+        /// How many runs in a row the timer now at the root has failed.
+        int FailuresInARow() const { return _failing ? _failures : 0; }
+
     private:
+        void Failed(const std::shared_ptr<ITimer>& timer) {
+            if (timer != _failing) {
+                _failing = timer;
+                _failures = 0;
+            }
+            if (++_failures < kMaxFailures) return;
+            timer->Bucket(nullptr);
+            _timers.RemoveMin();
+            _failing.reset();
+            Log::Error("Timers", DescribeTimer(*timer) + " dropped after failing " + std::to_string(kMaxFailures) +
+                                     " runs in a row");
+        }
+        std::string DescribeTimer(const ITimer& timer) const {
+            std::string text = "timer due at ";
+            if (auto* moment = dynamic_cast<const ITimeMomentT<T>*>(&timer.Moment())) {
+                if constexpr (std::is_same_v<T, DateTime>) text += moment->Time().ToString();
+                else if constexpr (std::is_integral_v<T>) text += "frame " + std::to_string(moment->Time());
+                else text += std::to_string(moment->Time()) + " s";
+            }
+            if (auto* named = dynamic_cast<const Timer*>(&timer)) text += " (" + named->Name() + ")";
+            return text;
+        }
+
+        std::shared_ptr<ITimer> _failing;
+        int _failures = 0;
         std::function<T()> _getter;
         BinaryMinHeap<std::shared_ptr<ITimer>> _timers;
     };

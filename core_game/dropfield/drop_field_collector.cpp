@@ -6,6 +6,7 @@
 
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
+#include "core/values/vm_extensions.h"
 #include "core_game/features/drop_tile_dresser.h"
 #include "core_game/field/core_game_hooks.h"
 #include "core_game/field/field.h"
@@ -18,7 +19,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 const FeatureTag kShelfBoxTag("IShelfBoxFeature");
 const FeatureTag kRockTag("IRockFeature");
 
-bool ApproximatelyEqual(float a, float b) { return std::fabs(a - b) <= 0.001f * std::max(std::fabs(a), std::fabs(b)); }
+constexpr float kShelfPosTolerance = 0.001f;
 
 }  // namespace
 
@@ -370,7 +371,7 @@ void DropFieldCollector::UpdateTilePositions() {
         float a = static_cast<float>(i);
         if (i > n - 1) a = static_cast<float>(n - 1) + 0.2f * static_cast<float>(i - n + 1);
         const float x = (_dropTileFrom + a * _dropTileWidth) / s;
-        if (!ApproximatelyEqual(x, v->shelfPos())) v->SlideToNewShelfPos(x);
+        if (!VmExtensions::ApproximatelyEqual(x, v->shelfPos(), kShelfPosTolerance)) v->SlideToNewShelfPos(x);
         if (!v->IsUndoing()) ++i;
     }
 }

@@ -210,7 +210,11 @@ void Field::GenerateLevel(int repetitionCount) {
         seed = Rand::HasGlobal() ? Rand::global().Int() : Rand(Rand::NextSeed()).Int();
     }
     int slots = 7;
-    if (CVar::Declare("quillbay_emitter_extraslot").GetBool(false)) slots = extraSlotAtStart_ ? 8 : 7;
+    try {
+        if (CVar::Declare("quillbay_emitter_extraslot").ValueOrDefault(false)) slots = extraSlotAtStart_ ? 8 : 7;
+    } catch (const Exception& e) {
+        Log::Error("Field", std::string(e.what()) + " The level is balanced for 7 slots.");
+    }
 
     // The tuning reads the core settings (already with their console-variable overrides).
     LevelTuningEnvironment environment;

@@ -18,6 +18,7 @@
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/helpers/engine_object_helpers.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
@@ -218,7 +219,7 @@ void UILevelCelebrationController::OnPropertiesSet() {
     SetActive(gameObject(), "Frame/ContinueButton", false);
     if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(0.f);
     if (Transform* fireworks = gameObject()->transform()->Find("Frame/Fireworks"))
-        for (int i = fireworks->childCount() - 1; i >= 0; --i) Object::Destroy(fireworks->GetChild(i)->gameObject());
+        TransformExtensions::DestroyChildren(fireworks);
     if (Transform* holder = gameObject()->transform()->Find("Frame/Field"))
         for (int i = holder->childCount() - 1; i >= 0; --i) Object::DestroyImmediate(holder->GetChild(i)->gameObject());
     // The background darkens slowly behind a full celebration.

@@ -90,18 +90,25 @@ DevoVarizSettingsSO DevoVarizSettingsSO::LoadDefault() {
     }
 }
 
-int CVarValueOrDefault(const char* name, int fallback) {
+namespace {
+// A remote value that does not read as the setting's type is an error the log names; the
+// asset's value stands, so a bad remote text never stops a level from being made.
+template <class T>
+T RemoteOrAsset(const char* name, const T& fallback) {
     CVar& v = CVar::Declare(name);
-    return v.hasValue() ? v.GetInt(fallback) : fallback;
+    if (!v.hasValue()) return fallback;
+    try {
+        return v.ValueOrDefault(fallback);
+    } catch (const Exception& e) {
+        Log::Error("DevoVarizSettings", std::string(e.what()) + " The settings' value stands.");
+        return fallback;
+    }
 }
-bool CVarValueOrDefault(const char* name, bool fallback) {
-    CVar& v = CVar::Declare(name);
-    return v.hasValue() ? v.GetBool(fallback) : fallback;
-}
-std::string CVarValueOrDefault(const char* name, const std::string& fallback) {
-    CVar& v = CVar::Declare(name);
-    return v.hasValue() ? v.GetString(fallback) : fallback;
-}
+}  // namespace
+
+int CVarValueOrDefault(const char* name, int fallback) { return RemoteOrAsset(name, fallback); }
+bool CVarValueOrDefault(const char* name, bool fallback) { return RemoteOrAsset(name, fallback); }
+std::string CVarValueOrDefault(const char* name, const std::string& fallback) { return RemoteOrAsset(name, fallback); }
 
 int DevoVarizSettingsSO::startLevelInterstitialTimeout() const {
     return CVarValueOrDefault("startLevelInterstitialTimeout", _startLevelInterstitialTimeout);

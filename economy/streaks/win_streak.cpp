@@ -43,11 +43,11 @@ ProfileEntity* CheckExtraSlotForWinStreak(ProfileContext& profile, const Profile
 }
 
 int WinStreakStartLevel(ManageContext& manage) {
-    return CVar::Declare(manage, kWinStreakStartLevelCVar).GetInt(EconomySettings::Level().winStreakStartLevel());
+    return CVar::Declare(manage, kWinStreakStartLevelCVar).ValueOrDefault(EconomySettings::Level().winStreakStartLevel());
 }
 
 int WinStreakForGift(ManageContext& manage) {
-    return CVar::Declare(manage, kWinStreakForGiftCVar).GetInt(EconomySettings::Level().winStreakForGift());
+    return CVar::Declare(manage, kWinStreakForGiftCVar).ValueOrDefault(EconomySettings::Level().winStreakForGift());
 }
 
 WinStreakSystem::WinStreakSystem(Contexts& contexts)

@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kTag = "BattlePass";
 using Json = nlohmann::json;
 
-int IntOr(CVar& var, int field) { return var.hasValue() ? var.GetInt(field) : field; }
-std::string TextOr(CVar& var, const std::string& field) { return var.hasValue() ? var.GetString(field) : field; }
+int IntOr(CVar& var, int field) { return var.hasValue() ? var.ValueOrDefault(field) : field; }
+std::string TextOr(CVar& var, const std::string& field) { return var.hasValue() ? var.ValueOrDefault(field) : field; }
 
 bool ReadInt(const Json& object, const char* key, int& out, const std::string& origin) {
     auto it = object.find(key);

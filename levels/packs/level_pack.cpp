@@ -62,7 +62,7 @@ std::unique_ptr<ILevelReference> AssetReferenceLevel::RuntimeReference() {
 // ---- LevelPackSO --------------------------------------------------------------------------
 
 int LevelPackSO::LastLevelIndex() const {
-    const int count = static_cast<int>(_levels.size());
+    const int count = _levels.Count();
     return _lastPlayableLevel != 0 ? std::min(_lastPlayableLevel, count) : count;
 }
 
@@ -98,7 +98,7 @@ int LevelPackSO::Wrap(int i, int first, int last, int& rounds) {
 }
 
 int LevelPackSO::GetIndexWithLoop(int index, bool wrap, int& repetition) const {
-    const int count = static_cast<int>(_levels.size());
+    const int count = _levels.Count();
     const int first = _firstRepeatableLevel, last = _lastPlayableLevel;
     if (wrap && last != 0 && count >= last && last >= first) return Wrap(index, first, last, repetition);
     if (count == 0) throw EmptyLevelPackException(Format("level pack '{0}' has no levels", name_));
@@ -108,7 +108,7 @@ int LevelPackSO::GetIndexWithLoop(int index, bool wrap, int& repetition) const {
 }
 
 AssetReferenceLevel& LevelPackSO::GetLevelAtIndexWithLoop(int indexOneBased, bool wrap, int& repetition) {
-    const int count = static_cast<int>(_levels.size());
+    const int count = _levels.Count();
     if (count == 0) throw EmptyLevelPackException(Format("level pack '{0}' has no levels", name_));
     int position = GetIndexWithLoop(indexOneBased, wrap, repetition);
     if (position == count) position = 0;  // the last level of a cycle is entry 0
@@ -116,7 +116,7 @@ AssetReferenceLevel& LevelPackSO::GetLevelAtIndexWithLoop(int indexOneBased, boo
         throw LevelPositionOutOfRangeException(
             Format("level number {0} of pack '{1}' maps to position {2}, outside 0..{3}", indexOneBased, name_, position,
                    count - 1));
-    return *_levels[static_cast<std::size_t>(position)];
+    return *_levels[position];
 }
 
 std::unique_ptr<ILevelReference> LevelPackSO::GetLevelAtIndex(int indexOneBased) {
@@ -144,7 +144,7 @@ std::unique_ptr<LevelPacksSO> LevelPacksSO::FromJson(const std::string& text, st
             pack->_firstRepeatableLevel = p.value("_firstRepeatableLevel", 0);
             pack->_lastPlayableLevel = p.value("_lastPlayableLevel", 0);
             for (const auto& id : p.value("_levels", nlohmann::json::array()))
-                pack->_levels.push_back(std::make_unique<AssetReferenceLevel>(id.get<std::string>(), loader));
+                pack->_levels.Add(std::make_shared<AssetReferenceLevel>(id.get<std::string>(), loader));
             packs->_packs.push_back(std::move(pack));
         } catch (const nlohmann::json::exception& e) {
             Log::Error(kTag, "level pack list: entry " + std::to_string(index) + " is damaged (" + e.what() + "); that pack is left out");

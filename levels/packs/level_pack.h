@@ -6,10 +6,12 @@
 // Numbering: level number k takes list entry k (positions count from 0). A mapped number equal
 // to the entry count (the last level of a pack that repeats as a whole) takes entry 0, so entry
 // 0 is both "level 0" and the last level of each cycle, and every entry is reachable.
-#include "model/types/options.h"
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/collections/observed_list.h"
+#include "model/types/options.h"
 
 #include "core/base/errors.h"
 #include "levels/asset/level.h"
@@ -115,7 +117,8 @@ public:
     int _firstRepeatableLevel = 0;
     /// 0: not set (the whole list is played and repeats).
     int _lastPlayableLevel = 0;
-    std::vector<std::unique_ptr<AssetReferenceLevel>> _levels;
+    /// The ordered level references, filled when the asset loads.
+    ObservedList<std::shared_ptr<AssetReferenceLevel>> _levels;
 
     std::string name() const override { return name_; }
     bool IsValid() const { return true; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/values/vm_extensions.h"
+
 namespace qb {
 
 Vec2 DistanceTwoTiles(const TileGeometry& o1, const TileGeometry& o2, Vec2& extents, float scaler) {
@@ -33,14 +35,11 @@ ITileBase::Coverity CoverityWith(const TileGeometry& tile, const TileGeometry& o
     return ITileBase::Coverity::None;
 }
 
-namespace {
-bool InRange(float v, float a, float b) { return a <= v && v <= b; }
-}  // namespace
-
 bool IsNeighbours(const TileGeometry& a, const TileGeometry& b) {
     const Vec2 r = RelativePosition(a, b);
-    return (InRange(r.X, -0.025f, 0.125f) && InRange(r.Y, 0.25f, 1.f)) ||
-           (InRange(r.Y, -0.025f, 0.125f) && InRange(r.X, 0.25f, 1.f));
+    using V = VmExtensions;
+    return (V::InRange(r.X, -0.025f, 0.125f) && V::InRange(r.Y, 0.25f, 1.f)) ||
+           (V::InRange(r.Y, -0.025f, 0.125f) && V::InRange(r.X, 0.25f, 1.f));
 }
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 
 #include "app/language/language.h"
 #include "core/base/log.h"
+#include "core/values/vm_extensions.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
 #include "model/game/GameMatcher.h"
@@ -36,11 +37,6 @@ bool BuildingInFocus() {
     for (GameEntity* e : Contexts::sharedInstance().game().GetGroup(GameMatcher::Focus()).GetEntities())
         if (e->hasBuilderObject()) return true;
     return false;
-}
-
-float SmoothStep(float x, float a, float b) {
-    const float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
-    return t * t * (3.f - 2.f * t);
 }
 
 }  // namespace
@@ -132,7 +128,7 @@ float BuildingPanel::Visibility(Vector2 viewport, float width, float height, Vec
     float dx = 2.f * viewport.x - 1.f, dy = 2.f * viewport.y - 1.f;
     if (width < height) dy *= height / width;
     else dx *= width / height;
-    return 1.f - SmoothStep(std::sqrt(dx * dx + dy * dy), fadeout.x, fadeout.y);
+    return 1.f - VmExtensions::SmoothStep(std::sqrt(dx * dx + dy * dy), fadeout.x, fadeout.y);
 }
 
 bool BuildingPanel::InView(const Camera& camera, const Vector3 (&corners)[4]) {

@@ -8,6 +8,7 @@
 #include "meta/camera/camera_systems.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_systems.h"
+#include "meta/scene/builder_tear_down.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "app/application/application_service.h"
 #include "model/manage/ManageContext.h"
@@ -324,6 +325,7 @@ BuilderSystems::BuilderSystems(Contexts& contexts) {
     // The camera moves before taps reach the buildings, so a tap that stopped a glide goes no further.
     Add(std::make_unique<CameraSystems>(contexts));
     Add(std::make_unique<InteractionSystem>(contexts));
+    Add(std::make_unique<BuilderTearDownSystem>(contexts));
     Add(std::make_unique<CleanInputSystem>(contexts));
 }
 

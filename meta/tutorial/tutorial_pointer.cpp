@@ -244,30 +244,38 @@ std::shared_ptr<TutorialPointerSystem> TutorialPointerSystem::Instantiate(Contex
     return instance;
 }
 
-bool TutorialPointerSystem::ScreenVisible() {
+bool TutorialPointerSystem::ScreenVisible() const {
     return _contexts.manage().GetGroup(ManageMatcher::AllOf({ManageMatcher::UIScreen(), ManageMatcher::UIVisible()})).count() > 0;
 }
 
-bool TutorialPointerSystem::DialogueWaiting() {
+bool TutorialPointerSystem::DialogueWaiting() const {
     return _contexts.manage().GetGroup(ManageMatcher::StartDialogueIntent()).count() > 0;
 }
 
-bool TutorialPointerSystem::IsTriggered() {
-    return _triggered && _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).count() > 0 && !DialogueWaiting() &&
+bool TutorialPointerSystem::IsTriggered() const {
+    return Flag() && _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).count() > 0 && !DialogueWaiting() &&
            !ScreenVisible();
 }
 
 bool TutorialPointerSystem::Handle(ManageEntity* trigger) {
     if (ScreenVisible() || _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).count() == 0 || DialogueWaiting())
         return false;
-    _triggered = true;
+    IsTriggered(true);
     const bool answer = IsTriggered();
     if (trigger) trigger->ReplaceUITriggerReason(std::string("Сработала TutorialPointerSystem ") + (answer ? "True" : "False"));
     return answer;
 }
 
+std::unique_ptr<ecs::Collector<GameEntity>> TutorialPointerSystem::GetTrigger(ecs::Context<GameEntity>& context) {
+    return context.CreateCollector(GameMatcher::BuilderObject());
+}
+
+bool TutorialPointerSystem::Filter(GameEntity* entity) { return entity->isEnabled() && entity->hasBuilderObject(); }
+
 void TutorialPointerSystem::Initialize() {
-    _buildings = _contexts.game().CreateCollector(GameMatcher::BuilderObject());
+    // Collects from here on; the buildings already there are found by their index below.
+    Activate();
+    _collecting = true;
     _hasTutorialHand = false;
     std::vector<ManageEntity*> requests;
     for (ManageEntity* e : _contexts.manage().GetGroup(ManageMatcher::TutorialPointerIntent()).GetEntities()) requests.push_back(e);
@@ -283,16 +291,15 @@ void TutorialPointerSystem::Initialize() {
 }
 
 void TutorialPointerSystem::Execute() {
-    // The queue's closing-dialogue trigger can come while the dialogue's request is still there;
-    // once nothing is in the way any more the finger does not wait for another trigger.
-    if (!_triggered && _buildings && !_buildings->empty()) {
+    if (!_collecting) return;
+    if (!Flag() && !collector().empty()) {
         IUIFrame* frame = Frame();
         if (frame && !frame->CurrentWindow().has_value()) Handle(nullptr);
     }
-    if (!_buildings || _buildings->empty() || !_triggered) return;
-    std::vector<GameEntity*> collected;
-    _buildings->GetCollectedEntities(collected);
-    _buildings->ClearCollectedEntities();
+    ReactiveTriggerSystem<GameEntity>::Execute();
+}
+
+void TutorialPointerSystem::Execute(std::vector<GameEntity*>& buildings) {
     _hasTutorialHand = false;
     ManageContext& manage = _contexts.manage();
     std::vector<ManageEntity*> requests;
@@ -301,10 +308,10 @@ void TutorialPointerSystem::Execute() {
         if (!e->tutorialPointerIntent().propertyId.HasName()) {
             e->Destroy();
             PointAtPlay();
-            _triggered = false;
+            IsTriggered(false);
             return;
         }
-    for (GameEntity* building : collected) {
+    for (GameEntity* building : buildings) {
         if (!building->isEnabled() || !building->hasBuilderObject()) continue;
         for (ManageEntity* e : requests)
             if (e->isEnabled() && e->hasTutorialPointerIntent() && e->tutorialPointerIntent().propertyId == building->builderObject().id) {
@@ -312,12 +319,14 @@ void TutorialPointerSystem::Execute() {
                 break;
             }
     }
-    _triggered = false;
+    IsTriggered(false);
 }
 
 void TutorialPointerSystem::TearDown() {
-    _buildings.reset();
-    _triggered = false;
+    // The shared instance outlives the map: the next map's systems start a new collector.
+    DropCollector();
+    _collecting = false;
+    IsTriggered(false);
     // The finger points at this map's buildings only; it goes with them.
     if (_hasTutorialHand)
         if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
@@ -339,7 +348,7 @@ void TutorialPointerSystem::ApplyFocus(GameEntity* building, ManageEntity* reque
 
 void TutorialPointerSystem::ShowFinger(GameEntity* building) {
     if (_hasTutorialHand) return;
-    _triggered = false;
+    IsTriggered(false);
     _hasTutorialHand = true;
     IUIFrame* frame = Frame();
     if (!frame) return;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/systems/feature.h"
+#include "core/systems/reactive_trigger_system.h"
 #include "core/values/vec.h"
 #include "model/game/GameEntity.h"
 #include "model/root/Contexts.h"
@@ -77,27 +78,37 @@ private:
 };
 
 /// Decides when and where the finger shows; one shared instance serves the map's systems and
-/// the trigger queue.
-class TutorialPointerSystem final : public IUITriggerHandler {
+/// the trigger queue. It collects the map's buildings as they come (entities that get
+/// `BuilderObject`) and handles them only while triggered; until then they stay collected.
+class TutorialPointerSystem final : public ReactiveTriggerSystem<GameEntity>, public IUITriggerHandler {
 public:
     static std::shared_ptr<TutorialPointerSystem> Instantiate(Contexts& contexts);
     bool Handle(ManageEntity* trigger) override;
     /// The flag is set and a request waits, with no dialogue and no screen in the way.
-    bool IsTriggered();
+    bool IsTriggered() const override;
+    using ReactiveTriggerSystem<GameEntity>::IsTriggered;
     void Initialize();
-    void Execute();
+    /// A closing dialogue's trigger may have come while its request was still there: once nothing
+    /// is in the way the finger does not wait for another trigger. Then the triggered run.
+    void Execute() override;
     void TearDown();
 
+protected:
+    std::unique_ptr<ecs::Collector<GameEntity>> GetTrigger(ecs::Context<GameEntity>& context) override;
+    bool Filter(GameEntity* entity) override;
+    void Execute(std::vector<GameEntity*>& buildings) override;
+
 private:
-    explicit TutorialPointerSystem(Contexts& contexts) : _contexts(contexts) {}
-    bool ScreenVisible();
-    bool DialogueWaiting();
+    explicit TutorialPointerSystem(Contexts& contexts)
+        : ReactiveTriggerSystem<GameEntity>(contexts.game()), _contexts(contexts) {}
+    bool ScreenVisible() const;
+    bool DialogueWaiting() const;
+    bool Flag() const { return ReactiveTriggerSystem<GameEntity>::IsTriggered(); }
     void ApplyFocus(GameEntity* building, ManageEntity* request);
     void PointAtPlay();
     void ShowFinger(GameEntity* building);
     Contexts& _contexts;
-    std::unique_ptr<ecs::Collector<GameEntity>> _buildings;
-    bool _triggered = false;
+    bool _collecting = false;
     bool _hasTutorialHand = false;
 };
 

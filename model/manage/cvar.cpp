@@ -49,7 +49,7 @@ bool CVar::hasValue() { return HasValue(entity()->cVar().value); }
 
 const CVarValue& CVar::value() { return entity()->cVar().value; }
 
-void CVar::Set(CVarValue value) { entity()->ReplaceCVar(name_, value); }
+void CVar::SetValue(CVarValue value) { entity()->ReplaceCVar(name_, value); }
 
 void CVar::SetRemote(CVarValue value) {
     ManageEntity* e = entity();
@@ -57,48 +57,24 @@ void CVar::SetRemote(CVarValue value) {
     e->ReplaceCVar(name_, value);
 }
 
-void CVar::Fallback(const char* kind) {
-    Log::Warning("CVar", "console variable '" + name_ + "' holds '" + ToString(value()) +
-                             "', which is not " + kind + "; using the default");
+const CVarComponent& CVar::ValueOrDefaultInternal(CVarValue defaultValue) {
+    if (!hasValue()) SetValue(std::move(defaultValue));
+    return entity()->cVar();
 }
 
-std::string CVar::GetString(const std::string& defaultValue) {
-    if (!hasValue()) Set(defaultValue);
-    if (auto text = entity()->cVar().ToStringValue()) return *text;
-    Fallback("a text");
+std::string CVar::ValueOrDefault(const std::string& defaultValue) {
+    const CVarComponent& c = ValueOrDefaultInternal(defaultValue);
+    if (auto text = c.ToStringValue()) return *text;
+    Log::Warning("CVar", "console variable '" + name_ + "' holds '" + ToString(c.value) + "', which is not a text; using the default");
     return defaultValue;
 }
 
-double CVar::GetDouble(double defaultValue) {
-    if (!hasValue()) Set(defaultValue);
-    double out = 0;
-    if (entity()->cVar().TryToDouble(out)) return out;
-    Fallback("a number");
-    return defaultValue;
-}
+double CVar::ValueOrDefault(double defaultValue) { return ValueOrDefaultInternal(defaultValue).ToDouble(); }
 
-std::int64_t CVar::GetLong(std::int64_t defaultValue) {
-    if (!hasValue()) Set(defaultValue);
-    std::int64_t out = 0;
-    if (entity()->cVar().TryToLong(out)) return out;
-    Fallback("a long integer");
-    return defaultValue;
-}
+std::int64_t CVar::ValueOrDefault(std::int64_t defaultValue) { return ValueOrDefaultInternal(defaultValue).ToLong(); }
 
-std::int32_t CVar::GetInt(std::int32_t defaultValue) {
-    if (!hasValue()) Set(defaultValue);
-    std::int32_t out = 0;
-    if (entity()->cVar().TryToInt(out)) return out;
-    Fallback("an integer");
-    return defaultValue;
-}
+std::int32_t CVar::ValueOrDefault(std::int32_t defaultValue) { return ValueOrDefaultInternal(defaultValue).ToInt(); }
 
-bool CVar::GetBool(bool defaultValue) {
-    if (!hasValue()) Set(defaultValue);
-    bool out = false;
-    if (entity()->cVar().TryToBool(out)) return out;
-    Fallback("a boolean");
-    return defaultValue;
-}
+bool CVar::ValueOrDefault(bool defaultValue) { return ValueOrDefaultInternal(defaultValue).ToBool(); }
 
 }  // namespace qb

@@ -11,6 +11,7 @@ namespace qb {
 
 class ManageContext;
 class ManageEntity;
+struct CVarComponent;
 
 class CVar {
 public:
@@ -27,20 +28,22 @@ public:
     const CVarValue& value();
 
     /// Writes a value: replaces `CVar` (same name, new value), which raises its events.
-    void Set(CVarValue value);
-    void Set(const char* value) { Set(CVarValue(std::string(value))); }
+    void SetValue(CVarValue value);
+    void SetValue(const char* value) { SetValue(CVarValue(std::string(value))); }
     /// Writes a value fetched from remote configuration: sets `Remcfg` on the entity first.
     void SetRemote(CVarValue value);
 
     // Typed reads. With no value, the caller's default is stored first and then read back, so
-    // the first default given wins. A stored value that does not convert (malformed remote
-    // text, a number out of range, a text read of a non-text value) gives the caller's
-    // default and a logged warning; the stored value is left as it is.
-    std::string GetString(const std::string& defaultValue);
-    double GetDouble(double defaultValue);
-    std::int64_t GetLong(std::int64_t defaultValue);
-    std::int32_t GetInt(std::int32_t defaultValue);
-    bool GetBool(bool defaultValue);
+    // the first default given wins. A stored value that does not convert to the reader's type (a
+    // remote text that does not parse, a number out of the type's range) throws FormatException
+    // or OverflowException to the reader, naming the variable; the stored value stays. A text
+    // read of a value that is not a text gives the caller's default, with a warning.
+    std::string ValueOrDefault(const std::string& defaultValue);
+    std::string ValueOrDefault(const char* defaultValue) { return ValueOrDefault(std::string(defaultValue)); }
+    double ValueOrDefault(double defaultValue);
+    std::int64_t ValueOrDefault(std::int64_t defaultValue);
+    std::int32_t ValueOrDefault(std::int32_t defaultValue);
+    bool ValueOrDefault(bool defaultValue);
 
     CVar(const CVar&) = delete;
     CVar& operator=(const CVar&) = delete;
@@ -48,7 +51,8 @@ public:
 private:
     CVar(ManageContext* manage, std::string name) : manage_(manage), name_(std::move(name)) {}
     ManageContext& manage();
-    void Fallback(const char* kind);
+    /// Stores the default when there is no value yet; the component to read.
+    const CVarComponent& ValueOrDefaultInternal(CVarValue defaultValue);
 
     ManageContext* manage_;  // nullptr: the root's manage context
     std::string name_;

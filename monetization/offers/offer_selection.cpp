@@ -174,7 +174,7 @@ bool OfferSelectionSystem::IsGoodTimeToStart() {
 TimeSpan OfferSelectionSystem::OfferDuration() {
     const TimeSpan asset = _settings->OfferDuration();
     const double fallback = static_cast<double>(asset.Ticks()) / TimeSpan::TicksPerSecond;
-    const double seconds = CVar::Declare(_contexts.manage(), "offers_duration_sec").GetDouble(fallback);
+    const double seconds = CVar::Declare(_contexts.manage(), "offers_duration_sec").ValueOrDefault(fallback);
     // A remote value that is no usable duration gives way to the settings'.
     if (!(seconds > 0.0) || seconds > 365.0 * 24 * 3600) {
         Log::Warning(kTag, "\"offers_duration_sec\" of " + std::to_string(seconds) + " is out of range; the settings' duration stands");

@@ -144,7 +144,7 @@ TEST_F(EventTableTest, AdRevenueWaitsForItsVariableWhichThenHoldsFalse) {
     tracker.TrackAdRevenue(AdType::Rewarded, "more_lives", &ad);
     EXPECT_EQ(Sdk::events().size(), before);
     EXPECT_TRUE(CVar::Declare("trackAdRevenue_Firebase").hasValue());
-    CVar::Declare("trackAdRevenue_Firebase").Set(CVarValue(true));
+    CVar::Declare("trackAdRevenue_Firebase").SetValue(CVarValue(true));
     tracker.TrackAdRevenue(AdType::Rewarded, "more_lives", &ad);
     EXPECT_EQ(Last().name, "ad_impression");
     EXPECT_EQ(*Param(Last(), "value"), Sdk::Value(0.25));

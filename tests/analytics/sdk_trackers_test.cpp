@@ -75,8 +75,8 @@ TEST_F(SdkTrackersTest, AdRevenueReachesTheAttributionSdkOnlyWhenItsVariableIsOn
     const AdInfoApplovinMax ad("INTER", "net", "np", "pl", 0.01);
     adjust.TrackAdRevenue(AdType::Interstitial, "after_win", &ad);
     EXPECT_TRUE(sdk::SdkCalls::Of("attribution", "TrackAdRevenue").empty());
-    EXPECT_FALSE(CVar::Declare("trackAdRevenue_Adjust").GetBool(true));
-    CVar::Declare("trackAdRevenue_Adjust").Set(CVarValue(true));
+    EXPECT_FALSE(CVar::Declare("trackAdRevenue_Adjust").ValueOrDefault(true));
+    CVar::Declare("trackAdRevenue_Adjust").SetValue(CVarValue(true));
     adjust.TrackAdRevenue(AdType::Interstitial, "after_win", nullptr);
     adjust.TrackAdRevenue(AdType::Interstitial, "after_win", &ad);
     const auto revenues = sdk::SdkCalls::Of("attribution", "TrackAdRevenue");

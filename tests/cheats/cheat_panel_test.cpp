@@ -8,6 +8,7 @@
 #include "core/base/log.h"
 #include "cheats/cheat_panel.h"
 #include "cheats/debug_views.h"
+#include "cheats/wheel_sheet_import.h"
 #include "tools/bot/solver.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
@@ -30,6 +31,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/input_field.h"
 #include "tests/core_game/popups/popup_test_bed.h"
+#include "tests/support/one_shot_server.h"
 #include "tests/support/output_dir.h"
 
 namespace qb::testing {
@@ -291,7 +293,7 @@ TEST_F(CheatPanelTest, ThePanelShowsItsTextsAndTheRemoteDebugMarkerFollowsTheSwi
     EXPECT_FALSE(marker->activeSelf());
     ui->HidePanel("CheatPanel");
     bed.Run(0.6f);
-    CVar::Declare("firebase_debug_flag").Set("true");
+    CVar::Declare("firebase_debug_flag").SetValue("true");
     p = Open();
     EXPECT_TRUE(marker->activeSelf());
     bed.Run(1.2f);
@@ -404,6 +406,44 @@ TEST_F(CheatPanelTest, TheWheelButtonSpinsTheDevelopersTableAndItsPrizeComesFrom
     for (ProfileEntity* e : contexts->profile().GetEntities())
         prizes += e->isReward() && e->hasRewardSource() && e->rewardSource().value == "cheat";
     EXPECT_EQ(prizes, 1);
+}
+
+TEST_F(CheatPanelTest, TheWheelImportButtonSpinsTheTableReadFromTheSpreadsheet) {
+    std::optional<WheelSheet>& sheet = WheelTableSheet();
+    const std::optional<WheelSheet> shipped = sheet;
+    struct Restore {
+        std::optional<WheelSheet>& sheet;
+        std::optional<WheelSheet> was;
+        ~Restore() { sheet = was; }
+    } restore{sheet, shipped};
+    EXPECT_FALSE(shipped.has_value()) << "the shipped asset names no spreadsheet";
+
+    // Without a spreadsheet the press says so and opens nothing.
+    {
+        LogCapture log;
+        sheet.reset();
+        Click("ImportWheel");
+        EXPECT_TRUE(log.Contains("names no spreadsheet to import the wheel table from"));
+        EXPECT_EQ(engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>(), nullptr);
+    }
+
+    std::string csv = "label,goods,amount,weight\n";
+    for (int i = 1; i <= 8; ++i) csv += "s" + std::to_string(i) + ",Diamonds," + std::to_string(i * 5) + ",1\n";
+    testing::OneShotServer server(testing::Http("200 OK", csv));
+    WheelSheet configured;
+    configured.provider._speadSheetId = "wheel-sheet";
+    configured.provider._host = server.host();
+    configured.provider._timeoutSeconds = 5;
+    configured.tab = "12";
+    sheet = configured;
+    Click("ImportWheel");
+    EXPECT_EQ(server.request().rfind("GET /spreadsheets/d/wheel-sheet/export?gid=12&format=csv", 0), 0u) << server.request();
+    auto* wheel = engine::GameObject::FindObjectOfType<UIWheelOfFortuneController>();
+    ASSERT_TRUE(wheel && wheel->IsVisible());
+    ASSERT_EQ(wheel->currentItems()._items.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(wheel->currentItems()._items[i].Reward(),
+                  WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, (i + 1) * 5)) << i;
 }
 
 TEST_F(CheatPanelTest, TheDailyBonusButtonTakesTodaysBonusBackAndOpensItsWindow) {

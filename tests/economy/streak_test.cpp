@@ -91,12 +91,12 @@ TEST_F(StreakTest, BelowTheStartLevelNothingCountsButStreaksStillEnd) {
 }
 
 TEST_F(StreakTest, RemoteValuesOverrideTheSettings) {
-    CVar::Declare(manage(), kWinStreakForGiftCVar).Set(CVarValue(std::int32_t{1}));
+    CVar::Declare(manage(), kWinStreakForGiftCVar).SetValue(CVarValue(std::int32_t{1}));
     Start();
     Result(true);
     Frame();
     EXPECT_EQ(Slots(), 1);
-    CVar::Declare(manage(), kWinStreakStartLevelCVar).Set(CVarValue(std::int32_t{20}));
+    CVar::Declare(manage(), kWinStreakStartLevelCVar).SetValue(CVarValue(std::int32_t{20}));
     Result(true);
     EXPECT_EQ(Wins(), 1);
 }

@@ -21,6 +21,8 @@
 #include "model/manage/ui_triggers.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
+#include "model/game/GameMatcher.h"
+#include "model/options/OptionsContext.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -394,6 +396,9 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(run->StepUntil([&] { return !run->Window().empty() || run->Scene() != kMap; }, 300));
     int giftStarts = 0;
     EXPECT_TRUE(run->PlaysLevelPressingGiftStart(level, giftStarts)) << "scene '" << run->Scene() << "', window '" << run->Window() << "'";
+    // The map went with its objects: its options and every entity of the game context it made.
+    EXPECT_FALSE(Contexts::sharedInstance().options().hasBuilderOptions());
+    EXPECT_EQ(Contexts::sharedInstance().game().GetGroup(GameMatcher::BuilderObject()).count(), 0);
 
     // The skin, the owned set and the open tasks are the player's: they come back with the save.
     run->engine.Step(10);

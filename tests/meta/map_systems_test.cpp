@@ -10,6 +10,10 @@
 #include "economy/spend/spend_systems.h"
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
+#include "app/application/application_service.h"
+#include "model/game/GameContext.h"
+#include "model/game/GameEntity.h"
+#include "model/options/OptionsContext.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
@@ -265,6 +269,49 @@ TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOl
     EXPECT_FALSE(profile().isMetaSceneCompleted());
     EXPECT_FALSE(profile().isMetaScenePresentGranted());
     EXPECT_EQ(current->permLevelB().value, 9);
+}
+
+struct MapOptions : IBuilderOptions {};
+struct CoreOptions : IDevoVarizOptions {
+    int startLevel() const override { return 1; }
+    int maxLevel() const override { return 9; }
+};
+
+TEST_F(MapSystemsTest, RemovingAMapSceneOrTearingTheMapDownClearsTheGameContextAndTheMapOptions) {
+    EngineApplicationService app(contexts);
+    contexts.manage().ReplaceApplicationService(&app);
+    OptionsContext& options = contexts.options();
+    options.ReplaceDevoVarizOptions(std::make_shared<CoreOptions>());
+    auto fill = [&] {
+        contexts.game().CreateEntity()->AddBuilderObject(PropertyID("House"), nullptr);
+        GameEntity* held = contexts.game().CreateEntity();
+        held->Retain(this);  // a collector may still hold one: it is destroyed all the same
+        held->isAnimated(true);
+        options.ReplaceBuilderOptions(std::make_shared<MapOptions>());
+        return held;
+    };
+    Start();
+    GameEntity* held = fill();
+    app.OnSceneUnloaded("Match3");
+    EXPECT_EQ(contexts.game().count(), 2) << "another scene's removal leaves the map alone";
+    EXPECT_TRUE(options.hasBuilderOptions());
+
+    app.OnSceneUnloaded("Builder-Z");
+    EXPECT_EQ(contexts.game().count(), 0);
+    EXPECT_FALSE(held->isEnabled());
+    held->Release(this);
+    EXPECT_FALSE(options.hasBuilderOptions());
+    EXPECT_TRUE(options.hasDevoVarizOptions());
+
+    // Once the scene went, its removal is not heard again; the tear-down clears what came since.
+    held = fill();
+    held->Release(this);
+    app.OnSceneUnloaded("Builder-A");
+    EXPECT_EQ(contexts.game().count(), 2);
+    systems.TearDown();
+    EXPECT_EQ(contexts.game().count(), 0);
+    EXPECT_FALSE(options.hasBuilderOptions());
+    EXPECT_TRUE(options.hasDevoVarizOptions());
 }
 
 TEST(MapDataTest, ScenesKeepTheirOrderAndBonusLevelsTheirIndex) {

@@ -10,6 +10,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/helpers/engine_object_helpers.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
@@ -63,11 +64,6 @@ RewardPlate* MakePlate(Transform* parent) {
     plate->_icon = icon;
     plate->_label = label;
     return plate;
-}
-
-void DestroyChildren(Transform* t) {
-    if (!t) return;
-    for (int i = t->childCount() - 1; i >= 0; --i) Object::Destroy(t->GetChild(i)->gameObject());
 }
 
 }  // namespace
@@ -169,8 +165,8 @@ void UIOpenPresentWindow::OnPropertiesSet() {
     _finishedAnimationsCount = 0;
     _opened = false;
     _closing = false;
-    DestroyChildren(_slotsPanel.get());
-    DestroyChildren(_presentPlaceholder.get());
+    TransformExtensions::DestroyChildren(_slotsPanel.get());
+    TransformExtensions::DestroyChildren(_presentPlaceholder.get());
     auto props = Props();
     const std::vector<PresentDescription> presents = props ? props->Presents : std::vector<PresentDescription>{};
     if (presents.empty()) Log::Error(kTag, "a chest window without a present; it closes on the first tap");

@@ -8,6 +8,7 @@
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/manage/ManageMatcher.h"
+#include "model/manage/cooldowns.h"
 #include "model/manage/cvar.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
@@ -192,21 +193,13 @@ UITriggerHandlerPtr UITriggerFeature::WhenOfferIsActive(OfferID offer) const {
 
 UITriggerHandlerPtr UITriggerFeature::IfKeyCanBeShown(std::string key) const {
     Contexts* contexts = _contexts;
-    return UT::Filter([contexts, key](ManageEntity*) {
-        ManageEntity* e = GetEntityWithKey(contexts->manage(), key);
-        return e == nullptr || !e->hasWaitUntil() || DateTime::Now() > e->waitUntil().time;
-    });
+    return UT::Filter([contexts, key](ManageEntity*) { return CanShowAfterCooldown(contexts->manage(), key); });
 }
 
 UITriggerHandlerPtr UITriggerFeature::SetKeyWaitTimeSpan(std::string key, TimeSpan span) const {
     Contexts* contexts = _contexts;
     return UT::Filter([contexts, key, span](ManageEntity*) {
-        ManageEntity* e = GetEntityWithKey(contexts->manage(), key);
-        if (e == nullptr) {
-            e = contexts->manage().CreateEntity();
-            e->AddKey(key);
-        }
-        e->ReplaceWaitUntil(DateTime::Now() + span);
+        SetCooldown(contexts->manage(), key, span);
         return true;
     });
 }
@@ -278,7 +271,7 @@ UITriggerFeature::UITriggerFeature(Contexts& contexts, UITriggerPlugins plugins)
     const UITriggerHandlerPtr showBattlePass = OrNothing(p.ShowBattlePass);
     const UITriggerHandlerPtr showNoInterstitialsOffer =
         UT::All({UT::Describe("Окно выключения интеров."), OrNothing(p.ShowNoInterstitialsOffer)});
-    const int delay = CVar::Declare(contexts.manage(), "offers_autoshow_delay_sec").GetInt(0);
+    const int delay = CVar::Declare(contexts.manage(), "offers_autoshow_delay_sec").ValueOrDefault(0);
     const UITriggerHandlerPtr showOneOfOffers = UT::All(
         {IfKeyCanBeShown(autoshowId_Offers),
          UT::OneByOne({UT::AutoPopup(autoshowId_Offers),

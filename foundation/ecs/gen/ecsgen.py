@@ -984,25 +984,10 @@ class Gen:
         o(self.inc(c, c.name + "EventSystems"))
         o()
         events = self.events(c)
-        if events:
-            o("#include <exception>")
-            o("#include <string>")
-            o()
-            o('#include "core/base/log.h"')
         o(self.inc(c, M))
         o(self.root_inc("Contexts"))
         o()
         ns_open(o, self.ns)
-        if events:
-            o("namespace {")
-            o()
-            o("// A listener that throws must not cost the other listeners their call.")
-            o("void ReportListenerError(const char* system, const char* what) {")
-            o('    qb::Log::Error("Events", std::string(system) + ": a listener threw: " + what);')
-            o("}")
-            o()
-            o("}  // namespace")
-            o()
         for e in events:
             k = e.comp
             lc = comp_of(c, e.listener_name)
@@ -1030,13 +1015,9 @@ class Gen:
                 o("        if (!e->has%s()) continue;  // removed again by an earlier listener of this run" % k.name)
                 o("        %s& component = e->%s();" % (k.cls, k.acc))
                 args += "".join(", component.%s" % f.name for f in k.acc_fields)
-            call = ["try {",
-                    "    listener->%s(%s);" % (e.method, args),
-                    "} catch (const std::exception& error) {",
-                    '    ReportListenerError("%s", error.what());' % S,
-                    "} catch (...) {",
-                    '    ReportListenerError("%s", "unknown error");' % S,
-                    "}"]
+            # A listener that throws ends the delivery: the error leaves the system list to the
+            # group's boundary, which logs it; the reactive base still releases the entities.
+            call = ["listener->%s(%s);" % (e.method, args)]
             if e.target == "self":
                 o("        const auto& listeners = e->%s().value;" % lc.acc)
                 o("        _listenerBuffer.assign(listeners.begin(), listeners.end());")

@@ -34,7 +34,7 @@ TEST_F(CVarsTest, TheCatalogueDeclaresItsKeysInOrder) {
 TEST_F(CVarsTest, TheFirstReadersDefaultSticks) {
     EXPECT_EQ(CVars::Value("quillbay_winstreakForGift", 3), 3);
     EXPECT_EQ(CVars::Value("quillbay_winstreakForGift", 9), 3);
-    EXPECT_EQ(CVars::quillbay_winstreakForGift().GetInt(11), 3);
+    EXPECT_EQ(CVars::quillbay_winstreakForGift().ValueOrDefault(11), 3);
 }
 
 TEST_F(CVarsTest, ARemoteValueOverridesAndIsParsedAtEachRead) {
@@ -47,14 +47,13 @@ TEST_F(CVarsTest, ARemoteValueOverridesAndIsParsedAtEachRead) {
     EXPECT_TRUE(flag.entity()->isRemcfg());
 }
 
-TEST_F(CVarsTest, ARemoteTextThatIsNotTheReadersTypeGivesTheDefaultWithAWarningAndStays) {
+TEST_F(CVarsTest, ARemoteTextThatIsNotTheReadersTypeFailsToTheReaderAndStays) {
     CVars::battlepass_min_level().SetRemote(CVarValue(std::string("five")));
-    LogCapture log;
-    EXPECT_EQ(CVars::Value("battlepass_min_level", 20), 20);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_THROW(CVars::Value("battlepass_min_level", 20), FormatException);
     EXPECT_EQ(CVars::Value("battlepass_min_level", std::string("x")), "five");
     CVar::Declare("quillbay_autoSaw").SetRemote(CVarValue(std::string("5")));
-    EXPECT_TRUE(CVars::Value("quillbay_autoSaw", true)) << "\"5\" is no boolean: the default";
+    EXPECT_EQ(CVars::Value("quillbay_autoSaw", std::int32_t{0}), 5);
+    EXPECT_THROW(CVars::Value("quillbay_autoSaw", true), FormatException) << "\"5\" is no boolean";
 }
 
 // ---- the service over the SDK stand-in ----
@@ -172,7 +171,7 @@ TEST_F(RemoteValuesTest, FetchedKeysBecomeConsoleVariablesFlaggedRemote) {
     ManageEntity* unknown = contexts().manage().GetEntityWithCVar("some_new_key");
     ASSERT_NE(unknown, nullptr) << "keys no code declares become console variables too";
     EXPECT_TRUE(unknown->isRemcfg());
-    EXPECT_EQ(CVar::Declare("some_new_key").GetString(""), "hello");
+    EXPECT_EQ(CVar::Declare("some_new_key").ValueOrDefault(""), "hello");
 }
 
 TEST_F(RemoteValuesTest, TheSourceFileInTheDataFolderIsRead) {

@@ -245,6 +245,35 @@ TEST_F(RootControllerTest, AThrowingSystemIsNamedInTheLogRarelyWhileItRepeatsAnd
     EXPECT_EQ(log.Count(LogLevel::Error), 2 * 9 + 2) << "something else: its first and its second failure";
 }
 
+class BrokenReadyListener : public IAnyFxReadyOriginListener {
+public:
+    int calls = 0;
+    void OnAnyFxReadyOrigin(ManageEntity*) override {
+        ++calls;
+        throw InvalidOperationException("listener broke");
+    }
+};
+
+TEST_F(RootControllerTest, AListenerThatThrowsIsLoggedAtTheResidentBoundaryAndTheFrameGoesOn) {
+    Boot();
+    ManageContext& manage = contexts().manage();
+    BrokenReadyListener broken;
+    manage.CreateEntity()->AddAnyFxReadyOriginListener(&broken);
+    manage.CreateEntity()->isFxReadyOrigin(true);
+    auto after = std::make_shared<Spy>("after");
+    root().AddGameSystem(after);
+    LogCapture log;
+    Trace().clear();
+    Frames(1);
+    EXPECT_EQ(broken.calls, 1);
+    EXPECT_TRUE(log.Contains("qb::ManageEventSystems.Execute failed: listener broke"));
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"after:execute", "after:cleanup"}));
+    EXPECT_EQ(manage.GetGroup(ManageMatcher::FxReadyOrigin()).count(), 0) << "the resident cleanup still ran";
+    Frames(1);
+    EXPECT_EQ(broken.calls, 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
 TEST_F(RootControllerTest, GameGroupInitialisesOnceAndLaterSetsWhenAdded) {
     Boot();
     auto early = std::make_shared<Spy>("early");

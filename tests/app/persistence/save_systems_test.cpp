@@ -211,11 +211,12 @@ TEST_F(PersistenceTest, OutOfRangeValuesOfTheLoadedPlayerAreClampedWithAWarning)
         int level, coins, hearts;
         int expectedLevel, expectedCoins, expectedHearts;
         int warnings;
+        const char* says;  // a warning names the value it found and the one it set
     };
     const std::vector<Case> cases = {
-        {-5, 10, 3, 1, 10, 3, 1},
-        {0, -20, -1, 1, 0, 0, 3},
-        {7, 0, 0, 7, 0, 0, 0},  // in range: left alone
+        {-5, 10, 3, 1, 10, 3, 1, "The saved permanent level -5 is out of range; set to 1"},
+        {0, -20, -1, 0, 0, 0, 2, "The saved coins -20 is out of range; set to 0"},  // level 0: a new player
+        {7, 0, 0, 7, 0, 0, 0, ""},  // in range: left alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -238,6 +239,9 @@ TEST_F(PersistenceTest, OutOfRangeValuesOfTheLoadedPlayerAreClampedWithAWarning)
         EXPECT_EQ(me->coins().amount, c.expectedCoins);
         EXPECT_EQ(me->hearts().amount, c.expectedHearts);
         EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
+        if (*c.says) {
+            EXPECT_TRUE(log.Contains(c.says)) << c.says;
+        }
     }
 }
 

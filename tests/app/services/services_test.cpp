@@ -93,6 +93,33 @@ TEST_F(ServicesTest, AServiceThatThrowsWhileStartingIsReportedAndTheOthersStillS
     EXPECT_FALSE(manage.isServicesStarted()) << "a failed service never counts as started";
 }
 
+TEST_F(ServicesTest, ATimerThatKeepsThrowingIsLoggedEachFrameUntilItIsDroppedByName) {
+    Boot();
+    ITimeService* time = root().services().Time;
+    ASSERT_NE(time, nullptr);
+    int runs = 0;
+    bool wall = false;
+    time->StartTimer(TimeSpan::Zero, [&runs] {
+        ++runs;
+        throw InvalidOperationException("refresh broke");
+    });
+    time->StartWallTimer(DateTime::Now(), [&wall] { wall = true; });
+    LogCapture log;
+    Frames(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(log.Contains("qb::RegisterTimeServiceSystem.Execute failed: refresh broke"));
+    EXPECT_FALSE(wall) << "the wall clock waits behind the failing game-time timer";
+    EXPECT_TRUE(contexts().manage().isServicesStarted()) << "the rest of the services feature ran";
+    Frames(ITimerBucket::kMaxFailures - 1);
+    EXPECT_EQ(runs, ITimerBucket::kMaxFailures);
+    EXPECT_TRUE(log.Contains("dropped after failing 10 runs in a row"));
+    EXPECT_TRUE(log.Contains("TestBody()::{lambda()#1}")) << "the log names the code that started it";
+    Frames(1);
+    EXPECT_EQ(runs, ITimerBucket::kMaxFailures);
+    EXPECT_TRUE(wall);
+    EXPECT_TRUE(log.Contains("RegisterTimeServiceSystem.Execute runs again after 10 failures"));
+}
+
 TEST_F(ServicesTest, ServicesAreSetUpFromTheReleaseSettingsAndTerminatedAtTearDown) {
     Boot();
     auto* settings = dynamic_cast<EngineSettingsService*>(root().services().Settings);

@@ -18,10 +18,23 @@ TEST(LinqExtensionsTest, PermutateListsOrderingsByPosition) {
     std::vector<std::string> out;
     for (const auto& p : LinqExtensions::Permutate(std::vector<char>{'a', 'b', 'c'})) out.emplace_back(p.begin(), p.end());
     EXPECT_EQ(out, (std::vector<std::string>{"abc", "acb", "bac", "bca", "cab", "cba"}));
-    auto none = LinqExtensions::Permutate(std::vector<int>{});
+    auto all = [](const auto& sequence) {
+        std::vector<std::vector<typename std::decay_t<decltype(*sequence.begin())>::value_type>> out;
+        for (auto p : sequence) out.push_back(p);
+        return out;
+    };
+    auto none = all(LinqExtensions::Permutate(std::vector<int>{}));
     ASSERT_EQ(none.size(), 1u);
     EXPECT_TRUE(none[0].empty());
-    EXPECT_EQ(LinqExtensions::Permutate(std::vector<char>{'a', 'a'}).size(), 2u);  // duplicates not merged
+    EXPECT_EQ(all(LinqExtensions::Permutate(std::vector<char>{'a', 'a'})).size(), 2u);  // duplicates not merged
+    // Made while walked: the first orderings of ten elements come without the other 3628797.
+    std::vector<int> ten{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    auto orderings = LinqExtensions::Permutate(ten);
+    ten[0] = 99;  // the source was read at the call
+    auto it = orderings.begin();
+    EXPECT_EQ(*it, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(*++it, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 8}));
+    EXPECT_EQ(*++it, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 7, 9}));
     int seen = 0;
     LinqExtensions::ForEachPermutation(std::vector<int>{1, 2, 3, 4}, [&](const std::vector<int>&) { return ++seen < 5; });
     EXPECT_EQ(seen, 5);
@@ -43,11 +56,30 @@ TEST(LinqExtensionsTest, ForkIndexOfWhereNotForEach) {
     EXPECT_EQ(even, (std::vector<int>{2, 4}));
     EXPECT_EQ(odd, (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(calls, 5);
-    auto mapped = LinqExtensions::Fork(std::vector<int>{1, 2}, [](int v) { return v > 1; }, [](int v) { return v * 10; });
-    EXPECT_EQ(mapped.first, (std::vector<int>{20}));
+    int mappings = 0;
+    auto mapped = LinqExtensions::Fork(std::vector<int>{1, 2, 3}, [](int v) { return v > 1; }, [&](int v) {
+        ++mappings;
+        return v * 10;
+    });
+    EXPECT_EQ(mappings, 0) << "the mapping waits for the walk";
+    EXPECT_EQ(std::vector<int>(mapped.first.begin(), mapped.first.end()), (std::vector<int>{20, 30}));
+    EXPECT_EQ(std::vector<int>(mapped.second.begin(), mapped.second.end()), (std::vector<int>{10}));
+    EXPECT_EQ(std::vector<int>(mapped.first.begin(), mapped.first.end()), (std::vector<int>{20, 30}));
+    EXPECT_EQ(mappings, 5) << "each walk maps again";
     EXPECT_EQ(LinqExtensions::IndexOf(std::vector<int>{4, 7, 7}, 7), 1);
     EXPECT_EQ(LinqExtensions::IndexOf(std::vector<int>{}, 7), -1);
-    EXPECT_EQ(LinqExtensions::WhereNot(std::vector<int>{1, 2, 3, 4}, [](int v) { return v % 2 == 0; }), (std::vector<int>{1, 3}));
+    const std::vector<int> source{1, 2, 3, 4};
+    auto odds = LinqExtensions::WhereNot(source, [](int v) { return v % 2 == 0; });
+    EXPECT_EQ(std::vector<int>(odds.begin(), odds.end()), (std::vector<int>{1, 3}));
+    // Lazy: a test that fails on the third element fails only once the walk reaches it.
+    auto failing = LinqExtensions::WhereNot(source, [](int v) {
+        if (v == 3) throw std::runtime_error("third");
+        return false;
+    });
+    auto walk = failing.begin();
+    EXPECT_EQ(*walk, 1);
+    EXPECT_EQ(*++walk, 2);
+    EXPECT_THROW(++walk, std::runtime_error);
     std::vector<int> positions;
     LinqExtensions::ForEach(std::vector<char>{'x', 'y', 'z'}, [&](char, int i) { positions.push_back(i); });
     EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));

@@ -125,33 +125,91 @@ TEST_F(TimeServiceTest, ATimerRemovedWhileQueuedNeverFires) {
     EXPECT_EQ(fired, "y");
 }
 
-TEST_F(TimeServiceTest, AThrowingCallbackIsLoggedAndDoesNotStallItsBucket) {
-    LogCapture capture;
-    service.StartTimer(TimeSpan::Zero, [] { throw std::runtime_error("broken callback"); });
+TEST_F(TimeServiceTest, AThrowingCallbackPassesOutStaysDueAndHoldsBackTheClocksAfterIt) {
+    int runs = 0;
+    auto broken = service.StartTimer(TimeSpan::Zero, [&] {
+        if (++runs < 3) throw std::runtime_error("broken callback");
+        fired += 'x';
+    });
     service.StartTimer(TimeSpan::Zero, Mark('b'));
+    service.StartUpdatesTimer(0, Mark('f'));
     service.StartWallTimer(DateTime::Now(), Mark('w'));
+    // Frame timers fired first; the failing game-time timer stops its bucket and the wall clock.
+    EXPECT_THROW(service.UpdateTimers(), std::runtime_error);
+    EXPECT_EQ(fired, "f");
+    EXPECT_NE(broken->Bucket(), nullptr) << "still pending";
+    EXPECT_THROW(service.UpdateTimers(), std::runtime_error);
+    EXPECT_EQ(fired, "f");
+    // The third run goes through: the work goes on and so do the timers behind it.
     service.UpdateTimers();
-    EXPECT_EQ(fired, "bw");
-    EXPECT_TRUE(capture.Contains("broken callback"));
-    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
-    Frame();  // the failed timer is gone, not fired again
-    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_EQ(fired, "fxbw");
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(broken->Bucket(), nullptr);
+    service.UpdateTimers();
+    EXPECT_EQ(runs, 3) << "fired once it went through";
 }
 
-TEST_F(TimeServiceTest, WallTimersCompareInLocalTime) {
+TEST_F(TimeServiceTest, ACallbackThatAlwaysThrowsIsDroppedAndTheLogNamesIt) {
+    LogCapture capture;
+    int runs = 0;
+    // The usual repeating shape: the callback starts its next round, but throws before it.
+    std::function<void()> round = [&] {
+        ++runs;
+        throw std::runtime_error("broken");
+        service.StartTimer(TimeSpan::FromSeconds(1), round);
+    };
+    auto timer = service.StartTimer(TimeSpan::Zero, round);
+    service.StartTimer(TimeSpan::Zero, Mark('b'));
+    for (int i = 1; i < ITimerBucket::kMaxFailures; ++i) {
+        EXPECT_THROW(service.UpdateTimers(), std::runtime_error);
+        EXPECT_FALSE(capture.Contains("dropped"));
+    }
+    EXPECT_EQ(fired, "");
+    EXPECT_THROW(service.UpdateTimers(), std::runtime_error) << "the last failure is passed on as well";
+    EXPECT_EQ(runs, ITimerBucket::kMaxFailures);
+    EXPECT_EQ(timer->Bucket(), nullptr);
+    ASSERT_EQ(capture.Count(LogLevel::Error), 1);
+    const std::string& line = capture.lines().back().message;
+    EXPECT_NE(line.find("dropped after failing 10 runs in a row"), std::string::npos) << line;
+    EXPECT_NE(line.find("timer due at 0.0"), std::string::npos) << line;
+    EXPECT_NE(line.find("TestBody"), std::string::npos) << "names the code that started it: " << line;
+    service.UpdateTimers();
+    EXPECT_EQ(fired, "b");
+    EXPECT_EQ(runs, ITimerBucket::kMaxFailures);
+}
+
+TEST_F(TimeServiceTest, AFiringTimerIsStillPendingDuringItsCallback) {
+    std::shared_ptr<ITimer> timer;
+    ITimerBucket* during = nullptr;
+    timer = service.StartTimer(TimeSpan::Zero, [&] {
+        during = timer->Bucket();
+        service.RemoveTimer(timer);  // finds it pending, and nothing left at the next update
+        service.StartTimer(TimeSpan::Zero, Mark('n'));
+    });
+    service.UpdateTimers();
+    EXPECT_NE(during, nullptr);
+    EXPECT_EQ(timer->Bucket(), nullptr);
+    service.UpdateTimers();
+    EXPECT_EQ(fired, "n");
+}
+
+TEST_F(TimeServiceTest, WallTimersCompareTicksWhateverTheKind) {
     clock.SetLocalOffset(TimeSpan(2, 0, 0));
-    // Due in one hour, given in universal time: raw ticks would be an hour in the past locally.
-    service.StartWallTimer(DateTime::UtcNow() + TimeSpan(1, 0, 0), Mark('u'));
-    service.StartWallTimer(DateTime::Now() + TimeSpan(0, 30, 0), Mark('l'));
-    service.StartWallTimer(DateTime::Now() - TimeSpan(0, 0, 1), Mark('p'));  // already past
+    const DateTime local = DateTime::Now();
+    // The same ticks marked universal: read as local, so due now, not two hours later.
+    service.StartWallTimer(DateTime(local.Ticks(), DateTimeKind::Utc), Mark('u'));
+    service.StartWallTimer(local + TimeSpan(0, 30, 0), Mark('l'));
+    service.StartWallTimer(local - TimeSpan(0, 0, 1), Mark('p'));  // already past
+    // Universal now is two hours behind local ticks: long past as a local moment.
+    service.StartWallTimer(DateTime::UtcNow(), Mark('o'));
     service.UpdateTimers();
-    EXPECT_EQ(fired, "p");
-    clock.AdvanceWall(TimeSpan(0, 59, 59));
+    EXPECT_EQ(fired, "opu");
+    clock.AdvanceWall(TimeSpan(0, 29, 59));
     service.UpdateTimers();
-    EXPECT_EQ(fired, "pl");
+    EXPECT_EQ(fired, "opu");
     clock.AdvanceWall(TimeSpan(0, 0, 1));
     service.UpdateTimers();
-    EXPECT_EQ(fired, "plu");
+    EXPECT_EQ(fired, "opul");
 }
 
 TEST_F(TimeServiceTest, FrameTimersWrapIn32Bits) {

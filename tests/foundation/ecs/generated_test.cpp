@@ -231,7 +231,7 @@ TEST_F(EventTest, ThreeReplacesGiveOneCallWithTheLastValues) {
     EXPECT_EQ(log, std::vector<std::string>{"s:score 3"});
 }
 
-TEST_F(EventTest, AThrowingListenerDoesNotStopTheOthersNorTheLaterSystems) {
+TEST_F(EventTest, AThrowingListenerEndsTheDeliveryAndTheLaterSystemsWaitForTheNextRun) {
     ScoreSpy first(log, "first"), second(log, "second");
     first.throws = true;
     AlphaEntity* listener = alpha.CreateEntity();
@@ -243,11 +243,17 @@ TEST_F(EventTest, AThrowingListenerDoesNotStopTheOthersNorTheLaterSystems) {
     e->AddScore(5);
     listener->AddAnySelectedListener(&second);
     e->isSelected(true);
+    const int held = e->retainCount();
+    // The error leaves the list: the rest of that system's delivery and the systems after it wait.
+    EXPECT_THROW(events.Execute(), std::runtime_error);
+    EXPECT_EQ(log, std::vector<std::string>{"first:score 5"});
+    EXPECT_EQ(e->retainCount(), held - 1) << "the failed system let go of its collection, and holds nothing more";
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0) << "logging is the caller's boundary's";
+    // The next run: the failed system's collection is spent; the later systems deliver theirs.
+    first.throws = false;
+    log.clear();
     events.Execute();
-    EXPECT_EQ(log, (std::vector<std::string>{"first:score 5", "second:score 5", "first:any 5", "second:any 5",
-                                             "second:selected"}));
-    EXPECT_EQ(capture.Count(LogLevel::Error), 2);
-    EXPECT_TRUE(capture.Contains("ScoreEventSystem: a listener threw: first failed"));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:any 5", "second:any 5", "second:selected"}));
 }
 
 TEST_F(EventTest, ListenersAreCalledFromACopyOfTheList) {

@@ -27,7 +27,7 @@ std::unique_ptr<LevelPackSO> Pack(int entries, int first, int last, std::shared_
     pack->_firstRepeatableLevel = first;
     pack->_lastPlayableLevel = last;
     if (!loader) loader = std::make_shared<FakeLoader>();
-    for (int i = 0; i < entries; ++i) pack->_levels.push_back(std::make_unique<AssetReferenceLevel>(std::string("e").append(std::to_string(i)), loader));
+    for (int i = 0; i < entries; ++i) pack->_levels.Add(std::make_shared<AssetReferenceLevel>(std::string("e").append(std::to_string(i)), loader));
     return pack;
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/time/clock.h"
 #include "model/manage/ManageContext.h"
@@ -42,17 +43,17 @@ TEST_F(CVarTest, OneNameIsOneInstanceAndOneEntity) {
 
 TEST_F(CVarTest, ATypedReadWithoutValueStoresTheCallersDefault) {
     CVar& pause = CVar::Declare(manage(), "ads.pause.int");
-    EXPECT_EQ(pause.GetInt(30), 30);
+    EXPECT_EQ(pause.ValueOrDefault(30), 30);
     EXPECT_TRUE(std::holds_alternative<std::int32_t>(pause.value()));
-    EXPECT_EQ(pause.GetInt(60), 30);  // the first default stays
-    EXPECT_DOUBLE_EQ(pause.GetDouble(1.5), 30.0);
+    EXPECT_EQ(pause.ValueOrDefault(60), 30);  // the first default stays
+    EXPECT_DOUBLE_EQ(pause.ValueOrDefault(1.5), 30.0);
 
     CVar& name = CVar::Declare(manage(), "ui.skin");
-    EXPECT_EQ(name.GetString("dark"), "dark");
-    EXPECT_EQ(name.GetString("light"), "dark");
+    EXPECT_EQ(name.ValueOrDefault("dark"), "dark");
+    EXPECT_EQ(name.ValueOrDefault("light"), "dark");
     CVar& flag = CVar::Declare(manage(), "ui.flag");
-    EXPECT_FALSE(flag.GetBool(false));
-    EXPECT_FALSE(flag.GetBool(true));
+    EXPECT_FALSE(flag.ValueOrDefault(false));
+    EXPECT_FALSE(flag.ValueOrDefault(true));
 }
 
 TEST_F(CVarTest, ARemoteValueForAnUnknownNameMakesTheEntityWithRemcfg) {
@@ -61,12 +62,13 @@ TEST_F(CVarTest, ARemoteValueForAnUnknownNameMakesTheEntityWithRemcfg) {
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->isRemcfg());
     EXPECT_EQ(std::get<std::string>(e->cVar().value), "7");
-    EXPECT_EQ(CVar::Declare(manage(), "remote.only").GetInt(1), 7);
+    EXPECT_EQ(CVar::Declare(manage(), "remote.only").ValueOrDefault(1), 7);
 }
 
 // Values as remote configuration delivers them, read the way the game reads them; none means
-// the read falls back to the caller's default with a warning.
-TEST_F(CVarTest, ReadsConvertWithInvariantRulesAndFallBackOnMalformedValues) {
+// the read fails to the reader (FormatException for a text, OverflowException for a number out
+// of range) and the stored value stays.
+TEST_F(CVarTest, ReadsConvertWithInvariantRulesAndFailToTheReaderOnMalformedValues) {
     using std::nullopt;
     struct Case {
         const char* name;
@@ -79,6 +81,7 @@ TEST_F(CVarTest, ReadsConvertWithInvariantRulesAndFallBackOnMalformedValues) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"text 42 with blanks", std::string(" 42 "), 42, 42, 42, nullopt},
+        {"text 5", std::string("5"), 5, 5, 5, nullopt},
         {"text 1.5", std::string("1.5"), 1.5, nullopt, nullopt, nullopt},
         {"text with group separator", std::string("1,000.5"), 1000.5, nullopt, nullopt, nullopt},
         {"text exponent", std::string("2e3"), 2000, nullopt, nullopt, nullopt},
@@ -96,20 +99,47 @@ TEST_F(CVarTest, ReadsConvertWithInvariantRulesAndFallBackOnMalformedValues) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         CVar& v = CVar::Declare(manage(), std::string("case.") + c.name);
-        v.Set(c.stored);
+        v.SetValue(c.stored);
+        const bool text = std::holds_alternative<std::string>(c.stored);
+        // A text that does not parse is a format error; a number that does not fit, an overflow.
+        auto fails = [&](auto read) {
+            try {
+                read();
+            } catch (const FormatException& e) {
+                EXPECT_TRUE(text) << e.what();
+                EXPECT_NE(std::string(e.what()).find(std::string("case.") + c.name), std::string::npos) << e.what();
+                return true;
+            } catch (const OverflowException& e) {
+                EXPECT_FALSE(text) << e.what();
+                return true;
+            }
+            return false;
+        };
 
-        const double d = v.GetDouble(-3.0);
-        if (c.asDouble && std::isnan(*c.asDouble)) {
-            EXPECT_TRUE(std::isnan(d));
+        if (!c.asDouble) {
+            EXPECT_TRUE(fails([&] { v.ValueOrDefault(-3.0); }));
+        } else if (std::isnan(*c.asDouble)) {
+            EXPECT_TRUE(std::isnan(v.ValueOrDefault(-3.0)));
         } else {
-            EXPECT_DOUBLE_EQ(d, c.asDouble.value_or(-3.0));
+            EXPECT_DOUBLE_EQ(v.ValueOrDefault(-3.0), *c.asDouble);
         }
-        EXPECT_EQ(v.GetLong(-4), c.asLong.value_or(-4));
-        EXPECT_EQ(v.GetInt(-5), c.asInt.value_or(-5));
-        EXPECT_EQ(v.GetBool(false), c.asBool.value_or(false));
+        if (c.asLong) {
+            EXPECT_EQ(v.ValueOrDefault(std::int64_t{-4}), *c.asLong);
+        } else {
+            EXPECT_TRUE(fails([&] { v.ValueOrDefault(std::int64_t{-4}); }));
+        }
+        if (c.asInt) {
+            EXPECT_EQ(v.ValueOrDefault(-5), *c.asInt);
+        } else {
+            EXPECT_TRUE(fails([&] { v.ValueOrDefault(-5); }));
+        }
+        if (c.asBool) {
+            EXPECT_EQ(v.ValueOrDefault(false), *c.asBool);
+        } else {
+            EXPECT_TRUE(fails([&] { v.ValueOrDefault(false); }));
+        }
 
-        const int fallbacks = !c.asDouble + !c.asLong + !c.asInt + !c.asBool;
-        EXPECT_EQ(log.Count(LogLevel::Warning), fallbacks);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "nothing is silently defaulted";
         EXPECT_EQ(ToString(v.value()), ToString(c.stored)) << "a read never rewrites a stored value";
     }
 }
@@ -117,8 +147,8 @@ TEST_F(CVarTest, ReadsConvertWithInvariantRulesAndFallBackOnMalformedValues) {
 TEST_F(CVarTest, ATextReadOfANumberGivesTheDefault) {
     LogCapture log;
     CVar& v = CVar::Declare(manage(), "number.as.text");
-    v.Set(5);
-    EXPECT_EQ(v.GetString("five"), "five");
+    v.SetValue(5);
+    EXPECT_EQ(v.ValueOrDefault("five"), "five");
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
@@ -132,8 +162,8 @@ TEST_F(CVarTest, SettingAValueRaisesTheCVarEvents) {
     ManageEventSystems events(contexts_);
     manage().CreateEntity()->AddAnyCVarListener(&spy);
     CVar& v = CVar::Declare(manage(), "events.var");
-    v.Set(1);
-    v.Set(2);
+    v.SetValue(1);
+    v.SetValue(2);
     events.Execute();
     EXPECT_EQ(spy.seen, (std::vector<std::string>{"events.var=2"}));
 }

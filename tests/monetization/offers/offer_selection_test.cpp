@@ -157,7 +157,7 @@ TEST_F(OfferSelectionTest, TheRemoteDurationRulesWhileItIsUsable) {
         double hours;
     } cases[] = {{7200, 2}, {0, 1}, {-5, 1}, {1e12, 1}};
     for (const auto& c : cases) {
-        CVar::Declare(contexts.manage(), "offers_duration_sec").Set(c.remote);
+        CVar::Declare(contexts.manage(), "offers_duration_sec").SetValue(c.remote);
         EXPECT_EQ(system->OfferDuration(), TimeSpan::FromHours(c.hours)) << c.remote;
     }
 }
