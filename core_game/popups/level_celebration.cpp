@@ -10,7 +10,7 @@
 #include "core/time/clock.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
-#include "core_game/popups/reward_fx.h"
+#include "ui/goods/reward_fx.h"
 #include "economy/goods/goods_ids.h"
 #include "model/liveops/level_stats.h"
 #include "model/profile/ProfileContext.h"

@@ -12,6 +12,7 @@
 
 namespace qb::engine {
 class RectTransform;
+class Transform;
 }
 
 namespace qb {
@@ -53,7 +54,8 @@ public:
 private:
     void Take(int i);
     void Shake(int i);
-    void FlyAway(int i, float delay);
+    /// The flying copy of tile i (null without the tile).
+    engine::Transform* FlyAway(int i, float delay);
     void UpdateTiles();
     void InvokeOnTilesEmpty();
     void HideHand();

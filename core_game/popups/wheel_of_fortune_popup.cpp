@@ -10,7 +10,7 @@
 #include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
-#include "core_game/popups/reward_fx.h"
+#include "ui/goods/reward_fx.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "economy/goods/goods_ids.h"
 #include "model/profile/ProfileContext.h"
@@ -22,6 +22,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/widgets/decorations.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/text_effect.h"
 
@@ -225,7 +226,7 @@ void UIWheelOfFortuneController::PrepareNextSpin() {
     }
     Lights(wheel::LightPattern::Idle, 1.f);
     if (_state == State::End) {
-        if (IsVisible()) Hide(true);
+        HideSelf();
         return;
     }
     const bool free = _state == State::FreeWait;
@@ -280,7 +281,17 @@ void UIWheelOfFortuneController::UI_Roll() {
 }
 
 void UIWheelOfFortuneController::UI_Close() {
-    if (IsVisible() && !IsAnimated()) Hide(true);
+    if (!IsAnimated()) HideSelf();
+}
+
+void UIWheelOfFortuneController::HideSelf() {
+    if (!IsVisible()) return;
+    // Through the frame, so the panel layer hears it go as it heard it come.
+    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true)) {
+        frame->HidePanel(ScreenId());
+        return;
+    }
+    Hide(true);
 }
 
 void UIWheelOfFortuneController::StartSpin() {
@@ -380,6 +391,9 @@ void UIWheelOfFortuneController::EmitReward() {
     ProfileEntity* e = contexts.profile().CreateEntity();
     e->isReward(true);
     e->AddRewardSource(RewardSourceIds::WheelOfFortune);
+    // The goods fly from the slot; the reward road answers the callback once they have landed.
+    if (Transform* goods = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(slot) + "/Goods"))
+        e->AddTransform(SceneObjectRef(Handle<Transform>(goods)));
     Handle<UIWheelOfFortuneController> self(this);
     const int generation = _generation;
     e->AddCallback([self, generation, slot] {
@@ -480,12 +494,33 @@ bool UIWheelOfFortuneController::AdSpinOffered() {
     return HasCoreRewardedAds() && ad.offered && ad.ready && ad.pausedUntil <= DateTime::Now();
 }
 
+bool UIWheelOfFortuneController::AdSpinLoading() {
+    const CoreRewardedAdState ad = CoreRewardedAdStateOf(kAdPlacement);
+    return HasCoreRewardedAds() && ad.offered && !ad.ready && ad.pausedUntil <= DateTime::Now();
+}
+
 void UIWheelOfFortuneController::RefreshAdButton() {
-    // Pressable only with an ad to show; it wakes when one loads.
-    if (Button* b = FindButton(gameObject(), "Frame/AdSpinButton")) {
-        const bool on = _state == State::AdWait && AdSpinOffered();
-        if (b->interactable() != on) b->interactable(on);
+    // Pressable only with an ad to show. While one loads the button waits under its lock,
+    // which lifts itself when the ad is in; with no ad to come it is simply off.
+    Button* b = FindButton(gameObject(), "Frame/AdSpinButton");
+    if (!b) return;
+    const bool on = _state == State::AdWait && AdSpinOffered();
+    if (b->interactable() != on) b->interactable(on);
+    LockAndWaitWidget* lock = _adLock.get();
+    if (_state == State::AdWait && !on && AdSpinLoading() && b->gameObject()->activeInHierarchy() && !lock) {
+        lock = LockAndWaitWidget::InstantiateFor(b->transform(), "On", "Off");
+        if (lock) {
+            lock->HideOnCondition([] { return AdSpinOffered(); });
+            // The button's own switch refuses presses while it waits; a loaded ad is pressable at once.
+            if (CanvasGroup* g = lock->_group.get()) g->blocksRaycasts(false);
+        }
+        _adLock = lock;
     }
+}
+
+bool UIWheelOfFortuneController::adSpinWaiting() const {
+    const LockAndWaitWidget* lock = _adLock.get();
+    return lock && lock->waiting();
 }
 
 // ---- registry --------------------------------------------------------------------------------
@@ -524,8 +559,20 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
                                                    {-std::sin(phi) * kBulbRadius, std::cos(phi) * kBulbRadius}, {40.f, 40.f});
             ui::AddImage(bulb, Color::white(), false)->sprite(ArtKit::Circle(40, Color::white()));
         }
-        RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f});
-        ui::AddImage(hub, Color::white(), false)->sprite(ArtKit::Circle(150, Color::FromHex(0xD9534F)));
+        // The hub: a gold rim holding a red cap with its shine and the axle's bolt.
+        RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {170.f, 170.f});
+        ui::AddImage(hub, Color::white(), false)->sprite(ArtKit::Circle(170, Color::FromHex(0x8A5A12)));
+        RectTransform* rim = ui::AnchoredRect("Rim", hub, {0.5f, 0.5f}, {0.f, 0.f}, {156.f, 156.f});
+        ui::AddImage(rim, Color::white(), false)->sprite(ArtKit::Circle(156, Color::FromHex(0xF2C14E)));
+        auto* raisedRim = rim->gameObject()->AddComponent<EmbossEffect>();
+        raisedRim->_embossMaterial = raised;
+        raisedRim->enabled(true);
+        RectTransform* cap = ui::AnchoredRect("Cap", hub, {0.5f, 0.5f}, {0.f, 0.f}, {118.f, 118.f});
+        ui::AddImage(cap, Color::white(), false)->sprite(ArtKit::Circle(118, Color::FromHex(0xC0392B)));
+        RectTransform* shine = ui::AnchoredRect("Shine", cap, {0.5f, 0.5f}, {-20.f, 22.f}, {48.f, 36.f});
+        ui::AddImage(shine, Color(1.f, 1.f, 1.f, 0.45f), false)->sprite(ArtKit::Circle(48, Color::white()));
+        RectTransform* bolt = ui::AnchoredRect("Bolt", cap, {0.5f, 0.5f}, {0.f, 0.f}, {40.f, 40.f});
+        ui::AddImage(bolt, Color::white(), false)->sprite(ArtKit::Circle(40, Color::FromHex(0xF7DC6F)));
         ui::AddLabel(ui::AnchoredRect("Pointer", frame, {0.5f, 0.5f}, {0.f, 510.f}, {140.f, 120.f}), "🔻", 100.f);
         Button* spin = Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
         RectTransform* hint = ui::AnchoredRect("Hint", spin->transform(), {0.5f, 0.5f}, {150.f, -80.f}, {150.f, 150.f});
