@@ -7,7 +7,6 @@
 #include "core/random/rand.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
-#include "ui/goods/reward_fx.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "model/manage/services.h"
 #include "model/profile/profile_flags.h"
@@ -25,6 +24,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/goods/reward_fx.h"
 
 namespace qb {
 

@@ -25,12 +25,11 @@
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/chest_figure.h"
 #include "ui/goods/drop_effect.h"
 #include "ui/goods/reward_fx.h"
 #include "ui/goods/reward_plate.h"
-#include "ui/widgets/animation_sequence.h"
 #include "ui/widgets/label_behaviour.h"
-#include "ui/widgets/ui_skeleton.h"
 #include "ui/widgets/text_effect.h"
 
 namespace qb {
@@ -54,32 +53,6 @@ const char* ChestGlyph(PresentType type) {
         case PresentType::Giftbox: return "🎁";
         default: return "🧰";
     }
-}
-
-/// The wood and the straps of a chest kind: a red gift box, chests darker and richer with rank.
-struct ChestLook {
-    std::uint32_t body, lid, straps;
-};
-ChestLook LookOf(PresentType type) {
-    switch (type) {
-        case PresentType::Giftbox: return {0xD64541, 0xE8604C, 0xF7DC6F};
-        case PresentType::Chest_1: return {0x9C5B2E, 0xB86B38, 0xBFC5CC};
-        case PresentType::Chest_2: return {0x9C5B2E, 0xB86B38, 0xF2C14E};
-        case PresentType::Chest_3: return {0x6C3483, 0x8E44AD, 0xF2C14E};
-        default: return {0x1F618D, 0x2E86C1, 0xF7DC6F};
-    }
-}
-
-/// Tints the parts of a chest figure named after its bones.
-void Tint(RectTransform* rig, PresentType type) {
-    const ChestLook look = LookOf(type);
-    auto paint = [rig](const char* bone, std::uint32_t rgb) {
-        Transform* t = rig ? rig->Find(bone) : nullptr;
-        if (auto* image = t ? t->gameObject()->GetComponent<Image>() : nullptr) image->color(Color::FromHex(rgb));
-    };
-    paint("body", look.body);
-    paint("lid_wood", look.lid);
-    for (const char* strap : {"strap_l", "strap_r", "lid_strap_l", "lid_strap_r"}) paint(strap, look.straps);
 }
 
 RewardPlate* MakePlate(Transform* parent) { return MakeRewardPlate(parent); }
@@ -221,15 +194,9 @@ void UIOpenPresentWindow::OnPropertiesSet() {
         ui::AddLabel(picture, ChestGlyph(d.presentType), 220.f);
         chest.chest = picture;
         // The chest is a skeletal figure; the glyph stays only when its asset cannot be read.
-        if (RectTransform* rig = AddSkeletonFigure(picture, kChestFigure, {})) {
-            if (auto* idler = rig->gameObject()->GetComponent<AnimationSequence>()) Object::DestroyImmediate(idler);
-            Tint(rig, d.presentType);
-            auto* spine = rig->gameObject()->GetComponent<SkeletonAnimation>();
-            // Standing on the first frame of its opening until its turn comes.
-            spine->AnimationState().ClearTrack(0);
-            spine->AnimationState().SetAnimation(0, "open", false);
-            spine->timeScale = 0.000001f;
-            chest.spine = spine;
+        // Standing on the first frame of its opening until its turn comes.
+        if (RectTransform* rig = AddChestFigure(picture, d.presentType, false)) {
+            chest.spine = rig->gameObject()->GetComponent<SkeletonAnimation>();
             chest.animationList = {"open", "idle"};
         }
         // The rewards leave from the chest's mouth.

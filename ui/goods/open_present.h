@@ -59,8 +59,6 @@ public:
 class UIOpenPresentWindow : public PanelController<UIOpenPresentProperties> {
 public:
     static constexpr float kFlyTime = 0.35f;
-    /// The chest figure: "open" (its event throws the rewards), then "idle" looping.
-    static constexpr const char* kChestFigure = "skeletons/chest.json";
     /// Fireworks after a chest has thrown, 0.3 s apart.
     static constexpr int kFireworks = 3;
 

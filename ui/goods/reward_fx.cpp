@@ -110,8 +110,10 @@ void SparkBurst(Transform* parent, Vector2 at, int count, float radius, float se
 
 void Firework(Transform* parent, Vector2 at, float delay) {
     if (!parent) return;
-    Glyph(parent, "🎆", 150.f, at, {0.f, 0.f}, 0.3f, 1.4f, 0.9f, delay);
-    SparkBurst(parent, at, 8, 220.f, 0.9f, delay);
+    // A bright core blooming, then its sparks flying out in two rings.
+    Glyph(parent, "✨", 110.f, at, {0.f, 0.f}, 0.3f, 1.6f, 0.7f, delay);
+    SparkBurst(parent, at, 12, 220.f, 0.9f, delay);
+    SparkBurst(parent, at, 8, 120.f, 0.7f, delay + 0.1f);
 }
 
 void PlaySound(GameObject* on, const std::string& name, float pitch) {
