@@ -21,6 +21,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/l10n/l10n.h"
 #include "platform/tween/tween.h"
+#include "ui/framework/popup_scaling.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
@@ -84,6 +85,12 @@ void UIOpenPresentProperties::AddPresent(PresentType presentType, Transform* che
         if (!group) group = copy->AddComponent<CanvasGroup>();
         group->ignoreParentGroups(true);
         group->blocksRaycasts(false);
+        // A chest figure keeps the size it has now and stands still on its frame.
+        for (SkeletonFit* fit : copy->GetComponentsInChildren<SkeletonFit>(true)) Object::DestroyImmediate(fit);
+        for (SkeletonAnimation* spine : copy->GetComponentsInChildren<SkeletonAnimation>(true)) {
+            spine->freeze = false;
+            spine->timeScale = 0.000001f;
+        }
         d.chestTransform = copy->transform();
     } else if (chestTransform) {
         Log::Warning(kTag, "no effects panel for the chest's flight; it appears in place");
