@@ -17,6 +17,7 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "platform/engine/ui/canvas.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
@@ -212,6 +213,7 @@ void UIWheelOfFortuneController::Play(const char* clip, float pitch) { reward_fx
 
 void UIWheelOfFortuneController::WhileHiding() {
     ++_generation;
+    _textFadeTime = -1.f;
     _hintIn = -1.f;
     _phase = Phase::Idle;
     _punchTime = -1.f;
@@ -306,6 +308,9 @@ void UIWheelOfFortuneController::StartSpin() {
     Rand engineRand(Rand::NextSeed());
     const float t = engineRand.Float(s.minTimeToWheel, s.maxTimeToWheel);
     _drawn = *drawn;
+    // The prizes' texts fade out and turn to the hub while the reel races, then come back upright.
+    _textFadeTime = 0.f;
+    _textFadeSpin = t;
     Log::Info(kTag, "Rotate towards " + std::to_string(_drawn) + ", current " + std::to_string(CurrentIndex()));
     const float a = Uniform(0.3f, 0.6f);
     const bool overshoot = Uniform(0.f, 1.f) < 0.5f;
@@ -357,6 +362,7 @@ void UIWheelOfFortuneController::Update() {
             EmitReward();
         }
     }
+    if (_textFadeTime >= 0.f) _textFadeTime += dt;
     StepFlyIn(dt);
     StepFlapper(dt);
     StepHint(dt);
@@ -439,7 +445,15 @@ void UIWheelOfFortuneController::PlaceSlots() {
         static_cast<RectTransform*>(t)->anchoredPosition({-std::sin(phi) * kSlotRadius, std::cos(phi) * kSlotRadius});
         const bool revealed = !_paid[i] && i < static_cast<int>(_revealDelay.size()) && _revealDelay[i] >= 0.f &&
                               _revealTime >= _revealDelay[i];
-        if (Transform* goods = t->Find("Goods")) goods->gameObject()->SetActive(revealed);
+        if (Transform* goods = t->Find("Goods")) {
+            goods->gameObject()->SetActive(revealed);
+            const float k = slotTextHidden();
+            float face = std::fmod(static_cast<float>(i) * s - _angle, 360.f);
+            if (face > 180.f) face -= 360.f;
+            if (face < -180.f) face += 360.f;
+            goods->localEulerAngles({0.f, 0.f, face * k});
+            if (auto* group = goods->gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f - k);
+        }
         // A slot without its prize keeps the raised print of its icon.
         Emboss(i, !revealed);
         if (Transform* icon = t->Find("Icon")) icon->gameObject()->SetActive(revealed);
@@ -454,6 +468,17 @@ void UIWheelOfFortuneController::PlaceSlots() {
     for (int i = 0; i < kBulbs; ++i)
         if (Transform* b = Child(gameObject(), "Frame/Wheel/Bulb" + std::to_string(i)))
             if (auto* img = b->gameObject()->GetComponent<Image>()) img->color(on[i] ? kBulbOn : kBulbOff);
+}
+
+float UIWheelOfFortuneController::slotTextHidden() const {
+    if (_textFadeTime < 0.f || _textFadeSpin <= 0.f) return 0.f;
+    const float hideAt = 0.1f * _textFadeSpin, showAt = 0.25f * _textFadeSpin, fade = 0.05f * _textFadeSpin;
+    const float e = _textFadeTime;
+    if (e < hideAt) return 0.f;
+    if (e < hideAt + fade) return (e - hideAt) / fade;
+    if (e < showAt) return 1.f;
+    if (e < showAt + fade) return 1.f - (e - showAt) / fade;
+    return 0.f;
 }
 
 void UIWheelOfFortuneController::Emboss(int slot, bool on) {
@@ -479,9 +504,25 @@ GameObject* UIWheelOfFortuneController::embossCopy(int slot) const {
 }
 
 void UIWheelOfFortuneController::ShowControls() {
-    SetActive(gameObject(), "Frame/SpinButton", _state == State::FreeWait);
-    SetActive(gameObject(), "Frame/AdSpinButton", _state == State::AdWait);
-    SetActive(gameObject(), "Frame/CloseButton", _state == State::AdWait);
+    const std::pair<const char*, bool> controls[] = {{"Frame/SpinButton", _state == State::FreeWait},
+                                                     {"Frame/AdSpinButton", _state == State::AdWait},
+                                                     {"Frame/CloseButton", _state == State::AdWait}};
+    for (const auto& [path, shown] : controls) {
+        Transform* t = Child(gameObject(), path);
+        const bool was = t && t->gameObject()->activeSelf();
+        SetActive(gameObject(), path, shown);
+        // A control coming in eases in over 0.2 s.
+        if (!t || !shown || was) continue;
+        CanvasGroup* group = GroupOf(gameObject(), path);
+        group->alpha(0.f);
+        Handle<CanvasGroup> g(group);
+        tween::Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
+                                 [g](const float& a) {
+                                     if (CanvasGroup* c = g.get()) c->alpha(a);
+                                 },
+                                 1.f, 0.2f)
+            ->SetTarget(this);
+    }
     RefreshAdButton();
 }
 
@@ -551,6 +592,7 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
             print->_embossMaterial = raised;
             print->enabled(false);
             Text* goods = ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
+            goods->gameObject()->AddComponent<CanvasGroup>();
             goods->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("wheel_prize");
         }
         for (int i = 0; i < kBulbs; ++i) {

@@ -81,6 +81,8 @@ public:
     bool hintShown() const;
     /// The raised print of a slot's icon while the slot has no prize; null otherwise.
     engine::GameObject* embossCopy(int slot) const;
+    /// How far the prizes' texts are faded and turned to the hub now (0: shown upright).
+    float slotTextHidden() const;
     /// The ad-spin button waits under its lock for an ad to load.
     bool adSpinWaiting() const;
     std::string TypeName() const override { return "UIWheelOfFortuneController"; }
@@ -150,6 +152,9 @@ private:
     float _hintTime = 0.f;
     bool _tutorialPassed = false;
     engine::Handle<LockAndWaitWidget> _adLock;
+    // Since the spin started (-1: no fade), and that spin's length.
+    float _textFadeTime = -1.f;
+    float _textFadeSpin = 0.f;
 };
 
 /// "WheelOfFortunePopup".

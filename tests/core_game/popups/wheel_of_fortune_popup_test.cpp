@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,23 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_FALSE(Active(w, "Frame/SpinButton"));
     w->UI_Roll();  // a second press while it turns
     EXPECT_EQ(w->state(), State::FreeSpining);
-    Run(2.f);
+    // The prizes' texts fade away and turn to the hub while the reel races, then come back.
+    auto* text = w->screenObject()->transform()->Find("Frame/Wheel/Slot3/Goods");
+    float hidden = 0.f, alphaWhenHidden = 1.f, turnWhenHidden = 0.f;
+    for (int f = 0; f < 120; ++f) {
+        Run(1.f / 60.f);
+        if (w->slotTextHidden() > hidden) {
+            hidden = w->slotTextHidden();
+            alphaWhenHidden = text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha();
+            turnWhenHidden = text->localEulerAngles().z;
+        }
+    }
+    EXPECT_FLOAT_EQ(hidden, 1.f);
+    EXPECT_FLOAT_EQ(alphaWhenHidden, 0.f);
+    EXPECT_GT(std::fabs(turnWhenHidden), 1.f) << "turned towards the hub";
+    EXPECT_FLOAT_EQ(w->slotTextHidden(), 0.f) << "back before the reel slows";
+    EXPECT_FLOAT_EQ(text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(text->localEulerAngles().z, 0.f);
     EXPECT_GT(w->reelAngle(), 360.f) << "turning";
     auto prize = [w](int slot) {
         return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(slot) + "/Goods")->gameObject()->GetComponent<TextEffect>();
@@ -150,6 +167,10 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_EQ(w->state(), State::AdWait);
     EXPECT_TRUE(Active(w, "Frame/AdSpinButton"));
     EXPECT_TRUE(Active(w, "Frame/CloseButton"));
+    auto* adSpin = w->screenObject()->transform()->Find("Frame/AdSpinButton")->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(adSpin, nullptr) << "the ad spin eases in";
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(adSpin->alpha(), 1.f);
 
     ClickOn(bed, w, "Frame/AdSpinButton");
     EXPECT_EQ(ads, 1);
