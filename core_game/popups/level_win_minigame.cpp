@@ -75,6 +75,7 @@ public:
     std::string TypeName() const override { return "LevelWinTileFx"; }
     /// Seconds until a fly-away has fallen.
     float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f - _age) : 0.f; }
+    bool appearing() const { return mode == Mode::Appear && _age < delay + duration; }
 
 private:
     void StepAppear(RectTransform* rect) {
@@ -247,10 +248,18 @@ void UILevelWinField::UpdateTiles() {
     }
 }
 
+bool UILevelWinField::Appearing() const {
+    for (LevelWinTileFx* fx : gameObject()->GetComponentsInChildren<LevelWinTileFx>())
+        if (fx->appearing()) return true;
+    return false;
+}
+
 void UILevelWinField::Tap(int i) {
     if (_ended || _collecting || _adPending || i < 0 || i >= static_cast<int>(_tiles.size()) ||
         !_active[static_cast<std::size_t>(i)])
         return;
+    // Tiles still coming in take no tap.
+    if (Appearing()) return;
     if (!IsTop(i)) {
         Shake(i);
         return;

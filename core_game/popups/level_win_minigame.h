@@ -43,6 +43,8 @@ public:
     int tilesLeft() const;
     bool IsTop(int i) const { return i >= 0 && i < static_cast<int>(_top.size()) && _top[i]; }
     const std::vector<level_win::FilledTile>& filled() const { return _filled; }
+    /// Tiles are still coming in (taps wait for them).
+    bool Appearing() const;
     /// Seconds until the taken tiles still in the air have fallen.
     float FlyingFor() const;
     /// Shakes started on covered tiles.

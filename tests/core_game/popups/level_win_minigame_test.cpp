@@ -210,6 +210,29 @@ TEST_F(LevelWinMiniGameTest, AWonTilesGoodsFlyFromItToTheirCounterAndArePaidOnce
     EXPECT_EQ(current->coins().amount, 32) << "paid once";
 }
 
+TEST_F(LevelWinMiniGameTest, TilesStillComingInTakeNoTap) {
+    auto props = std::make_shared<UICelebrationProperties>();
+    props->stars = 3;
+    props->score = 1234;
+    props->profile = &contexts->profile();
+    auto* w = dynamic_cast<UILevelCelebrationController*>(ui->ShowPanel("LevelCelebrationPopup", props));
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 60 * 10 && !w->miniGameStarted(); ++i) bed.Step();
+    UILevelWinField* f = w->field();
+    ASSERT_NE(f, nullptr);
+    bed.Run(0.4f);
+    ASSERT_TRUE(f->Appearing());
+    ClickOn(bed, w, Tile(f, 5));
+    ASSERT_TRUE(f->Appearing());
+    EXPECT_EQ(f->tilesLeft(), 6) << "the top tile is still on its way in";
+    EXPECT_EQ(Paid(), 0);
+    bed.Run(0.6f);
+    EXPECT_FALSE(f->Appearing());
+    ClickOn(bed, w, Tile(f, 5));
+    EXPECT_EQ(f->tilesLeft(), 5);
+    EXPECT_EQ(Paid(), 1);
+}
+
 TEST_F(LevelWinMiniGameTest, TheHandPointsOnlyInThePlayersFirstGame) {
     UILevelCelebrationController* w = Open();
     ASSERT_NE(w, nullptr);
