@@ -44,8 +44,8 @@ void Game::InstallStore(const std::string& dataPath) {
     });
     SystemSlots::Install(SystemSlot::BoughtSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         // The default delivery shows what it paid.
-        return std::make_unique<BoughtSystem>(c, nullptr, [](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) {
-            ShowPurchasedGoods(goods);
+        return std::make_unique<BoughtSystem>(c, nullptr, [](const std::vector<ProfileEntity*>& rewards, const std::vector<WithGoodsItem>& goods) {
+            ShowPurchasedGoods(rewards, goods);
         });
     });
     SystemSlots::Install(SystemSlot::RMFPurchaseSystem, [](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {

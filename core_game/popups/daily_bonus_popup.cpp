@@ -15,6 +15,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/chest_figure.h"
 #include "ui/goods/open_present.h"
 
 namespace qb {
@@ -45,6 +46,12 @@ std::shared_ptr<UIOpenPresentProperties> PresentsProps(std::function<void()> onC
     // Over the map's own panels.
     p->priority = PanelPriority::Prioritary;
     p->OnClose(std::move(onClose));
+    // The day counts from the player's tap; it was stored with the rewards already, so a quit
+    // before the tap cannot pay the day twice.
+    p->OnRewardGiven = [] {
+        ProfileContext& profile = Contexts::sharedInstance().profile();
+        if (profile.isCurrent()) profile.currentEntity()->ReplaceDailyBonusDate(DateTime::Now());
+    };
     return p;
 }
 
@@ -54,6 +61,8 @@ RectTransform* Chests(RectTransform* frame, float y) {
         RectTransform* chest = ui::AnchoredRect("Chest" + std::to_string(i), row, {0.5f, 0.5f},
                                                 {(static_cast<float>(i) - 1.f) * kChestStep, 0.f}, {240.f, 240.f});
         ui::AddLabel(chest, "🎁", 170.f);
+        // The gift box is the chest figure, shut until the chest window opens it.
+        AddChestFigure(chest, PresentType::Giftbox, true);
     }
     return row;
 }

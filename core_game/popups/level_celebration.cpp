@@ -10,7 +10,6 @@
 #include "core/time/clock.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
-#include "core_game/popups/reward_fx.h"
 #include "economy/goods/goods_ids.h"
 #include "model/liveops/level_stats.h"
 #include "model/profile/ProfileContext.h"
@@ -29,9 +28,12 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/reward_fx.h"
 #include "ui/goods/reward_plate.h"
+#include "ui/widgets/animation_sequence.h"
 #include "ui/widgets/label_behaviour.h"
 #include "ui/widgets/text_effect.h"
+#include "ui/widgets/ui_skeleton.h"
 
 namespace qb {
 
@@ -284,7 +286,10 @@ void UILevelCelebrationController::OnShown() {
         reward_fx::PlaySound(gameObject(), "win_fanfare");
     }
     // The mascot pops up from below, stays, and goes down again.
-    if (Text* face = FindText(gameObject(), "Frame/Cat")) {
+    // The figure's face (or the plain label without a figure) is one of the mascot's faces.
+    Text* face = FindText(gameObject(), "Frame/Cat/Figure/head");
+    if (!face) face = FindText(gameObject(), "Frame/Cat");
+    if (face) {
         Rand rand(Rand::NextSeed());
         face->text(kCatFaces[rand.Int(0, 4)]);
     }
@@ -525,6 +530,11 @@ IUIScreenController* BuildLevelCelebrationPopup(const ScreenSpec& s, Transform* 
     ui::AnchoredRect("Rewards", frame, {0.5f, 0.5f}, {0.f, kStageY}, {600.f, 420.f});
     RectTransform* cat = ui::AnchoredRect("Cat", frame, {0.5f, 0.5f}, {0.f, kStageY}, {300.f, 260.f});
     ui::AddLabel(cat, kCatFaces[0], 210.f)->raycastTarget(false);
+    // The mascot is its skeletal figure, cheering in one of its happy moves.
+    if (RectTransform* figure = AddSkeletonFigure(cat, "skeletons/cat.json", {})) {
+        if (auto* idler = figure->gameObject()->GetComponent<AnimationSequence>()) Object::DestroyImmediate(idler);
+        figure->gameObject()->AddComponent<SetRandomAnimation>()->_animationNames = "win, in_happy1, in_happy2, in_happy3";
+    }
     Line(frame, "Score", 100.f, 50.f, "", 44.f);
     ui::AnchoredRect("Field", frame, {0.5f, 0.5f}, {0.f, -250.f}, {820.f, 440.f});
     // High enough to stay clear of the race strip that can stand along the screen's bottom.

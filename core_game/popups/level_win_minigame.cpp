@@ -7,7 +7,6 @@
 #include "core/random/rand.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
-#include "core_game/popups/reward_fx.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "model/manage/services.h"
 #include "model/profile/profile_flags.h"
@@ -25,6 +24,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/goods/reward_fx.h"
 
 namespace qb {
 
@@ -75,6 +75,7 @@ public:
     std::string TypeName() const override { return "LevelWinTileFx"; }
     /// Seconds until a fly-away has fallen.
     float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f - _age) : 0.f; }
+    bool appearing() const { return mode == Mode::Appear && _age < delay + duration; }
 
 private:
     void StepAppear(RectTransform* rect) {
@@ -247,10 +248,18 @@ void UILevelWinField::UpdateTiles() {
     }
 }
 
+bool UILevelWinField::Appearing() const {
+    for (LevelWinTileFx* fx : gameObject()->GetComponentsInChildren<LevelWinTileFx>())
+        if (fx->appearing()) return true;
+    return false;
+}
+
 void UILevelWinField::Tap(int i) {
     if (_ended || _collecting || _adPending || i < 0 || i >= static_cast<int>(_tiles.size()) ||
         !_active[static_cast<std::size_t>(i)])
         return;
+    // Tiles still coming in take no tap.
+    if (Appearing()) return;
     if (!IsTop(i)) {
         Shake(i);
         return;
@@ -292,9 +301,9 @@ void UILevelWinField::Shake(int i) {
     reward_fx::PlaySound(gameObject(), "tile_wrong");
 }
 
-void UILevelWinField::FlyAway(int i, float delay) {
+Transform* UILevelWinField::FlyAway(int i, float delay) {
     Transform* t = gameObject()->transform()->Find(TileName(i));
-    if (!t) return;
+    if (!t) return nullptr;
     // The copy flies; the tile itself leaves the game at once.
     GameObject* copy = GameObject::Instantiate(t->gameObject(), gameObject()->transform(), false);
     copy->name("Flying" + std::to_string(i));
@@ -319,18 +328,21 @@ void UILevelWinField::FlyAway(int i, float delay) {
     if (filled.questionMark && filled.reward) fx->revealed = RewardGoodsCaption(*filled.reward);
     reward_fx::SparkBurst(gameObject()->transform(), {def.x, def.y}, 6, def.width, 0.5f, delay);
     reward_fx::PlaySound(gameObject(), "tile_tap");
+    return copy->transform();
 }
 
 void UILevelWinField::Take(int i) {
     HideHand();
     // Collected tiles leave one after another, 0.15 s apart.
-    FlyAway(i, _collecting ? 0.15f * static_cast<float>(_collected++) : 0.f);
+    Transform* flying = FlyAway(i, _collecting ? 0.15f * static_cast<float>(_collected++) : 0.f);
     _active[static_cast<std::size_t>(i)] = false;
     const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
     if (filled.reward && !filled.reward->isFree()) {
         ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
         filled.reward->AddToEntity(*e);
         e->AddRewardSource(kRewardSource);
+        // The won goods leave from the taken tile's goods for their counter.
+        if (Transform* goods = flying ? flying->Find("Label") : nullptr) e->AddTransform(SceneObjectRef(Handle<Transform>(goods)));
         e->isReward(true);
     }
     UpdateTiles();

@@ -12,6 +12,7 @@
 
 namespace qb::engine {
 class RectTransform;
+class Transform;
 }
 
 namespace qb {
@@ -42,6 +43,8 @@ public:
     int tilesLeft() const;
     bool IsTop(int i) const { return i >= 0 && i < static_cast<int>(_top.size()) && _top[i]; }
     const std::vector<level_win::FilledTile>& filled() const { return _filled; }
+    /// Tiles are still coming in (taps wait for them).
+    bool Appearing() const;
     /// Seconds until the taken tiles still in the air have fallen.
     float FlyingFor() const;
     /// Shakes started on covered tiles.
@@ -53,7 +56,8 @@ public:
 private:
     void Take(int i);
     void Shake(int i);
-    void FlyAway(int i, float delay);
+    /// The flying copy of tile i (null without the tile).
+    engine::Transform* FlyAway(int i, float delay);
     void UpdateTiles();
     void InvokeOnTilesEmpty();
     void HideHand();

@@ -10,7 +10,6 @@
 #include "core_game/popups/ads_button.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/popup_kit.h"
-#include "core_game/popups/reward_fx.h"
 #include "core_game/popups/reward_goods_caption.h"
 #include "economy/goods/goods_ids.h"
 #include "model/profile/ProfileContext.h"
@@ -18,10 +17,13 @@
 #include "model/root/Contexts.h"
 #include "platform/engine/assets.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "platform/engine/ui/canvas.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/reward_fx.h"
 #include "ui/widgets/decorations.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/text_effect.h"
 
@@ -211,6 +213,7 @@ void UIWheelOfFortuneController::Play(const char* clip, float pitch) { reward_fx
 
 void UIWheelOfFortuneController::WhileHiding() {
     ++_generation;
+    _textFadeTime = -1.f;
     _hintIn = -1.f;
     _phase = Phase::Idle;
     _punchTime = -1.f;
@@ -225,7 +228,7 @@ void UIWheelOfFortuneController::PrepareNextSpin() {
     }
     Lights(wheel::LightPattern::Idle, 1.f);
     if (_state == State::End) {
-        if (IsVisible()) Hide(true);
+        HideSelf();
         return;
     }
     const bool free = _state == State::FreeWait;
@@ -280,7 +283,17 @@ void UIWheelOfFortuneController::UI_Roll() {
 }
 
 void UIWheelOfFortuneController::UI_Close() {
-    if (IsVisible() && !IsAnimated()) Hide(true);
+    if (!IsAnimated()) HideSelf();
+}
+
+void UIWheelOfFortuneController::HideSelf() {
+    if (!IsVisible()) return;
+    // Through the frame, so the panel layer hears it go as it heard it come.
+    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true)) {
+        frame->HidePanel(ScreenId());
+        return;
+    }
+    Hide(true);
 }
 
 void UIWheelOfFortuneController::StartSpin() {
@@ -295,6 +308,9 @@ void UIWheelOfFortuneController::StartSpin() {
     Rand engineRand(Rand::NextSeed());
     const float t = engineRand.Float(s.minTimeToWheel, s.maxTimeToWheel);
     _drawn = *drawn;
+    // The prizes' texts fade out and turn to the hub while the reel races, then come back upright.
+    _textFadeTime = 0.f;
+    _textFadeSpin = t;
     Log::Info(kTag, "Rotate towards " + std::to_string(_drawn) + ", current " + std::to_string(CurrentIndex()));
     const float a = Uniform(0.3f, 0.6f);
     const bool overshoot = Uniform(0.f, 1.f) < 0.5f;
@@ -346,6 +362,7 @@ void UIWheelOfFortuneController::Update() {
             EmitReward();
         }
     }
+    if (_textFadeTime >= 0.f) _textFadeTime += dt;
     StepFlyIn(dt);
     StepFlapper(dt);
     StepHint(dt);
@@ -380,6 +397,9 @@ void UIWheelOfFortuneController::EmitReward() {
     ProfileEntity* e = contexts.profile().CreateEntity();
     e->isReward(true);
     e->AddRewardSource(RewardSourceIds::WheelOfFortune);
+    // The goods fly from the slot; the reward road answers the callback once they have landed.
+    if (Transform* goods = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(slot) + "/Goods"))
+        e->AddTransform(SceneObjectRef(Handle<Transform>(goods)));
     Handle<UIWheelOfFortuneController> self(this);
     const int generation = _generation;
     e->AddCallback([self, generation, slot] {
@@ -425,7 +445,15 @@ void UIWheelOfFortuneController::PlaceSlots() {
         static_cast<RectTransform*>(t)->anchoredPosition({-std::sin(phi) * kSlotRadius, std::cos(phi) * kSlotRadius});
         const bool revealed = !_paid[i] && i < static_cast<int>(_revealDelay.size()) && _revealDelay[i] >= 0.f &&
                               _revealTime >= _revealDelay[i];
-        if (Transform* goods = t->Find("Goods")) goods->gameObject()->SetActive(revealed);
+        if (Transform* goods = t->Find("Goods")) {
+            goods->gameObject()->SetActive(revealed);
+            const float k = slotTextHidden();
+            float face = std::fmod(static_cast<float>(i) * s - _angle, 360.f);
+            if (face > 180.f) face -= 360.f;
+            if (face < -180.f) face += 360.f;
+            goods->localEulerAngles({0.f, 0.f, face * k});
+            if (auto* group = goods->gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f - k);
+        }
         // A slot without its prize keeps the raised print of its icon.
         Emboss(i, !revealed);
         if (Transform* icon = t->Find("Icon")) icon->gameObject()->SetActive(revealed);
@@ -440,6 +468,17 @@ void UIWheelOfFortuneController::PlaceSlots() {
     for (int i = 0; i < kBulbs; ++i)
         if (Transform* b = Child(gameObject(), "Frame/Wheel/Bulb" + std::to_string(i)))
             if (auto* img = b->gameObject()->GetComponent<Image>()) img->color(on[i] ? kBulbOn : kBulbOff);
+}
+
+float UIWheelOfFortuneController::slotTextHidden() const {
+    if (_textFadeTime < 0.f || _textFadeSpin <= 0.f) return 0.f;
+    const float hideAt = 0.1f * _textFadeSpin, showAt = 0.25f * _textFadeSpin, fade = 0.05f * _textFadeSpin;
+    const float e = _textFadeTime;
+    if (e < hideAt) return 0.f;
+    if (e < hideAt + fade) return (e - hideAt) / fade;
+    if (e < showAt) return 1.f;
+    if (e < showAt + fade) return 1.f - (e - showAt) / fade;
+    return 0.f;
 }
 
 void UIWheelOfFortuneController::Emboss(int slot, bool on) {
@@ -465,9 +504,25 @@ GameObject* UIWheelOfFortuneController::embossCopy(int slot) const {
 }
 
 void UIWheelOfFortuneController::ShowControls() {
-    SetActive(gameObject(), "Frame/SpinButton", _state == State::FreeWait);
-    SetActive(gameObject(), "Frame/AdSpinButton", _state == State::AdWait);
-    SetActive(gameObject(), "Frame/CloseButton", _state == State::AdWait);
+    const std::pair<const char*, bool> controls[] = {{"Frame/SpinButton", _state == State::FreeWait},
+                                                     {"Frame/AdSpinButton", _state == State::AdWait},
+                                                     {"Frame/CloseButton", _state == State::AdWait}};
+    for (const auto& [path, shown] : controls) {
+        Transform* t = Child(gameObject(), path);
+        const bool was = t && t->gameObject()->activeSelf();
+        SetActive(gameObject(), path, shown);
+        // A control coming in eases in over 0.2 s.
+        if (!t || !shown || was) continue;
+        CanvasGroup* group = GroupOf(gameObject(), path);
+        group->alpha(0.f);
+        Handle<CanvasGroup> g(group);
+        tween::Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
+                                 [g](const float& a) {
+                                     if (CanvasGroup* c = g.get()) c->alpha(a);
+                                 },
+                                 1.f, 0.2f)
+            ->SetTarget(this);
+    }
     RefreshAdButton();
 }
 
@@ -480,12 +535,33 @@ bool UIWheelOfFortuneController::AdSpinOffered() {
     return HasCoreRewardedAds() && ad.offered && ad.ready && ad.pausedUntil <= DateTime::Now();
 }
 
+bool UIWheelOfFortuneController::AdSpinLoading() {
+    const CoreRewardedAdState ad = CoreRewardedAdStateOf(kAdPlacement);
+    return HasCoreRewardedAds() && ad.offered && !ad.ready && ad.pausedUntil <= DateTime::Now();
+}
+
 void UIWheelOfFortuneController::RefreshAdButton() {
-    // Pressable only with an ad to show; it wakes when one loads.
-    if (Button* b = FindButton(gameObject(), "Frame/AdSpinButton")) {
-        const bool on = _state == State::AdWait && AdSpinOffered();
-        if (b->interactable() != on) b->interactable(on);
+    // Pressable only with an ad to show. While one loads the button waits under its lock,
+    // which lifts itself when the ad is in; with no ad to come it is simply off.
+    Button* b = FindButton(gameObject(), "Frame/AdSpinButton");
+    if (!b) return;
+    const bool on = _state == State::AdWait && AdSpinOffered();
+    if (b->interactable() != on) b->interactable(on);
+    LockAndWaitWidget* lock = _adLock.get();
+    if (_state == State::AdWait && !on && AdSpinLoading() && b->gameObject()->activeInHierarchy() && !lock) {
+        lock = LockAndWaitWidget::InstantiateFor(b->transform(), "On", "Off");
+        if (lock) {
+            lock->HideOnCondition([] { return AdSpinOffered(); });
+            // The button's own switch refuses presses while it waits; a loaded ad is pressable at once.
+            if (CanvasGroup* g = lock->_group.get()) g->blocksRaycasts(false);
+        }
+        _adLock = lock;
     }
+}
+
+bool UIWheelOfFortuneController::adSpinWaiting() const {
+    const LockAndWaitWidget* lock = _adLock.get();
+    return lock && lock->waiting();
 }
 
 // ---- registry --------------------------------------------------------------------------------
@@ -516,6 +592,7 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
             print->_embossMaterial = raised;
             print->enabled(false);
             Text* goods = ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
+            goods->gameObject()->AddComponent<CanvasGroup>();
             goods->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("wheel_prize");
         }
         for (int i = 0; i < kBulbs; ++i) {
@@ -524,8 +601,20 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
                                                    {-std::sin(phi) * kBulbRadius, std::cos(phi) * kBulbRadius}, {40.f, 40.f});
             ui::AddImage(bulb, Color::white(), false)->sprite(ArtKit::Circle(40, Color::white()));
         }
-        RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f});
-        ui::AddImage(hub, Color::white(), false)->sprite(ArtKit::Circle(150, Color::FromHex(0xD9534F)));
+        // The hub: a gold rim holding a red cap with its shine and the axle's bolt.
+        RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {170.f, 170.f});
+        ui::AddImage(hub, Color::white(), false)->sprite(ArtKit::Circle(170, Color::FromHex(0x8A5A12)));
+        RectTransform* rim = ui::AnchoredRect("Rim", hub, {0.5f, 0.5f}, {0.f, 0.f}, {156.f, 156.f});
+        ui::AddImage(rim, Color::white(), false)->sprite(ArtKit::Circle(156, Color::FromHex(0xF2C14E)));
+        auto* raisedRim = rim->gameObject()->AddComponent<EmbossEffect>();
+        raisedRim->_embossMaterial = raised;
+        raisedRim->enabled(true);
+        RectTransform* cap = ui::AnchoredRect("Cap", hub, {0.5f, 0.5f}, {0.f, 0.f}, {118.f, 118.f});
+        ui::AddImage(cap, Color::white(), false)->sprite(ArtKit::Circle(118, Color::FromHex(0xC0392B)));
+        RectTransform* shine = ui::AnchoredRect("Shine", cap, {0.5f, 0.5f}, {-20.f, 22.f}, {48.f, 36.f});
+        ui::AddImage(shine, Color(1.f, 1.f, 1.f, 0.45f), false)->sprite(ArtKit::Circle(48, Color::white()));
+        RectTransform* bolt = ui::AnchoredRect("Bolt", cap, {0.5f, 0.5f}, {0.f, 0.f}, {40.f, 40.f});
+        ui::AddImage(bolt, Color::white(), false)->sprite(ArtKit::Circle(40, Color::FromHex(0xF7DC6F)));
         ui::AddLabel(ui::AnchoredRect("Pointer", frame, {0.5f, 0.5f}, {0.f, 510.f}, {140.f, 120.f}), "🔻", 100.f);
         Button* spin = Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
         RectTransform* hint = ui::AnchoredRect("Hint", spin->transform(), {0.5f, 0.5f}, {150.f, -80.f}, {150.f, 150.f});

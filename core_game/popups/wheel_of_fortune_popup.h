@@ -27,6 +27,7 @@ class Image;
 
 namespace qb {
 
+class LockAndWaitWidget;
 class PanelsMemento;
 class ProfileEntity;
 class ScreenFactoryRegistry;
@@ -80,6 +81,10 @@ public:
     bool hintShown() const;
     /// The raised print of a slot's icon while the slot has no prize; null otherwise.
     engine::GameObject* embossCopy(int slot) const;
+    /// How far the prizes' texts are faded and turned to the hub now (0: shown upright).
+    float slotTextHidden() const;
+    /// The ad-spin button waits under its lock for an ad to load.
+    bool adSpinWaiting() const;
     std::string TypeName() const override { return "UIWheelOfFortuneController"; }
 
 protected:
@@ -104,6 +109,10 @@ private:
     void RefreshAdButton();
     /// The ad spin's placement is on offer and an ad is loaded.
     static bool AdSpinOffered();
+    /// The ad spin's placement is on offer and its ad is still loading.
+    static bool AdSpinLoading();
+    /// Hides the panel through its frame.
+    void HideSelf();
     void StartFlyIn();
     void StepFlyIn(float dt);
     void StepFlapper(float dt);
@@ -142,6 +151,10 @@ private:
     float _hintIn = -1.f;
     float _hintTime = 0.f;
     bool _tutorialPassed = false;
+    engine::Handle<LockAndWaitWidget> _adLock;
+    // Since the spin started (-1: no fade), and that spin's length.
+    float _textFadeTime = -1.f;
+    float _textFadeSpin = 0.f;
 };
 
 /// "WheelOfFortunePopup".

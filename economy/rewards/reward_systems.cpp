@@ -33,12 +33,35 @@ int PayReward(ProfileEntity& reward, ProfileEntity& current) {
     return paid;
 }
 
+namespace {
+
+/// A request for goods that came from an on-screen point named only by their list's origin
+/// (a purchase's button, an offer's goods line): the counter flies them from that follower.
+ManageEntity* EmitOriginFlyRequest(ManageContext& manage, ProfileEntity& copy, ecs::Type goodsType, int amount, bool reward) {
+    if (!copy.hasFxOrigin() || !copy.fxOrigin().value) return nullptr;
+    ManageEntity* request = manage.CreateEntity();
+    request->AddFxGoodsItem(goodsType, amount);
+    request->AddFxOrigin(copy.fxOrigin().value);
+    if (copy.hasFxGoodsItemOwner()) request->AddFxGoodsItemOwner(copy.fxGoodsItemOwner().hashCode);
+    if (reward) {
+        request->isFxRewardOrigin(true);
+    } else {
+        request->isFxSpendOrigin(true);
+    }
+    if (copy.hasCallback()) request->AddCallback(TakeCallback(copy));
+    return request;
+}
+
+}  // namespace
+
 int EmitGoodsFlyRequests(ManageContext& manage, ProfileEntity& copy, bool reward) {
     int made = 0;
     for (int index : copy.GetComponentIndices()) {
         const IGoodsItem* goods = AsGoodsItem(copy.FindComponent(index));
         if (!goods) continue;
-        if (EmitFlyRequest(manage, copy, goods->Type(), goods->Amount(), reward)) ++made;
+        if (EmitFlyRequest(manage, copy, goods->Type(), goods->Amount(), reward) ||
+            EmitOriginFlyRequest(manage, copy, goods->Type(), goods->Amount(), reward))
+            ++made;
     }
     return made;
 }

@@ -18,8 +18,9 @@ class ManageContext;
 /// 0, replaced with a + reward) and strips them from `reward`. Returns the number paid.
 int PayReward(ProfileEntity& reward, ProfileEntity& current);
 
-/// Makes one fly request per goods component of a paid or spent copy that has an origin; the
-/// copy's completion action moves to the first request. Returns the requests made.
+/// Makes one fly request per goods component of a paid or spent copy that has an origin (its
+/// `Transform` or `Translation`, else the `FxOrigin` of the list it came in); the copy's
+/// completion action moves to the first request. Returns the requests made.
 int EmitGoodsFlyRequests(ManageContext& manage, ProfileEntity& copy, bool reward);
 
 /// Profile systems: pays reward entities (trigger: `Reward` added). Cleanup: runs the

@@ -213,7 +213,8 @@ void AdvertisementService::LoadingPass() {
                               _settings ? _settings->PrecacheBanner() : false};
     for (AdType type : {AdType::Banner, AdType::Rewarded, AdType::Interstitial})
         if (precache[Index(type)] && !_provider->IsReady(type)) _provider->Load(type);
-    if (_needToAutoPrecache) ScheduleLoading(_retryDelay);
+    // While online every missing ad is asked for again each period, filled or not.
+    if (_needToAutoPrecache) ScheduleLoading(_timeForRetryLoadAds);
 }
 
 void AdvertisementService::ScheduleLoading(float delaySeconds) {
@@ -237,7 +238,6 @@ void AdvertisementService::OnNetwork(bool online) {
 
 void AdvertisementService::StartPrecache() {
     _needToAutoPrecache = true;
-    _retryDelay = _timeForRetryLoadAds;
     ScheduleLoading(_timeForRetryLoadAds);
 }
 
@@ -336,8 +336,6 @@ ManageEntity& AdvertisementService::NoticeOf(const std::string& placement, AdTyp
 }
 
 void AdvertisementService::OnAdLoaded(AdType type, const std::string& unitId, bool result) {
-    // Failed loads stretch the wait of the loading loop; a fill brings it back.
-    _retryDelay = result ? _timeForRetryLoadAds : std::min(_retryDelay * 2.f, kMaxRetrySeconds);
     ManageContext& manage = _contexts->manage();
     ManageEntity* e = manage.GetEntityWithAdUnitStateLoaded(unitId);
     if (!e) e = manage.CreateEntity();

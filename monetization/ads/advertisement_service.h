@@ -55,8 +55,6 @@ public:
     static constexpr const char* kConsentWindow = "GDPRWindow";
     /// The map scenes, where the consent window opens.
     static constexpr const char* kMapScenePrefix = "Builder";
-    /// The longest wait of the loading loop after failed loads, seconds.
-    static constexpr float kMaxRetrySeconds = 32.f;
 
     explicit AdvertisementService(Contexts& contexts);
     ~AdvertisementService() override;
@@ -85,8 +83,8 @@ public:
 
     /// Tests: the provider, once consent is through.
     IAdvProvider* provider() const { return _provider.get(); }
-    /// The wait before the next loading pass, seconds.
-    float retryDelay() const { return _retryDelay; }
+    /// The wait between two loading passes, seconds.
+    float retryDelay() const { return _timeForRetryLoadAds; }
     /// Whether a loading chain is scheduled.
     bool loadingScheduled() const { return static_cast<bool>(_loadTimer); }
 
@@ -126,7 +124,6 @@ private:
     std::array<std::string, 3> _shownPlacement{};
     // One loading chain at a time; its wait grows while loads fail.
     std::shared_ptr<ITimer> _loadTimer;
-    float _retryDelay = 1.f;
     IService* _uiLifeCycle = nullptr;
     Event<IService::State>::Token _uiToken = 0;
     Event<std::string>* _sceneReady = nullptr;

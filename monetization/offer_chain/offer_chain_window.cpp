@@ -324,10 +324,10 @@ void UIOfferChainWindowController::Take(int count) {
             frame->ShowPanel("OpenPresent", props);
         }
     } else {
-        ShowPurchasedGoods([&rewards] {
+        // Their plates on the goods panel are where they fly from.
+        ShowPurchasedGoods(granted, [&rewards] {
             std::vector<WithGoodsItem> goods;
-            for (const auto& r : rewards)
-                if (r) goods.emplace_back(*r);
+            for (const auto& r : rewards) goods.push_back(r ? WithGoodsItem(*r) : WithGoodsItem());
             return goods;
         }());
     }

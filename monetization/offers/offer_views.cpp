@@ -16,6 +16,7 @@
 #include "monetization/store/store_windows.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
+#include "ui/goods/drop_effect.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/framework/ui_settings.h"
@@ -150,8 +151,12 @@ void OfferBehaviour::UI_Buy() {
     request.tryOverride = [self](const ProductID&, const GoodsItemList& payouts, bool) {
         OfferBehaviour* view = self.get();
         if (view) view->_closingWithAnimation = true;
+        // The bought goods fly from the offer's goods line to their counters.
+        std::shared_ptr<IUIFollower> origin;
+        if (view)
+            if (Transform* goods = view->transform()->Find("Frame/Goods")) origin = std::make_shared<UIFollower>(goods);
         IWithGoodsItemListExtensions::ToProfileEntityRewardList(Contexts::sharedInstance().profile(), payouts,
-                                                                RewardSourceIds::Buy, true);
+                                                                RewardSourceIds::Buy, true, origin);
         if (view) view->Close();
         return true;
     };

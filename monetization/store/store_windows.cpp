@@ -19,9 +19,11 @@
 #include "monetization/store/billing_product.h"
 #include "monetization/store/store_billing_service.h"
 #include "platform/l10n/l10n.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/reward_plate.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/time_panel.h"
 #include "ui/widgets/decorations.h"
@@ -184,11 +186,13 @@ std::string GoodsLine(const IWithGoodsItem& item) {
 IUIScreenController* BuildGetResources(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     ui::AddImage(root, Color(0.06f, 0.09f, 0.16f, 0.92f), true);
-    RectTransform* title = ui::AnchoredRect("Title", root, {0.5f, 0.5f}, {0.f, 420.f}, {900.f, 140.f});
+    RectTransform* title = ui::AnchoredRect("Title", root, {0.5f, 0.5f}, {0.f, 480.f}, {900.f, 140.f});
     ui::AddLabel(title, StoreText("store.rewards.title"), 84.f, Color::FromHex(0xFFD36B));
+    // The plates in a row, the goods' names under them.
+    ui::AnchoredRect("Slots", root, {0.5f, 0.5f}, {0.f, 250.f}, {1000.f, 230.f});
     for (int i = 0; i < kMaxGoodsLines; ++i) {
-        RectTransform* line = ui::AnchoredRect("Goods" + std::to_string(i), root, {0.5f, 0.5f}, {0.f, 230.f - i * 110.f}, {900.f, 100.f});
-        ui::AddLabel(line, " ", 60.f, Color::white());
+        RectTransform* line = ui::AnchoredRect("Goods" + std::to_string(i), root, {0.5f, 0.5f}, {0.f, 60.f - i * 100.f}, {900.f, 90.f});
+        ui::AddLabel(line, " ", 56.f, Color::white());
     }
     RectTransform* hint = ui::AnchoredRect("TapHint", root, {0.5f, 0.f}, {0.f, 260.f}, {900.f, 100.f});
     ui::AddLabel(hint, StoreText("store.rewards.tap"), 46.f, Color(1.f, 1.f, 1.f, 0.8f));
@@ -204,9 +208,18 @@ void UIGetResourcesScreen::AddListeners() {
     Bind(this, "TapToContinue", [](UIGetResourcesScreen& w) { w.UI_TapToContinue(); });
 }
 
+std::vector<RewardPlate*> UIGetResourcesScreen::Plates() const {
+    std::vector<RewardPlate*> out;
+    for (const auto& plate : _plates)
+        if (RewardPlate* p = plate.get()) out.push_back(p);
+    return out;
+}
+
 void UIGetResourcesScreen::OnPropertiesSet() {
     _tapEnabled = false;
     _closing = false;
+    _platesShown = false;
+    tween::Tweens::Kill(this);
     auto p = Props();
     const std::size_t count = p ? p->rewards.size() : 0;
     for (int i = 0; i < kMaxGoodsLines; ++i) {
@@ -216,13 +229,49 @@ void UIGetResourcesScreen::OnPropertiesSet() {
             t->text(shown ? GoodsLine(p->rewards[static_cast<std::size_t>(i)]) : std::string());
     }
     SetActive(gameObject(), "TapHint", false);
+    // One plate per reward entity with goods to show; the removal of ads has none.
+    _plates.clear();
+    Transform* slots = gameObject()->transform()->Find("Slots");
+    if (slots)
+        for (int i = slots->childCount() - 1; i >= 0; --i) engine::Object::Destroy(slots->GetChild(i)->gameObject());
+    std::vector<ProfileEntity*> shown;
+    if (p)
+        for (ProfileEntity* e : p->entities)
+            if (e && e->isEnabled() && !e->hasNoInterstitials()) shown.push_back(e);
+    if (shown.size() > static_cast<std::size_t>(kMaxGoodsLines)) shown.resize(kMaxGoodsLines);
+    for (std::size_t i = 0; i < shown.size() && slots; ++i) {
+        RewardPlate* plate = MakeRewardPlate(slots);
+        if (!plate->SetReward(*shown[i])) {
+            engine::Object::Destroy(plate->gameObject());
+            continue;
+        }
+        plate->ApplyDrop(*shown[i]);
+        auto* rect = static_cast<RectTransform*>(plate->transform());
+        rect->anchoredPosition({(static_cast<float>(i) - (static_cast<float>(shown.size()) - 1.f) / 2.f) * 190.f, 0.f});
+        rect->localScale({0.f, 0.f, 1.f});
+        _plates.emplace_back(plate);
+    }
 }
 
 void UIGetResourcesScreen::Update() {
-    // A tap counts once the panel has come in.
+    // A tap counts once the panel has come in; the plates pop up one after another.
     if (_tapEnabled || _closing || !IsVisible() || IsAnimated()) return;
     _tapEnabled = true;
     SetActive(gameObject(), "TapHint", true);
+    if (_platesShown) return;
+    _platesShown = true;
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetTarget(this);
+    for (std::size_t i = 0; i < _plates.size(); ++i) {
+        Handle<RewardPlate> plate = _plates[i];
+        auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                            [plate](const float& k) {
+                                                if (RewardPlate* q = plate.get()) q->transform()->localScale({k, k, 1.f});
+                                            },
+                                            1.f, 0.3f);
+        pop->SetEase(tween::Ease::OutBack);
+        seq->Insert(0.15f * static_cast<float>(i), pop);
+    }
 }
 
 void UIGetResourcesScreen::UI_TapToContinue() {
@@ -234,8 +283,31 @@ void UIGetResourcesScreen::UI_TapToContinue() {
         p->OnRewardGiven = nullptr;
         given();
     }
+    // The goods leave their plates for the counters, 0.15 s apart.
+    tween::Tweens::Kill(this);
+    float pause = 0.f;
+    for (RewardPlate* plate : Plates()) {
+        plate->transform()->localScale({1.f, 1.f, 1.f});
+        plate->AnimateDrop(pause);
+        pause += 0.15f;
+    }
     IUIService* service = ServicesInstance::UI();
     if (IUIFrame* frame = service ? service->ui() : nullptr) frame->HidePanel(ScreenId());
+}
+
+void ShowPurchasedGoods(const std::vector<ProfileEntity*>& entities, const std::vector<WithGoodsItem>& goods) {
+    auto props = std::make_shared<UIGetResourcesProperties>();
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        const WithGoodsItem& g = goods[i];
+        if (g.isFree()) continue;
+        props->rewards.push_back(g);
+        if (i < entities.size()) props->entities.push_back(entities[i]);
+    }
+    if (props->rewards.empty()) return;
+    if (props->rewards.size() > static_cast<std::size_t>(kMaxGoodsLines)) props->rewards.resize(kMaxGoodsLines);
+    IUIService* service = ServicesInstance::UI();
+    IUIFrame* frame = service ? service->ui() : nullptr;
+    if (!frame || !frame->ShowPanel(UIGetResourcesScreen::kId, props)) Log::Warning("Store", "the bought goods cannot be shown");
 }
 
 void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods) {

@@ -23,6 +23,8 @@ class IBillingProduct;
 class ScreenFactoryRegistry;
 class MarketProviderSO;
 class PanelsMemento;
+class ProfileEntity;
+class RewardPlate;
 class ShopItem;
 class ShopItemActivator;
 
@@ -111,11 +113,14 @@ class UIGetResourcesProperties : public PanelPropertiesExt {
 public:
     /// The goods delivered, in payout order.
     std::vector<WithGoodsItem> rewards;
+    /// Their reward entities, not paid yet (one per entry of `rewards`, or none): each gets a
+    /// plate its goods fly from when the player taps.
+    std::vector<ProfileEntity*> entities;
     std::function<void()> OnRewardGiven;
 };
 
-/// "GetResourcesScreen": the goods a purchase delivered, one line each; a tap anywhere closes
-/// it once the lines are in.
+/// "GetResourcesScreen": the goods a purchase delivered, a plate and a line each; a tap anywhere
+/// sends the goods from their plates to the counters and closes it once the lines are in.
 class UIGetResourcesScreen : public PanelController<UIGetResourcesProperties> {
 public:
     static constexpr const char* kId = "GetResourcesScreen";
@@ -123,6 +128,7 @@ public:
     void Update() override;
     void UI_TapToContinue();
     bool tapEnabled() const { return _tapEnabled; }
+    std::vector<RewardPlate*> Plates() const;
 
 protected:
     void AddListeners() override;
@@ -131,11 +137,17 @@ protected:
 private:
     bool _tapEnabled = false;
     bool _closing = false;
+    bool _platesShown = false;
+    std::vector<engine::Handle<RewardPlate>> _plates;
 };
 
 /// Shows the delivered goods in "GetResourcesScreen" of the current UI frame (those without a
 /// line of their own, as the no-ads flag, are left out; nothing shows when none is left).
 void ShowPurchasedGoods(const std::vector<WithGoodsItem>& goods);
+/// The same for goods still to be paid as `entities` (one per entry of `goods`): each gets a
+/// plate its goods fly from. The panel opens whenever a purchase delivered anything, the
+/// removal of ads alone included (a line and no plate).
+void ShowPurchasedGoods(const std::vector<ProfileEntity*>& entities, const std::vector<WithGoodsItem>& goods);
 
 void RegisterStoreWindows(ScreenFactoryRegistry& registry);
 /// The shop lists these entries from its next building on, instead of the shipped

@@ -207,7 +207,7 @@ TEST_F(AdsServiceTest, EveryRewardedShowEndsInExactlyOneCallback) {
     }
 }
 
-TEST_F(AdsServiceTest, NetworkFlapsKeepOneLoadingChainAndFailedLoadsBackOff) {
+TEST_F(AdsServiceTest, NetworkFlapsKeepOneLoadingChainThatAsksEverySecondWhileOnline) {
     Sdk::Script script;
     script.fill = false;
     Sdk::SetScript(script);
@@ -220,9 +220,10 @@ TEST_F(AdsServiceTest, NetworkFlapsKeepOneLoadingChainAndFailedLoadsBackOff) {
     EXPECT_TRUE(service->loadingScheduled());
     const int before = Sdk::loads();
     Seconds(10.f);
-    // Two units, a doubling wait from 1 s: passes at about 1, 3, 7 s, not ten a second.
-    EXPECT_LE(Sdk::loads() - before, 2 * 4);
-    EXPECT_GT(service->retryDelay(), 1.f);
+    // Two units, one pass a second however often the loads fail: one chain, not one per flap.
+    EXPECT_GE(Sdk::loads() - before, 2 * 9);
+    EXPECT_LE(Sdk::loads() - before, 2 * 11);
+    EXPECT_FLOAT_EQ(service->retryDelay(), 1.f);
     network.Set(false);
     Seconds(40.f);
     EXPECT_FALSE(service->loadingScheduled()) << "offline: the chain ends after its next pass";

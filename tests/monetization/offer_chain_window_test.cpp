@@ -11,6 +11,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/monetization/offer_chain_fixture.h"
 #include "tests/support/output_dir.h"
+#include "tests/ui/goods/goods_road.h"
 #include "ui/goods/open_present.h"
 
 namespace qb {
@@ -24,7 +25,9 @@ protected:
         RegisterOpenPresentScreens(ScreenFactoryRegistry::Default());
         RegisterOfferChainWindow(ScreenFactoryRegistry::Default());
         InstallStoreConfirmPresenter();
-        MakeRun([](const std::vector<ProfileEntity*>&, const std::vector<WithGoodsItem>& goods) { ShowPurchasedGoods(goods); });
+        MakeRun([](const std::vector<ProfileEntity*>& rewards, const std::vector<WithGoodsItem>& goods) {
+            ShowPurchasedGoods(rewards, goods);
+        });
         frame = testing::BuildGameUI(bed);
         ASSERT_NE(frame, nullptr);
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
@@ -164,6 +167,55 @@ TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLo
     ASSERT_EQ(spy.ends.size(), 1u);
     EXPECT_TRUE(spy.ends[0].bought);
     EXPECT_EQ(spy.slotNumbers, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(OfferChainWindowTest, ATakenSlotsGoodsFlyFromTheirPlatesOrTheirChestToTheCounters) {
+    run->Flights();
+    ASSERT_NE(frame->ShowPanel("TopPanel"), nullptr);
+    EnterScene();
+    ProfileEntity* e = Entity();
+    e->ReplaceOfferChain(e->offerChain().Slots, 1);
+    IUIScreenController* w = OpenByTheQueue();
+    ASSERT_NE(w, nullptr);
+    engine::Text* counter =
+        frame->GetPanel("TopPanel")->screenObject()->transform()->Find("Band/Coins")->gameObject()->GetComponent<engine::Text>();
+    auto watch = [&](int from, int to) {
+        testing::FlightLog log;
+        for (int f = 0; f < 4 * 60; ++f) {
+            log.Sample(counter, frame->transform());
+            Frames(1);
+        }
+        log.ExpectCountedUp(from, to);
+    };
+
+    // The purchase slot: its goods wait on the goods panel's plate for the tap.
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(40);
+    EXPECT_EQ(coins(), 700);
+    auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->Plates().size(), 1u);
+    EXPECT_EQ(testing::ShownNumber(counter), 0) << "the coins wait on their plate";
+    ClickOn(got, "TapToContinue");
+    watch(0, 700);
+
+    // The chest slot: the chest window opens the chest, and a tap sends the coins on.
+    run->current->ReplaceDiamonds(25);
+    ASSERT_EQ(Window(), "OfferChain");
+    ClickOn(w, "Frame/Slot0/Button");
+    Frames(2);
+    ASSERT_TRUE(frame->IsPanelOpen("OpenPresent", true));
+    auto* chest = dynamic_cast<UIOpenPresentWindow*>(frame->GetPanel("OpenPresent"));
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->Plates().size(), 1u);
+    for (int i = 0; i < 4 * 60 && !chest->_tapButton->interactable(); ++i) Frames(1);
+    EXPECT_EQ(testing::ShownNumber(counter), 700);
+    ClickOn(chest, "Hint");
+    watch(700, 1000);
+    EXPECT_EQ(coins(), 1000) << "each slot paid once";
 }
 
 TEST_F(OfferChainWindowTest, ADiamondSlotSpendsWithItsSourceSoTheSpendIsReported) {

@@ -43,6 +43,7 @@ std::shared_ptr<IUIFollower> RequestFollower(ManageEntity& request) {
         const Vec3 v = request.translation().value;
         return std::make_shared<UIFollower>(Vector3{v.X, v.Y, v.Z});
     }
+    if (request.hasFxOrigin() && request.fxOrigin().value && request.fxOrigin().value->isValid()) return request.fxOrigin().value;
     return nullptr;
 }
 
@@ -181,7 +182,7 @@ void GoodsItemEffectBehaviour::Dispatch(ManageEntity& request, const std::shared
 
 void GoodsItemEffectBehaviour::OnAnyFxRewardOrigin(ManageEntity* request) {
     if (!request || !request->isEnabled() || !_icon.get() || !_rewardFxSO) return;
-    if (!request->hasTransform() && !request->hasTranslation()) return;
+    if (!request->hasTransform() && !request->hasTranslation() && !request->hasFxOrigin()) return;
     if (!request->hasFxGoodsItem() || request->fxGoodsItem().type != _type) return;
     std::shared_ptr<IUIFollower> from = RequestFollower(*request);
     if (!from) return;
@@ -219,7 +220,7 @@ void GoodsItemEffectBehaviour::OnAnyFxRewardOrigin(ManageEntity* request) {
 
 void GoodsItemEffectBehaviour::OnAnyFxSpendOrigin(ManageEntity* request) {
     if (!request || !request->isEnabled() || !_icon.get() || !_spendFxSO) return;
-    if (!request->hasTransform() && !request->hasTranslation()) return;
+    if (!request->hasTransform() && !request->hasTranslation() && !request->hasFxOrigin()) return;
     if (!request->hasFxGoodsItem() || request->fxGoodsItem().type != _type) return;
     std::shared_ptr<IUIFollower> to = RequestFollower(*request);
     if (!to) return;

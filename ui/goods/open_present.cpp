@@ -1,6 +1,7 @@
 #include "ui/goods/open_present.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/helpers/engine_object_helpers.h"
 #include "platform/engine/render/text.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/skeleton/skeleton.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
@@ -19,11 +22,14 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/l10n/l10n.h"
 #include "platform/tween/tween.h"
+#include "ui/framework/popup_scaling.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/goods/chest_figure.h"
 #include "ui/goods/drop_effect.h"
+#include "ui/goods/reward_fx.h"
 #include "ui/goods/reward_plate.h"
 #include "ui/widgets/label_behaviour.h"
 #include "ui/widgets/text_effect.h"
@@ -51,20 +57,7 @@ const char* ChestGlyph(PresentType type) {
     }
 }
 
-/// A plate: the goods glyph over its amount.
-RewardPlate* MakePlate(Transform* parent) {
-    RectTransform* rect = ui::AnchoredRect("RewardPlate", parent, {0.5f, 0.5f}, {0.f, 0.f}, {170.f, 210.f});
-    ui::AddImage(rect, Color(1.f, 1.f, 1.f, 0.12f), false);
-    RectTransform* iconRect = ui::AnchoredRect("Icon", rect, {0.5f, 0.5f}, {0.f, 30.f}, {130.f, 120.f});
-    Text* icon = ui::AddLabel(iconRect, "", 96.f);
-    RectTransform* labelRect = ui::AnchoredRect("Amount", rect, {0.5f, 0.f}, {0.f, 40.f}, {170.f, 60.f});
-    ui::AddLabel(labelRect, "{0}", 46.f);
-    auto* label = labelRect->gameObject()->AddComponent<LabelBehaviour>();
-    auto* plate = rect->gameObject()->AddComponent<RewardPlate>();
-    plate->_icon = icon;
-    plate->_label = label;
-    return plate;
-}
+RewardPlate* MakePlate(Transform* parent) { return MakeRewardPlate(parent); }
 
 }  // namespace
 
@@ -88,6 +81,12 @@ void UIOpenPresentProperties::AddPresent(PresentType presentType, Transform* che
         if (!group) group = copy->AddComponent<CanvasGroup>();
         group->ignoreParentGroups(true);
         group->blocksRaycasts(false);
+        // A chest figure keeps the size it has now and stands still on its frame.
+        for (SkeletonFit* fit : copy->GetComponentsInChildren<SkeletonFit>(true)) Object::DestroyImmediate(fit);
+        for (SkeletonAnimation* spine : copy->GetComponentsInChildren<SkeletonAnimation>(true)) {
+            spine->freeze = false;
+            spine->timeScale = 0.000001f;
+        }
         d.chestTransform = copy->transform();
     } else if (chestTransform) {
         Log::Warning(kTag, "no effects panel for the chest's flight; it appears in place");
@@ -96,6 +95,10 @@ void UIOpenPresentProperties::AddPresent(PresentType presentType, Transform* che
 }
 
 float UIOpenPresentWindow::ChestRowScale(int chests) { return chests >= 3 ? 3.f / static_cast<float>(chests) : 1.2f; }
+
+SkeletonAnimation* UIOpenPresentWindow::ChestFigure(std::size_t index) const {
+    return index < _helpers.size() ? _helpers[index].spine.get() : nullptr;
+}
 
 std::vector<RewardPlate*> UIOpenPresentWindow::Plates() const {
     std::vector<RewardPlate*> out;
@@ -117,10 +120,12 @@ void UIOpenPresentWindow::AddListeners() {
 
 void UIOpenPresentWindow::FlyChestsIn() {
     Canvas::ForceUpdateCanvases();
+    bool flying = false;
     for (Chest& chest : _helpers) {
         Transform* copy = chest.copy.get();
         RectTransform* target = chest.chest.get();
         if (!copy || !target) continue;
+        flying = true;
         chest.copy.reset();
         copy->SetParent(target->parent(), true);
         Handle<Transform> c(copy);
@@ -151,6 +156,10 @@ void UIOpenPresentWindow::FlyChestsIn() {
                 if (auto* group = chestRect->gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f);
         });
     }
+    if (!flying) return;
+    reward_fx::PlaySound(gameObject(), "chest_fly");
+    _chestFly.Invoke();
+    _chestLand.Invoke();
 }
 
 void UIOpenPresentWindow::OnDestroy() {
@@ -166,6 +175,9 @@ void UIOpenPresentWindow::OnPropertiesSet() {
     _opened = false;
     _closing = false;
     TransformExtensions::DestroyChildren(_slotsPanel.get());
+    for (auto& trail : _trails)
+        if (GameObject* t = trail.get()) Object::Destroy(t);
+    _trails.clear();
     TransformExtensions::DestroyChildren(_presentPlaceholder.get());
     auto props = Props();
     const std::vector<PresentDescription> presents = props ? props->Presents : std::vector<PresentDescription>{};
@@ -184,6 +196,14 @@ void UIOpenPresentWindow::OnPropertiesSet() {
                                                   {280.f, 280.f});
         ui::AddLabel(picture, ChestGlyph(d.presentType), 220.f);
         chest.chest = picture;
+        // The chest is a skeletal figure; the glyph stays only when its asset cannot be read.
+        // Standing on the first frame of its opening until its turn comes.
+        if (RectTransform* rig = AddChestFigure(picture, d.presentType, false)) {
+            chest.spine = rig->gameObject()->GetComponent<SkeletonAnimation>();
+            chest.animationList = {"open", "idle"};
+        }
+        // The rewards leave from the chest's mouth.
+        chest.flySource = ui::AnchoredRect("FlySource", picture, {0.5f, 0.5f}, {0.f, 40.f}, {10.f, 10.f});
         if (Transform* copy = d.chestTransform.get()) {
             picture->gameObject()->AddComponent<CanvasGroup>()->alpha(0.f);
             chest.copy = copy;
@@ -225,15 +245,32 @@ void UIOpenPresentWindow::OpenChests() {
     }
     Handle<UIOpenPresentWindow> self(this);
     for (std::size_t i = 0; i < _helpers.size(); ++i) {
-        // Each chest waits its turn, swells open, then throws.
+        Chest& chest = _helpers[i];
         auto seq = tween::Tweens::NewSequence();
         seq->SetTarget(this);
+        // Each chest waits its turn on its first frame, then opens; its event throws.
+        if (SkeletonAnimation* spine = chest.spine.get()) {
+            spine->AnimationState().ClearTrack(0);
+            spine->AnimationState().Event = [self, i](skeleton::TrackEntry&, const skeleton::EventData&) {
+                if (UIOpenPresentWindow* w = self.get()) w->ThrowItems(i);
+            };
+            PlayNextAnimation(i);
+            spine->timeScale = 0.000001f;
+            Handle<SkeletonAnimation> figure(spine);
+            seq->AppendInterval(0.2f * static_cast<float>(i));
+            seq->AppendCallback([figure, self] {
+                if (SkeletonAnimation* f = figure.get()) f->timeScale = 1.f;
+                if (UIOpenPresentWindow* w = self.get()) reward_fx::PlaySound(w->gameObject(), "chest_open");
+            });
+            continue;
+        }
+        // Without its figure a chest swells open, then throws.
         seq->AppendInterval(0.2f * static_cast<float>(i));
-        Handle<RectTransform> chest = _helpers[i].chest;
+        Handle<RectTransform> picture = chest.chest;
         auto open = tween::Tweens::To<float>([] { return 0.f; },
-                                             [chest](const float& t) {
+                                             [picture](const float& t) {
                                                  const float k = 1.f + 0.25f * std::sin(std::numbers::pi_v<float> * t);
-                                                 if (RectTransform* c = chest.get()) c->localScale({k, k, 1.f});
+                                                 if (RectTransform* c = picture.get()) c->localScale({k, k, 1.f});
                                              },
                                              1.f, 0.4f);
         seq->Append(open);
@@ -241,11 +278,33 @@ void UIOpenPresentWindow::OpenChests() {
             if (UIOpenPresentWindow* w = self.get()) w->ThrowItems(i);
         });
     }
+    _chestOpen.Invoke();
     // The caption rises letter by letter as the chests open.
     if (Text* caption = _caption.get()) {
         caption->gameObject()->SetActive(true);
         if (auto* effect = caption->GetComponent<TextEffect>()) effect->PlayAnimation();
     }
+}
+
+void UIOpenPresentWindow::PlayNextAnimation(std::size_t index) {
+    if (index >= _helpers.size()) return;
+    Chest& chest = _helpers[index];
+    SkeletonAnimation* spine = chest.spine.get();
+    if (!spine || chest.animationList.empty()) return;
+    const std::string name = chest.animationList.front();
+    chest.animationList.erase(chest.animationList.begin());
+    const bool last = chest.animationList.empty();
+    skeleton::TrackEntry* entry = spine->AnimationState().SetAnimation(0, name, last);
+    if (!entry) {
+        Log::Error(kTag, "the chest figure has no animation " + name);
+        return;
+    }
+    spine->freeze = false;
+    if (last) return;
+    Handle<UIOpenPresentWindow> self(this);
+    entry->Complete = [self, index](skeleton::TrackEntry&) {
+        if (UIOpenPresentWindow* w = self.get()) w->PlayNextAnimation(index);
+    };
 }
 
 void UIOpenPresentWindow::ThrowItems(std::size_t index) {
@@ -254,7 +313,7 @@ void UIOpenPresentWindow::ThrowItems(std::size_t index) {
     RectTransform* source = chest.chest.get();
     if (!source) return;
     Canvas::ForceUpdateCanvases();
-    const Vector3 start = source->position();
+    const Vector3 start = chest.flySource ? chest.flySource->position() : source->position();
     Handle<UIOpenPresentWindow> self(this);
     auto seq = tween::Tweens::NewSequence();
     seq->SetTarget(this);
@@ -262,16 +321,30 @@ void UIOpenPresentWindow::ThrowItems(std::size_t index) {
         Handle<RewardPlate> plate = chest.items[k];
         RewardPlate* p = plate.get();
         if (!p) continue;
+        // A trail of sparkles follows each reward from the chest to its plate.
+        Handle<RectTransform> trail;
+        if (RectTransform* droplets = _dropletsParent.get()) {
+            RectTransform* t = ui::AnchoredRect("Trail", droplets, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
+            t->position(start);
+            _trails.emplace_back(t->gameObject());
+            trail = t;
+        }
         // The plate's place in the row is where it lands.
         const Vector3 end = p->transform()->position();
+        auto steps = std::make_shared<int>(0);
         auto fly = tween::Tweens::To<float>([] { return 0.f; },
-                                            [plate, start, end](const float& t) {
+                                            [plate, start, end, trail, steps](const float& t) {
                                                 RewardPlate* q = plate.get();
                                                 if (!q) return;
                                                 const float c = std::clamp(t, 0.f, 1.f);
                                                 q->transform()->position(start + (end - start) * c);
                                                 const float s = std::sin(std::numbers::pi_v<float> * t) + 0.3f + 0.7f * c;
                                                 q->transform()->localScale({s, s, s});
+                                                RectTransform* tr = trail.get();
+                                                if (!tr) return;
+                                                tr->position(q->transform()->position());
+                                                if ((*steps)++ % 3 == 0)
+                                                    reward_fx::SparkBurst(tr->parent(), tr->anchoredPosition(), 1, 30.f, 0.35f);
                                             },
                                             1.f, _flyTime);
         fly->SetEase(tween::Ease::OutBack);
@@ -280,6 +353,25 @@ void UIOpenPresentWindow::ThrowItems(std::size_t index) {
     seq->AppendCallback([self] {
         if (UIOpenPresentWindow* w = self.get()) w->OnAnimationsFinished();
     });
+    for (int f = 0; f < kFireworks; ++f) {
+        seq->AppendCallback([self, index, f] {
+            UIOpenPresentWindow* w = self.get();
+            if (!w || index >= w->_helpers.size()) return;
+            RectTransform* picture = w->_helpers[index].chest.get();
+            RectTransform* droplets = w->_dropletsParent.get();
+            if (!picture || !droplets) return;
+            Canvas::ForceUpdateCanvases();
+            // Around the chest: left, right, above.
+            const Vector2 offsets[kFireworks] = {{-260.f, 120.f}, {260.f, 160.f}, {0.f, 300.f}};
+            RectTransform* at = ui::AnchoredRect("FireworkAt", droplets, {0.5f, 0.5f}, {0.f, 0.f}, {1.f, 1.f});
+            at->position(picture->position());
+            const Vector2 place = at->anchoredPosition() + offsets[f];
+            Object::Destroy(at->gameObject());
+            reward_fx::SparkBurst(droplets, place, 14, 200.f, 0.9f);
+            reward_fx::PlaySound(w->gameObject(), "chest_firework");
+        });
+        seq->AppendInterval(0.3f);
+    }
 }
 
 void UIOpenPresentWindow::OnAnimationsFinished() {
@@ -389,6 +481,8 @@ void RegisterOpenPresentScreens(ScreenFactoryRegistry& registry) {
         captionText->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("chest_caption");
         RectTransform* presents = ui::AnchoredRect("Presents", root, {0.5f, 0.5f}, {0.f, 260.f}, {900.f, 360.f});
         RectTransform* slots = ui::AnchoredRect("Slots", root, {0.5f, 0.5f}, {0.f, -260.f}, {1000.f, 480.f});
+        // Trails and fireworks draw over the chests and the plates.
+        RectTransform* droplets = ui::StretchRect("Droplets", root);
         RectTransform* hint = ui::AnchoredRect("Hint", root, {0.5f, 0.f}, {0.f, 260.f}, {900.f, 100.f});
         auto* fader = hint->gameObject()->AddComponent<CanvasGroup>();
         ui::AddLabel(hint, Text_("CHEST_TAP"), 52.f);
@@ -398,6 +492,7 @@ void RegisterOpenPresentScreens(ScreenFactoryRegistry& registry) {
         c->_presentPlaceholder = presents;
         c->_slotsPanel = slots;
         c->_textFader = fader;
+        c->_dropletsParent = droplets;
         Handle<UIOpenPresentWindow> self(c);
         tap->onClick().AddListener([self] {
             if (UIOpenPresentWindow* w = self.get()) w->UI_TapToContinue();

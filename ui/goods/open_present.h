@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/event.h"
 #include "economy/goods/goods_ids.h"
 #include "platform/engine/object.h"
 #include "ui/framework/screen_controller.h"
@@ -22,6 +23,7 @@
 namespace qb::engine {
 class Button;
 class CanvasGroup;
+class SkeletonAnimation;
 class RectTransform;
 class Text;
 class Transform;
@@ -57,13 +59,20 @@ public:
 class UIOpenPresentWindow : public PanelController<UIOpenPresentProperties> {
 public:
     static constexpr float kFlyTime = 0.35f;
+    /// Fireworks after a chest has thrown, 0.3 s apart.
+    static constexpr int kFireworks = 3;
 
     engine::Handle<engine::RectTransform> _slotsPanel;
     engine::Handle<engine::RectTransform> _presentPlaceholder;
     engine::Handle<engine::CanvasGroup> _textFader;
     engine::Handle<engine::Text> _caption;
     engine::Handle<engine::Button> _tapButton;
+    /// Holds the trails and the fireworks.
+    engine::Handle<engine::RectTransform> _dropletsParent;
     float _flyTime = kFlyTime;
+    /// Raised for the panel's own effects: a caller's chest starts its flight (and lands), the
+    /// chests start opening.
+    Event<> _chestFly, _chestLand, _chestOpen;
 
     /// The chest row's scale for a number of chests: 1.2 for one or two, else 3 / n.
     static float ChestRowScale(int chests);
@@ -73,6 +82,10 @@ public:
 
     int finishedAnimations() const { return _finishedAnimationsCount; }
     std::vector<RewardPlate*> Plates() const;
+    /// The chest figure of chest `index` (null without one).
+    engine::SkeletonAnimation* ChestFigure(std::size_t index) const;
+    /// Trails of the rewards thrown in this opening.
+    std::size_t trails() const { return _trails.size(); }
     void OnDestroy() override;
     std::string TypeName() const override { return "UIOpenPresentWindow"; }
 
@@ -85,7 +98,12 @@ private:
         engine::Handle<engine::RectTransform> chest;
         engine::Handle<engine::Transform> copy;
         std::vector<engine::Handle<RewardPlate>> items;
+        engine::Handle<engine::SkeletonAnimation> spine;
+        engine::Handle<engine::Transform> flySource;
+        std::vector<std::string> animationList;
     };
+    void PlayNextAnimation(std::size_t chest);
+    void Fireworks(std::size_t chest);
     void FlyChestsIn();
     void OpenChests();
     void ThrowItems(std::size_t chest);
@@ -93,6 +111,7 @@ private:
     void AfterClosed();
 
     std::vector<Chest> _helpers;
+    std::vector<engine::Handle<engine::GameObject>> _trails;
     int _finishedAnimationsCount = 0;
     bool _opened = false;
     bool _closing = false;

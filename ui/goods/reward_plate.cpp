@@ -11,6 +11,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "ui/framework/ui_builders.h"
 #include "platform/tween/tween.h"
 #include "ui/framework/small_screens.h"
 #include "ui/goods/drop_effect.h"
@@ -159,6 +162,21 @@ void RewardPlate::Clear() {
     Alpha(_icon.get(), 1.f);
     if (_label.get()) Alpha(_label->textLabel.get(), 1.f);
     SetCollected(false);
+}
+
+RewardPlate* MakeRewardPlate(Transform* parent, Vector2 size) {
+    RectTransform* rect = ui::AnchoredRect("RewardPlate", parent, {0.5f, 0.5f}, {0.f, 0.f}, size);
+    ui::AddImage(rect, Color(1.f, 1.f, 1.f, 0.12f), false);
+    const float k = size.y / 210.f;
+    RectTransform* iconRect = ui::AnchoredRect("Icon", rect, {0.5f, 0.5f}, {0.f, 30.f * k}, {size.x * 0.76f, 120.f * k});
+    Text* icon = ui::AddLabel(iconRect, "", 96.f * k);
+    RectTransform* labelRect = ui::AnchoredRect("Amount", rect, {0.5f, 0.f}, {0.f, 40.f * k}, {size.x, 60.f * k});
+    ui::AddLabel(labelRect, "{0}", 46.f * k);
+    auto* label = labelRect->gameObject()->AddComponent<LabelBehaviour>();
+    auto* plate = rect->gameObject()->AddComponent<RewardPlate>();
+    plate->_icon = icon;
+    plate->_label = label;
+    return plate;
 }
 
 }  // namespace qb

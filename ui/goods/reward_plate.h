@@ -13,6 +13,7 @@
 #include "model/manage/ManageEntity.h"
 #include "foundation/ecs/types.h"
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
 namespace qb::engine {
@@ -76,5 +77,9 @@ private:
     int _hash = NextHash();
     static int NextHash();
 };
+
+/// The game's plate, `size` wide and high: a soft backing, the goods glyph ("Icon") over its
+/// amount ("Amount").
+RewardPlate* MakeRewardPlate(engine::Transform* parent, engine::Vector2 size = {170.f, 210.f});
 
 }  // namespace qb

@@ -12,7 +12,9 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
+#include "ui/goods/chest_figure.h"
 
 namespace qb {
 
@@ -124,6 +126,13 @@ void ChestWithShadow::SetChest(PresentType type) {
     if (chest == nullptr) return;
     chest->gameObject()->SetActive(true);
     if (auto it = _looks.find(type); it != _looks.end()) chest->color(it->second);
+    // Drawn as the chest's figure, standing on the first frame of its opening.
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(chest->transform())) {
+        auto* figure = dynamic_cast<engine::RectTransform*>(rect->Find("Figure"));
+        if (figure) TintChestFigure(figure, type);
+        else figure = AddChestFigure(rect, type, true);
+        if (figure) chest->enabled(false);
+    }
     if (engine::Image* shadow = _chestShadow.get()) {
         tween::Tweens::Kill(this);
         engine::Color c = shadow->color();
@@ -133,7 +142,10 @@ void ChestWithShadow::SetChest(PresentType type) {
 }
 
 void ChestWithShadow::SetGray() {
-    if (engine::Image* chest = _chest.get()) chest->color(_grayColor);
+    engine::Image* chest = _chest.get();
+    if (!chest) return;
+    chest->color(_grayColor);
+    if (auto* figure = dynamic_cast<engine::RectTransform*>(chest->transform()->Find("Figure"))) GrayChestFigure(figure, _grayColor);
 }
 
 void ChestWithShadow::Hide() {

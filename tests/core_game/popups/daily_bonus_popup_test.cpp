@@ -166,7 +166,11 @@ TEST_F(DailyBonusPopupTest, WithoutTheAdPlacementOneChestOpensOncePerDayAndAgain
     Run(0.2f);
     EXPECT_TRUE(ui->IsPanelOpen("DailyBonusOneChest", true)) << "no tap before the chest has thrown its reward";
     Run(1.5f);
+    const DateTime tapped = At(1, 23, 59).AddSeconds(25);
+    wall.SetLocalNow(tapped);
     Tap(chest);
+    ASSERT_TRUE(Stored().has_value());
+    EXPECT_EQ(Stored()->Ticks(), tapped.Ticks()) << "stored again when the player taps";
     Run(1.f);
     EXPECT_FALSE(ui->IsPanelOpen("DailyBonusOneChest", true));
     EXPECT_EQ(continued, 1);

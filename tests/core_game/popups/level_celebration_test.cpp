@@ -4,6 +4,9 @@
 // paid and the panel goes by itself.
 #include <gtest/gtest.h>
 
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/skeleton/skeleton.h"
+
 #include <string>
 #include <vector>
 
@@ -131,6 +134,13 @@ TEST_F(LevelCelebrationTest, TheStarsArePaidAtOnceAndFlyFromTheirPlatesBeforeThe
 
     Run(1.5f);
     EXPECT_TRUE(Active(w, "Frame/Cat")) << "the mascot is up";
+    auto* mascot = w->screenObject()->transform()->Find("Frame/Cat/Figure");
+    ASSERT_NE(mascot, nullptr) << "the mascot is its skeletal figure";
+    auto* moves = mascot->gameObject()->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_NE(moves, nullptr);
+    ASSERT_NE(moves->AnimationState().GetCurrent(0), nullptr);
+    const std::string move = moves->AnimationState().GetCurrent(0)->animation().name;
+    EXPECT_TRUE(move == "win" || move.rfind("in_happy", 0) == 0) << "cheering, not " << move;
     EXPECT_TRUE(Active(w, "Frame/Stars"));
     ClickOn(bed, w, "Frame/Field");  // taps go nowhere while the intro runs
     EXPECT_FALSE(w->miniGameStarted());

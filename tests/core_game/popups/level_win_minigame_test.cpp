@@ -21,6 +21,7 @@
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/output_dir.h"
+#include "tests/ui/goods/goods_road.h"
 
 namespace qb::testing {
 namespace {
@@ -171,6 +172,65 @@ TEST_F(LevelWinMiniGameTest, TheLastTileTappedEndsTheGameAndThePanelCloses) {
     EXPECT_EQ(analytics.tracker.results, std::vector<std::string>{"LW_Small:0"});
     bed.Run(1.f);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LevelWinMiniGameTest, AWonTilesGoodsFlyFromItToTheirCounterAndArePaidOnce) {
+    LevelWinSettings()._levels = {{"LW_Small", Type::Simple}};
+    LevelWinSettings()._possibleLevels.reset();
+    LevelWinUISettingsSO::RewardLevel coins;
+    coins._rewards = {{100, WithGoodsItem(WithGoodsItem::GoodsItemType::CoinsComponent, 25)}};
+    LevelWinSettings()._rewards = {coins};
+    LevelWinSettings()._questionMarkShowSettings.clear();
+    current->AddCoins(7);
+    GoodsRoad road(*contexts);
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k) road.Frame([this] { bed.Step(); });
+    };
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    frames(120);  // the celebration's own goods land first
+    UILevelWinField* f = w->field();
+    ASSERT_NE(f, nullptr);
+    int tile = -1;
+    for (int i = 0; i < static_cast<int>(f->filled().size()) && tile < 0; ++i)
+        if (f->IsTop(i) && f->filled()[static_cast<std::size_t>(i)].reward) tile = i;
+    ASSERT_GE(tile, 0);
+    IUIPanelController* top = ui->GetPanel("TopPanel");
+    ASSERT_TRUE(top && top->IsVisible()) << "the counters show over the celebration";
+    engine::Text* counter = top->screenObject()->transform()->Find("Band/Coins")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_EQ(ShownNumber(counter), 7);
+
+    ClickOn(bed, w, Tile(f, tile));
+    FlightLog log;
+    for (int k = 0; k < 3 * 60; ++k) {
+        log.Sample(counter, ui->transform());
+        frames(1);
+    }
+    log.ExpectCountedUp(7, 32);
+    EXPECT_EQ(current->coins().amount, 32) << "paid once";
+}
+
+TEST_F(LevelWinMiniGameTest, TilesStillComingInTakeNoTap) {
+    auto props = std::make_shared<UICelebrationProperties>();
+    props->stars = 3;
+    props->score = 1234;
+    props->profile = &contexts->profile();
+    auto* w = dynamic_cast<UILevelCelebrationController*>(ui->ShowPanel("LevelCelebrationPopup", props));
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 60 * 10 && !w->miniGameStarted(); ++i) bed.Step();
+    UILevelWinField* f = w->field();
+    ASSERT_NE(f, nullptr);
+    bed.Run(0.4f);
+    ASSERT_TRUE(f->Appearing());
+    ClickOn(bed, w, Tile(f, 5));
+    ASSERT_TRUE(f->Appearing());
+    EXPECT_EQ(f->tilesLeft(), 6) << "the top tile is still on its way in";
+    EXPECT_EQ(Paid(), 0);
+    bed.Run(0.6f);
+    EXPECT_FALSE(f->Appearing());
+    ClickOn(bed, w, Tile(f, 5));
+    EXPECT_EQ(f->tilesLeft(), 5);
+    EXPECT_EQ(Paid(), 1);
 }
 
 TEST_F(LevelWinMiniGameTest, TheHandPointsOnlyInThePlayersFirstGame) {

@@ -4,6 +4,8 @@
 // again with a free spin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
+#include "tests/ui/goods/goods_road.h"
+#include "ui/widgets/lock_and_wait_widget.h"
 #include "ui/widgets/text_effect.h"
 
 namespace qb::testing {
@@ -80,6 +84,10 @@ protected:
     /// Frames with the reward road running after each, as the game's profile systems do.
     void Run(float seconds) {
         for (int k = 0; k < static_cast<int>(seconds * 60.f); ++k) {
+            if (road) {
+                road->Frame([this] { bed.Step(); });
+                continue;
+            }
             bed.Step();
             reward->Execute();
             reward->Cleanup();
@@ -93,6 +101,8 @@ protected:
     Contexts* contexts = nullptr;
     ProfileEntity* current = nullptr;
     std::unique_ptr<RewardSystem> reward;
+    /// The whole road (flights to the counters) in the tests that ask for it.
+    std::unique_ptr<GoodsRoad> road;
     UITestBed bed;
     UIFrame* ui = nullptr;
     l10n::Localization strings;
@@ -120,7 +130,23 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_FALSE(Active(w, "Frame/SpinButton"));
     w->UI_Roll();  // a second press while it turns
     EXPECT_EQ(w->state(), State::FreeSpining);
-    Run(2.f);
+    // The prizes' texts fade away and turn to the hub while the reel races, then come back.
+    auto* text = w->screenObject()->transform()->Find("Frame/Wheel/Slot3/Goods");
+    float hidden = 0.f, alphaWhenHidden = 1.f, turnWhenHidden = 0.f;
+    for (int f = 0; f < 120; ++f) {
+        Run(1.f / 60.f);
+        if (w->slotTextHidden() > hidden) {
+            hidden = w->slotTextHidden();
+            alphaWhenHidden = text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha();
+            turnWhenHidden = text->localEulerAngles().z;
+        }
+    }
+    EXPECT_FLOAT_EQ(hidden, 1.f);
+    EXPECT_FLOAT_EQ(alphaWhenHidden, 0.f);
+    EXPECT_GT(std::fabs(turnWhenHidden), 1.f) << "turned towards the hub";
+    EXPECT_FLOAT_EQ(w->slotTextHidden(), 0.f) << "back before the reel slows";
+    EXPECT_FLOAT_EQ(text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(text->localEulerAngles().z, 0.f);
     EXPECT_GT(w->reelAngle(), 360.f) << "turning";
     auto prize = [w](int slot) {
         return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(slot) + "/Goods")->gameObject()->GetComponent<TextEffect>();
@@ -141,6 +167,10 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_EQ(w->state(), State::AdWait);
     EXPECT_TRUE(Active(w, "Frame/AdSpinButton"));
     EXPECT_TRUE(Active(w, "Frame/CloseButton"));
+    auto* adSpin = w->screenObject()->transform()->Find("Frame/AdSpinButton")->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(adSpin, nullptr) << "the ad spin eases in";
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(adSpin->alpha(), 1.f);
 
     ClickOn(bed, w, "Frame/AdSpinButton");
     EXPECT_EQ(ads, 1);
@@ -152,6 +182,8 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     Run(1.f);
     EXPECT_FALSE(ui->IsPanelOpen("WheelOfFortunePopup", true)) << "both spins done";
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(std::count(bed.events.begin(), bed.events.end(), "panel WheelOfFortunePopup-"), 1)
+        << "the frame hears the wheel go";
 }
 
 TEST_F(WheelOfFortunePopupTest, AFailedAdLeavesTheAdSpinOfferedAndClosingEndsTheOpening) {
@@ -353,6 +385,103 @@ TEST_F(WheelOfFortunePopupTest, ASlotWaitingForItsPrizeShowsTheRaisedPrintOfItsI
         EXPECT_EQ(w->embossCopy(i), nullptr) << "its prize in, slot " << i << " drops the print";
         EXPECT_TRUE(icon(i)->activeSelf()) << i;
     }
+}
+
+/// The wheel with the whole goods road: the prize flies to the top panel's counter.
+class WheelGoodsFlightTest : public WheelOfFortunePopupTest {
+protected:
+    void SetUp() override {
+        WheelOfFortunePopupTest::SetUp();
+        reward.reset();
+        road = std::make_unique<GoodsRoad>(*contexts);
+    }
+    engine::Text* CoinsCounter() {
+        IUIPanelController* top = ui->GetPanel("TopPanel");
+        engine::Transform* t = top ? top->screenObject()->transform()->Find("Band/Coins") : nullptr;
+        return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    }
+};
+
+TEST_F(WheelGoodsFlightTest, ThePrizeFliesFromItsSlotAndTheNextSpinWaitsForItToLand) {
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(true); });
+    UIWheelOfFortuneController* w = Open(5, 2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(CoinsCounter(), nullptr);
+    ClickOn(bed, w, "Frame/SpinButton");
+    FlightLog log;
+    bool paidWhileFlying = false, waitedForLanding = true;
+    int paidAt = -1;
+    for (int f = 0; f < 14 * 60 && w->state() != State::AdWait; ++f) {
+        Run(1.f / 60.f);
+        log.Sample(CoinsCounter(), ui->transform());
+        const int pieces = FlyingPieces(ui->transform());
+        if (current->coins().amount == 60 && paidAt < 0) paidAt = f;
+        if (pieces > 0 && paidAt >= 0) paidWhileFlying = true;
+        if (pieces > 0 && w->state() == State::AdWait) waitedForLanding = false;
+    }
+    ASSERT_EQ(w->state(), State::AdWait);
+    EXPECT_TRUE(paidWhileFlying) << "the profile is paid at once, the counter follows the pieces";
+    EXPECT_TRUE(waitedForLanding) << "the ad spin is offered only once the goods have landed";
+    EXPECT_EQ(FlyingPieces(ui->transform()), 0);
+    log.ExpectCountedUp(0, 60);
+    EXPECT_EQ(current->coins().amount, 60) << "paid once";
+    EXPECT_EQ(rewards, std::vector<std::string>{"wheel_of_fortune"});
+
+    ClickOn(bed, w, "Frame/AdSpinButton");
+    ASSERT_EQ(w->state(), State::AdSpining);
+    FlightLog second;
+    for (int f = 0; f < 14 * 60 && ui->IsPanelOpen("WheelOfFortunePopup", true); ++f) {
+        Run(1.f / 60.f);
+        second.Sample(CoinsCounter(), ui->transform());
+    }
+    second.ExpectCountedUp(60, 90);
+    EXPECT_EQ(current->coins().amount, 90);
+    Run(1.f);
+    EXPECT_EQ(closed, 1) << "the wheel goes once the second prize has landed";
+}
+
+TEST_F(WheelOfFortunePopupTest, TheAdSpinWaitsUnderItsLockWhileAnAdLoadsAndIsOffWithoutAds) {
+    CoreRewardedAdState ad;
+    ad.ready = false;
+    SetCoreRewardedAdState([&ad](const std::string&) { return ad; });
+    int asked = 0;
+    SetCoreRewardedAds([&asked](const std::string&, std::function<void(bool)> done) {
+        ++asked;
+        done(true);
+    });
+    UIWheelOfFortuneController* w = Open(0, 7);
+    ASSERT_NE(w, nullptr);
+    ClickOn(bed, w, "Frame/SpinButton");
+    Run(9.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    engine::Transform* button = w->screenObject()->transform()->Find("Frame/AdSpinButton");
+    auto lock = [button] { return button->gameObject()->GetComponentInChildren<LockAndWaitWidget>(true); };
+    ASSERT_NE(lock(), nullptr) << "an ad still loading: the button waits under its lock";
+    EXPECT_TRUE(w->adSpinWaiting());
+    EXPECT_FALSE(button->gameObject()->GetComponent<engine::Button>()->interactable());
+    ClickOn(bed, w, "Frame/AdSpinButton");
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_ad_loading.png"));
+
+    ad.ready = true;
+    Run(0.5f);
+    EXPECT_EQ(lock(), nullptr) << "the lock lifts itself once the ad is in";
+    EXPECT_TRUE(button->gameObject()->GetComponent<engine::Button>()->interactable());
+    ClickOn(bed, w, "Frame/AdSpinButton");
+    EXPECT_EQ(asked, 1);
+    Run(10.f);
+    ASSERT_FALSE(ui->IsPanelOpen("WheelOfFortunePopup", true));
+
+    // Without an ad service the ad spin is only off: nothing is coming to wait for.
+    SetCoreRewardedAds({});
+    w = Open(0, 7);
+    ASSERT_NE(w, nullptr);
+    ClickOn(bed, w, "Frame/SpinButton");
+    Run(9.f);
+    ASSERT_EQ(w->state(), State::AdWait);
+    button = w->screenObject()->transform()->Find("Frame/AdSpinButton");
+    EXPECT_EQ(lock(), nullptr);
+    EXPECT_FALSE(button->gameObject()->GetComponent<engine::Button>()->interactable());
 }
 
 TEST_F(WheelOfFortunePopupTest, Screenshot) {

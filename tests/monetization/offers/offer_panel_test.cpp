@@ -4,6 +4,7 @@
 #include "monetization/offers/offer_views.h"
 
 #include "tests/monetization/offers/offer_screen_fixture.h"
+#include "tests/ui/goods/goods_road.h"
 
 namespace qb {
 namespace {
@@ -47,6 +48,29 @@ TEST_F(OfferPanelTest, ThePanelSellsTheRunningOfferAndPaysItsGoods) {
     EXPECT_EQ(run->history(), 1);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(run->contexts->profile().GetEntityWithOffer(OfferID("offer_starter")), nullptr);  // once only
+}
+
+TEST_F(OfferPanelTest, TheBoughtGoodsFlyFromTheOfferToTheCountersAndArePaidOnce) {
+    run->Flights();
+    ASSERT_NE(frame->ShowPanel("TopPanel"), nullptr);
+    IUIScreenController* panel = Show("offer_starter");
+    ASSERT_NE(panel, nullptr);
+    engine::Text* counter =
+        frame->GetPanel("TopPanel")->screenObject()->transform()->Find("Band/Diamonds")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_EQ(testing::ShownNumber(counter), 0);
+    ClickOn(panel, "Frame/BuyButton");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    testing::FlightLog log;
+    for (int f = 0; f < 4 * 60; ++f) {
+        log.Sample(counter, frame->transform());
+        Frames(1);
+    }
+    log.ExpectCountedUp(0, 300);
+    EXPECT_EQ(run->diamonds(), 300) << "paid once";
+    EXPECT_EQ(run->current->powerupHint().amount, 1);
+    EXPECT_FALSE(Shown());
 }
 
 TEST_F(OfferPanelTest, ThePanelGoesWhenItsOfferStopsOrIsMissing) {

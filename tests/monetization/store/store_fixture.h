@@ -16,6 +16,7 @@
 #include "model/liveops/LiveopsEntity.h"
 #include "model/liveops/LiveopsMatcher.h"
 #include "model/manage/ManageCleanupSystems.h"
+#include "model/manage/ManageEventSystems.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -74,7 +75,19 @@ public:
     void Frame() {
         for (ecs::IExecuteSystem* s : before) s->Execute();
         systems.Execute();
+        if (flights) {
+            rewardFx->Execute();
+            flightEvents->Execute();
+            fxCleanup->Cleanup();
+        }
         systems.Cleanup();
+    }
+    /// From now on paid goods ask for their flights and the counters on screen catch them.
+    void Flights() {
+        flights = true;
+        rewardFx = std::make_unique<RewardFxSystem>(*contexts);
+        flightEvents = std::make_unique<ManageEventSystems>(*contexts);
+        fxCleanup = std::make_unique<FxCleanupSystem>(*contexts);
     }
     int diamonds() const { return current->diamonds().amount; }
     int history() { return static_cast<int>(contexts->liveops().GetGroup(LiveopsMatcher::PurchaseHistory()).count()); }
@@ -86,6 +99,10 @@ public:
     Feature systems;
     /// Steps of other features that run ahead of the purchase steps (not owned).
     std::vector<ecs::IExecuteSystem*> before;
+    bool flights = false;
+    std::unique_ptr<RewardFxSystem> rewardFx;
+    std::unique_ptr<ManageEventSystems> flightEvents;
+    std::unique_ptr<FxCleanupSystem> fxCleanup;
 };
 
 class StoreFixture : public ::testing::Test {

@@ -21,7 +21,10 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/skeleton/skeleton.h"
 #include "tests/support/output_dir.h"
+#include "tests/ui/goods/goods_road.h"
 #include "tests/ui/ui_test_bed.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
@@ -158,17 +161,39 @@ TEST_F(OpenPresentWindowTest, ChestsThrowTheirRewardsAndATapFliesThemToTheCounte
                                                    {WithGoodsItem::GoodsItemType::PowerupHintComponent, 1}}));
     props->AddPresent(PresentType::Chest_1, {});
     ASSERT_NE(ui.frame->ShowPanel("OpenPresent", props), nullptr);
+    int opens = 0;
+    Window()->_chestOpen.Subscribe([&opens] { ++opens; });
     Frame();
     EXPECT_EQ(player->diamonds().amount, 105) << "the rewards are paid at once";
     ASSERT_EQ(Window()->Plates().size(), 2u);
     EXPECT_EQ(Window()->Plates()[0]->_label->textLabel->text(), "100");
     EXPECT_TRUE(Window()->Plates()[0]->hasDrop()) << "the counter handed its flight to the plate";
+    // Each chest is its skeletal figure, standing on the first frame of its opening.
+    auto clip = [this](std::size_t chest) {
+        engine::SkeletonAnimation* figure = Window()->ChestFigure(chest);
+        skeleton::TrackEntry* entry = figure ? figure->AnimationState().GetCurrent(0) : nullptr;
+        return entry ? entry->animation().name : std::string("<none>");
+    };
+    for (std::size_t chest : {0u, 1u}) {
+        ASSERT_NE(Window()->ChestFigure(chest), nullptr) << chest;
+        EXPECT_EQ(clip(chest), "open") << chest;
+        EXPECT_LT(Window()->ChestFigure(chest)->timeScale, 0.001f) << "waits for its turn";
+    }
+    EXPECT_NE(Window()->transform()->Find("Presents/Chest0/Figure/lid_wood"), nullptr) << "drawn from its bones";
 
     Tap();
     EXPECT_EQ(given, 0) << "no tap before every chest has thrown";
     auto* caption = Window()->transform()->Find("Caption")->gameObject()->GetComponent<TextEffect>();
     ASSERT_NE(caption, nullptr);
     for (int i = 0; i < 60 && !caption->gameObject()->activeInHierarchy(); ++i) Frame();
+    EXPECT_EQ(opens, 1);
+    // Mid-opening: the first lid is on its way up, the second chest still waits.
+    engine::Transform* lid = Window()->transform()->Find("Presents/Chest0/Figure/lid_wood");
+    const float closedY = static_cast<engine::RectTransform*>(lid)->anchoredPosition().y;
+    Run(0.35f);
+    EXPECT_GT(static_cast<engine::RectTransform*>(lid)->anchoredPosition().y, closedY + 20.f) << "the lid lifts";
+    EXPECT_TRUE(engine::SaveScreenshot(ui.fx().world(), 540, 960, testing::ScreensDir() + "goods_chest_opening.png"));
+    EXPECT_EQ(Window()->finishedAnimations(), 0) << "nothing thrown before the chest's event";
     Frame();
     ASSERT_NE(caption->Animations(), nullptr) << "the caption's letters start rising as the chests open";
     EXPECT_EQ(static_cast<int>(caption->Animations()->size()), caption->CharacterCount());
@@ -176,12 +201,22 @@ TEST_F(OpenPresentWindowTest, ChestsThrowTheirRewardsAndATapFliesThemToTheCounte
     Run(1.5f);
     for (const TE_CharacterAnimation& letter : *caption->Animations()) EXPECT_FLOAT_EQ(letter.alpha, 255.f);
     EXPECT_EQ(Window()->finishedAnimations(), 2) << "the empty chest counts as thrown";
+    EXPECT_EQ(Window()->trails(), 2u) << "a trail followed each thrown reward";
+    for (std::size_t chest : {0u, 1u}) EXPECT_EQ(clip(chest), "idle") << "opened, chest " << chest << " idles";
     EXPECT_EQ(Diamonds(), "💎 5") << "the diamonds wait on their plate";
     EXPECT_TRUE(engine::SaveScreenshot(ui.fx().world(), 540, 960, testing::ScreensDir() + "/goods_chest_window.png"));
     Tap();
     Tap();
     EXPECT_EQ(given, 1) << "one tap, one hand-over";
-    Run(3.f);
+    testing::FlightLog log;
+    engine::Text* counter =
+        ui.frame->GetPanel("TopPanel")->screenObject()->transform()->Find("Band/Diamonds")->gameObject()->GetComponent<engine::Text>();
+    for (int f = 0; f < 180; ++f) {
+        log.Sample(counter, ui.frame->transform());
+        Frame();
+    }
+    log.ExpectCountedUp(5, 105);
+    EXPECT_EQ(player->diamonds().amount, 105) << "paid once";
     EXPECT_EQ(Diamonds(), "💎 105");
     EXPECT_FALSE(ui.frame->IsPanelOpen("OpenPresent", true));
     EXPECT_EQ(closed, 1);

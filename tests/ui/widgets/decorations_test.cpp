@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/skeleton/skeleton_animation.h"
+#include "platform/skeleton/skeleton.h"
+
 #include <cmath>
 
 #include "core/base/log.h"
@@ -114,6 +117,16 @@ TEST_F(DecorationsTest, AChestShowsInItsLookOnlyForARealChestAndHidesWithItsShad
     icon->SetChest(PresentType::Chest_3);
     EXPECT_TRUE(go->activeSelf());
     EXPECT_EQ(icon->chest()->color(), gold);
+    // The chest is its skeletal figure, frozen on the first frame of its opening.
+    auto* figure = icon->chest()->GetComponentInChildren<engine::SkeletonAnimation>(true);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->freeze);
+    ASSERT_NE(figure->AnimationState().GetCurrent(0), nullptr);
+    EXPECT_EQ(figure->AnimationState().GetCurrent(0)->animation().name, "open");
+    EXPECT_FALSE(figure->AnimationState().GetCurrent(0)->loop);
+    Run(1.f);
+    EXPECT_FLOAT_EQ(figure->AnimationState().GetCurrent(0)->trackTime, 0.f) << "it stays on that frame";
+    EXPECT_FALSE(icon->chest()->enabled()) << "the figure stands in for the flat picture";
     icon->SetGray();
     EXPECT_EQ(icon->chest()->color(), icon->_grayColor);
 

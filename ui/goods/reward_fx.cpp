@@ -1,4 +1,4 @@
-#include "core_game/popups/reward_fx.h"
+#include "ui/goods/reward_fx.h"
 
 #include <algorithm>
 #include <map>
@@ -47,6 +47,11 @@ std::shared_ptr<AudioClip> Clip(const std::string& name) {
         m["tile_wrong"] = tone("tile_wrong", 150.f, 0.15f, 0.35f, Wave::Square);
         m["tile_fly"] = AudioClip::Noise("tile_fly", 0.08f, 0.12f, 5);
         m["tile_land"] = tone("tile_land", 330.f, 0.06f, 0.3f);
+        m["chest_fly"] = AudioClip::Noise("chest_fly", 0.2f, 0.15f, 3);
+        m["chest_land"] = AudioClip::Layer("chest_land", {AudioClip::Noise("n", 0.1f, 0.2f, 9), tone("t", 147.f, 0.14f, 0.4f)});
+        m["chest_open"] = AudioClip::Sequence("chest_open", {tone("a", 220.f, 0.06f, 0.3f, Wave::Square), tone("b", 330.f, 0.06f, 0.3f, Wave::Square),
+                                                              AudioClip::Chord("c", {523.f, 659.f, 784.f, 1047.f}, 0.5f, 0.4f)});
+        m["chest_firework"] = AudioClip::Noise("chest_firework", 0.4f, 0.25f, 13);
         return m;
     }();
     auto it = clips.find(name);
@@ -105,8 +110,10 @@ void SparkBurst(Transform* parent, Vector2 at, int count, float radius, float se
 
 void Firework(Transform* parent, Vector2 at, float delay) {
     if (!parent) return;
-    Glyph(parent, "🎆", 150.f, at, {0.f, 0.f}, 0.3f, 1.4f, 0.9f, delay);
-    SparkBurst(parent, at, 8, 220.f, 0.9f, delay);
+    // A bright core blooming, then its sparks flying out in two rings.
+    Glyph(parent, "✨", 110.f, at, {0.f, 0.f}, 0.3f, 1.6f, 0.7f, delay);
+    SparkBurst(parent, at, 12, 220.f, 0.9f, delay);
+    SparkBurst(parent, at, 8, 120.f, 0.7f, delay + 0.1f);
 }
 
 void PlaySound(GameObject* on, const std::string& name, float pitch) {
