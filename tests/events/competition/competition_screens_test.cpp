@@ -607,10 +607,22 @@ namespace {
 // disc; an https address that cannot be reached keeps the disc and its initial, logged once
 // however often the board shows it. The player's own row keeps its disc.
 TEST_F(CompetitionScreensTest, TheBoardShowsTheShippedPicturesAndAnUnreachableOneKeepsTheDisc) {
+    // The board takes 15 of the roster's 20 at random: the unreachable picture goes to one on it.
+    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 9);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    std::string botId;
+    for (ProfileEntity* p : Competition::Players(profile(), eCompetitionType::Long))
+        if (!p->isPlayer()) {
+            botId = p->playerInfo().id;
+            break;
+        }
+    ASSERT_FALSE(botId.empty());
+    const std::string botName = CompetitionPlayerName(botId);
     auto json = JsonReader::ParseOrdered(engine::AssetStore::Current().LoadText("settings/events/competitions.json")->text(),
                                          "competitions.json");
-    const std::string unreachable = "https://pictures.invalid/mia.png";
-    json["PlayersInfoSettings"]["Players"][0]["Url"] = unreachable;
+    const std::string unreachable = "https://pictures.invalid/bot.png";
+    for (auto& player : json["PlayersInfoSettings"]["Players"])
+        if (player["Id"] == botId) player["Url"] = unreachable;
     CompetitionSettingsStore::Install(CompetitionAssets::FromJson(json, "competitions.json"));
     struct Unreachable : IPictureRequest {
         State Poll() override { return State::Failed; }
@@ -628,8 +640,6 @@ TEST_F(CompetitionScreensTest, TheBoardShowsTheShippedPicturesAndAnUnreachableOn
     Log::Sink old = Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
         if (level == LogLevel::Error) errors.emplace_back(message);
     });
-    ProfileEntity* competition = Make(eCompetitionType::Long, State::Active, 9);
-    PlayerRankSystem::UpdateAllRanks(profile());
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
         ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
@@ -646,9 +656,9 @@ TEST_F(CompetitionScreensTest, TheBoardShowsTheShippedPicturesAndAnUnreachableOn
             ASSERT_NE(picture, nullptr) << name;
             const bool shown = picture->image()->enabled() && picture->image()->texture();
             const std::string mark = row->Find("Avatar/Mark")->gameObject()->GetComponent<engine::Text>()->text();
-            if (name == "You" || name.rfind("Mia", 0) == 0) {
+            if (name == "You" || name == botName) {
                 EXPECT_FALSE(shown) << name << ": the disc shows";
-                EXPECT_EQ(mark, name == "You" ? "😺" : "M");
+                EXPECT_EQ(mark, name == "You" ? "😺" : botName.substr(0, 1));
                 ++discs;
             } else {
                 EXPECT_TRUE(shown) << name << " has the picture the game ships";
