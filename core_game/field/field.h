@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/field/field_interfaces.h"
+#include "board/framework/tile_event_observer.h"
 #include "board/framework/tile_feature_listener.h"
 #include "board/locks/state_lockers.h"
 #include "board/tile/tile_view_constants.h"
@@ -433,11 +434,12 @@ private:
     bool hasForcedSeed_ = false;
     std::unique_ptr<qb::DropFieldCollector> collector_;
     std::vector<ITileCollector*> _collectors;
-    // Per tile index, the listener that hears the tile's return from the tray; kept for the
-    // tile's next take. Replaced ones wait for the next frame (they may be mid-call).
-    class TrayReturn;
-    std::vector<std::unique_ptr<TrayReturn>> trayReturns_;
-    std::vector<std::unique_ptr<TrayReturn>> retiredReturns_;
+    // Per tile index, the collect observer the tile's last take attached: it hears the tile
+    // come back from the tray. One that left its tile waits for the next frame (it may be
+    // mid-call); one on a matched tile stays with the tile.
+    std::vector<std::unique_ptr<TileEventObserver>> collectObservers_;
+    std::vector<std::unique_ptr<TileEventObserver>> retiredObservers_;
+    void AttachCollectObserver(int index, Tile* tile);
 
     FieldState _state = FieldState::Initialize;
     FieldState _unlockedState = FieldState::Initialize;

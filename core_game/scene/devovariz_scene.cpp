@@ -173,6 +173,8 @@ void DevoVarizBehaviour::Start() {
     tray.anchor = {0.f, kTrayY, 0.f};
     tray.orthographicSize = placement.orthographicSize;
     tray.aspect = placement.aspect;
+    // The level is dealt for the slots the player brings: type 4 is the extra slot.
+    field_->ExtraSlotAtStart(source_ && source_->GetNumber(4) > 0);
     try {
         field_->Start(placement, tray);
     } catch (const std::exception& e) {
