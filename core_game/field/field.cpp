@@ -459,6 +459,7 @@ void Field::Update(float dt) {
         }
         case FieldState::Active:
             if (CheckLevelComplete()) {
+                ShelfDrop3Algorithm::OnFinishLevel();
                 hooks_->CloseAllWindows();
                 State(FieldState::WaitForDropField);
             } else if (!settings_ || _levelIndex >= settings_->unlockLevelAutomove()) {
@@ -489,7 +490,6 @@ void Field::Update(float dt) {
             if (collector_->State() == qb::DropFieldCollector::eState::ReadyToFinish && !anyActive) {
                 hooks_->PlaySound("level_complete");
                 State(FieldState::Complete);
-                ShelfDrop3Algorithm::OnFinishLevel();
                 endSequence_ = std::make_shared<tween::Sequence>();
                 endSequence_->InsertCallback(0.5f, [this] { hooks_->Manage("LevelCompleteMenu"); });
                 endSequence_->InsertCallback(0.7f, [this] { hooks_->Report("PowerUps_RemoveFromScreen", ""); });
