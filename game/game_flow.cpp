@@ -74,6 +74,7 @@ void NextLevelSystem::OnAnyNextLevelIntent(ManageEntity* entity) {
     // A contest or a season that has not been shown yet is introduced on the map.
     if (EventWaitsForFirstShow()) {
         if (_profile.hasCurrentMetaScene()) {
+            Log::Info(kTag, "the won level goes back to the map, where an event waits to be shown");
             // The finger still points at what the stars buy once the map has shown the event.
             if (map.best) _manage.CreateEntity()->AddTutorialPointerIntent(*map.best);
             _host.SwitchScene(_profile.currentMetaScene().sceneName);
