@@ -35,6 +35,9 @@
 
 namespace qb {
 
+namespace engine {
+class Transform;
+}
 class IDevoVarizSettings;
 
 /// One touch as the field reads it: a phase and where it is, or the tile it names directly.
@@ -230,6 +233,8 @@ public:
     float rotation() const { return worldRot_; }
     /// Places the safe-area objects: their world y offset (5 - top + aspect correction).
     static float SafeAreaShift(float safeAreaTop, float aspect);
+    /// Moves each screen-edge object (null ones skipped) down by SafeAreaShift, in world y.
+    static void PlaceSafeAreaObjects(const std::vector<engine::Transform*>& objects, float safeAreaTop, float aspect);
     /// Tiles' extent in the field's own unscaled coordinates.
     void MeasureTiles();
     void FitField(const FieldPlacement& placement);

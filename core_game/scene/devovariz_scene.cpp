@@ -1,6 +1,7 @@
 // The core scene's wiring: building the scene, the driver's set-up, its frame order, the
 // level flow's commands and the windows.
 #include "core_game/scene/devovariz_scene.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <bit>
@@ -225,6 +226,13 @@ void DevoVarizBehaviour::Start() {
         sr->sortingOrder(-4);
     }
     BuildHud();
+    // The top row goes under the device's safe area (its top edge as a world y).
+    if (engine::Engine* e = engine::Engine::Current(); e && camera_) {
+        const engine::Rect area = e->screen().safeArea;
+        const float top = camera_->ScreenToWorldPoint({0.f, area.y + area.height, 0.f}).y;
+        Field::PlaceSafeAreaObjects({settingsButton_ ? settingsButton_->transform() : nullptr,
+                                     barObject_ ? barObject_->transform() : nullptr}, top, camera_->aspect());
+    }
     BuildEffects();
     FillDropPool();
     // The tap's tile effect is made ahead too (its picture drawn now, not at the first tap).
