@@ -338,9 +338,11 @@ void Game::InstallSystems() {
     SystemSlots::Install(SystemSlot::DevoVarizSystems, [host, settings](Contexts& c, const Services&) -> std::unique_ptr<ecs::ISystem> {
         Contexts* contexts = &c;
         return std::make_unique<DevoVarizSystems>(c, *host, *host, settings, [contexts](Feature& feature) {
+            // Stars and the borrowed heart, the season's key, then the contest's score, which
+            // reads the win before the advance destroys it.
             feature.Add(std::make_unique<LevelWinRewardSystem>(*contexts));
-            AddCompetitionCoreSystems(feature, *contexts);
             feature.Add(std::make_unique<LevelWinBattlePassRewardSystem>(*contexts));
+            AddCompetitionCoreSystems(feature, *contexts);
             // The robot-play command's runs; the resident group delivers their results.
             feature.Add(std::make_unique<bot::CoreRobotFeature>(*contexts, false));
         });

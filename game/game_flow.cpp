@@ -7,6 +7,8 @@
 #include "core/args/command_line_utils.h"
 #include "core/base/log.h"
 #include "core_game/flow/manage_context_extension.h"
+#include "events/battlepass/battle_pass.h"
+#include "events/competition/competition.h"
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
 #include "game/game.h"
@@ -56,6 +58,12 @@ void NextLevelSystem::TearDown() {
     _listener = nullptr;
 }
 
+bool NextLevelSystem::EventWaitsForFirstShow() {
+    auto waits = [](ProfileEntity* e) { return e && e->hasCompetitionState() && e->competitionState().NeedShowFirst(); };
+    return waits(Competition::LongCompetitionEntity(_profile)) || waits(Competition::ShortCompetitionEntity(_profile)) ||
+           waits(BattlePass::Entity(_profile));
+}
+
 void NextLevelSystem::OnAnyNextLevelIntent(ManageEntity* entity) {
     const bool classic = !entity->hasLevelPack() || entity->levelPack().value == kClassicPackName;
     entity->Destroy();
@@ -63,6 +71,17 @@ void NextLevelSystem::OnAnyNextLevelIntent(ManageEntity* entity) {
     if (auto settings = MetaBuilderSettings::Current()) map = EvaluateMap(_contexts, *settings);
     _profile.isMetaSceneCompleted(map.completed);
     if (_host.CurrentScene() != kCoreSceneName) return;
+    // A contest or a season that has not been shown yet is introduced on the map.
+    if (EventWaitsForFirstShow()) {
+        if (_profile.hasCurrentMetaScene()) {
+            Log::Info(kTag, "the won level goes back to the map, where an event waits to be shown");
+            // The finger still points at what the stars buy once the map has shown the event.
+            if (map.best) _manage.CreateEntity()->AddTutorialPointerIntent(*map.best);
+            _host.SwitchScene(_profile.currentMetaScene().sceneName);
+            return;
+        }
+        Log::Error(kTag, "an event waits to be shown but there is no map scene to go back to");
+    }
     // With nothing to buy on the map the next level starts at once.
     if (classic && !map.best) {
         ManageContextExtension::StartLevelIntent(_manage, _host);
@@ -99,7 +118,8 @@ CoreLevelRequest PendingCoreLevel() {
         LevelChoice chosen = ChooseLevel(*intent, saved);
         request.miniGame = intent->hasLevelPack();
         request.pack = chosen.pack;
-        request.levelIndex = std::max(chosen.levelIndex, 1);
+        // A bonus level without a number starts the pack at its first entry, index 0.
+        request.levelIndex = request.miniGame ? chosen.levelIndex : std::max(chosen.levelIndex, 1);
     } else {
         if (current && current->hasPermLevelPack()) request.pack = current->permLevelPack().value;
         request.levelIndex = saved;

@@ -17,10 +17,11 @@ class Scene;
 }
 
 /// Resident manage feature, after the before-level chain: decides what follows a won level. It
-/// marks whether the map scene is completed; in the core scene a classic level goes straight on
-/// to the next one unless the stars now buy something on the map, in which case the player goes
-/// back to the map with a pointer at the cheapest building; a mini-game level goes back to the
-/// map. The intent is destroyed.
+/// marks whether the map scene is completed; in the core scene a contest or a battle pass season
+/// that waits for its first showing sends the player back to the map; otherwise a classic level
+/// goes straight on to the next one unless the stars now buy something on the map, in which case
+/// the player goes back to the map with a pointer at the cheapest building; a mini-game level
+/// goes back to the map. The intent is destroyed.
 class NextLevelSystem final : public ecs::IInitializeSystem, public ecs::ITearDownSystem, public IAnyNextLevelIntentListener {
 public:
     NextLevelSystem(Contexts& contexts, ILevelFlowHost& host);
@@ -29,6 +30,9 @@ public:
     void OnAnyNextLevelIntent(ManageEntity* entity) override;
 
 private:
+    /// The long or the short contest, or the battle pass season, waits for its first showing.
+    bool EventWaitsForFirstShow();
+
     Contexts& _contexts;
     ManageContext& _manage;
     ProfileContext& _profile;

@@ -100,7 +100,12 @@ void DropTile::StartCollectMove(Vec3 from, float fromRot, float fromSize, Vec3 t
 }
 
 void DropTile::StartUndoMove(bool withEffect) {
-    (void)withEffect;  // the particle burst is the scene's
+    if (withEffect && !_undoParticle.empty() && hooks_) {
+        // The burst sits where the tile leaves, just in front of it; the view comes over it.
+        const Vec3 at = WorldPosition();
+        hooks_->SpawnEffect(_undoParticle, Vec3(at.X, at.Y, at.Z - 0.01f));
+        sortingOrderRaise_ = 2;
+    }
     const float s = tray_ ? tray_->BodyParentScale() : 1.f;
     const Vec3 parent = tray_ ? tray_->BodyWorldPosition() : Vec3::Zero;
     _from.Pos = (WorldPosition() - parent) / s + Vec3(0.f, 0.f, -5.f);

@@ -4,6 +4,7 @@
 // are local to the tray's body, sizes uniform scales, depth the third axis (smaller is nearer).
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "board/tile/tile_style.h"
 #include "core/base/event.h"
@@ -42,6 +43,8 @@ public:
     float _upForce = 0.f;
     float _lastFlightSpeed = 5.f;
     float _lastFlightZoom = 1.f;
+    /// The effect that bursts where a tile sets off back to the field (empty: none).
+    std::string _undoParticle = "✨";
 
     DropTile(DropFieldCollector* tray, Field* field, ICoreGameHooks* hooks, Rand* rnd);
     ~DropTile() override;
@@ -88,6 +91,8 @@ public:
     bool destroyed() const { return destroyed_; }
     bool started() const { return started_; }
     bool isLastColored() const { return _isLastColored; }
+    /// Added to the view's drawing order: a flight back with its burst is drawn over it.
+    int sortingOrderRaise() const { return sortingOrderRaise_; }
 
     /// The tray hears the landing of this flight (before OnCollectMoveFinished's handlers),
     /// without a handler of its own to make for every take.
@@ -125,6 +130,7 @@ private:
     bool trayHearsLanding_ = false;
     // A removal a feature plays on this tile may end after it: the handler checks this.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int sortingOrderRaise_ = 0;
     Vec3 pos_;
     float size_ = 0.f;
     float rot_ = 0.f;

@@ -19,7 +19,6 @@
 #include "core_game/features/obstacle_views.h"
 #include "core_game/features/regular_feature_view.h"
 #include "core_game/features/special_tile_views.h"
-#include "core_game/field/field_tray_return.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "features/drop3/shelf_drop3_algorithm.h"
 #include "features/hint/hint_algorithm.h"
@@ -46,9 +45,9 @@ Field::~Field() {
     // destroyed field.
     tearingDown_ = true;
     if (_levelReference) _levelReference->Release();
-    // The return listeners belong to tiles that die with the field; detach nothing, drop everything.
-    trayReturns_.clear();
-    retiredReturns_.clear();
+    // The collect observers belong to tiles that die with the field; detach nothing, drop everything.
+    collectObservers_.clear();
+    retiredObservers_.clear();
 }
 
 TileFeatureActions* Field::EventQueue() {
@@ -269,11 +268,9 @@ void Field::GenerateLevel(int repetitionCount) {
         // can never be taken; left active it would block the win and catch touches.
         if (t->AsEnumerable().empty()) t->SetActive(false);
     }
-    // Each tile's return listener comes with the level rather than with the tile's first take;
-    // those of the last level's tiles go with their tiles.
-    trayReturns_.clear();
-    trayReturns_.reserve(_tiles.size());
-    for (int i = 0; i < TileCount(); ++i) trayReturns_.push_back(std::make_unique<TrayReturn>(this, _tiles[i].get(), i));
+    // Those of the last level's tiles go with their tiles.
+    collectObservers_.clear();
+    collectObservers_.resize(_tiles.size());
     _tilesListModified = false;
     WakeAll();
     MeasureTiles();
@@ -431,7 +428,7 @@ void Field::Update(float dt) {
         pendingTaps_.clear();
         return;
     }
-    retiredReturns_.clear();
+    retiredObservers_.clear();
     ++frame_;
     if (_state == FieldState::Initialize) {
         CheckTilesIntersectNow();
@@ -466,6 +463,7 @@ void Field::Update(float dt) {
         }
         case FieldState::Active:
             if (CheckLevelComplete()) {
+                ShelfDrop3Algorithm::OnFinishLevel();
                 hooks_->CloseAllWindows();
                 State(FieldState::WaitForDropField);
             } else if (!settings_ || _levelIndex >= settings_->unlockLevelAutomove()) {
@@ -496,7 +494,6 @@ void Field::Update(float dt) {
             if (collector_->State() == qb::DropFieldCollector::eState::ReadyToFinish && !anyActive) {
                 hooks_->PlaySound("level_complete");
                 State(FieldState::Complete);
-                ShelfDrop3Algorithm::OnFinishLevel();
                 endSequence_ = std::make_shared<tween::Sequence>();
                 endSequence_->InsertCallback(0.5f, [this] { hooks_->Manage("LevelCompleteMenu"); });
                 endSequence_->InsertCallback(0.7f, [this] { hooks_->Report("PowerUps_RemoveFromScreen", ""); });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/field/field_interfaces.h"
+#include "board/framework/tile_event_observer.h"
 #include "board/framework/tile_feature_listener.h"
 #include "board/locks/state_lockers.h"
 #include "board/tile/tile_view_constants.h"
@@ -34,6 +35,9 @@
 
 namespace qb {
 
+namespace engine {
+class Transform;
+}
 class IDevoVarizSettings;
 
 /// One touch as the field reads it: a phase and where it is, or the tile it names directly.
@@ -229,6 +233,8 @@ public:
     float rotation() const { return worldRot_; }
     /// Places the safe-area objects: their world y offset (5 - top + aspect correction).
     static float SafeAreaShift(float safeAreaTop, float aspect);
+    /// Moves each screen-edge object (null ones skipped) down by SafeAreaShift, in world y.
+    static void PlaceSafeAreaObjects(const std::vector<engine::Transform*>& objects, float safeAreaTop, float aspect);
     /// Tiles' extent in the field's own unscaled coordinates.
     void MeasureTiles();
     void FitField(const FieldPlacement& placement);
@@ -433,11 +439,12 @@ private:
     bool hasForcedSeed_ = false;
     std::unique_ptr<qb::DropFieldCollector> collector_;
     std::vector<ITileCollector*> _collectors;
-    // Per tile index, the listener that hears the tile's return from the tray; kept for the
-    // tile's next take. Replaced ones wait for the next frame (they may be mid-call).
-    class TrayReturn;
-    std::vector<std::unique_ptr<TrayReturn>> trayReturns_;
-    std::vector<std::unique_ptr<TrayReturn>> retiredReturns_;
+    // Per tile index, the collect observer the tile's last take attached: it hears the tile
+    // come back from the tray. One that left its tile waits for the next frame (it may be
+    // mid-call); one on a matched tile stays with the tile.
+    std::vector<std::unique_ptr<TileEventObserver>> collectObservers_;
+    std::vector<std::unique_ptr<TileEventObserver>> retiredObservers_;
+    void AttachCollectObserver(int index, Tile* tile);
 
     FieldState _state = FieldState::Initialize;
     FieldState _unlockedState = FieldState::Initialize;

@@ -8,6 +8,7 @@
 
 #include "board/framework/feature_queries.h"
 #include "core_game/field/field.h"
+#include "platform/engine/transform.h"
 
 namespace qb {
 namespace {
@@ -67,6 +68,16 @@ bool TouchHitTest::HitsExactly(const TilePose& pose) const {
 float Field::SafeAreaShift(float safeAreaTop, float aspect) {
     const float c = (std::min(aspect, 0.6f) - 0.53f) * 3.5f;
     return 5.f - safeAreaTop + c;
+}
+
+void Field::PlaceSafeAreaObjects(const std::vector<engine::Transform*>& objects, float safeAreaTop, float aspect) {
+    const float shift = SafeAreaShift(safeAreaTop, aspect);
+    for (engine::Transform* t : objects) {
+        if (!t) continue;
+        engine::Vector3 p = t->position();
+        p.y -= shift;
+        t->position(p);
+    }
 }
 
 void Field::MeasureTiles() {

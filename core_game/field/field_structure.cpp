@@ -9,7 +9,6 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core_game/field/field.h"
-#include "core_game/field/field_tray_return.h"
 
 namespace qb {
 
@@ -29,25 +28,33 @@ void Field::Collect(ITileModel* model) {
     }
     Tile* tile = _tiles[index].get();
     collector_->AddDropTile(tile);
-    if (trayReturns_.size() < _tiles.size()) trayReturns_.resize(_tiles.size());
-    std::unique_ptr<TrayReturn>& slot = trayReturns_[static_cast<std::size_t>(index)];
-    if (slot && slot->tile == tile && !slot->attached) {
-        slot->attached = true;
-        tile->Listeners().AddFeatureListener(slot.get());
-    } else {
-        // Still waiting for an earlier return (or made for a tile of another level): a new one
-        // joins before the old one leaves, as the tile's other listeners expect.
-        auto fresh = std::make_unique<TrayReturn>(this, tile, index);
-        fresh->attached = true;
-        tile->Listeners().AddFeatureListener(fresh.get());
-        if (slot && slot->tile == tile) {
-            tile->Listeners().RemoveFeatureListener(slot.get());
-            slot->attached = false;
-        }
-        if (slot) retiredReturns_.push_back(std::move(slot));
-        slot = std::move(fresh);
-    }
+    AttachCollectObserver(index, tile);
     MoveInStructure(index, true);
+}
+
+void Field::AttachCollectObserver(int index, Tile* tile) {
+    if (collectObservers_.size() < _tiles.size()) collectObservers_.resize(_tiles.size());
+    std::unique_ptr<TileEventObserver>& slot = collectObservers_[static_cast<std::size_t>(index)];
+    auto observer = std::make_unique<TileEventObserver>();
+    // It hears only the way back: the field need not ask this tile at each move or restructure.
+    observer->hearsTurns = false;
+    observer->hearsRestructure = false;
+    TileEventObserver* raw = observer.get();
+    observer->OnDroppedFromCollector.Subscribe([this, raw, tile, index](ITileCollector*) {
+        tile->Listeners().RemoveFeatureListener(raw);
+        std::unique_ptr<TileEventObserver>& own = collectObservers_[static_cast<std::size_t>(index)];
+        if (own.get() == raw) retiredObservers_.push_back(std::move(own));
+        MoveInStructure(index, false);
+        CheckTilesIntersectNow();
+    });
+    tile->Listeners().AddFeatureListener(raw);
+    // One still waiting for an earlier return would put the tile back twice: the new one joins
+    // before the old one leaves, as the tile's other listeners expect.
+    if (slot) {
+        tile->Listeners().RemoveFeatureListener(slot.get());
+        retiredObservers_.push_back(std::move(slot));
+    }
+    slot = std::move(observer);
 }
 
 void Field::DestroyTile(ITileModel* tile) {

@@ -28,6 +28,13 @@ Tile::Tile(Vec3 position, Vec3 scale, ITileOwner* owner, Rand* rnd) : TileModel(
     // A stable per-tile rate for the special idle motion, from the tile's place.
     const std::uint32_t h = static_cast<std::uint32_t>(position.GetHashCode()) * 2654435761u;
     specialRate_ = 1.f + static_cast<float>(static_cast<int>(h % 199u) - 99) / 100.f;
+    // Each applied style that names a picture motion sets it: a stone or an obstacle over the
+    // colour stills the picture, and it moves again once that layer goes.
+    StyleApplied.Subscribe([this](const TileStyle& style) {
+        style.IfPicAnimType([this](PicAnim kind) {
+            if (kind != _picAnimType) picAnimType(kind);
+        });
+    });
 }
 
 bool Tile::IsAppeared() const { return _timerStart + _timerStartAdd >= 1.f; }

@@ -28,7 +28,8 @@ struct TilePose {
 
 class Tile final : public TileModel {
 public:
-    enum class PicAnim : int { Disabled = 0, Special = 1, Random = 2, False = 3, True = 4 };
+    /// The picture's idle motion: the kind the tile's merged style names (Random without one).
+    using PicAnim = qb::PicAnim;
     /// Per-frame extra motion (dynamic levels): runs after the tile's own animations with the
     /// seconds since the game started.
     using AnimationDelegateFn = std::function<void(Tile& tile, float time)>;

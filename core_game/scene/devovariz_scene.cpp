@@ -1,6 +1,7 @@
 // The core scene's wiring: building the scene, the driver's set-up, its frame order, the
 // level flow's commands and the windows.
 #include "core_game/scene/devovariz_scene.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,6 +142,8 @@ void DevoVarizBehaviour::Start() {
     tray.anchor = {0.f, kTrayY, 0.f};
     tray.orthographicSize = placement.orthographicSize;
     tray.aspect = placement.aspect;
+    // The level is dealt for the slots the player brings: type 4 is the extra slot.
+    field_->ExtraSlotAtStart(source_ && source_->GetNumber(4) > 0);
     try {
         field_->Start(placement, tray);
     } catch (const std::exception& e) {
@@ -157,6 +160,14 @@ void DevoVarizBehaviour::Start() {
     tileViews_.Build(*field_, fieldObject_->transform());
     trayView_.Build(*field_, trayObject_);
     hud_.Build();
+    // The top row goes under the device's safe area (its top edge as a world y).
+    if (engine::Engine* e = engine::Engine::Current(); e && camera_) {
+        const engine::Rect area = e->screen().safeArea;
+        const float top = camera_->ScreenToWorldPoint({0.f, area.y + area.height, 0.f}).y;
+        Field::PlaceSafeAreaObjects({hud_.settingsButton() ? hud_.settingsButton()->transform() : nullptr,
+                                     hud_.starsBar() ? hud_.starsBar()->transform() : nullptr},
+                                    top, camera_->aspect());
+    }
     tutorHost_.Build(this);
     tutorHost_.PlaceMascot(*field_);
     trayView_.FillPool();

@@ -70,6 +70,9 @@ public:
     engine::GameObject* ButtonObject(int type) const {
         return type >= 0 && type < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(type)].root : nullptr;
     }
+    /// The top row the safe area moves down: the settings button and the stars bar.
+    engine::GameObject* settingsButton() const { return settingsButton_; }
+    engine::GameObject* starsBar() const { return barObject_; }
     /// The extra slot's button, while shown.
     engine::GameObject* ExtraSlotObject() const { return slotObject_ && slotObject_->activeSelf() ? slotObject_ : nullptr; }
     /// The screen point of a power-up button (0..3), of the settings button (-1) and of the

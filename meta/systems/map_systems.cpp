@@ -55,6 +55,11 @@ MapEvaluation EvaluateMap(Contexts& contexts, const MetaBuilderSettings& setting
             if (OwnsSkin(profile, p.propertyId, price.skinId)) {
                 if (price.minigame.IsClassic() || price.minigame.IsAlreadyPlayed(profile)) continue;
                 incomplete = true;
+                // Its bonus level still waits: the building is worth going back for.
+                if ((price.build.isFree() || PaysInStars(price.build, stars)) && price.build.Amount() < bestCost) {
+                    bestCost = price.build.Amount();
+                    result.best = p.propertyId;
+                }
                 continue;
             }
             if (PaysInStars(price.build, stars) && price.build.Amount() < bestCost) {

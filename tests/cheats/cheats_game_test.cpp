@@ -265,14 +265,16 @@ TEST_F(CheatsGameTest, InLevelDesignModeTheLevelEndsOnTheCoreCheatPanelWhoseRest
 }
 
 TEST_F(CheatsGameTest, LevelStepsInTheCoreSceneMoveTheLevelByExactlyOne) {
+    // Below the race's first level: a step there would go by the map to introduce the race.
     GameRun run(dataDir);
     ASSERT_NE(PlayReady(run, 1), nullptr);
     ASSERT_TRUE(Press(run, "NextLevel"));
     ASSERT_NE(PlayReady(run, 2), nullptr);
     EXPECT_EQ(run.Level(), 2);
-    ASSERT_TRUE(Press(run, "NextLevel"));
-    ASSERT_NE(PlayReady(run, 3), nullptr);
     ASSERT_TRUE(Press(run, "PrevLevel"));
+    ASSERT_NE(PlayReady(run, 1), nullptr);
+    EXPECT_EQ(run.Level(), 1);
+    ASSERT_TRUE(Press(run, "NextLevel"));
     ASSERT_NE(PlayReady(run, 2), nullptr);
     EXPECT_EQ(run.Level(), 2);
 }

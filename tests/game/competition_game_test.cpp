@@ -96,13 +96,17 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: both run
     ScopedClock useWall(wall);
     GameRun run(dataDir);
-    run.closeEventBoards = false;  // this test opens and reads the boards itself
     const std::string map = "Builder-Map_01";
-    for (int level = 1; level <= 10 && run.Scene() != map; ++level) {
-        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << ", scene '" << run.Scene() << "'";
+    // The new contest is introduced on the map after the first win; the player closes its board,
+    // plays on, and comes back to the map with the race there too.
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    int gifts = 0;
+    for (int level = 1; level <= 10 && !(run.Scene() == map && Competition::ShortCompetitionEntity(profile)); ++level) {
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts, 1500)) << "level " << level << ", scene '" << run.Scene() << "'";
         ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
         ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
     }
+    ASSERT_EQ(run.Scene(), map);
     // Pressable once nothing covers the map any more, as the play button.
     ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); }, 900))
         << run.Window();
@@ -120,7 +124,11 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "(hidden)") << "a race not yet started shows its start hint";
     EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/competition_map_buttons.png"));
 
-    // The race's button opens its start popup; the weekly one its board.
+    // The race's button opens its start popup; the weekly one its board. Whatever the map
+    // brings up by itself has come and gone first.
+    int quiet = 0;
+    ASSERT_TRUE(run.StepUntil([&] { return (quiet = run.Window().empty() ? quiet + 1 : 0) >= 90; }, 1500)) << run.Window();
+    run.closeEventBoards = false;  // from here the test opens and reads the boards itself
     ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
     ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup"; }, 300)) << run.Window();
     auto* start = engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>();

@@ -78,9 +78,12 @@ public:
         UserConsentManager::ResetForTest();
         sdk::ConsentSdk::ResetForTest();
     }
+    /// The time of the clock the test put in place; without one a Thursday noon, when no weekly
+    /// contest starts for a new player, so a run's road does not depend on the day it runs.
     static ManualClock StartedNow() {
         ManualClock clock;
-        clock.SetUtcNow(DateTime::UtcNow());
+        if (dynamic_cast<SystemClock*>(&Clock())) clock.SetLocalNow(DateTime(2026, 1, 8, 12, 0, 0, DateTimeKind::Local));
+        else clock.SetUtcNow(DateTime::UtcNow());
         return clock;
     }
     GameRun(const GameRun&) = delete;

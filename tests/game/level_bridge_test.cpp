@@ -29,6 +29,7 @@ TEST(PendingCoreLevelTest, AStartNamingItsPackIsAMiniGameAndAnyOtherTheClassicRo
         {"a start without a pack", true, nullptr, 0, "Levels", 7, false},
         {"a start naming a level", true, nullptr, 12, "Levels", 12, false},
         {"a start naming a pack", true, "Seasonal", 3, "Seasonal", 3, true},
+        {"a start naming a pack but no level: its first entry", true, "Seasonal", 0, "Seasonal", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -198,6 +198,11 @@ TEST_F(MapSystemsTest, TheMapIsCompletedWhenEveryPricedSkinIsOwnedAndItsBonusLev
     MapEvaluation owned = EvaluateMap(contexts, *settings);
     EXPECT_FALSE(owned.completed) << "the bonus level of House_2 is not played";
     EXPECT_FALSE(owned.best.has_value());
+    // The owned skin whose bonus level still waits counts among the buildings worth going back for.
+    current->ReplaceStars(5);
+    EXPECT_EQ(EvaluateMap(contexts, *settings).best, PropertyID("House"));
+    current->ReplaceStars(4);
+    EXPECT_FALSE(EvaluateMap(contexts, *settings).best.has_value()) << "its price is more than the stars";
     // The bonus level's record: pack and index (no PermLevelB: offset 3 + 1).
     ProfileEntity* record = profile().CreateEntity();
     record->AddPermLevelPack("Dynamic");

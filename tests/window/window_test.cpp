@@ -460,11 +460,13 @@ TEST_P(WindowFirstLevelTest, ANewPlayerWinsTheFirstLevelAndGoesOnByTheCelebratio
     ASSERT_TRUE(game.WaitFor("panel LevelCelebrationPopup opens", milliseconds(20000), deadline, [] {})) << game.log();
     game.WaitFor("no such line", milliseconds(1500), Clock::now() + milliseconds(1500), [] {});
     std::cout << "[ window   ] " << s.Shot("won_" + s.size()) << "\n";
-    // The celebration's Continue, again until the next level starts.
+    // The celebration's Continue, again until the next level starts; on a day a new contest or
+    // race begins, the map comes first to introduce it.
     const auto [cx, cy] = s.UIToWindow(0.f, 400.f);
-    EXPECT_TRUE(game.WaitFor("core scene: level 2", milliseconds(1500), deadline, [&, cx = cx, cy = cy] {
-        s.Click(cx, cy);
-    })) << game.log();
+    const bool next = game.WaitFor("core scene: level 2", milliseconds(1500), std::min(deadline, Clock::now() + std::chrono::seconds(20)),
+                                   [&, cx = cx, cy = cy] { s.Click(cx, cy); });
+    EXPECT_TRUE(next || game.log().find("goes back to the map, where an event waits to be shown") != std::string::npos)
+        << game.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowFirstLevelTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),

@@ -37,5 +37,31 @@ TEST(TrayReturnTest, ATileTakenAndGivenBackAgainAndAgainReturnsToTheStructureEac
     }
 }
 
+TEST(TrayReturnTest, AGivenBackTileSetsOffWithABurstWhereItLeavesTheTray) {
+    CodePack pack;
+    pack.levels.push_back(GridLevel(5, 5, 3, 6));
+    PlayedField p(pack, 0, 3);
+    ASSERT_TRUE(p.StepUntilActive());
+    ASSERT_TRUE(p.StepUntilReady());
+    Field& f = *p.field;
+    const int index = p.FirstAvailable();
+    ASSERT_GE(index, 0);
+    f.Tap(TapMove::OnTile(index));
+    p.Step();
+    ASSERT_TRUE(p.StepUntilReady());
+    const DropTile* view = f.Tray().GetDropTile(f.GetTile(index));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->sortingOrderRaise(), 0);
+    const TileTransform leaving = f.Tray().ViewTransform(*view);
+    const std::size_t before = p.hooks.effects.size();
+    ASSERT_TRUE(f.PowerUpGo(0));
+    ASSERT_EQ(p.hooks.effects.size(), before + 1);
+    const auto& [effect, at] = p.hooks.effects.back();
+    EXPECT_FALSE(effect.empty());
+    EXPECT_NEAR(at.X, leaving.position.X, 0.05f);
+    EXPECT_NEAR(at.Y, leaving.position.Y, 0.05f);
+    EXPECT_EQ(view->sortingOrderRaise(), 2) << "the tile flies over its burst";
+}
+
 }  // namespace
 }  // namespace qb::testing
