@@ -77,7 +77,7 @@ TEST_F(LevelFlowPlayTest, ALevelIsDealtForTheEighthSlotThePlayerBringsWhenTheEmi
         // Before the first level is dealt: the profile is there a frame or two before the core scene.
         ASSERT_TRUE(run.StepUntil([&] { return run.Current() != nullptr; }, 60));
         ASSERT_EQ(Core(), nullptr);
-        if (c.emitter) CVar::Declare("quillbay_emitter_extraslot").Set(c.emitter);
+        if (c.emitter) CVar::Declare("quillbay_emitter_extraslot").SetValue(c.emitter);
         run.Current()->ReplacePowerupSlot(c.slotsBrought);
         ASSERT_TRUE(run.PlaysLevel(1));
         ASSERT_NE(Core(), nullptr);
