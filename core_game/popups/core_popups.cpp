@@ -157,6 +157,12 @@ void UIPopupWithSpendActionController<TProps>::ChooseAndAccept(Result result) {
 template <class TProps>
 void UIPopupWithSpendActionController<TProps>::ForceClose() {
     _result = Result::Unknown;
+    // Paid while it still comes in (back from under the ad that paid it): a close during a
+    // transition is not taken, so this one waits for the end of it.
+    if (this->IsAnimated() && !this->IsVisible()) {
+        Once(this, &IUIScreenController::InTransitionFinished, [](UIPopupWithSpendActionController<TProps>& c) { c.ForceClose(); });
+        return;
+    }
     this->CloseRequest().Invoke(this);
 }
 

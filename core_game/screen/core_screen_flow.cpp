@@ -146,7 +146,7 @@ void CoreScreenFlow::ShowNextFailed() {
     // Shown after the level has gone (the scene ended first), it must not charge.
     props->Payable = [alive] { return !alive.expired(); };
     UseSpendActionProtocol(contexts_ ? &contexts_->profile() : nullptr, *props);
-    openWindow(id, props);
+    Open(id, props);
 }
 
 std::string CoreScreenFlow::MetaScene() const {
@@ -194,7 +194,7 @@ void CoreScreenFlow::ShowLevelLostPopup() {
             },
             kLevelLostReason);
     };
-    openWindow("LevelLostPopup", props);
+    Open("LevelLostPopup", props);
 }
 
 void CoreScreenFlow::RegisterScreens() { RegisterCoreScreens(ScreenFactoryRegistry::Default()); }
@@ -206,7 +206,7 @@ void CoreScreenFlow::OpenAddSlotOffer(std::function<void(bool result)> answer) {
     std::weak_ptr<int> alive = alive_;
     props->Payable = [alive] { return !alive.expired(); };
     UseSpendActionProtocol(contexts_ ? &contexts_->profile() : nullptr, *props);
-    openWindow("LevelAddSlotPopup", props);
+    Open("LevelAddSlotPopup", props);
 }
 
 void CoreScreenFlow::ShowPausePopup() {
@@ -235,7 +235,7 @@ void CoreScreenFlow::ShowPausePopup() {
             },
             heartLost);
     };
-    openWindow("PauseCorePopup", props);
+    Open("PauseCorePopup", props);
 }
 
 void CoreScreenFlow::WarningChain(std::function<void()> exitAction, bool heartLost) {
@@ -267,7 +267,14 @@ void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()
     }
     auto props = std::make_shared<UILevelExitHeartPopupProperties>();
     props->OnExit = std::move(onExit);
-    openWindow(id, props);
+    Open(id, props);
+}
+
+void CoreScreenFlow::Open(const std::string& id, const std::shared_ptr<WindowProperties>& properties) {
+    // A window of this level still waiting in the queue when the level ends is dropped: shown
+    // later it would stand over the map, or over the level played next.
+    properties->Owner(alive_);
+    openWindow(id, properties);
 }
 
 void CoreScreenFlow::RestartIntent() {

@@ -21,6 +21,7 @@ namespace qb {
 class Contexts;
 class IDevoVarizSettings;
 class IWindowProperties;
+class WindowProperties;
 class IPanelProperties;
 
 /// What decides the revive offers after a loss.
@@ -101,6 +102,9 @@ private:
     /// Runs then after two physics steps, on an object of the flow's own; at once without an
     /// engine world to run it in.
     void AfterTwoPhysicsSteps(std::function<void()> then);
+    /// openWindow, with the opening tied to this flow: it leaves the window queue unshown once
+    /// the flow (the level) has gone.
+    void Open(const std::string& id, const std::shared_ptr<WindowProperties>& properties);
 
     ICoreLevel* field_;
     Contexts* contexts_;

@@ -366,9 +366,12 @@ void CameraFocusSystem::Recompute(const std::vector<GameEntity*>& focused) {
     const bool soft = camera && camera->hasCameraLimits();
     const float pad = soft ? camera->cameraLimits().limitZoom.min() * 0.5f : 1.f;
     Limits horizontal = Limits::Empty, vertical = Limits::Empty;
+    std::optional<float> lift;
     for (GameEntity* e : focused) {
         auto* bounds = dynamic_cast<IProvidesBounds*>(e->view().value.get());
         if (!bounds) continue;
+        if (auto* lifted = dynamic_cast<IProvidesFocusLift*>(e->view().value.get()))
+            if (auto share = lifted->FocusLift()) lift = std::max(lift.value_or(*share), *share);
         Limits w, h;
         bounds->GetBounds(w, h);
         if (w.length() == 0.f) w = w.Expand(pad);
@@ -381,11 +384,24 @@ void CameraFocusSystem::Recompute(const std::vector<GameEntity*>& focused) {
         if (camera->hasTranslation()) _remembered = camera->translation().value;
         float zoom = std::sqrt(horizontal.length() * horizontal.length() + vertical.length() * vertical.length());
         if (soft) zoom = camera->cameraLimits().limitZoom.Clamp(zoom);
-        camera->ReplaceTranslation(Vec3(horizontal.mid(), vertical.mid() + 0.5f, zoom));
+        // A view with a panel at the bottom of the screen is framed above it: the camera stands
+        // below the view by that share of the screen's height (2 × zoom), inside the soft limits
+        // of that zoom, so that it rests there without springing back.
+        Vec3 target(horizontal.mid(), lift ? vertical.mid() - *lift * 2.f * zoom : vertical.mid() + 0.5f, zoom);
+        auto* atZoom = camera->hasView() ? dynamic_cast<ICameraLimitsAtZoom*>(camera->view().value.get()) : nullptr;
+        if (atZoom) {
+            atZoom->holdAtTargetZoom = lift.has_value();
+            if (lift)
+                if (auto there = atZoom->SoftLimitsAt(zoom))
+                    target = CameraLimitsExtension::ClampPoint(*there, camera->isCameraLimitsEllipse(), target);
+        }
+        camera->ReplaceTranslation(target);
         camera->isInteractive(false);
         camera->isSmooth(true);
     } else if (_remembered) {
         // Input comes back; the camera stays where the focus left it.
+        if (auto* atZoom = camera->hasView() ? dynamic_cast<ICameraLimitsAtZoom*>(camera->view().value.get()) : nullptr)
+            atZoom->holdAtTargetZoom = false;
         camera->isInteractive(true);
         _remembered.reset();
     }
@@ -420,7 +436,14 @@ CameraConstrainHardSystem::CameraConstrainHardSystem(Contexts& contexts)
 void CameraConstrainHardSystem::Execute() {
     for (GameEntity* e : Snapshot(_group)) {
         const Vec3 t = e->translation().value;
-        const Vec3 c = CameraLimitsExtension::ClampPoint(Hard(e), e->isCameraLimitsEllipse(), t);
+        // A framing above a panel, easing in from the whole map, is held by the limits of the
+        // zoom it goes to: those of the zoom it leaves would keep a building near the map's edge
+        // out of the frame.
+        CameraLimitsBase limits = Hard(e);
+        auto* atZoom = e->hasView() ? dynamic_cast<ICameraLimitsAtZoom*>(e->view().value.get()) : nullptr;
+        if (atZoom && atZoom->holdAtTargetZoom)
+            if (auto there = atZoom->HardLimitsAt(limits.limitZoom.Clamp(t.Z))) limits = *there;
+        const Vec3 c = CameraLimitsExtension::ClampPoint(limits, e->isCameraLimitsEllipse(), t);
         if (!(c == t)) e->ReplaceTranslation(c);
     }
 }

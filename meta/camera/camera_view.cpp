@@ -9,11 +9,23 @@
 
 namespace qb {
 
-/// The camera entity's view: it hands the tuning record to option binding.
-class CameraViewController final : public IViewController {
+/// The camera entity's view: it hands the tuning record to option binding and answers the hard
+/// limits at any zoom.
+class CameraViewController final : public IViewController, public ICameraLimitsAtZoom {
 public:
     CameraComponent options;
+    std::optional<CameraBounds2D> soft, hard;
+    engine::Handle<engine::Camera> camera;
     std::vector<BindOption> GetBindOptions() const override { return {BindOption::Of(options)}; }
+    std::optional<CameraLimitsBase> SoftLimitsAt(float zoom) const override { return At(soft, zoom); }
+    std::optional<CameraLimitsBase> HardLimitsAt(float zoom) const override { return At(hard, zoom); }
+
+private:
+    std::optional<CameraLimitsBase> At(const std::optional<CameraBounds2D>& bounds, float zoom) const {
+        const engine::Camera* c = camera.get();
+        if (!bounds || !c) return std::nullopt;
+        return bounds->UpdateLimits(c->aspect(), zoom);
+    }
 };
 
 void CameraViewBehaviour::Setup(std::optional<CameraBounds2D> soft, std::optional<CameraBounds2D> hard, CameraComponent options) {
@@ -21,12 +33,15 @@ void CameraViewBehaviour::Setup(std::optional<CameraBounds2D> soft, std::optiona
     _hardBounds = hard;
     if (!_controller) _controller = std::make_shared<CameraViewController>();
     _controller->options = options;
+    _controller->soft = soft;
+    _controller->hard = hard;
 }
 
 void CameraViewBehaviour::Awake() {
     if (!_controller) _controller = std::make_shared<CameraViewController>();
     _entity = Contexts::sharedInstance().game().CreateEntity();
     if (auto* camera = GetComponent<engine::Camera>()) {
+        _controller->camera = engine::Handle<engine::Camera>(camera);
         // Sprites lower on the screen draw in front.
         camera->transparencySortMode(engine::TransparencySortMode::CustomAxis);
         camera->transparencySortAxis({0.f, 1.f, 0.f});

@@ -104,9 +104,17 @@ public:
 
 /// A building's view on its entity: a click opens its skins; the camera frames its rectangle.
 class BuildingController final : public IViewController, public IClickable, public ITappable, public IProvidesBounds,
-                                 public IProvidesTutorial {
+                                 public IProvidesTutorial, public IProvidesFocusLift {
 public:
     std::function<void()> onClick;
+    /// While its skin panel is open the building is framed above it.
+    bool underPanel = false;
+    std::optional<float> FocusLift() const override {
+        // Just above the skin panel (the lower 44% of the screen): its centre 0.06 of the
+        // screen's height above the middle, its foot clear of the panel, and its flag, once the
+        // panel has closed, clear of the corner buttons at the top.
+        return underPanel ? std::optional<float>(0.06f) : std::nullopt;
+    }
     /// Press (true) and release (false).
     std::function<void(bool)> onTap;
     Limits w, h;
@@ -201,9 +209,14 @@ public:
         BuildBottomPanel();
         BuildSkinPanel();
         BuildTasksPanel();
-        _notice = MakeLabel(canvas, "Notice", {700.f, 80.f}, {0.f, -60.f}, 40.f);
-        _notice->text(Text("map_not_enough_stars"));
-        _notice->gameObject()->SetActive(false);
+        // A refused skin says why on an opaque plate of its own just above the bottom panel: a
+        // building's name under it is covered, never crossed by the text.
+        Image* notice = MakePanel(canvas, "Notice", {860.f, 90.f}, {0.f, -600.f}, kInk, 30);
+        notice->raycastTarget(false);
+        _notice = notice->gameObject();
+        engine::Text* noticeText = MakeLabel(notice->transform(), "Text", {820.f, 80.f}, {0.f, 0.f}, 36.f);
+        noticeText->text(Text("map_not_enough_stars"));
+        _notice->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         _built = Profile().CreateCollector(ProfileMatcher::BuildingAnimation());
         Refresh();
@@ -502,6 +515,8 @@ private:
         _views[_shownBuilding].outline->gameObject()->SetActive(on);
         GameEntity* e = _entities[_shownBuilding];
         if (!e->isEnabled()) return;
+        if (auto* view = e->hasView() ? dynamic_cast<BuildingController*>(e->view().value.get()) : nullptr)
+            view->underPanel = on;
         if (on) e->ReplaceFocus(false);
         else if (e->hasFocus()) e->RemoveFocus();
     }
@@ -724,7 +739,8 @@ private:
                 if (has) _taskRows[row].text->text(Text(open[row]->description));
             }
         if (_noticeFrames > 0) --_noticeFrames;
-        _notice->gameObject()->SetActive(_noticeFrames > 0);
+        // A skin panel opened meanwhile takes the place: the notice would cover its buttons.
+        _notice->SetActive(_noticeFrames > 0 && !_skinPanel->activeSelf());
     }
 
     struct SkinButton {
@@ -748,7 +764,7 @@ private:
     std::vector<GameEntity*> _entities;
     engine::Text* _stars = nullptr;
     engine::Text* _tasksLabel = nullptr;
-    engine::Text* _notice = nullptr;
+    GameObject* _notice = nullptr;
     int _noticeFrames = 0;
     bool _startPressed = false;
     GameObject* _skinPanel = nullptr;
@@ -779,7 +795,9 @@ void BuildMapScene(Scene& scene) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<Canvas>();
-    canvas->AddComponent<CanvasScaler>();
+    // Laid out for 1080 x 1920 and scaled to fit whole, as the UI root is: a landscape window
+    // would otherwise scale it by its width and push the panels off the bottom.
+    canvas->AddComponent<CanvasScaler>()->screenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
     canvas->AddComponent<GraphicRaycaster>();
     canvas->AddComponent<MapView>()->Setup(scene.name(), canvas->transform());
 }

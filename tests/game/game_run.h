@@ -56,9 +56,11 @@ namespace qb::testing {
 /// The game installed on a headless engine with a fixed level seed; torn down with it.
 class GameRun {
 public:
-    /// `extra`: further launch arguments after the seed (`--levelindex 5`).
-    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345", std::vector<std::string> extra = {})
-        : wall(StartedNow()), engine(Settings(dataDir, &wall)) {
+    /// `extra`: further launch arguments after the seed (`--levelindex 5`); `width` x `height`:
+    /// the screen's pixels.
+    explicit GameRun(const std::string& dataDir, const std::string& seed = "12345", std::vector<std::string> extra = {},
+                     int width = 540, int height = 960)
+        : wall(StartedNow()), engine(Settings(dataDir, &wall, width, height)) {
         std::vector<std::string> args{"--levelseed", seed};
         args.insert(args.end(), extra.begin(), extra.end());
         ResetFrame(args, dataDir);
@@ -89,9 +91,12 @@ public:
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
-    static engine::EngineSettings Settings(const std::string& dataDir, IClock* wallClock = nullptr) {
+    static engine::EngineSettings Settings(const std::string& dataDir, IClock* wallClock = nullptr, int width = 540,
+                                           int height = 960) {
         engine::EngineSettings s;
         s.headless = true;
+        s.screenWidth = width;
+        s.screenHeight = height;
         s.dataDir = dataDir;
         s.wallClock = wallClock;
         return s;

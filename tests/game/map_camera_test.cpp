@@ -18,6 +18,8 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/text.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "services/service_interfaces.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
@@ -135,6 +137,97 @@ TEST_F(MapCameraTest, TheBackKeyOnTheMapAsksToLeaveInWordsOfTheStringTable) {
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "ExitPopup"), texts.end());
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_exit_popup.png"));
 }
+
+// A building near the map's edge tapped while the whole map shows: the camera eases in to it,
+// and it stands whole above its skin panel, roof and all, inside the screen, at the game's own
+// size, with four times its pixels and turned landscape; the panel itself stands whole on the
+// screen.
+class MapFocusSizeTest : public GameDataTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    MapFocusSizeTest() : GameDataTest("qb_map_focus") {}
+};
+
+TEST_P(MapFocusSizeTest, TheHarbourTappedShowsWholeAboveItsSkinPanel) {
+    const auto [width, height] = GetParam();
+    GameRun run(dataDir, "12345", {}, width, height);
+    ASSERT_TRUE(run.ReachMap(kMap));
+    engine::Camera* eye = engine::Camera::main();
+    ASSERT_NE(eye, nullptr);
+    engine::Transform* harbour = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Harbour");
+    ASSERT_NE(harbour, nullptr);
+    engine::Transform* canvas = engine::GameObject::Find("Canvas")->transform();
+    // The building, or its price widget where the building's flag is off the screen or covered.
+    if (auto* widget = dynamic_cast<engine::RectTransform*>(canvas->Find("BuildingPanel/HarbourWidget"));
+        widget && widget->gameObject()->activeInHierarchy()) {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector3 at = widget->TransformPoint({widget->rect().center().x, widget->rect().center().y, 0.f});
+        run.engine.Click(at.x, at.y);
+    } else {
+        const engine::Vector3 at = eye->WorldToScreenPoint(harbour->position());
+        run.engine.Click(at.x, at.y);
+    }
+    engine::Transform* panel = canvas->Find("SkinPanel");
+    ASSERT_TRUE(run.StepUntil([&] { return panel->gameObject()->activeSelf(); }, 60)) << "the skins open";
+    GameEntity* camera = Contexts::sharedInstance().game().cameraEntity();
+    ASSERT_TRUE(run.StepUntil([&] { return !camera->isAnimated(); }, 300));
+    run.engine.Step(240);  // any spring back into the soft limits has ended
+    // Screen pixels, origin bottom-left: the body and its roof, and the panel's top edge.
+    engine::Canvas::ForceUpdateCanvases();
+    auto screenRect = [&](engine::Transform* t, bool world) {
+        engine::Vector3 c[4];
+        static_cast<engine::RectTransform*>(t)->GetWorldCorners(c);
+        if (world)
+            for (auto& p : c) p = eye->WorldToScreenPoint(p);
+        return std::pair{c[0], c[2]};  // bottom-left, top-right
+    };
+    const auto [bodyLow, bodyHigh] = screenRect(harbour, true);
+    const auto [roofLow, roofHigh] = screenRect(harbour->Find("Roof"), true);
+    const auto [panelLow, panelHigh] = screenRect(panel, false);
+    EXPECT_GT(bodyLow.y, panelHigh.y) << "the building's foot is under the panel";
+    EXPECT_TRUE(panelLow.x >= 0.f && panelLow.y >= 0.f && panelHigh.x <= static_cast<float>(width) &&
+                panelHigh.y <= static_cast<float>(height))
+        << "the panel leaves the screen";
+    EXPECT_LT(roofHigh.y, static_cast<float>(height)) << "the roof is off the top";
+    EXPECT_GE(std::min(bodyLow.x, roofLow.x), 0.f);
+    EXPECT_LE(std::max(bodyHigh.x, roofHigh.x), static_cast<float>(width));
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    EXPECT_TRUE(SaveScreenshot(run.engine.world(), width, height, ScreensDir() + "/map_harbour_skins_" + size + ".png"));
+
+    // A skin the stars do not pay for, applied by its button: the refusal says so on an opaque
+    // plate of its own, in front of the map, so that a building's name under it is covered and
+    // never crossed by its text; it stands clear of the bottom panel and inside the screen.
+    run.Current()->ReplaceStars(0);
+    auto press = [&](const std::string& path) {
+        auto* button = static_cast<engine::RectTransform*>(panel->Find(path));
+        ASSERT_NE(button, nullptr) << path;
+        const auto [low, high] = screenRect(button, false);
+        run.engine.Click((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
+        run.engine.Step(3);
+    };
+    press("Skin2");
+    press("Apply");
+    engine::Transform* notice = canvas->Find("Notice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(run.StepUntil([&] { return notice->gameObject()->activeSelf(); }, 60)) << "the refusal is shown";
+    engine::Canvas::ForceUpdateCanvases();
+    const auto [noticeLow, noticeHigh] = screenRect(notice, false);
+    const auto [textLow, textHigh] = screenRect(notice->Find("Text"), false);
+    auto* plate = notice->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FLOAT_EQ(plate->color().a, 1.f);
+    EXPECT_TRUE(textLow.x >= noticeLow.x && textHigh.x <= noticeHigh.x && textLow.y >= noticeLow.y && textHigh.y <= noticeHigh.y)
+        << "the text leaves its plate";
+    EXPECT_GE(noticeLow.x, 0.f);
+    EXPECT_LE(noticeHigh.x, static_cast<float>(width));
+    EXPECT_GT(noticeLow.y, screenRect(canvas->Find("BottomPanel"), false).second.y) << "on the bottom panel";
+    EXPECT_TRUE(SaveScreenshot(run.engine.world(), width, height, ScreensDir() + "/map_not_enough_stars_" + size + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MapFocusSizeTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}, std::pair{960, 540}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace qb::testing

@@ -323,7 +323,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Wears("Lighthouse", 0));
     EXPECT_EQ(Stars(), stars - 1);
     EXPECT_TRUE(Active("Notice"));
-    EXPECT_EQ(TextAt("Notice"), "Not enough stars: win levels to earn more");
+    EXPECT_EQ(TextAt("Notice/Text"), "Not enough stars: win levels to earn more");
     // A refused purchase builds nothing (and so brings no wheel).
     smallest = 1.f;
     for (int i = 0; i < 30; ++i) {

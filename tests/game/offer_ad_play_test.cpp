@@ -91,6 +91,7 @@ TEST_F(OfferAdPlayTest, TheCleanupOffersAdButtonShowsTheTestAdAndItsClosePaysThe
 
     ASSERT_TRUE(run->StepUntil([&] { return !cleanup->IsVisible() && !ad->IsVisible(); }, 300)) << "paid, the offer closes";
     run->engine.Step(30);
+    EXPECT_EQ(Up<UILevelCleanupPopupController>(), nullptr) << "the paid offer does not come back from under the ad";
     EXPECT_EQ(Up<UILevelLostPopupController>(), nullptr) << "the level goes on";
     EXPECT_EQ(CoreFieldLevel(), level);
     EXPECT_FALSE(CoreFieldWon());

@@ -303,6 +303,36 @@ TEST_F(CameraSystemsTest, FocusFramesTheBuildingAndGivesInputBackWhenItGoes) {
     EXPECT_NEAR(camera->displace().value.Y, 1.5f, 1e-5f);
 }
 
+// A building whose panel opens with it at the bottom of the screen asks to be framed higher: the
+// camera stands below it by that share of the view's height, and the limits that hold the move
+// are those of the zoom it eases to.
+class Lifted final : public IViewController, public IProvidesBounds, public IProvidesFocusLift {
+public:
+    Limits w, h;
+    std::optional<float> lift;
+    void GetBounds(Limits& ow, Limits& oh) override {
+        ow = w;
+        oh = h;
+    }
+    std::optional<float> FocusLift() const override { return lift; }
+};
+
+TEST_F(CameraSystemsTest, AViewWithAPanelUnderItIsFramedAboveThePanel) {
+    Frame();
+    auto view = std::make_shared<Lifted>();
+    view->w = Limits(1.f);
+    view->h = Limits(1.f);
+    view->lift = 0.2f;
+    GameEntity* building = contexts.game().CreateEntity();
+    building->AddView(view);
+    building->AddFocus(false);
+    systems->Execute();
+    const float zoom = 2.f * std::sqrt(2.f);
+    EXPECT_NEAR(service.target, zoom, 1e-5f);
+    EXPECT_NEAR(service.targetPosition.X, 1.f, 1e-5f);
+    EXPECT_NEAR(service.targetPosition.Y, 1.f - 0.2f * 2.f * zoom, 1e-5f);
+}
+
 TEST_F(CameraSystemsTest, ThePresentedPositionIsSavedAndANewMapSceneStartsAtTheOrigin) {
     Drag({-1.f, -1.f});
     Touch(TypeTouch::Drop);

@@ -3,6 +3,8 @@
 // the ad; a window that asks to open while it runs waits until it has gone.
 #include <gtest/gtest.h>
 
+#include "core/base/log.h"
+#include "core_game/screen/core_screen_flow.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/event_system.h"
 #include "tests/monetization/ads_fixture.h"
@@ -99,6 +101,48 @@ TEST_F(TestAdWindowTest, WindowsThatAskToOpenDuringTheAdWaitForItsEnd) {
     frame->CloseWindow("MessageBox");
     Seconds(0.6f);
     EXPECT_EQ(Window(), "CompetitionBoard");
+}
+
+// A lost level's keep-playing offer asked for while an ad runs waits behind it. Closed by the
+// ad's button while the level is there, the ad lets it through; once the level's scene has
+// ended, the offer has left the queue, and neither the ad's close nor a window opened and
+// closed later (on the map) brings it up.
+TEST_F(TestAdWindowTest, ALevelsOfferWaitingBehindTheAdIsDroppedWhenTheLevelEnds) {
+    for (const bool levelEnds : {false, true}) {
+        SCOPED_TRACE(levelEnds ? "the level's scene ends under the ad" : "the level goes on");
+        finishes = 0;
+        auto flow = std::make_unique<CoreScreenFlow>(nullptr, contexts, nullptr, nullptr);
+        flow->openWindow = [this](const std::string& id, std::shared_ptr<IWindowProperties> p) {
+            frame->OpenWindow(id, std::move(p));
+        };
+        UITestAdWindow* ad = OpenAd();
+        ASSERT_NE(ad, nullptr);
+        flow->LevelFailedMenu();
+        Seconds(0.6f);
+        ASSERT_EQ(Window(), UITestAdWindow::kId);
+        ASSERT_EQ(frame->windowLayerComponent()->windowQueue().size(), 1u) << "the offer waits";
+        LogCapture log;
+        if (levelEnds) flow.reset();
+        Frame(1);
+        ClickOn(ad, "CloseButton");
+        Seconds(0.6f);
+        EXPECT_EQ(finishes, 1);
+        if (!levelEnds) {
+            EXPECT_EQ(Window(), "LevelCleanupPopup");
+            frame->CloseWindow("LevelCleanupPopup");
+            Seconds(0.6f);
+            flow.reset();
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("LevelCleanupPopup waited for what has ended; it is not shown"));
+        EXPECT_EQ(Window(), "");
+        ASSERT_NE(frame->OpenWindow("MessageBox"), nullptr);
+        Seconds(0.6f);
+        frame->CloseWindow("MessageBox");
+        Seconds(0.6f);
+        EXPECT_EQ(Window(), "") << "nothing of the level comes up afterwards";
+        EXPECT_TRUE(frame->windowLayerComponent()->windowQueue().empty());
+    }
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ public:
     virtual void IsPopup(bool value) = 0;
     virtual bool SuppressPrefabProperties() const = 0;
     virtual void SuppressPrefabProperties(bool value) = 0;
+    /// True once what this opening was made for has gone (a level's windows after its scene has
+    /// ended): a queued opening is then dropped unshown.
+    virtual bool OwnerGone() const { return false; }
 };
 
 class IPanelProperties : public virtual IScreenProperties {
@@ -93,12 +96,20 @@ public:
     void IsPopup(bool value) override { isPopup = value; }
     bool SuppressPrefabProperties() const override { return suppressPrefabProperties; }
     void SuppressPrefabProperties(bool value) override { suppressPrefabProperties = value; }
+    bool OwnerGone() const override { return hasOwner && owner.expired(); }
+    /// Ties this opening to `value`: once it has gone, the opening leaves the window queue.
+    void Owner(std::weak_ptr<const void> value) {
+        owner = std::move(value);
+        hasOwner = true;
+    }
 
     bool hideOnForegroundLost = true;
     WindowPriority windowQueuePriority = WindowPriority::ForceForeground;
     bool isPopup = false;
     std::function<void()> onClose;
     bool suppressPrefabProperties = false;
+    std::weak_ptr<const void> owner;
+    bool hasOwner = false;
 };
 
 class PanelProperties : public virtual IPanelProperties {

@@ -183,20 +183,35 @@ void WindowUILayer::ShowScreen(IUIWindowController* window) { ShowScreen(window,
 void WindowUILayer::ShowScreen(IUIWindowController* window, std::shared_ptr<IScreenProperties> properties) {
     auto windowProps = std::dynamic_pointer_cast<IWindowProperties>(properties);
     WindowHistoryEntry entry{window, windowProps};
+    DropOrphanedQueue();
     if (ShouldEnqueue(window, windowProps)) windowQueue_.push_back(entry);
     else DoShow(entry, true);
 }
 
 bool WindowUILayer::ShouldEnqueue(IUIWindowController* window, const std::shared_ptr<IWindowProperties>& properties) const {
-    // With no current window nothing can be waited for: the window shows at once. (Entries left
-    // in the queue by HideAll show after it, when it closes.)
-    if (currentWindow_ == nullptr) return false;
+    if (currentWindow_ == nullptr && windowQueue_.empty()) return false;
     // Nothing opens over a running ad or the store's question: it would take the foreground
     // from a sheet the player is asked to finish first.
-    if (currentWindow_->OverEverything() && window != currentWindow_) return true;
+    if (currentWindow_ != nullptr && currentWindow_->OverEverything() && window != currentWindow_) return true;
+    // With no window current, entries HideAll left queued keep their turn: a waiting window
+    // waits behind them and shows after them, when the next current window closes.
     if (properties && properties->SuppressPrefabProperties())
         return properties->WindowQueuePriority() != WindowPriority::ForceForeground;
     return window->WindowPriority() != WindowPriority::ForceForeground;
+}
+
+std::size_t WindowUILayer::DropOrphanedQueue() {
+    std::size_t dropped = 0;
+    for (auto it = windowQueue_.begin(); it != windowQueue_.end();) {
+        if (it->Properties && it->Properties->OwnerGone()) {
+            Log::Info(kTag, "[WindowUILayer] " + IdOf(it->Screen) + " waited for what has ended; it is not shown");
+            it = windowQueue_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 void WindowUILayer::DoShow(const WindowHistoryEntry& entry, bool notifyVisibility) {
@@ -236,6 +251,7 @@ void WindowUILayer::HideScreen(IUIWindowController* window) {
                              ")! Ignoring request.");
         return;
     }
+    DropOrphanedQueue();
     if (!windowHistory_.empty()) windowHistory_.pop_back();
     PutIntoTransition(window);
     const std::size_t queued = windowQueue_.size();
@@ -246,6 +262,7 @@ void WindowUILayer::HideScreen(IUIWindowController* window) {
     currentWindow_ = nullptr;
     window->Hide(true);
     if (currentWindow_ != nullptr) return;  // the close action opened a window: it took over
+    DropOrphanedQueue();
     if (!windowQueue_.empty()) {
         WindowHistoryEntry next = windowQueue_.front();
         windowQueue_.pop_front();
@@ -278,6 +295,7 @@ void WindowUILayer::HideAll(bool animate) {
     currentWindow_ = nullptr;
     if (WindowParaLayer* para = priorityParaLayer.get()) para->RefreshDarken();
     windowHistory_.clear();
+    DropOrphanedQueue();
 }
 
 void WindowUILayer::ReparentScreen(IUIScreenController* controller, engine::Transform* screen) {
@@ -325,7 +343,20 @@ void WindowUILayer::OnOutTransitionFinished(IUIScreenController* screen) {
 void WindowUILayer::OnCloseRequest(IUIScreenController* screen) {
     auto* window = dynamic_cast<IUIWindowController*>(screen);
     if (window == nullptr) return;
-    if (window->IsVisible() && !window->IsAnimated()) HideScreen(window);
+    if (window->IsVisible() && !window->IsAnimated()) {
+        HideScreen(window);
+        return;
+    }
+    // Closed while it waits hidden under a window that took the foreground (an offer paid by the
+    // ad shown over it) or in the queue: it is closed where it waits, or it would come back when
+    // that window closes and ask again for what is settled.
+    if (window == currentWindow_ || window->IsAnimated()) return;
+    auto same = [window](const WindowHistoryEntry& e) { return e.Screen == window; };
+    const std::size_t before = windowHistory_.size() + windowQueue_.size();
+    windowHistory_.erase(std::remove_if(windowHistory_.begin(), windowHistory_.end(), same), windowHistory_.end());
+    windowQueue_.erase(std::remove_if(windowQueue_.begin(), windowQueue_.end(), same), windowQueue_.end());
+    if (windowHistory_.size() + windowQueue_.size() != before)
+        Log::Info(kTag, "[WindowUILayer] " + IdOf(window) + " closed while it waited; it does not come back");
 }
 
 void WindowUILayer::ProcessScreenRegister(const std::string& id, IUIWindowController* controller) {

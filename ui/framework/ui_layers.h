@@ -105,14 +105,20 @@ public:
     void ShowScreen(IUIWindowController* window, std::shared_ptr<IScreenProperties> properties) override;
     /// Closes the current window and hands over to the queue, then to the history.
     void HideScreen(IUIWindowController* window) override;
-    /// Hides every window, forgets the current window and the history; the queue is kept.
+    /// Hides every window, forgets the current window and the history; the queue is kept (less
+    /// the openings whose owner has gone).
     void HideAll(bool animate) override;
     void ReparentScreen(IUIScreenController* controller, engine::Transform* screen) override;
 
-    /// True when the window must wait: a window drawn over everything is current, or a window
-    /// is current and the deciding priority (the given record's when it suppresses prefab
-    /// properties, else the window's own) is Enqueue.
+    /// False while no window is current and none waits. Otherwise true when a window drawn over
+    /// everything is current, else when the deciding priority (the given record's when it
+    /// suppresses prefab properties, else the window's own) is Enqueue: windows left queued by
+    /// HideAll keep their turn.
     bool ShouldEnqueue(IUIWindowController* window, const std::shared_ptr<IWindowProperties>& properties) const;
+    /// Drops the queued openings whose owner has gone (OwnerGone: a level's windows once its
+    /// scene has ended), so they never show over what came after; answers how many.
+    std::size_t DropOrphanedQueue();
+    void LateUpdate() override { DropOrphanedQueue(); }
 
     IUIWindowController* CurrentWindow() const { return currentWindow_; }
     void CurrentWindow(IUIWindowController* value) { currentWindow_ = value; }

@@ -160,21 +160,102 @@ TEST_F(WindowLayerTest, TransitionsBlockTheScreenUntilTheyEnd) {
     EXPECT_EQ(blocks, (Strings{"block", "unblock", "block", "unblock"}));
 }
 
-// After HideAll the queue is kept, but a window opened while none is current shows at once.
-TEST_F(WindowLayerTest, EnqueuedWindowShowsAfterHideAllInsteadOfWaitingBehindTheOldQueue) {
+// HideAll keeps the queue: a waiting window opened afterwards waits behind it, though no window
+// is current, while one that takes the foreground shows at once; its close lets the queue through
+// in order.
+TEST_F(WindowLayerTest, WindowsLeftQueuedByHideAllKeepTheirTurn) {
     bed.Add("A");
     bed.Add("B", Enqueue());
     bed.Add("C", Enqueue());
+    bed.Add("D");
     UIFrame& ui = bed.Build();
     ui.OpenWindow("A");
-    ui.OpenWindow("B");
+    IUIWindowController* b = ui.OpenWindow("B");
     ui.HideAll(false);
     EXPECT_FALSE(ui.CurrentWindow());
+    EXPECT_FALSE(b->IsVisible());
     EXPECT_EQ(bed.windows().windowQueue().size(), 1u);
     ui.OpenWindow("C");
+    EXPECT_FALSE(ui.CurrentWindow()) << "C waits behind B";
+    EXPECT_EQ(bed.windows().windowQueue().size(), 2u);
+    ui.OpenWindow("D");
+    EXPECT_EQ(ui.CurrentWindow(), std::optional<std::string>("D"));
+    ui.CloseWindow("D");
+    EXPECT_EQ(ui.CurrentWindow(), std::optional<std::string>("B"));
+    ui.CloseWindow("B");
     EXPECT_EQ(ui.CurrentWindow(), std::optional<std::string>("C"));
     ui.CloseWindow("C");
-    EXPECT_EQ(ui.CurrentWindow(), std::optional<std::string>("B"));
+    EXPECT_FALSE(ui.CurrentWindow());
+    EXPECT_TRUE(bed.windows().windowQueue().empty());
+}
+
+// A queued opening whose owner has gone (a level's window once its scene has ended) leaves the
+// queue by the next frame, is logged, and never shows; one without an owner, or whose owner
+// lives, keeps its turn.
+TEST_F(WindowLayerTest, AQueuedWindowWhoseOwnerHasGoneIsDroppedUnshown) {
+    bed.Add("A");
+    bed.Add("Orphan", Enqueue());
+    bed.Add("Owned", Enqueue());
+    bed.Add("Free", Enqueue());
+    UIFrame& ui = bed.Build();
+    auto level = std::make_shared<int>(0), other = std::make_shared<int>(0);
+    auto tied = [](const std::shared_ptr<int>& owner) {
+        auto p = std::make_shared<WindowProperties>();
+        p->Owner(owner);
+        return p;
+    };
+    ui.OpenWindow("A");
+    ui.OpenWindow("Orphan", tied(level));
+    ui.OpenWindow("Owned", tied(other));
+    ui.OpenWindow("Free");
+    ASSERT_EQ(bed.windows().windowQueue().size(), 3u);
+    LogCapture log;
+    level.reset();
+    bed.Step(1);
+    EXPECT_EQ(bed.windows().windowQueue().size(), 2u);
+    EXPECT_TRUE(log.Contains("[WindowUILayer] Orphan waited for what has ended; it is not shown"));
+    Strings shown;
+    for (int guard = 0; guard < 5 && ui.CurrentWindow(); ++guard) {
+        shown.push_back(*ui.CurrentWindow());
+        ui.CloseWindow(*ui.CurrentWindow());
+    }
+    EXPECT_EQ(shown, (Strings{"A", "Owned", "Free"}));
+    // Gone between two frames, the owner's window is not shown by a close either.
+    ui.OpenWindow("A");
+    auto later = std::make_shared<int>(0);
+    ui.OpenWindow("Orphan", tied(later));
+    later.reset();
+    ui.CloseWindow("A");
+    EXPECT_FALSE(ui.CurrentWindow());
+    EXPECT_TRUE(bed.windows().windowQueue().empty());
+}
+
+// A popup hidden under a window that took the foreground, closed while it waits there (an offer
+// paid by the ad shown over it), or a queued window closed before its turn: neither comes back
+// when the window over it closes.
+TEST_F(WindowLayerTest, AWindowClosedWhileItWaitsDoesNotComeBack) {
+    bed.Add("Offer", Popup());
+    bed.Add("Ad");
+    bed.Add("Queued", Enqueue());
+    UIFrame& ui = bed.Build();
+    auto* offer = dynamic_cast<WindowController<WindowProperties>*>(ui.OpenWindow("Offer"));
+    ASSERT_NE(offer, nullptr);
+    ui.OpenWindow("Ad");
+    auto* queued = dynamic_cast<WindowController<WindowProperties>*>(ui.OpenWindow("Queued"));
+    ASSERT_NE(queued, nullptr);
+    ASSERT_FALSE(offer->IsVisible());
+    ASSERT_EQ(bed.windows().windowQueue().size(), 1u);
+    LogCapture log;
+    offer->UI_Close();
+    queued->UI_Close();
+    EXPECT_TRUE(log.Contains("[WindowUILayer] Offer closed while it waited; it does not come back"));
+    EXPECT_TRUE(log.Contains("[WindowUILayer] Queued closed while it waited; it does not come back"));
+    EXPECT_EQ(ui.CurrentWindow(), std::optional<std::string>("Ad"));
+    ui.CloseWindow("Ad");
+    EXPECT_FALSE(ui.CurrentWindow());
+    EXPECT_FALSE(offer->IsVisible());
+    EXPECT_FALSE(queued->IsVisible());
+    EXPECT_TRUE(bed.windows().windowHistory().empty());
 }
 
 // A window without an out transition runs its close action inside its close; a window opened
