@@ -248,20 +248,38 @@ TEST_F(CompetitionGameTest, TheDailyRaceRunsFromItsStartPopupThroughLevelsToItsC
     wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday: the race runs
     ScopedClock useWall(wall);
     GameRun run(dataDir);
-    run.closeEventBoards = false;
     const std::string map = "Builder-Map_01";
-    for (int level = 1; level <= 10 && run.Scene() != map; ++level) {
-        ASSERT_TRUE(run.PlaysLevel(level)) << "level " << level << ", scene '" << run.Scene() << "'";
+    // The weekly contest is introduced on the map after the first win and its board closed; the
+    // race comes with the third level.
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    int gifts = 0;
+    for (int level = 1; level <= 10 && !(run.Scene() == map && Competition::ShortCompetitionEntity(profile)); ++level) {
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts, 1500)) << "level " << level << ", scene '" << run.Scene() << "'";
         ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
         ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
     }
     auto onMapFree = [&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); };
     ASSERT_TRUE(run.StepUntil(onMapFree, 900)) << run.Window();
+    // What the map's queue still shows by itself (the weekly board) comes and is closed first.
+    run.engine.Step(240);
+    ASSERT_TRUE(run.StepUntil(onMapFree, 900)) << run.Window();
+    run.closeEventBoards = false;  // from here the test opens and closes the race's screens itself
     run.engine.Step(5);
     engine::GameObject* canvas = engine::GameObject::Find("Canvas");
     ASSERT_NE(canvas, nullptr);
-    ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
-    ASSERT_TRUE(run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup"; }, 300)) << run.Window();
+    // The weekly board the map's queue may still bring is closed by its cross first.
+    for (int tries = 0; tries < 3 && run.Window() != "ShortCompetitionStartPopup"; ++tries) {
+        if (UICompetitionBoardController* weekly = BoardUp()) {
+            // The queue may bring the race's popup itself once the board has gone.
+            ASSERT_TRUE(run.ClickUI(weekly, "Frame/CloseButton"));
+            run.engine.Step(90);
+            run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup" || onMapFree(); }, 900);
+            continue;
+        }
+        ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Race/Body"));
+        run.StepUntil([&] { return run.Window() == "ShortCompetitionStartPopup" || BoardUp() != nullptr; }, 300);
+    }
+    ASSERT_EQ(run.Window(), "ShortCompetitionStartPopup");
     auto* start = engine::GameObject::FindObjectOfType<UIShortCompetitionStartController>();
     ASSERT_TRUE(run.StepUntil([&] { return start->IsVisible() && !start->IsAnimated(); }, 300));
     ASSERT_TRUE(run.ClickUI(start, "Frame/StartButton"));
@@ -285,7 +303,6 @@ TEST_F(CompetitionGameTest, TheDailyRaceRunsFromItsStartPopupThroughLevelsToItsC
     auto* board = engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>();
     ASSERT_TRUE(run.StepUntil([&] { return board->IsVisible() && !board->IsAnimated(); }, 300));
     ASSERT_TRUE(run.ClickUI(board, "Frame/CloseButton"));
-    ProfileContext& profile = Contexts::sharedInstance().profile();
     ProfileEntity* race = Competition::ShortCompetitionEntity(profile);
     ASSERT_NE(race, nullptr);
     ASSERT_TRUE(run.StepUntil([&] { return race->competitionState().value == CompetitionStateComponent::eState::Active; }, 60));
@@ -293,7 +310,6 @@ TEST_F(CompetitionGameTest, TheDailyRaceRunsFromItsStartPopupThroughLevelsToItsC
     // Two won levels in the race lift the player's score; the weekly board that comes after a
     // win is closed as a player who only plays would.
     run.closeEventBoards = true;
-    int gifts = 0;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(run.StepUntil(onMapFree, 1500)) << run.Window();
         const int level = run.Level();
