@@ -44,6 +44,20 @@ std::string RowText(UICompetitionBoardController* board, int row, const char* fi
     return text ? text->text() : std::string();
 }
 
+// Wins levels from the first until the player is on `map` with the race there.
+::testing::AssertionResult PlayUntilTheRaceIsOnTheMap(GameRun& run, const std::string& map, int& gifts) {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    for (int level = 1; level <= 10 && !(run.Scene() == map && Competition::ShortCompetitionEntity(profile)); ++level) {
+        if (!run.PlaysLevelPressingGiftStart(level, gifts, 1500))
+            return ::testing::AssertionFailure() << "level " << level << ", scene '" << run.Scene() << "'";
+        if (!run.WinLevel(true)) return ::testing::AssertionFailure() << "level " << level << " not won";
+        if (!run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500))
+            return ::testing::AssertionFailure() << "after level " << level;
+    }
+    if (run.Scene() != map) return ::testing::AssertionFailure() << "not on the map: " << run.Scene();
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(CompetitionGameTest, TheBoardShowsTheBotsAndAWinMovesThePlayerUp) {
     ManualClock wall;
     wall.SetLocalNow(DateTime(2026, 1, 6, 10, 0, 0, DateTimeKind::Local));  // a Tuesday, in the window
@@ -99,13 +113,8 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     const std::string map = "Builder-Map_01";
     // The new contest is introduced on the map after the first win; the player closes its board,
     // plays on, and comes back to the map with the race there too.
-    ProfileContext& profile = Contexts::sharedInstance().profile();
     int gifts = 0;
-    for (int level = 1; level <= 10 && !(run.Scene() == map && Competition::ShortCompetitionEntity(profile)); ++level) {
-        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts, 1500)) << "level " << level << ", scene '" << run.Scene() << "'";
-        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
-        ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
-    }
+    ASSERT_TRUE(PlayUntilTheRaceIsOnTheMap(run, map, gifts));
     ASSERT_EQ(run.Scene(), map);
     // Pressable once nothing covers the map any more, as the play button.
     ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); }, 900))
@@ -253,11 +262,7 @@ TEST_F(CompetitionGameTest, TheDailyRaceRunsFromItsStartPopupThroughLevelsToItsC
     // race comes with the third level.
     ProfileContext& profile = Contexts::sharedInstance().profile();
     int gifts = 0;
-    for (int level = 1; level <= 10 && !(run.Scene() == map && Competition::ShortCompetitionEntity(profile)); ++level) {
-        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, gifts, 1500)) << "level " << level << ", scene '" << run.Scene() << "'";
-        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
-        ASSERT_TRUE(run.StepUntil([&] { return run.Scene() == map || CoreFieldLevel() == level + 1; }, 1500));
-    }
+    ASSERT_TRUE(PlayUntilTheRaceIsOnTheMap(run, map, gifts));
     auto onMapFree = [&] { return run.Scene() == map && run.Window().empty() && run.MapPlayOnTop(); };
     ASSERT_TRUE(run.StepUntil(onMapFree, 900)) << run.Window();
     // What the map's queue still shows by itself (the weekly board) comes and is closed first.
