@@ -58,7 +58,7 @@ class GameRun {
 public:
     /// `extra`: further launch arguments after the seed (`--levelindex 5`).
     explicit GameRun(const std::string& dataDir, const std::string& seed = "12345", std::vector<std::string> extra = {})
-        : wall(StartedNow()), engine(Settings(dataDir, &wall)) {
+        : wall(FixedStart()), engine(Settings(dataDir, &wall)) {
         std::vector<std::string> args{"--levelseed", seed};
         args.insert(args.end(), extra.begin(), extra.end());
         ResetFrame(args, dataDir);
@@ -78,9 +78,13 @@ public:
         UserConsentManager::ResetForTest();
         sdk::ConsentSdk::ResetForTest();
     }
-    static ManualClock StartedNow() {
+    /// The run starts at the moment of the clock the test installed, else at a fixed moment, never
+    /// the machine's: timers, offers and day changes drawn in a run's screenshots are the same
+    /// whenever and wherever the test runs.
+    static ManualClock FixedStart() {
         ManualClock clock;
-        clock.SetUtcNow(DateTime::UtcNow());
+        if (dynamic_cast<SystemClock*>(&Clock())) clock.SetUtcNow(DateTime(2026, 3, 4, 10, 0, 0, DateTimeKind::Utc));
+        else clock.SetUtcNow(DateTime::UtcNow());
         return clock;
     }
     GameRun(const GameRun&) = delete;
@@ -308,7 +312,7 @@ public:
         }, frames);
     }
 
-    /// The run's wall clock starts at the real time and then stands still unless the test moves it:
+    /// The run's wall clock starts at a fixed moment and then stands still unless the test moves it:
     /// how many ads, offers and timers come up never depends on how fast the machine runs frames.
     ManualClock wall;
     /// Wins levels until the stars bring the player to `map`, answers the consent window, and waits
