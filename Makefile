@@ -55,12 +55,15 @@ build-arm64: configure-arm64
 	cmake --build --preset arm64 -j $(JOBS)
 
 # Every arm64 test case under qemu and every x86-64 one, one ctest process each as in `make test`
-# (this run's screenshots only), then both builds draw the same pictures.
+# (this run's screenshots only), then both builds draw the same pictures: the tests' screenshots,
+# and level 1, level 20 and the win panel drawn by each build.
+ARM64_EMULATOR = $$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' $(ARM64_CACHE) | tr ';' ' ')
 check-arm64: arm64-runner build-arm64 build-dev
 	rm -rf build/arm64/test-output/screens build/dev/test-output/screens
 	ctest --preset arm64 -j $(ARM64_TEST_JOBS)
 	ctest --preset dev -j $(JOBS)
-	bash scripts/same-pictures build/dev build/arm64 $$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' $(ARM64_CACHE) | tr ';' ' ')
+	bash scripts/same-pictures build/dev build/arm64 $(ARM64_EMULATOR)
+	bash scripts/compare-screens build/dev build/arm64 $(ARM64_EMULATOR)
 
 # Remakes docs/screens/: the screenshots the tests draw, and the game's own of level 1 (tiles
 # flying in at frame 45, the first lesson at frame 400).

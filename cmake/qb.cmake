@@ -31,7 +31,8 @@ endfunction()
 # One GoogleTest executable; each test case becomes a ctest test.
 function(qb_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/assets/source_assets.cpp)
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/assets/source_assets.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/program/fixed_seeds.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qb_test_support GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   qb_source_dir(${name})

@@ -13,6 +13,7 @@
 #include "core/args/command_line_utils.h"
 #include "core/base/asset_root.h"
 #include "core/base/log.h"
+#include "core/random/rand.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "game/game.h"
 #include "levels/packs/level_pack.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kTag = "main";
 constexpr int kUsageError = 2;
+constexpr std::int32_t kHeadlessSeed = 20240101;
 
 // Set by the signal handler, read by the frame loop (an update hook), which ends the run
 // through the game's quit so that the quit save runs.
@@ -230,6 +232,9 @@ int main(int argc, char** argv) {
                                     (sig == SIGINT ? "SIGINT" : "SIGTERM") + "): quitting");
             running->Quit(128 + sig);
         });
+        // A headless run steps a fixed clock; with fixed seeds too, the same command line draws
+        // the same frames every time (screenshots compared between runs and builds).
+        if (settings.headless) qb::Rand::FixSeeds(kHeadlessSeed);
         qb::Game::Install(*engine, options.gameArguments);
         code = engine->Run();
         // A picture asked for and not written is a failed run.

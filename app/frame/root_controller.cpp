@@ -48,8 +48,9 @@ bool RootController::HasInstance() { return Slot() != nullptr; }
 void RootController::Destroy() { Slot().reset(); }
 
 void RootController::Configure() {
-    int milliseconds = DateTime::UtcNow().Millisecond();
-    Rand seeds(milliseconds);
+    // The operating system's seed in a player's game; the fixed sequence of Rand::FixSeeds in a
+    // headless run and in tests, so that they draw the same pictures every time.
+    Rand seeds(Rand::NextSeed());
     EngineRandom::InitState(seeds.Int());
     Rand::InitState(seeds.Int());
     if (engine::Engine* engine = engine::Engine::Current()) engine->targetFrameRate(60);

@@ -1,6 +1,8 @@
 #include "core/random/rand.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <random>
 
 namespace qb {
@@ -16,7 +18,24 @@ std::function<std::int32_t()>& SeedSourceSlot() {
     return source;
 }
 
+// The fixed sequence of FixSeeds, shared by every thread (a lock keeps it whole; the callers are
+// on the main thread, so its order is the run's own).
+struct FixedSeeds {
+    std::mutex lock;
+    std::optional<NetRandom> sequence;
+};
+
+FixedSeeds& Fixed() {
+    static FixedSeeds fixed;
+    return fixed;
+}
+
 std::int32_t DefaultSeed() {
+    {
+        FixedSeeds& fixed = Fixed();
+        std::lock_guard<std::mutex> hold(fixed.lock);
+        if (fixed.sequence) return fixed.sequence->Next();
+    }
     thread_local std::mt19937 engine([] {
         std::random_device device;
         std::seed_seq seq{device(), device(), device(), device()};
@@ -43,6 +62,24 @@ void Rand::ResetGlobal() { GlobalSlot().reset(); }
 void Rand::SetSeedSource(std::function<std::int32_t()> source) { SeedSourceSlot() = std::move(source); }
 
 std::int32_t Rand::NextSeed() { return SeedSourceSlot() ? SeedSourceSlot()() : DefaultSeed(); }
+
+void Rand::FixSeeds(std::int32_t seed) {
+    FixedSeeds& fixed = Fixed();
+    std::lock_guard<std::mutex> hold(fixed.lock);
+    fixed.sequence.emplace(seed);
+}
+
+void Rand::UnfixSeeds() {
+    FixedSeeds& fixed = Fixed();
+    std::lock_guard<std::mutex> hold(fixed.lock);
+    fixed.sequence.reset();
+}
+
+bool Rand::SeedsFixed() {
+    FixedSeeds& fixed = Fixed();
+    std::lock_guard<std::mutex> hold(fixed.lock);
+    return fixed.sequence.has_value();
+}
 
 int Rand::PickWeighted(const std::vector<std::int32_t>& weights) {
     struct Entry {

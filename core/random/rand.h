@@ -55,10 +55,19 @@ public:
     static int PickWeighted(const std::vector<std::int32_t>& weights);
 
     /// Where seedless generators take their seed: by default a per-thread generator seeded from the
-    /// operating system; tests set a fixed source. Pass nullptr to restore the default.
+    /// operating system (or the fixed sequence of FixSeeds); a test sets its own source. Pass
+    /// nullptr to restore the default.
     static void SetSeedSource(std::function<std::int32_t()> source);
     /// A seed from the current source.
     static std::int32_t NextSeed();
+    /// Makes the default seed source one sequence begun from `seed`, the same in every run, so
+    /// that a headless run or a test draws the same effects, deals and pictures each time; called
+    /// again, it begins the sequence anew. The release game in a window never calls it.
+    static void FixSeeds(std::int32_t seed);
+    /// Gives the default seed source back to the operating system.
+    static void UnfixSeeds();
+    /// Whether the default seed source is a fixed sequence.
+    static bool SeedsFixed();
 
     NetRandom& generator() { return rng_; }
 

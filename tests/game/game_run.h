@@ -81,7 +81,8 @@ public:
         sdk::ConsentSdk::ResetForTest();
     }
     /// The time of the clock the test put in place; without one a Thursday noon, when no weekly
-    /// contest starts for a new player, so a run's road does not depend on the day it runs.
+    /// contest starts for a new player, so a run's road and the timers, offers and day changes
+    /// drawn in its screenshots do not depend on when or where it runs.
     static ManualClock StartedNow() {
         ManualClock clock;
         if (dynamic_cast<SystemClock*>(&Clock())) clock.SetLocalNow(DateTime(2026, 1, 8, 12, 0, 0, DateTimeKind::Local));
@@ -316,7 +317,7 @@ public:
         }, frames);
     }
 
-    /// The run's wall clock starts at the real time and then stands still unless the test moves it:
+    /// The run's wall clock starts at a fixed moment and then stands still unless the test moves it:
     /// how many ads, offers and timers come up never depends on how fast the machine runs frames.
     ManualClock wall;
     /// Wins levels until the stars bring the player to `map`, answers the consent window, and waits

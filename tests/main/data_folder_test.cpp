@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "tests/main/main_fixture.h"
+#include "tests/support/program_command.h"
 
 namespace qb::testing {
 namespace {
@@ -21,12 +22,13 @@ protected:
     /// The game under a time limit: a run that hangs ends as status 124 instead of stopping ctest.
     GameRun RunGuarded(const std::vector<std::string>& args, const std::string& prefix = {}) const {
         std::vector<std::string> all{"60"};
+        // A cross build's game under its emulator: timeout and sh are the host's own programs.
+        const std::vector<std::string> game = CommandFor(QB_GAME_EXE);
         if (!prefix.empty()) {
             // `sh -c "<prefix>; exec game args"`: a shell limit (ulimit) applies to the game alone.
-            all.insert(all.end(), {"/bin/sh", "-c", prefix + "; exec \"$0\" \"$@\"", QB_GAME_EXE});
-        } else {
-            all.push_back(QB_GAME_EXE);
+            all.insert(all.end(), {"/bin/sh", "-c", prefix + "; exec \"$0\" \"$@\""});
         }
+        all.insert(all.end(), game.begin(), game.end());
         all.insert(all.end(), args.begin(), args.end());
         return RunProgram("/usr/bin/timeout", all, Env());
     }

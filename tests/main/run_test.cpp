@@ -1,5 +1,6 @@
 // The executable at run time: no display falls back to headless, signals end the run through the
-// game's quit, level-design mode plays the level asked for, the log file is stamped.
+// game's quit, level-design mode plays the level asked for, the log file is stamped, and a headless
+// run draws the same frames every time.
 #include <csignal>
 #include <regex>
 
@@ -80,6 +81,34 @@ TEST_F(RunTest, TheLogFileStampsEveryLineAndMarksEachStart) {
     }
     EXPECT_GT(lines, 4);
     EXPECT_EQ(starts, 2);
+}
+
+TEST_F(RunTest, TheSameHeadlessCommandLineDrawsTheSameFrameInEveryRun) {
+    // Each run in its own new data folder: the deal, the effects and the tutor of a new player
+    // come from the run's seeds, a level-design level from its level seed too.
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"new_player_lesson", {"--frames", "240"}},
+        {"new_player_later", {"--frames", "900"}},
+        {"level_20", {"--frames", "300", "--levelindex", "20", "--levelseed", "20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string shots[2];
+        for (int round = 0; round < 2; ++round) {
+            const std::filesystem::path run = dir / (c.name + "_" + std::to_string(round));
+            std::vector<std::string> args{"--headless", "--data-dir", (run / "data").string(), "--screenshot",
+                                          (run / "shot.png").string()};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const GameRun game = Run(args);
+            ASSERT_EQ(game.status, 0) << game.err;
+            shots[round] = ReadFile(run / "shot.png");
+        }
+        ASSERT_GT(shots[0].size(), 1000u);
+        EXPECT_TRUE(shots[0] == shots[1]) << "two runs drew different pictures";
+    }
 }
 
 }  // namespace

@@ -151,5 +151,34 @@ TEST_F(RandTest, PickWeightedNeverPicksZeroWeights) {
     EXPECT_GT(counts[1], 2 * counts[3]);  // about three times as often
 }
 
+TEST_F(RandTest, FixedSeedsRepeatTheirSequenceAndATestsOwnSourceStillWins) {
+    // Every test begins with fixed seeds again (tests/support/program/fixed_seeds.cpp).
+    auto draw = [](int n) {
+        std::vector<std::int32_t> seeds;
+        for (int i = 0; i < n; ++i) seeds.push_back(Rand::NextSeed());
+        return seeds;
+    };
+    Rand::FixSeeds(77);
+    ASSERT_TRUE(Rand::SeedsFixed());
+    const std::vector<std::int32_t> first = draw(8);
+    NetRandom same(77);
+    for (std::int32_t seed : first) EXPECT_EQ(seed, same.Next());
+    Rand::FixSeeds(77);
+    EXPECT_EQ(draw(8), first) << "fixing again begins the sequence anew";
+
+    // A seeded Rand and the root's seeds come from the sequence, a test's own source overrides it,
+    // and giving the source back brings the sequence back where it was.
+    Rand::FixSeeds(77);
+    Rand::SetSeedSource([] { return 5; });
+    EXPECT_EQ(draw(2), (std::vector<std::int32_t>{5, 5}));
+    Rand::SetSeedSource(nullptr);
+    EXPECT_EQ(draw(8), first);
+
+    // The operating system's seeds: neither the sequence nor repeated from run to run.
+    Rand::UnfixSeeds();
+    EXPECT_FALSE(Rand::SeedsFixed());
+    EXPECT_NE(draw(8), first);
+}
+
 }  // namespace
 }  // namespace qb
