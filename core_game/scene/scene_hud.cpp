@@ -13,7 +13,9 @@
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/render/text.h"
+#include "platform/l10n/l10n.h"
 #include "ui/effects/ripple_effect.h"
+#include "ui/framework/small_screens.h"
 #include "ui/widgets/control_widgets.h"
 
 namespace qb {
@@ -427,7 +429,10 @@ void SceneHud::ScoreText() {
     // and the settings button.
     const Field* f = scene_->field();
     const int level = f ? f->LevelIndex() : levelIndex_;
-    scoreText_ = "Level " + std::to_string(level) + "   " + std::to_string(f ? f->Score() : 0);
+    l10n::Localization* strings = ui::Strings();
+    const std::string levelText = strings ? strings->Get("core", "core.hud.level", l10n::Args().Set("level", std::to_string(level)))
+                                          : "Level " + std::to_string(level);
+    scoreText_ = levelText + "   " + std::to_string(f ? f->Score() : 0);
 }
 
 void SceneHud::FloatingText(const std::string& text, Vec3 position, float scale) {
