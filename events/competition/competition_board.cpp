@@ -8,6 +8,7 @@
 
 #include "app/application/application_service.h"
 #include "core/base/log.h"
+#include "core/random/rand.h"
 #include "core/time/time_service.h"
 #include "core_game/popups/popup_kit.h"
 #include "events/competition/competition.h"
@@ -117,24 +118,39 @@ void UICompetitionBoardController::AddListeners() {
     Bind(this, "Frame/InfoButton", [](UICompetitionBoardController& c) { c.UI_ShowInfo(); });
 }
 
-void UICompetitionBoardController::UI_ShowInfo() {
-    std::shared_ptr<IScreenProperties> props = CurrentProperties();
+void UICompetitionBoardController::UI_ShowInfo() { ShowRulesInPlaceOf(*this, eCompetitionType::Long, "CompetitionBoard"); }
+
+std::shared_ptr<UIOpenPresentProperties> RaceStartGift(const std::string& source) {
+    const IShortCompetitionCommonSettings* settings = CompetitionSettingsStore::Short();
+    if (!settings) return nullptr;
+    if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
+    auto gift = settings->GetStartReward(Rand::global());
+    if (!gift) return nullptr;
+    std::vector<std::shared_ptr<IWithGoodsItem>> list;
+    for (const WithGoodsItem& g : *gift) list.push_back(std::make_shared<WithGoodsItem>(g));
+    auto props = std::make_shared<UIOpenPresentProperties>();
+    props->AddPresent(PresentType::Giftbox, IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true));
+    return props;
+}
+
+void ShowRulesInPlaceOf(IUIScreenController& window, eCompetitionType type, const std::string& windowId) {
+    std::shared_ptr<IScreenProperties> props = window.CurrentProperties();
     if (!props) return;
     std::function<void()> aside = props->OnClose();
-    // The board goes, the rules come; when they close, the board comes back as it was.
-    props->OnClose([props, aside] {
-        ShowCompetitionInfo(eCompetitionType::Long, [props, aside] {
+    // The window goes, the rules come; when they close, the window comes back as it was.
+    props->OnClose([props, aside, type, windowId] {
+        ShowCompetitionInfo(type, [props, aside, windowId] {
             props->OnClose(aside);
-            auto window = std::dynamic_pointer_cast<IWindowProperties>(props);
+            auto again = std::dynamic_pointer_cast<IWindowProperties>(props);
             IUIService* ui = ServicesInstance::UI();
             IUIFrame* frame = ui ? ui->ui() : nullptr;
-            if (!window || !frame || !frame->OpenWindow("CompetitionBoard", window)) {
-                Log::Error(kTag, "the board did not open again");
+            if (!again || !frame || !frame->OpenWindow(windowId, again)) {
+                Log::Error(kTag, windowId + " did not open again");
                 if (aside) aside();
             }
         });
     });
-    UI_Close();
+    window.CloseRequest().Invoke(&window);
 }
 
 void UICompetitionBoardController::StopListening() {

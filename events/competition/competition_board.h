@@ -16,6 +16,7 @@
 namespace qb {
 
 class ChestWithShadow;
+class UIOpenPresentProperties;
 class ICompetitionKindSettings;
 class PanelsMemento;
 class ProfileEntity;
@@ -83,6 +84,12 @@ protected:
     void OnPropertiesSet() override;
 };
 
+/// The race's start gift, its goods granted with `source` (paid when the chest window shows
+/// them); null when no gift is configured.
+std::shared_ptr<UIOpenPresentProperties> RaceStartGift(const std::string& source);
+/// Closes `window` for the contest's rules and opens it again as it was (its continuation kept)
+/// once they have closed.
+void ShowRulesInPlaceOf(IUIScreenController& window, eCompetitionType type, const std::string& windowId);
 /// Opens the rules of the contest of `type`; `onClose` runs when they have closed.
 bool ShowCompetitionInfo(eCompetitionType type, std::function<void()> onClose = {});
 

@@ -67,20 +67,12 @@ void UIShortCompetitionPanel::OnStartClick() {
     if (state != State::NotActive && state != State::ShowFirst) return;
     IUIService* ui = ServicesInstance::UI();
     IUIFrame* frame = ui ? ui->ui() : nullptr;
-    if (const IShortCompetitionCommonSettings* settings = CompetitionSettingsStore::Short()) {
-        if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
-        if (auto gift = settings->GetStartReward(Rand::global())) {
-            std::vector<std::shared_ptr<IWithGoodsItem>> list;
-            for (const WithGoodsItem& g : *gift) list.push_back(std::make_shared<WithGoodsItem>(g));
-            auto props = std::make_shared<UIOpenPresentProperties>();
-            props->AddPresent(PresentType::Giftbox,
-                              IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, "short_comp_win", true));
-            if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error("Competition", "the start gift could not be shown");
-            race->ReplaceCompetitionState(State::Activate);
-        } else {
-            // Nothing to hand over: the race waits for a start gift to be configured.
-            Log::Warning("Competition", "no start gift for the race; it does not start");
-        }
+    if (std::shared_ptr<UIOpenPresentProperties> props = RaceStartGift("short_comp_win")) {
+        if (!frame || !frame->ShowPanel("OpenPresent", props)) Log::Error("Competition", "the start gift could not be shown");
+        race->ReplaceCompetitionState(State::Activate);
+    } else {
+        // Nothing to hand over: the race waits for a start gift to be configured.
+        Log::Warning("Competition", "no start gift for the race; it does not start");
     }
     if (frame) frame->HidePanel(kScreenId);
 }

@@ -59,22 +59,12 @@ namespace {
 /// with `next` as the board's continuation. Without a gift the race waits and `next` runs.
 void StartRaceWithGift(std::function<void()> next) {
     ProfileEntity* race = Race();
-    const IShortCompetitionCommonSettings* settings = CompetitionSettingsStore::Short();
-    std::optional<std::vector<WithGoodsItem>> gift;
-    if (settings) {
-        if (!Rand::HasGlobal()) Rand::InitState(Rand::NextSeed());
-        gift = settings->GetStartReward(Rand::global());
-    }
-    if (!race || !gift) {
+    std::shared_ptr<UIOpenPresentProperties> props = race ? RaceStartGift("short_comp_start") : nullptr;
+    if (!props) {
         Log::Warning(kTag, "no start gift for the race; it does not start");
         if (next) next();
         return;
     }
-    std::vector<std::shared_ptr<IWithGoodsItem>> list;
-    for (const WithGoodsItem& g : *gift) list.push_back(std::make_shared<WithGoodsItem>(g));
-    auto props = std::make_shared<UIOpenPresentProperties>();
-    props->AddPresent(PresentType::Giftbox,
-                      IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, "short_comp_start", true));
     race->ReplaceCompetitionState(State::Activate);
     props->OnClose([next] {
         if (!ShowShortCompetition::ShowWindowShort(next) && next) next();
@@ -159,24 +149,9 @@ void UIShortCompetitionStartController::ActivateCompetition() {
 }
 
 void UIShortCompetitionStartController::UI_ShowInfo() {
-    std::shared_ptr<IScreenProperties> props = CurrentProperties();
-    if (!props) return;
-    std::function<void()> aside = props->OnClose();
-    Handle<UIShortCompetitionStartController> self(this);
-    // Once the popup has gone, the rules; when they close, the popup comes back as it was.
-    props->OnClose([self, props, aside] {
-        UIShortCompetitionStartController* c = self.get();
-        auto reopen = [props, aside] {
-            props->OnClose(aside);
-            auto window = std::dynamic_pointer_cast<IWindowProperties>(props);
-            if (!window || !Open("ShortCompetitionStartPopup", window)) {
-                if (aside) aside();
-            }
-        };
-        if (c) c->ShowInfo(reopen);
-        else reopen();
-    });
-    UI_Close();
+    // The rules this popup shows count as read for its start.
+    _infoShowed = true;
+    ShowRulesInPlaceOf(*this, eCompetitionType::Short, "ShortCompetitionStartPopup");
 }
 
 // --- short board ---------------------------------------------------------------------------
@@ -303,20 +278,7 @@ void UIShortCompetitionBoardController::UI_Close() {
 }
 
 void UIShortCompetitionBoardController::UI_ShowInfo() {
-    std::shared_ptr<IScreenProperties> props = CurrentProperties();
-    if (!props) return;
-    std::function<void()> aside = props->OnClose();
-    // The board goes, the rules come; when they close, the board comes back as it was.
-    props->OnClose([props, aside] {
-        ShowCompetitionInfo(eCompetitionType::Short, [props, aside] {
-            props->OnClose(aside);
-            auto window = std::dynamic_pointer_cast<IWindowProperties>(props);
-            if (!window || !Open("ShortCompetitionBoard", window)) {
-                if (aside) aside();
-            }
-        });
-    });
-    WindowController::UI_Close();
+    ShowRulesInPlaceOf(*this, eCompetitionType::Short, "ShortCompetitionBoard");
 }
 
 void UIShortCompetitionBoardController::StopListening() {

@@ -14,6 +14,7 @@
 #include "meta/panels/building_panel.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
+#include "meta/scene/building_view.h"
 #include "meta/scene/map_object_fx.h"
 #include "meta/systems/map_systems.h"
 #include "model/game/GameContext.h"
@@ -93,46 +94,6 @@ Button* MakeButton(Transform* parent, const std::string& name, Vector2 size, Vec
 /// the camera's widest zoom, 3.
 constexpr float kWorldScale = 1.f / 320.f;
 constexpr float kFullZoom = 3.f;
-
-/// A building's scene object answers presses with its entity.
-class BuildingLink final : public Behaviour, public ILinkedView {
-public:
-    GameEntity* entity = nullptr;
-    GameEntity* linkedEntity() const override { return entity; }
-    std::string TypeName() const override { return "BuildingLink"; }
-};
-
-/// A building's view on its entity: a click opens its skins; the camera frames its rectangle.
-class BuildingController final : public IViewController, public IClickable, public ITappable, public IProvidesBounds,
-                                 public IProvidesTutorial, public IProvidesFocusLift {
-public:
-    std::function<void()> onClick;
-    /// While its skin panel is open the building is framed above it.
-    bool underPanel = false;
-    std::optional<float> FocusLift() const override {
-        // Just above the skin panel (the lower 44% of the screen): its centre 0.06 of the
-        // screen's height above the middle, its foot clear of the panel, and its flag, once the
-        // panel has closed, clear of the corner buttons at the top.
-        return underPanel ? std::optional<float>(0.06f) : std::nullopt;
-    }
-    /// Press (true) and release (false).
-    std::function<void(bool)> onTap;
-    Limits w, h;
-    void OnClick(GameEntity*) override {
-        if (onClick) onClick();
-    }
-    void OnTapDown(GameEntity*) override {
-        if (onTap) onTap(true);
-    }
-    void OnTapUp(GameEntity*) override {
-        if (onTap) onTap(false);
-    }
-    void GetBounds(Limits& outW, Limits& outH) override {
-        outW = w;
-        outH = h;
-    }
-    void GetFingerOffset(Vec2& fingerPointer) override { fingerPointer = Vec2(0.f, h.length() * 0.5f); }
-};
 
 /// The map's behaviour: builds the view of the scene's buildings and keeps it in step with the profile.
 class MapView final : public Behaviour {
