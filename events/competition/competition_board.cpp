@@ -12,6 +12,7 @@
 #include "core/time/time_service.h"
 #include "core_game/popups/popup_kit.h"
 #include "events/competition/competition.h"
+#include "events/competition/competition_item.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
@@ -21,14 +22,18 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "ui/goods/drop_effect.h"
 #include "ui/goods/open_present.h"
 #include "platform/tween/tween.h"
 #include "ui/widgets/decorations.h"
 #include "ui/widgets/image_from_uri.h"
 #include "ui/widgets/panels_memento.h"
+#include "ui/widgets/label_behaviour.h"
 #include "ui/widgets/time_panel.h"
+#include "ui/widgets/tooltip.h"
 
 namespace qb {
 
@@ -40,7 +45,8 @@ namespace {
 
 constexpr const char* kTag = "Competition";
 constexpr float kRowHeight = 80.f;
-constexpr float kFirstRowY = -320.f;
+// The list starts under the title and the time.
+constexpr float kListTop = 270.f;
 
 std::string Str(const std::string& key) {
     l10n::Localization* strings = ui::Strings();
@@ -70,38 +76,6 @@ std::string DisplayName(const std::string& rosterId) {
     std::optional<PlayerInfo> info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
     if (!info) return Str("competition.player");
     return info->Last.empty() ? info->First : info->First + " " + info->Last.substr(0, 1) + ".";
-}
-
-// The roster's pictures drawn as a coloured disc with the player's initial.
-const Color kAvatarColors[] = {Color::FromHex(0xE57373), Color::FromHex(0x64B5F6), Color::FromHex(0x81C784),
-                               Color::FromHex(0xBA68C8), Color::FromHex(0xFFB74D), Color::FromHex(0x4DB6AC),
-                               Color::FromHex(0xF06292), Color::FromHex(0x9575CD), Color::FromHex(0xA1887F),
-                               Color::FromHex(0x7986CB), Color::FromHex(0xDCE775)};
-
-void ShowAvatar(GameObject* row, const std::string& rosterId) {
-    Transform* avatar = row->transform()->Find("Avatar");
-    if (!avatar) return;
-    Color color = Color::FromHex(0xB0BEC5);
-    std::string mark = "😺";
-    std::optional<PlayerInfo> info;
-    if (rosterId != Competition::cSelfId) {
-        const IPlayersInfoSettings* roster = CompetitionSettingsStore::Players();
-        info = roster ? roster->GetPlayerInfo(rosterId) : std::nullopt;
-        const std::string name = info && !info->First.empty() ? info->First : Str("competition.player");
-        mark = name.substr(0, 1);
-        if (info && info->Icon > 0) color = kAvatarColors[static_cast<std::size_t>(info->Icon - 1) % std::size(kAvatarColors)];
-    } else {
-        color = Color::FromHex(0xFFB300);
-    }
-    if (auto* disc = avatar->gameObject()->GetComponent<Image>()) disc->color(color);
-    if (Text* t = FindText(avatar->gameObject(), "Mark")) t->text(mark);
-    if (Transform* picture = avatar->Find("Picture"))
-        if (auto* image = picture->gameObject()->GetComponent<ImageFromUri>()) {
-            std::optional<std::string> address;
-            if (info && !info->Url.empty()) address = info->Url;
-            // The same address again leaves a shown picture alone.
-            if (image->uri() != address || !address) image->uri(address);
-        }
 }
 
 }  // namespace
@@ -151,6 +125,23 @@ void ShowRulesInPlaceOf(IUIScreenController& window, eCompetitionType type, cons
         });
     });
     window.CloseRequest().Invoke(&window);
+}
+
+float UICompetitionBoardController::BoardHeight(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return kMinHeight;
+    return std::max(kMinHeight, static_cast<float>(screenHeight) / static_cast<float>(screenWidth) * kMinHeight / 1.5f);
+}
+
+void UICompetitionBoardController::SizeBoard() {
+    auto* frame = static_cast<RectTransform*>(gameObject()->transform()->Find("Frame"));
+    Engine* engine = Engine::Current();
+    if (!frame || !engine) return;
+    const ScreenInfo screen = engine->screen();
+    frame->sizeDelta({frame->sizeDelta().x, BoardHeight(screen.width, screen.height)});
+}
+
+float UICompetitionBoardController::GetPlayersPosition(int rank) const {
+    return CompetitionScrollPosition(CompetitionRows(gameObject()), rank).value_or(1.f);
 }
 
 void UICompetitionBoardController::StopListening() {
@@ -219,8 +210,11 @@ void UICompetitionBoardController::OnPropertiesSet() {
     ProfileEntity* player = Competition::CurPlayer(Profile(), eCompetitionType::Long);
     const int shownRank = player && player->hasPlayerPrevRank() ? player->playerPrevRank().value : -1;
     const int gained = _competition && _competition->hasCompetitionShowItems() ? _competition->competitionShowItems().value : 0;
+    SizeBoard();
     PopulatePlayers();
     const int rank = player && player->hasPlayerRank() ? player->playerRank().value : 0;
+    // The list opens at the player's row as it was last seen; the move scrolls on from there.
+    ScrollCompetitionRowsTo(CompetitionRows(gameObject()), shownRank < 0 ? rank : shownRank);
     const float move = PlayCompetitionMove(gameObject(), this, eCompetitionType::Long, shownRank < 0 ? rank : shownRank, rank, gained);
     const bool finished = _competition && _competition->hasCompetitionState() &&
                           _competition->competitionState().value == State::Finished;
@@ -248,7 +242,7 @@ namespace {
 
 /// The "+N" badge of a board ("Frame/Collected"): it pops in, its pieces fly into the player's
 /// score, which counts them as they land, and it fades away. Answers when the last has landed.
-float PlayCollectedBadge(Transform* badge, const void* target, Text* score, const std::function<void(int)>& show, int gained,
+float PlayCollectedBadge(Transform* badge, const void* target, Transform* to, const std::function<void(int)>& show, int gained,
                          const std::string& glyph) {
     Handle<GameObject> badgeObject = badge->gameObject();
     badge->gameObject()->SetActive(true);
@@ -259,7 +253,7 @@ float PlayCollectedBadge(Transform* badge, const void* target, Text* score, cons
     if (CanvasGroup* g = group.get()) g->alpha(0.f);
     Transform* icon = badge->Find("Icon");
     auto effect = GoodsFx::Rewards().InstantiateEffect(std::make_shared<UIFollower>(icon ? icon : badge),
-                                                       std::make_shared<UIFollower>(score->transform()), gained,
+                                                       std::make_shared<UIFollower>(to), gained,
                                                        [show](int delivered, float) { show(delivered); },
                                                        [show, gained] { show(gained); });
     effect->pieceGlyph = glyph;
@@ -295,7 +289,7 @@ float PlayCollectedBadge(Transform* badge, const void* target, Text* score, cons
 }  // namespace
 
 float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionType type, int prev, int cur, int gained) {
-    Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
+    Transform* rows = CompetitionRows(screen);
     if (!rows || cur < 0 || cur >= rows->childCount()) return 0.f;
     std::vector<RectTransform*> row;
     std::vector<float> home;
@@ -314,12 +308,13 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
         ProfileEntity* me = Competition::CurPlayer(Profile(), type);
         const int total = me && me->hasPlayerScore() ? me->playerScore().value : 0;
         const std::string glyph = Competition::ItemPicture(Competition::GetCompetitionEntity(Profile(), type));
-        std::function<void(int)> show = [score, total, gained, glyph](int v) {
-            if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)) + " " + glyph);
+        std::function<void(int)> show = [score, total, gained](int v) {
+            if (Text* t = score.get()) t->text(std::to_string(total - gained + std::clamp(v, 0, gained)));
         };
         show(0);
         if (badge) {
-            start = PlayCollectedBadge(badge, target, score.get(), show, gained, glyph);
+            Transform* item = mine->Find("ScorePlate/Item");
+            start = PlayCollectedBadge(badge, target, item ? item : score->transform(), show, gained, glyph);
         } else {
             tween::Tweens::To<float>([] { return 0.f; }, [show](const float& v) { show(static_cast<int>(v)); },
                                      static_cast<float>(gained), 0.5f)
@@ -405,6 +400,16 @@ float PlayCompetitionMove(GameObject* screen, const void* target, eCompetitionTy
                                                                if (Text* t = FindText(c->gameObject(), "Place")) t->text(shown);
                                                        },
                                                        static_cast<float>(cur), d));
+    // The list follows the player's row from its old place to its new one.
+    if (const std::optional<float> from = CompetitionScrollPosition(rows, prev), to = CompetitionScrollPosition(rows, cur);
+        from && to) {
+        Handle<ScrollRect> scroll = rows->parent()->gameObject()->GetComponent<ScrollRect>();
+        seq->Insert(start + 0.2f, tween::Tweens::To<float>([v = *from] { return v; },
+                                                           [scroll](const float& v) {
+                                                               if (ScrollRect* r = scroll.get()) r->verticalNormalizedPosition(v);
+                                                           },
+                                                           *to, d));
+    }
     // The copy settles back as the rows arrive; the sequence ends with it.
     seq->Insert(start + 0.2f + d, scaleCopy(1.1f, 1.f));
     seq->OnComplete([mineHandle, close, place, cur, lift] {
@@ -488,11 +493,39 @@ void UICompetitionBoardController::PopulatePlayers() {
     if (_competition && _competition->hasCompetitionShowItems()) _competition->RemoveCompetitionShowItems();
 }
 
-void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings) {
-    Transform* rows = screen ? screen->transform()->Find("Frame/Rows") : nullptr;
+Transform* CompetitionRows(GameObject* screen) {
+    if (!screen) return nullptr;
+    if (Transform* t = screen->transform()->Find("Frame/List/Rows")) return t;
+    return screen->transform()->Find("Frame/Rows");
+}
+
+std::optional<float> CompetitionScrollPosition(Transform* rows, int rank) {
+    auto* content = dynamic_cast<RectTransform*>(rows);
+    ScrollRect* scroll = content && content->parent() ? content->parent()->gameObject()->GetComponent<ScrollRect>() : nullptr;
+    if (!scroll) return std::nullopt;
+    RectTransform* view = scroll->viewport() ? scroll->viewport() : static_cast<RectTransform*>(scroll->transform());
+    const float C = content->rect().height, V = view->rect().height;
+    if (C <= V) return std::nullopt;
+    // The row in the middle of the view, as far as the list goes.
+    const float y = (V - kRowHeight) * 0.5f / (C - V) + 1.f - kRowHeight * static_cast<float>(rank) / (C - V);
+    return std::clamp(y, 0.f, 1.f);
+}
+
+void ScrollCompetitionRowsTo(Transform* rows, int rank) {
+    const std::optional<float> y = CompetitionScrollPosition(rows, rank);
+    if (!y) return;
+    if (ScrollRect* scroll = rows->parent()->gameObject()->GetComponent<ScrollRect>()) {
+        scroll->StopMovement();
+        scroll->verticalNormalizedPosition(*y);
+    }
+}
+
+void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings,
+                         const UICompetitionBoardData& data) {
+    Transform* rows = CompetitionRows(screen);
     if (!rows) return;
     std::vector<ProfileEntity*> players = Competition::PlayersSorted(Profile(), type);
-    const ProfileEntity* competition = Competition::GetCompetitionEntity(Profile(), type);
+    ProfileEntity* competition = Competition::GetCompetitionEntity(Profile(), type);
     // The rows show the current order; the player's shown place is caught up at once.
     std::stable_sort(players.begin(), players.end(), [](ProfileEntity* a, ProfileEntity* b) {
         return (a->hasPlayerRank() ? a->playerRank().value : 0) < (b->hasPlayerRank() ? b->playerRank().value : 0);
@@ -506,15 +539,8 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
         row->SetActive(true);
         ProfileEntity* p = players[static_cast<std::size_t>(i)];
         const int rank = p->hasPlayerRank() ? p->playerRank().value : i;
-        if (auto* bg = row->GetComponent<Image>()) bg->color(p->isPlayer() ? Color::FromHex(0xFFD36B) : Color::FromHex(0xFFFFFF));
-        if (Text* t = FindText(row, "Place")) t->text(std::to_string(rank + 1));
-        if (Text* t = FindText(row, "Name")) t->text(DisplayName(p->playerInfo().id));
-        ShowAvatar(row, p->playerInfo().id);
-        if (Text* t = FindText(row, "Score"))
-            t->text(std::to_string(p->hasPlayerScore() ? p->playerScore().value : 0) + " " + Competition::ItemPicture(competition));
-        if (Transform* chest = row->transform()->Find("Chest"))
-            if (auto* icon = chest->gameObject()->GetComponent<ChestWithShadow>())
-                icon->SetChest(settings ? settings->GetChestByRank(rank) : PresentType::None);
+        if (auto* item = row->GetComponent<CompetitionItem>())
+            item->SetData(p, data, settings ? settings->GetChestByRank(rank) : PresentType::None, competition);
         if (p->isPlayer()) {
             if (p->hasPlayerPrevRank()) p->ReplacePlayerPrevRank(rank);
             else p->AddPlayerPrevRank(rank);
@@ -523,7 +549,7 @@ void FillCompetitionRows(GameObject* screen, eCompetitionType type, const ICompe
 }
 
 bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source,
-                         std::function<void()> onClose) {
+                         std::function<void()> onClose, ChestWithShadow* from) {
     ProfileEntity* me = Competition::CurPlayer(Profile(), competition.competition().Type);
     const int rank = me && me->hasPlayerRank() ? me->playerRank().value : 0;
     const PresentType chest = settings ? settings->GetChestByRank(rank) : PresentType::None;
@@ -533,7 +559,14 @@ bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSetti
     std::vector<std::shared_ptr<IWithGoodsItem>> list;
     for (const WithGoodsItem& g : *goods) list.push_back(std::make_shared<WithGoodsItem>(g));
     auto props = std::make_shared<UIOpenPresentProperties>();
-    props->AddPresent(chest, IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true));
+    std::vector<ProfileEntity*> rewards = IWithGoodsItemListExtensions::ToProfileEntityRewardList(Profile(), list, source, true);
+    // The chest leaves its place on the board, which then stands empty.
+    if (from && from->chest()) {
+        props->AddPresent(chest, from->chest()->transform(), std::move(rewards));
+        from->Hide();
+    } else {
+        props->AddPresent(chest, std::move(rewards));
+    }
     props->OnClose(std::move(onClose));
     IUIService* ui = ServicesInstance::UI();
     IUIFrame* frame = ui ? ui->ui() : nullptr;
@@ -550,7 +583,13 @@ void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competi
     std::shared_ptr<IScreenProperties> props = board.CurrentProperties();
     std::function<void()> next = props ? props->OnClose() : std::function<void()>();
     // The continuation then waits for the chest window instead of the board.
-    if (PayCompetitionChest(competition, settings, source, next) && props) props->OnClose(nullptr);
+    // The chest shown at the player's place is the one that opens.
+    ProfileEntity* me = Competition::CurPlayer(Profile(), competition.competition().Type);
+    const int rank = me && me->hasPlayerRank() ? me->playerRank().value : -1;
+    Transform* rows = CompetitionRows(board.screenObject());
+    Transform* row = rows && rank >= 0 && rank < rows->childCount() ? rows->GetChild(rank) : nullptr;
+    ChestWithShadow* from = row ? row->gameObject()->GetComponentInChildren<ChestWithShadow>() : nullptr;
+    if (PayCompetitionChest(competition, settings, source, next, from) && props) props->OnClose(nullptr);
     competition.ReplaceCompetitionState(State::Closed);
 }
 
@@ -690,28 +729,71 @@ void BuildInfoButton(RectTransform* frame) {
     if (auto* bg = info->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(110, Color::white()));
 }
 
-void BuildCompetitionRows(RectTransform* frame, int count, float firstRowY) {
-    RectTransform* rows = ui::AnchoredRect("Rows", frame, {0.5f, 1.f}, {0.f, 0.f}, {880.f, 0.f});
+RectTransform* BuildCompetitionRows(RectTransform* parent, int count, float firstRowY, RectTransform* tipParent, float height) {
+    ToolTip* tip = nullptr;
+    RectTransform* rows = ui::AnchoredRect("Rows", parent, {0.5f, 1.f}, {0.f, 0.f}, {880.f, height});
+    rows->pivot({0.5f, 1.f});
+    rows->anchoredPosition({0.f, 0.f});
     for (int i = 0; i < count; ++i) {
-        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), rows, {0.5f, 0.f},
+        RectTransform* row = ui::AnchoredRect("Row" + std::to_string(i), rows, {0.5f, 1.f},
                                               {0.f, firstRowY - i * kRowHeight}, {880.f, kRowHeight - 8.f});
+        auto* item = row->gameObject()->AddComponent<CompetitionItem>();
         Image* bg = ui::AddImage(row, Color::white(), false);
-        bg->sprite(ArtKit::RoundedPanel(20, Color::white(), kBorder, 3));
+        bg->sprite(UICompetitionBoardData::Default().panelBot);
         bg->type(Image::Type::Sliced);
-        Text* place = ui::AddLabel(ui::AnchoredRect("Place", row, {0.f, 0.5f}, {60.f, 0.f}, {100.f, 64.f}), "", 44.f, kInk);
-        place->alignment(TextAnchor::MiddleCenter);
-        RectTransform* avatar = ui::AnchoredRect("Avatar", row, {0.f, 0.5f}, {150.f, 0.f}, {62.f, 62.f});
-        ui::AddImage(avatar, Color::white(), false)->sprite(ArtKit::Circle(62, Color::white()));
-        ui::AddLabel(ui::StretchRect("Mark", avatar), "", 38.f, Color::white())->alignment(TextAnchor::MiddleCenter);
+        item->_panel = bg;
+        Image* placePlate = ui::AddImage(ui::AnchoredRect("PlacePlate", row, {0.f, 0.5f}, {60.f, 0.f}, {60.f, 60.f}),
+                                         Color::white(), false);
+        placePlate->sprite(ArtKit::Circle(60, Color::FromHex(0xF3E3C3)));
+        item->_placePlate = placePlate;
+        RectTransform* place = ui::AnchoredRect("Place", row, {0.f, 0.5f}, {60.f, 0.f}, {100.f, 64.f});
+        ui::AddLabel(place, "{0}", 40.f, kInk)->alignment(TextAnchor::MiddleCenter);
+        item->_place = place->gameObject()->AddComponent<CounterBehaviour>();
+        Image* ring = ui::AddImage(ui::AnchoredRect("AvatarFrame", row, {0.f, 0.5f}, {150.f, 0.f}, {70.f, 70.f}),
+                                   Color::white(), false);
+        ring->sprite(UICompetitionBoardData::Default().frameBot);
+        item->_frame = ring;
+        RectTransform* avatar = ui::AnchoredRect("Avatar", row, {0.f, 0.5f}, {150.f, 0.f}, {60.f, 60.f});
+        Image* disc = ui::AddImage(avatar, Color::white(), false);
+        disc->sprite(ArtKit::Circle(60, Color::white()));
+        item->_avatar = disc;
+        Text* mark = ui::AddLabel(ui::StretchRect("Mark", avatar), "", 36.f, Color::white());
+        mark->alignment(TextAnchor::MiddleCenter);
+        item->_avatarMark = mark;
         // The player's picture over the disc; without one the disc and the initial show.
-        ui::StretchRect("Picture", avatar)->gameObject()->AddComponent<ImageFromUri>();
-        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {410.f, 0.f}, {420.f, 64.f}), "", 42.f, kInk);
+        item->_icon = ui::StretchRect("Picture", avatar)->gameObject()->AddComponent<ImageFromUri>();
+        // A bot's first name over its last.
+        Text* name = ui::AddLabel(ui::AnchoredRect("Name", row, {0.f, 0.5f}, {400.f, 0.f}, {400.f, 72.f}), "", 30.f, kInk);
         name->alignment(TextAnchor::MiddleLeft);
-        Text* score = ui::AddLabel(ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-210.f, 0.f}, {200.f, 64.f}), "", 42.f, kInk);
-        score->alignment(TextAnchor::MiddleRight);
-        // The place's chest stands on its shadow.
-        BuildChestFigure(row, "Chest", {-60.f, 0.f}, 64.f, {1.f, 0.5f});
+        item->_playerName = name;
+        RectTransform* plate = ui::AnchoredRect("ScorePlate", row, {1.f, 0.5f}, {-215.f, 0.f}, {190.f, 56.f});
+        Image* plateImg = ui::AddImage(plate, Color::white(), false);
+        plateImg->sprite(UICompetitionBoardData::Default().scorePlateBot);
+        plateImg->type(Image::Type::Sliced);
+        item->_scorePlate = plateImg;
+        // Where the items collected since the last showing fly to.
+        item->_item = ui::AddLabel(ui::AnchoredRect("Item", plate, {1.f, 0.5f}, {-32.f, 0.f}, {52.f, 52.f}), "", 38.f,
+                                   Color::FromHex(0xF2B705));
+        RectTransform* score = ui::AnchoredRect("Score", row, {1.f, 0.5f}, {-240.f, 0.f}, {130.f, 56.f});
+        ui::AddLabel(score, "{0}", 40.f, kInk)->alignment(TextAnchor::MiddleRight);
+        item->_points = score->gameObject()->AddComponent<CounterBehaviour>();
+        // The place's chest stands on its shadow; a tap shows what it holds.
+        ChestWithShadow* chest = BuildChestFigure(row, "Chest", {-60.f, 0.f}, 64.f, {1.f, 0.5f});
+        // The chest is drawn as a figure: a clear plate over its square takes the tap.
+        ui::AddImage(static_cast<RectTransform*>(chest->transform()), Color(0.f, 0.f, 0.f, 0.f), true);
+        Handle<CompetitionItem> handle = item;
+        chest->gameObject()->AddComponent<Button>()->onClick().AddListener([handle] {
+            if (CompetitionItem* it = handle.get()) it->OnChestClick();
+        });
+        item->_chest = chest;
     }
+    // Above the rows, so that it is built after them.
+    if (tipParent) {
+        tip = BuildCompetitionTooltip(tipParent);
+        for (int i = 0; i < rows->childCount(); ++i)
+            if (auto* item = rows->GetChild(i)->gameObject()->GetComponent<CompetitionItem>()) item->_tooltip = tip;
+    }
+    return rows;
 }
 
 ChestWithShadow* BuildChestFigure(RectTransform* parent, const std::string& name, Vector2 position, float size, Vector2 anchor) {
@@ -737,13 +819,24 @@ namespace {
 
 IUIScreenController* BuildBoard(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* frame = Frame(root, {1000.f, 1680.f}, Str("competition.title"), true);
+    RectTransform* frame = Frame(root, {1000.f, UICompetitionBoardController::kMinHeight}, Str("competition.title"), true);
     RectTransform* time = ui::AnchoredRect("Time", frame, {0.5f, 1.f}, {0.f, -215.f}, {800.f, 70.f});
     ui::AddLabel(time, "", 48.f, kInk);
     time->gameObject()->AddComponent<TimePanel>();
     RectTransform* result = ui::AnchoredRect("Result", frame, {0.5f, 1.f}, {0.f, -225.f}, {900.f, 100.f});
     ui::AddLabel(result, "", 42.f, kInk);
-    BuildCompetitionRows(frame, UICompetitionBoardController::kRows, kFirstRowY);
+    // The rows scroll in a masked view under the time; the frame's height follows the screen.
+    RectTransform* list = ui::StretchRect("List", frame);
+    list->offsetMin({0.f, 40.f});
+    list->offsetMax({0.f, -kListTop});
+    ui::AddImage(list, Color(0.f, 0.f, 0.f, 0.f), true);
+    list->gameObject()->AddComponent<RectMask2D>();
+    auto* scroll = list->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal(false);
+    scroll->movementType(ScrollRect::MovementType::Clamped);
+    RectTransform* rows = BuildCompetitionRows(list, UICompetitionBoardController::kRows, -kRowHeight * 0.5f, root,
+                                               UICompetitionBoardController::kRows * kRowHeight);
+    scroll->content(rows);
     BuildInfoButton(frame);
     // The stars won since the board was last seen, at the top right; hidden until there are some.
     RectTransform* badge = ui::AnchoredRect("Collected", frame, {1.f, 1.f}, {-130.f, -215.f}, {200.f, 90.f});

@@ -4,9 +4,11 @@
 // ShowCompetition and ShowShortCompetition decide when the trigger queue shows a competition.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/time/timer.h"
+#include "events/competition/competition_item.h"
 #include "platform/engine/math.h"
 #include "model/profile/ProfileComponents.h"
 #include "model/types/profile_competition_type.h"
@@ -24,6 +26,7 @@ class ScreenFactoryRegistry;
 namespace engine {
 class GameObject;
 class RectTransform;
+class Transform;
 }  // namespace engine
 
 class UICompetitionBoardProperties : public WindowPropertiesExt {};
@@ -32,6 +35,11 @@ class UICompetitionBoardController : public WindowController<UICompetitionBoardP
                                      public ICompetitionStateListener {
 public:
     static constexpr int kRows = 15;
+    /// The frame's height on a screen no taller than 3:2; taller screens get a taller board.
+    static constexpr float kMinHeight = 1200.f;
+    static float BoardHeight(int screenWidth, int screenHeight);
+    /// The list's scroll position (1 = top) that centres the row of `rank`.
+    float GetPlayersPosition(int rank) const;
     ~UICompetitionBoardController() override;
     std::string TypeName() const override { return "UICompetitionBoardController"; }
 
@@ -53,6 +61,7 @@ protected:
 
 private:
     void StopListening();
+    void SizeBoard();
     void CloseWithDelay(float seconds);
     /// A finished competition without a chest: once the board has gone the lose dialogue plays,
     /// then the competition is Closed and the board's continuation runs.
@@ -132,14 +141,26 @@ void BuildInfoButton(engine::RectTransform* frame);
 /// A chest on its shadow, `size` pixels square, hidden until it is given a chest.
 ChestWithShadow* BuildChestFigure(engine::RectTransform* parent, const std::string& name, engine::Vector2 position,
                                   float size, engine::Vector2 anchor = {0.5f, 0.5f});
-/// `count` rows under the frame ("Frame/Rows/Row<i>": Place, Name, Score, Chest).
-void BuildCompetitionRows(engine::RectTransform* frame, int count, float firstRowY);
+/// `count` rows ("Rows/Row<i>", each a CompetitionItem: Place, Avatar, Name, Score, Chest) under
+/// `parent`, `height` high, the first row's centre `firstRowY` below its top. With `tipParent`
+/// the chests' bubble is built there and the rows show their chest's contents in it.
+engine::RectTransform* BuildCompetitionRows(engine::RectTransform* parent, int count, float firstRowY,
+                                            engine::RectTransform* tipParent = nullptr, float height = 0.f);
+/// A board's rows: "Frame/List/Rows" (scrolled) or "Frame/Rows".
+engine::Transform* CompetitionRows(engine::GameObject* screen);
+/// The scroll position (1 = top) that centres the row of `rank` in the list's view; none when
+/// the rows are not scrolled or all fit.
+std::optional<float> CompetitionScrollPosition(engine::Transform* rows, int rank);
+/// The list scrolled at once to the row of `rank`.
+void ScrollCompetitionRowsTo(engine::Transform* rows, int rank);
 /// The players of the kind in rank order; the real player's shown place catches up.
-void FillCompetitionRows(engine::GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings);
+void FillCompetitionRows(engine::GameObject* screen, eCompetitionType type, const ICompetitionKindSettings* settings,
+                         const UICompetitionBoardData& data = UICompetitionBoardData::Default());
 /// The chest of the real player's place, granted with `source` and opened in "OpenPresent",
 /// which runs `onClose` when it goes; false without a chest (`onClose` left to the caller).
+/// With `from`, the chest flies out of that figure, which is hidden.
 bool PayCompetitionChest(ProfileEntity& competition, const ICompetitionKindSettings* settings, const std::string& source,
-                         std::function<void()> onClose = {});
+                         std::function<void()> onClose = {}, ChestWithShadow* from = nullptr);
 /// A finished competition's board closes: the chest handed over with the board's continuation,
 /// then the competition Closed.
 void CloseFinishedCompetition(IUIScreenController& board, ProfileEntity& competition,

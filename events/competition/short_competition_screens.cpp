@@ -392,7 +392,7 @@ IUIScreenController* BuildShortBoard(const ScreenSpec& s, Transform* p) {
     RectTransform* chest = ui::AnchoredRect("Chest", stats, {1.f, 0.5f}, {-100.f, 0.f}, {120.f, 110.f});
     BuildChestFigure(chest, "Figure", {0.f, 0.f}, 100.f);
     ui::AddLabel(ui::AnchoredRect("Cat", stats, {1.f, 0.5f}, {-100.f, 0.f}, {120.f, 110.f}), "😺", 84.f, Color::white());
-    BuildCompetitionRows(frame, UIShortCompetitionBoardController::kRows, -330.f);
+    BuildCompetitionRows(frame, UIShortCompetitionBoardController::kRows, -330.f, root);
     Action(frame, "ClaimButton", {0.f, 100.f}, {520.f, 130.f}, kGreen, CompetitionText("competition.short.claim"));
     BuildInfoButton(frame);
     return Finish<UIShortCompetitionBoardController>(root, s);

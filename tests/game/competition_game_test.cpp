@@ -39,7 +39,8 @@ UICompetitionBoardController* BoardUp() {
 }
 
 std::string RowText(UICompetitionBoardController* board, int row, const char* field) {
-    engine::Transform* t = board->transform()->Find("Frame/Rows/Row" + std::to_string(row) + "/" + field);
+    engine::Transform* rows = CompetitionRows(board->gameObject());
+    engine::Transform* t = rows ? rows->Find("Row" + std::to_string(row) + "/" + field) : nullptr;
     auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
     return text ? text->text() : std::string();
 }

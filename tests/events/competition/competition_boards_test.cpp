@@ -183,7 +183,7 @@ TEST_F(CompetitionBoardsTest, TheBoardShowsTheShippedPicturesAndAnUnreachableOne
         bed.Run(0.6f);
         auto* board = engine::GameObject::FindObjectOfType<UICompetitionBoardController>();
         ASSERT_NE(board, nullptr);
-        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        engine::Transform* rows = CompetitionRows(board->screenObject());
         int shipped = 0, discs = 0;
         for (int i = 0; i < rows->childCount(); ++i) {
             engine::Transform* row = rows->GetChild(i);
@@ -193,9 +193,15 @@ TEST_F(CompetitionBoardsTest, TheBoardShowsTheShippedPicturesAndAnUnreachableOne
             ASSERT_NE(picture, nullptr) << name;
             const bool shown = picture->image()->enabled() && picture->image()->texture();
             const std::string mark = row->Find("Avatar/Mark")->gameObject()->GetComponent<engine::Text>()->text();
-            if (name == "You" || name == botName) {
+            auto* item = row->gameObject()->GetComponent<CompetitionItem>();
+            ASSERT_NE(item, nullptr);
+            const bool bot = item->playerInfo() && item->playerInfo()->Id == botId;
+            if (name == "You" || bot) {
                 EXPECT_FALSE(shown) << name << ": the disc shows";
                 EXPECT_EQ(mark, name == "You" ? "😺" : botName.substr(0, 1));
+                if (bot) {
+                    EXPECT_EQ(name.substr(0, name.find('\n')), botName.substr(0, botName.find(' '))) << "first name over last";
+                }
                 ++discs;
             } else {
                 EXPECT_TRUE(shown) << name << " has the picture the game ships";
@@ -226,7 +232,7 @@ TEST_F(CompetitionBoardsTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
         eCompetitionType type;
         int seenAt;   // the place the board last showed (0-based)
         float home0;  // the first row's place on the board
-    } cases[] = {{eCompetitionType::Long, 5, -320.f}, {eCompetitionType::Short, 4, -330.f}};
+    } cases[] = {{eCompetitionType::Long, 5, -40.f}, {eCompetitionType::Short, 4, -330.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         // Four new stars have lifted the player to the top.
@@ -243,7 +249,7 @@ TEST_F(CompetitionBoardsTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
                                                   engine::GameObject::FindObjectOfType<UICompetitionBoardController>())
                                             : engine::GameObject::FindObjectOfType<UIShortCompetitionBoardController>();
         ASSERT_NE(board, nullptr);
-        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        engine::Transform* rows = CompetitionRows(board->screenObject());
         auto row = [&](int i) { return static_cast<engine::RectTransform*>(rows->Find("Row" + std::to_string(i))); };
         auto text = [&](engine::RectTransform* r, const char* part) {
             return r->Find(part)->gameObject()->GetComponent<engine::Text>()->text();
@@ -261,7 +267,7 @@ TEST_F(CompetitionBoardsTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
         EXPECT_FLOAT_EQ(row(1)->anchoredPosition().y, c.home0);
         EXPECT_FLOAT_EQ(row(c.seenAt)->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt - 1) * step);
         EXPECT_EQ(text(mine, "Place"), std::to_string(c.seenAt + 1));
-        EXPECT_EQ(text(mine, "Score"), "5 ★");
+        EXPECT_EQ(text(mine, "Score"), "5");
         EXPECT_FALSE(closable());
         if (weekly) {
             // The "+4" badge pops in and its stars fly into the score, which counts them as
@@ -272,7 +278,7 @@ TEST_F(CompetitionBoardsTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
             EXPECT_EQ(badge->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(), "+4");
             std::set<std::string> seen;
             int frames = 0;
-            for (; frames < 400 && text(mine, "Score") != "9 ★"; ++frames) {
+            for (; frames < 400 && text(mine, "Score") != "9"; ++frames) {
                 seen.insert(text(mine, "Score"));
                 if (frames == 50) {
                     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_board_stars.png"));
@@ -280,7 +286,7 @@ TEST_F(CompetitionBoardsTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
                 EXPECT_FLOAT_EQ(mine->anchoredPosition().y, c.home0 - static_cast<float>(c.seenAt) * step);
                 bed.Step(1);
             }
-            EXPECT_EQ(text(mine, "Score"), "9 ★");
+            EXPECT_EQ(text(mine, "Score"), "9");
             EXPECT_GT(seen.size(), 2u) << "the score climbs piece by piece";
             EXPECT_GT(frames, 30) << "the pieces take their flight";
             bed.Run(0.6f);
@@ -294,7 +300,7 @@ TEST_F(CompetitionBoardsTest, BothBoardsReplayTheNewStarsAndThePlayersClimb) {
             EXPECT_EQ(board->screenObject()->transform()->Find("PlayerRowCopy"), nullptr) << "the copy goes after the move";
         } else {
             bed.Run(0.6f);
-            EXPECT_EQ(text(mine, "Score"), "9 ★") << "the stars counted in before the move";
+            EXPECT_EQ(text(mine, "Score"), "9") << "the stars counted in before the move";
             bed.Run(UICompetitionBoardController::MoveSeconds(c.seenAt, 0));
         }
         for (int i = 0; i <= c.seenAt; ++i) EXPECT_FLOAT_EQ(row(i)->anchoredPosition().y, c.home0 - static_cast<float>(i) * step) << i;
@@ -337,6 +343,67 @@ TEST_F(CompetitionBoardsTest, OnTheMapTheBoardsHideTheEdgePanelsWhileTheyShow) {
     }
 }
 
+
+TEST_F(CompetitionBoardsTest, TheWeeklyBoardFitsTheScreenOpensAtThePlayerAndItsChestsShowWhatTheyHold) {
+    struct Size {
+        int width, height;
+        float board;
+    } sizes[] = {{1080, 1920, 1422.22f}, {540, 960, 1422.22f}, {1536, 2048, 1200.f}, {960, 540, 1200.f}, {0, 0, 1200.f}};
+    for (const Size& size : sizes)
+        EXPECT_NEAR(UICompetitionBoardController::BoardHeight(size.width, size.height), size.board, 0.01f)
+            << size.width << "x" << size.height;
+
+    struct Case {
+        int score;  // the bots have 5
+        float scroll;
+    } cases[] = {{0, 0.f}, {9, 1.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, c.score);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
+        ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
+        bed.Run(0.6f);
+        IUIScreenController* board = Shown<UICompetitionBoardController>();
+        ASSERT_NE(board, nullptr);
+        auto* frame = static_cast<engine::RectTransform*>(board->screenObject()->transform()->Find("Frame"));
+        EXPECT_NEAR(frame->rect().height, UICompetitionBoardController::BoardHeight(540, 960), 0.01f);
+        // The last place opens at the bottom of the list, the first at its top.
+        auto* scroll = board->screenObject()->transform()->Find("Frame/List")->gameObject()->GetComponent<engine::ScrollRect>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_NEAR(scroll->verticalNormalizedPosition(), c.scroll, 0.01f);
+        if (c.scroll == 1.f) {
+            // A chest tapped shows what it holds above itself; tapped again, the bubble goes.
+            auto* tip = board->screenObject()->transform()->Find("ToolTip")->gameObject()->GetComponent<ToolTip>();
+            ASSERT_NE(tip, nullptr);
+            EXPECT_EQ(tip->currState(), ToolTip::State::Hidden);
+            auto* item = CompetitionRows(board->screenObject())->Find("Row1")->gameObject()->GetComponent<CompetitionItem>();
+            ASSERT_NE(item->chestType(), PresentType::None);
+            const auto goods = Competition::GetRewardByChestType(*weekly, item->chestType());
+            ASSERT_TRUE(goods && !goods->empty());
+            ClickOn(board, "Frame/List/Rows/Row1/Chest");
+            bed.Run(0.5f);
+            EXPECT_EQ(tip->currState(), ToolTip::State::Shown);
+            int plates = 0;
+            for (int k = 0; k < 4; ++k) {
+                engine::Transform* plate = tip->transform()->Find("Bubble/Plates/Plate" + std::to_string(k));
+                if (!plate->gameObject()->activeSelf()) continue;
+                ++plates;
+                EXPECT_FALSE(plate->Find("Icon")->gameObject()->GetComponent<engine::Text>()->text().empty()) << k;
+            }
+            EXPECT_EQ(plates, static_cast<int>(std::min<std::size_t>(goods->size(), 4)));
+            EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_chest_tip.png"));
+            ClickOn(board, "Frame/List/Rows/Row1/Chest");
+            bed.Run(0.5f);
+            EXPECT_NE(tip->currState(), ToolTip::State::Shown);
+        }
+        ClickOn(board, "Frame/CloseButton");
+        bed.Run(1.f);
+        Competition::OnFinished(profile(), *weekly);
+        weekly->Destroy();
+    }
+}
 
 TEST_F(CompetitionBoardsTest, TheWeeklyBoardGivesWayToItsRulesAndComesBackAndAContestEndingUnderItHandsOverItsChest) {
     ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, 50);

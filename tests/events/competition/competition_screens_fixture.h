@@ -39,6 +39,9 @@
 #include "tests/support/output_dir.h"
 #include "ui/widgets/decorations.h"
 #include "ui/widgets/image_from_uri.h"
+#include "ui/widgets/tooltip.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "events/competition/competition_item.h"
 #include "platform/engine/render/scene_renderer.h"
 
 namespace qb {

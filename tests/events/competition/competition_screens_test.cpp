@@ -170,7 +170,7 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
         ASSERT_NE(board, nullptr);
         // Each place shows its chest on its shadow; a place without one shows none.
         std::vector<ChestWithShadow*> chests;
-        engine::Transform* rows = board->screenObject()->transform()->Find("Frame/Rows");
+        engine::Transform* rows = CompetitionRows(board->screenObject());
         for (int i = 0; i < rows->childCount(); ++i)
             if (rows->GetChild(i)->gameObject()->activeSelf())
                 chests.push_back(rows->GetChild(i)->Find("Chest")->gameObject()->GetComponent<ChestWithShadow>());
@@ -208,6 +208,9 @@ TEST_F(CompetitionScreensTest, ClosingAFinishedBoardHandsOverThePlacesChest) {
             ASSERT_TRUE(present->IsVisible());
             ASSERT_EQ(present->Props()->Presents.size(), 1u);
             EXPECT_EQ(present->Props()->Presents[0].Rewards.size(), sources.size());
+            // It flies out of the player's place, which stands empty.
+            ASSERT_NE(chests.front()->chest(), nullptr);
+            EXPECT_FALSE(chests.front()->chest()->gameObject()->activeSelf()) << "the row's chest has gone";
             EXPECT_EQ(continued, 0);
             if (c.type == eCompetitionType::Long) {
                 EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_chest.png"));
