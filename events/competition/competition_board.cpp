@@ -170,14 +170,53 @@ void UICompetitionInfoController::AddListeners() {
     Bind(this, "Frame/OkButton", [](UICompetitionInfoController& c) { c.UI_Close(); });
 }
 
+namespace {
+
+// The parts of the rules that pop in one after another once the window is in.
+const char* const kInfoPopIns[] = {"Frame/Picture", "Frame/Tip1", "Frame/Tip2", "Frame/EndlessHearts"};
+
+}  // namespace
+
 void UICompetitionInfoController::OnPropertiesSet() {
     auto p = Props();
     const bool race = p && p->Type == eCompetitionType::Short;
+    const ProfileEntity* competition = p ? p->CompetitionEntity : nullptr;
+    const bool tiles = competition && competition->hasCompetition() && competition->competition().config &&
+                       competition->competition().config->ItemType() == eCompetitionItemType::Tiles;
+    const std::string kind = tiles ? ".tiles" : "";
     if (Text* t = FindText(gameObject(), "Frame/TitleBand/Title"))
         t->text(Str(p && !p->Caption.empty() ? p->Caption : "competition.title"));
-    if (Text* t = FindText(gameObject(), "Frame/Tip1")) t->text(Str(race ? "competition.info.short.tip1" : "competition.info.tip1"));
-    if (Text* t = FindText(gameObject(), "Frame/Tip2")) t->text(Str("competition.info.tip2"));
+    if (Text* t = FindText(gameObject(), "Frame/Tip1"))
+        t->text(Str((race ? "competition.info.short.tip1" : "competition.info.tip1") + kind));
+    if (Text* t = FindText(gameObject(), "Frame/Tip2")) t->text(Str("competition.info.tip2" + kind));
+    // The contest's own item: its tile, or the star.
+    Competition::SetTileToImage(competition, FindText(gameObject(), "Frame/Picture/Item"));
     SetActive(gameObject(), "Frame/EndlessHearts", p && p->ShowEndlessHearts);
+    tween::Tweens::Kill(this);
+    for (const char* path : kInfoPopIns)
+        if (Transform* t = gameObject()->transform()->Find(path)) t->localScale({0.f, 0.f, 1.f});
+    Once(this, &IUIScreenController::InTransitionFinished, [](UICompetitionInfoController& c) { c.PopIn(); });
+}
+
+void UICompetitionInfoController::PopIn() {
+    float at = 0.f;
+    for (const char* path : kInfoPopIns) {
+        Transform* t = gameObject()->transform()->Find(path);
+        if (!t || !t->gameObject()->activeInHierarchy()) continue;
+        Handle<Transform> part = t;
+        auto pop = tween::Tweens::To<float>([] { return 0.f; },
+                                            [part](const float& k) {
+                                                if (Transform* p = part.get()) p->localScale({k, k, 1.f});
+                                            },
+                                            1.f, 0.5f);
+        pop->SetEase(tween::Ease::OutBack).SetTarget(this).SetDelay(at);
+        at += 0.05f;
+    }
+}
+
+void UICompetitionInfoController::WhileHiding() {
+    // Whatever has not popped in yet stands at its size for the next showing's start.
+    tween::Tweens::Kill(this, true);
 }
 
 bool ShowCompetitionInfo(eCompetitionType type, std::function<void()> onClose) {
@@ -859,7 +898,10 @@ void RegisterCompetitionScreens(ScreenFactoryRegistry& registry) {
     registry.Register("CompetitionInfo", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
         RectTransform* frame = Frame(root, {900.f, 1100.f}, "", true);
-        Line(frame, "Picture", 280.f, 200.f, "🏆", 150.f);
+        // The cup holds the contest's item.
+        RectTransform* picture = Line(frame, "Picture", 280.f, 200.f, "🏆", 150.f);
+        ui::AddLabel(ui::AnchoredRect("Item", picture, {0.5f, 0.5f}, {95.f, -55.f}, {90.f, 90.f}), "", 70.f,
+                     Color::FromHex(0xF2B705));
         Line(frame, "Tip1", 60.f, 200.f, "", 48.f);
         Line(frame, "Tip2", -120.f, 160.f, "", 48.f);
         Line(frame, "EndlessHearts", -250.f, 110.f, "❤ " + Str("competition.info.endlessHearts"), 44.f);

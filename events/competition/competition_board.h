@@ -91,6 +91,10 @@ public:
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void PopIn();
 };
 
 /// The race's start gift, its goods granted with `source` (paid when the chest window shows

@@ -286,7 +286,14 @@ TEST_F(CompetitionScreensTest, TheInfoButtonOpensTheContestsRules) {
     ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
     bed.Run(0.6f);
     ClickOn(Shown<UIShortCompetitionStartController>(), "Frame/InfoButton");
-    bed.Run(0.6f);
+    UICompetitionInfoController* opening = nullptr;
+    for (int f = 0; f < 100 && !(opening && opening->gameObject()->activeInHierarchy()); ++f) {
+        bed.Step(1);
+        opening = engine::GameObject::FindObjectOfType<UICompetitionInfoController>();
+    }
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->transform()->Find("Frame/Tip2")->localScale().x, 0.f) << "hidden while the window comes in";
+    bed.Run(1.2f);
     EXPECT_EQ(ui->CurrentWindow().value_or(""), "CompetitionInfo");
     IUIScreenController* info = Shown<UICompetitionInfoController>();
     ASSERT_NE(info, nullptr);
@@ -296,6 +303,10 @@ TEST_F(CompetitionScreensTest, TheInfoButtonOpensTheContestsRules) {
     };
     EXPECT_EQ(text("Frame/TitleBand/Title"), "Star race");
     EXPECT_EQ(text("Frame/Tip1").rfind("Start the race", 0), 0u);
+    EXPECT_EQ(text("Frame/Picture/Item"), "★") << "the cup holds the race's item";
+    // The rules pop in one part after another once the window is in.
+    for (const char* part : {"Frame/Picture", "Frame/Tip1", "Frame/Tip2", "Frame/EndlessHearts"})
+        EXPECT_NEAR(info->screenObject()->transform()->Find(part)->localScale().x, 1.f, 0.001f) << part;
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "/competition_info.png"));
     ClickOn(info, "Frame/OkButton");
     bed.Run(0.6f);
