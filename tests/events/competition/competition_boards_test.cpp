@@ -405,6 +405,48 @@ TEST_F(CompetitionBoardsTest, TheWeeklyBoardFitsTheScreenOpensAtThePlayerAndItsC
     }
 }
 
+class CompetitionBoardsLandscapeTest : public CompetitionBoardsTest {
+public:
+    static void SetUpTestSuite() {
+        BedScreen().screenWidth = 960;
+        BedScreen().screenHeight = 540;
+    }
+    static void TearDownTestSuite() { BedScreen() = engine::EngineSettings(); }
+};
+
+// On a landscape screen the board keeps its least height, stands inside the screen, and its list
+// still opens at the player's row.
+TEST_F(CompetitionBoardsLandscapeTest, TheWeeklyBoardStandsInsideALandscapeScreen) {
+    ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, 0);
+    PlayerRankSystem::UpdateAllRanks(profile());
+    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
+    me->ReplacePlayerPrevRank(me->playerRank().value);
+    ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
+    bed.Run(0.6f);
+    IUIScreenController* board = Shown<UICompetitionBoardController>();
+    ASSERT_NE(board, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    auto* frame = static_cast<engine::RectTransform*>(board->screenObject()->transform()->Find("Frame"));
+    EXPECT_NEAR(frame->rect().height, UICompetitionBoardController::kMinHeight, 0.01f);
+    engine::Vector3 corners[4];
+    frame->GetWorldCorners(corners);
+    auto* canvas = frame->gameObject()->GetComponentInParent<engine::Canvas>();
+    for (const engine::Vector3& corner : corners) {
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, corner);
+        EXPECT_GE(at.x, -0.5f);
+        EXPECT_LE(at.x, 960.5f);
+        EXPECT_GE(at.y, -0.5f);
+        EXPECT_LE(at.y, 540.5f);
+    }
+    auto* scroll = board->screenObject()->transform()->Find("Frame/List")->gameObject()->GetComponent<engine::ScrollRect>();
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.f, 0.01f) << "the last place at the bottom";
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, testing::ScreensDir() + "/competition_board_landscape.png"));
+    ClickOn(board, "Frame/CloseButton");
+    bed.Run(1.f);
+    Competition::OnFinished(profile(), *weekly);
+    weekly->Destroy();
+}
+
 TEST_F(CompetitionBoardsTest, TheWeeklyBoardGivesWayToItsRulesAndComesBackAndAContestEndingUnderItHandsOverItsChest) {
     ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, 50);
     PlayerRankSystem::UpdateAllRanks(profile());

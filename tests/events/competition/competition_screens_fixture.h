@@ -162,7 +162,12 @@ protected:
     struct FreshContextsAtEnd {
         ~FreshContextsAtEnd() { Contexts::sharedInstance(std::make_unique<Contexts>()); }
     } freshContextsAtEnd;
-    testing::UITestBed bed;
+    /// The screen the next bed is made on: a phone held upright unless a suite says otherwise.
+    static engine::EngineSettings& BedScreen() {
+        static engine::EngineSettings screen;
+        return screen;
+    }
+    testing::UITestBed bed{BedScreen()};
     // The dialogue systems watch the contexts: they go before the contexts are replaced.
     std::unique_ptr<Feature> dialogues = std::make_unique<Feature>();
     testing::FakeUIService service;
