@@ -4,6 +4,10 @@
 #include "events/competition/competition.h"
 #include "events/competition/competition_board.h"
 #include "events/competition/short_competition_screens.h"
+#include "core/base/log.h"
+#include "model/manage/services.h"
+#include "ui/framework/ui_frame.h"
+#include "ui/framework/ui_service.h"
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "ui/effects/fx_players.h"
@@ -64,6 +68,15 @@ void CompetitionIconBehaviour::Refresh() {
 }
 
 void CompetitionIconBehaviour::UI_Competition_Click() {
+    // The map's queue may have just opened the same screen: a second one would stack on it.
+    IUIService* ui = ServicesInstance::UI();
+    IUIFrame* frame = ui ? ui->ui() : nullptr;
+    const std::string current = frame ? frame->CurrentWindow().value_or("") : std::string();
+    for (const char* id : {"ShortCompetitionStartPopup", "ShortCompetitionBoard", "CompetitionBoard", "CompetitionInfo"})
+        if (current == id) {
+            Log::Info("Competition", std::string(id) + " is already open");
+            return;
+        }
     if (competitionType == eCompetitionType::Short) ShowShortCompetition::ShowWindowShort(nullptr);
     else ShowCompetition::ShowWindowLong(nullptr);
 }
