@@ -344,6 +344,7 @@ TEST_F(CheatsGameTest, WinsFromThePanelLeadToTheMapWhereBuySkinsBuysOneSkinOfEve
 }
 
 TEST_F(CheatsGameTest, TheScoreCounterTextShowsWithThePanelAndAfterShowUIStaysWhenItHides) {
+    UICheatPanelController::_tmScoreCounterForceShow = false;  // one for all panels: as a new game has it
     GameRun run(dataDir);
     DevoVarizBehaviour* core = PlayReady(run, 1);
     ASSERT_NE(core, nullptr);
