@@ -6,11 +6,13 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 
 #include "cheats/ads_cheats_panel.h"
 #include "cheats/cheats_button.h"
 #include "cheats/core_cheat_panel.h"
+#include "cheats/debug_objects.h"
 #include "cheats/debug_views.h"
 #include "cheats/minigame_window.h"
 #include "core/base/log.h"
@@ -19,9 +21,11 @@
 #include "core_game/popups/popup_kit.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/score_counter.h"
 #include "events/competition/competition_cheats.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_data.h"
+#include "meta/panels/play_button.h"
 #include "meta/systems/map_systems.h"
 #include "model/manage/services.h"
 #include "model/manage/ManageContext.h"
@@ -32,6 +36,8 @@
 #include "monetization/piggy/piggy_settings.h"
 #include "monetization/piggy/piggy_systems.h"
 #include "model/root/Contexts.h"
+#include "platform/engine/input.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/l10n/l10n.h"
 #include "services/service_interfaces.h"
@@ -49,6 +55,7 @@ using namespace popup_kit;
 namespace {
 
 constexpr const char* kTag = "Cheats";
+constexpr float kArrowSeconds = 5.f;
 
 int Clamp(std::int64_t value, int lo, int hi) {
     return static_cast<int>(std::clamp<std::int64_t>(value, lo, hi));
@@ -82,7 +89,8 @@ void UICheatPanelController::OnPropertiesSet() {
         else
             SetCheatButtonAlpha(0.f);
     }
-    BlockFieldTaps(true);
+    Show_TMScoreCounterText(true);
+    ShowPage(0);
     if (auto* fps = gameObject()->GetComponentInChildren<FpsDisplay>(true)) fps->Restart();
     if (auto* marker = gameObject()->GetComponentInChildren<FirebaseDebugMarker>(true)) marker->Refresh();
     RefreshShortOffersToggle();
@@ -90,7 +98,22 @@ void UICheatPanelController::OnPropertiesSet() {
 
 void UICheatPanelController::WhileHiding() {
     SetCheatButtonAlpha(_cheatButtonForceHidden ? 0.f : 1.f);
-    BlockFieldTaps(false);
+    Show_TMScoreCounterText(false);
+}
+
+bool UICheatPanelController::_tmScoreCounterForceShow = false;
+
+void UICheatPanelController::Show_TMScoreCounterText(bool active) {
+    for (ScoreCounter* counter : GameObject::FindObjectsOfType<ScoreCounter>(true))
+        if (GameObject* text = counter->textObject()) text->SetActive(active || _tmScoreCounterForceShow);
+    BlockFieldTaps(active);
+}
+
+void UICheatPanelController::ShowPage(int page) {
+    _page = page == 1 ? 1 : 0;
+    for (int p = 0; p < 2; ++p)
+        for (const Handle<GameObject>& o : _pages[p])
+            if (GameObject* go = o.get()) go->SetActive(p == _page);
 }
 
 void UICheatPanelController::BlockFieldTaps(bool block) {
@@ -212,6 +235,8 @@ void UICheatPanelController::UI_HideUI() {
     for (int i = 0; i < 4; ++i) *records[i] = frame->IsPanelOpen(kMapPanels[i], false);
     _cheatButtonForceHidden = true;
     SetCheatButtonAlpha(0.f);
+    _tmScoreCounterForceShow = false;
+    Show_TMScoreCounterText(true);
     for (int i = 0; i < 4; ++i)
         if (records[i]->value_or(false)) frame->HidePanel(kMapPanels[i]);
     Hide();
@@ -228,6 +253,8 @@ void UICheatPanelController::UI_ShowUI() {
     }
     _cheatButtonForceHidden = false;
     SetCheatButtonAlpha(1.f);
+    _tmScoreCounterForceShow = true;
+    Show_TMScoreCounterText(true);
     Hide();
 }
 
@@ -303,19 +330,18 @@ void UICheatPanelController::UI_WinMinigames() {
     if (!settings || !profile.hasCurrentMetaScene()) return;
     const std::vector<PropertyCache>* properties = settings->getPropertiesCache(profile.currentMetaScene().sceneName);
     if (!properties) return;
-    int won = 0;
-    for (const PropertyCache& p : *properties)
-        for (const PriceForSkin& price : p.skinPrices) {
-            // The classic pack is the main road's levels: there is no bonus level to record.
-            if (price.minigame.IsClassic() || !OwnsSkin(profile, p.propertyId, price.skinId) ||
-                price.minigame.IsAlreadyPlayed(profile))
-                continue;
-            ProfileEntity* record = profile.CreateEntity();
-            record->AddPermLevelPack(price.minigame.levelPackName());
-            record->AddPermLevel(price.minigame.levelIndex(profile));
-            ++won;
-        }
-    Log::Info(kTag, "bonus levels recorded as won: " + std::to_string(won));
+    int recorded = 0;
+    for (const PropertyCache& p : *properties) {
+        // A building the map shows, with its skin: its bonus game is that skin's.
+        if (!GameObject::Find(p.propertyId.ToString())) continue;
+        const PriceForSkin* shown = p.Find(ShownSkin(profile, p.propertyId));
+        if (!shown) continue;
+        ProfileEntity* record = profile.CreateEntity();
+        record->AddPermLevelPack(shown->minigame.levelPackName());
+        record->AddPermLevel(shown->minigame.levelIndex(profile));
+        ++recorded;
+    }
+    Log::Info(kTag, "mini games recorded as played: " + std::to_string(recorded));
 }
 
 void UICheatPanelController::UI_ShowWheel() { ShowWheel(WheelSettings().cheatSpin); }
@@ -447,6 +473,51 @@ void UICheatPanelController::UI_TM_Cheat(int n) {
     }
 }
 
+void UICheatPanelController::UI_DebugMultiClick() {
+    for (const char* name : {kPanelIcon, kPlayButton}) {
+        GameObject* go = GameObject::Find(name);
+        PlayButtonBehaviour::SimulateClick(go ? go->GetComponent<Button>() : nullptr);
+    }
+}
+
+void UICheatPanelController::UI_DebugArrows() {
+    DevoVarizBehaviour* core = Core();
+    Field* field = core ? core->field() : nullptr;
+    Camera* camera = core ? core->camera() : nullptr;
+    if (!field || !camera) {
+        Log::Info(kTag, "arrows need a level in play");
+        return;
+    }
+    const Vector3 middle = core->gameObject()->transform()->position();
+    auto world = [camera](Vector2 screen) {
+        Vector3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0.f});
+        w.z = 0.f;
+        return w;
+    };
+    const Vector3 centre = world(camera->WorldToScreenPoint(middle));
+    int drawn = 0;
+    for (int i = 0; i < field->TileCount(); ++i) {
+        const Tile* tile = field->GetTile(i);
+        if (!tile || !tile->activeSelf() || !tile->IsAvailable()) continue;
+        DebugDraw::Arrow(centre, world(core->TileScreenPoint(i)), Color::FromHex(0xE53935), kArrowSeconds);
+        ++drawn;
+    }
+    Log::Info(kTag, "arrows to the tiles that take a tap: " + std::to_string(drawn));
+}
+
+void UICheatPanelController::UI_MouseCamera() {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    if (auto* on = camera->gameObject()->GetComponent<TestCameraController>()) {
+        Object::Destroy(on);
+        Log::Info(kTag, "mouse camera off");
+        return;
+    }
+    camera->gameObject()->AddComponent<TestCameraController>();
+    Log::Info(kTag, Input::Current().touchSupported() ? "mouse camera on: a touch device steers nothing"
+                                                      : "mouse camera on: drag to move, scroll to zoom");
+}
+
 // ---- layout
 
 namespace {
@@ -514,7 +585,18 @@ const Entry kEntries[] = {
     {"MessageBox", "cheats.debug.messageBox", [](C& c) { c.UI_MessageBox(); }, kBlue},
     {"StructureDump", "cheats.core.structureDump", [](C& c) { c.UI_LevelStructureDump(); }, kGrey},
     {"ImportWheel", "cheats.map.wheelImport", [](C& c) { c.UI_ImportWheel(); }, kBlue},
+    {"MorePage", "cheats.page.more", [](C& c) { c.ShowPage(1); }, kGrey},
 };
+
+// The second page, laid out the same way; its last place turns back.
+const Entry kMoreEntries[] = {
+    {"MultiClick", "cheats.debug.multiClick", [](C& c) { c.UI_DebugMultiClick(); }, kBlue},
+    {"Arrows", "cheats.debug.arrows", [](C& c) { c.UI_DebugArrows(); }, kGrey},
+    {"MouseCamera", "cheats.debug.mouseCamera", [](C& c) { c.UI_MouseCamera(); }, kGrey},
+};
+const Entry kBackPage = {"BackPage", "cheats.page.back", [](C& c) { c.ShowPage(0); }, kGrey};
+// Where both pages turn: the place of "MorePage", the first page's last.
+constexpr int kTurnPlace = static_cast<int>(std::size(kEntries)) - 1;
 
 // Seventeen rows between the title and the debug views along the bottom edge.
 constexpr float kButtonWidth = 330.f;
@@ -527,11 +609,10 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
     ui::AddImage(root, Color(0.06f, 0.09f, 0.16f, 0.92f), true);
     RectTransform* title = ui::AnchoredRect("Title", root, {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 110.f});
     ui::AddLabel(title, CheatText("cheats.title"), 72.f, Color::white());
-    int i = 0;
-    for (const Entry& e : kEntries) {
+    std::vector<GameObject*> pages[2];
+    auto place = [&](const Entry& e, int i, int page) {
         const float x = (static_cast<float>(i % 3) - 1.f) * (kButtonWidth + 12.f);
         const float y = kTop - static_cast<float>(i / 3) * kRowStep;
-        ++i;
         if (!e.key) {
             // The typed level: a white field with its hint.
             RectTransform* r = ui::AnchoredRect(e.name, root, {0.5f, 1.f}, {x, y}, {kButtonWidth, kButtonHeight});
@@ -544,20 +625,35 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
             field->textComponent(typed);
             field->placeholder(hint);
             field->characterLimit(6);
-            continue;
+            pages[page].push_back(r->gameObject());
+            return;
         }
         l10n::Localization* strings = ui::Strings();
         const std::string label = strings ? strings->Get(e.table, e.key) : e.key;
         Button* b = Action(root, e.name, {x, y}, {kButtonWidth, kButtonHeight}, e.color, label, {0.5f, 1.f});
-        if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->fontSize(40.f);
-    }
+        if (Text* text = b->gameObject()->GetComponentInChildren<Text>()) text->fontSize(40.f);
+        pages[page].push_back(b->gameObject());
+    };
+    int i = 0;
+    for (const Entry& e : kEntries) place(e, i++, 0);
+    i = 0;
+    for (const Entry& e : kMoreEntries) place(e, i++, 1);
+    place(kBackPage, kTurnPlace, 1);
     // The debug views along the bottom edge.
+    // The frame rate is for development builds; the remote-config marker comes with the cheats;
+    // an editor's helper object does not survive into the game.
     RectTransform* fps = ui::AnchoredRect("Fps", root, {0.f, 0.f}, {200.f, 30.f}, {340.f, 44.f});
     fps->gameObject()->AddComponent<FpsDisplay>()->text = ui::AddLabel(fps, "", 32.f, Color::white());
+    fps->gameObject()->AddComponent<DisableInRelease>();
     RectTransform* marker = ui::AnchoredRect("RemoteDebug", root, {1.f, 0.f}, {-260.f, 30.f}, {480.f, 44.f});
     ui::AddLabel(marker, CheatText("cheats.debug.remoteConfig"), 32.f, Color::FromHex(0xF2A541));
+    marker->gameObject()->AddComponent<EnableWithCheats>();
     root->gameObject()->AddComponent<FirebaseDebugMarker>()->marker = marker->gameObject();
+    ui::AnchoredRect("EditorGizmos", root, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f})->gameObject()->AddComponent<OnlyInEditor>();
     auto* c = Finish<UICheatPanelController>(root, s);
+    for (int p = 0; p < 2; ++p)
+        for (GameObject* o : pages[p]) c->_pages[p].emplace_back(o);
+    c->ShowPage(0);
     c->_levelIndex = root->transform()->Find("LevelIndex")->gameObject()->GetComponent<InputField>();
     return c;
 }
@@ -565,11 +661,14 @@ IUIScreenController* BuildCheatPanel(const ScreenSpec& s, Transform* p) {
 }  // namespace
 
 void UICheatPanelController::AddListeners() {
-    for (const Entry& e : kEntries) {
-        if (!e.action) continue;
+    auto bind = [this](const Entry& e) {
+        if (!e.action) return;
         auto action = e.action;
         Bind(this, e.name, [action](UICheatPanelController& c) { action(c); });
-    }
+    };
+    for (const Entry& e : kEntries) bind(e);
+    for (const Entry& e : kMoreEntries) bind(e);
+    bind(kBackPage);
 }
 
 void RegisterCheatScreens(ScreenFactoryRegistry& registry) {

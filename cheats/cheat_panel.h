@@ -1,9 +1,10 @@
 #pragma once
 // The developer's cheat panel ("CheatPanel"): one button per action on the current profile, the
 // level, the core scene's debugging hooks and the debug views. Built only with QB_CHEATS; the
-// F1 key opens it (InstallCheats).
+// F1 key opens it (InstallCheats). Two pages of buttons; the last place of each turns the page.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "platform/l10n/l10n.h"
@@ -18,6 +19,7 @@ class IUIFrame;
 class ProfileEntity;
 class ScreenFactoryRegistry;
 namespace engine {
+class GameObject;
 class InputField;
 }
 
@@ -63,7 +65,8 @@ public:
     void UI_AdsCheat();
     /// Buys the next skin of every building the map shows but its last one.
     void UI_BuyAll();
-    /// Records every unplayed bonus level of the bought skins of this map as played.
+    /// Records the bonus game of every building the map shows with a skin as played: one record
+    /// per building and press, of its shown skin's game at the player's level.
     void UI_WinMinigames();
     /// The wheel of fortune with the developer's table; its prizes come from "cheat".
     void UI_ShowWheel();
@@ -103,6 +106,27 @@ public:
     void UI_TM_Cheat_Space();
     /// Cheat_1 .. Cheat_5 of the core scene.
     void UI_TM_Cheat(int n);
+    /// Presses the map's panel icon (its tasks button), then its play button, in one call: two
+    /// presses that race each other.
+    void UI_DebugMultiClick();
+    static constexpr const char* kPanelIcon = "TasksButton";
+    static constexpr const char* kPlayButton = "Play";
+    /// Arrows over the core field for a few seconds: from the field's middle to every tile that
+    /// takes a tap now.
+    void UI_DebugArrows();
+    /// Puts the mouse camera (TestCameraController) on the main camera, or takes it off.
+    void UI_MouseCamera();
+    /// The core scene's score counters show their text while `active` or while forced on
+    /// (after "show UI"); taps on the field are ignored while `active`.
+    void Show_TMScoreCounterText(bool active);
+    /// Keeps the score counters' texts shown after the panel has hidden; one for all panels.
+    static bool _tmScoreCounterForceShow;
+
+    /// The page of buttons shown (0 or 1).
+    void ShowPage(int page);
+    int page() const { return _page; }
+    /// The buttons of each page.
+    std::vector<engine::Handle<engine::GameObject>> _pages[2];
 
     /// The typed level's field.
     engine::Handle<engine::InputField> _levelIndex;
@@ -132,6 +156,7 @@ private:
     ProfileEntity* Current() const;
 
     engine::Handle<DevoVarizBehaviour> _blocked;
+    int _page = 0;
     /// Keeps the cheats button transparent from "hide UI" to "show UI".
     bool _cheatButtonForceHidden = false;
 };

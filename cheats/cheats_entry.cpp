@@ -2,6 +2,7 @@
 
 #include "cheats/cheat_panel.h"
 #include "cheats/minigame_scene.h"
+#include "cheats/scene_debug_hooks.h"
 #include "model/manage/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -14,6 +15,7 @@ namespace qb {
 void InstallCheats(engine::Engine& engine) {
     RegisterCheatScreens(ScreenFactoryRegistry::Default());
     RegisterMiniGameScene(engine.scenes());
+    InstallCoreSceneHooks();
     engine.AddUpdateHook([] {
         if (!engine::Input::Current().GetKeyDown(engine::KeyCode::F1)) return;
         IUIService* ui = ServicesInstance::UI();

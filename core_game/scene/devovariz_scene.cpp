@@ -29,6 +29,16 @@ namespace qb {
 
 using namespace devovariz_views;
 
+namespace {
+SceneDebugHooksFactory& InstalledHooks() {
+    static SceneDebugHooksFactory factory;
+    return factory;
+}
+}  // namespace
+
+void InstallSceneDebugHooks(SceneDebugHooksFactory factory) { InstalledHooks() = std::move(factory); }
+const SceneDebugHooksFactory& SceneDebugHooksFactoryInstalled() { return InstalledHooks(); }
+
 int LevelIndexFromArguments(int fallback) {
     try {
         if (auto v = CommandLineUtils::IntArgument("--levelindex")) return *v;
@@ -100,6 +110,7 @@ void DevoVarizBehaviour::Setup(const DevoVarizSceneOptions& options, engine::Cam
     trayObject_ = trayObject;
     scoreObject_ = scoreObject;
     hud_.Attach(this, scoreObject, options.levelIndex);
+    if (const SceneDebugHooksFactory& hooks = SceneDebugHooksFactoryInstalled()) debugHooks_ = hooks(*this);
     field_ = std::make_unique<Field>(options.packs, options.settings, this);
     if (!options.packName.empty()) field_->LevelsPackName(options.packName);
     field_->LevelIndex(options.levelIndex);
@@ -264,7 +275,7 @@ void DevoVarizBehaviour::OnWindowChange(IUIWindowController*, bool visible) {
 }
 
 void DevoVarizBehaviour::OnDestroy() {
-    debugHooks_.StopListeningToRobot();
+    if (debugHooks_) debugHooks_->StopListeningToRobot();
     // The tutors read the scene this behaviour owns; they may outlive it by a frame.
     tutorHost_.Detach();
     // The frame may have gone first when the whole world is torn down.
@@ -400,7 +411,7 @@ bool DevoVarizBehaviour::StartCatDropAnimation(std::function<void()> onCatDrop, 
 
 void DevoVarizBehaviour::OnResults(ZRCRobotEntity* entity, const ResultsComponent::Result&,
                                    const std::vector<ResultsComponent::Move>& moves, int) {
-    debugHooks_.OnResults(entity, moves);
+    if (debugHooks_) debugHooks_->OnResults(entity, moves);
 }
 
 }  // namespace qb

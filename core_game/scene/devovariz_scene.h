@@ -16,7 +16,7 @@
 #include "core_game/hud/flying_stars.h"
 #include "core_game/powerups/power_up.h"
 #include "core_game/scene/field_tile_views.h"
-#include "core_game/scene/scene_debug_hooks.h"
+#include "core_game/scene/debug_hooks.h"
 #include "core_game/scene/scene_hud.h"
 #include "core_game/scene/scene_input.h"
 #include "core_game/scene/scene_sounds.h"
@@ -70,8 +70,9 @@ struct DevoVarizSceneOptions {
 ///   TutorHost         tutor_host.h        the tutors' view of the scene and their targets, the
 ///                                         mascot, the finger, the win's confetti
 ///   UndoOffer         undo_offer.h        the undo offer for a tray tile
-///   SceneDebugHooks   scene_debug_hooks.h the developer's hooks (HUD switches, robot run, win,
-///                                         restart, level-design panel)
+///   ISceneDebugHooks  debug_hooks.h       the developer's hooks (HUD switches, robot run, win,
+///                                         restart, level-design panel), installed by the
+///                                         cheats library; none in a build without it
 ///   SceneTileView     scene_tile_view.h   one tile's view, shared by the field and the tray
 ///   devovariz_view_helpers.h              the shared layout and view helpers
 /// The public calls below stay the scene's one face for the field, the level flow, the cheat
@@ -216,40 +217,42 @@ public:
     /// it took it.
     std::function<bool(engine::Vector3)> tapOver;
 
-    // Debugging hooks, for the developer's cheat panels. None of them is reachable from the keys.
+    // Debugging hooks, for the developer's cheat panels. None of them is reachable from the keys;
+    // each does nothing while no hooks are installed (InstallSceneDebugHooks).
     /// Toggle, in turn, the tutorial finger (off at start), the power-ups panel, the score, the
     /// stars bar with the mascot, and the background; each applies the HUD switches again.
-    void Cheat_1() { debugHooks_.Toggle(1); }
-    void Cheat_2() { debugHooks_.Toggle(2); }
-    void Cheat_3() { debugHooks_.Toggle(3); }
-    void Cheat_4() { debugHooks_.Toggle(4); }
-    void Cheat_5() { debugHooks_.Toggle(5); }
+    void Cheat_1() { if (debugHooks_) debugHooks_->Toggle(1); }
+    void Cheat_2() { if (debugHooks_) debugHooks_->Toggle(2); }
+    void Cheat_3() { if (debugHooks_) debugHooks_->Toggle(3); }
+    void Cheat_4() { if (debugHooks_) debugHooks_->Toggle(4); }
+    void Cheat_5() { if (debugHooks_) debugHooks_->Toggle(5); }
     /// The HUD switch n (1..5); false for any other n.
-    bool HudSwitch(int n) const { return debugHooks_.Switch(n); }
+    bool HudSwitch(int n) const { return debugHooks_ ? debugHooks_->Switch(n) : ISceneDebugHooks::DefaultSwitch(n); }
     /// With robot moves queued on the field: pauses or resumes them.
-    void Cheat_Space() { debugHooks_.RobotPause(); }
+    void Cheat_Space() { if (debugHooks_) debugHooks_->RobotPause(); }
     /// With robot moves queued: drops them. Otherwise starts a new robot run of this level: the
     /// playground RobotPlaygroundID in state ReadyToPlay with the field's level and tray, this
     /// driver listening for its results. Needs the data model (logged without one).
-    void Cheat_RobotPlay() { debugHooks_.RobotPlay(); }
+    void Cheat_RobotPlay() { if (debugHooks_) debugHooks_->RobotPlay(); }
     /// The robot's answer: when its run is Finished, the moves whose tiles are still on the
     /// field are played; in every case the listener goes and the run's entity is destroyed.
     void OnResults(ZRCRobotEntity* entity, const ResultsComponent::Result& value,
                    const std::vector<ResultsComponent::Move>& moves, int finalScore) override;
     /// Instant win with `stars` stars.
-    void Cheat_Win(int stars) { debugHooks_.Win(stars); }
+    void Cheat_Win(int stars) { if (debugHooks_) debugHooks_->Win(stars); }
     /// Closes every window and panel, clears the pause and restarts the level.
-    void Cheat_Restart() { debugHooks_.Restart(); }
+    void Cheat_Restart() { if (debugHooks_) debugHooks_->Restart(); }
     /// One hint move, unless the field is still appearing.
-    void Cheat_OneMove() { debugHooks_.OneMove(); }
+    void Cheat_OneMove() { if (debugHooks_) debugHooks_->OneMove(); }
     /// Level-design mode ("--levelindex" given): shows the core cheat panel in place of the
-    /// end-of-level menus and answers true. False outside the mode, and (warned once) when the
-    /// panel cannot be shown, so that the normal menus run and the level never gets stuck.
-    bool LevelDesignPanelShown() { return debugHooks_.LevelDesignPanelShown(); }
+    /// end-of-level menus and answers true. False outside the mode, without hooks, and (warned
+    /// once) when the panel cannot be shown, so that the normal menus run and the level never
+    /// gets stuck.
+    bool LevelDesignPanelShown() { return debugHooks_ && debugHooks_->LevelDesignPanelShown(); }
 
 private:
-    /// Applies the HUD switches (see SceneDebugHooks).
-    void ApplyHudSwitches() { debugHooks_.ApplyHudSwitches(); }
+    /// Applies the HUD switches (a scene without hooks keeps what it built).
+    void ApplyHudSwitches() { if (debugHooks_) debugHooks_->ApplyHudSwitches(); }
     void RestartLevel();
     void OpenWindow(const std::string& id, std::shared_ptr<IWindowProperties> properties);
 
@@ -276,7 +279,7 @@ private:
     SceneInput input_{this};
     UndoOffer undoOffer_{this};
     SceneSounds sounds_;
-    SceneDebugHooks debugHooks_{this};
+    std::unique_ptr<ISceneDebugHooks> debugHooks_;  ///< none in a build without cheats
     std::vector<engine::Handle<SpecialTileEffect>> tapEffects_;  ///< the tile effects, reused once ended
 
     std::uint64_t windowToken_ = 0;

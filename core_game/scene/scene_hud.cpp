@@ -9,6 +9,7 @@
 #include "core_game/hud/score_object.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/devovariz_view_helpers.h"
+#include "core_game/scene/score_counter.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/particle_system.h"
@@ -26,6 +27,8 @@ void SceneHud::Attach(DevoVarizBehaviour* scene, GameObject* scoreObject, int le
     scene_ = scene;
     scoreObject_ = scoreObject;
     levelIndex_ = levelIndex;
+    // Just under the score line.
+    if (scoreObject_ && !counter_) counter_ = ScoreCounter::Create(scoreObject_, 0.3f);
 }
 
 Field& SceneHud::field() const { return *scene_->field(); }
@@ -433,6 +436,14 @@ void SceneHud::ScoreText() {
     const std::string levelText = strings ? strings->Get("core", "core.hud.level", l10n::Args().Set("level", std::to_string(level)))
                                           : "Level " + std::to_string(level);
     scoreText_ = levelText + "   " + std::to_string(f ? f->Score() : 0);
+    // The counter's line names the level's asset as well, for the developer.
+    if (ScoreCounter* counter = counter_.get()) {
+        const ILevel* asset = f ? f->CurrentLevel() : nullptr;
+        const std::string name = asset ? asset->name() : std::string();
+        counter->ChangeText(strings ? strings->Get("core", "core.hud.levelName",
+                                                   l10n::Args().Set("level", std::to_string(level)).Set("name", name))
+                                    : levelText + ": " + name);
+    }
 }
 
 void SceneHud::FloatingText(const std::string& text, Vec3 position, float scale) {

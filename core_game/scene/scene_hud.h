@@ -11,6 +11,7 @@
 #include "core_game/hud/extra_slot.h"
 #include "core_game/hud/flying_stars.h"
 #include "core_game/powerups/power_up.h"
+#include "core_game/scene/score_counter.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/sprite_renderer.h"
@@ -90,6 +91,7 @@ private:
 
     DevoVarizBehaviour* scene_ = nullptr;
     engine::GameObject* scoreObject_ = nullptr;
+    engine::Handle<ScoreCounter> counter_;  ///< the score widget's fixed line (level and asset name)
     int levelIndex_ = 1;  ///< the score line's level before the field has one
     std::string scoreText_;
     std::string shownScore_;

@@ -68,7 +68,10 @@ public:
     /// Throws ArgumentOutOfRangeException for a bad index.
     Touch GetTouch(int index) const;
     const std::vector<Touch>& touches() const { return touches_; }
-    bool touchSupported() const { return true; }
+    /// Whether the device has a touch screen: true headless and on touch devices (the default),
+    /// false for a desktop with only a mouse (the window back end tells).
+    bool touchSupported() const { return touchSupported_; }
+    void touchSupported(bool value) { touchSupported_ = value; }
     bool multiTouchEnabled() const { return multiTouch_; }
     void multiTouchEnabled(bool value) { multiTouch_ = value; }
 
@@ -173,6 +176,7 @@ private:
     std::vector<std::function<void(Input&)>> queue_;
     std::vector<TextInputEvent> textEvents_;
     bool textInputWanted_ = false;
+    bool touchSupported_ = true;
     bool multiTouch_ = true;
     bool enabled_ = true;
 };

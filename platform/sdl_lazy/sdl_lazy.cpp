@@ -143,6 +143,7 @@ QB_LAZY(kSdl, int, SDL_SoftStretch, (SDL_Surface* src, const SDL_Rect* srcrect, 
 QB_LAZY(kSdl, int, SDL_SoftStretchLinear, (SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, const SDL_Rect* dstrect), (src, srcrect, dst, dstrect))
 QB_LAZY(kSdl, void, SDL_StartTextInput, (), ())
 QB_LAZY(kSdl, void, SDL_StopTextInput, (), ())
+QB_LAZY(kSdl, int, SDL_GetNumTouchDevices, (), ())
 QB_LAZY(kSdl, int, SDL_UpdateTexture, (SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch), (texture, rect, pixels, pitch))
 QB_LAZY(kSdl, int, SDL_UpdateWindowSurface, (SDL_Window* window), (window))
 QB_LAZY(kSdl, int, SDL_UpdateWindowSurfaceRects, (SDL_Window* window, const SDL_Rect* rects, int numrects), (window, rects, numrects))

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "cheats/ads_cheats_panel.h"
 #include "core/base/log.h"
@@ -28,6 +30,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/text.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/input_field.h"
 #include "tests/core_game/popups/popup_test_bed.h"
@@ -306,6 +309,56 @@ TEST_F(CheatPanelTest, ThePanelShowsItsTextsAndTheRemoteDebugMarkerFollowsTheSwi
 namespace qb::testing {
 namespace {
 
+/// The button's rectangle on the screen lies wholly inside the bed's 540 x 960.
+bool WhollyOnScreen(engine::GameObject* button) {
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(button->transform())->GetWorldCorners(corners);
+    auto* canvas = button->GetComponentInParent<engine::Canvas>();
+    for (const engine::Vector3& c : corners) {
+        const engine::Vector2 at = engine::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, c);
+        if (at.x < 0.f || at.x > 540.f || at.y < 0.f || at.y > 960.f) return false;
+    }
+    return true;
+}
+
+TEST_F(CheatPanelTest, TheLastPlaceTurnsThePageBothWaysAndEveryButtonOfBothPagesIsWhollyOnScreen) {
+    auto* panel = dynamic_cast<UICheatPanelController*>(Open());
+    ASSERT_NE(panel, nullptr);
+    engine::Transform* root = panel->screenObject()->transform();
+    auto shown = [&](const char* name) { return root->Find(name)->gameObject()->activeInHierarchy(); };
+    struct Page {
+        const char* turn;     // the button that turns to the other page
+        const char* mine;     // a button only this page shows
+        const char* other;    // one only the other page shows
+    };
+    const Page pages[] = {{"MorePage", "AddHearts", "MultiClick"}, {"BackPage", "MultiClick", "AddHearts"}};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(panel->page(), p);
+        EXPECT_TRUE(shown(pages[p].mine));
+        EXPECT_FALSE(shown(pages[p].other));
+        EXPECT_TRUE(shown(pages[p].turn));
+        for (const engine::Handle<engine::GameObject>& b : panel->_pages[p]) {
+            ASSERT_NE(b.get(), nullptr);
+            EXPECT_TRUE(WhollyOnScreen(b.get())) << b->name();
+        }
+        const std::string name = "cheat_panel_page" + std::to_string(p + 1);
+        // Portrait last: the bed's own screen is laid out again.
+        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 960, 540, ScreensDir() + name + "_landscape.png"));
+        EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + name + ".png"));
+        Click(pages[p].turn);
+        EXPECT_TRUE(ui->IsPanelOpen("CheatPanel", true)) << "turning the page keeps the panel";
+    }
+    EXPECT_EQ(panel->page(), 0);
+    // Shown again, the panel starts on its first page.
+    Click("MorePage");
+    Click("Close");
+    Open();
+    EXPECT_EQ(panel->page(), 0);
+    EXPECT_TRUE(shown("AddHearts"));
+}
+
 TEST_F(CheatPanelTest, TheAdsPanelCountsTheInterstitialWaitsDownAndFollowsTheWaitsOnlyWhileShown) {
     contexts->manage().SetInterstitialGlobalAdWaitUntil(DateTime::Now() + TimeSpan(0, 1, 30));
     Click("AdsCheat");
@@ -454,35 +507,46 @@ TEST_F(CheatPanelTest, TheDailyBonusButtonTakesTodaysBonusBackAndOpensItsWindow)
     EXPECT_EQ(ui->CurrentWindow().value_or(""), "DailyBonusBasePopup");
 }
 
-TEST_F(CheatPanelTest, WinBonusLevelsRecordsEachUnplayedBonusLevelOfABoughtSkinOnce) {
+TEST_F(CheatPanelTest, WinBonusLevelsRecordsTheShownSkinsGameOfEveryBuildingOnTheMapAtEachPress) {
     auto old = MetaBuilderSettings::Current();
     MetaBuilderSettings::Current(MetaBuilderSettings::FromJson(nlohmann::json::parse(R"({"scenes": [{"name": "Map", "properties": [
         {"id": "Mill", "skins": [
             {"id": "Mill_1", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 2}},
-            {"id": "Mill_2", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Levels", "levelOffset": 0}},
-            {"id": "Mill_3", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 5}}]}]}]})"),
+            {"id": "Mill_2", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 5}}]},
+        {"id": "Well", "skins": [
+            {"id": "Well_1", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Levels", "levelOffset": 0}}]},
+        {"id": "Barn", "skins": [
+            {"id": "Barn_1", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 7}}]},
+        {"id": "Tower", "skins": [
+            {"id": "Tower_1", "price": {"type": "Stars", "amount": 1}, "minigame": {"levelPack": "Dynamic", "levelOffset": 9}}]}]}]})"),
                                                                "fixture"));
     contexts->profile().SetCurrentMetaScene("Map");
     current->AddPermLevelB(10);
-    ProfileEntity* mill = contexts->profile().CreateEntity();
-    mill->AddPermProperty(PropertyID("Mill"));
-    SkinSet owned;
-    owned.Add(SkinID("Mill_1"));
-    owned.Add(SkinID("Mill_2"));  // classic: no bonus level; Mill_3 is not bought
-    mill->AddPermUpgrade(SkinID("Mill_2"), owned);
-    auto records = [&] {
-        std::vector<int> levels;
-        for (ProfileEntity* e : contexts->profile().GetEntities())
-            if (!e->isCurrent() && e->hasPermLevelPack() && e->hasPermLevel()) {
-                EXPECT_EQ(e->permLevelPack().value, "Dynamic");
-                levels.push_back(e->permLevel().value);
-            }
-        return levels;
+    auto show = [&](const char* property, const char* skin) {
+        ProfileEntity* e = contexts->profile().CreateEntity();
+        e->AddPermProperty(PropertyID(property));
+        SkinSet owned;
+        owned.Add(SkinID(skin));
+        e->AddPermUpgrade(SkinID(skin), owned);
     };
+    // Mill shows its first skin, Well its classic one, Barn nothing yet; Tower shows a skin but
+    // is not on the map.
+    show("Mill", "Mill_1");
+    show("Well", "Well_1");
+    show("Tower", "Tower_1");
+    for (const char* name : {"Mill", "Well", "Barn"}) engine::GameObject::Create(name);
+    auto records = [&] {
+        std::multiset<std::pair<std::string, int>> found;
+        for (ProfileEntity* e : contexts->profile().GetEntities())
+            if (!e->isCurrent() && e->hasPermLevelPack() && e->hasPermLevel())
+                found.insert({e->permLevelPack().value, e->permLevel().value});
+        return found;
+    };
+    using Records = std::multiset<std::pair<std::string, int>>;
     Click("WinMinigames");
-    EXPECT_EQ(records(), std::vector<int>{12});
+    EXPECT_EQ(records(), (Records{{"Dynamic", 12}, {"Levels", 10}}));
     Click("WinMinigames");
-    EXPECT_EQ(records(), std::vector<int>{12}) << "already played";
+    EXPECT_EQ(records(), (Records{{"Dynamic", 12}, {"Dynamic", 12}, {"Levels", 10}, {"Levels", 10}})) << "a record per press";
     MetaBuilderSettings::Current(old);
 }
 

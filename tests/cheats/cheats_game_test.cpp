@@ -12,8 +12,13 @@
 
 #include "cheats/cheat_panel.h"
 #include "cheats/core_cheat_panel.h"
+#include "cheats/debug_objects.h"
 #include "core_game/field/field.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/score_counter.h"
+#include "core/time/clock.h"
+#include "platform/engine/debug_lines.h"
+#include "platform/engine/render/camera.h"
 #include "levels/structure/level_structure_data.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
@@ -68,6 +73,26 @@ bool Press(GameRun& run, const std::string& button) {
     if (!panel) panel = OpenCheats(run);
     if (!panel || !run.ClickUI(panel->screenObject()->transform(), button)) return false;
     run.StepUntil([] { return false; }, 40);
+    return true;
+}
+
+/// A button of the panel's second page: the page is turned first.
+bool PressOnSecondPage(GameRun& run, const std::string& button) {
+    IUIScreenController* panel = PanelUp(UICheatPanelController::kScreenId);
+    auto* cheats = panel ? dynamic_cast<UICheatPanelController*>(panel) : nullptr;
+    if (!(cheats && cheats->page() == 1) && !Press(run, "MorePage")) return false;
+    return Press(run, button);
+}
+
+/// Levels won from the panel until the map shows with no window over it.
+bool ReachMap(GameRun& run) {
+    auto onMap = [&] { return run.Scene().rfind("Builder", 0) == 0 && run.Window().empty(); };
+    for (int level = 1; level <= 10 && !onMap(); ++level) {
+        if (!PlayReady(run, level) || !Press(run, "Win3")) return false;
+        if (!run.StepUntil([&] { return onMap() || CoreFieldLevel() == level + 1; }, 1500)) return false;
+    }
+    if (!run.StepUntil(onMap, 900)) return false;
+    run.StepUntil([] { return false; }, 30);
     return true;
 }
 
@@ -316,6 +341,74 @@ TEST_F(CheatsGameTest, WinsFromThePanelLeadToTheMapWhereBuySkinsBuysOneSkinOfEve
             }
         }
     }
+}
+
+TEST_F(CheatsGameTest, TheScoreCounterTextShowsWithThePanelAndAfterShowUIStaysWhenItHides) {
+    UICheatPanelController::_tmScoreCounterForceShow = false;  // one for all panels: as a new game has it
+    GameRun run(dataDir);
+    DevoVarizBehaviour* core = PlayReady(run, 1);
+    ASSERT_NE(core, nullptr);
+    const std::vector<ScoreCounter*> counters = engine::GameObject::FindObjectsOfType<ScoreCounter>(true);
+    ASSERT_EQ(counters.size(), 1u);
+    engine::GameObject* text = counters.front()->textObject();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(counters.front()->text().rfind("Level 1: ", 0), 0u) << counters.front()->text();
+    EXPECT_FALSE(text->activeSelf()) << "a developer's text, hidden in play";
+    ASSERT_NE(OpenCheats(run), nullptr);
+    EXPECT_TRUE(text->activeSelf());
+    // Each step: the button, then whether the text shows once the panel has gone.
+    const std::pair<const char*, bool> steps[] = {{"Close", false}, {"HideUI", false}, {"ShowUI", true}, {"Close", true}};
+    for (const auto& [button, after] : steps) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(Press(run, button));
+        ASSERT_FALSE(PanelUp(UICheatPanelController::kScreenId));
+        EXPECT_EQ(text->activeSelf(), after);
+    }
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "cheats_score_counter.png"));
+    // Hiding the UI takes the forced text away again.
+    ASSERT_TRUE(Press(run, "HideUI"));
+    EXPECT_FALSE(text->activeSelf());
+}
+
+TEST_F(CheatsGameTest, TheSecondPagesArrowsPointAtTheTilesThatTakeATapAndTheMouseCameraComesAndGoes) {
+    GameRun run(dataDir);
+    DevoVarizBehaviour* core = PlayReady(run, 1);
+    ASSERT_NE(core, nullptr);
+    engine::Debug::ClearLines();
+    int open = 0;
+    for (int i = 0; i < core->field()->TileCount(); ++i)
+        open += core->field()->GetTile(i)->activeSelf() && core->field()->GetTile(i)->IsAvailable() ? 1 : 0;
+    ASSERT_GT(open, 0);
+    ASSERT_TRUE(PressOnSecondPage(run, "Arrows"));
+    EXPECT_EQ(engine::Debug::lines().size(), static_cast<std::size_t>(3 * open));
+    EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "cheats_arrows.png"));
+    run.StepUntil([] { return false; }, 6 * 60);  // their five seconds are over
+    EXPECT_TRUE(engine::Debug::LinesAt(Clock().time()).empty());
+
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(PressOnSecondPage(run, "MouseCamera"));
+    EXPECT_NE(camera->GetComponent<TestCameraController>(), nullptr);
+    ASSERT_TRUE(PressOnSecondPage(run, "MouseCamera"));
+    EXPECT_EQ(camera->GetComponent<TestCameraController>(), nullptr);
+}
+
+TEST_F(CheatsGameTest, MultiClickOnTheMapOpensTheTasksAndPressesPlayInOneCall) {
+    GameRun run(dataDir);
+    ASSERT_TRUE(ReachMap(run));
+    const int level = run.Level();
+    engine::GameObject* tasks = engine::GameObject::Find("Canvas")->transform()->Find("TasksPanel")->gameObject();
+    ASSERT_FALSE(tasks->activeSelf());
+    ASSERT_NE(OpenCheats(run), nullptr);
+    ASSERT_TRUE(Press(run, "MorePage"));
+    IUIScreenController* panel = PanelUp(UICheatPanelController::kScreenId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(run.ClickUI(panel->screenObject()->transform(), "MultiClick"));
+    EXPECT_TRUE(run.StepUntil([&] { return tasks->activeSelf(); }, 10)) << "the first press opened the tasks";
+    // The second asked to start the level: its start window comes up over the tasks.
+    EXPECT_TRUE(run.StepUntil([&] { return run.Window().rfind("LevelStart", 0) == 0; }, 120)) << run.Window();
+    EXPECT_TRUE(tasks->activeSelf());
+    EXPECT_EQ(run.Level(), level);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/engine/render/scene_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/base/log.h"
+#include "core/time/clock.h"
+#include "platform/engine/debug_lines.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/render_registry.h"
@@ -13,6 +16,29 @@ namespace qb::engine {
 
 namespace {
 bool InWorld(const GameObject* go, const World& world) { return go && &go->world() == &world && go->activeInHierarchy(); }
+
+/// The debug lines over a screen camera's picture, after everything else of its pass.
+void AddDebugLines(DrawContext& ctx) {
+    constexpr float kHalfWidth = 1.5f;  // pixels
+    for (const DebugLine& l : Debug::LinesAt(Clock().time())) {
+        const Vector2 a = ctx.ToPixels(l.from.x, l.from.y), b = ctx.ToPixels(l.to.x, l.to.y);
+        const Vector2 d = b - a;
+        const float len = d.magnitude();
+        if (!(len > 0.f)) continue;
+        const Vector2 n{-d.y / len * kHalfWidth, d.x / len * kHalfWidth};
+        RenderVertex q[4];
+        const Vector2 corners[4] = {a + n, b + n, b - n, a - n};
+        for (int i = 0; i < 4; ++i) {
+            q[i].x = corners[i].x;
+            q[i].y = corners[i].y;
+            q[i].color = l.color;
+        }
+        SortKey key;
+        key.bucket = INT32_MAX;
+        key.sequence = ctx.list->NextSequence();
+        ctx.list->AddQuad(nullptr, q, key);
+    }
+}
 
 Vector2 TargetSize(const Camera& c, Vector2 screen) {
     return c.targetTexture() ? Vector2(float(c.targetTexture()->width()), float(c.targetTexture()->height())) : screen;
@@ -45,6 +71,7 @@ void SceneRenderer::BuildCamera(World& world, Camera& camera, Vector2 target, Dr
         c->CollectDraw(list, affine, 0);
     }
     if (stats) stats->uiItems += int(list.size() - before);
+    if (Debug::isDebugBuild() && !camera.targetTexture()) AddDebugLines(ctx);
     list.Sort();
 }
 

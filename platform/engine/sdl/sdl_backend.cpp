@@ -219,7 +219,6 @@ std::string SdlBackend::NoDisplayReason() {
 }
 
 bool SdlBackend::Init(Engine& engine) {
-    (void)engine;
     WindowPresent mode = settings_.present;
     if (const std::string env = EnvValue("QB_WINDOW_PRESENT"); env == "renderer") mode = WindowPresent::Renderer;
     else if (env == "surface") mode = WindowPresent::Surface;
@@ -233,6 +232,8 @@ bool SdlBackend::Init(Engine& engine) {
         return false;
     }
     ownsSdl_ = true;
+    // A desktop with only a mouse has no touch devices.
+    engine.input().touchSupported(SDL_GetNumTouchDevices() > 0);
     // Without a display SDL falls back to a driver that draws into no window, as fast as it can.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && IsInvisibleDriver(driver)) {
         Log::Error("sdl", std::string("SDL found no display (its video driver is '") + driver + "')");

@@ -80,7 +80,7 @@ TEST_P(MascotPlaceTest, TheMascotIsInViewFromTheFourthRegularLevelAndInEveryOthe
     ASSERT_TRUE(StepUntilActive(d));
     ExpectPlace(d, c.inView, "in play", true);
     // A restart builds the level again: the mascot keeps the level's place.
-    d->Cheat_Restart();
+    d->Manage("RestartLevel");
     ASSERT_TRUE(StepUntilActive(d));
     ExpectPlace(d, c.inView, "after a restart");
 }

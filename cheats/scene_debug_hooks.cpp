@@ -1,4 +1,4 @@
-#include "core_game/scene/scene_debug_hooks.h"
+#include "cheats/scene_debug_hooks.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +39,10 @@ void SceneDebugHooks::Toggle(int n) {
         default: return;
     }
     ApplyHudSwitches();
+}
+
+void InstallCoreSceneHooks() {
+    InstallSceneDebugHooks([](DevoVarizBehaviour& scene) { return std::make_unique<SceneDebugHooks>(&scene); });
 }
 
 bool SceneDebugHooks::Switch(int n) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/framework/feature_queries.h"
+#include "cheats/scene_debug_hooks.h"
 #include "core_game/effects/cat_animations.h"
 #include "core_game/effects/screen_effects.h"
 #include "core_game/popups/core_popups.h"
@@ -46,6 +47,7 @@ public:
 class DebugHooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallCoreSceneHooks();
         auto json = engine::AssetStore::Current().LoadJson("ui/ui_settings.json");
         ASSERT_TRUE(json.has_value());
         bed.settings = UISettings::FromJson(*json);
