@@ -26,6 +26,9 @@ namespace engine {
 class RectTransform;
 }  // namespace engine
 
+/// A row's height on the boards, its gap below included.
+inline constexpr float kCompetitionRowHeight = 80.f;
+
 /// The pictures of the rows: the real player's and every other player's.
 struct UICompetitionBoardData {
     engine::SpritePtr panelActive;
