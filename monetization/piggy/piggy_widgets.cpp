@@ -2,6 +2,7 @@
 #include "monetization/piggy/piggy_windows.h"
 
 #include "monetization/piggy/piggy_windows_parts.h"
+#include "ui/goods/reward_fx.h"
 
 namespace qb {
 
@@ -81,6 +82,7 @@ void Piggy::PunchMoneybox() {
     _punching = true;
     tween::TweenPtr punch;
     if (IsFull()) {
+        if (!_deniedPlayed) reward_fx::PlaySound(gameObject(), _deniedSound);
         _deniedPlayed = true;
         punch = Tweens::Punch<Vector3>([h] { return h.get() ? h->localPosition() : Vector3{}; },
                                        [h](const Vector3& v) { if (Transform* x = h.get()) x->localPosition(v); },
@@ -102,7 +104,29 @@ void Piggy::OnDestroy() {
 
 // FlyingDiamond.
 
-void FlyingDiamond::JumpAnimation(Vector3 end, float d, float a, float height, float angle, std::function<void()> done) {
+void FlyingDiamond::PlaySound(const std::string& name) {
+    Transform* parent = transform()->parent();
+    reward_fx::PlaySound(parent ? parent->gameObject() : gameObject(), name);
+}
+
+namespace {
+
+// The landing: with sounds, a clink and a short buzz, then whatever follows.
+std::function<void()> Landed(Handle<FlyingDiamond> self, bool playSounds, std::function<void()> done) {
+    return [self, playSounds, done = std::move(done)] {
+        if (FlyingDiamond* d = self.get(); d && playSounds) {
+            d->PlaySound(d->_landingSound);
+            sdk::Vibration::Vibrate(2);
+        }
+        if (done) done();
+    };
+}
+
+}  // namespace
+
+void FlyingDiamond::JumpAnimation(Vector3 end, float d, float a, float height, float angle, bool playSounds,
+                                  std::function<void()> done) {
+    if (playSounds) PlaySound(_flySound);
     Transform* t = transform();
     const Vector3 from = t->localPosition();
     auto* group = gameObject()->GetComponent<CanvasGroup>();
@@ -117,10 +141,11 @@ void FlyingDiamond::JumpAnimation(Vector3 end, float d, float a, float height, f
         Turn(x, angle * tween::Evaluate(Ease::InCubic, ks));
         if (CanvasGroup* c = g.get()) c->alpha(std::min(1.f, k / 0.1f));
     });
-    tw->OnComplete(std::move(done));
+    tw->OnComplete(Landed(this, playSounds, std::move(done)));
 }
 
-void FlyingDiamond::FallAnimation(Vector3 end, float d, float a, float angle, std::function<void()> done) {
+void FlyingDiamond::FallAnimation(Vector3 end, float d, float a, float angle, bool playSounds, std::function<void()> done) {
+    if (playSounds) PlaySound(_flySound);
     Transform* t = transform();
     const Vector3 from = t->localPosition();
     auto* group = gameObject()->GetComponent<CanvasGroup>();
@@ -136,7 +161,7 @@ void FlyingDiamond::FallAnimation(Vector3 end, float d, float a, float angle, st
         Turn(x, angle * tween::Evaluate(Ease::InCubic, k));
         if (CanvasGroup* c = g.get()) c->alpha(std::min(1.f, k / 0.7f));
     });
-    tw->OnComplete(std::move(done));
+    tw->OnComplete(Landed(this, playSounds, std::move(done)));
 }
 
 void FlyingDiamond::StartAnimationFall(Vector3 end, float d, float dx, float dy, float angle, std::function<void()> done) {

@@ -2,6 +2,7 @@
 #include "monetization/piggy/piggy_windows.h"
 
 #include "monetization/piggy/piggy_windows_parts.h"
+#include "ui/goods/reward_fx.h"
 
 namespace qb {
 
@@ -124,6 +125,7 @@ void UIPiggyWindowController::StartDiamondAnimation() {
             return;
         }
         Transform* tt = tip->transform();
+        reward_fx::PlaySound(tip->gameObject(), "reward_text");
         const Vector3 home = tt->localPosition();
         auto seq = Tweens::NewSequence();
         seq->SetTarget(w);

@@ -76,17 +76,16 @@ void UIPiggyWindowControllerBase::ThrowOne() {
     const bool sounds = (_flown - 1) % 4 == 0;
     Handle<FlyingDiamond> h(diamond);
     Handle<UIPiggyWindowControllerBase> self(this);
-    auto landed = [self, h, toAdd, sounds] {
-        if (sounds) sdk::Vibration::Vibrate(2);
+    auto landed = [self, h, toAdd] {
         if (UIPiggyWindowControllerBase* w = self.get()) w->Land(h, toAdd);
     };
     ++_inFlight;
     if (_toss == TossFunction::Jump) {
         const float a = 0.5f + 0.5f * unit(_rng);
-        diamond->JumpAnimation({0.f, 0.f, 0.f}, d, a, 50.f + 150.f * unit(_rng), angle, landed);
+        diamond->JumpAnimation({0.f, 0.f, 0.f}, d, a, 50.f + 150.f * unit(_rng), angle, sounds, landed);
     } else {
         const float a = 0.2f + unit(_rng);
-        diamond->FallAnimation({0.f, 0.f, 0.f}, (1.f + unit(_rng)) * d, a, angle, landed);
+        diamond->FallAnimation({0.f, 0.f, 0.f}, (1.f + unit(_rng)) * d, a, angle, sounds, landed);
     }
     if (_thrown >= add) {
         SetActive(gameObject(), "Frame/ScorePanel/DiamondStack", false);

@@ -44,6 +44,8 @@ public:
     engine::Handle<engine::Text> _label;
     engine::Handle<engine::CanvasGroup> _emptyImage, _fullImage;
     engine::Handle<engine::RectTransform> _emptyRect, _fullRect;
+    /// Played when diamonds hit the full piggy, once until the next reset.
+    std::string _deniedSound = "piggy_denied";
 
     int Value() const { return _progressVal - _min; }
     void Value(int value);
@@ -76,10 +78,18 @@ private:
 /// One thrown diamond.
 class FlyingDiamond final : public engine::Behaviour {
 public:
-    /// Fill window: a hop onto `end` (local to the parent).
-    void JumpAnimation(engine::Vector3 end, float duration, float a, float height, float angle, std::function<void()> done);
+    std::string _flySound = "piggy_fly";
+    std::string _landingSound = "piggy_land";
+
+    /// Fill window: a hop onto `end` (local to the parent). With `playSounds` it whooshes off and
+    /// clinks (with a short buzz) where it lands.
+    void JumpAnimation(engine::Vector3 end, float duration, float a, float height, float angle, bool playSounds,
+                       std::function<void()> done);
     /// Full window: a fall onto `end`, growing in.
-    void FallAnimation(engine::Vector3 end, float duration, float a, float angle, std::function<void()> done);
+    void FallAnimation(engine::Vector3 end, float duration, float a, float angle, bool playSounds,
+                       std::function<void()> done);
+    /// Plays one of the diamond's sounds; it outlives the diamond, which is gone soon after.
+    void PlaySound(const std::string& name);
     /// Bounced off: falls away to `end` and is destroyed.
     void StartAnimationFall(engine::Vector3 end, float duration, float dx, float dy, float angle,
                             std::function<void()> done);

@@ -52,6 +52,10 @@ std::shared_ptr<AudioClip> Clip(const std::string& name) {
         m["chest_open"] = AudioClip::Sequence("chest_open", {tone("a", 220.f, 0.06f, 0.3f, Wave::Square), tone("b", 330.f, 0.06f, 0.3f, Wave::Square),
                                                               AudioClip::Chord("c", {523.f, 659.f, 784.f, 1047.f}, 0.5f, 0.4f)});
         m["chest_firework"] = AudioClip::Noise("chest_firework", 0.4f, 0.25f, 13);
+        m["piggy_fly"] = tone("piggy_fly", 988.f, 0.07f, 0.25f, Wave::Triangle);
+        m["piggy_land"] = AudioClip::Chord("piggy_land", {1319.f, 1760.f}, 0.09f, 0.3f, Wave::Triangle);
+        m["piggy_denied"] = AudioClip::Sequence("piggy_denied", {tone("a", 233.f, 0.1f, 0.3f, Wave::Square),
+                                                                  tone("b", 175.f, 0.18f, 0.3f, Wave::Square)});
         return m;
     }();
     auto it = clips.find(name);

@@ -39,7 +39,7 @@ void Firework(engine::Transform* parent, engine::Vector2 at, float delay = 0.f);
 /// Plays the named sound of the reward screens on `on` ("wof_spin", "wof_click", "wof_land",
 /// "wof_prize1x" .. "wof_prize3x", "win_fanfare", "win_firework", "star_fly", "star_land",
 /// "reward_text", "tile_tap", "tile_wrong", "tile_fly", "tile_land", "chest_fly", "chest_land",
-/// "chest_open", "chest_firework"); an unknown name plays
+/// "chest_open", "chest_firework", "piggy_fly", "piggy_land", "piggy_denied"); an unknown name plays
 /// nothing. The source is the object's own, so sounds on one object may overlap.
 void PlaySound(engine::GameObject* on, const std::string& name, float pitch = 1.f);
 

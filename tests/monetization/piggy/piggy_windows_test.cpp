@@ -4,6 +4,10 @@
 // the pointer.
 #include "monetization/piggy/piggy_windows.h"
 
+#include <set>
+
+#include "platform/engine/audio.h"
+
 #include "core_game/popups/popup_kit.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEventSystems.h"
@@ -83,6 +87,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             bed.Step(1);
+            for (const auto& voice : engine::AudioSystem::Current().ActiveVoices()) heard.insert(voice.clip);
             run->Frame();
             // The one-frame intents go at the end of their frame.
             for (ManageEntity* e : run->contexts->manage().GetGroup(ManageMatcher::PiggyFillIntent()).GetEntities()) fills.push_back(e->piggyFillIntent().value);
@@ -117,6 +122,8 @@ protected:
     ManageEntity* dialogueListener = nullptr;
     ProfileEntity* piggy = nullptr;
     std::vector<int> fills;
+    /// Every sound that played in the frames run so far.
+    std::set<std::string> heard;
     int continued = 0;
 };
 
@@ -172,6 +179,8 @@ TEST_F(PiggyWindowsTest, AWinFillsThePiggyAndAFullOneIsBrokenInTheBuyPopupThroug
     EXPECT_EQ(fill->diamondsFlown(), 20);
     EXPECT_EQ(fill->bounced(), 14);
     EXPECT_TRUE(widget->IsFull());
+    // The diamonds whoosh and clink, the full piggy buzzes them off, the "+30" chimes.
+    for (const char* sound : {"piggy_fly", "piggy_land", "piggy_denied", "reward_text"}) EXPECT_EQ(heard.count(sound), 1u) << sound;
     EXPECT_EQ(fill->tooltipAmount(), 30);
     EXPECT_EQ(TextOf(fill, "Frame/Slide/Tooltip"), "+30 diamonds");
     ASSERT_EQ(fills, std::vector<int>{100});  // the whole win, cut by the piggy's rules
