@@ -359,10 +359,7 @@ TEST_F(CompetitionBoardsTest, TheWeeklyBoardFitsTheScreenOpensAtThePlayerAndItsC
     } cases[] = {{0, 0.f}, {9, 1.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
-        ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, c.score);
-        PlayerRankSystem::UpdateAllRanks(profile());
-        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
-        me->ReplacePlayerPrevRank(me->playerRank().value);
+        ProfileEntity* weekly = MakeSeen(eCompetitionType::Long, State::Active, c.score);
         ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
         bed.Run(0.6f);
         IUIScreenController* board = Shown<UICompetitionBoardController>();
@@ -417,10 +414,7 @@ public:
 // On a landscape screen the board keeps its least height, stands inside the screen, and its list
 // still opens at the player's row.
 TEST_F(CompetitionBoardsLandscapeTest, TheWeeklyBoardStandsInsideALandscapeScreen) {
-    ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, 0);
-    PlayerRankSystem::UpdateAllRanks(profile());
-    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
-    me->ReplacePlayerPrevRank(me->playerRank().value);
+    ProfileEntity* weekly = MakeSeen(eCompetitionType::Long, State::Active, 0);
     ASSERT_TRUE(ShowCompetition::ShowWindowLong(nullptr));
     bed.Run(0.6f);
     IUIScreenController* board = Shown<UICompetitionBoardController>();
@@ -448,10 +442,7 @@ TEST_F(CompetitionBoardsLandscapeTest, TheWeeklyBoardStandsInsideALandscapeScree
 }
 
 TEST_F(CompetitionBoardsTest, TheWeeklyBoardGivesWayToItsRulesAndComesBackAndAContestEndingUnderItHandsOverItsChest) {
-    ProfileEntity* weekly = Make(eCompetitionType::Long, State::Active, 50);
-    PlayerRankSystem::UpdateAllRanks(profile());
-    ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Long);
-    me->ReplacePlayerPrevRank(me->playerRank().value);
+    ProfileEntity* weekly = MakeSeen(eCompetitionType::Long, State::Active, 50);
     int continued = 0;
     ASSERT_TRUE(ShowCompetition::ShowWindowLong([&continued] { ++continued; }));
     bed.Run(0.6f);

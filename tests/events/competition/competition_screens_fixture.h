@@ -107,6 +107,15 @@ protected:
             if (!p->isPlayer()) p->ReplacePlayerScore(5);
         return c;
     }
+    /// As Make, with the ranks brought up to date and the player's place already seen: its board
+    /// replays no climb.
+    ProfileEntity* MakeSeen(eCompetitionType type, State state, int score) {
+        ProfileEntity* c = Make(type, state, score);
+        PlayerRankSystem::UpdateAllRanks(profile());
+        ProfileEntity* me = Competition::CurPlayer(profile(), type);
+        me->ReplacePlayerPrevRank(me->playerRank().value);
+        return c;
+    }
     std::vector<std::string> RewardSources() {
         std::vector<std::string> sources;
         for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::Reward()).GetEntities())

@@ -92,10 +92,7 @@ TEST_F(CompetitionScreensTest, AFinishedRaceShowsItsPlaceWithTheChestOrTheCatAnd
     } cases[] = {{50, "1", true, "Claim"}, {0, "5", false, "Continue"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
-        ProfileEntity* race = Make(eCompetitionType::Short, State::Active, c.score);
-        PlayerRankSystem::UpdateAllRanks(profile());
-        ProfileEntity* me = Competition::CurPlayer(profile(), eCompetitionType::Short);
-        me->ReplacePlayerPrevRank(me->playerRank().value);
+        ProfileEntity* race = MakeSeen(eCompetitionType::Short, State::Active, c.score);
         ASSERT_TRUE(ShowShortCompetition::ShowWindowShort(nullptr));
         bed.Run(0.6f);
         IUIScreenController* board = Shown<UIShortCompetitionBoardController>();
