@@ -233,6 +233,14 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     });
     if (auto* counter = band->transform()->Find("Hearts")->gameObject()->GetComponent<HeartsCountController>())
         counter->_addButton = addButton;
+    // A tap on the hearts' count does what their "+" does, while the "+" can be pressed.
+    GameObject* count = band->transform()->Find("Hearts")->gameObject();
+    if (auto* countText = count->GetComponent<Text>()) countText->raycastTarget(true);
+    count->AddComponent<Button>();
+    auto* proxy = count->AddComponent<ButtonClickProxy>();
+    proxy->enabled(false);
+    proxy->_copyButtonLogic = addButton;
+    proxy->enabled(true);
     return Finish<UITopPanelController>(root, spec);
 }
 

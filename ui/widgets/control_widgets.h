@@ -39,8 +39,8 @@ public:
     std::string TypeName() const override { return "CutoutMaskUI"; }
 };
 
-/// A button whose click presses another button (only while that one is active and enabled),
-/// then plays its own object's audio source.
+/// A button whose click presses another button (only while that one is active, enabled and
+/// interactable), then plays its own object's audio source.
 class ButtonClickProxy : public engine::Behaviour {
 public:
     engine::Handle<engine::Button> _copyButtonLogic;

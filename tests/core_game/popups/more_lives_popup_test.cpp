@@ -23,6 +23,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
@@ -478,6 +479,33 @@ TEST_F(MoreLivesPopupTest, TheOpenSidePanelsHideWhileThePopupIsUpAndComeBackAfte
     EXPECT_TRUE(ui->IsPanelOpen("BottomPanel", true));
     EXPECT_TRUE(ui->IsPanelOpen("TopLeftPanel", true));
     EXPECT_FALSE(ui->IsPanelOpen("TopRightPanel", true)) << "only what it hid comes back";
+}
+
+// A tap on the goods bar's hearts count does what the hearts' "+" does: it opens the popup while
+// the hearts can be refilled, and nothing while they are full.
+TEST_F(MoreLivesPopupTest, TheHeartsCountOpensThePopupAsItsPlusDoes) {
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
+    current->ReplaceHearts(kMax);
+    ASSERT_NE(ui->ShowPanel("TopPanel"), nullptr);
+    RunEconomy();
+    bed.Run(0.5f);
+    IUIPanelController* top = ui->GetPanel("TopPanel");
+    ClickOn(bed, top, "Band/Hearts");
+    bed.Run(0.5f);
+    EXPECT_EQ(Window(), "") << "full hearts: nothing to refill";
+
+    current->ReplaceHearts(1);
+    RunEconomy();
+    bed.Run(0.5f);
+    ClickOn(bed, top, "Band/Hearts");
+    bed.Run(0.5f);
+    ASSERT_EQ(Window(), "MoreLivesPopup");
+    ClickOn(bed, ui->windowLayerComponent()->CurrentWindow(), "Frame/CloseButton");
+    bed.Run(0.5f);
+    EXPECT_EQ(Window(), "");
+    EXPECT_TRUE(calls.empty()) << "opened from the bar: no opener's action";
 }
 
 TEST_F(MoreLivesPopupTest, Screenshot) {
