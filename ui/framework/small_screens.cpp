@@ -227,6 +227,8 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     auto* hearts = add->gameObject()->AddComponent<HeartsAddButtonBehaviour>(label);
     // Hearts are refilled on the map, not in the middle of a level.
     add->gameObject()->AddComponent<EnableInTMOnly>()->_invert = true;
+    // Faded while the lives popup brings the band over the blur: the popup it opens is up.
+    add->gameObject()->AddComponent<PanelToTopElementToHide>();
     Handle<HeartsAddButtonBehaviour> pressed(hearts);
     addButton->onClick().AddListener([pressed]() {
         if (HeartsAddButtonBehaviour* b = pressed.get()) b->UI_Pressed();

@@ -247,11 +247,16 @@ void SwitchPanelsOrderTransitionSO::Reorder(Transform* target, bool out) const {
         auto* panel = PlainPanel(frame, id);
         if (panel == nullptr) continue;
         GameObject* go = panel->screenObject();
-        // Panels keep to the layer of their priority: only one beside the fade panel moves.
-        if (go->transform()->parent() == fadeTransform->parent())
-            go->transform()->SetSiblingIndex(fadeTransform->GetSiblingIndex());
-        else
+        // Panels keep to the layer of their priority: only one beside the fade panel moves. It
+        // takes the fade panel's place, which puts it over the fade panel (in) or under it (out);
+        // one already on that side stays, so a panel shown again meanwhile is not flipped back.
+        Transform* own = go->transform();
+        if (own->parent() == fadeTransform->parent()) {
+            const bool over = own->GetSiblingIndex() > fadeTransform->GetSiblingIndex();
+            if (over == out) own->SetSiblingIndex(fadeTransform->GetSiblingIndex());
+        } else {
             Log::Warning(kTag, "[SwitchPanelsOrder] " + id + " is not in the layer of " + _fadePanel);
+        }
         if (CanvasGroup* group = go->GetComponent<CanvasGroup>()) group->interactable(out);
         const float alpha = out ? 1.f : 0.f;
         for (PanelToTopElementToHide* marker : go->GetComponentsInChildren<PanelToTopElementToHide>(true))
