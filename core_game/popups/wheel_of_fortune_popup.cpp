@@ -22,6 +22,7 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/goods/reward_fx.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/decorations.h"
 #include "ui/widgets/lock_and_wait_widget.h"
 #include "ui/widgets/panels_memento.h"
@@ -451,7 +452,8 @@ void UIWheelOfFortuneController::PlaceSlots() {
             float face = std::fmod(static_cast<float>(i) * s - _angle, 360.f);
             if (face > 180.f) face -= 360.f;
             if (face < -180.f) face += 360.f;
-            goods->localEulerAngles({0.f, 0.f, face * k});
+            // Upright on screen (turned toward the hub while hidden), whatever way its slot faces.
+            goods->localEulerAngles({0.f, 0.f, face * k - t->localEulerAngles().z});
             if (auto* group = goods->gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f - k);
         }
         // A slot without its prize keeps the raised print of its icon.
@@ -582,6 +584,10 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
             RectTransform* slot = ui::AnchoredRect("Slot" + std::to_string(i), wheel, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 190.f});
             ui::AddImage(slot, Color::white(), false)
                 ->sprite(ArtKit::Circle(190, Color::FromHex(i % 2 == 0 ? 0xF2A541 : 0x5DADE2)));
+            // Each slot turns its top away from the hub as the wheel goes round.
+            auto* look = slot->gameObject()->AddComponent<LookAtConstraint2D>();
+            look->_target = wheel;
+            look->_offset = {0.f, 0.f, 180.f};
             auto* emboss = slot->gameObject()->AddComponent<EmbossEffect>();
             emboss->_embossMaterial = raised;
             emboss->enabled(true);

@@ -10,6 +10,7 @@
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/devovariz_view_helpers.h"
 #include "core_game/scene/score_counter.h"
+#include "platform/engine/physics2d.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/particle_system.h"
@@ -223,6 +224,11 @@ void SceneHud::Build() {
     plusSr->sortingOrder(-3);
     const float ps = w * 0.5f / SpriteWidth(plusSr->sprite());
     plus->transform()->localScale({ps, ps, 1.f});
+    // A sprite button: squeezes under the finger and opens the offer once released on it.
+    slotObject_->AddComponent<engine::BoxCollider2D>()->size({w * 0.9f, w * 1.1f});
+    slotButton_ = slotObject_->AddComponent<MyButton>();
+    slotButton_->myEvent.AddListener([this] { extraSlot_.Pressed(); });
+    slotButton_->tapZone = [this](Vector2 screen) { return TapReachesButtons(screen); };
     // What the placeholder leaves when it has shrunk away: a burst of sparks.
     auto* slotEffect = GameObject::Create("ExtraSlotEffect", tray()->transform());
     slotEffect->SetActive(false);  // a template: only its copies wake and burst
@@ -354,7 +360,7 @@ void SceneHud::Sync() {
             v.flying->transform()->localScale({fs, fs, 1.f});
         }
     }
-    if (slotObject_ && slotObject_->activeSelf()) {
+    if (slotObject_ && slotObject_->activeSelf() && !(slotButton_ && slotButton_->animationTime() >= 0.f)) {
         const float k = extraSlot_.scale();
         slotObject_->transform()->localScale({k, k, 1.f});
     }
@@ -407,13 +413,18 @@ bool SceneHud::Tap(Vector3 world) {
                 return true;
             }
     if (slotObject_ && slotObject_->activeSelf()) {
+        // Its own button takes the press; the tray and the field do not.
         const float w = field().Tray().GetDropTileWidth();
-        if (near(slotObject_->transform()->position(), w * 0.55f)) {
-            extraSlot_.Pressed();
-            return true;
-        }
+        if (near(slotObject_->transform()->position(), w * 0.55f)) return true;
     }
     return false;
+}
+
+bool SceneHud::TapReachesButtons(Vector2 screen) const {
+    if (DevoVarizBehaviour::Paused || !scene_->field() || !camera()) return false;
+    if (Tutorials* t = scene_->tutorials(); t && !t->LetsTapThrough(screen)) return false;
+    const Vector3 world = camera()->ScreenToWorldPoint({screen.x, screen.y, 10.f});
+    return field().tapZone().TapCrop({world.x, world.y});
 }
 
 Vector2 SceneHud::ButtonScreenPoint(int which) const {

@@ -19,6 +19,7 @@
 namespace qb {
 
 class DevoVarizBehaviour;
+class MyButton;
 
 class SceneHud {
 public:
@@ -44,6 +45,10 @@ public:
 
     /// A touch on a HUD button (world point); true when it took the touch.
     bool Tap(engine::Vector3 world);
+    /// Whether a press at that screen point may reach the sprite buttons (the extra slot): not
+    /// while the board is paused, outside what a tutor lets through or outside the field's tap
+    /// zone.
+    bool TapReachesButtons(engine::Vector2 screen) const;
     /// What the settings button does when pressed: the pause popup.
     void PressSettingsButton();
 
@@ -117,6 +122,7 @@ private:
     std::vector<ButtonView> buttons_;
     engine::GameObject* settingsButton_ = nullptr;
     engine::GameObject* slotObject_ = nullptr;
+    MyButton* slotButton_ = nullptr;
     engine::GameObject* barObject_ = nullptr;
     engine::SpriteRenderer* barFill_ = nullptr;
     std::vector<engine::SpriteRenderer*> barStars_;

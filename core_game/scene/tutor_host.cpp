@@ -12,6 +12,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
+#include "ui/effects/slow_motion.h"
 
 namespace qb {
 
@@ -116,6 +117,8 @@ void TutorHost::Build(DevoVarizBehaviour* scene) {
     pop->_ioSize = {0.6f, 0.f};
     pop->_zRotation = {8.f, 3.f, 0.f};
     completeEffect_->SetActive(false);
+    // The winning moment plays in slow motion for a beat.
+    completeEffect_->AddComponent<SlowMotionBeat>();
 }
 
 void TutorHost::PlaceMascot(const Field& field) {

@@ -2,6 +2,7 @@
 #include "events/battlepass/battle_pass_screen.h"
 
 #include "events/battlepass/battle_pass_screen_parts.h"
+#include "ui/widgets/screen_openers.h"
 
 namespace qb {
 
@@ -128,10 +129,17 @@ IUIScreenController* BuildScreen(const ScreenSpec& s, Transform* p) {
                  Color::white());
     ui::AddLabel(ui::AnchoredRect("GoldTitle", root, {0.5f, 1.f}, {300.f, -630.f}, {380.f, 60.f}), T("column_gold"), 44.f, kGold);
 
-    // The rows scroll inside a masked view between the header and the bottom.
+    // The band of the column titles; the list starts where it ends.
+    RectTransform* columns = ui::StretchRect("Columns", root);
+    columns->anchorMin({0.f, 1.f});
+    columns->offsetMin({0.f, -680.f});
+    columns->offsetMax({0.f, -600.f});
+    // The rows scroll inside a masked view between the column titles and the bottom.
     RectTransform* view = ui::StretchRect("Scroll", root);
     view->offsetMin({0.f, 40.f});
-    view->offsetMax({0.f, -680.f});
+    auto* fit = columns->gameObject()->AddComponent<FitElementAfter>();
+    fit->target = view;
+    fit->Fit();
     ui::AddImage(view, Color(1.f, 1.f, 1.f, 0.04f), true);
     view->gameObject()->AddComponent<RectMask2D>();
     auto* scroll = view->gameObject()->AddComponent<ScrollRect>();

@@ -23,6 +23,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb {
 namespace {
@@ -47,6 +48,15 @@ IUIScreenController* BuildTutorialPanel(const ScreenSpec& spec, Transform* paren
     Image* hit = ui::AddImage(finger, Color::white(), true);
     hit->sprite(ArtKit::Circle(180, Color(1.f, 0.83f, 0.3f, 0.55f)));
     ui::AddLabel(ui::StretchRect("Hand", finger), "👇", 110.f);
+    // The rest of the screen dims while the finger shows: a dim cut out of the finger's disc.
+    RectTransform* spot = ui::StretchRect("Spotlight", finger);
+    spot->gameObject()->AddComponent<RectMask2D>();
+    RectTransform* dim = ui::AnchoredRect("Dim", spot, {0.5f, 0.5f}, {0.f, 0.f}, {8000.f, 8000.f});
+    auto* cutout = dim->gameObject()->AddComponent<CutoutMaskUI>();
+    const auto color = spec.data.find("color");
+    cutout->color(ui::ParseColor(color != spec.data.end() && color->is_string() ? color->get<std::string>() : "",
+                                 Color(0.f, 0.f, 0.f, 0.4f)));
+    cutout->raycastTarget(false);
     auto* button = finger->gameObject()->AddComponent<Button>();
     finger->gameObject()->SetActive(false);
 

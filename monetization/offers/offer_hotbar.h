@@ -27,12 +27,15 @@ public:
     engine::Handle<TimePanel> _panel;
     /// The product's title, when the button shows one.
     engine::Handle<engine::Text> _title;
+    /// Autoshow ids with a button of their own on the bar: an offer that holds one shows there.
+    std::vector<std::string> _autoshowIds;
 
     /// Starts listening to the offers' activity and refreshes; the button may hide at once.
     void Init();
     void OnDestroy() override;
     void UI_Pressed();
-    /// Shown only while the offer exists and runs; both countdowns run to its end time.
+    /// Shown only while the offer exists and runs (and is not the one an autoshow button of the
+    /// bar shows); both countdowns run to its end time.
     void UpdateInfo();
     void OnAnyActive(ProfileEntity* entity) override;
     void OnAnyActiveRemoved(ProfileEntity* entity) override;
@@ -53,13 +56,18 @@ public:
     std::string TypeName() const override { return "OfferHotbarColumn"; }
 };
 
-/// The offers with a hot-bar button ("hotbar" of the offers asset), in asset order; none when
-/// the list is missing or no list, and entries that name no offer or one already listed are
-/// left out (each logged).
-std::vector<std::string> HotbarOffers(const nlohmann::json& json, const std::string& source);
+/// The offers with a hot-bar button ("hotbar" of the offers asset, or the list `key`), in asset
+/// order; none when the list is missing or no list, and entries that name no offer or one
+/// already listed are left out (each logged).
+std::vector<std::string> HotbarOffers(const nlohmann::json& json, const std::string& source, const std::string& key = "hotbar");
 std::vector<std::string> HotbarOffers();
+/// The autoshow ids with a hot-bar button ("hotbarAutoshow"): each opens the popup of the offer
+/// that holds that autoshow record.
+std::vector<std::string> HotbarAutoshowIds();
 
-/// Builds the hot bar under `canvas` (the scene's "Canvas" when null).
-void AddOfferHotbar(engine::Transform* canvas = nullptr, const std::vector<std::string>& offers = HotbarOffers());
+/// Builds the hot bar under `canvas` (the scene's "Canvas" when null): the autoshow buttons on
+/// top, then one button per listed offer.
+void AddOfferHotbar(engine::Transform* canvas = nullptr, const std::vector<std::string>& offers = HotbarOffers(),
+                    const std::vector<std::string>& autoshowIds = HotbarAutoshowIds());
 
 }  // namespace qb

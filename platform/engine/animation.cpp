@@ -1,6 +1,7 @@
 #include "platform/engine/animation.h"
 
 #include <algorithm>
+#include <any>
 
 #include "core/time/clock.h"
 #include "platform/engine/game_object.h"
@@ -126,8 +127,10 @@ void Animation::Update() {
     GameObject* go = gameObject();
     if (!go) return;
     const float dt = Clock().deltaTime();
+    std::vector<AnimationEvent> passed;
     for (auto& s : states_) {
         if (!s->enabled || !s->clip) continue;
+        const float before = s->time;
         s->time += dt * s->speed;
         const float length = s->clip->length();
         bool ended = false;
@@ -140,7 +143,20 @@ void Animation::Update() {
         }
         s->clip->SampleAnimation(*go, s->time);
         if (ended) s->enabled = false;
+        const float now = s->time;
+        for (const AnimationEvent& e : s->clip->events())
+            if ((before < e.time && e.time <= now) || (now <= e.time && e.time < before)) passed.push_back(e);
     }
+    // Sent after every state is sampled: a receiver may stop or restart the animation.
+    for (const AnimationEvent& e : passed) go->SendMessage(e.functionName, std::any(e), SendMessageOptions::DontRequireReceiver);
+}
+
+void AnimationClip::AddEvent(AnimationEvent e) {
+    if (e.time < 0.f) e.time = 0.f;
+    if (e.time > length_) length_ = e.time;
+    auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
+                               [](float t, const AnimationEvent& x) { return t < x.time; });
+    events_.insert(at, std::move(e));
 }
 
 }  // namespace qb::engine

@@ -8,6 +8,7 @@
 //   auto* anim = go->AddComponent<Animation>();
 //   anim->clip(clip);
 //   anim->Play();
+//   clip->AddEvent({"OnAnimationEnd", "appeared", 0.f, 0, 0.2f});   // sent when it plays past 0.2 s
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,16 @@
 namespace qb::engine {
 
 class GameObject;
+
+/// What a clip's event passes to the method it names (sent to the animated object's components
+/// as a message of that name).
+struct AnimationEvent {
+    std::string functionName;
+    std::string stringParameter;
+    float floatParameter = 0.f;
+    int intParameter = 0;
+    float time = 0.f;  ///< seconds into the clip
+};
 
 class AnimationClip : public Object {
 public:
@@ -39,11 +50,18 @@ public:
     float length() const { return length_; }
     void length(float seconds) { length_ = seconds < 0.f ? 0.f : seconds; }
     const std::vector<Curve>& curves() const { return curves_; }
+    /// An event at `e.time` (clamped into the clip; the clip grows to it): a playing state that
+    /// passes it, either way, sends `e.functionName` with the event to its object. A state
+    /// starting on an event's time does not send it; one ending on it does.
+    void AddEvent(AnimationEvent e);
+    /// By ascending time.
+    const std::vector<AnimationEvent>& events() const { return events_; }
     /// Writes every curve's value at `time` (clamped to the clip) into `root` and its children.
     void SampleAnimation(GameObject& root, float time) const;
 
 private:
     std::vector<Curve> curves_;
+    std::vector<AnimationEvent> events_;
     float length_ = 0.f;
 };
 
@@ -83,7 +101,7 @@ public:
     AnimationState* operator[](const std::string& name);
 
     /// Advances the playing states by the scaled frame time and samples them; a state that runs
-    /// past either end of its clip is sampled there and stops.
+    /// past either end of its clip is sampled there and stops. Then the events passed are sent.
     void Update() override;
     std::string TypeName() const override { return "Animation"; }
 

@@ -15,6 +15,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/renderer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
@@ -61,6 +62,32 @@ TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensI
     EXPECT_FALSE(camera->isAnimated());
     EXPECT_TRUE(camera->isInteractive());
     EXPECT_TRUE(SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_tutorial_finger.png"));
+    {
+        // The map dims around the finger and stays as it was inside the finger's square.
+        auto* finger = dynamic_cast<engine::RectTransform*>(Finger()->activePointer()->transform());
+        ASSERT_NE(finger, nullptr);
+        engine::Canvas::ForceUpdateCanvases();
+        engine::Vector3 corners[4];
+        finger->GetWorldCorners(corners);
+        const engine::Vector3 in = corners[0] * 0.9f + corners[2] * 0.1f;  // inside the square, off the disc
+        const engine::Vector3 away = corners[0].y > 480.f ? engine::Vector3{30.f, 30.f, 0.f} : engine::Vector3{30.f, 930.f, 0.f};
+        auto pixels = [&] {
+            auto renderer = engine::SdlRenderer::CreateSoftware(540, 960);
+            engine::SceneRenderer scene;
+            scene.Draw(run->engine.world(), *renderer);
+            renderer->Present();
+            return std::pair{renderer->ReadPixel(static_cast<int>(in.x), 960 - static_cast<int>(in.y)),
+                             renderer->ReadPixel(static_cast<int>(away.x), 960 - static_cast<int>(away.y))};
+        };
+        const auto dimmed = pixels();
+        engine::Transform* dim = finger->Find("Spotlight/Dim");
+        ASSERT_NE(dim, nullptr);
+        dim->gameObject()->SetActive(false);
+        const auto plain = pixels();
+        dim->gameObject()->SetActive(true);
+        EXPECT_EQ(dimmed.first, plain.first) << "the finger's square is cut out of the dim";
+        EXPECT_NE(dimmed.second, plain.second) << "the rest of the map is dimmed";
+    }
 
     engine::GameObject* canvas = engine::GameObject::Find("Canvas");
     engine::Transform* panel = canvas->transform()->Find("SkinPanel");

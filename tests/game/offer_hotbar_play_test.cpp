@@ -21,7 +21,8 @@ namespace qb::testing {
 namespace {
 
 constexpr const char* kMap = "Builder-Map_01";
-constexpr const char* kButton = "OfferHotbar/offer_starter";
+// The welcome pack is the offer the game shows by itself: the bar's autoshow button carries it.
+constexpr const char* kButton = "OfferHotbar/OffersAuto";
 
 class OfferHotbarPlayTest : public GameRunTest {
 protected:

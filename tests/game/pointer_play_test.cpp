@@ -247,8 +247,9 @@ TEST_F(PointerPlayTest, ThePausePopupsCrossHoldDragAndToggleAndTheBuyPopupsCross
     EXPECT_TRUE(run.StepUntil([&] { return !buy->IsVisible(); }, 300)) << "the back key closes it";
 }
 
-// The tray's eighth slot, bought through its offer by the pointer: the offer's placeholder goes
-// and a slot like the other seven is drawn in its place.
+// The tray's eighth slot, bought through its offer by the pointer: its placeholder is a sprite
+// button that opens the offer only when released on it; bought, the placeholder goes and a slot
+// like the other seven is drawn in its place.
 TEST_F(PointerPlayTest, TheEighthSlotBoughtInItsOfferIsDrawnLikeTheOthers) {
     GameRun run(dataDir, "12345", {"--levelindex", "25"});
     ASSERT_TRUE(run.PlaysLevel(25));
@@ -264,6 +265,16 @@ TEST_F(PointerPlayTest, TheEighthSlotBoughtInItsOfferIsDrawnLikeTheOthers) {
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     const engine::Vector3 at = camera->WorldToScreenPoint(placeholder->position());
+    // Held, the placeholder squeezes and waits; let go beside it, it bounces back and opens nothing.
+    run.engine.MouseDown(at.x, at.y);
+    run.engine.Step(20);
+    EXPECT_NEAR(placeholder->localScale().x, 0.94f, 1e-4f) << "squeezed under the finger";
+    EXPECT_EQ(run.Window(), "");
+    run.engine.MouseMove(at.x + 300.f, at.y + 300.f);
+    run.engine.MouseUp(at.x + 300.f, at.y + 300.f);
+    run.engine.Step(30);
+    EXPECT_EQ(run.Window(), "") << "released off it";
+    EXPECT_FLOAT_EQ(placeholder->localScale().x, 1.f);
     run.engine.Click(at.x, at.y);
     auto* offer = WaitUp<UILevelAddSlotPopupController>(run);
     ASSERT_NE(offer, nullptr) << "window '" << run.Window() << "'";

@@ -29,11 +29,18 @@ TEST_F(ToastTest, AMessageStaysAMomentANewerOneRestartsItsTimeAndItGoesByItself)
     ui->ShowAndroidToastMessage("first");
     run->engine.Step(2);
     EXPECT_EQ(Shown(), "first");
-    run->engine.Step(90);  // 1.5 s
+    engine::Handle<UIToastPanelController> toast(Toast());
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->in()) << "still popping in";
+    run->engine.Step(20);
+    EXPECT_TRUE(toast->in()) << "its pop-in told it is in";
+    run->engine.Step(70);  // 1.5 s in all
     ui->ShowAndroidToastMessage("second");
     run->engine.Step(90);
     EXPECT_EQ(Shown(), "second") << "the newer message has its own time";
     ASSERT_TRUE(run->StepUntil([] { return Shown().empty(); }, 120));
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->in()) << "gone";
     EXPECT_FALSE(ui->ui()->IsPanelOpen(UIToastPanelController::kScreenId, true));
 }
 

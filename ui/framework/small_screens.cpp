@@ -23,6 +23,7 @@
 #include "ui/goods/goods_counters.h"
 #include "ui/goods/open_present.h"
 #include "ui/goods/top_panel.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/label_behaviour.h"
 
 namespace qb {
@@ -224,12 +225,24 @@ IUIScreenController* BuildTopPanel(const ScreenSpec& spec, Transform* parent) {
     RectTransform* add = ui::AnchoredRect("HeartsAddButton", band, {0.5f, 0.5f}, {0.f, 0.f}, {54.f, 54.f});
     Button* addButton = ui::AddButton(add, Color::FromBytes(80, 170, 90), "+", 46.f);
     auto* hearts = add->gameObject()->AddComponent<HeartsAddButtonBehaviour>(label);
+    // Hearts are refilled on the map, not in the middle of a level.
+    add->gameObject()->AddComponent<EnableInTMOnly>()->_invert = true;
+    // Faded while the lives popup brings the band over the blur: the popup it opens is up.
+    add->gameObject()->AddComponent<PanelToTopElementToHide>();
     Handle<HeartsAddButtonBehaviour> pressed(hearts);
     addButton->onClick().AddListener([pressed]() {
         if (HeartsAddButtonBehaviour* b = pressed.get()) b->UI_Pressed();
     });
     if (auto* counter = band->transform()->Find("Hearts")->gameObject()->GetComponent<HeartsCountController>())
         counter->_addButton = addButton;
+    // A tap on the hearts' count does what their "+" does, while the "+" can be pressed.
+    GameObject* count = band->transform()->Find("Hearts")->gameObject();
+    if (auto* countText = count->GetComponent<Text>()) countText->raycastTarget(true);
+    count->AddComponent<Button>();
+    auto* proxy = count->AddComponent<ButtonClickProxy>();
+    proxy->enabled(false);
+    proxy->_copyButtonLogic = addButton;
+    proxy->enabled(true);
     return Finish<UITopPanelController>(root, spec);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb {
 
@@ -28,7 +29,10 @@ IUIScreenController* BuildToast(const ScreenSpec& spec, engine::Transform* paren
     auto clip = std::make_shared<AnimationClip>("toast");
     clip->AddCurve("Box", AnimationClip::Property::Scale, {{0.f, 0.85f}, {0.2f, 1.f}});
     clip->AddCurve("", AnimationClip::Property::Alpha, {{0.f, 0.f}, {0.2f, 1.f}});
+    // Its end tells the panel when the message is in.
+    clip->AddEvent({"OnAnimationEnd", "appeared", 0.f, 0, 0.2f});
     root->gameObject()->AddComponent<engine::Animation>();
+    auto* ends = root->gameObject()->AddComponent<AnimatorProxyReceiver>();
     auto* transition = root->gameObject()->AddComponent<AnimationTransition>();
     transition->clip = clip;
     auto* toast = root->gameObject()->AddComponent<UIToastPanelController>();
@@ -36,6 +40,10 @@ IUIScreenController* BuildToast(const ScreenSpec& spec, engine::Transform* paren
     toast->animInBehav = transition;
     toast->animOutBehav = transition;
     toast->label = text;
+    engine::Handle<UIToastPanelController> handle(toast);
+    ends->OnAnimationEnded.AddListener([handle](const AnimationEvent& e) {
+        if (UIToastPanelController* t = handle.get()) t->OnAnimationEnded(e.stringParameter);
+    });
     return toast;
 }
 
@@ -47,10 +55,23 @@ void UIToastPanelController::OnPropertiesSet() {
     auto props = Props();
     if (!props) return;
     if (engine::Text* t = label.get()) t->text(props->text);
-    // The time counts from now; a newer message restarts it.
+    // A message already in counts its time from now; one still popping in from when it is in
+    // (with a pop-in's length to spare should its end never be told). A newer message restarts it.
+    Wait(_in ? props->seconds : props->seconds + 0.2f);
+}
+
+void UIToastPanelController::OnAnimationEnded(const std::string& what) {
+    if (what != "appeared") return;
+    _in = true;
+    if (auto props = Props()) Wait(props->seconds);
+}
+
+void UIToastPanelController::WhileHiding() { _in = false; }
+
+void UIToastPanelController::Wait(float seconds) {
     tween::Tweens::Kill(this);
     const std::string id = ScreenId();
-    auto wait = tween::Tweens::Delay(props->seconds + 0.2f, [id] {
+    auto wait = tween::Tweens::Delay(seconds, [id] {
         IUIService* service = ServicesInstance::UI();
         if (IUIFrame* frame = service ? service->ui() : nullptr) frame->HidePanel(id);
     });

@@ -28,10 +28,19 @@ public:
     std::string TypeName() const override { return "UIToastPanelController"; }
     /// The shown message.
     engine::Handle<engine::Text> label;
+    /// The pop-in's ends, relayed from its clip: "appeared" starts the message's time.
+    void OnAnimationEnded(const std::string& what);
+    /// True from the end of the pop-in until the message starts to go.
+    bool in() const { return _in; }
 
 protected:
     /// A new message replaces the shown one and starts its time again.
     void OnPropertiesSet() override;
+    void WhileHiding() override;
+
+private:
+    void Wait(float seconds);
+    bool _in = false;
 };
 
 /// Registers the toast's factory under "ToastPanel".

@@ -1,10 +1,12 @@
 #include "ui/framework/transitions_game.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/base/log.h"
 #include "platform/engine/animation.h"
@@ -247,11 +249,16 @@ void SwitchPanelsOrderTransitionSO::Reorder(Transform* target, bool out) const {
         auto* panel = PlainPanel(frame, id);
         if (panel == nullptr) continue;
         GameObject* go = panel->screenObject();
-        // Panels keep to the layer of their priority: only one beside the fade panel moves.
-        if (go->transform()->parent() == fadeTransform->parent())
-            go->transform()->SetSiblingIndex(fadeTransform->GetSiblingIndex());
-        else
+        // Panels keep to the layer of their priority: only one beside the fade panel moves. It
+        // takes the fade panel's place, which puts it over the fade panel (in) or under it (out);
+        // one already on that side stays, so a panel shown again meanwhile is not flipped back.
+        Transform* own = go->transform();
+        if (own->parent() == fadeTransform->parent()) {
+            const bool over = own->GetSiblingIndex() > fadeTransform->GetSiblingIndex();
+            if (over == out) own->SetSiblingIndex(fadeTransform->GetSiblingIndex());
+        } else {
             Log::Warning(kTag, "[SwitchPanelsOrder] " + id + " is not in the layer of " + _fadePanel);
+        }
         if (CanvasGroup* group = go->GetComponent<CanvasGroup>()) group->interactable(out);
         const float alpha = out ? 1.f : 0.f;
         for (PanelToTopElementToHide* marker : go->GetComponentsInChildren<PanelToTopElementToHide>(true))
@@ -276,7 +283,12 @@ void SwitchPanelsOrderTransitionSO::Reorder(Transform* target, bool out) const {
 
 void SwitchPanelsOrderTransitionSO::Animate(Transform* target, std::function<void()> finish) {
     auto once = std::make_shared<std::function<void()>>(std::move(finish));
+    // Screens gone without their out no longer keep the panels in front.
+    std::vector<Handle<Transform>>& showing = *_showing;
+    std::erase_if(showing, [](const Handle<Transform>& h) { return !h || !h->gameObject()->activeInHierarchy(); });
     if (!isOutAnimation || target == nullptr) {
+        if (target && std::find(showing.begin(), showing.end(), Handle<Transform>(target)) == showing.end())
+            showing.emplace_back(target);
         Reorder(target, isOutAnimation);
         Once(once);
         return;
@@ -284,10 +296,14 @@ void SwitchPanelsOrderTransitionSO::Animate(Transform* target, std::function<voi
     Handle<Transform> t(target);
     auto wait = Tweens::NewSequence();
     wait->AppendInterval(_duration);
-    // The asset may go before the wait ends: the callback keeps its own copy of the settings.
+    // The asset may go before the wait ends: the callback keeps its own copy of the settings
+    // (the screens showing are shared). The panels go back behind the fade panel only when the
+    // last screen that brought them over has gone.
     const SwitchPanelsOrderTransitionSO settings = *this;
     wait->AppendCallback([settings, t, once] {
-        settings.Reorder(t.get(), true);
+        std::vector<Handle<Transform>>& still = *settings._showing;
+        std::erase_if(still, [&t](const Handle<Transform>& h) { return !h || h == t || !h->gameObject()->activeInHierarchy(); });
+        if (still.empty()) settings.Reorder(t.get(), true);
         Once(once);
     });
     wait->SetTarget(target);

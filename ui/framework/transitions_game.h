@@ -83,7 +83,8 @@ public:
 };
 
 /// Moves listed panels across a fade panel (to the sibling index the fade panel has) and switches
-/// their interaction: in brings them over it and makes them inert, out puts them back.
+/// their interaction: in brings them over it and makes them inert, out puts them back once no
+/// screen that brought them over is still up.
 class SwitchPanelsOrderTransitionSO : public TransitionSO {
 public:
     std::vector<std::string> _panels;  ///< panel screen ids
@@ -97,6 +98,9 @@ public:
 
 private:
     void Reorder(engine::Transform* target, bool out) const;
+    /// The screens whose in brought the panels over (shared by the copies a wait keeps).
+    std::shared_ptr<std::vector<engine::Handle<engine::Transform>>> _showing =
+        std::make_shared<std::vector<engine::Handle<engine::Transform>>>();
 };
 
 /// Swaps which goods "TopPanel" shows while the screen is up; finishes at once.

@@ -49,9 +49,12 @@ void CutoutMaskUI::PopulateDraw(UIDrawContext& ctx) {
         // No mask above: nothing to cut out.
         Image::PopulateDraw(ctx);
     } else {
-        // The mask's rectangle is the hole; the image draws in the four bands around it.
-        const Rect hole = ctx.clip;
-        constexpr float kFar = 1e6f;
+        // The mask's rectangle is the hole; the image draws in the four bands around it. Whole
+        // pixels and a far edge floats hold exactly, so the bands meet without a seam.
+        const Rect clip = ctx.clip;
+        const float x0 = std::round(clip.xMin()), y0 = std::round(clip.yMin());
+        const Rect hole(x0, y0, std::round(clip.xMax()) - x0, std::round(clip.yMax()) - y0);
+        constexpr float kFar = 16384.f;
         const Rect bands[4] = {
             Rect(-kFar, -kFar, hole.xMin() + kFar, 2.f * kFar),          // left
             Rect(hole.xMax(), -kFar, kFar - hole.xMax(), 2.f * kFar),    // right
@@ -63,7 +66,7 @@ void CutoutMaskUI::PopulateDraw(UIDrawContext& ctx) {
             ctx.clip = band;
             Image::PopulateDraw(ctx);
         }
-        ctx.clip = hole;
+        ctx.clip = clip;
     }
     material_ = std::move(usual);
 }
@@ -78,7 +81,9 @@ void ButtonClickProxy::OnEnable() {
     Handle<Button> imitated = _copyButtonLogic;
     Handle<GameObject> self = gameObject();
     forward.AddListener([imitated, self] {
-        if (Button* b = imitated.get(); b && b->isActiveAndEnabled()) b->onClick().Invoke();
+        // A button that cannot be pressed now (switched off, or under a group that blocks it)
+        // is not pressed through its proxy either.
+        if (Button* b = imitated.get(); b && b->isActiveAndEnabled() && b->IsInteractable()) b->onClick().Invoke();
         if (GameObject* go = self.get())
             if (auto* audio = go->GetComponent<AudioSource>()) audio->Play();
     });

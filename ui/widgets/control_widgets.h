@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/animation.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
@@ -39,8 +40,8 @@ public:
     std::string TypeName() const override { return "CutoutMaskUI"; }
 };
 
-/// A button whose click presses another button (only while that one is active and enabled),
-/// then plays its own object's audio source.
+/// A button whose click presses another button (only while that one is active, enabled and
+/// interactable), then plays its own object's audio source.
 class ButtonClickProxy : public engine::Behaviour {
 public:
     engine::Handle<engine::Button> _copyButtonLogic;
@@ -126,12 +127,7 @@ private:
 };
 
 /// What an animation clip passes to its event.
-struct AnimationEvent {
-    std::string functionName;
-    std::string stringParameter;
-    float floatParameter = 0.f;
-    int intParameter = 0;
-};
+using AnimationEvent = engine::AnimationEvent;
 using AnimationProxyEvent = engine::UIEvent<const AnimationEvent&>;
 
 /// Relays the end of an animation (the clip calls "OnAnimationEnd") to code.

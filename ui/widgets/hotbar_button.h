@@ -1,6 +1,7 @@
 #pragma once
 // A hotbar button that opens an autoshow popup and counts down the offer's end time; it shows
 // only while its autoshow record has a popup.
+#include <functional>
 #include <string>
 
 #include "core/values/date_time.h"
@@ -20,6 +21,8 @@ public:
     std::string _autoshowId;
     /// A time panel besides the one on the button's own object.
     engine::Handle<TimePanel> _panel;
+    /// Told the record after each refresh (null when there is none), for what else the button shows.
+    std::function<void(ProfileEntity*)> onRefresh;
 
     void Start() override;
     void OnDestroy() override;

@@ -23,6 +23,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/l10n/l10n.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
@@ -478,6 +479,69 @@ TEST_F(MoreLivesPopupTest, TheOpenSidePanelsHideWhileThePopupIsUpAndComeBackAfte
     EXPECT_TRUE(ui->IsPanelOpen("BottomPanel", true));
     EXPECT_TRUE(ui->IsPanelOpen("TopLeftPanel", true));
     EXPECT_FALSE(ui->IsPanelOpen("TopRightPanel", true)) << "only what it hid comes back";
+}
+
+// A tap on the goods bar's hearts count does what the hearts' "+" does: it opens the popup while
+// the hearts can be refilled, and nothing while they are full.
+TEST_F(MoreLivesPopupTest, TheHeartsCountOpensThePopupAsItsPlusDoes) {
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
+    current->ReplaceHearts(kMax);
+    ASSERT_NE(ui->ShowPanel("TopPanel"), nullptr);
+    RunEconomy();
+    bed.Run(0.5f);
+    IUIPanelController* top = ui->GetPanel("TopPanel");
+    ClickOn(bed, top, "Band/Hearts");
+    bed.Run(0.5f);
+    EXPECT_EQ(Window(), "") << "full hearts: nothing to refill";
+
+    current->ReplaceHearts(1);
+    RunEconomy();
+    bed.Run(0.5f);
+    ClickOn(bed, top, "Band/Hearts");
+    bed.Run(0.5f);
+    ASSERT_EQ(Window(), "MoreLivesPopup");
+    ClickOn(bed, ui->windowLayerComponent()->CurrentWindow(), "Frame/CloseButton");
+    bed.Run(0.5f);
+    EXPECT_EQ(Window(), "");
+    EXPECT_TRUE(calls.empty()) << "opened from the bar: no opener's action";
+}
+
+// Opened from the goods bar's "+", the popup brings the bar over its blur: the hearts and the
+// timer stay sharp, the bar takes no press and its "+" fades; closed, all goes back.
+TEST_F(MoreLivesPopupTest, TheGoodsBarStandsOverTheBlurWhileThePopupIsUp) {
+    current->ReplaceHearts(0);
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    events->AddComponent<engine::EventSystem>();
+    events->AddComponent<engine::StandaloneInputModule>();
+    ASSERT_NE(ui->ShowPanel("TopPanel"), nullptr);
+    bed.Run(0.5f);
+    IUIPanelController* top = ui->GetPanel("TopPanel");
+    engine::GameObject* bar = top->screenObject();
+    auto* plus = bar->transform()->Find("Band/HeartsAddButton")->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(plus, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        ClickOn(bed, top, "Band/HeartsAddButton");
+        bed.Run(0.5f);
+        ASSERT_EQ(Window(), "MoreLivesPopup") << round;
+        IUIPanelController* blur = ui->GetPanel("BlurPanel");
+        ASSERT_NE(blur, nullptr);
+        engine::Transform* blurAt = blur->screenObject()->transform();
+        ASSERT_EQ(bar->transform()->parent(), blurAt->parent());
+        EXPECT_GT(bar->transform()->GetSiblingIndex(), blurAt->GetSiblingIndex()) << "over the blur, round " << round;
+        auto* group = bar->GetComponent<engine::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_FALSE(group->interactable());
+        EXPECT_FLOAT_EQ(plus->color().a, 0.f);
+
+        ClickOn(bed, ui->windowLayerComponent()->CurrentWindow(), "Frame/CloseButton");
+        bed.Run(0.5f);
+        EXPECT_EQ(Window(), "");
+        EXPECT_LT(bar->transform()->GetSiblingIndex(), blurAt->GetSiblingIndex()) << "under it again, round " << round;
+        EXPECT_TRUE(group->interactable());
+        EXPECT_FLOAT_EQ(plus->color().a, 1.f);
+    }
 }
 
 TEST_F(MoreLivesPopupTest, Screenshot) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ WofSettingsSO OnlyWins(int winner) {
     WofSettingsSO t;
     for (int i = 0; i < 8; ++i) t._items.emplace_back(i == winner ? 1 : 0, WithGoodsItem(K::CoinsComponent, 10 * (i + 1)));
     return t;
+}
+
+/// Degrees the object is turned on screen, -180 .. 180.
+float OnScreenTurn(engine::Transform* t) {
+    float z = std::fmod(t->eulerAngles().z, 360.f);
+    if (z > 180.f) z -= 360.f;
+    if (z < -180.f) z += 360.f;
+    return z;
 }
 
 class WheelOfFortunePopupTest : public ::testing::Test {
@@ -138,7 +147,7 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
         if (w->slotTextHidden() > hidden) {
             hidden = w->slotTextHidden();
             alphaWhenHidden = text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha();
-            turnWhenHidden = text->localEulerAngles().z;
+            turnWhenHidden = OnScreenTurn(text);
         }
     }
     EXPECT_FLOAT_EQ(hidden, 1.f);
@@ -146,7 +155,7 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_GT(std::fabs(turnWhenHidden), 1.f) << "turned towards the hub";
     EXPECT_FLOAT_EQ(w->slotTextHidden(), 0.f) << "back before the reel slows";
     EXPECT_FLOAT_EQ(text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
-    EXPECT_FLOAT_EQ(text->localEulerAngles().z, 0.f);
+    EXPECT_NEAR(OnScreenTurn(text), 0.f, 0.01f) << "upright on screen";
     EXPECT_GT(w->reelAngle(), 360.f) << "turning";
     auto prize = [w](int slot) {
         return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(slot) + "/Goods")->gameObject()->GetComponent<TextEffect>();
@@ -163,6 +172,16 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     Run(7.f - static_cast<float>(frames) / 60.f);
     EXPECT_EQ(w->CurrentIndex(), 5);
     EXPECT_EQ(current->coins().amount, 60);
+    // Stopped, every slot has its top turned away from the hub, its prize upright on screen.
+    engine::Transform* hub = w->screenObject()->transform()->Find("Frame/Wheel");
+    for (int i = 0; i < 8; ++i) {
+        engine::Transform* slot = hub->Find("Slot" + std::to_string(i));
+        const engine::Vector3 out = slot->position() - hub->position();
+        const engine::Vector3 up = slot->rotation() * engine::Vector3{0.f, 1.f, 0.f};
+        const float off = std::remainder(std::atan2(up.x, up.y) - std::atan2(out.x, out.y), 2.f * std::numbers::pi_v<float>);
+        EXPECT_NEAR(off, 0.f, 0.02f) << "slot " << i;
+        EXPECT_NEAR(OnScreenTurn(slot->Find("Goods")), 0.f, 0.01f) << "slot " << i;
+    }
     EXPECT_EQ(rewards, std::vector<std::string>{"wheel_of_fortune"});
     EXPECT_EQ(w->state(), State::AdWait);
     EXPECT_TRUE(Active(w, "Frame/AdSpinButton"));

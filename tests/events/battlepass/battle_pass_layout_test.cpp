@@ -37,6 +37,13 @@ void CheckHeaderLayout(IUIScreenController* screen, int width, int height) {
         for (std::size_t b = a + 1; b < parts.size(); ++b)
             EXPECT_FALSE(ra.Overlaps(rectOf(parts[b]))) << parts[a] << " overlaps " << parts[b];
     }
+    // The list starts where the column titles' band ends, the titles inside the band.
+    const engine::Rect columns = rectOf("Columns");
+    EXPECT_NEAR(rectOf("Scroll").yMax(), columns.yMin(), 0.5f);
+    for (const char* title : {"BaseTitle", "GoldTitle"}) {
+        EXPECT_GE(rectOf(title).yMin(), columns.yMin() - 0.5f) << title;
+        EXPECT_LE(rectOf(title).yMax(), columns.yMax() + 0.5f) << title;
+    }
 }
 
 TEST_F(BattlePassScreenTest, TheHeaderStandsClearAndGoodsReadInTheRightNumber) {

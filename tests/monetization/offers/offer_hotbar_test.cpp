@@ -44,6 +44,37 @@ TEST_F(OfferHotbarTest, ARunningOfferHasAButtonThatCountsDownAndOpensItsWindow) 
     EXPECT_EQ(TextOf("offer_starter/Time"), "1d 0h");
 }
 
+// The offer the game shows by itself has the bar's autoshow button: it stands first, opens that
+// offer's popup through the pointer, and the offer's own button keeps out of the way.
+TEST_F(OfferHotbarTest, TheAutoshowButtonOpensThePopupOfTheOfferHoldingItsRecord) {
+    OffersAutoshowSystem autoshow(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->before.insert(run->before.begin() + 1, &autoshow);  // records before the events go out
+    Frames(1);
+    AddOfferHotbar(frame->transform(), {"offer_starter"}, {"OffersAuto"});
+    Frames(5);
+    ASSERT_NE(Button("OffersAuto"), nullptr);
+    ASSERT_TRUE(Button("OffersAuto")->activeSelf()) << "the welcome pack holds the record";
+    EXPECT_FALSE(Button("offer_starter")->activeSelf()) << "one button per offer";
+    EXPECT_EQ(TextOf("OffersAuto/Title"), "Welcome pack");
+    EXPECT_EQ(TextOf("OffersAuto/Time"), "1d 0h");
+    EXPECT_EQ(Button("OffersAuto")->GetComponent<engine::RectTransform>()->anchoredPosition().y, 0.f);
+
+    Press("OffersAuto");
+    Frames(30);
+    ASSERT_EQ(Window(), UIOfferFirstDealController::kId);
+    IUIScreenController* w = frame->windowLayerComponent()->CurrentWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(popup_kit::FindText(w->screenObject(), "Frame/Product")->text(), "Welcome pack");
+    frame->CloseWindow(UIOfferFirstDealController::kId);
+    Frames(30);
+
+    clock.AdvanceWall(TimeSpan::FromDays(1) + TimeSpan::FromMinutes(1));
+    Frames(5);
+    EXPECT_FALSE(Button("OffersAuto")->activeSelf()) << "the record went with the offer";
+    EXPECT_FALSE(Button("offer_starter")->activeSelf());
+    run->before.erase(run->before.begin() + 1);
+}
+
 TEST(OfferHotbarSettingsTest, TheListKeepsItsOrderAndLeavesOutWhatNamesNoNewOffer) {
     using List = std::vector<std::string>;
     const struct {
@@ -58,6 +89,7 @@ TEST(OfferHotbarSettingsTest, TheListKeepsItsOrderAndLeavesOutWhatNamesNoNewOffe
     };
     for (const auto& c : cases) EXPECT_EQ(HotbarOffers(nlohmann::json::parse(c.json), "test"), c.expected) << c.json;
     EXPECT_EQ(HotbarOffers(), (List{"offer_starter", "offer_weekend", "offer_tier_1", "offer_tier_2", "offer_tier_3"}));
+    EXPECT_EQ(HotbarAutoshowIds(), List{"OffersAuto"});
 }
 
 }  // namespace

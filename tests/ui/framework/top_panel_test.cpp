@@ -64,6 +64,25 @@ TEST_F(TopPanelTest, ShowsTheCurrentPlayersGoodsAndFollowsTheirChanges) {
     EXPECT_EQ(Shown(), "❤️ 3 | 🪙 120 | 💎 25");
 }
 
+// The hearts' "+" stands on the map's bar only: inside a level the bar shows no way to refill.
+TEST_F(TopPanelTest, TheHeartsPlusShowsOnTheMapAndNotInALevel) {
+    ui.fx().scenes().RegisterScene("Builder-Map_01", [](engine::Scene&) {});
+    ui.fx().scenes().RegisterScene("DevoVariz", [](engine::Scene&) {});
+    ui.Add("TopPanel");
+    ui.Build();
+    engine::GameObject::DontDestroyOnLoad(ui.frame->gameObject());
+    ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
+    e->isCurrent(true);
+    e->AddHearts(3);
+    ASSERT_NE(ui.frame->ShowPanel("TopPanel"), nullptr);
+    for (const char* scene : {"DevoVariz", "Builder-Map_01", "DevoVariz"}) {
+        ui.fx().scenes().LoadScene(scene);
+        ui.Run(0.5f);
+        EXPECT_EQ(Part("HeartsAddButton")->gameObject()->activeInHierarchy(), std::string(scene) != "DevoVariz") << scene;
+        EXPECT_TRUE(Part("Hearts")->gameObject()->activeInHierarchy()) << scene;
+    }
+}
+
 TEST_F(TopPanelTest, AChangeCountsWithAPunch) {
     ui.Add("TopPanel");
     ui.Build();

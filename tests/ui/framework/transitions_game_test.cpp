@@ -202,6 +202,39 @@ TEST_F(PanelTransitionTest, APanelComesOverTheFadeInertAndGoesBackBehindItAfterT
     EXPECT_FLOAT_EQ(marked->color().a, 1.f);
 }
 
+// Two screens share the transition: the panel stays over the fade panel until the last of them
+// has gone, and one switched off without its out no longer holds it.
+TEST_F(PanelTransitionTest, ThePanelGoesBackOnlyWhenTheLastScreenThatBroughtItOverHasGone) {
+    auto* group = bottom->gameObject()->GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = bottom->gameObject()->AddComponent<engine::CanvasGroup>();
+    Transform* first = ui::StretchRect("First", screen);
+    Transform* second = ui::StretchRect("Second", screen);
+    SwitchPanelsOrderTransitionSO t;
+    t._panels = {"BottomPanel"};
+    t._fadePanel = "FadePanel";
+    auto animate = [&](Transform* target, bool out) {
+        t.IsOut(out);
+        t.Animate(target, [] {});
+        bed.Run(0.2f);
+    };
+    animate(first, false);
+    animate(second, false);
+    EXPECT_GT(bottom->GetSiblingIndex(), fade->GetSiblingIndex());
+    animate(first, true);
+    EXPECT_GT(bottom->GetSiblingIndex(), fade->GetSiblingIndex()) << "the second screen is still up";
+    EXPECT_FALSE(group->interactable());
+    animate(second, true);
+    EXPECT_LT(bottom->GetSiblingIndex(), fade->GetSiblingIndex());
+    EXPECT_TRUE(group->interactable());
+
+    animate(first, false);
+    second->gameObject()->SetActive(false);  // went without its out
+    animate(second, false);
+    second->gameObject()->SetActive(false);
+    animate(first, true);
+    EXPECT_LT(bottom->GetSiblingIndex(), fade->GetSiblingIndex()) << "a screen switched off holds nothing";
+}
+
 TEST_F(PanelTransitionTest, WithoutAFadePanelNothingMovesAndItStillFinishes) {
     const int before = bottom->GetSiblingIndex();
     SwitchPanelsOrderTransitionSO t;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/base/log.h"
 #include "platform/engine/animation.h"
 #include "platform/engine/game_object.h"
@@ -7,6 +10,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb {
 namespace {
@@ -137,6 +141,31 @@ TEST_F(TransitionTest, SlideFromBottomStartsOneHeightBelowAndCompletesOnce) {
     slide.Complete(target);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(target->anchoredPosition().y, 0.f);
+}
+
+// A clip's events reach the relay on its object once as the clip plays past them, either way,
+// and not from the time a play starts on.
+TEST_F(TransitionTest, AClipsEventsReachItsAnimationEndRelayOnceEachWay) {
+    auto clip = std::make_shared<engine::AnimationClip>("pop");
+    clip->AddCurve("", engine::AnimationClip::Property::Scale, {{0.f, 0.5f}, {0.4f, 1.f}});
+    clip->AddEvent({"OnAnimationEnd", "appeared", 0.f, 0, 0.4f});
+    clip->AddEvent({"OnAnimationEnd", "halfway", 0.f, 0, 0.2f});
+    clip->AddEvent({"OnAnimationEnd", "disappeared", 0.f, 0, 0.f});
+    auto* screen = Target("screen");
+    screen->gameObject()->AddComponent<engine::Animation>();
+    auto* relay = screen->gameObject()->AddComponent<AnimatorProxyReceiver>();
+    std::vector<std::string> heard;
+    relay->OnAnimationEnded.AddListener([&](const AnimationEvent& e) { heard.push_back(e.stringParameter); });
+    auto* transition = screen->gameObject()->AddComponent<AnimationTransition>();
+    transition->clip = clip;
+    transition->IsOut(false);
+    transition->Animate(screen, [] {});
+    bed.Run(0.6f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"halfway", "appeared"}));
+    transition->IsOut(true);
+    transition->Animate(screen, [] {});
+    bed.Run(0.6f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"halfway", "appeared", "halfway", "disappeared"}));
 }
 
 TEST_F(TransitionTest, AnimationTransitionPlaysTheClipForwardsOrFromItsEndAndFinishesOnce) {
