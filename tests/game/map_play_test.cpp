@@ -36,6 +36,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
+#include "ui/framework/ui_service.h"
 #include "ui/goods/open_present.h"
 #include "ui/widgets/blick_controller.h"
 #include "tests/support/output_dir.h"
@@ -489,6 +490,11 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     // The two new buildings' tasks, and the keeper's story, which was never heard.
     EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
+    // The picture of the new scene once the curtain has opened on it.
+    ASSERT_TRUE(run->StepUntil([] {
+        auto* splash = engine::GameObject::FindObjectOfType<UISplashPanel>();
+        return !splash || !splash->gameObject()->activeInHierarchy();
+    }, 300));
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_second_scene.png"));
 }
 
