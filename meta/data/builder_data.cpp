@@ -42,6 +42,39 @@ unsigned Hex(const nlohmann::json& j, const char* key, unsigned fallback) {
     }
 }
 
+/// A picture's layers; a layer that is neither an emoji nor a known shape is logged and left out.
+ArtLayers Art(const nlohmann::json& j, const std::string& where, const std::string& source) {
+    ArtLayers out;
+    if (j.is_null()) return out;
+    if (!j.is_array()) {
+        Log::Error(kTag, source + ": the picture of " + where + " is no list");
+        return out;
+    }
+    for (const auto& lj : j) {
+        if (!lj.is_object()) continue;
+        ArtLayer a;
+        a.emoji = StringOr(lj, "e");
+        a.shape = StringOr(lj, "shape");
+        if (a.emoji.empty() && a.shape != "disc" && a.shape != "panel") {
+            Log::Error(kTag, source + ": a layer of " + where + " is neither an emoji nor a shape");
+            continue;
+        }
+        auto num = [&](const char* key, float& v) {
+            if (auto it = lj.find(key); it != lj.end() && it->is_number()) v = it->get<float>();
+        };
+        num("x", a.x);
+        num("y", a.y);
+        num("w", a.w);
+        a.h = a.w;
+        num("h", a.h);
+        num("angle", a.angle);
+        num("alpha", a.alpha);
+        a.color = Hex(lj, "color", a.color);
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
 }  // namespace
 
 int MiniGameArgsType::levelIndex(ProfileContext& profile) const {
@@ -110,6 +143,7 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                             }
                             price.body = Hex(kj, "body", price.body);
                             price.roof = Hex(kj, "roof", price.roof);
+                            price.art = Art(kj.value("art", nlohmann::json()), skin, source);
                             p.skinPrices.push_back(std::move(price));
                         }
                         scene.properties.push_back(std::move(p));
@@ -117,6 +151,8 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                         Log::Error(kTag, source + ": a building of " + scene.name + " is left out: " + e.what());
                     }
                 }
+            scene.scenery = Art(sj.value("scenery", nlohmann::json()), scene.name, source);
+            scene.water = Hex(sj, "water", scene.water);
             s->_buildingsData.scenesList.push_back(scene.name);
             s->_scenes.push_back(std::move(scene));
         }
@@ -165,6 +201,12 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromSection(const nloh
 const TaskData* MetaBuilderSettings::getTaskWithId(const TaskID& id) const {
     for (const TaskData& t : _tasks)
         if (t.id.Name() == id.Name() && id.HasName()) return &t;
+    return nullptr;
+}
+
+const BuildingsScene* MetaBuilderSettings::getScene(const std::string& scene) const {
+    for (const BuildingsScene& s : _scenes)
+        if (s.name == scene) return &s;
     return nullptr;
 }
 

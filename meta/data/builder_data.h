@@ -32,12 +32,26 @@ struct MiniGameArgsType {
     void ForceWin(ProfileContext& profile) const;
 };
 
+/// One layer of a picture on the map: an emoji, or a drawn shape ("disc" or "panel") in a
+/// colour; centre and size in canvas units of the map, angle in degrees.
+struct ArtLayer {
+    std::string emoji;
+    std::string shape;
+    float x = 0.f, y = 0.f, w = 100.f, h = 100.f;
+    float angle = 0.f;
+    unsigned color = 0xFFFFFF;
+    float alpha = 1.f;
+};
+using ArtLayers = std::vector<ArtLayer>;
+
 struct PriceForSkin {
     SkinID skinId;
     WithGoodsItem build;
     MiniGameArgsType minigame;
-    /// How the art kit draws the variant (body, roof).
+    /// The variant's two colours (walls, roof), which its shapes and its plate take.
     unsigned body = 0xC8A27A, roof = 0x8A4B3A;
+    /// The variant's picture, bottom layer first, around the building's foot.
+    ArtLayers art;
 };
 
 struct PropertyCache {
@@ -51,6 +65,10 @@ struct PropertyCache {
 struct BuildingsScene {
     std::string name;
     std::vector<PropertyCache> properties;
+    /// The land under the buildings: ground, water, paths and what grows there, bottom first.
+    ArtLayers scenery;
+    /// The colour of the water round the land.
+    unsigned water = 0x5FA8D3;
 };
 
 struct TaskData {
@@ -75,6 +93,8 @@ public:
     const std::vector<BuildingsScene>& scenes() const { return _scenes; }
     const std::vector<TaskData>& tasks() const { return _tasks; }
     const TaskData* getTaskWithId(const TaskID& id) const;
+    /// The named scene; null when it is not listed.
+    const BuildingsScene* getScene(const std::string& scene) const;
     /// The buildings of the named scene; null when the scene is not listed.
     const std::vector<PropertyCache>* getPropertiesCache(const std::string& scene) const;
     /// The first priced (not free) skin of the scene, properties and prices in list order, whose

@@ -14,6 +14,7 @@
 #include "meta/panels/building_panel.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
+#include "meta/scene/map_art.h"
 #include "meta/scene/building_view.h"
 #include "meta/scene/map_object_fx.h"
 #include "meta/systems/map_systems.h"
@@ -31,6 +32,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
@@ -90,6 +92,25 @@ Button* MakeButton(Transform* parent, const std::string& name, Vector2 size, Vec
     return button;
 }
 
+/// An emoji picture that takes no taps.
+Image* MakeIcon(Transform* parent, const std::string& name, const std::string& emoji, float size, Vector2 position) {
+    auto* icon = MakeRect(parent, name, {size, size}, position)->gameObject()->AddComponent<Image>();
+    icon->sprite(EmojiAtlas::Instance().Get(emoji));
+    icon->preserveAspect(true);
+    icon->raycastTarget(false);
+    return icon;
+}
+
+/// A square button of the bottom panel: a rimmed plate, its picture and a caption under it.
+Button* MakeIconButton(Transform* parent, const std::string& name, const std::string& emoji, const std::string& caption,
+                       Vector2 position, unsigned fill, unsigned rim, std::function<void()> onClick) {
+    Button* button = MakeButton(parent, name, {170.f, 170.f}, position, fill, std::move(onClick));
+    button->GetComponent<Image>()->sprite(ArtKit::RoundedPanel(24, Color::FromHex(fill), Color::FromHex(rim), 6));
+    MakeIcon(button->transform(), "Icon", emoji, 96.f, {0.f, 18.f});
+    MakeLabel(button->transform(), "Label", {170.f, 44.f}, {0.f, -58.f}, 28.f)->text(caption);
+    return button;
+}
+
 /// World units per canvas unit of the map: the whole 1080 x 1920 layout fills the screen at
 /// the camera's widest zoom, 3.
 constexpr float kWorldScale = 1.f / 320.f;
@@ -102,9 +123,12 @@ public:
         _sceneName = sceneName;
         _canvas = canvas;
         _settings = MetaBuilderSettings::Current();
-        Transform* world = BuildWorld();
-        MakePanel(world, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
-        if (const auto* props = _settings ? _settings->getPropertiesCache(sceneName) : nullptr) _properties = *props;
+        const BuildingsScene* scene = _settings ? _settings->getScene(sceneName) : nullptr;
+        Transform* world = BuildWorld(scene ? scene->water : 0x5FA8D3);
+        // The land first, under everything: ground, water, paths and what grows there.
+        if (scene && !scene->scenery.empty()) DrawArt(world, "Scenery", scene->scenery);
+        else MakePanel(world, "Scenery", {3000.f, 2500.f}, {0.f, 0.f}, 0x8CCB6A, 40)->raycastTarget(false);
+        if (scene) _properties = scene->properties;
         else Log::Error("Map", "no buildings for map scene " + sceneName);
         if constexpr (kMiniGameInstantWin) {
             if (const int recorded = RecordOwnedBonusLevels(Profile(), _properties); recorded > 0) {
@@ -114,26 +138,40 @@ public:
             }
         }
         Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
-        for (std::size_t i = 0; i < _properties.size(); ++i) {
+        _views.resize(_properties.size());
+        // Buildings further down the map stand in front of those behind them.
+        std::vector<std::size_t> order(_properties.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return _properties[a].y > _properties[b].y; });
+        for (std::size_t i : order) {
             const PropertyCache& p = _properties[i];
-            BuildingView v;
-            v.outline = MakePanel(buildings, p.propertyId.ToString() + "Outline", {224.f, 194.f}, {p.x, p.y}, 0xFFD54A, 30);
+            BuildingView& v = _views[i];
+            // The glow under a building whose skins are on show.
+            v.outline = MakeRect(buildings, p.propertyId.ToString() + "Outline", {250.f, 150.f}, {p.x, p.y - 40.f})
+                            ->gameObject()->AddComponent<Image>();
+            v.outline->sprite(ArtKit::Circle(128));
+            v.outline->color(Color(1.f, 0.86f, 0.3f, 0.75f));
             v.outline->raycastTarget(false);
             v.outline->gameObject()->SetActive(false);
-            v.body = MakePanel(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF);
-            v.body->raycastTarget(false);
+            v.body = MakeRect(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y});
+            // The footprint draws nothing; the camera sees the building by it.
+            auto* footprint = v.body->gameObject()->AddComponent<Image>();
+            footprint->color(Color(1.f, 1.f, 1.f, 0.f));
+            footprint->raycastTarget(false);
             MakeBuildingEntity(v.body->gameObject(), p, i);
-            auto* roof = MakeRect(v.body->transform(), "Roof", {150.f, 90.f}, {0.f, 95.f})->gameObject()->AddComponent<Image>();
-            roof->sprite(ArtKit::Circle(96));
-            roof->raycastTarget(false);
-            v.roof = roof;
-            v.label = MakeLabel(v.body->transform(), "Label", {220.f, 50.f}, {0.f, -20.f}, 30.f);
+            // Its pictures: the site while nothing is built, then the variant on show.
+            v.site = DrawArt(v.body, "Site", SiteArt());
+            for (const PriceForSkin& skin : p.skinPrices) {
+                GameObject* variant = DrawArt(v.body, skin.skinId.ToString(), skin.art);
+                variant->SetActive(false);
+                v.variants.push_back(variant);
+            }
             // Each building breathes out of step with its neighbours and hops when tapped.
             v.idle = v.body->gameObject()->AddComponent<MapObjectIdleFx>();
             v.idle->Setup(FxSettings::Shared().Get("building_idle"), 0.7f * static_cast<float>(i));
             v.tap = v.body->gameObject()->AddComponent<MapObjectTapFx>();
             v.tap->Setup(FxSettings::Shared().Get("building_tap"));
-            _views.push_back(v);
         }
         // The flags stand over every building, so that none hides behind a neighbour.
         for (std::size_t i = 0; i < _properties.size(); ++i) {
@@ -145,7 +183,7 @@ public:
         BuildingPanel::Create(canvas);
         for (std::size_t i = 0; i < _views.size(); ++i) {
             auto* sight = _views[i].body->gameObject()->AddComponent<BuildingSight>();
-            sight->building.body = static_cast<RectTransform*>(_views[i].body->transform());
+            sight->building.body = _views[i].body;
             sight->building.entity = _entities[i];
             Handle<MapView> self(this);
             sight->building.price = [self, i]() -> std::optional<int> {
@@ -187,7 +225,7 @@ public:
         PurchaseRefused().Unsubscribe(_refusedToken);
         ReleaseLock();
         for (GameEntity* e : _entities)
-            if (e->isEnabled()) e->Destroy();
+            if (e && e->isEnabled()) e->Destroy();
         _entities.clear();
     }
     void Update() override {
@@ -198,9 +236,10 @@ public:
 
 private:
     struct BuildingView {
-        Image* body = nullptr;
-        Image* roof = nullptr;
-        engine::Text* label = nullptr;
+        RectTransform* body = nullptr;
+        /// The plot shown while no variant is; one object per variant, in data order.
+        GameObject* site = nullptr;
+        std::vector<GameObject*> variants;
         /// Shown while the building is selected (its skin panel open).
         Image* outline = nullptr;
         /// How far a new skin has come in: 0 transparent, 1 whole.
@@ -234,13 +273,14 @@ private:
     }
 
     /// The map itself lives in the world, under the camera; the panels stay on the screen canvas.
-    Transform* BuildWorld() {
+    Transform* BuildWorld(unsigned water) {
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->tag("MainCamera");
         cameraObject->transform()->position({0.f, 0.f, -10.f});
         auto* camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize(kFullZoom);
-        camera->backgroundColor(Color::FromHex(0x6FA8C8));
+        // Beyond the land lies water.
+        camera->backgroundColor(Color::FromHex(water));
         // Soft: the whole layout at the widest zoom; hard: a margin beyond it for the spring.
         CameraBounds2D soft;
         soft.size = Vec2(1080.f, 1920.f) * kWorldScale;
@@ -278,7 +318,8 @@ private:
         GameEntity* e = Contexts::sharedInstance().game().CreateEntity();
         e->AddView(controller);
         e->AddBuilderObject(p.propertyId, nullptr);
-        _entities.push_back(e);
+        if (_entities.size() <= index) _entities.resize(index + 1, nullptr);
+        _entities[index] = e;
         // The building and the flag over it take the tap: the flag is what a player aims at.
         auto* collider = body->AddComponent<BoxCollider2D>();
         collider->size({200.f, 243.f});
@@ -293,11 +334,24 @@ private:
     }
 
     void BuildBottomPanel() {
-        Transform* panel = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24)->transform();
-        _stars = MakeLabel(panel, "Stars", {220.f, 80.f}, {-375.f, 0.f}, 36.f);
-        Button* tasks = MakeButton(panel, "TasksButton", {220.f, 120.f}, {-135.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
-        _tasksLabel = MakeLabel(tasks->transform(), "Label", {220.f, 80.f}, {0.f, 0.f}, 32.f);
-        Button* settings = MakeButton(panel, "SettingsButton", {200.f, 120.f}, {90.f, 0.f}, 0x7A8CA8, [] {
+        Image* plank = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24, 40);
+        plank->sprite(ArtKit::RoundedPanel(40, Color::FromHex(0x5E3B24), Color::FromHex(0x3B2414), 8));
+        Transform* panel = plank->transform();
+        // The stars the player holds: a counter, the star and its number.
+        Image* counter = MakePanel(panel, "StarsCounter", {230.f, 110.f}, {-365.f, 0.f}, 0x3B2414, 40);
+        counter->raycastTarget(false);
+        MakeIcon(counter->transform(), "Icon", "⭐", 84.f, {-62.f, 2.f});
+        _stars = MakeLabel(panel, "Stars", {130.f, 80.f}, {-325.f, 0.f}, 48.f);
+        // The tasks: a clipboard with the open tasks' badge on its corner.
+        Button* tasks = MakeIconButton(panel, "TasksButton", "📋", Text("map_tasks_title"), {-145.f, 0.f}, 0xF2A541, 0xB8742A,
+                                       [this] { OpenTasks(); });
+        Image* badge = MakeRect(tasks->transform(), "Badge", {70.f, 70.f}, {66.f, 66.f})->gameObject()->AddComponent<Image>();
+        badge->sprite(ArtKit::Circle(96, Color::white()));
+        badge->color(Color::FromHex(0xD8342C));
+        badge->raycastTarget(false);
+        _tasksBadge = badge->gameObject();
+        _tasksLabel = MakeLabel(badge->transform(), "Count", {70.f, 70.f}, {0.f, 0.f}, 40.f);
+        Button* settings = MakeIconButton(panel, "SettingsButton", "⚙️", Text("map_settings"), {45.f, 0.f}, 0x7A8CA8, 0x4E5C74, [] {
             IUIService* ui = ServicesInstance::UI();
             if (!ui) return;
             // A second press while the popup is the current window opens nothing more.
@@ -305,15 +359,17 @@ private:
                 return;
             ui->ShowScreen("PauseMetaPopup");
         });
-        MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
-        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});
+        (void)settings;
+        Button* play = MakeButton(panel, "Play", {290.f, 170.f}, {320.f, 0.f}, 0x3FA34D, {});
+        play->GetComponent<Image>()->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0x3FA34D), Color::FromHex(0x256B2F), 6));
         auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
         playButton->press = [this] { PressPlay(); };
         Handle<PlayButtonBehaviour> playHandle(playButton);
         play->onClick().AddListener([playHandle] {
             if (playHandle) playHandle->Press();
         });
-        MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
+        MakeIcon(play->transform(), "Icon", "▶️", 70.f, {-88.f, 0.f});
+        MakeLabel(play->transform(), "PlayLabel", {190.f, 80.f}, {40.f, 0.f}, 52.f)->text(LocalizationService::Instance().Get("ui", "play"));
         // A shine crosses the play button every few seconds to draw the eye to it.
         play->GetComponent<Image>()->material(Material::Create("Shine"));
         auto* shine = play->gameObject()->AddComponent<BlickController>();
@@ -366,12 +422,6 @@ private:
             SkinButton s;
             s.glow = glow;
             s.image = b->GetComponent<Image>();
-            // The plate shows the building as the skin dresses it: its walls and its dome.
-            s.body = MakePanel(b->transform(), "Body", {150.f, 128.f}, {0.f, 0.f}, 0xFFFFFF);
-            s.body->raycastTarget(false);
-            s.roof = MakeRect(s.body->transform(), "Roof", {112.f, 68.f}, {0.f, 72.f})->gameObject()->AddComponent<Image>();
-            s.roof->sprite(ArtKit::Circle(96));
-            s.roof->raycastTarget(false);
             s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
             s.label->color(Color::FromHex(kInk));
             _skinButtons.push_back(s);
@@ -521,7 +571,7 @@ private:
         // The flag goes while the building is built and comes back with what is left to buy.
         v.flag->Show(std::nullopt, false);
         Handle<MapView> self(this);
-        Handle<RectTransform> body(static_cast<RectTransform*>(v.body->transform()));
+        Handle<RectTransform> body(v.body);
         const Vector3 rest = body->localScale();
         auto seq = tween::Tweens::NewSequence();
         seq->AppendInterval(0.25f);
@@ -548,7 +598,7 @@ private:
     }
     void Colorize(std::size_t index) {
         Handle<MapView> self(this);
-        GameObject* body = _views[index].body->gameObject();
+        GameObject* body = Worn(index);
         // The purchase ripples the screen from just below its middle, where the camera holds the building.
         if (RippleEffect* ripple = RippleEffect::OnMainCamera()) ripple->AppendRipple(0.5f, 0.4f);
         BuildingEffectSO::Shared().RunEffect(body, [self, index] {
@@ -561,7 +611,7 @@ private:
             tap->OnClick();
             return;
         }
-        Handle<Transform> body(_views[index].body->transform());
+        Handle<Transform> body(_views[index].body);
         if (!body || tween::Tweens::IsTweening(body.get())) return;
         auto bounce = tween::Tweens::Punch<float>([] { return 0.f; },
                                                   [body](const float& v) {
@@ -593,6 +643,13 @@ private:
         // The next-level step hears of the bonus level and recounts whether the scene is completed.
         if (const PriceForSkin* skin = ShownPrice(index)) RaiseNextLevel(skin->minigame);
         BuildingBuilt().Invoke(_properties[index].propertyId);
+    }
+    /// The picture the building shows: its variant on show, else its site.
+    GameObject* Worn(std::size_t index) const {
+        const BuildingView& v = _views[index];
+        for (GameObject* variant : v.variants)
+            if (variant->activeSelf()) return variant;
+        return v.site;
     }
     const PriceForSkin* ShownPrice(std::size_t index) const {
         const SkinID shown = ShownSkin(Profile(), _properties[index].propertyId);
@@ -628,23 +685,33 @@ private:
     void Refresh() {
         ProfileContext& profile = Profile();
         ProfileEntity* current = profile.currentEntity();
-        _stars->text(Text("map_stars", {current && current->hasStars() ? current->stars().amount : 0}));
+        _stars->text(std::to_string(current && current->hasStars() ? current->stars().amount : 0));
         const auto open = ListedTasks();
-        _tasksLabel->text(Text("map_tasks", {static_cast<int>(open.size())}));
+        // The badge: nothing when no task is open, "!" from ten on, else how many.
+        const int count = static_cast<int>(open.size());
+        _tasksLabel->text(count <= 0 ? std::string() : count >= 10 ? std::string("!") : std::to_string(count));
+        _tasksBadge->SetActive(count > 0);
         for (std::size_t i = 0; i < _views.size(); ++i) {
             const PropertyCache& p = _properties[i];
             const SkinID shown = ShownSkin(profile, p.propertyId);
             // While its panel is open the building wears the skin chosen there.
             const bool previewing = _preview && _skinPanel->activeSelf() && i == _shownBuilding;
             const SkinID worn = previewing ? *_preview : shown;
-            const PriceForSkin* skin = worn.HasName() ? p.Find(worn) : nullptr;
             BuildingView& v = _views[i];
             const std::size_t owned = OwnedCount(profile, p.propertyId);
+            // The variant worn shows; the site stands while there is none.
+            bool dressed = false;
+            for (std::size_t k = 0; k < v.variants.size(); ++k) {
+                const bool on = worn.HasName() && p.skinPrices[k].skinId == worn;
+                v.variants[k]->SetActive(on);
+                dressed = dressed || on;
+            }
+            v.site->SetActive(!dressed);
             if (v.seen && owned > v.owned && shown != v.shown) {
                 // Bought: the new skin stays transparent until it is built.
                 v.pendingBuild = true;
                 v.effect = true;
-                BuildingEffectSO::Shared().HideBuilding(v.body->gameObject());
+                BuildingEffectSO::Shared().HideBuilding(Worn(i));
             }
             v.seen = true;
             v.shown = shown;
@@ -661,19 +728,6 @@ private:
                     v.flag->Show(price, price && stars >= *price);
                 }
             }
-            // An unbuilt plot is a pale outline; a built one wears its skin's colours.
-            // A new skin comes in from transparent: the building effect holds its alpha.
-            const Color plot(1.f, 1.f, 1.f, 0.45f);
-            Color body = skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot;
-            Color roof = skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f);
-            roof.a *= skin ? v.reveal : 1.f;
-            if (v.effect) {
-                body.a = v.body->color().a;
-                roof.a = v.roof->color().a;
-            }
-            v.body->color(body);
-            v.roof->color(roof);
-            v.label->text(Text("map_building_" + p.propertyId.ToString()));
         }
         if (_skinPanel->activeSelf() && _shownBuilding < _properties.size()) {
             const PropertyCache& p = _properties[_shownBuilding];
@@ -685,8 +739,15 @@ private:
                 b.image->gameObject()->SetActive(has);
                 if (!has) continue;
                 const PriceForSkin& skin = p.skinPrices[k];
-                b.body->color(Color::FromHex(skin.body));
-                b.roof->color(Color::FromHex(skin.roof));
+                // The plate shows the building as the variant dresses it.
+                if (!b.picture || b.picture->name() != skin.skinId.ToString()) {
+                    if (b.picture) {
+                        b.picture->SetActive(false);
+                        GameObject::Destroy(b.picture);
+                    }
+                    b.picture = DrawArt(b.image->transform(), skin.skinId.ToString(), skin.art, 0.72f);
+                    static_cast<RectTransform*>(b.picture->transform())->anchoredPosition({0.f, 10.f});
+                }
                 b.glow->gameObject()->SetActive(skin.skinId == (_preview ? *_preview : shown));
                 if (skin.skinId == shown) b.label->text(Text("map_skin_shown"));
                 else if (OwnsSkin(profile, p.propertyId, skin.skinId)) b.label->text(Text("map_skin_owned"));
@@ -707,8 +768,7 @@ private:
     struct SkinButton {
         Image* glow = nullptr;
         Image* image = nullptr;
-        Image* body = nullptr;
-        Image* roof = nullptr;
+        GameObject* picture = nullptr;
         engine::Text* label = nullptr;
     };
     struct TaskRow {
@@ -725,6 +785,7 @@ private:
     std::vector<GameEntity*> _entities;
     engine::Text* _stars = nullptr;
     engine::Text* _tasksLabel = nullptr;
+    GameObject* _tasksBadge = nullptr;
     GameObject* _notice = nullptr;
     int _noticeFrames = 0;
     bool _startPressed = false;
