@@ -1,6 +1,7 @@
 #include "meta/scene/map_scene.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "app/frame/root_controller.h"
@@ -9,6 +10,9 @@
 #include "app/services/view_controller.h"
 #include "app/language/language.h"
 #include "core/base/log.h"
+#include "core/time/time_service.h"
+#include "model/types/analytics_service.h"
+#include "model/types/tracker.h"
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
 #include "meta/panels/building_panel.h"
@@ -248,6 +252,8 @@ private:
         SkinID shown;
         std::size_t owned = 0;
         bool seen = false;
+        /// The skins counted as owned so far.
+        std::set<std::string> marked;
         /// A newly bought skin is revealed and waits for its build animation.
         bool pendingBuild = false;
         BuildingFlag* flag = nullptr;
@@ -304,11 +310,7 @@ private:
 
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
-        controller->onClick = [this, index] {
-            if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
-            Punch(index);
-            OpenSkinPanel(index);
-        };
+        controller->onClick = [this, index] { Clicked(index); };
         controller->onTap = [this, index](bool down) {
             if (BuildingFlag* flag = _views[index].flag) flag->Press(down);
         };
@@ -325,6 +327,43 @@ private:
         collider->size({200.f, 243.f});
         collider->offset({0.f, 36.5f});
         body->AddComponent<BuildingLink>()->entity = e;
+    }
+
+    /// A click on a building: ignored within the cooldown of the last one (on any building), else
+    /// the flag chimes, the building hops and its skins open; a building with a single priced
+    /// skin buys it at once instead.
+    void Clicked(std::size_t index) {
+        ITimeService* time = ServicesInstance::Time();
+        const float now = time ? time->GetTime() : 0.f;
+        float& until = TapCooldownUntil();
+        // A game time far behind the cooldown is a new run's clock.
+        if (until - now > kTapCooldown) until = 0.f;
+        if (now <= until) return;
+        until = now + kTapCooldown;
+        if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
+        Punch(index);
+        if (const PriceForSkin* single = SingleUpgradeSkin(_properties[index])) {
+            RequestSkin(Profile(), _properties[index].propertyId, single->skinId);
+            return;
+        }
+        OpenSkinPanel(index);
+    }
+    /// The only priced skin of the building; null with none or several.
+    static const PriceForSkin* SingleUpgradeSkin(const PropertyCache& p) {
+        const PriceForSkin* single = nullptr;
+        for (const PriceForSkin& skin : p.skinPrices) {
+            if (skin.build.isFree()) continue;
+            if (single) return nullptr;
+            single = &skin;
+        }
+        return single;
+    }
+    /// Seconds after a building's click in which clicks on every building are ignored.
+    static constexpr float kTapCooldown = 0.5f;
+    /// The game time until which building clicks are ignored, shared by every map scene.
+    static float& TapCooldownUntil() {
+        static float until = 0.f;
+        return until;
     }
 
     static bool WindowOpen() {
@@ -497,13 +536,8 @@ private:
             return;
         }
         if (!task->hasDialogueTrigger()) return;
-        // A told task is done once its dialogue has been heard to the end.
-        const TaskID id = task->task().id;
+        // A told task plays its dialogue and stays open: only a building's new skin finishes a task.
         ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
-        request->AddCallback([id] {
-            ProfileEntity* e = Contexts::sharedInstance().profile().GetEntityWithTask(id);
-            if (e && !e->hasTaskFinishIntent()) e->AddTaskFinishIntent(nullptr);
-        });
         request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
     }
     void OpenSkinPanel(std::size_t index) {
@@ -712,6 +746,15 @@ private:
                 v.pendingBuild = true;
                 v.effect = true;
                 BuildingEffectSO::Shared().HideBuilding(Worn(i));
+            }
+            // A skin newly owned is reported once; those owned when the scene opened are not.
+            for (const PriceForSkin& skin : p.skinPrices) {
+                if (!OwnsSkin(profile, p.propertyId, skin.skinId) || v.marked.count(skin.skinId.ToString())) continue;
+                v.marked.insert(skin.skinId.ToString());
+                if (!v.seen) continue;
+                IAnalyticsService* analytics = ServicesInstance::Analytics();
+                if (ITracker* router = analytics ? analytics->Router() : nullptr)
+                    router->TrackUnlockBuilding(shown.ToString(), skin.build.Amount(), ITracker::BuildingUnlockResult::Unlocked);
             }
             v.seen = true;
             v.shown = shown;

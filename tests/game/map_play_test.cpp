@@ -370,7 +370,8 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
-    // A told task: its plate plays its dialogue, and once it has been heard the task is done and paid.
+    // A told task: its plate plays its dialogue; heard to the end, the task stays open and pays
+    // nothing, for only a building's new skin finishes a task.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
     EXPECT_EQ(TextAt("TasksPanel/Task2/Text"), "Hear the keeper's story");
     const int coinsBeforeStory = Coins();
@@ -384,9 +385,10 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(dialogue->dialogueText->text(), "My grandmother lit this lamp every night for fifty years.");
     EXPECT_TRUE(Open("1-keeper-story"));
     run->readDialogues = true;
-    ASSERT_TRUE(run->StepUntil([&] { return !Open("1-keeper-story") && run->Window().empty(); }, 600));
+    ASSERT_TRUE(run->StepUntil([&] { return !dialogue->IsVisible() && run->Window().empty(); }, 600));
     run->engine.Step(3);
-    EXPECT_EQ(Coins(), coinsBeforeStory + 15);
+    EXPECT_TRUE(Open("1-keeper-story"));
+    EXPECT_EQ(Coins(), coinsBeforeStory);
     // A press of play lands on the finger over it, which presses play (the button itself is
     // blocked): through the start popups to the next level.
     ASSERT_NE(PlayFinger(), nullptr);
@@ -487,7 +489,7 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     EXPECT_TRUE(Open("2-library-1"));
     EXPECT_FALSE(Open("1-tavern-3"));
     run->engine.Step(5);
-    // The two new buildings' tasks, and the keeper's story, which was never heard.
+    // The two new buildings' tasks, and the keeper's story, which no skin finishes.
     EXPECT_TRUE(Open("1-keeper-story"));
     EXPECT_EQ(TextAt("BottomPanel/TasksButton/Badge/Count"), "3");
     // The picture of the new scene once the curtain has opened on it.
