@@ -168,6 +168,7 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                 if (std::string p = StringOr(tj, "target"); !p.empty()) t.targetUpgradeId = PropertyID(p);
                 if (std::string d = StringOr(tj, "dialogue"); !d.empty()) t.dialogueId = DialogueID(d);
                 t.description = StringOr(tj, "text");
+                t.icon = StringOr(tj, "icon");
                 t.reward = Goods(tj.value("reward", nlohmann::json()));
                 t.isHidden = tj.value("hidden", false);
                 s->_tasks.push_back(std::move(t));

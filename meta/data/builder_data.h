@@ -78,6 +78,8 @@ struct TaskData {
     DialogueID dialogueId;
     /// The string-table key ("meta" table) of the task's description.
     std::string description;
+    /// The emoji on the task's plate.
+    std::string icon;
     WithGoodsItem reward;
     bool isHidden = false;
 };

@@ -46,6 +46,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
 #include "ui/effects/fx_settings.h"
+#include "ui/goods/goods_counters.h"
 #include "ui/effects/ripple_effect.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
@@ -476,23 +477,44 @@ private:
 
     void BuildTasksPanel() {
         _tasksPanel = MakePanel(_canvas, "TasksPanel", {900.f, 900.f}, {0.f, 0.f}, 0xF3E7C9, 40)->gameObject();
-        engine::Text* title = MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
-        title->text(Text("map_tasks_title"));
-        title->color(Color::FromHex(kInk));
-        for (int row = 0; row < kTaskRows; ++row) {
-            const float y = 250.f - 130.f * static_cast<float>(row);
-            TaskRow r;
-            r.root = MakePanel(_tasksPanel->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, y}, 0xFFF6E0)->gameObject();
-            r.text = MakeLabel(r.root->transform(), "Text", {560.f, 90.f}, {-120.f, 0.f}, 32.f);
-            r.text->color(Color::FromHex(kInk));
-            Button* go = MakeButton(r.root->transform(), "Go", {200.f, 90.f}, {300.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
-            MakeLabel(go->transform(), "Label", {200.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_task_go"));
-            _taskRows.push_back(r);
-        }
+        _tasksTitle = MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
+        _tasksTitle->text(Text("map_tasks_title"));
+        _tasksTitle->color(Color::FromHex(kInk));
         Button* close = MakeButton(_tasksPanel->transform(), "Close", {260.f, 90.f}, {0.f, -380.f}, 0xB98A5E,
                                    [this] { _tasksPanel->SetActive(false); });
         MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
+        _tasksClose = static_cast<RectTransform*>(close->transform());
         _tasksPanel->SetActive(false);
+    }
+    /// One plate per open task: the panel grows with them up to the screen's height, and past
+    /// that the plates close up.
+    void LayOutTasks(std::size_t count) {
+        while (_taskRows.size() < count) {
+            const int row = static_cast<int>(_taskRows.size());
+            TaskRow r;
+            r.root = MakePanel(_tasksPanel->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, 0.f}, 0xFFF6E0)
+                         ->gameObject();
+            r.icon = MakeIcon(r.root->transform(), "Icon", "📋", 76.f, {-365.f, 0.f});
+            r.text = MakeLabel(r.root->transform(), "Text", {440.f, 90.f}, {-100.f, 0.f}, 32.f);
+            r.text->color(Color::FromHex(kInk));
+            r.reward = MakeLabel(r.root->transform(), "Reward", {140.f, 60.f}, {170.f, 0.f}, 30.f);
+            r.reward->color(Color::FromHex(kInk));
+            Button* go = MakeButton(r.root->transform(), "Go", {150.f, 90.f}, {330.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
+            MakeLabel(go->transform(), "Label", {150.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_task_go"));
+            _taskRows.push_back(r);
+        }
+        const float n = static_cast<float>(std::max<std::size_t>(count, 1));
+        const float height = std::clamp(340.f + 130.f * n, 900.f, 1560.f);
+        const float spacing = std::min(130.f, (height - 340.f) / n);
+        static_cast<RectTransform*>(_tasksPanel->transform())->sizeDelta({900.f, height});
+        static_cast<RectTransform*>(_tasksTitle->transform())->anchoredPosition({0.f, height * 0.5f - 70.f});
+        _tasksClose->anchoredPosition({0.f, -height * 0.5f + 70.f});
+        for (std::size_t row = 0; row < _taskRows.size(); ++row) {
+            auto* rt = static_cast<RectTransform*>(_taskRows[row].root->transform());
+            rt->anchoredPosition({0.f, height * 0.5f - 170.f - spacing * (static_cast<float>(row) + 0.5f)});
+            rt->sizeDelta({840.f, spacing - 20.f});
+            _taskRows[row].root->SetActive(row < count);
+        }
     }
 
     /// The open, listed tasks whose building stands in this scene, and those told by a dialogue,
@@ -797,12 +819,17 @@ private:
                 else b.label->text(skin.build.Amount() == 1 ? Text("map_skin_price_one") : Text("map_skin_price", {skin.build.Amount()}));
             }
         }
-        if (_tasksPanel->activeSelf())
-            for (std::size_t row = 0; row < _taskRows.size(); ++row) {
-                const bool has = row < open.size();
-                _taskRows[row].root->SetActive(has);
-                if (has) _taskRows[row].text->text(Text(open[row]->description));
+        if (_tasksPanel->activeSelf()) {
+            LayOutTasks(open.size());
+            for (std::size_t row = 0; row < open.size(); ++row) {
+                const TaskData& task = *open[row];
+                _taskRows[row].text->text(Text(task.description));
+                _taskRows[row].icon->sprite(EmojiAtlas::Instance().Get(task.icon.empty() ? "📋" : task.icon));
+                _taskRows[row].reward->text(task.reward.isFree() ? std::string()
+                                                                : GoodsGlyph(task.reward.Type()) + " " +
+                                                                      std::to_string(task.reward.Amount()));
             }
+        }
         if (_noticeFrames > 0) --_noticeFrames;
         // A skin panel opened meanwhile takes the place: the notice would cover its buttons.
         _notice->SetActive(_noticeFrames > 0 && !_skinPanel->activeSelf());
@@ -816,9 +843,10 @@ private:
     };
     struct TaskRow {
         GameObject* root = nullptr;
+        Image* icon = nullptr;
         engine::Text* text = nullptr;
+        engine::Text* reward = nullptr;
     };
-    static constexpr int kTaskRows = 4;
 
     std::string _sceneName;
     Transform* _canvas = nullptr;
@@ -839,6 +867,8 @@ private:
     std::size_t _shownBuilding = 0;
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
+    engine::Text* _tasksTitle = nullptr;
+    RectTransform* _tasksClose = nullptr;
     Event<const PropertyID&>::Token _refusedToken = 0;
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/input/input_systems.h"
 #include "core/base/log.h"
+#include "platform/sdk/crash_reports.h"
 #include "meta/camera/camera_systems.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_systems.h"
@@ -296,6 +297,7 @@ std::optional<std::string> NextMetaSceneSystem::Move(Contexts& contexts, const M
     profile.isMetaScenePresentGranted(false);
     if (!next) {
         Log::Info(kTag, "Endgame reached");
+        sdk::CrashReports::Log("Endgame reached");
         return std::nullopt;
     }
     // Bonus levels of consecutive scenes never share an index.

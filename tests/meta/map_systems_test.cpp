@@ -8,6 +8,7 @@
 #include "core/systems/feature.h"
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
+#include "platform/sdk/crash_reports.h"
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
 #include "app/application/application_service.h"
@@ -267,9 +268,13 @@ TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOl
     dialogue = OnlyDialogue("last-builder-scene");
     ASSERT_NE(dialogue, nullptr);
     EXPECT_TRUE(profile().isMetaSceneCompleted());
+    sdk::CrashReports::ClearForTest();
     Log::SetQuiet(true);
     dialogue->callback().callback();
     Log::SetQuiet(false);
+    ASSERT_EQ(sdk::CrashReports::records().size(), 1u) << "the crash reporter hears of the end of the map";
+    EXPECT_EQ(sdk::CrashReports::records()[0].kind, "log");
+    EXPECT_EQ(sdk::CrashReports::records()[0].message, "Endgame reached");
     EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
     EXPECT_FALSE(profile().isMetaSceneCompleted());
     EXPECT_FALSE(profile().isMetaScenePresentGranted());
