@@ -7,6 +7,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/game_object.h"
 
 namespace qb {
 namespace {
@@ -140,6 +141,7 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                                                                ? MiniGameArgsType::LevelPack::Dynamic
                                                                : MiniGameArgsType::LevelPack::Levels;
                                 price.minigame.levelOffset = mg->value("levelOffset", 0);
+                                price.minigame.price = Goods(mg->value("price", nlohmann::json()));
                             }
                             price.body = Hex(kj, "body", price.body);
                             price.roof = Hex(kj, "roof", price.roof);
@@ -209,6 +211,14 @@ const BuildingsScene* MetaBuilderSettings::getScene(const std::string& scene) co
     for (const BuildingsScene& s : _scenes)
         if (s.name == scene) return &s;
     return nullptr;
+}
+
+std::vector<SkinID> MetaBuilderSettings::getSkinsFor(const PropertyID& propertyId) const {
+    std::vector<SkinID> skins;
+    engine::GameObject* building = engine::GameObject::Find(propertyId.ToString());
+    if (!building) return skins;
+    for (engine::Transform* child : building->transform()->children()) skins.emplace_back(child->gameObject()->name());
+    return skins;
 }
 
 const std::vector<PropertyCache>* MetaBuilderSettings::getPropertiesCache(const std::string& scene) const {

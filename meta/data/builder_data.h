@@ -22,6 +22,8 @@ struct MiniGameArgsType {
     enum class LevelPack { Levels = 0, Dynamic = 1 };
     LevelPack levelPack = LevelPack::Levels;
     int levelOffset = 0;
+    /// What the bonus level costs to play.
+    WithGoodsItem price;
     std::string levelPackName() const { return levelPack == LevelPack::Levels ? "Levels" : "Dynamic"; }
     bool IsClassic() const { return levelPack == LevelPack::Levels; }
     /// `PermLevelB` + offset when the current profile has it, else offset + 1.
@@ -95,6 +97,9 @@ public:
     const std::vector<BuildingsScene>& scenes() const { return _scenes; }
     const std::vector<TaskData>& tasks() const { return _tasks; }
     const TaskData* getTaskWithId(const TaskID& id) const;
+    /// The names of the direct children of the active scene object named `propertyId`, in child
+    /// order (its variants, inactive ones included); empty without such an object.
+    std::vector<SkinID> getSkinsFor(const PropertyID& propertyId) const;
     /// The named scene; null when it is not listed.
     const BuildingsScene* getScene(const std::string& scene) const;
     /// The buildings of the named scene; null when the scene is not listed.

@@ -113,6 +113,13 @@ TEST_F(MapScenesPicturesTest, EachSceneAtItsStartHalfWayAndCompleteShowsSitesAnd
             if (GameEntity* camera = Contexts::sharedInstance().game().cameraEntity())
                 camera->ReplaceDisplace(Vec3(0.f, 0.f, 3.f));
             run->engine.Step(120);
+            // The skins of a building are its pictures' names, in child order, the site first.
+            for (const PropertyCache& p : properties) {
+                std::vector<SkinID> want{SkinID("Site")};
+                for (const PriceForSkin& skin : p.skinPrices) want.push_back(skin.skinId);
+                EXPECT_EQ(settings->getSkinsFor(p.propertyId), want) << p.propertyId.ToString();
+            }
+            EXPECT_TRUE(settings->getSkinsFor(PropertyID("Nowhere")).empty());
             for (std::size_t i = 0; i < n; ++i) {
                 const int k = state.dress[i];
                 EXPECT_EQ(Showing(properties[i].propertyId.ToString()),
