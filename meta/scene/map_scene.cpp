@@ -1,5 +1,6 @@
 #include "meta/scene/map_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -181,7 +182,7 @@ public:
         // The flags stand over every building, so that none hides behind a neighbour.
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
-            _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
+            _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + FlagHeight(p)});
             _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
         }
         // Under the map's own panels: the price widgets over the buildings in view.
@@ -325,8 +326,9 @@ private:
         _entities[index] = e;
         // The building and the flag over it take the tap: the flag is what a player aims at.
         auto* collider = body->AddComponent<BoxCollider2D>();
-        collider->size({200.f, 243.f});
-        collider->offset({0.f, 36.5f});
+        const float top = FlagHeight(p) + 43.f;
+        collider->size({200.f, top + 85.f});
+        collider->offset({0.f, (top - 85.f) * 0.5f});
         body->AddComponent<BuildingLink>()->entity = e;
     }
 
@@ -365,6 +367,14 @@ private:
     static float& TapCooldownUntil() {
         static float until = 0.f;
         return until;
+    }
+
+    /// Where a building's flag stands over its foot: clear above the tallest of its pictures.
+    static float FlagHeight(const PropertyCache& p) {
+        float top = 95.f;
+        for (const PriceForSkin& skin : p.skinPrices)
+            for (const ArtLayer& a : skin.art) top = std::max(top, a.y + a.h * 0.5f);
+        return top + 20.f;
     }
 
     static bool WindowOpen() {
