@@ -324,11 +324,12 @@ void ResendUpgradesSystem::Initialize() {
 
 BuilderSystems::BuilderSystems(Contexts& contexts) {
     Add(std::make_unique<TutorialPointerSystems>(contexts));
-    Add(std::make_unique<MapLevelStartSystem>(contexts));
+    Add(std::make_unique<NextMetaSceneSystem>(contexts));
     Add(std::make_unique<ResendUpgradesSystem>(contexts));
+    // The map's profile step: the pending level start dropped, the first tasks, the opening word.
+    Add(std::make_unique<MapLevelStartSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
     Add(std::make_unique<OpeningDialogueSystem>(contexts));
-    Add(std::make_unique<NextMetaSceneSystem>(contexts));
     // The camera moves before taps reach the buildings, so a tap that stopped a glide goes no further.
     Add(std::make_unique<CameraSystems>(contexts));
     Add(std::make_unique<InteractionSystem>(contexts));
