@@ -7,6 +7,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/game_object.h"
 
 namespace qb {
 namespace {
@@ -40,6 +41,39 @@ unsigned Hex(const nlohmann::json& j, const char* key, unsigned fallback) {
     } catch (const std::exception&) {
         return fallback;
     }
+}
+
+/// A picture's layers; a layer that is neither an emoji nor a known shape is logged and left out.
+ArtLayers Art(const nlohmann::json& j, const std::string& where, const std::string& source) {
+    ArtLayers out;
+    if (j.is_null()) return out;
+    if (!j.is_array()) {
+        Log::Error(kTag, source + ": the picture of " + where + " is no list");
+        return out;
+    }
+    for (const auto& lj : j) {
+        if (!lj.is_object()) continue;
+        ArtLayer a;
+        a.emoji = StringOr(lj, "e");
+        a.shape = StringOr(lj, "shape");
+        if (a.emoji.empty() && a.shape != "disc" && a.shape != "panel") {
+            Log::Error(kTag, source + ": a layer of " + where + " is neither an emoji nor a shape");
+            continue;
+        }
+        auto num = [&](const char* key, float& v) {
+            if (auto it = lj.find(key); it != lj.end() && it->is_number()) v = it->get<float>();
+        };
+        num("x", a.x);
+        num("y", a.y);
+        num("w", a.w);
+        a.h = a.w;
+        num("h", a.h);
+        num("angle", a.angle);
+        num("alpha", a.alpha);
+        a.color = Hex(lj, "color", a.color);
+        out.push_back(std::move(a));
+    }
+    return out;
 }
 
 }  // namespace
@@ -107,9 +141,11 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                                                                ? MiniGameArgsType::LevelPack::Dynamic
                                                                : MiniGameArgsType::LevelPack::Levels;
                                 price.minigame.levelOffset = mg->value("levelOffset", 0);
+                                price.minigame.price = Goods(mg->value("price", nlohmann::json()));
                             }
                             price.body = Hex(kj, "body", price.body);
                             price.roof = Hex(kj, "roof", price.roof);
+                            price.art = Art(kj.value("art", nlohmann::json()), skin, source);
                             p.skinPrices.push_back(std::move(price));
                         }
                         scene.properties.push_back(std::move(p));
@@ -117,6 +153,8 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                         Log::Error(kTag, source + ": a building of " + scene.name + " is left out: " + e.what());
                     }
                 }
+            scene.scenery = Art(sj.value("scenery", nlohmann::json()), scene.name, source);
+            scene.water = Hex(sj, "water", scene.water);
             s->_buildingsData.scenesList.push_back(scene.name);
             s->_scenes.push_back(std::move(scene));
         }
@@ -132,6 +170,7 @@ std::shared_ptr<MetaBuilderSettings> MetaBuilderSettings::FromJson(const nlohman
                 if (std::string p = StringOr(tj, "target"); !p.empty()) t.targetUpgradeId = PropertyID(p);
                 if (std::string d = StringOr(tj, "dialogue"); !d.empty()) t.dialogueId = DialogueID(d);
                 t.description = StringOr(tj, "text");
+                t.icon = StringOr(tj, "icon");
                 t.reward = Goods(tj.value("reward", nlohmann::json()));
                 t.isHidden = tj.value("hidden", false);
                 s->_tasks.push_back(std::move(t));
@@ -166,6 +205,20 @@ const TaskData* MetaBuilderSettings::getTaskWithId(const TaskID& id) const {
     for (const TaskData& t : _tasks)
         if (t.id.Name() == id.Name() && id.HasName()) return &t;
     return nullptr;
+}
+
+const BuildingsScene* MetaBuilderSettings::getScene(const std::string& scene) const {
+    for (const BuildingsScene& s : _scenes)
+        if (s.name == scene) return &s;
+    return nullptr;
+}
+
+std::vector<SkinID> MetaBuilderSettings::getSkinsFor(const PropertyID& propertyId) const {
+    std::vector<SkinID> skins;
+    engine::GameObject* building = engine::GameObject::Find(propertyId.ToString());
+    if (!building) return skins;
+    for (engine::Transform* child : building->transform()->children()) skins.emplace_back(child->gameObject()->name());
+    return skins;
 }
 
 const std::vector<PropertyCache>* MetaBuilderSettings::getPropertiesCache(const std::string& scene) const {

@@ -22,6 +22,8 @@ struct MiniGameArgsType {
     enum class LevelPack { Levels = 0, Dynamic = 1 };
     LevelPack levelPack = LevelPack::Levels;
     int levelOffset = 0;
+    /// What the bonus level costs to play.
+    WithGoodsItem price;
     std::string levelPackName() const { return levelPack == LevelPack::Levels ? "Levels" : "Dynamic"; }
     bool IsClassic() const { return levelPack == LevelPack::Levels; }
     /// `PermLevelB` + offset when the current profile has it, else offset + 1.
@@ -32,12 +34,26 @@ struct MiniGameArgsType {
     void ForceWin(ProfileContext& profile) const;
 };
 
+/// One layer of a picture on the map: an emoji, or a drawn shape ("disc" or "panel") in a
+/// colour; centre and size in canvas units of the map, angle in degrees.
+struct ArtLayer {
+    std::string emoji;
+    std::string shape;
+    float x = 0.f, y = 0.f, w = 100.f, h = 100.f;
+    float angle = 0.f;
+    unsigned color = 0xFFFFFF;
+    float alpha = 1.f;
+};
+using ArtLayers = std::vector<ArtLayer>;
+
 struct PriceForSkin {
     SkinID skinId;
     WithGoodsItem build;
     MiniGameArgsType minigame;
-    /// How the art kit draws the variant (body, roof).
+    /// The variant's two colours (walls, roof), which its shapes and its plate take.
     unsigned body = 0xC8A27A, roof = 0x8A4B3A;
+    /// The variant's picture, bottom layer first, around the building's foot.
+    ArtLayers art;
 };
 
 struct PropertyCache {
@@ -51,6 +67,10 @@ struct PropertyCache {
 struct BuildingsScene {
     std::string name;
     std::vector<PropertyCache> properties;
+    /// The land under the buildings: ground, water, paths and what grows there, bottom first.
+    ArtLayers scenery;
+    /// The colour of the water round the land.
+    unsigned water = 0x5FA8D3;
 };
 
 struct TaskData {
@@ -60,6 +80,8 @@ struct TaskData {
     DialogueID dialogueId;
     /// The string-table key ("meta" table) of the task's description.
     std::string description;
+    /// The emoji on the task's plate.
+    std::string icon;
     WithGoodsItem reward;
     bool isHidden = false;
 };
@@ -75,6 +97,11 @@ public:
     const std::vector<BuildingsScene>& scenes() const { return _scenes; }
     const std::vector<TaskData>& tasks() const { return _tasks; }
     const TaskData* getTaskWithId(const TaskID& id) const;
+    /// The names of the direct children of the active scene object named `propertyId`, in child
+    /// order (its variants, inactive ones included); empty without such an object.
+    std::vector<SkinID> getSkinsFor(const PropertyID& propertyId) const;
+    /// The named scene; null when it is not listed.
+    const BuildingsScene* getScene(const std::string& scene) const;
     /// The buildings of the named scene; null when the scene is not listed.
     const std::vector<PropertyCache>* getPropertiesCache(const std::string& scene) const;
     /// The first priced (not free) skin of the scene, properties and prices in list order, whose

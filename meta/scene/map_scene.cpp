@@ -1,6 +1,8 @@
 #include "meta/scene/map_scene.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "app/frame/root_controller.h"
@@ -9,11 +11,15 @@
 #include "app/services/view_controller.h"
 #include "app/language/language.h"
 #include "core/base/log.h"
+#include "core/time/time_service.h"
+#include "model/types/analytics_service.h"
+#include "model/types/tracker.h"
 #include "meta/camera/camera_view.h"
 #include "meta/data/builder_data.h"
 #include "meta/panels/building_panel.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
+#include "meta/scene/map_art.h"
 #include "meta/scene/building_view.h"
 #include "meta/scene/map_object_fx.h"
 #include "meta/systems/map_systems.h"
@@ -31,6 +37,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/art_kit.h"
+#include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui/button.h"
@@ -40,6 +47,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
 #include "ui/effects/fx_settings.h"
+#include "ui/goods/goods_counters.h"
 #include "ui/effects/ripple_effect.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
@@ -90,6 +98,25 @@ Button* MakeButton(Transform* parent, const std::string& name, Vector2 size, Vec
     return button;
 }
 
+/// An emoji picture that takes no taps.
+Image* MakeIcon(Transform* parent, const std::string& name, const std::string& emoji, float size, Vector2 position) {
+    auto* icon = MakeRect(parent, name, {size, size}, position)->gameObject()->AddComponent<Image>();
+    icon->sprite(EmojiAtlas::Instance().Get(emoji));
+    icon->preserveAspect(true);
+    icon->raycastTarget(false);
+    return icon;
+}
+
+/// A square button of the bottom panel: a rimmed plate, its picture and a caption under it.
+Button* MakeIconButton(Transform* parent, const std::string& name, const std::string& emoji, const std::string& caption,
+                       Vector2 position, unsigned fill, unsigned rim, std::function<void()> onClick) {
+    Button* button = MakeButton(parent, name, {170.f, 170.f}, position, fill, std::move(onClick));
+    button->GetComponent<Image>()->sprite(ArtKit::RoundedPanel(24, Color::FromHex(fill), Color::FromHex(rim), 6));
+    MakeIcon(button->transform(), "Icon", emoji, 96.f, {0.f, 18.f});
+    MakeLabel(button->transform(), "Label", {170.f, 44.f}, {0.f, -58.f}, 28.f)->text(caption);
+    return button;
+}
+
 /// World units per canvas unit of the map: the whole 1080 x 1920 layout fills the screen at
 /// the camera's widest zoom, 3.
 constexpr float kWorldScale = 1.f / 320.f;
@@ -102,9 +129,12 @@ public:
         _sceneName = sceneName;
         _canvas = canvas;
         _settings = MetaBuilderSettings::Current();
-        Transform* world = BuildWorld();
-        MakePanel(world, "Ground", {1000.f, 1500.f}, {0.f, 100.f}, 0xA8D08D, 60)->raycastTarget(false);
-        if (const auto* props = _settings ? _settings->getPropertiesCache(sceneName) : nullptr) _properties = *props;
+        const BuildingsScene* scene = _settings ? _settings->getScene(sceneName) : nullptr;
+        Transform* world = BuildWorld(scene ? scene->water : 0x5FA8D3);
+        // The land first, under everything: ground, water, paths and what grows there.
+        if (scene && !scene->scenery.empty()) DrawArt(world, "Scenery", scene->scenery);
+        else MakePanel(world, "Scenery", {3000.f, 2500.f}, {0.f, 0.f}, 0x8CCB6A, 40)->raycastTarget(false);
+        if (scene) _properties = scene->properties;
         else Log::Error("Map", "no buildings for map scene " + sceneName);
         if constexpr (kMiniGameInstantWin) {
             if (const int recorded = RecordOwnedBonusLevels(Profile(), _properties); recorded > 0) {
@@ -114,38 +144,52 @@ public:
             }
         }
         Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
-        for (std::size_t i = 0; i < _properties.size(); ++i) {
+        _views.resize(_properties.size());
+        // Buildings further down the map stand in front of those behind them.
+        std::vector<std::size_t> order(_properties.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return _properties[a].y > _properties[b].y; });
+        for (std::size_t i : order) {
             const PropertyCache& p = _properties[i];
-            BuildingView v;
-            v.outline = MakePanel(buildings, p.propertyId.ToString() + "Outline", {224.f, 194.f}, {p.x, p.y}, 0xFFD54A, 30);
+            BuildingView& v = _views[i];
+            // The glow under a building whose skins are on show.
+            v.outline = MakeRect(buildings, p.propertyId.ToString() + "Outline", {250.f, 150.f}, {p.x, p.y - 40.f})
+                            ->gameObject()->AddComponent<Image>();
+            v.outline->sprite(ArtKit::Circle(128));
+            v.outline->color(Color(1.f, 0.86f, 0.3f, 0.75f));
             v.outline->raycastTarget(false);
             v.outline->gameObject()->SetActive(false);
-            v.body = MakePanel(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y}, 0xFFFFFF);
-            v.body->raycastTarget(false);
+            v.body = MakeRect(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y});
+            // The footprint draws nothing; the camera sees the building by it.
+            auto* footprint = v.body->gameObject()->AddComponent<Image>();
+            footprint->color(Color(1.f, 1.f, 1.f, 0.f));
+            footprint->raycastTarget(false);
             MakeBuildingEntity(v.body->gameObject(), p, i);
-            auto* roof = MakeRect(v.body->transform(), "Roof", {150.f, 90.f}, {0.f, 95.f})->gameObject()->AddComponent<Image>();
-            roof->sprite(ArtKit::Circle(96));
-            roof->raycastTarget(false);
-            v.roof = roof;
-            v.label = MakeLabel(v.body->transform(), "Label", {220.f, 50.f}, {0.f, -20.f}, 30.f);
+            // Its pictures: the site while nothing is built, then the variant on show.
+            v.site = DrawArt(v.body, "Site", SiteArt());
+            for (const PriceForSkin& skin : p.skinPrices) {
+                GameObject* variant = DrawArt(v.body, skin.skinId.ToString(), skin.art);
+                variant->SetActive(false);
+                v.variants.push_back(variant);
+            }
             // Each building breathes out of step with its neighbours and hops when tapped.
             v.idle = v.body->gameObject()->AddComponent<MapObjectIdleFx>();
             v.idle->Setup(FxSettings::Shared().Get("building_idle"), 0.7f * static_cast<float>(i));
             v.tap = v.body->gameObject()->AddComponent<MapObjectTapFx>();
             v.tap->Setup(FxSettings::Shared().Get("building_tap"));
-            _views.push_back(v);
         }
         // The flags stand over every building, so that none hides behind a neighbour.
         for (std::size_t i = 0; i < _properties.size(); ++i) {
             const PropertyCache& p = _properties[i];
-            _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
+            _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + FlagHeight(p)});
             _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
         }
         // Under the map's own panels: the price widgets over the buildings in view.
         BuildingPanel::Create(canvas);
         for (std::size_t i = 0; i < _views.size(); ++i) {
             auto* sight = _views[i].body->gameObject()->AddComponent<BuildingSight>();
-            sight->building.body = static_cast<RectTransform*>(_views[i].body->transform());
+            sight->building.body = _views[i].body;
             sight->building.entity = _entities[i];
             Handle<MapView> self(this);
             sight->building.price = [self, i]() -> std::optional<int> {
@@ -187,7 +231,7 @@ public:
         PurchaseRefused().Unsubscribe(_refusedToken);
         ReleaseLock();
         for (GameEntity* e : _entities)
-            if (e->isEnabled()) e->Destroy();
+            if (e && e->isEnabled()) e->Destroy();
         _entities.clear();
     }
     void Update() override {
@@ -198,9 +242,10 @@ public:
 
 private:
     struct BuildingView {
-        Image* body = nullptr;
-        Image* roof = nullptr;
-        engine::Text* label = nullptr;
+        RectTransform* body = nullptr;
+        /// The plot shown while no variant is; one object per variant, in data order.
+        GameObject* site = nullptr;
+        std::vector<GameObject*> variants;
         /// Shown while the building is selected (its skin panel open).
         Image* outline = nullptr;
         /// How far a new skin has come in: 0 transparent, 1 whole.
@@ -209,6 +254,8 @@ private:
         SkinID shown;
         std::size_t owned = 0;
         bool seen = false;
+        /// The skins counted as owned so far.
+        std::set<std::string> marked;
         /// A newly bought skin is revealed and waits for its build animation.
         bool pendingBuild = false;
         BuildingFlag* flag = nullptr;
@@ -234,13 +281,14 @@ private:
     }
 
     /// The map itself lives in the world, under the camera; the panels stay on the screen canvas.
-    Transform* BuildWorld() {
+    Transform* BuildWorld(unsigned water) {
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->tag("MainCamera");
         cameraObject->transform()->position({0.f, 0.f, -10.f});
         auto* camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize(kFullZoom);
-        camera->backgroundColor(Color::FromHex(0x6FA8C8));
+        // Beyond the land lies water.
+        camera->backgroundColor(Color::FromHex(water));
         // Soft: the whole layout at the widest zoom; hard: a margin beyond it for the spring.
         CameraBounds2D soft;
         soft.size = Vec2(1080.f, 1920.f) * kWorldScale;
@@ -264,11 +312,7 @@ private:
 
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
-        controller->onClick = [this, index] {
-            if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
-            Punch(index);
-            OpenSkinPanel(index);
-        };
+        controller->onClick = [this, index] { Clicked(index); };
         controller->onTap = [this, index](bool down) {
             if (BuildingFlag* flag = _views[index].flag) flag->Press(down);
         };
@@ -278,12 +322,59 @@ private:
         GameEntity* e = Contexts::sharedInstance().game().CreateEntity();
         e->AddView(controller);
         e->AddBuilderObject(p.propertyId, nullptr);
-        _entities.push_back(e);
+        if (_entities.size() <= index) _entities.resize(index + 1, nullptr);
+        _entities[index] = e;
         // The building and the flag over it take the tap: the flag is what a player aims at.
         auto* collider = body->AddComponent<BoxCollider2D>();
-        collider->size({200.f, 243.f});
-        collider->offset({0.f, 36.5f});
+        const float top = FlagHeight(p) + 43.f;
+        collider->size({200.f, top + 85.f});
+        collider->offset({0.f, (top - 85.f) * 0.5f});
         body->AddComponent<BuildingLink>()->entity = e;
+    }
+
+    /// A click on a building: ignored within the cooldown of the last one (on any building), else
+    /// the flag chimes, the building hops and its skins open; a building with a single priced
+    /// skin buys it at once instead.
+    void Clicked(std::size_t index) {
+        ITimeService* time = ServicesInstance::Time();
+        const float now = time ? time->GetTime() : 0.f;
+        float& until = TapCooldownUntil();
+        // A game time far behind the cooldown is a new run's clock.
+        if (until - now > kTapCooldown) until = 0.f;
+        if (now <= until) return;
+        until = now + kTapCooldown;
+        if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
+        Punch(index);
+        if (const PriceForSkin* single = SingleUpgradeSkin(_properties[index])) {
+            RequestSkin(Profile(), _properties[index].propertyId, single->skinId);
+            return;
+        }
+        OpenSkinPanel(index);
+    }
+    /// The only priced skin of the building; null with none or several.
+    static const PriceForSkin* SingleUpgradeSkin(const PropertyCache& p) {
+        const PriceForSkin* single = nullptr;
+        for (const PriceForSkin& skin : p.skinPrices) {
+            if (skin.build.isFree()) continue;
+            if (single) return nullptr;
+            single = &skin;
+        }
+        return single;
+    }
+    /// Seconds after a building's click in which clicks on every building are ignored.
+    static constexpr float kTapCooldown = 0.5f;
+    /// The game time until which building clicks are ignored, shared by every map scene.
+    static float& TapCooldownUntil() {
+        static float until = 0.f;
+        return until;
+    }
+
+    /// Where a building's flag stands over its foot: clear above the tallest of its pictures.
+    static float FlagHeight(const PropertyCache& p) {
+        float top = 95.f;
+        for (const PriceForSkin& skin : p.skinPrices)
+            for (const ArtLayer& a : skin.art) top = std::max(top, a.y + a.h * 0.5f);
+        return top + 20.f;
     }
 
     static bool WindowOpen() {
@@ -293,11 +384,24 @@ private:
     }
 
     void BuildBottomPanel() {
-        Transform* panel = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24)->transform();
-        _stars = MakeLabel(panel, "Stars", {220.f, 80.f}, {-375.f, 0.f}, 36.f);
-        Button* tasks = MakeButton(panel, "TasksButton", {220.f, 120.f}, {-135.f, 0.f}, 0xF2A541, [this] { OpenTasks(); });
-        _tasksLabel = MakeLabel(tasks->transform(), "Label", {220.f, 80.f}, {0.f, 0.f}, 32.f);
-        Button* settings = MakeButton(panel, "SettingsButton", {200.f, 120.f}, {90.f, 0.f}, 0x7A8CA8, [] {
+        Image* plank = MakePanel(_canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24, 40);
+        plank->sprite(ArtKit::RoundedPanel(40, Color::FromHex(0x5E3B24), Color::FromHex(0x3B2414), 8));
+        Transform* panel = plank->transform();
+        // The stars the player holds: a counter, the star and its number.
+        Image* counter = MakePanel(panel, "StarsCounter", {230.f, 110.f}, {-365.f, 0.f}, 0x3B2414, 40);
+        counter->raycastTarget(false);
+        MakeIcon(counter->transform(), "Icon", "⭐", 84.f, {-62.f, 2.f});
+        _stars = MakeLabel(panel, "Stars", {130.f, 80.f}, {-325.f, 0.f}, 48.f);
+        // The tasks: a clipboard with the open tasks' badge on its corner.
+        Button* tasks = MakeIconButton(panel, "TasksButton", "📋", Text("map_tasks_title"), {-145.f, 0.f}, 0xF2A541, 0xB8742A,
+                                       [this] { OpenTasks(); });
+        Image* badge = MakeRect(tasks->transform(), "Badge", {70.f, 70.f}, {66.f, 66.f})->gameObject()->AddComponent<Image>();
+        badge->sprite(ArtKit::Circle(96, Color::white()));
+        badge->color(Color::FromHex(0xD8342C));
+        badge->raycastTarget(false);
+        _tasksBadge = badge->gameObject();
+        _tasksLabel = MakeLabel(badge->transform(), "Count", {70.f, 70.f}, {0.f, 0.f}, 40.f);
+        Button* settings = MakeIconButton(panel, "SettingsButton", "⚙️", Text("map_settings"), {45.f, 0.f}, 0x7A8CA8, 0x4E5C74, [] {
             IUIService* ui = ServicesInstance::UI();
             if (!ui) return;
             // A second press while the popup is the current window opens nothing more.
@@ -305,15 +409,17 @@ private:
                 return;
             ui->ShowScreen("PauseMetaPopup");
         });
-        MakeLabel(settings->transform(), "Label", {200.f, 80.f}, {0.f, 0.f}, 32.f)->text(Text("map_settings"));
-        Button* play = MakeButton(panel, "Play", {250.f, 130.f}, {330.f, 0.f}, 0x3FA34D, {});
+        (void)settings;
+        Button* play = MakeButton(panel, "Play", {290.f, 170.f}, {320.f, 0.f}, 0x3FA34D, {});
+        play->GetComponent<Image>()->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0x3FA34D), Color::FromHex(0x256B2F), 6));
         auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
         playButton->press = [this] { PressPlay(); };
         Handle<PlayButtonBehaviour> playHandle(playButton);
         play->onClick().AddListener([playHandle] {
             if (playHandle) playHandle->Press();
         });
-        MakeLabel(play->transform(), "PlayLabel", {250.f, 80.f}, {0.f, 0.f}, 44.f)->text(LocalizationService::Instance().Get("ui", "play"));
+        MakeIcon(play->transform(), "Icon", "▶️", 70.f, {-88.f, 0.f});
+        MakeLabel(play->transform(), "PlayLabel", {190.f, 80.f}, {40.f, 0.f}, 52.f)->text(LocalizationService::Instance().Get("ui", "play"));
         // A shine crosses the play button every few seconds to draw the eye to it.
         play->GetComponent<Image>()->material(Material::Create("Shine"));
         auto* shine = play->gameObject()->AddComponent<BlickController>();
@@ -366,12 +472,6 @@ private:
             SkinButton s;
             s.glow = glow;
             s.image = b->GetComponent<Image>();
-            // The plate shows the building as the skin dresses it: its walls and its dome.
-            s.body = MakePanel(b->transform(), "Body", {150.f, 128.f}, {0.f, 0.f}, 0xFFFFFF);
-            s.body->raycastTarget(false);
-            s.roof = MakeRect(s.body->transform(), "Roof", {112.f, 68.f}, {0.f, 72.f})->gameObject()->AddComponent<Image>();
-            s.roof->sprite(ArtKit::Circle(96));
-            s.roof->raycastTarget(false);
             s.label = MakeLabel(b->transform(), "Price", {240.f, 60.f}, {0.f, -100.f}, 32.f);
             s.label->color(Color::FromHex(kInk));
             _skinButtons.push_back(s);
@@ -387,23 +487,44 @@ private:
 
     void BuildTasksPanel() {
         _tasksPanel = MakePanel(_canvas, "TasksPanel", {900.f, 900.f}, {0.f, 0.f}, 0xF3E7C9, 40)->gameObject();
-        engine::Text* title = MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
-        title->text(Text("map_tasks_title"));
-        title->color(Color::FromHex(kInk));
-        for (int row = 0; row < kTaskRows; ++row) {
-            const float y = 250.f - 130.f * static_cast<float>(row);
-            TaskRow r;
-            r.root = MakePanel(_tasksPanel->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, y}, 0xFFF6E0)->gameObject();
-            r.text = MakeLabel(r.root->transform(), "Text", {560.f, 90.f}, {-120.f, 0.f}, 32.f);
-            r.text->color(Color::FromHex(kInk));
-            Button* go = MakeButton(r.root->transform(), "Go", {200.f, 90.f}, {300.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
-            MakeLabel(go->transform(), "Label", {200.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_task_go"));
-            _taskRows.push_back(r);
-        }
+        _tasksTitle = MakeLabel(_tasksPanel->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
+        _tasksTitle->text(Text("map_tasks_title"));
+        _tasksTitle->color(Color::FromHex(kInk));
         Button* close = MakeButton(_tasksPanel->transform(), "Close", {260.f, 90.f}, {0.f, -380.f}, 0xB98A5E,
                                    [this] { _tasksPanel->SetActive(false); });
         MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_close"));
+        _tasksClose = static_cast<RectTransform*>(close->transform());
         _tasksPanel->SetActive(false);
+    }
+    /// One plate per open task: the panel grows with them up to the screen's height, and past
+    /// that the plates close up.
+    void LayOutTasks(std::size_t count) {
+        while (_taskRows.size() < count) {
+            const int row = static_cast<int>(_taskRows.size());
+            TaskRow r;
+            r.root = MakePanel(_tasksPanel->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, 0.f}, 0xFFF6E0)
+                         ->gameObject();
+            r.icon = MakeIcon(r.root->transform(), "Icon", "📋", 76.f, {-365.f, 0.f});
+            r.text = MakeLabel(r.root->transform(), "Text", {440.f, 90.f}, {-100.f, 0.f}, 32.f);
+            r.text->color(Color::FromHex(kInk));
+            r.reward = MakeLabel(r.root->transform(), "Reward", {140.f, 60.f}, {170.f, 0.f}, 30.f);
+            r.reward->color(Color::FromHex(kInk));
+            Button* go = MakeButton(r.root->transform(), "Go", {150.f, 90.f}, {330.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
+            MakeLabel(go->transform(), "Label", {150.f, 70.f}, {0.f, 0.f}, 34.f)->text(Text("map_task_go"));
+            _taskRows.push_back(r);
+        }
+        const float n = static_cast<float>(std::max<std::size_t>(count, 1));
+        const float height = std::clamp(340.f + 130.f * n, 900.f, 1560.f);
+        const float spacing = std::min(130.f, (height - 340.f) / n);
+        static_cast<RectTransform*>(_tasksPanel->transform())->sizeDelta({900.f, height});
+        static_cast<RectTransform*>(_tasksTitle->transform())->anchoredPosition({0.f, height * 0.5f - 70.f});
+        _tasksClose->anchoredPosition({0.f, -height * 0.5f + 70.f});
+        for (std::size_t row = 0; row < _taskRows.size(); ++row) {
+            auto* rt = static_cast<RectTransform*>(_taskRows[row].root->transform());
+            rt->anchoredPosition({0.f, height * 0.5f - 170.f - spacing * (static_cast<float>(row) + 0.5f)});
+            rt->sizeDelta({840.f, spacing - 20.f});
+            _taskRows[row].root->SetActive(row < count);
+        }
     }
 
     /// The open, listed tasks whose building stands in this scene, and those told by a dialogue,
@@ -447,13 +568,8 @@ private:
             return;
         }
         if (!task->hasDialogueTrigger()) return;
-        // A told task is done once its dialogue has been heard to the end.
-        const TaskID id = task->task().id;
+        // A told task plays its dialogue and stays open: only a building's new skin finishes a task.
         ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
-        request->AddCallback([id] {
-            ProfileEntity* e = Contexts::sharedInstance().profile().GetEntityWithTask(id);
-            if (e && !e->hasTaskFinishIntent()) e->AddTaskFinishIntent(nullptr);
-        });
         request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
     }
     void OpenSkinPanel(std::size_t index) {
@@ -521,7 +637,7 @@ private:
         // The flag goes while the building is built and comes back with what is left to buy.
         v.flag->Show(std::nullopt, false);
         Handle<MapView> self(this);
-        Handle<RectTransform> body(static_cast<RectTransform*>(v.body->transform()));
+        Handle<RectTransform> body(v.body);
         const Vector3 rest = body->localScale();
         auto seq = tween::Tweens::NewSequence();
         seq->AppendInterval(0.25f);
@@ -548,7 +664,7 @@ private:
     }
     void Colorize(std::size_t index) {
         Handle<MapView> self(this);
-        GameObject* body = _views[index].body->gameObject();
+        GameObject* body = Worn(index);
         // The purchase ripples the screen from just below its middle, where the camera holds the building.
         if (RippleEffect* ripple = RippleEffect::OnMainCamera()) ripple->AppendRipple(0.5f, 0.4f);
         BuildingEffectSO::Shared().RunEffect(body, [self, index] {
@@ -561,7 +677,7 @@ private:
             tap->OnClick();
             return;
         }
-        Handle<Transform> body(_views[index].body->transform());
+        Handle<Transform> body(_views[index].body);
         if (!body || tween::Tweens::IsTweening(body.get())) return;
         auto bounce = tween::Tweens::Punch<float>([] { return 0.f; },
                                                   [body](const float& v) {
@@ -593,6 +709,13 @@ private:
         // The next-level step hears of the bonus level and recounts whether the scene is completed.
         if (const PriceForSkin* skin = ShownPrice(index)) RaiseNextLevel(skin->minigame);
         BuildingBuilt().Invoke(_properties[index].propertyId);
+    }
+    /// The picture the building shows: its variant on show, else its site.
+    GameObject* Worn(std::size_t index) const {
+        const BuildingView& v = _views[index];
+        for (GameObject* variant : v.variants)
+            if (variant->activeSelf()) return variant;
+        return v.site;
     }
     const PriceForSkin* ShownPrice(std::size_t index) const {
         const SkinID shown = ShownSkin(Profile(), _properties[index].propertyId);
@@ -628,23 +751,42 @@ private:
     void Refresh() {
         ProfileContext& profile = Profile();
         ProfileEntity* current = profile.currentEntity();
-        _stars->text(Text("map_stars", {current && current->hasStars() ? current->stars().amount : 0}));
+        _stars->text(std::to_string(current && current->hasStars() ? current->stars().amount : 0));
         const auto open = ListedTasks();
-        _tasksLabel->text(Text("map_tasks", {static_cast<int>(open.size())}));
+        // The badge: nothing when no task is open, "!" from ten on, else how many.
+        const int count = static_cast<int>(open.size());
+        _tasksLabel->text(count <= 0 ? std::string() : count >= 10 ? std::string("!") : std::to_string(count));
+        _tasksBadge->SetActive(count > 0);
         for (std::size_t i = 0; i < _views.size(); ++i) {
             const PropertyCache& p = _properties[i];
             const SkinID shown = ShownSkin(profile, p.propertyId);
             // While its panel is open the building wears the skin chosen there.
             const bool previewing = _preview && _skinPanel->activeSelf() && i == _shownBuilding;
             const SkinID worn = previewing ? *_preview : shown;
-            const PriceForSkin* skin = worn.HasName() ? p.Find(worn) : nullptr;
             BuildingView& v = _views[i];
             const std::size_t owned = OwnedCount(profile, p.propertyId);
+            // The variant worn shows; the site stands while there is none.
+            bool dressed = false;
+            for (std::size_t k = 0; k < v.variants.size(); ++k) {
+                const bool on = worn.HasName() && p.skinPrices[k].skinId == worn;
+                v.variants[k]->SetActive(on);
+                dressed = dressed || on;
+            }
+            v.site->SetActive(!dressed);
             if (v.seen && owned > v.owned && shown != v.shown) {
                 // Bought: the new skin stays transparent until it is built.
                 v.pendingBuild = true;
                 v.effect = true;
-                BuildingEffectSO::Shared().HideBuilding(v.body->gameObject());
+                BuildingEffectSO::Shared().HideBuilding(Worn(i));
+            }
+            // A skin newly owned is reported once; those owned when the scene opened are not.
+            for (const PriceForSkin& skin : p.skinPrices) {
+                if (!OwnsSkin(profile, p.propertyId, skin.skinId) || v.marked.count(skin.skinId.ToString())) continue;
+                v.marked.insert(skin.skinId.ToString());
+                if (!v.seen) continue;
+                IAnalyticsService* analytics = ServicesInstance::Analytics();
+                if (ITracker* router = analytics ? analytics->Router() : nullptr)
+                    router->TrackUnlockBuilding(shown.ToString(), skin.build.Amount(), ITracker::BuildingUnlockResult::Unlocked);
             }
             v.seen = true;
             v.shown = shown;
@@ -661,19 +803,6 @@ private:
                     v.flag->Show(price, price && stars >= *price);
                 }
             }
-            // An unbuilt plot is a pale outline; a built one wears its skin's colours.
-            // A new skin comes in from transparent: the building effect holds its alpha.
-            const Color plot(1.f, 1.f, 1.f, 0.45f);
-            Color body = skin ? Color::Lerp(plot, Color::FromHex(skin->body), v.reveal) : plot;
-            Color roof = skin ? Color::FromHex(skin->roof) : Color(1.f, 1.f, 1.f, 0.f);
-            roof.a *= skin ? v.reveal : 1.f;
-            if (v.effect) {
-                body.a = v.body->color().a;
-                roof.a = v.roof->color().a;
-            }
-            v.body->color(body);
-            v.roof->color(roof);
-            v.label->text(Text("map_building_" + p.propertyId.ToString()));
         }
         if (_skinPanel->activeSelf() && _shownBuilding < _properties.size()) {
             const PropertyCache& p = _properties[_shownBuilding];
@@ -685,20 +814,32 @@ private:
                 b.image->gameObject()->SetActive(has);
                 if (!has) continue;
                 const PriceForSkin& skin = p.skinPrices[k];
-                b.body->color(Color::FromHex(skin.body));
-                b.roof->color(Color::FromHex(skin.roof));
+                // The plate shows the building as the variant dresses it.
+                if (!b.picture || b.picture->name() != skin.skinId.ToString()) {
+                    if (b.picture) {
+                        b.picture->SetActive(false);
+                        GameObject::Destroy(b.picture);
+                    }
+                    b.picture = DrawArt(b.image->transform(), skin.skinId.ToString(), skin.art, 0.72f);
+                    static_cast<RectTransform*>(b.picture->transform())->anchoredPosition({0.f, 10.f});
+                }
                 b.glow->gameObject()->SetActive(skin.skinId == (_preview ? *_preview : shown));
                 if (skin.skinId == shown) b.label->text(Text("map_skin_shown"));
                 else if (OwnsSkin(profile, p.propertyId, skin.skinId)) b.label->text(Text("map_skin_owned"));
                 else b.label->text(skin.build.Amount() == 1 ? Text("map_skin_price_one") : Text("map_skin_price", {skin.build.Amount()}));
             }
         }
-        if (_tasksPanel->activeSelf())
-            for (std::size_t row = 0; row < _taskRows.size(); ++row) {
-                const bool has = row < open.size();
-                _taskRows[row].root->SetActive(has);
-                if (has) _taskRows[row].text->text(Text(open[row]->description));
+        if (_tasksPanel->activeSelf()) {
+            LayOutTasks(open.size());
+            for (std::size_t row = 0; row < open.size(); ++row) {
+                const TaskData& task = *open[row];
+                _taskRows[row].text->text(Text(task.description));
+                _taskRows[row].icon->sprite(EmojiAtlas::Instance().Get(task.icon.empty() ? "📋" : task.icon));
+                _taskRows[row].reward->text(task.reward.isFree() ? std::string()
+                                                                : GoodsGlyph(task.reward.Type()) + " " +
+                                                                      std::to_string(task.reward.Amount()));
             }
+        }
         if (_noticeFrames > 0) --_noticeFrames;
         // A skin panel opened meanwhile takes the place: the notice would cover its buttons.
         _notice->SetActive(_noticeFrames > 0 && !_skinPanel->activeSelf());
@@ -707,15 +848,15 @@ private:
     struct SkinButton {
         Image* glow = nullptr;
         Image* image = nullptr;
-        Image* body = nullptr;
-        Image* roof = nullptr;
+        GameObject* picture = nullptr;
         engine::Text* label = nullptr;
     };
     struct TaskRow {
         GameObject* root = nullptr;
+        Image* icon = nullptr;
         engine::Text* text = nullptr;
+        engine::Text* reward = nullptr;
     };
-    static constexpr int kTaskRows = 4;
 
     std::string _sceneName;
     Transform* _canvas = nullptr;
@@ -725,6 +866,7 @@ private:
     std::vector<GameEntity*> _entities;
     engine::Text* _stars = nullptr;
     engine::Text* _tasksLabel = nullptr;
+    GameObject* _tasksBadge = nullptr;
     GameObject* _notice = nullptr;
     int _noticeFrames = 0;
     bool _startPressed = false;
@@ -735,6 +877,8 @@ private:
     std::size_t _shownBuilding = 0;
     GameObject* _tasksPanel = nullptr;
     std::vector<TaskRow> _taskRows;
+    engine::Text* _tasksTitle = nullptr;
+    RectTransform* _tasksClose = nullptr;
     Event<const PropertyID&>::Token _refusedToken = 0;
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;

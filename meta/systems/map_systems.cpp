@@ -5,6 +5,7 @@
 
 #include "app/input/input_systems.h"
 #include "core/base/log.h"
+#include "platform/sdk/crash_reports.h"
 #include "meta/camera/camera_systems.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_systems.h"
@@ -296,6 +297,7 @@ std::optional<std::string> NextMetaSceneSystem::Move(Contexts& contexts, const M
     profile.isMetaScenePresentGranted(false);
     if (!next) {
         Log::Info(kTag, "Endgame reached");
+        sdk::CrashReports::Log("Endgame reached");
         return std::nullopt;
     }
     // Bonus levels of consecutive scenes never share an index.
@@ -322,11 +324,12 @@ void ResendUpgradesSystem::Initialize() {
 
 BuilderSystems::BuilderSystems(Contexts& contexts) {
     Add(std::make_unique<TutorialPointerSystems>(contexts));
-    Add(std::make_unique<MapLevelStartSystem>(contexts));
+    Add(std::make_unique<NextMetaSceneSystem>(contexts));
     Add(std::make_unique<ResendUpgradesSystem>(contexts));
+    // The map's profile step: the pending level start dropped, the first tasks, the opening word.
+    Add(std::make_unique<MapLevelStartSystem>(contexts));
     Add(std::make_unique<FirstTasksSystem>(contexts));
     Add(std::make_unique<OpeningDialogueSystem>(contexts));
-    Add(std::make_unique<NextMetaSceneSystem>(contexts));
     // The camera moves before taps reach the buildings, so a tap that stopped a glide goes no further.
     Add(std::make_unique<CameraSystems>(contexts));
     Add(std::make_unique<InteractionSystem>(contexts));

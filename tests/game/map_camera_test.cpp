@@ -181,7 +181,13 @@ TEST_P(MapFocusSizeTest, TheHarbourTappedShowsWholeAboveItsSkinPanel) {
         return std::pair{c[0], c[2]};  // bottom-left, top-right
     };
     const auto [bodyLow, bodyHigh] = screenRect(harbour, true);
-    const auto [roofLow, roofHigh] = screenRect(harbour->Find("Roof"), true);
+    // The top of what the building shows: the highest of its pictures.
+    engine::Vector3 roofLow = bodyLow, roofHigh = bodyHigh;
+    for (engine::Image* image : harbour->gameObject()->GetComponentsInChildren<engine::Image>()) {
+        const auto [low, high] = screenRect(image->transform(), true);
+        roofLow = {std::min(roofLow.x, low.x), std::min(roofLow.y, low.y), 0.f};
+        roofHigh = {std::max(roofHigh.x, high.x), std::max(roofHigh.y, high.y), 0.f};
+    }
     const auto [panelLow, panelHigh] = screenRect(panel, false);
     EXPECT_GT(bodyLow.y, panelHigh.y) << "the building's foot is under the panel";
     EXPECT_TRUE(panelLow.x >= 0.f && panelLow.y >= 0.f && panelHigh.x <= static_cast<float>(width) &&

@@ -36,6 +36,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
+#include "ui/framework/ui_service.h"
 #include "ui/goods/open_present.h"
 #include "ui/widgets/blick_controller.h"
 #include "tests/support/output_dir.h"
@@ -103,38 +104,38 @@ protected:
         const engine::Vector3 b = play->position();
         return std::abs(a.x - b.x) < 1.f && std::abs(a.y - b.y) < 1.f ? p : nullptr;
     }
-    /// The building's body wears the colours of its skin number `k`.
-    /// Plate k of the skin panel dresses a small building in skin k's walls and dome.
+    /// Plate k of the skin panel shows the building as skin k dresses it: that variant's picture.
     bool PlateDressed(const std::string& building, int k) {
-        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-        const std::string plate = "SkinPanel/Skin" + std::to_string(k);
-        engine::Transform* body = canvas ? canvas->transform()->Find(plate + "/Body") : nullptr;
-        engine::Transform* roof = canvas ? canvas->transform()->Find(plate + "/Body/Roof") : nullptr;
-        const auto* props = MetaBuilderSettings::Current()->getPropertiesCache(kMap);
-        if (!body || !roof || !props) return false;
-        auto same = [](engine::Color want, engine::Color is) {
-            return std::abs(want.r - is.r) + std::abs(want.g - is.g) + std::abs(want.b - is.b) < 0.01f && is.a > 0.99f;
-        };
-        for (const PropertyCache& p : *props)
-            if (p.propertyId == PropertyID(building)) {
-                const PriceForSkin& skin = p.skinPrices[static_cast<std::size_t>(k)];
-                return same(engine::Color::FromHex(skin.body), body->gameObject()->GetComponent<engine::Image>()->color()) &&
-                       same(engine::Color::FromHex(skin.roof), roof->gameObject()->GetComponent<engine::Image>()->color());
-            }
-        return false;
+        const PriceForSkin* skin = Skin(building, k);
+        engine::Transform* picture = skin && Canvas() ? Canvas()->transform()->Find("SkinPanel/Skin" + std::to_string(k) + "/" +
+                                                                                 skin->skinId.ToString())
+                                                      : nullptr;
+        return picture && picture->gameObject()->activeInHierarchy() &&
+               picture->gameObject()->GetComponentsInChildren<engine::Image>().size() == skin->art.size();
     }
+    const PriceForSkin* Skin(const std::string& building, int k) {
+        const auto* props = MetaBuilderSettings::Current()->getPropertiesCache(kMap);
+        if (!props) return nullptr;
+        for (const PropertyCache& p : *props)
+            if (p.propertyId == PropertyID(building)) return &p.skinPrices[static_cast<std::size_t>(k)];
+        return nullptr;
+    }
+    /// The building shows skin `k` whole: that variant's picture, opaque, and nothing else.
     bool Wears(const std::string& building, int k) {
         engine::GameObject* world = engine::GameObject::Find("MapWorld");
         engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
-        const auto* props = MetaBuilderSettings::Current()->getPropertiesCache(kMap);
-        if (!t || !props) return false;
-        for (const PropertyCache& p : *props)
-            if (p.propertyId == PropertyID(building)) {
-                const engine::Color want = engine::Color::FromHex(p.skinPrices[static_cast<std::size_t>(k)].body);
-                const engine::Color is = t->gameObject()->GetComponent<engine::Image>()->color();
-                return std::abs(want.r - is.r) + std::abs(want.g - is.g) + std::abs(want.b - is.b) < 0.01f && is.a > 0.99f;
-            }
-        return false;
+        const PriceForSkin* skin = Skin(building, k);
+        if (!t || !skin) return false;
+        for (engine::Transform* c : t->children())
+            if (c->gameObject()->activeSelf() != (c->gameObject()->name() == skin->skinId.ToString())) return false;
+        engine::Transform* variant = t->Find(skin->skinId.ToString());
+        if (!variant) return false;
+        // Each layer at its own opacity: none held transparent by an unfinished build.
+        const auto images = variant->gameObject()->GetComponentsInChildren<engine::Image>();
+        if (images.size() != skin->art.size()) return false;
+        for (std::size_t j = 0; j < images.size(); ++j)
+            if (std::abs(images[j]->color().a - skin->art[j].alpha) > 0.01f) return false;
+        return true;
     }
     /// A tap on the building's middle through the pointer, as a player's finger taps it.
     ::testing::AssertionResult TapBuilding(const std::string& building) { return TapMapObject("Buildings/" + building); }
@@ -210,13 +211,13 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     run->engine.Step(5);
     const int stars = Stars();
     ASSERT_GE(stars, 1);
-    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: " + std::to_string(stars));
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), std::to_string(stars));
 
     // A new player's first tasks: those without blocker; the one blocked by the first does not open.
     EXPECT_TRUE(Open("1-lighthouse-1"));
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_FALSE(Open("1-harbour-1"));
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Badge/Count"), "2");
 
     // A shine sweeps over the play button now and then.
     engine::Transform* play = Canvas()->transform()->Find("BottomPanel/Play");
@@ -271,12 +272,12 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // pops; then the wheel of fortune opens, and once the player has spun it the map is free.
     ManageContext& manage = Contexts::sharedInstance().manage();
     EXPECT_FALSE(UIClicksAllowed(manage));
-    auto* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse")->gameObject()->GetComponent<engine::Image>();
+    engine::Transform* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse");
     float smallest = 1.f, largest = 1.f;
     bool sparksSeen = false, shotTaken = false;
     ASSERT_TRUE(StepBuilding([&] {
-        if (engine::Transform* fx = body->transform()->Find("ColorizeEffect"))
-            sparksSeen = sparksSeen || fx->gameObject()->GetComponent<engine::ParticleSystem>()->particleCount() > 0;
+        for (engine::ParticleSystem* fx : body->gameObject()->GetComponentsInChildren<engine::ParticleSystem>())
+            sparksSeen = sparksSeen || (fx->gameObject()->name() == "ColorizeEffect" && fx->particleCount() > 0);
         if (sparksSeen && body->transform()->localScale().x > 1.15f && !shotTaken)
             shotTaken = engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_building_built.png");
         smallest = std::min(smallest, body->transform()->localScale().x);
@@ -369,7 +370,8 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(run->StepUntil([&] { return pause->IsVisible() && !pause->IsAnimated(); }, 300));
     ASSERT_TRUE(run->ClickUI(pause, "Frame/ContinueButton"));
     ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty(); }, 300)) << "window '" << run->Window() << "'";
-    // A told task: its plate plays its dialogue, and once it has been heard the task is done and paid.
+    // A told task: its plate plays its dialogue; heard to the end, the task stays open and pays
+    // nothing, for only a building's new skin finishes a task.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
     EXPECT_EQ(TextAt("TasksPanel/Task2/Text"), "Hear the keeper's story");
     const int coinsBeforeStory = Coins();
@@ -383,9 +385,10 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(dialogue->dialogueText->text(), "My grandmother lit this lamp every night for fifty years.");
     EXPECT_TRUE(Open("1-keeper-story"));
     run->readDialogues = true;
-    ASSERT_TRUE(run->StepUntil([&] { return !Open("1-keeper-story") && run->Window().empty(); }, 600));
+    ASSERT_TRUE(run->StepUntil([&] { return !dialogue->IsVisible() && run->Window().empty(); }, 600));
     run->engine.Step(3);
-    EXPECT_EQ(Coins(), coinsBeforeStory + 15);
+    EXPECT_TRUE(Open("1-keeper-story"));
+    EXPECT_EQ(Coins(), coinsBeforeStory);
     // A press of play lands on the finger over it, which presses play (the button itself is
     // blocked): through the start popups to the next level.
     ASSERT_NE(PlayFinger(), nullptr);
@@ -486,9 +489,14 @@ TEST_F(MapPlayTest, TheTasksLeadThroughEveryBuildingAndTheLastOneOpensTheNextMap
     EXPECT_TRUE(Open("2-library-1"));
     EXPECT_FALSE(Open("1-tavern-3"));
     run->engine.Step(5);
-    // The two new buildings' tasks, and the keeper's story, which was never heard.
+    // The two new buildings' tasks, and the keeper's story, which no skin finishes.
     EXPECT_TRUE(Open("1-keeper-story"));
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Badge/Count"), "3");
+    // The picture of the new scene once the curtain has opened on it.
+    ASSERT_TRUE(run->StepUntil([] {
+        auto* splash = engine::GameObject::FindObjectOfType<UISplashPanel>();
+        return !splash || !splash->gameObject()->activeInHierarchy();
+    }, 300));
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_second_scene.png"));
 }
 

@@ -3,7 +3,9 @@
 // filling a landscape window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -182,6 +184,69 @@ TEST_F(ScreenTransitionsPlayTest, APopupComesOverABlurredBackdropInALandscapeWin
     ASSERT_NE(backend, nullptr);
     backend->screen(engine::ScreenInfo{960, 540, 160.f, engine::Rect(0.f, 0.f, 960.f, 540.f)});
     PausePopupOverBlurredBoard(run, 960, 540, "/popup_backdrop_landscape.png");
+}
+
+/// Draws every frame of a scene change, closing and opening, and looks at a row of pixels clear of
+/// the sticker and the progress bar: wherever a half of the curtain hangs in view the screen shows
+/// the cloth itself (a see-through cloth parting over the scene reads as a stripe down the
+/// middle), and while it is closed the cloth spans the whole row.
+void ClothHangsOpaque(GameRun& run, int width, int height) {
+    auto renderer = engine::SdlRenderer::CreateSoftware(width, height);
+    ASSERT_NE(renderer, nullptr);
+    const int row = height / 4;
+    auto cloth = [&](int x) {
+        const std::uint32_t p = renderer->ReadPixel(x, row);
+        return std::abs(int(p >> 24) - 142) <= 2 && std::abs(int((p >> 16) & 255u) - 36) <= 2 &&
+               std::abs(int((p >> 8) & 255u) - 52) <= 2;
+    };
+    int drawn = 0, closedFrames = 0;
+    bool opened = false;
+    for (int frame = 0; frame < 1500 && !(opened && Curtain() == nullptr); ++frame) {
+        run.engine.Step();
+        engine::SkeletonAnimation* sk = Curtain();
+        const std::string playing = Playing(sk);
+        if (playing.empty()) continue;
+        opened = opened || playing == "open";
+        engine::SceneRenderer scene;
+        scene.Draw(run.engine.world(), *renderer);
+        renderer->Present();
+        ++drawn;
+        int inView = 0;
+        for (const char* half : {"left", "right"}) {
+            auto* r = dynamic_cast<engine::RectTransform*>(sk->transform()->Find(half));
+            ASSERT_NE(r, nullptr);
+            engine::Vector3 corners[4];
+            r->GetWorldCorners(corners);
+            auto* canvas = r->gameObject()->GetComponentInParent<engine::Canvas>();
+            const engine::Camera* eye = canvas ? canvas->eventCamera() : nullptr;
+            const float x0 = std::max(0.f, engine::RectTransformUtility::WorldToScreenPoint(eye, corners[0]).x);
+            const float x1 = std::min(float(width), engine::RectTransformUtility::WorldToScreenPoint(eye, corners[2]).x);
+            if (x1 - x0 < 6.f) continue;
+            ++inView;
+            for (float t : {0.1f, 0.5f, 0.9f}) {
+                const int x = static_cast<int>(x0 + 2.f + (x1 - x0 - 4.f) * t);
+                ASSERT_TRUE(cloth(x)) << half << " half at x " << x << " of " << width << " while '" << playing
+                                      << "', frame " << frame;
+            }
+        }
+        if (playing == "closing" && inView == 2 && cloth(1) && cloth(width / 2) && cloth(width - 2)) ++closedFrames;
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_GT(drawn, 10);
+    EXPECT_GT(closedFrames, 0) << "the closed curtain never spans the whole width";
+}
+
+TEST_F(ScreenTransitionsPlayTest, TheCurtainIsClothFromEdgeToEdgeWhileItClosesAndOpens) {
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::string folder = dataDir + "/" + std::to_string(width);
+        std::filesystem::create_directories(folder);
+        GameRun run(folder, "12345", {"--levelindex", "25"});
+        auto* backend = dynamic_cast<engine::HeadlessBackend*>(&run.engine.engine().backend());
+        ASSERT_NE(backend, nullptr);
+        backend->screen(engine::ScreenInfo{width, height, 160.f, engine::Rect(0.f, 0.f, float(width), float(height))});
+        ClothHangsOpaque(run, width, height);
+    }
 }
 
 TEST_F(ScreenTransitionsPlayTest, TheCurtainAndTheBoardsSkyCoverALandscapeWindow) {

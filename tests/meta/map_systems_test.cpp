@@ -8,6 +8,7 @@
 #include "core/systems/feature.h"
 #include "economy/rewards/reward_systems.h"
 #include "economy/spend/spend_systems.h"
+#include "platform/sdk/crash_reports.h"
 #include "meta/data/builder_data.h"
 #include "meta/systems/map_systems.h"
 #include "app/application/application_service.h"
@@ -267,9 +268,13 @@ TEST_F(MapSystemsTest, ACompletedSceneMovesOnOnceAndTheBonusLevelBaseLeavesTheOl
     dialogue = OnlyDialogue("last-builder-scene");
     ASSERT_NE(dialogue, nullptr);
     EXPECT_TRUE(profile().isMetaSceneCompleted());
+    sdk::CrashReports::ClearForTest();
     Log::SetQuiet(true);
     dialogue->callback().callback();
     Log::SetQuiet(false);
+    ASSERT_EQ(sdk::CrashReports::records().size(), 1u) << "the crash reporter hears of the end of the map";
+    EXPECT_EQ(sdk::CrashReports::records()[0].kind, "log");
+    EXPECT_EQ(sdk::CrashReports::records()[0].message, "Endgame reached");
     EXPECT_EQ(profile().currentMetaScene().sceneName, "Builder-A");
     EXPECT_FALSE(profile().isMetaSceneCompleted());
     EXPECT_FALSE(profile().isMetaScenePresentGranted());
@@ -340,6 +345,41 @@ TEST(MapDataTest, ScenesKeepTheirOrderAndBonusLevelsTheirIndex) {
     current->AddPermLevelB(12);
     mg.levelOffset = 0;
     EXPECT_EQ(mg.levelIndex(contexts.profile()), 12);
+}
+
+TEST(MapDataTest, PicturesBonusLevelPricesAndTaskIconsAreReadAndABadLayerIsLeftOut) {
+    Log::SetQuiet(true);
+    auto s = MetaBuilderSettings::FromJson(nlohmann::json::parse(R"({
+      "scenes": [{"name": "Builder-P", "water": "#102030",
+        "scenery": [{"shape": "panel", "w": 300, "h": 200, "color": "#00FF00"}, {"shape": "star"}, {"e": "🌳", "x": 5, "y": 6, "w": 40}],
+        "properties": [{"id": "Hut", "skins": [
+          {"id": "Hut_1", "price": {"type": "Stars", "amount": 2},
+           "minigame": {"levelPack": "Dynamic", "levelOffset": 1, "price": {"type": "Coins", "amount": 30}},
+           "art": [{"shape": "disc", "x": 1, "y": 2, "w": 10, "h": 4, "angle": 45, "alpha": 0.5}, {"x": 3}, {"e": "🛖", "w": 90}]},
+          {"id": "Hut_2", "price": {"type": "Stars", "amount": 3}, "art": "not a list"}]}]}],
+      "tasks": [{"id": "T", "target": "Hut", "text": "t", "icon": "🔨"}, {"id": "U", "target": "Hut", "text": "u"}]
+    })"), "test");
+    Log::SetQuiet(false);
+    const BuildingsScene* scene = s->getScene("Builder-P");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->water, 0x102030u);
+    ASSERT_EQ(scene->scenery.size(), 2u) << "the unknown shape is left out";
+    EXPECT_EQ(scene->scenery[0].h, 200.f);
+    EXPECT_EQ(scene->scenery[1].emoji, "🌳");
+    EXPECT_EQ(scene->scenery[1].h, 40.f) << "an emoji without a height is square";
+    const PropertyCache& hut = scene->properties.at(0);
+    const PriceForSkin& first = hut.skinPrices.at(0);
+    EXPECT_EQ(first.minigame.price.Amount(), 30);
+    EXPECT_FALSE(first.minigame.price.isFree());
+    EXPECT_TRUE(hut.skinPrices.at(1).minigame.price.isFree()) << "no bonus level, nothing to pay";
+    ASSERT_EQ(first.art.size(), 2u) << "a layer that is neither emoji nor shape is left out";
+    EXPECT_EQ(first.art[0].angle, 45.f);
+    EXPECT_EQ(first.art[0].alpha, 0.5f);
+    EXPECT_EQ(first.art[1].emoji, "🛖");
+    EXPECT_TRUE(hut.skinPrices.at(1).art.empty()) << "a picture that is no list is none";
+    EXPECT_EQ(s->getTaskWithId(TaskID("T"))->icon, "🔨");
+    EXPECT_EQ(s->getTaskWithId(TaskID("U"))->icon, "");
+    EXPECT_EQ(s->getScene("Nowhere"), nullptr);
 }
 
 TEST(MapDataTest, ABonusLevelFindsThePricedSkinItPaysForInTheSceneOrder) {

@@ -171,6 +171,23 @@ void CurtainTransitionSO::Complete(Transform* target) {
     if (engine::SkeletonAnimation* sk = curtains.get()) sk->AnimationState().ClearTrack(0);
 }
 
+namespace {
+/// The curtain's skeleton is made for a portrait screen (1080 units wide); a wider screen
+/// stretches the rig, so that the halves meet across the whole width and leave it when open.
+class CurtainFit final : public engine::Behaviour {
+public:
+    static constexpr float kDesignWidth = 1080.f;
+    CurtainFit() { executionOrder(1001); }  // after the bones have placed the halves
+    void LateUpdate() override {
+        auto* rig = dynamic_cast<engine::RectTransform*>(transform());
+        if (rig == nullptr) return;
+        const float k = std::max(1.f, rig->rect().width / kDesignWidth);
+        if (rig->localScale().x != k) rig->localScale({k, 1.f, 1.f});
+    }
+    std::string TypeName() const override { return "CurtainFit"; }
+};
+}  // namespace
+
 void AddSplashCurtain(Transform* panel) {
     if (panel == nullptr) return;
     // The curtain's skeleton moves its halves; it draws nothing of its own in the UI.
@@ -179,11 +196,15 @@ void AddSplashCurtain(Transform* panel) {
     sk->skeletonDataAsset("skeletons/curtain.json");
     sk->AnimationName("");
     rig->gameObject()->AddComponent<UISkeletonBones>();
+    rig->gameObject()->AddComponent<CurtainFit>();
     const engine::Color cloth = engine::Color::FromBytes(142, 36, 52);
-    // The halves start open, out of sight; their bones move them.
+    // The halves start open, out of sight; their bones move them. The cloth stays opaque while
+    // the panel fades: a see-through cloth opening over the scene reads as a stripe down the
+    // screen, not as a curtain.
     for (auto [half, x] : {std::pair{"left", -1300.f}, std::pair{"right", 1300.f}}) {
         engine::RectTransform* r = ui::AnchoredRect(half, rig, {0.5f, 0.5f}, {x, 0.f}, {700.f, 4000.f});
         ui::AddImage(r, cloth, false);
+        r->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups(true);
     }
     engine::RectTransform* badge = ui::AnchoredRect("Sticker", panel, {0.5f, 0.55f}, {0.f, 0.f}, {260.f, 260.f});
     ui::AddImage(badge, engine::Color::FromBytes(255, 196, 64), false)->sprite(engine::ArtKit::Circle(256, engine::Color::white()));
