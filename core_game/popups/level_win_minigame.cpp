@@ -24,6 +24,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
+#include "platform/engine/audio.h"
 #include "ui/goods/reward_fx.h"
 
 namespace qb {
@@ -44,6 +45,16 @@ float OutBack(float x) {
 float InOutCubic(float x) { return x < 0.5f ? 4.f * x * x * x : 1.f - std::pow(-2.f * x + 2.f, 3.f) / 2.f; }
 float InSine(float x) { return 1.f - std::cos(x * std::numbers::pi_v<float> / 2.f); }
 float InExpo(float x) { return x <= 0.f ? 0.f : std::pow(2.f, 10.f * x - 10.f); }
+
+using Sound = LevelWinUISettingsSO::ILevelWinUISounds;
+using Particle = LevelWinUISettingsSO::ILevelWinUITileParticles;
+
+/// A sound of the level-win settings on a source of the tile's own, played at once; it goes
+/// with the tile. A kind the settings lack plays nothing.
+void PlayTileSound(GameObject* tile, Sound sound);
+
+/// A particle effect of the level-win settings at `at` under `parent`.
+void TileParticles(Transform* parent, Particle particle, Vector2 at, float size, float delay = 0.f);
 
 CanvasGroup* GroupOf(GameObject* o) {
     auto* g = o->GetComponent<CanvasGroup>();
@@ -88,7 +99,7 @@ private:
         rect->localScale({s, s, 1.f});
         GroupOf(gameObject())->alpha(std::min(k * 4.f, 1.f));
         if (k < 1.f) return;
-        if (landingSound) reward_fx::PlaySound(gameObject(), "tile_land");
+        if (landingSound) PlayTileSound(gameObject(), Sound::TileLanding);
         Object::Destroy(this);
     }
     void StepFlyAway(RectTransform* rect) {
@@ -97,6 +108,7 @@ private:
         if (age < 0.f) return;
         if (age < kUp) {
             const float k = age / kUp;
+            _upDone = false;
             const float s = 1.f + InOutCubic(k);
             // A turn over for a question mark, a wobble for the others.
             const float squash = revealed.empty() ? 1.f : std::fabs(std::cos(std::numbers::pi_v<float> * k));
@@ -108,6 +120,11 @@ private:
                 rect->localScale({s, s, 1.f});
             }
             return;
+        }
+        if (!_upDone) {
+            // At the top of its jump the tile leaves a puff behind.
+            _upDone = true;
+            if (Transform* parent = transform()->parent()) TileParticles(parent, Particle::TileUp, rest, width);
         }
         const float k = std::min((age - kUp) / kFall, 1.f);
         rect->anchoredPosition({rest.x, rest.y - 1200.f * InSine(k)});
@@ -125,7 +142,24 @@ private:
         Object::Destroy(this);
     }
     float _age = 0.f;
+    bool _upDone = false;
 };
+
+void PlayTileSound(GameObject* tile, Sound sound) {
+    const LevelWinUISettingsSO::SoundSettings* settings = LevelWinSettings().GetSoundSettings(sound);
+    std::shared_ptr<AudioClip> clip = settings && tile ? reward_fx::SoundClip(settings->AudioClip()) : nullptr;
+    if (!clip) return;
+    auto* source = tile->AddComponent<AudioSource>();
+    source->playOnAwake(false);
+    source->clip(clip);
+    source->volume(settings->Volume());
+    source->Play();
+}
+
+void TileParticles(Transform* parent, Particle particle, Vector2 at, float size, float delay) {
+    const std::string* effect = LevelWinSettings().GetSoundSettings(particle);
+    if (effect && !reward_fx::Burst(parent, *effect, at, size, delay)) Log::Warning(kTag, "no particle effect named " + *effect);
+}
 
 }  // namespace
 
@@ -155,11 +189,11 @@ UILevelWinField* UILevelWinField::CreateField(RectTransform* holder, int permLev
     field->_levelName = name;
     field->_tiles = layout->tiles;
     field->_filled = level_win::FillLevel(field->_tiles, settings, permLevel, rand);
-    // Turned before the fit, so that a wide layout turned upright still fits its holder.
-    level_win::Rotate(field->_tiles, rand.Int(0, 3));
+    // Fitted as laid out, then given its quarter turn.
     const Vector2 size = holder->sizeDelta();
     const float scale = level_win::AlignAndScale(field->_tiles, size.x, size.y);
     root->localScale({scale, scale, 1.f});
+    level_win::Rotate(field->_tiles, rand.Int(0, 3));
     field->_active.assign(field->_tiles.size(), true);
     for (int i = 0; i < static_cast<int>(field->_tiles.size()); ++i) {
         const LevelWinTileDef& def = field->_tiles[static_cast<std::size_t>(i)];
@@ -209,7 +243,7 @@ void UILevelWinField::Create(std::function<void()> onAppear, std::function<void(
         fx->landingSound = i % every == 0;
         GroupOf(t->gameObject())->alpha(0.f);
     }
-    reward_fx::PlaySound(gameObject(), "tile_fly");
+    PlayTileSound(gameObject(), Sound::TileFly);
     if (onAppear) onAppear();
     // The flag is set on the first game even when no tile suits the hand.
     if (ProfileFlags::SetOnce(Contexts::sharedInstance().profile(), ProfileFlags::LevelWinMinigameTutor()))
@@ -298,7 +332,7 @@ void UILevelWinField::Shake(int i) {
     fx->rest = {def.x, def.y};
     fx->width = def.width;
     ++_shakes;
-    reward_fx::PlaySound(gameObject(), "tile_wrong");
+    PlayTileSound(t->gameObject(), Sound::TileWrongTap);
 }
 
 Transform* UILevelWinField::FlyAway(int i, float delay) {
@@ -324,10 +358,11 @@ Transform* UILevelWinField::FlyAway(int i, float delay) {
     fx->rest = {def.x, def.y};
     fx->wobble = rand.Int(1, 10) <= 5 ? 1.f : -1.f;
     fx->fallAngle = rand.Float(-45.f, 45.f);
+    fx->width = def.width;
     const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
     if (filled.questionMark && filled.reward) fx->revealed = RewardGoodsCaption(*filled.reward);
-    reward_fx::SparkBurst(gameObject()->transform(), {def.x, def.y}, 6, def.width, 0.5f, delay);
-    reward_fx::PlaySound(gameObject(), "tile_tap");
+    TileParticles(gameObject()->transform(), Particle::TileTap, {def.x, def.y}, def.width, delay);
+    PlayTileSound(copy, Sound::TileTap);
     return copy->transform();
 }
 
