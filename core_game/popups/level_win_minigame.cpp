@@ -26,6 +26,8 @@
 #include "ui/framework/ui_builders.h"
 #include "platform/engine/audio.h"
 #include "ui/goods/reward_fx.h"
+#include "ui/goods/reward_plate.h"
+#include "ui/widgets/label_behaviour.h"
 
 namespace qb {
 
@@ -70,8 +72,9 @@ public:
     Vector2 rest, from;
     float delay = 0.f, duration = 0.3f;
     float wobble = 1.f, fallAngle = 0.f, width = 100.f;
-    /// A question mark turns over half way up and shows its goods.
-    std::string revealed;
+    /// The taken tile: a question mark turns over half way up, and its plate drops the goods
+    /// at the top of the jump before the tile falls.
+    Handle<UILevelWinTile> tile;
     bool landingSound = false;
 
     void Update() override {
@@ -85,7 +88,7 @@ public:
     }
     std::string TypeName() const override { return "LevelWinTileFx"; }
     /// Seconds until a fly-away has fallen.
-    float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f - _age) : 0.f; }
+    float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f + std::max(_hold, 0.05f) - _age) : 0.f; }
     bool appearing() const { return mode == Mode::Appear && _age < delay + duration; }
 
 private:
@@ -106,27 +109,30 @@ private:
         constexpr float kUp = 0.25f, kFall = 0.5f;
         const float age = _age - delay;
         if (age < 0.f) return;
+        auto* question = dynamic_cast<UILevelWinTilleQuestionMark*>(tile.get());
         if (age < kUp) {
             const float k = age / kUp;
-            _upDone = false;
             const float s = 1.f + InOutCubic(k);
             // A turn over for a question mark, a wobble for the others.
-            const float squash = revealed.empty() ? 1.f : std::fabs(std::cos(std::numbers::pi_v<float> * k));
+            const float squash = question && !question->flipped() ? std::fabs(std::cos(std::numbers::pi_v<float> * k)) : 1.f;
             rect->localScale({s * std::max(squash, 0.05f), s, 1.f});
             rect->localEulerAngles({0.f, 0.f, -20.f * wobble * std::sin(2.f * std::numbers::pi_v<float> * k) * (1.f - k)});
-            if (!revealed.empty() && k >= 0.5f) {
-                if (Text* label = popup_kit::FindText(gameObject(), "Label")) label->text(revealed);
-                revealed.clear();
-                rect->localScale({s, s, 1.f});
-            }
+            if (question && !question->flipped() && k >= 0.5f) question->Flip();
             return;
         }
-        if (!_upDone) {
-            // At the top of its jump the tile leaves a puff behind.
-            _upDone = true;
+        if (_hold < 0.f) {
+            // At the top of its jump the tile leaves a puff behind and its plate lets the goods go.
+            if (question && !question->flipped()) question->Flip();
             if (Transform* parent = transform()->parent()) TileParticles(parent, Particle::TileUp, rest, width);
+            _hold = 0.05f;
+            if (UILevelWinTile* t = tile.get())
+                if (RewardPlate* plate = t->_plate.get(); plate && plate->hasDrop()) {
+                    plate->AnimateDrop(0.f);
+                    _hold = plate->EmitTime() + 0.05f;
+                }
         }
-        const float k = std::min((age - kUp) / kFall, 1.f);
+        if (age < kUp + _hold) return;
+        const float k = std::min((age - kUp - _hold) / kFall, 1.f);
         rect->anchoredPosition({rest.x, rest.y - 1200.f * InSine(k)});
         rect->localEulerAngles({0.f, 0.f, fallAngle * k});
         GroupOf(gameObject())->alpha(1.f - InExpo(k));
@@ -142,7 +148,7 @@ private:
         Object::Destroy(this);
     }
     float _age = 0.f;
-    bool _upDone = false;
+    float _hold = -1.f;
 };
 
 void PlayTileSound(GameObject* tile, Sound sound) {
@@ -162,6 +168,62 @@ void TileParticles(Transform* parent, Particle particle, Vector2 at, float size,
 }
 
 }  // namespace
+
+// ---- tiles ---------------------------------------------------------------------------------
+
+void UILevelWinTile::SetReward(const WithGoodsItem& item) {
+    _rewardItem = item;
+    RewardPlate* plate = _plate.get();
+    if (!plate) return;
+    plate->SetGoodsItem(item.Type(), item.Amount());
+    if (LabelBehaviour* amount = plate->_label.get()) amount->gameObject()->SetActive(item.Amount() > 1);
+}
+
+ProfileEntity* UILevelWinTile::GiveReward() {
+    if (!_rewardItem || _rewardItem->isFree()) return nullptr;
+    ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
+    _rewardItem->AddToEntity(*e);
+    e->AddRewardSource(UILevelWinField::kRewardSource);
+    if (RewardPlate* plate = _plate.get()) plate->ApplyDrop(*e);
+    e->isReward(true);
+    return e;
+}
+
+bool UILevelWinTile::TryGetFixedReward(WithGoodsItem& out) const {
+    if (_fixedRewards.empty()) return false;
+    LevelWinUISettingsSO::RewardLevel list;
+    list._rewards = _fixedRewards;
+    out = list.PickReward();
+    return true;
+}
+
+void UILevelWinTile::RemapReferences(const CloneMap& map) { map.Remap(_plate); }
+
+void UILevelWinTileAds::RemapReferences(const CloneMap& map) {
+    UILevelWinTile::RemapReferences(map);
+    map.Remap(_mark);
+}
+
+void UILevelWinTilleQuestionMark::Flip() {
+    _flipped = true;
+    for (auto& o : _forwards)
+        if (GameObject* g = o.get()) g->SetActive(false);
+    for (auto& o : _backwards)
+        if (GameObject* g = o.get()) g->SetActive(true);
+    if (RewardPlate* plate = _plate.get())
+        if (LabelBehaviour* amount = plate->_label.get()) amount->gameObject()->SetActive(_rewardItem && _rewardItem->Amount() > 1);
+}
+
+void UILevelWinTilleQuestionMark::RemapReferences(const CloneMap& map) {
+    UILevelWinTile::RemapReferences(map);
+    for (auto& o : _forwards) map.Remap(o);
+    for (auto& o : _backwards) map.Remap(o);
+}
+
+UILevelWinTile* UILevelWinField::tile(int i) const {
+    Transform* t = gameObject()->transform()->Find(TileName(i));
+    return t ? t->gameObject()->GetComponent<UILevelWinTile>() : nullptr;
+}
 
 LevelWinUISettingsSO& LevelWinSettings() {
     static LevelWinUISettingsSO settings = [] {
@@ -200,13 +262,42 @@ UILevelWinField* UILevelWinField::CreateField(RectTransform* holder, int permLev
         const level_win::FilledTile& filled = field->_filled[static_cast<std::size_t>(i)];
         RectTransform* tile = ui::AnchoredRect(TileName(i), root, {0.5f, 0.5f}, {def.x, def.y}, {def.width, def.height});
         const bool ad = def.kind == LevelWinTileDef::Kind::Ads;
-        std::string caption = ad ? "📺" : filled.questionMark ? "❓" : filled.reward ? RewardGoodsCaption(*filled.reward) : "🎁";
-        Button* b = ui::AddButton(tile, Color::white(), caption, 62.f);
+        Button* b = ui::AddButton(tile, Color::white(), filled.questionMark ? "❓" : "", 62.f);
         if (auto* img = tile->gameObject()->GetComponent<Image>()) {
             img->sprite(ArtKit::TileBack(128, Color::FromHex(ad ? 0xCFE8FF : 0xFFF6E0), Color::FromHex(ad ? 0x3D8BD9 : 0xC9A46B)));
             img->type(Image::Type::Sliced);
         }
-        if (Text* label = popup_kit::FindText(tile->gameObject(), "Label")) label->color(popup_kit::kInk);
+        Text* label = popup_kit::FindText(tile->gameObject(), "Label");
+        if (label) label->color(popup_kit::kInk);
+        UILevelWinTile* behaviour = nullptr;
+        if (ad) {
+            auto* adTile = tile->gameObject()->AddComponent<UILevelWinTileAds>();
+            RectTransform* mark = ui::StretchRect("Mark", tile);
+            ui::AddLabel(mark, "📺", 62.f)->raycastTarget(false);
+            adTile->_mark = mark->gameObject()->AddComponent<CanvasGroup>();
+            behaviour = adTile;
+        } else if (filled.questionMark) {
+            auto* question = tile->gameObject()->AddComponent<UILevelWinTilleQuestionMark>();
+            if (label) question->_forwards.emplace_back(label->gameObject());
+            behaviour = question;
+        } else {
+            behaviour = tile->gameObject()->AddComponent<UILevelWinTile>();
+        }
+        behaviour->_fixedRewards = def.fixedRewards;
+        if (!ad) {
+            RewardPlate* plate = MakeRewardPlate(tile, {def.width * 0.8f, def.height * 0.8f});
+            plate->gameObject()->name("Plate");
+            if (auto* backing = plate->gameObject()->GetComponent<Image>()) backing->enabled(false);
+            for (Graphic* g : plate->gameObject()->GetComponentsInChildren<Graphic>(true)) g->raycastTarget(false);
+            if (LabelBehaviour* amount = plate->_label.get())
+                if (amount->textLabel.get()) amount->textLabel->color(popup_kit::kInk);
+            behaviour->_plate = plate;
+            if (filled.reward) behaviour->SetReward(*filled.reward);
+            if (auto* question = dynamic_cast<UILevelWinTilleQuestionMark*>(behaviour)) {
+                question->_backwards.emplace_back(plate->gameObject());
+                plate->gameObject()->SetActive(false);
+            }
+        }
         // A covered tile is the same tile in shade: the shade takes its rounded shape, not a square.
         RectTransform* cover = ui::StretchRect("Covered", tile);
         Image* shade = ui::AddImage(cover, Color::white(), false);
@@ -341,6 +432,10 @@ Transform* UILevelWinField::FlyAway(int i, float delay) {
     // The copy flies; the tile itself leaves the game at once.
     GameObject* copy = GameObject::Instantiate(t->gameObject(), gameObject()->transform(), false);
     copy->name("Flying" + std::to_string(i));
+    auto* flyingTile = copy->GetComponent<UILevelWinTile>();
+    if (flyingTile)
+        if (RewardPlate* plate = flyingTile->_plate.get())
+            if (LabelBehaviour* amount = plate->_label.get()) amount->textLabel = amount->gameObject()->GetComponent<Text>();
     if (auto* fx = copy->GetComponent<LevelWinTileFx>()) Object::Destroy(fx);
     CanvasGroup* group = GroupOf(copy);
     group->alpha(1.f);
@@ -359,8 +454,7 @@ Transform* UILevelWinField::FlyAway(int i, float delay) {
     fx->wobble = rand.Int(1, 10) <= 5 ? 1.f : -1.f;
     fx->fallAngle = rand.Float(-45.f, 45.f);
     fx->width = def.width;
-    const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
-    if (filled.questionMark && filled.reward) fx->revealed = RewardGoodsCaption(*filled.reward);
+    fx->tile = flyingTile;
     TileParticles(gameObject()->transform(), Particle::TileTap, {def.x, def.y}, def.width, delay);
     PlayTileSound(copy, Sound::TileTap);
     return copy->transform();
@@ -371,15 +465,8 @@ void UILevelWinField::Take(int i) {
     // Collected tiles leave one after another, 0.15 s apart.
     Transform* flying = FlyAway(i, _collecting ? 0.15f * static_cast<float>(_collected++) : 0.f);
     _active[static_cast<std::size_t>(i)] = false;
-    const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
-    if (filled.reward && !filled.reward->isFree()) {
-        ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
-        filled.reward->AddToEntity(*e);
-        e->AddRewardSource(kRewardSource);
-        // The won goods leave from the taken tile's goods for their counter.
-        if (Transform* goods = flying ? flying->Find("Label") : nullptr) e->AddTransform(SceneObjectRef(Handle<Transform>(goods)));
-        e->isReward(true);
-    }
+    // The won goods wait on the flying tile's plate, which lets them go at the top of its jump.
+    if (auto* t = flying ? flying->gameObject()->GetComponent<UILevelWinTile>() : nullptr) t->GiveReward();
     UpdateTiles();
     if (!_collecting && tilesLeft() == 0) InvokeOnTilesEmpty();
 }

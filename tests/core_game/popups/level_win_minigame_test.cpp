@@ -25,6 +25,8 @@
 #include "platform/engine/audio.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/goods/reward_fx.h"
+#include "ui/goods/reward_plate.h"
+#include "ui/widgets/label_behaviour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +216,53 @@ TEST_F(LevelWinMiniGameTest, AWonTilesGoodsFlyFromItToTheirCounterAndArePaidOnce
     }
     log.ExpectCountedUp(7, 32);
     EXPECT_EQ(current->coins().amount, 32) << "paid once";
+}
+
+TEST_F(LevelWinMiniGameTest, EachTileIsOfItsKindAndShowsItsGoodsOnItsPlate) {
+    // Question marks from the first level on, so that some games have them.
+    LevelWinSettings()._questionMarkShowSettings = {{0, 3}};
+    LevelWinUISettingsSO::RewardLevel mixed;
+    mixed._rewards = {{100, WithGoodsItem(WithGoodsItem::GoodsItemType::CoinsComponent, 1)},
+                      {100, WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, 4)}};
+    LevelWinSettings()._rewards = {mixed};
+    int questionMarks = 0, ones = 0;
+    for (int game = 0; game < 10 && (questionMarks == 0 || ones == 0); ++game) {
+        UILevelCelebrationController* w = Open();
+        ASSERT_NE(w, nullptr);
+        UILevelWinField* f = w->field();
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < static_cast<int>(f->filled().size()); ++i) {
+            SCOPED_TRACE("tile " + std::to_string(i));
+            const level_win::FilledTile& filled = f->filled()[static_cast<std::size_t>(i)];
+            UILevelWinTile* tile = f->tile(i);
+            ASSERT_NE(tile, nullptr);
+            if (!filled.reward) {
+                EXPECT_NE(dynamic_cast<UILevelWinTileAds*>(tile), nullptr);
+                EXPECT_FALSE(tile->HasReward());
+                EXPECT_EQ(tile->_plate.get(), nullptr);
+                continue;
+            }
+            EXPECT_TRUE(tile->HasReward());
+            RewardPlate* plate = tile->_plate.get();
+            ASSERT_NE(plate, nullptr);
+            EXPECT_EQ(plate->goodsType(), filled.reward->Type());
+            EXPECT_EQ(plate->amount(), filled.reward->Amount());
+            EXPECT_EQ(plate->_label->gameObject()->activeSelf(), filled.reward->Amount() > 1) << "no amount of 1";
+            ones += filled.reward->Amount() == 1;
+            auto* question = dynamic_cast<UILevelWinTilleQuestionMark*>(tile);
+            EXPECT_EQ(question != nullptr, filled.questionMark);
+            if (question) {
+                ++questionMarks;
+                EXPECT_FALSE(plate->gameObject()->activeSelf()) << "its goods stay hidden until it is taken";
+            } else {
+                EXPECT_TRUE(plate->gameObject()->activeInHierarchy());
+            }
+        }
+        ClickOn(bed, w, "Frame/ContinueButton");
+        bed.Run(2.f);
+    }
+    EXPECT_GT(questionMarks, 0);
+    EXPECT_GT(ones, 0);
 }
 
 TEST_F(LevelWinMiniGameTest, ALayoutIsFittedAsLaidOutThenTurned) {
