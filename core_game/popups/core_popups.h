@@ -239,6 +239,11 @@ public:
     bool blocked() const;
     /// The mini game's phase has begun.
     bool miniGameStarted() const { return _miniGameStarted; }
+    /// The shadow under plate i while it lands (null before the plates fly).
+    engine::RectTransform* plateShadow(int i) const;
+    /// Plays a sound of the level-win settings after `pause` seconds on a source of its own,
+    /// removed once the clip has played; a kind the settings lack plays nothing.
+    void PlaySound(LevelWinUISettingsSO::ILevelWinUISounds sound, float pause);
 
 protected:
     void AddListeners() override;
@@ -254,6 +259,7 @@ private:
     void AfterCat();
     void RunFlyingResources(float pause);
     void MakePlates(const std::vector<ProfileEntity*>& paid);
+    void MakeShadows();
     void DropPlates();
     void StepAnimations();
     void ShowTopPanel();
@@ -273,6 +279,8 @@ private:
     float _dimFrom = -1.f;
     std::vector<engine::Handle<RewardPlate>> _plates;
     std::vector<engine::Vector2> _plateRest;
+    std::vector<engine::Handle<engine::RectTransform>> _shadows;
+    std::vector<engine::Vector2> _shadowFrom;
     bool _miniGameStarted = false;
     bool _topPanelOpened = false;
 };

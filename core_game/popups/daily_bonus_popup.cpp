@@ -115,9 +115,20 @@ void UIDailyBonusController::AddListeners() {
 
 void UIDailyBonusController::OnPropertiesSet() {
     _closeIn = -1.f;
+    // The open-all button shows while its placement is on offer, and follows it while the
+    // window is up.
+    if (AdsButtonBehaviour* ads = OpenAllButton()) ads->ShowIfAvailable();
     SetButtonsEnabled(true);
-    SetActive(gameObject(), "Frame/OpenAllButton", HasCoreRewardedAds());
     for (int i = 0; i < 3; ++i) SetActive(gameObject(), "Frame/Chests/Chest" + std::to_string(i), true);
+}
+
+void UIDailyBonusController::WhileHiding() {
+    if (AdsButtonBehaviour* ads = OpenAllButton()) ads->Hide();
+}
+
+AdsButtonBehaviour* UIDailyBonusController::OpenAllButton() const {
+    Transform* t = gameObject()->transform()->Find("Frame/OpenAllButton");
+    return t ? t->gameObject()->GetComponent<AdsButtonBehaviour>() : nullptr;
 }
 
 bool UIDailyBonusController::OpenAllOffered() {
@@ -128,6 +139,7 @@ bool UIDailyBonusController::OpenAllOffered() {
 void UIDailyBonusController::SetButtonsEnabled(bool enabled) {
     _buttonsEnabled = enabled;
     if (Button* b = FindButton(gameObject(), "Frame/OpenOneButton")) b->interactable(enabled);
+    if (AdsButtonBehaviour* ads = OpenAllButton()) ads->enabled(enabled);
     RefreshOpenAll();
 }
 
@@ -208,7 +220,11 @@ void RegisterDailyBonusScreens(ScreenFactoryRegistry& registry) {
         Line(frame, "Text", 260.f, 160.f, BonusText("daily_bonus.text"), 50.f);
         Chests(frame, 20.f);
         Action(frame, "OpenOneButton", {0.f, 290.f}, {560.f, 150.f}, kGreen, BonusText("daily_bonus.openOne"));
-        Action(frame, "OpenAllButton", {0.f, 110.f}, {560.f, 140.f}, kBlue, "▶ " + BonusText("daily_bonus.openAll"));
+        Button* openAll = Action(frame, "OpenAllButton", {0.f, 110.f}, {560.f, 140.f}, kBlue, "▶ " + BonusText("daily_bonus.openAll"));
+        auto* ads = openAll->gameObject()->AddComponent<AdsButtonBehaviour>();
+        ads->_rewardedId = UIDailyBonusController::kAdsPlacement;
+        ads->_caption = BonusText("daily_bonus.openAll");
+        ads->_buttonText = FindText(openAll->gameObject(), "Label");
         return Finish<UIDailyBonusController>(root, s);
     });
 }

@@ -17,6 +17,7 @@
 
 namespace qb {
 
+class AdsButtonBehaviour;
 class ScreenFactoryRegistry;
 
 /// The daily bonus settings asset as read once (built-in chests when missing or broken).
@@ -55,9 +56,11 @@ protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
     void Update() override;
+    void WhileHiding() override;
 
 private:
     void RefreshOpenAll();
+    AdsButtonBehaviour* OpenAllButton() const;
     bool _buttonsEnabled = true;
     float _closeIn = -1.f;
 };

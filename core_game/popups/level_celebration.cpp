@@ -28,6 +28,8 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
+#include "core_game/popups/level_win_minigame.h"
+#include "platform/engine/audio.h"
 #include "ui/goods/reward_fx.h"
 #include "ui/goods/reward_plate.h"
 #include "ui/widgets/animation_sequence.h"
@@ -346,17 +348,19 @@ void UILevelCelebrationController::RunFlyingResources(float pause) {
     at(0.8f * pause, [](UILevelCelebrationController& c) {
         reward_fx::SparkBurst(c.gameObject()->transform()->Find("Frame/Rewards"), {0.f, 0.f}, 10, 200.f, 0.7f);
     });
-    at(pause + 0.35f, [](UILevelCelebrationController& c) { reward_fx::PlaySound(c.gameObject(), "reward_text"); });
+    using Sound = LevelWinUISettingsSO::ILevelWinUISounds;
+    PlaySound(Sound::RewardTextShow, pause + 0.35f);
     _platesFrom = _clock + pause;
     const int n = static_cast<int>(_plates.size());
+    MakeShadows();
     for (int i = 0; i < n; ++i) {
         const float a = kPlateStep * static_cast<float>(i);
-        at(a + pause, [](UILevelCelebrationController& c) { reward_fx::PlaySound(c.gameObject(), "star_fly"); });
+        PlaySound(Sound::StaFly, a + pause);
         at(a + pause + 0.15f, [i](UILevelCelebrationController& c) {
             if (i >= static_cast<int>(c._plateRest.size())) return;
             reward_fx::SparkBurst(c.gameObject()->transform()->Find("Frame/Rewards"), c._plateRest[static_cast<std::size_t>(i)], 5,
                                   90.f, 0.5f);
-            reward_fx::PlaySound(c.gameObject(), "star_land");
+            c.PlaySound(LevelWinUISettingsSO::ILevelWinUISounds::StarLanding, 0.f);
             if (RewardPlate* plate = c._plates[static_cast<std::size_t>(i)].get())
                 if (Transform* amount = plate->transform()->Find("Amount"))
                     if (auto* effect = amount->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation("bounce");
@@ -364,6 +368,60 @@ void UILevelCelebrationController::RunFlyingResources(float pause) {
     }
     const float landed = pause + (n > 0 ? kPlateStep * static_cast<float>(n - 1) + kPlateFly : 0.f);
     at(landed, [](UILevelCelebrationController& c) { c.DropPlates(); });
+}
+
+void UILevelCelebrationController::MakeShadows() {
+    _shadows.clear();
+    _shadowFrom.clear();
+    for (auto& handle : _plates) {
+        RewardPlate* plate = handle.get();
+        Transform* icon = plate ? plate->IconTransform() : nullptr;
+        if (!icon) {
+            _shadows.emplace_back();
+            _shadowFrom.emplace_back();
+            continue;
+        }
+        // The plate's icon in black under it, closing in as the plate lands.
+        GameObject* copy = GameObject::Instantiate(icon->gameObject(), plate->transform(), false);
+        copy->name("Shadow");
+        copy->transform()->SetSiblingIndex(0);
+        if (Text* t = copy->GetComponent<Text>()) {
+            t->color(Color(0.f, 0.f, 0.f, 0.f));
+            t->raycastTarget(false);
+        }
+        auto* rect = static_cast<RectTransform*>(copy->transform());
+        const Vector2 from = rect->anchoredPosition() - Vector2{0.f, rect->sizeDelta().y / 1.5f};
+        rect->anchoredPosition(from);
+        rect->localScale({1.2f, 1.2f, 1.f});
+        _shadows.emplace_back(rect);
+        _shadowFrom.push_back(from);
+    }
+}
+
+RectTransform* UILevelCelebrationController::plateShadow(int i) const {
+    return i >= 0 && i < static_cast<int>(_shadows.size()) ? _shadows[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void UILevelCelebrationController::PlaySound(LevelWinUISettingsSO::ILevelWinUISounds sound, float pause) {
+    const LevelWinUISettingsSO::SoundSettings* settings = LevelWinSettings().GetSoundSettings(sound);
+    std::shared_ptr<AudioClip> clip = settings ? reward_fx::SoundClip(settings->AudioClip()) : nullptr;
+    if (!clip) return;
+    auto* source = gameObject()->AddComponent<AudioSource>();
+    source->playOnAwake(false);
+    source->clip(clip);
+    source->volume(settings->Volume());
+    Handle<AudioSource> h(source);
+    const int run = _run;
+    Handle<UILevelCelebrationController> self(this);
+    After(pause, [self, h, run, clip] {
+        AudioSource* s = h.get();
+        UILevelCelebrationController* c = self.get();
+        if (!s || !c || c->_run != run) return;
+        s->Play();
+        c->After(clip->length(), [h] {
+            if (AudioSource* x = h.get()) Object::Destroy(x);
+        });
+    });
 }
 
 void UILevelCelebrationController::DropPlates() {
@@ -470,6 +528,13 @@ void UILevelCelebrationController::StepAnimations() {
             const float s = 4.f + (1.f - 4.f) * e;
             rect->localScale({s, s, 1.f});
             if (auto* g = rect->gameObject()->GetComponent<CanvasGroup>()) g->alpha(std::min(t / (kPlateFly / 4.f), 1.f));
+            if (RectTransform* shadow = i < _shadows.size() ? _shadows[i].get() : nullptr) {
+                shadow->anchoredPosition(_shadowFrom[i] * (1.f - e));
+                const float ss = 1.2f + (0.8f - 1.2f) * e;
+                shadow->localScale({ss, ss, 1.f});
+                // Darkening as it closes in; gone once the plate has landed.
+                if (Text* t = shadow->gameObject()->GetComponent<Text>()) t->color(Color(0.f, 0.f, 0.f, k < 1.f ? 0.45f * k : 0.f));
+            }
             running = running || k < 1.f;
         }
         if (!running) _platesFrom = -1.f;

@@ -24,7 +24,10 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "ui/framework/ui_builders.h"
+#include "platform/engine/audio.h"
 #include "ui/goods/reward_fx.h"
+#include "ui/goods/reward_plate.h"
+#include "ui/widgets/label_behaviour.h"
 
 namespace qb {
 
@@ -45,6 +48,16 @@ float InOutCubic(float x) { return x < 0.5f ? 4.f * x * x * x : 1.f - std::pow(-
 float InSine(float x) { return 1.f - std::cos(x * std::numbers::pi_v<float> / 2.f); }
 float InExpo(float x) { return x <= 0.f ? 0.f : std::pow(2.f, 10.f * x - 10.f); }
 
+using Sound = LevelWinUISettingsSO::ILevelWinUISounds;
+using Particle = LevelWinUISettingsSO::ILevelWinUITileParticles;
+
+/// A sound of the level-win settings on a source of the tile's own, played at once; it goes
+/// with the tile. A kind the settings lack plays nothing.
+void PlayTileSound(GameObject* tile, Sound sound);
+
+/// A particle effect of the level-win settings at `at` under `parent`.
+void TileParticles(Transform* parent, Particle particle, Vector2 at, float size, float delay = 0.f);
+
 CanvasGroup* GroupOf(GameObject* o) {
     auto* g = o->GetComponent<CanvasGroup>();
     return g ? g : o->AddComponent<CanvasGroup>();
@@ -59,8 +72,9 @@ public:
     Vector2 rest, from;
     float delay = 0.f, duration = 0.3f;
     float wobble = 1.f, fallAngle = 0.f, width = 100.f;
-    /// A question mark turns over half way up and shows its goods.
-    std::string revealed;
+    /// The taken tile: a question mark turns over half way up, and its plate drops the goods
+    /// at the top of the jump before the tile falls.
+    Handle<UILevelWinTile> tile;
     bool landingSound = false;
 
     void Update() override {
@@ -74,7 +88,7 @@ public:
     }
     std::string TypeName() const override { return "LevelWinTileFx"; }
     /// Seconds until a fly-away has fallen.
-    float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f - _age) : 0.f; }
+    float left() const { return mode == Mode::FlyAway ? std::max(0.f, delay + 0.75f + std::max(_hold, 0.05f) - _age) : 0.f; }
     bool appearing() const { return mode == Mode::Appear && _age < delay + duration; }
 
 private:
@@ -88,28 +102,37 @@ private:
         rect->localScale({s, s, 1.f});
         GroupOf(gameObject())->alpha(std::min(k * 4.f, 1.f));
         if (k < 1.f) return;
-        if (landingSound) reward_fx::PlaySound(gameObject(), "tile_land");
+        if (landingSound) PlayTileSound(gameObject(), Sound::TileLanding);
         Object::Destroy(this);
     }
     void StepFlyAway(RectTransform* rect) {
         constexpr float kUp = 0.25f, kFall = 0.5f;
         const float age = _age - delay;
         if (age < 0.f) return;
+        auto* question = dynamic_cast<UILevelWinTilleQuestionMark*>(tile.get());
         if (age < kUp) {
             const float k = age / kUp;
             const float s = 1.f + InOutCubic(k);
             // A turn over for a question mark, a wobble for the others.
-            const float squash = revealed.empty() ? 1.f : std::fabs(std::cos(std::numbers::pi_v<float> * k));
+            const float squash = question && !question->flipped() ? std::fabs(std::cos(std::numbers::pi_v<float> * k)) : 1.f;
             rect->localScale({s * std::max(squash, 0.05f), s, 1.f});
             rect->localEulerAngles({0.f, 0.f, -20.f * wobble * std::sin(2.f * std::numbers::pi_v<float> * k) * (1.f - k)});
-            if (!revealed.empty() && k >= 0.5f) {
-                if (Text* label = popup_kit::FindText(gameObject(), "Label")) label->text(revealed);
-                revealed.clear();
-                rect->localScale({s, s, 1.f});
-            }
+            if (question && !question->flipped() && k >= 0.5f) question->Flip();
             return;
         }
-        const float k = std::min((age - kUp) / kFall, 1.f);
+        if (_hold < 0.f) {
+            // At the top of its jump the tile leaves a puff behind and its plate lets the goods go.
+            if (question && !question->flipped()) question->Flip();
+            if (Transform* parent = transform()->parent()) TileParticles(parent, Particle::TileUp, rest, width);
+            _hold = 0.05f;
+            if (UILevelWinTile* t = tile.get())
+                if (RewardPlate* plate = t->_plate.get(); plate && plate->hasDrop()) {
+                    plate->AnimateDrop(0.f);
+                    _hold = plate->EmitTime() + 0.05f;
+                }
+        }
+        if (age < kUp + _hold) return;
+        const float k = std::min((age - kUp - _hold) / kFall, 1.f);
         rect->anchoredPosition({rest.x, rest.y - 1200.f * InSine(k)});
         rect->localEulerAngles({0.f, 0.f, fallAngle * k});
         GroupOf(gameObject())->alpha(1.f - InExpo(k));
@@ -125,9 +148,82 @@ private:
         Object::Destroy(this);
     }
     float _age = 0.f;
+    float _hold = -1.f;
 };
 
+void PlayTileSound(GameObject* tile, Sound sound) {
+    const LevelWinUISettingsSO::SoundSettings* settings = LevelWinSettings().GetSoundSettings(sound);
+    std::shared_ptr<AudioClip> clip = settings && tile ? reward_fx::SoundClip(settings->AudioClip()) : nullptr;
+    if (!clip) return;
+    auto* source = tile->AddComponent<AudioSource>();
+    source->playOnAwake(false);
+    source->clip(clip);
+    source->volume(settings->Volume());
+    source->Play();
+}
+
+void TileParticles(Transform* parent, Particle particle, Vector2 at, float size, float delay) {
+    const std::string* effect = LevelWinSettings().GetSoundSettings(particle);
+    if (effect && !reward_fx::Burst(parent, *effect, at, size, delay)) Log::Warning(kTag, "no particle effect named " + *effect);
+}
+
 }  // namespace
+
+// ---- tiles ---------------------------------------------------------------------------------
+
+void UILevelWinTile::SetReward(const WithGoodsItem& item) {
+    _rewardItem = item;
+    RewardPlate* plate = _plate.get();
+    if (!plate) return;
+    plate->SetGoodsItem(item.Type(), item.Amount());
+    if (LabelBehaviour* amount = plate->_label.get()) amount->gameObject()->SetActive(item.Amount() > 1);
+}
+
+ProfileEntity* UILevelWinTile::GiveReward() {
+    if (!_rewardItem || _rewardItem->isFree()) return nullptr;
+    ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
+    _rewardItem->AddToEntity(*e);
+    e->AddRewardSource(UILevelWinField::kRewardSource);
+    if (RewardPlate* plate = _plate.get()) plate->ApplyDrop(*e);
+    e->isReward(true);
+    return e;
+}
+
+bool UILevelWinTile::TryGetFixedReward(WithGoodsItem& out) const {
+    if (_fixedRewards.empty()) return false;
+    LevelWinUISettingsSO::RewardLevel list;
+    list._rewards = _fixedRewards;
+    out = list.PickReward();
+    return true;
+}
+
+void UILevelWinTile::RemapReferences(const CloneMap& map) { map.Remap(_plate); }
+
+void UILevelWinTileAds::RemapReferences(const CloneMap& map) {
+    UILevelWinTile::RemapReferences(map);
+    map.Remap(_mark);
+}
+
+void UILevelWinTilleQuestionMark::Flip() {
+    _flipped = true;
+    for (auto& o : _forwards)
+        if (GameObject* g = o.get()) g->SetActive(false);
+    for (auto& o : _backwards)
+        if (GameObject* g = o.get()) g->SetActive(true);
+    if (RewardPlate* plate = _plate.get())
+        if (LabelBehaviour* amount = plate->_label.get()) amount->gameObject()->SetActive(_rewardItem && _rewardItem->Amount() > 1);
+}
+
+void UILevelWinTilleQuestionMark::RemapReferences(const CloneMap& map) {
+    UILevelWinTile::RemapReferences(map);
+    for (auto& o : _forwards) map.Remap(o);
+    for (auto& o : _backwards) map.Remap(o);
+}
+
+UILevelWinTile* UILevelWinField::tile(int i) const {
+    Transform* t = gameObject()->transform()->Find(TileName(i));
+    return t ? t->gameObject()->GetComponent<UILevelWinTile>() : nullptr;
+}
 
 LevelWinUISettingsSO& LevelWinSettings() {
     static LevelWinUISettingsSO settings = [] {
@@ -155,24 +251,53 @@ UILevelWinField* UILevelWinField::CreateField(RectTransform* holder, int permLev
     field->_levelName = name;
     field->_tiles = layout->tiles;
     field->_filled = level_win::FillLevel(field->_tiles, settings, permLevel, rand);
-    // Turned before the fit, so that a wide layout turned upright still fits its holder.
-    level_win::Rotate(field->_tiles, rand.Int(0, 3));
+    // Fitted as laid out, then given its quarter turn.
     const Vector2 size = holder->sizeDelta();
     const float scale = level_win::AlignAndScale(field->_tiles, size.x, size.y);
     root->localScale({scale, scale, 1.f});
+    level_win::Rotate(field->_tiles, rand.Int(0, 3));
     field->_active.assign(field->_tiles.size(), true);
     for (int i = 0; i < static_cast<int>(field->_tiles.size()); ++i) {
         const LevelWinTileDef& def = field->_tiles[static_cast<std::size_t>(i)];
         const level_win::FilledTile& filled = field->_filled[static_cast<std::size_t>(i)];
         RectTransform* tile = ui::AnchoredRect(TileName(i), root, {0.5f, 0.5f}, {def.x, def.y}, {def.width, def.height});
         const bool ad = def.kind == LevelWinTileDef::Kind::Ads;
-        std::string caption = ad ? "📺" : filled.questionMark ? "❓" : filled.reward ? RewardGoodsCaption(*filled.reward) : "🎁";
-        Button* b = ui::AddButton(tile, Color::white(), caption, 62.f);
+        Button* b = ui::AddButton(tile, Color::white(), filled.questionMark ? "❓" : "", 62.f);
         if (auto* img = tile->gameObject()->GetComponent<Image>()) {
             img->sprite(ArtKit::TileBack(128, Color::FromHex(ad ? 0xCFE8FF : 0xFFF6E0), Color::FromHex(ad ? 0x3D8BD9 : 0xC9A46B)));
             img->type(Image::Type::Sliced);
         }
-        if (Text* label = popup_kit::FindText(tile->gameObject(), "Label")) label->color(popup_kit::kInk);
+        Text* label = popup_kit::FindText(tile->gameObject(), "Label");
+        if (label) label->color(popup_kit::kInk);
+        UILevelWinTile* behaviour = nullptr;
+        if (ad) {
+            auto* adTile = tile->gameObject()->AddComponent<UILevelWinTileAds>();
+            RectTransform* mark = ui::StretchRect("Mark", tile);
+            ui::AddLabel(mark, "📺", 62.f)->raycastTarget(false);
+            adTile->_mark = mark->gameObject()->AddComponent<CanvasGroup>();
+            behaviour = adTile;
+        } else if (filled.questionMark) {
+            auto* question = tile->gameObject()->AddComponent<UILevelWinTilleQuestionMark>();
+            if (label) question->_forwards.emplace_back(label->gameObject());
+            behaviour = question;
+        } else {
+            behaviour = tile->gameObject()->AddComponent<UILevelWinTile>();
+        }
+        behaviour->_fixedRewards = def.fixedRewards;
+        if (!ad) {
+            RewardPlate* plate = MakeRewardPlate(tile, {def.width * 0.8f, def.height * 0.8f});
+            plate->gameObject()->name("Plate");
+            if (auto* backing = plate->gameObject()->GetComponent<Image>()) backing->enabled(false);
+            for (Graphic* g : plate->gameObject()->GetComponentsInChildren<Graphic>(true)) g->raycastTarget(false);
+            if (LabelBehaviour* amount = plate->_label.get())
+                if (amount->textLabel.get()) amount->textLabel->color(popup_kit::kInk);
+            behaviour->_plate = plate;
+            if (filled.reward) behaviour->SetReward(*filled.reward);
+            if (auto* question = dynamic_cast<UILevelWinTilleQuestionMark*>(behaviour)) {
+                question->_backwards.emplace_back(plate->gameObject());
+                plate->gameObject()->SetActive(false);
+            }
+        }
         // A covered tile is the same tile in shade: the shade takes its rounded shape, not a square.
         RectTransform* cover = ui::StretchRect("Covered", tile);
         Image* shade = ui::AddImage(cover, Color::white(), false);
@@ -209,7 +334,7 @@ void UILevelWinField::Create(std::function<void()> onAppear, std::function<void(
         fx->landingSound = i % every == 0;
         GroupOf(t->gameObject())->alpha(0.f);
     }
-    reward_fx::PlaySound(gameObject(), "tile_fly");
+    PlayTileSound(gameObject(), Sound::TileFly);
     if (onAppear) onAppear();
     // The flag is set on the first game even when no tile suits the hand.
     if (ProfileFlags::SetOnce(Contexts::sharedInstance().profile(), ProfileFlags::LevelWinMinigameTutor()))
@@ -298,7 +423,7 @@ void UILevelWinField::Shake(int i) {
     fx->rest = {def.x, def.y};
     fx->width = def.width;
     ++_shakes;
-    reward_fx::PlaySound(gameObject(), "tile_wrong");
+    PlayTileSound(t->gameObject(), Sound::TileWrongTap);
 }
 
 Transform* UILevelWinField::FlyAway(int i, float delay) {
@@ -307,6 +432,10 @@ Transform* UILevelWinField::FlyAway(int i, float delay) {
     // The copy flies; the tile itself leaves the game at once.
     GameObject* copy = GameObject::Instantiate(t->gameObject(), gameObject()->transform(), false);
     copy->name("Flying" + std::to_string(i));
+    auto* flyingTile = copy->GetComponent<UILevelWinTile>();
+    if (flyingTile)
+        if (RewardPlate* plate = flyingTile->_plate.get())
+            if (LabelBehaviour* amount = plate->_label.get()) amount->textLabel = amount->gameObject()->GetComponent<Text>();
     if (auto* fx = copy->GetComponent<LevelWinTileFx>()) Object::Destroy(fx);
     CanvasGroup* group = GroupOf(copy);
     group->alpha(1.f);
@@ -324,10 +453,10 @@ Transform* UILevelWinField::FlyAway(int i, float delay) {
     fx->rest = {def.x, def.y};
     fx->wobble = rand.Int(1, 10) <= 5 ? 1.f : -1.f;
     fx->fallAngle = rand.Float(-45.f, 45.f);
-    const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
-    if (filled.questionMark && filled.reward) fx->revealed = RewardGoodsCaption(*filled.reward);
-    reward_fx::SparkBurst(gameObject()->transform(), {def.x, def.y}, 6, def.width, 0.5f, delay);
-    reward_fx::PlaySound(gameObject(), "tile_tap");
+    fx->width = def.width;
+    fx->tile = flyingTile;
+    TileParticles(gameObject()->transform(), Particle::TileTap, {def.x, def.y}, def.width, delay);
+    PlayTileSound(copy, Sound::TileTap);
     return copy->transform();
 }
 
@@ -336,15 +465,8 @@ void UILevelWinField::Take(int i) {
     // Collected tiles leave one after another, 0.15 s apart.
     Transform* flying = FlyAway(i, _collecting ? 0.15f * static_cast<float>(_collected++) : 0.f);
     _active[static_cast<std::size_t>(i)] = false;
-    const level_win::FilledTile& filled = _filled[static_cast<std::size_t>(i)];
-    if (filled.reward && !filled.reward->isFree()) {
-        ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
-        filled.reward->AddToEntity(*e);
-        e->AddRewardSource(kRewardSource);
-        // The won goods leave from the taken tile's goods for their counter.
-        if (Transform* goods = flying ? flying->Find("Label") : nullptr) e->AddTransform(SceneObjectRef(Handle<Transform>(goods)));
-        e->isReward(true);
-    }
+    // The won goods wait on the flying tile's plate, which lets them go at the top of its jump.
+    if (auto* t = flying ? flying->gameObject()->GetComponent<UILevelWinTile>() : nullptr) t->GiveReward();
     UpdateTiles();
     if (!_collecting && tilesLeft() == 0) InvokeOnTilesEmpty();
 }

@@ -10,7 +10,14 @@
 #include "economy/minigame/level_win_rules.h"
 #include "platform/engine/component.h"
 
+#include <optional>
+
+#include "platform/engine/object.h"
+
 namespace qb::engine {
+class CanvasGroup;
+class CloneMap;
+class GameObject;
 class RectTransform;
 class Transform;
 }
@@ -19,6 +26,61 @@ namespace qb {
 
 /// The settings asset as read once; it also keeps this run's pool of layouts.
 LevelWinUISettingsSO& LevelWinSettings();
+
+class ProfileEntity;
+class RewardPlate;
+
+/// One tile of the field. A reward tile shows its goods on its reward plate, from which they
+/// fly when the tile is taken.
+class UILevelWinTile : public engine::Behaviour {
+public:
+    std::vector<LevelWinUISettingsSO::WeightedReward> _fixedRewards;
+    float _upAutoCollectAnimTime = 0.2f, _upAnimTime = 0.25f, _fallAnimTime = 0.5f;
+    engine::Handle<RewardPlate> _plate;
+
+    virtual bool HasReward() const { return true; }
+    /// Shows the goods on the plate; the amount only when above 1.
+    void SetReward(const WithGoodsItem& item);
+    /// A reward of the goods from "win_level_minigame", bound to the plate so that they fly
+    /// from it; null without a reward.
+    ProfileEntity* GiveReward();
+    /// From the tile's own list when it has one.
+    bool TryGetFixedReward(WithGoodsItem& out) const;
+    void SetTop(bool top) { _top = top; }
+    bool IsTop() const { return _top; }
+    /// Half way up: a question mark turns over and shows its goods.
+    virtual void Flip() {}
+    const std::optional<WithGoodsItem>& rewardItem() const { return _rewardItem; }
+    void RemapReferences(const engine::CloneMap& map) override;
+    std::string TypeName() const override { return "UILevelWinTile"; }
+
+protected:
+    std::optional<WithGoodsItem> _rewardItem;
+    bool _top = false;
+};
+
+/// An ad tile: no goods; it goes for a watched rewarded ad.
+class UILevelWinTileAds final : public UILevelWinTile {
+public:
+    engine::Handle<engine::CanvasGroup> _mark;
+    bool HasReward() const override { return false; }
+    void RemapReferences(const engine::CloneMap& map) override;
+    std::string TypeName() const override { return "UILevelWinTileAds"; }
+};
+
+/// A question-mark tile: its goods show only once it is taken and turns over.
+class UILevelWinTilleQuestionMark final : public UILevelWinTile {
+public:
+    std::vector<engine::Handle<engine::GameObject>> _forwards;
+    std::vector<engine::Handle<engine::GameObject>> _backwards;
+    void Flip() override;
+    bool flipped() const { return _flipped; }
+    void RemapReferences(const engine::CloneMap& map) override;
+    std::string TypeName() const override { return "UILevelWinTilleQuestionMark"; }
+
+private:
+    bool _flipped = false;
+};
 
 class UILevelWinField final : public engine::Behaviour {
 public:
@@ -51,6 +113,8 @@ public:
     int shakes() const { return _shakes; }
     /// The tile the first-time hand points at (-1 while no hand shows).
     int handAt() const { return _handAt; }
+    /// Tile i as built (child order); null once it has gone.
+    UILevelWinTile* tile(int i) const;
     std::string TypeName() const override { return "UILevelWinField"; }
 
 private:

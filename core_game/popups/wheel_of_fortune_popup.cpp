@@ -22,8 +22,11 @@
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_frame.h"
 #include "ui/goods/reward_fx.h"
+#include "ui/framework/screen_ids.h"
+#include "ui/framework/tutorial_panel_properties.h"
 #include "ui/widgets/control_widgets.h"
 #include "ui/widgets/decorations.h"
+#include "ui/widgets/label_behaviour.h"
 #include "ui/widgets/lock_and_wait_widget.h"
 #include "ui/widgets/panels_memento.h"
 #include "ui/widgets/text_effect.h"
@@ -56,9 +59,6 @@ float Uniform(float lo, float hi) {
     return fresh.Float(lo, hi);
 }
 
-float InOutSine(float x) { return -(std::cos(std::numbers::pi_v<float> * x) - 1.f) / 2.f; }
-float OutSine(float x) { return std::sin(x * std::numbers::pi_v<float> / 2.f); }
-float InSine(float x) { return 1.f - std::cos(x * std::numbers::pi_v<float> / 2.f); }
 /// The fly-in's scale curve: slow start, slow landing.
 float SCurve(float x) { return x * x * (3.f - 2.f * x); }
 
@@ -88,136 +88,175 @@ const WheelOfFortuneSettings& WheelSettings() {
 UIWheelOfFortuneController::UIWheelOfFortuneController()
     : _panelsMemento(std::make_unique<PanelsMemento>(true, std::vector<std::string>{"TopPanel"})) {}
 
-UIWheelOfFortuneController::~UIWheelOfFortuneController() = default;
+UIWheelOfFortuneController::~UIWheelOfFortuneController() {
+    if (_settle) _settle->Kill();
+    if (_hintDelay) _hintDelay->Kill();
+}
 
 void UIWheelOfFortuneController::AddListeners() {
     _panelsMemento->Observe(this);
     Bind(this, "Frame/SpinButton", [](UIWheelOfFortuneController& c) { c.UI_Roll(); });
     Bind(this, "Frame/AdSpinButton", [](UIWheelOfFortuneController& c) { c.UI_Roll(); });
     Bind(this, "Frame/CloseButton", [](UIWheelOfFortuneController& c) { c.UI_Close(); });
+    if (Transform* reel = Child(gameObject(), "Frame/Wheel")) {
+        _reel = reel->gameObject()->GetComponent<Wof_Reel_Behaviour>();
+        if (Wof_Reel_Behaviour* r = _reel.get()) r->_rotationEase = wheel::RollEase;
+    }
+    // The panel may have been left mid-transition: it comes back at its own size.
+    Handle<UIWheelOfFortuneController> self(this);
+    OutTransitionFinished().Subscribe([self](IUIScreenController*) {
+        if (UIWheelOfFortuneController* c = self.get()) c->transform()->localScale({1.f, 1.f, 1.f});
+    });
+}
+
+float UIWheelOfFortuneController::reelAngle() const {
+    Wof_Reel_Behaviour* r = _reel.get();
+    return r ? r->unwrappedAngle() : 0.f;
+}
+
+int UIWheelOfFortuneController::CurrentIndex() const {
+    Wof_Reel_Behaviour* r = _reel.get();
+    return r ? r->CurrentIndex() : 0;
+}
+
+float UIWheelOfFortuneController::flapperAngle() const {
+    Wof_Reel_Behaviour* r = _reel.get();
+    Wof_Flapper_Behaviour* f = r ? r->_flapper.get() : nullptr;
+    return f ? f->FlapperAngle() : 0.f;
+}
+
+int UIWheelOfFortuneController::clicks() const {
+    Wof_Reel_Behaviour* r = _reel.get();
+    Wof_Flapper_Behaviour* f = r ? r->_flapper.get() : nullptr;
+    return f ? f->bumps() : 0;
 }
 
 void UIWheelOfFortuneController::OnPropertiesSet() {
     ++_generation;  // answers meant for an earlier opening are dropped
+    auto p = Props();
     _state = State::Init;
-    _phase = Phase::Idle;
     _drawn = -1;
-    _paid.assign(wheel::kSlots, true);  // every slot hidden at once
-    _currentItems = WofSettingsSO{};
-    _flyTime = -1.f;
-    _hintIn = -1.f;
+    _flying = false;
+    CancelHint();
+    Wof_Reel_Behaviour* reel = _reel.get();
+    if (reel) {
+        tween::Tweens::Kill(reel);
+        reel->HideItems(true);
+    }
     PrepareNextSpin();
     SetActive(gameObject(), "Frame/TitleBand", false);
-    if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(0.f);
-    auto p = Props();
-    if (p && p->PlayAppearAnim) {
-        StartFlyIn();
+    CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow");
+    if (glow) glow->alpha(0.f);
+    if (p && p->PlayAppearAnim && reel) {
+        _flying = true;
+        Handle<UIWheelOfFortuneController> self(this);
+        Handle<CanvasGroup> g(glow);
+        const int generation = _generation;
+        reel->PlayFlyAnimation(
+            [self, generation] {
+                UIWheelOfFortuneController* c = self.get();
+                if (!c || c->_generation != generation) return;
+                c->_flying = false;
+                c->TutorialCheck();
+            },
+            [self, g, generation] {
+                UIWheelOfFortuneController* c = self.get();
+                if (!c || c->_generation != generation) return;
+                // Half way the title and the glow come in.
+                SetActive(c->gameObject(), "Frame/TitleBand", true);
+                if (auto* title = c->gameObject()->transform()->Find("Frame/TitleBand"))
+                    if (auto* effect = title->gameObject()->GetComponentInChildren<TextEffect>()) effect->PlayAnimation();
+                if (CanvasGroup* group = g.get())
+                    tween::Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
+                                             [g](const float& a) {
+                                                 if (CanvasGroup* x = g.get()) x->alpha(a);
+                                             },
+                                             1.f, 0.015f)
+                        ->SetTarget(group);
+            });
         return;
     }
+    // Without the fly-in the top panel comes with the wheel's own in-transition.
     SetActive(gameObject(), "Frame/TitleBand", true);
-    if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(1.f);
-    if (CanvasGroup* reel = GroupOf(gameObject(), "Frame/Wheel")) {
-        reel->alpha(1.f);
-        reel->ignoreParentGroups(false);
+    if (glow) glow->alpha(1.f);
+    if (reel) {
+        if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) g->alpha(1.f);
+        reel->ResetToDefault();
     }
-    TutorialCheck();
-}
-
-void UIWheelOfFortuneController::StartFlyIn() {
-    auto* reel = static_cast<RectTransform*>(Child(gameObject(), "Frame/Wheel"));
-    if (!reel) return;
-    if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) {
-        g->ignoreParentGroups(true);
-        g->alpha(0.f);
-    }
-    if (_flyTime < 0.f) _restY = reel->anchoredPosition().y;
-    reel->localScale({0.15f, 0.15f, 1.f});
-    _flyTime = 0.f;
-    _halfTimeDone = false;
-}
-
-void UIWheelOfFortuneController::StepFlyIn(float dt) {
-    if (_flyTime < 0.f) return;
-    _flyTime += dt;
-    auto* reel = static_cast<RectTransform*>(Child(gameObject(), "Frame/Wheel"));
-    if (!reel) {
-        _flyTime = -1.f;
-        return;
-    }
-    const float x = std::min(_flyTime / kFlySeconds, 1.f);
-    const float s = 0.15f + 0.85f * SCurve(x);
-    reel->localScale({s, s, 1.f});
-    const float third = kFlySeconds / 3.f;
-    float hop = 0.f;
-    if (_flyTime < third) hop = kFlyHop * InSine(_flyTime / third);
-    else if (_flyTime < 2.f * third) hop = kFlyHop * (1.f - InOutSine((_flyTime - third) / third));
-    reel->anchoredPosition({reel->anchoredPosition().x, _restY + hop});
-    if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) g->alpha(OutSine(std::min(_flyTime / 0.5f, 1.f)));
-    if (!_halfTimeDone && _flyTime >= 0.5f) {
-        // Half way the title and the glow come in.
-        _halfTimeDone = true;
-        SetActive(gameObject(), "Frame/TitleBand", true);
-        if (CanvasGroup* glow = GroupOf(gameObject(), "Frame/Glow")) glow->alpha(1.f);
-    }
-    if (x < 1.f) return;
-    _flyTime = -1.f;
-    reel->localScale({1.f, 1.f, 1.f});
-    reel->anchoredPosition({reel->anchoredPosition().x, _restY});
-    if (CanvasGroup* g = GroupOf(gameObject(), "Frame/Wheel")) {
-        g->alpha(1.f);
-        g->ignoreParentGroups(false);
-    }
-    Play("wof_land");
     TutorialCheck();
 }
 
 void UIWheelOfFortuneController::TutorialCheck() {
-    _hintIn = _state == State::FreeWait ? (_tutorialPassed ? kHintAgainSeconds : 0.f) : -1.f;
-    _hintTime = 0.f;
+    CancelHint();
+    // The finger points only at a spin button on offer.
+    if (_state != State::FreeWait) return;
+    if (!_tutorialPassed) {
+        ShowHint();
+        return;
+    }
+    Handle<UIWheelOfFortuneController> self(this);
+    const int generation = _generation;
+    _hintDelay = tween::Tweens::Delay(kHintAgainSeconds, [self, generation] {
+        UIWheelOfFortuneController* c = self.get();
+        if (c && c->_generation == generation && c->_state == State::FreeWait) c->ShowHint();
+    });
+    _hintDelay->SetTarget(this);
+}
+
+void UIWheelOfFortuneController::ShowHint() {
+    UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true);
+    Transform* spin = Child(gameObject(), "Frame/SpinButton");
+    if (!frame || !spin) return;
+    auto props = std::make_shared<UITutorialPanelProperties>();
+    props->pinCount = kHintPins;
+    Handle<Transform> target(spin);
+    props->followUI = [target]() -> std::optional<Vec3> {
+        Transform* t = target.get();
+        if (!t) return std::nullopt;
+        const Vector3 p = t->position();
+        return Vec3{p.x, p.y, p.z};
+    };
+    Handle<UIWheelOfFortuneController> self(this);
+    const int generation = _generation;
+    // A tap on the finger is a press of the button under it.
+    props->accept = [self, generation] {
+        UIWheelOfFortuneController* c = self.get();
+        if (!c || c->_generation != generation) return;
+        c->CancelHint();
+        c->_tutorialPassed = true;
+        c->UI_Roll();
+    };
+    props->discard = [self] {
+        if (UIWheelOfFortuneController* c = self.get()) c->_hintOpen = false;
+    };
+    if (frame->ShowPanel(ScreenIds::TutorialPanel, props)) _hintOpen = true;
+    else Log::Error(kTag, "the spin hint cannot be shown");
+}
+
+void UIWheelOfFortuneController::CancelHint() {
+    if (_hintDelay) _hintDelay->Kill();
+    _hintDelay.reset();
+    if (!_hintOpen) return;
+    _hintOpen = false;
+    if (UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true)) frame->HidePanel(ScreenIds::TutorialPanel);
 }
 
 bool UIWheelOfFortuneController::hintShown() const {
-    Transform* t = Child(gameObject(), "Frame/SpinButton/Hint");
-    return t && t->gameObject()->activeInHierarchy();
-}
-
-void UIWheelOfFortuneController::StepHint(float dt) {
-    Transform* hint = Child(gameObject(), "Frame/SpinButton/Hint");
-    if (!hint) return;
-    const bool wanted = _hintIn >= 0.f && _state == State::FreeWait;
-    if (wanted && _hintIn > 0.f) _hintIn = std::max(0.f, _hintIn - dt);
-    const bool show = wanted && _hintIn <= 0.f;
-    if (hint->gameObject()->activeSelf() != show) hint->gameObject()->SetActive(show);
-    if (!show) return;
-    // The finger taps at the button.
-    _hintTime += dt;
-    const float bob = 24.f * std::fabs(std::sin(_hintTime * 3.f));
-    static_cast<RectTransform*>(hint)->anchoredPosition({150.f, -80.f - bob});
-}
-
-void UIWheelOfFortuneController::StepFlapper(float dt) {
-    const float a = _tracker.Step(_angle, dt);
-    _sinceBump += dt;
-    if (std::optional<float> power = _flapper.Update(a, wheel::kSlots, _tracker.speed())) {
-        ++_clicks;
-        // A click at most every 30 ms: at full speed pins pass faster than they can be heard.
-        if (_sinceBump >= 0.03f) {
-            _sinceBump = 0.f;
-            if (Transform* pointer = Child(gameObject(), "Frame/Pointer"))
-                reward_fx::PlaySound(pointer->gameObject(), "wof_click", _flapper.Pitch(*power));
-        }
-    }
-    if (Transform* pointer = Child(gameObject(), "Frame/Pointer")) pointer->localEulerAngles({0.f, 0.f, _flapper.angle});
+    if (!_hintOpen) return false;
+    UIFrame* frame = gameObject()->GetComponentInParent<UIFrame>(true);
+    return frame && frame->IsPanelOpen(ScreenIds::TutorialPanel, true);
 }
 
 void UIWheelOfFortuneController::Play(const char* clip, float pitch) { reward_fx::PlaySound(gameObject(), clip, pitch); }
 
 void UIWheelOfFortuneController::WhileHiding() {
     ++_generation;
-    _textFadeTime = -1.f;
-    _hintIn = -1.f;
-    _phase = Phase::Idle;
-    _punchTime = -1.f;
+    CancelHint();
+    tween::Tweens::KillById(kLightsId);
+    tween::Tweens::KillById(kItemsTextId);
+    if (Wof_Reel_Behaviour* r = _reel.get()) tween::Tweens::Kill(r);
+    if (_settle) _settle->Kill();
+    _settle.reset();
 }
 
 void UIWheelOfFortuneController::PrepareNextSpin() {
@@ -235,15 +274,7 @@ void UIWheelOfFortuneController::PrepareNextSpin() {
     const bool free = _state == State::FreeWait;
     const std::optional<WofSettingsSO>& own = p ? (free ? p->firstSpin : p->secondSpin) : std::nullopt;
     _currentItems = own ? *own : (free ? WheelSettings().firstSpin : WheelSettings().secondSpin);
-    _revealDelay.assign(wheel::kSlots, -1.f);
-    const int c = CurrentIndex();
-    const float d = free ? 0.f : kSlotReveal;
-    for (int i = 0; i < wheel::kSlots; ++i) {
-        const int j = (wheel::kSlots + c + 1 + i) % wheel::kSlots;
-        if (j < static_cast<int>(_currentItems._items.size())) _revealDelay[j] = d / wheel::kSlots * static_cast<float>(i);
-    }
-    _revealTime = 0.f;
-    FillSlots();
+    if (Wof_Reel_Behaviour* r = _reel.get()) r->SetItems(_currentItems, free ? 0.f : kSlotReveal);
     ShowControls();
 }
 
@@ -251,8 +282,7 @@ void UIWheelOfFortuneController::UI_Roll() {
     // A wheel still flying in cannot be spun yet.
     if (flying()) return;
     if (_state == State::FreeWait) {
-        _tutorialPassed = true;
-        _hintIn = -1.f;
+        CancelHint();
         HideControls();
         _state = State::FreeSpining;
         StartSpin();
@@ -298,8 +328,9 @@ void UIWheelOfFortuneController::HideSelf() {
 }
 
 void UIWheelOfFortuneController::StartSpin() {
+    Wof_Reel_Behaviour* reel = _reel.get();
     const std::optional<int> drawn = wheel::DrawSlot(_currentItems);
-    if (!drawn) {
+    if (!drawn || !reel || reel->n() == 0) {
         // A table no slot can win pays nothing; the wheel moves on instead of stalling.
         Log::Error(kTag, "the spin table has no slot that can win; the spin is skipped");
         PrepareNextSpin();
@@ -309,227 +340,269 @@ void UIWheelOfFortuneController::StartSpin() {
     Rand engineRand(Rand::NextSeed());
     const float t = engineRand.Float(s.minTimeToWheel, s.maxTimeToWheel);
     _drawn = *drawn;
-    // The prizes' texts fade out and turn to the hub while the reel races, then come back upright.
-    _textFadeTime = 0.f;
-    _textFadeSpin = t;
-    Log::Info(kTag, "Rotate towards " + std::to_string(_drawn) + ", current " + std::to_string(CurrentIndex()));
-    const float a = Uniform(0.3f, 0.6f);
-    const bool overshoot = Uniform(0.f, 1.f) < 0.5f;
-    const float o = overshoot ? Uniform(1.5f, 1.65f) : Uniform(-0.35f, 1.2f);
-    _plan = wheel::PlanSpin(_drawn, wheel::kSlots, _angle, t, a, overshoot, o);
-    _windUpFrom = _angle;
-    _phase = Phase::WindUp;
-    _phaseTime = 0.f;
-    _resultShown = false;
     _granted = false;
-    _punchTime = -1.f;
+    Log::Info(kTag, "Rotate towards " + std::to_string(_drawn) + ", current " + std::to_string(reel->CurrentIndex()));
+    const int n = static_cast<int>(_currentItems._items.size());
+    const float h = 180.f / static_cast<float>(reel->n());
+    const float a = Uniform(0.3f, 0.6f);
+    int target = _drawn;
+    float o = 0.f;
+    if (Uniform(0.f, 1.f) < 0.5f) {
+        // Overshoot: stop past the slot before, already inside the drawn one, and creep on.
+        o = Uniform(1.5f, 1.65f);
+        target = (_drawn + n - 1) % n;
+        _settle = reel->AddRoll((2.f - o) * h, std::fabs(o - 1.f), false);
+    } else {
+        // Near stop: stop short of the centre or just past it, and roll back.
+        o = Uniform(-0.35f, 1.2f);
+        _settle = reel->AddRoll(-o * h, 2.f * std::fabs(o), false);
+    }
+    _settle->SetEase(tween::Ease::OutSine);
+    _settle->Pause();
+    Handle<UIWheelOfFortuneController> self(this);
+    const int generation = _generation;
+    auto alive = [self, generation]() -> UIWheelOfFortuneController* {
+        UIWheelOfFortuneController* c = self.get();
+        return c && c->_generation == generation ? c : nullptr;
+    };
+    tween::TweenPtr windUp = reel->AddRoll(-a * h, wheel::kWindUpSeconds, true);
+    windUp->OnStart([alive, t] {
+        // The prizes' texts fade out and turn to the hub while the reel races, then come back.
+        if (UIWheelOfFortuneController* c = alive()) c->SlotTextFade(0.1f * t, 0.25f * t, 0.05f * t);
+    });
+    windUp->OnComplete([alive, target, n, t, o, h] {
+        UIWheelOfFortuneController* c = alive();
+        Wof_Reel_Behaviour* r = c ? c->_reel.get() : nullptr;
+        if (!r) return;
+        // Two whole turns, three when the spin takes the full six seconds.
+        const int turns = static_cast<int>(std::floor(t / 2.f));
+        c->Lights(wheel::LightPattern::Rolling, 0.5f);
+        r->RollTo(target + n * turns, t - wheel::kWindUpSeconds, o * h, false)->OnComplete([alive] {
+            UIWheelOfFortuneController* k = alive();
+            if (!k || !k->_settle) return;
+            k->_settle->Play();
+            tween::Tweens::Delay(wheel::kResultDelay, [alive] {
+                if (UIWheelOfFortuneController* x = alive()) x->ShowResult();
+            })->SetTarget(k);
+        });
+    });
+}
+
+void UIWheelOfFortuneController::SlotTextFade(float hideDelay, float showDelay, float fadeTime) {
+    tween::Tweens::KillById(kItemsTextId);
+    Handle<Wof_Reel_Behaviour> reel(_reel.get());
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetId(kItemsTextId);
+    seq->SetTarget(this);
+    seq->InsertCallback(hideDelay, [reel, fadeTime] {
+        if (Wof_Reel_Behaviour* r = reel.get()) {
+            r->ShowText(false, fadeTime);
+            r->AlignToCenter(true);
+        }
+    });
+    seq->InsertCallback(showDelay, [reel, fadeTime] {
+        if (Wof_Reel_Behaviour* r = reel.get()) {
+            r->ShowText(true, fadeTime);
+            r->AlignToCenter(false);
+        }
+    });
 }
 
 void UIWheelOfFortuneController::Update() {
-    const float dt = Clock().unscaledDeltaTime();
     if (_state == State::AdWait) RefreshAdButton();
-    _revealTime += dt;
-    _lightTime += dt;
-    if (_phase != Phase::Idle) {
-        _phaseTime += dt;
-        if (_phase == Phase::WindUp) {
-            const float x = std::min(_phaseTime / wheel::kWindUpSeconds, 1.f);
-            _angle = _windUpFrom + (_plan.windUpTo - _windUpFrom) * InOutSine(x);
-            if (x >= 1.f) {
-                _phase = Phase::Roll;
-                _phaseTime = 0.f;
-                _angle = _plan.rollFrom;
-                Lights(wheel::LightPattern::Rolling, 0.5f);
-                Play("wof_spin");
-            }
-        } else if (_phase == Phase::Roll) {
-            const float x = _plan.rollSeconds > 0.f ? std::min(_phaseTime / _plan.rollSeconds, 1.f) : 1.f;
-            _angle = _plan.rollFrom + (_plan.rollTo - _plan.rollFrom) * wheel::RollEase(x);
-            if (x >= 1.f) {
-                _phase = Phase::Settle;
-                _phaseTime = 0.f;
-            }
-        } else {
-            const float x = _plan.settleSeconds > 0.f ? std::min(_phaseTime / _plan.settleSeconds, 1.f) : 1.f;
-            _angle = _plan.rollTo + _plan.settleBy * OutSine(x);
-            if (!_resultShown && _phaseTime >= wheel::kResultDelay) ShowResult();
-            if (x >= 1.f && _resultShown) _phase = Phase::Idle;
-        }
-    }
-    if (_punchTime >= 0.f) {
-        _punchTime += dt;
-        if (_punchTime >= kPunchSeconds) {
-            _punchTime = -1.f;
-            EmitReward();
-        }
-    }
-    if (_textFadeTime >= 0.f) _textFadeTime += dt;
-    StepFlyIn(dt);
-    StepFlapper(dt);
-    StepHint(dt);
-    PlaceSlots();
+    if (_paying && (!_paying->isEnabled() || _paying->creationIndex() != _payingIndex)) PaidSlotHides();
+}
+
+void UIWheelOfFortuneController::PaidSlotHides() {
+    if (!_paying) return;
+    _paying = nullptr;
+    if (Wof_Slot_Behaviour* slot = _payingSlot.get()) slot->Hide(true);
 }
 
 void UIWheelOfFortuneController::ShowResult() {
-    _resultShown = true;
-    Log::Info(kTag, "Result " + std::to_string(CurrentIndex()));
-    if (CurrentIndex() != _drawn) Log::Error(kTag, "the wheel stopped off the drawn slot " + std::to_string(_drawn));
-    Lights(wheel::LightPattern::Winning, 0.5f);
-    const wheel::PrizeSound sound = wheel::PrizeFor(_currentItems, _drawn);
-    Log::Info(kTag, std::string("win sound ") + (sound == wheel::PrizeSound::Prize3x   ? "3x"
-                                                 : sound == wheel::PrizeSound::Prize2x ? "2x"
-                                                                                      : "1x"));
-    Play(sound == wheel::PrizeSound::Prize3x ? "wof_prize3x" : sound == wheel::PrizeSound::Prize2x ? "wof_prize2x" : "wof_prize1x");
-    // The won goods leap out letter by letter.
-    if (Text* t = FindText(gameObject(), "Frame/Wheel/Slot" + std::to_string(_drawn) + "/Goods"))
-        if (auto* effect = t->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation();
-    if (Transform* slot = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(_drawn)))
-        reward_fx::SparkBurst(Child(gameObject(), "Frame"), static_cast<RectTransform*>(slot)->anchoredPosition() + Vector2{0.f, 90.f},
-                              12, 260.f, 1.f);
-    _punchTime = 0.f;
+    Wof_Reel_Behaviour* reel = _reel.get();
+    if (!reel) return;
+    Log::Info(kTag, "Result " + std::to_string(reel->CurrentIndex()));
+    if (reel->CurrentIndex() != _drawn) Log::Error(kTag, "the wheel stopped off the drawn slot " + std::to_string(_drawn));
+    Wof_Slot_Behaviour* slot = reel->CurrentSlot();
+    if (!slot) return;
+    if (Image* glow = slot->IconGlow(); glow && slot->Icon()) {
+        tween::Tweens::Kill(glow);
+        Handle<Image> g(glow);
+        auto pulse = std::make_shared<float>(0.f);
+        tween::Tweens::To<float>([pulse] { return *pulse; },
+                                 [pulse, g](const float& x) {
+                                     *pulse = x;
+                                     if (Image* i = g.get()) {
+                                         Color col = i->color();
+                                         col.a = std::sin(std::numbers::pi_v<float> * x);
+                                         i->color(col);
+                                     }
+                                 },
+                                 1.f, kPunchSeconds)
+            ->SetEase(tween::Ease::Linear)
+            .SetTarget(glow);
+    }
+    Handle<UIWheelOfFortuneController> self(this);
+    Handle<Transform> st(slot->transform());
+    const int generation = _generation;
+    auto punch = tween::Tweens::Punch<Vector3>([st] { return st ? st->localScale() : Vector3{1.f, 1.f, 1.f}; },
+                                               [st](const Vector3& v) {
+                                                   if (Transform* t = st.get()) t->localScale(v);
+                                               },
+                                               Vector3{0.5f, 0.5f, 0.5f}, kPunchSeconds, 2, 1.f);
+    punch->SetTarget(slot->transform());
+    punch->OnStart([self, generation] {
+        UIWheelOfFortuneController* c = self.get();
+        if (!c || c->_generation != generation) return;
+        c->Lights(wheel::LightPattern::Winning, 0.5f);
+        const wheel::PrizeSound sound = wheel::PrizeFor(c->_currentItems, c->_drawn);
+        Log::Info(kTag, std::string("win sound ") + (sound == wheel::PrizeSound::Prize3x   ? "3x"
+                                                     : sound == wheel::PrizeSound::Prize2x ? "2x"
+                                                                                          : "1x"));
+        c->Play(sound == wheel::PrizeSound::Prize3x   ? "wof_prize3x"
+                : sound == wheel::PrizeSound::Prize2x ? "wof_prize2x"
+                                                      : "wof_prize1x");
+        // The celebration: the won amount leaps out letter by letter, sparks burst from the slot.
+        Wof_Reel_Behaviour* r = c->_reel.get();
+        Wof_Slot_Behaviour* won = r ? r->CurrentSlot() : nullptr;
+        if (!won) return;
+        if (LabelBehaviour* label = won->_label.get())
+            if (auto* effect = label->gameObject()->GetComponent<TextEffect>()) effect->PlayAnimation();
+        if (Transform* frame = Child(c->gameObject(), "Frame")) {
+            const Vector3 at = frame->InverseTransformPoint(won->transform()->position());
+            reward_fx::SparkBurst(frame, {at.x, at.y}, 12, 260.f, 1.f);
+        }
+    });
+    punch->OnComplete([self, generation] {
+        UIWheelOfFortuneController* c = self.get();
+        if (c && c->_generation == generation) c->EmitReward();
+    });
 }
 
 void UIWheelOfFortuneController::EmitReward() {
     if (_granted) return;
     _granted = true;
-    const int slot = _drawn;
-    if (slot < 0 || slot >= static_cast<int>(_currentItems._items.size())) return;
+    Wof_Reel_Behaviour* reel = _reel.get();
+    Wof_Slot_Behaviour* slot = reel ? reel->CurrentSlot() : nullptr;
+    if (!slot || !slot->item()) return;
     Contexts& contexts = Contexts::sharedInstance();
     ProfileEntity* e = contexts.profile().CreateEntity();
     e->isReward(true);
     e->AddRewardSource(RewardSourceIds::WheelOfFortune);
-    // The goods fly from the slot; the reward road answers the callback once they have landed.
-    if (Transform* goods = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(slot) + "/Goods"))
-        e->AddTransform(SceneObjectRef(Handle<Transform>(goods)));
+    // The goods fly from the slot's icon; the reward road answers the callback once they have landed.
+    if (Transform* icon = slot->Icon()) e->AddTransform(SceneObjectRef(Handle<Transform>(icon)));
     Handle<UIWheelOfFortuneController> self(this);
     const int generation = _generation;
-    e->AddCallback([self, generation, slot] {
+    e->AddCallback([self, generation] {
         UIWheelOfFortuneController* c = self.get();
         if (!c || c->_generation != generation) return;
-        if (slot < static_cast<int>(c->_paid.size())) c->_paid[slot] = true;
+        // Paid in this very frame (nothing flew): the slot goes dark before the next table comes.
+        c->PaidSlotHides();
         c->PrepareNextSpin();
     });
-    _currentItems._items[slot].Reward().AddToEntity(*e);
+    // Paid (the road destroys the entity): the slot goes dark at once, its print left behind.
+    _paying = e;
+    _payingIndex = e->creationIndex();
+    _payingSlot = slot;
+    slot->item()->AddToEntity(*e);
     if (auto p = Props(); p && p->OnReward) p->OnReward(e);
 }
 
 void UIWheelOfFortuneController::Lights(wheel::LightPattern pattern, float cycle) {
-    _pattern = pattern;
-    _lightCycle = cycle;
-    _lightTime = 0.f;
+    tween::Tweens::KillById(kLightsId);
+    Wof_Reel_Behaviour* reel = _reel.get();
+    if (!reel) return;
+    const int frames = wheel::Frames(pattern);
+    Handle<Wof_Reel_Behaviour> r(reel);
+    auto seq = tween::Tweens::NewSequence();
+    seq->SetId(kLightsId);
+    seq->SetTarget(this);
+    for (int j = 0; j < frames; ++j) {
+        seq->AppendCallback([r, pattern, j] {
+            Wof_Reel_Behaviour* x = r.get();
+            if (!x) return;
+            const auto& bulbs = x->Lightbulbs();
+            for (std::size_t i = 0; i < bulbs.size(); ++i)
+                if (Wof_Lightbulb_Behaviour* b = bulbs[i].get()) b->isOn(wheel::BulbOn(pattern, static_cast<int>(i), j));
+        });
+        seq->AppendInterval(cycle / static_cast<float>(frames));
+    }
+    seq->SetLoops(-1);
 }
 
 std::vector<bool> UIWheelOfFortuneController::bulbs() const {
-    const int frames = wheel::Frames(_pattern);
-    const int frame = static_cast<int>(std::floor(_lightTime / (_lightCycle / frames))) % frames;
-    std::vector<bool> on(kBulbs);
-    for (int i = 0; i < kBulbs; ++i) on[i] = wheel::BulbOn(_pattern, i, frame);
+    std::vector<bool> on;
+    if (Wof_Reel_Behaviour* r = _reel.get())
+        for (const auto& b : r->Lightbulbs()) on.push_back(b.get() && b->isOn());
     return on;
 }
 
-void UIWheelOfFortuneController::FillSlots() {
-    _paid.assign(wheel::kSlots, false);
-    for (int i = 0; i < wheel::kSlots; ++i) {
-        const bool has = i < static_cast<int>(_currentItems._items.size());
-        if (Text* t = FindText(gameObject(), "Frame/Wheel/Slot" + std::to_string(i) + "/Goods"))
-            t->text(has ? RewardGoodsCaption(_currentItems._items[i].Reward()) : std::string());
-        if (!has) _paid[i] = true;
-    }
-}
-
-void UIWheelOfFortuneController::PlaceSlots() {
-    const float s = wheel::Sector(wheel::kSlots);
-    for (int i = 0; i < wheel::kSlots; ++i) {
-        Transform* t = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(i));
-        if (!t) continue;
-        const float phi = (static_cast<float>(i) * s - _angle) * std::numbers::pi_v<float> / 180.f;
-        static_cast<RectTransform*>(t)->anchoredPosition({-std::sin(phi) * kSlotRadius, std::cos(phi) * kSlotRadius});
-        const bool revealed = !_paid[i] && i < static_cast<int>(_revealDelay.size()) && _revealDelay[i] >= 0.f &&
-                              _revealTime >= _revealDelay[i];
-        if (Transform* goods = t->Find("Goods")) {
-            goods->gameObject()->SetActive(revealed);
-            const float k = slotTextHidden();
-            float face = std::fmod(static_cast<float>(i) * s - _angle, 360.f);
-            if (face > 180.f) face -= 360.f;
-            if (face < -180.f) face += 360.f;
-            // Upright on screen (turned toward the hub while hidden), whatever way its slot faces.
-            goods->localEulerAngles({0.f, 0.f, face * k - t->localEulerAngles().z});
-            if (auto* group = goods->gameObject()->GetComponent<CanvasGroup>()) group->alpha(1.f - k);
-        }
-        // A slot without its prize keeps the raised print of its icon.
-        Emboss(i, !revealed);
-        if (Transform* icon = t->Find("Icon")) icon->gameObject()->SetActive(revealed);
-        float scale = 1.f;
-        if (_punchTime >= 0.f && i == _drawn) {
-            const float x = _punchTime / kPunchSeconds;
-            scale += 0.5f * std::sin(x * 4.f * std::numbers::pi_v<float>) * (1.f - x);
-        }
-        t->localScale({scale, scale, 1.f});
-    }
-    const std::vector<bool> on = bulbs();
-    for (int i = 0; i < kBulbs; ++i)
-        if (Transform* b = Child(gameObject(), "Frame/Wheel/Bulb" + std::to_string(i)))
-            if (auto* img = b->gameObject()->GetComponent<Image>()) img->color(on[i] ? kBulbOn : kBulbOff);
-}
-
 float UIWheelOfFortuneController::slotTextHidden() const {
-    if (_textFadeTime < 0.f || _textFadeSpin <= 0.f) return 0.f;
-    const float hideAt = 0.1f * _textFadeSpin, showAt = 0.25f * _textFadeSpin, fade = 0.05f * _textFadeSpin;
-    const float e = _textFadeTime;
-    if (e < hideAt) return 0.f;
-    if (e < hideAt + fade) return (e - hideAt) / fade;
-    if (e < showAt) return 1.f;
-    if (e < showAt + fade) return 1.f - (e - showAt) / fade;
-    return 0.f;
-}
-
-void UIWheelOfFortuneController::Emboss(int slot, bool on) {
-    if (_embossCopies.size() < static_cast<std::size_t>(wheel::kSlots)) _embossCopies.resize(wheel::kSlots);
-    Handle<GameObject>& copy = _embossCopies[static_cast<std::size_t>(slot)];
-    if (!on) {
-        if (GameObject* c = copy.get()) Object::Destroy(c);
-        copy = Handle<GameObject>();
-        return;
+    Wof_Reel_Behaviour* r = _reel.get();
+    if (!r) return 0.f;
+    float hidden = 0.f;
+    for (const auto& s : r->_items) {
+        LabelBehaviour* label = s.get() ? s->_label.get() : nullptr;
+        auto* g = label ? label->gameObject()->GetComponent<CanvasGroup>() : nullptr;
+        if (g) hidden = std::max(hidden, 1.f - g->alpha());
     }
-    if (copy.get() != nullptr) return;
-    Transform* icon = Child(gameObject(), "Frame/Wheel/Slot" + std::to_string(slot) + "/Icon");
-    Image* image = icon ? icon->gameObject()->GetComponent<Image>() : nullptr;
-    EmbossEffect* print = EmbossEffect::MakeImposter(image);
-    if (print == nullptr) return;
-    print->transform()->SetSiblingIndex(icon->GetSiblingIndex());
-    print->sprite(image->sprite());
-    copy = Handle<GameObject>(print->gameObject());
+    return hidden;
 }
 
 GameObject* UIWheelOfFortuneController::embossCopy(int slot) const {
-    return slot >= 0 && slot < static_cast<int>(_embossCopies.size()) ? _embossCopies[static_cast<std::size_t>(slot)].get() : nullptr;
+    Wof_Reel_Behaviour* r = _reel.get();
+    if (!r || slot < 0 || slot >= r->n()) return nullptr;
+    Wof_Slot_Behaviour* s = r->_items[static_cast<std::size_t>(slot)].get();
+    EmbossEffect* e = s ? s->emboss() : nullptr;
+    return e ? e->gameObject() : nullptr;
+}
+
+void UIWheelOfFortuneController::FadeControl(const char* path, float to, float duration, bool deactivate) {
+    Transform* t = Child(gameObject(), path);
+    if (!t) return;
+    CanvasGroup* group = GroupOf(gameObject(), path);
+    tween::Tweens::Kill(group);
+    Handle<CanvasGroup> g(group);
+    Handle<GameObject> go(t->gameObject());
+    auto fade = tween::Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
+                                         [g](const float& a) {
+                                             if (CanvasGroup* c = g.get()) c->alpha(a);
+                                         },
+                                         to, duration);
+    fade->SetTarget(group);
+    if (deactivate)
+        fade->OnComplete([go] {
+            if (GameObject* o = go.get()) o->SetActive(false);
+        });
+    if (duration <= 0.f) fade->Complete();
 }
 
 void UIWheelOfFortuneController::ShowControls() {
-    const std::pair<const char*, bool> controls[] = {{"Frame/SpinButton", _state == State::FreeWait},
-                                                     {"Frame/AdSpinButton", _state == State::AdWait},
-                                                     {"Frame/CloseButton", _state == State::AdWait}};
-    for (const auto& [path, shown] : controls) {
+    if (_state != State::FreeWait && _state != State::AdWait) return;
+    for (const char* path : {"Frame/SpinButton", "Frame/AdSpinButton", "Frame/CloseButton"}) {
         Transform* t = Child(gameObject(), path);
-        const bool was = t && t->gameObject()->activeSelf();
-        SetActive(gameObject(), path, shown);
-        // A control coming in eases in over 0.2 s.
-        if (!t || !shown || was) continue;
-        CanvasGroup* group = GroupOf(gameObject(), path);
-        group->alpha(0.f);
-        Handle<CanvasGroup> g(group);
-        tween::Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
-                                 [g](const float& a) {
-                                     if (CanvasGroup* c = g.get()) c->alpha(a);
-                                 },
-                                 1.f, 0.2f)
-            ->SetTarget(this);
+        // A control coming back starts from clear.
+        if (t && !t->gameObject()->activeSelf()) GroupOf(gameObject(), path)->alpha(0.f);
+        SetActive(gameObject(), path, true);
+    }
+    if (_state == State::FreeWait) {
+        FadeControl("Frame/SpinButton", 1.f, kControlFade, false);
+        FadeControl("Frame/AdSpinButton", 0.f, kControlFade, true);
+        FadeControl("Frame/CloseButton", 0.f, 0.f, true);
+    } else {
+        FadeControl("Frame/SpinButton", 0.f, kControlFade, true);
+        FadeControl("Frame/AdSpinButton", 1.f, kControlFade, false);
+        FadeControl("Frame/CloseButton", 1.f, kControlFade, false);
     }
     RefreshAdButton();
 }
 
 void UIWheelOfFortuneController::HideControls() {
-    for (const char* path : {"Frame/SpinButton", "Frame/AdSpinButton", "Frame/CloseButton"}) SetActive(gameObject(), path, false);
+    for (const char* path : {"Frame/SpinButton", "Frame/AdSpinButton", "Frame/CloseButton"}) {
+        SetActive(gameObject(), path, true);
+        FadeControl(path, 0.f, kControlFade, true);
+    }
 }
 
 bool UIWheelOfFortuneController::AdSpinOffered() {
@@ -568,44 +641,76 @@ bool UIWheelOfFortuneController::adSpinWaiting() const {
 
 // ---- registry --------------------------------------------------------------------------------
 
+namespace {
+
+/// One slot on the disc: a raised plate turned to face out from the hub, holding the prize
+/// (glow, medallion, glyph, amount) that a constraint keeps upright.
+Wof_Slot_Behaviour* BuildSlot(RectTransform* items, Transform* disc, Transform* upright, int i, const MaterialPtr& raised) {
+    const float phi = static_cast<float>(i) * wheel::Sector(wheel::kSlots) * std::numbers::pi_v<float> / 180.f;
+    RectTransform* slot = ui::AnchoredRect("Slot" + std::to_string(i), items, {0.5f, 0.5f},
+                                           {-std::sin(phi) * kSlotRadius, std::cos(phi) * kSlotRadius}, {190.f, 190.f});
+    ui::AddImage(slot, Color::white(), false)->sprite(ArtKit::Circle(190, Color::FromHex(i % 2 == 0 ? 0xF2A541 : 0x5DADE2)));
+    auto* plate = slot->gameObject()->AddComponent<EmbossEffect>();
+    plate->_embossMaterial = raised;
+    plate->enabled(true);
+    slot->gameObject()->AddComponent<CanvasGroup>();
+    auto* look = slot->gameObject()->AddComponent<LookAtConstraint2D>();
+    look->_target = disc;
+    look->_offset = {0.f, 0.f, 180.f};
+    RectTransform* prize = ui::StretchRect("Prize", slot);
+    auto* constraint = prize->gameObject()->AddComponent<RotationConstraint>();
+    constraint->_sources.emplace_back(Handle<Transform>(upright), 1.f);
+    RectTransform* glowRect = ui::AnchoredRect("Glow", prize, {0.5f, 0.5f}, {0.f, 10.f}, {170.f, 170.f});
+    Image* glow = ui::AddImage(glowRect, Color(1.f, 0.98f, 0.75f, 0.f), false);
+    glow->sprite(ArtKit::Circle(170, Color::white()));
+    RectTransform* iconRect = ui::AnchoredRect("Icon", prize, {0.5f, 0.5f}, {0.f, 10.f}, {130.f, 130.f});
+    Image* icon = ui::AddImage(iconRect, Color(0.f, 0.f, 0.f, 0.18f), false);
+    icon->sprite(ArtKit::Circle(130, Color::white()));
+    auto* print = iconRect->gameObject()->AddComponent<EmbossEffect>();
+    print->_embossMaterial = raised;
+    print->enabled(false);
+    Text* glyph = ui::AddLabel(ui::AnchoredRect("Glyph", prize, {0.5f, 0.5f}, {0.f, 14.f}, {130.f, 110.f}), "", 78.f);
+    RectTransform* amountRect = ui::AnchoredRect("Goods", prize, {0.5f, 0.5f}, {0.f, -62.f}, {190.f, 64.f});
+    ui::AddLabel(amountRect, "{0}", 50.f, Color::white());
+    amountRect->gameObject()->AddComponent<CanvasGroup>();
+    amountRect->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("wheel_prize");
+    auto* label = amountRect->gameObject()->AddComponent<LabelBehaviour>();
+    auto* s = slot->gameObject()->AddComponent<Wof_Slot_Behaviour>();
+    s->_icon = glyph;
+    s->_label = label;
+    s->_iconImage = icon;
+    s->_iconGlow = glow;
+    s->_upright = prize;
+    return s;
+}
+
+}  // namespace
+
 void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
     registry.Register("WheelOfFortunePopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
         RectTransform* frame = popup_kit::Frame(root, {960.f, 1420.f}, WheelText("wheel.title"), true);
         RectTransform* glow = ui::AnchoredRect("Glow", frame, {0.5f, 0.5f}, {0.f, 90.f}, {900.f, 900.f});
         ui::AddImage(glow, Color(1.f, 0.9f, 0.5f, 0.35f), false)->sprite(ArtKit::Circle(900, Color::white()));
+        // The reel: its gold rim with the bulbs stays; the disc inside it turns.
         RectTransform* wheel = ui::AnchoredRect("Wheel", frame, {0.5f, 0.5f}, {0.f, 90.f}, {800.f, 800.f});
         ui::AddImage(wheel, Color::white(), false)->sprite(ArtKit::Circle(800, Color::FromHex(0xB8860B)));
         RectTransform* disc = ui::AnchoredRect("Disc", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {680.f, 680.f});
         ui::AddImage(disc, Color::white(), false)->sprite(ArtKit::Circle(680, Color::FromHex(0xFFF1C9)));
+        RectTransform* items = ui::StretchRect("Items", disc);
         // The slots stand out of the wheel as raised plates.
         const MaterialPtr raised = Material::Create("Emboss");
-        for (int i = 0; i < wheel::kSlots; ++i) {
-            RectTransform* slot = ui::AnchoredRect("Slot" + std::to_string(i), wheel, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 190.f});
-            ui::AddImage(slot, Color::white(), false)
-                ->sprite(ArtKit::Circle(190, Color::FromHex(i % 2 == 0 ? 0xF2A541 : 0x5DADE2)));
-            // Each slot turns its top away from the hub as the wheel goes round.
-            auto* look = slot->gameObject()->AddComponent<LookAtConstraint2D>();
-            look->_target = wheel;
-            look->_offset = {0.f, 0.f, 180.f};
-            auto* emboss = slot->gameObject()->AddComponent<EmbossEffect>();
-            emboss->_embossMaterial = raised;
-            emboss->enabled(true);
-            // The prize's medallion; its raised print stays while the slot has no prize.
-            RectTransform* icon = ui::AnchoredRect("Icon", slot, {0.5f, 0.5f}, {0.f, 0.f}, {130.f, 130.f});
-            ui::AddImage(icon, Color(0.f, 0.f, 0.f, 0.18f), false)->sprite(ArtKit::Circle(130, Color::white()));
-            auto* print = icon->gameObject()->AddComponent<EmbossEffect>();
-            print->_embossMaterial = raised;
-            print->enabled(false);
-            Text* goods = ui::AddLabel(ui::StretchRect("Goods", slot), "", 56.f, Color::white());
-            goods->gameObject()->AddComponent<CanvasGroup>();
-            goods->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("wheel_prize");
-        }
+        for (int i = 0; i < wheel::kSlots; ++i) BuildSlot(items, disc, frame, i, raised);
+        RectTransform* lights = ui::StretchRect("Lights", wheel);
         for (int i = 0; i < kBulbs; ++i) {
             const float phi = static_cast<float>(i) * 2.f * std::numbers::pi_v<float> / kBulbs;
-            RectTransform* bulb = ui::AnchoredRect("Bulb" + std::to_string(i), wheel, {0.5f, 0.5f},
+            RectTransform* bulb = ui::AnchoredRect("Bulb" + std::to_string(i), lights, {0.5f, 0.5f},
                                                    {-std::sin(phi) * kBulbRadius, std::cos(phi) * kBulbRadius}, {40.f, 40.f});
-            ui::AddImage(bulb, Color::white(), false)->sprite(ArtKit::Circle(40, Color::white()));
+            ui::AddImage(bulb, kBulbOff, false)->sprite(ArtKit::Circle(40, Color::white()));
+            RectTransform* lit = ui::StretchRect("On", bulb);
+            Image* on = ui::AddImage(lit, Color(kBulbOn.r, kBulbOn.g, kBulbOn.b, 0.f), false);
+            on->sprite(ArtKit::Circle(40, Color::white()));
+            bulb->gameObject()->AddComponent<Wof_Lightbulb_Behaviour>()->_lightOn = on;
         }
         // The hub: a gold rim holding a red cap with its shine and the axle's bolt.
         RectTransform* hub = ui::AnchoredRect("Hub", wheel, {0.5f, 0.5f}, {0.f, 0.f}, {170.f, 170.f});
@@ -621,11 +726,23 @@ void RegisterWheelOfFortuneScreens(ScreenFactoryRegistry& registry) {
         ui::AddImage(shine, Color(1.f, 1.f, 1.f, 0.45f), false)->sprite(ArtKit::Circle(48, Color::white()));
         RectTransform* bolt = ui::AnchoredRect("Bolt", cap, {0.5f, 0.5f}, {0.f, 0.f}, {40.f, 40.f});
         ui::AddImage(bolt, Color::white(), false)->sprite(ArtKit::Circle(40, Color::FromHex(0xF7DC6F)));
-        ui::AddLabel(ui::AnchoredRect("Pointer", frame, {0.5f, 0.5f}, {0.f, 510.f}, {140.f, 120.f}), "🔻", 100.f);
-        Button* spin = Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
-        RectTransform* hint = ui::AnchoredRect("Hint", spin->transform(), {0.5f, 0.5f}, {150.f, -80.f}, {150.f, 150.f});
-        ui::AddLabel(hint, "👆", 110.f)->raycastTarget(false);
-        hint->gameObject()->SetActive(false);
+        RectTransform* pointer = ui::AnchoredRect("Pointer", frame, {0.5f, 0.5f}, {0.f, 510.f}, {140.f, 120.f});
+        ui::AddLabel(pointer, "🔻", 100.f);
+        auto* flapper = pointer->gameObject()->AddComponent<Wof_Flapper_Behaviour>();
+        // At full speed pins pass faster than they can be heard.
+        flapper->_bumpCooldown = 0.03f;
+        auto* reel = wheel->gameObject()->AddComponent<Wof_Reel_Behaviour>();
+        reel->_wheel = disc;
+        reel->_flapper = flapper;
+        reel->_itemsContainer = items;
+        reel->_lightbulbsContainer = lights;
+        reel->_sCurve = SCurve;
+        Handle<Wof_Reel_Behaviour> reelHandle(reel);
+        reel->_landing = [reelHandle] {
+            if (Wof_Reel_Behaviour* r = reelHandle.get()) reward_fx::PlaySound(r->gameObject(), "wof_land");
+        };
+        reel->Awake();
+        Action(frame, "SpinButton", {0.f, 90.f}, {560.f, 150.f}, kGreen, WheelText("wheel.spin"));
         Action(frame, "AdSpinButton", {0.f, 90.f}, {640.f, 150.f}, kBlue, "▶ " + WheelText("wheel.spinForAd"));
         return Finish<UIWheelOfFortuneController>(root, s);
     });

@@ -5,8 +5,8 @@
 // slot, blinks the bulbs and pays the slot through the reward road ("wheel_of_fortune"). The
 // next spin is offered once the reward road has answered the reward's callback. Opened after a
 // building, the wheel flies in first; the spin button takes a press once it has landed. The
-// pointer's flapper is pushed aside and clicks as the pins pass it; the top panel stays shown
-// while the wheel is up.
+// moving parts (reel, slots, flapper, bulbs) are the components of wheel_reel.h; the top panel
+// stays shown while the wheel is up, and the tutorial panel points at the spin button.
 //
 //   RegisterWheelOfFortuneScreens(ScreenFactoryRegistry::Default());
 #include <functional>
@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core_game/popups/wheel_reel.h"
 #include "economy/wheel/wheel_rules.h"
 #include "platform/engine/object.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/screen_controller.h"
 
 namespace qb::engine {
@@ -48,11 +50,12 @@ class UIWheelOfFortuneController : public PanelController<UIFortuneWheelProperti
 public:
     enum class State : int { Init = 0, FreeWait = 1, FreeSpining = 2, AdWait = 3, AdRequest = 4, AdSpining = 5, End = 6 };
     static constexpr const char* kAdPlacement = "rewardedWof";
-    /// The fly-in: the reel grows from 0.15 of its size, hops up 300 and back, fading in.
-    static constexpr float kFlySeconds = 1.f;
-    static constexpr float kFlyHop = 300.f;
-    /// Once the pointer hint was seen, it comes back this long after the wheel is ready.
+    /// Once the pointer hint was accepted, it comes back this long after the wheel is ready.
     static constexpr float kHintAgainSeconds = 5.f;
+    static constexpr int kHintPins = 3;
+    static constexpr float kControlFade = 0.2f;
+    static constexpr const char* kItemsTextId = "wof-items-text";
+    static constexpr const char* kLightsId = "wof-lights";
 
     UIWheelOfFortuneController();
     ~UIWheelOfFortuneController() override;
@@ -63,25 +66,26 @@ public:
     void UI_Close();
 
     State state() const { return _state; }
-    /// The reel's angle: slot k stands under the pointer at k sectors.
-    float reelAngle() const { return _angle; }
-    int CurrentIndex() const { return wheel::IndexFromAngle(_angle, wheel::kSlots); }
+    Wof_Reel_Behaviour* reel() const { return _reel.get(); }
+    /// The reel's angle without jumps: slot k stands under the pointer at k sectors.
+    float reelAngle() const;
+    int CurrentIndex() const;
     /// The slot drawn for the running or the last spin (-1 before the first).
     int drawn() const { return _drawn; }
     /// The bulbs as lit now.
     std::vector<bool> bulbs() const;
     const WofSettingsSO& currentItems() const { return _currentItems; }
     /// The fly-in is running: the spin waits for the landing.
-    bool flying() const { return _flyTime >= 0.f; }
+    bool flying() const { return _flying; }
     /// The flapper's deflection, degrees.
-    float flapperAngle() const { return _flapper.angle; }
+    float flapperAngle() const;
     /// Pin clicks since the panel was made.
-    int clicks() const { return _clicks; }
-    /// The finger pointing at the spin button is showing.
+    int clicks() const;
+    /// The tutorial panel points at the spin button for this wheel.
     bool hintShown() const;
     /// The raised print of a slot's icon while the slot has no prize; null otherwise.
     engine::GameObject* embossCopy(int slot) const;
-    /// How far the prizes' texts are faded and turned to the hub now (0: shown upright).
+    /// How far the prizes' texts are faded now (0: shown).
     float slotTextHidden() const;
     /// The ad-spin button waits under its lock for an ad to load.
     bool adSpinWaiting() const;
@@ -94,18 +98,17 @@ protected:
     void Update() override;
 
 private:
-    enum class Phase { Idle, WindUp, Roll, Settle };
     void PrepareNextSpin();
     void StartSpin();
     void ShowResult();
     void EmitReward();
+    /// The won slot goes dark once its reward has been paid.
+    void PaidSlotHides();
     void ShowControls();
     void HideControls();
-    void FillSlots();
-    void PlaceSlots();
-    /// On: the slot's icon leaves its embossed copy in its place (made once); off: the copy goes.
-    void Emboss(int slot, bool on);
+    void FadeControl(const char* path, float to, float duration, bool deactivate);
     void Lights(wheel::LightPattern pattern, float cycle);
+    void SlotTextFade(float hideDelay, float showDelay, float fadeTime);
     void RefreshAdButton();
     /// The ad spin's placement is on offer and an ad is loaded.
     static bool AdSpinOffered();
@@ -113,48 +116,27 @@ private:
     static bool AdSpinLoading();
     /// Hides the panel through its frame.
     void HideSelf();
-    void StartFlyIn();
-    void StepFlyIn(float dt);
-    void StepFlapper(float dt);
-    void StepHint(float dt);
     void TutorialCheck();
+    void ShowHint();
+    void CancelHint();
     void Play(const char* clip, float pitch = 1.f);
 
     State _state = State::Init;
     WofSettingsSO _currentItems;
-    float _angle = 0.f;
     int _drawn = -1;
-    Phase _phase = Phase::Idle;
-    float _phaseTime = 0.f;
-    float _windUpFrom = 0.f;
-    wheel::SpinPlan _plan;
-    bool _resultShown = false;
-    float _punchTime = -1.f;
-    bool _granted = false;
-    wheel::LightPattern _pattern = wheel::LightPattern::Idle;
-    float _lightCycle = 1.f;
-    float _lightTime = 0.f;
-    std::vector<bool> _paid;
-    std::vector<engine::Handle<engine::GameObject>> _embossCopies;
-    std::vector<float> _revealDelay;
-    float _revealTime = 0.f;
     int _generation = 0;
-    std::unique_ptr<PanelsMemento> _panelsMemento;
-    float _flyTime = -1.f;
-    float _restY = 0.f;
-    bool _halfTimeDone = false;
-    wheel::Flapper _flapper;
-    wheel::ReelTracker _tracker;
-    float _sinceBump = 1e9f;
-    int _clicks = 0;
-    // The spin-button finger: -1 off, else seconds until it shows (0: showing).
-    float _hintIn = -1.f;
-    float _hintTime = 0.f;
+    bool _flying = false;
+    bool _granted = false;
     bool _tutorialPassed = false;
+    bool _hintOpen = false;
+    engine::Handle<Wof_Reel_Behaviour> _reel;
+    ProfileEntity* _paying = nullptr;
+    int _payingIndex = -1;
+    engine::Handle<Wof_Slot_Behaviour> _payingSlot;
     engine::Handle<LockAndWaitWidget> _adLock;
-    // Since the spin started (-1: no fade), and that spin's length.
-    float _textFadeTime = -1.f;
-    float _textFadeSpin = 0.f;
+    tween::TweenPtr _settle;
+    tween::TweenPtr _hintDelay;
+    std::unique_ptr<PanelsMemento> _panelsMemento;
 };
 
 /// "WheelOfFortunePopup".

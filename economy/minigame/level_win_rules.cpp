@@ -68,6 +68,59 @@ WithGoodsItem Pick(const std::vector<LevelWinTileDef::WeightedReward>& list) {
     return list[static_cast<std::size_t>(Rand::PickWeighted(weights))]._reward;
 }
 
+template <class E>
+std::optional<E> NamedKind(const Json& j, std::initializer_list<const char*> names) {
+    if (!j.is_string()) return std::nullopt;
+    int i = 0;
+    for (const char* n : names) {
+        if (j.get<std::string>() == n) return static_cast<E>(i);
+        ++i;
+    }
+    return std::nullopt;
+}
+
+/// The sound and particle maps: an entry names its kind and its clip (with a volume from 0 to 1)
+/// or its effect. A bad map is logged and the built-in one stands.
+template <class Fail>
+void ReadSounds(const Json& json, LevelWinUISettingsSO& s, const Fail& fail) {
+    using S = LevelWinUISettingsSO::ILevelWinUISounds;
+    using P = LevelWinUISettingsSO::ILevelWinUITileParticles;
+    if (json.contains("_soundSettings")) {
+        std::vector<std::pair<S, LevelWinUISettingsSO::SoundSettings>> sounds;
+        bool ok = json["_soundSettings"].is_array();
+        for (const Json& e : ok ? json["_soundSettings"] : Json::array()) {
+            const std::optional<S> kind =
+                e.is_object() ? NamedKind<S>(e.value("sound", Json()), {"TileTap", "TileWrongTap", "TileFly", "TileLanding", "StaFly",
+                                                                          "StarLanding", "RewardTextShow"})
+                              : std::nullopt;
+            const Json clip = e.is_object() ? e.value("_audioClip", Json()) : Json();
+            const Json volume = e.is_object() ? e.value("_volume", Json(1.0)) : Json();
+            if (!kind || !clip.is_string() || !volume.is_number() || !(volume.get<float>() >= 0.f && volume.get<float>() <= 1.f)) {
+                ok = false;
+                break;
+            }
+            sounds.push_back({*kind, {clip.get<std::string>(), volume.get<float>()}});
+        }
+        if (ok) s._soundSettings = std::move(sounds);
+        else fail("a sound entry is bad");
+    }
+    if (json.contains("_particleSettings")) {
+        std::vector<std::pair<P, std::string>> particles;
+        bool ok = json["_particleSettings"].is_array();
+        for (const Json& e : ok ? json["_particleSettings"] : Json::array()) {
+            const std::optional<P> kind = e.is_object() ? NamedKind<P>(e.value("particle", Json()), {"TileTap", "TileUp"}) : std::nullopt;
+            const Json effect = e.is_object() ? e.value("effect", Json()) : Json();
+            if (!kind || !effect.is_string()) {
+                ok = false;
+                break;
+            }
+            particles.push_back({*kind, effect.get<std::string>()});
+        }
+        if (ok) s._particleSettings = std::move(particles);
+        else fail("a particle entry is bad");
+    }
+}
+
 }  // namespace
 
 std::optional<LevelWinLayout> LevelWinLayout::FromJson(const Json& json, const std::string& name) {
@@ -108,11 +161,29 @@ std::optional<LevelWinLayout> LevelWinLayout::FromJson(const Json& json, const s
 WithGoodsItem LevelWinUISettingsSO::RewardLevel::PickReward() const { return Pick(_rewards); }
 
 LevelWinUISettingsSO LevelWinUISettingsSO::BuiltIn() {
+    using S = ILevelWinUISounds;
+    using P = ILevelWinUITileParticles;
     LevelWinUISettingsSO s;
     s._levelIncludeSettings = {{LevelType::Simple, {0, INT_MAX}}};
     s._levels = {{"LW_Pyramid", LevelType::Simple}};
     s._rewards = {RewardLevel{{{100, {K::CoinsComponent, 5}}}}};
+    s._soundSettings = {{S::TileTap, {"tile_tap", 1.f}},     {S::TileWrongTap, {"tile_wrong", 1.f}}, {S::TileFly, {"tile_fly", 1.f}},
+                        {S::TileLanding, {"tile_land", 1.f}}, {S::StaFly, {"star_fly", 1.f}},         {S::StarLanding, {"star_land", 1.f}},
+                        {S::RewardTextShow, {"reward_text", 1.f}}};
+    s._particleSettings = {{P::TileTap, "sparks"}, {P::TileUp, "puff"}};
     return s;
+}
+
+const LevelWinUISettingsSO::SoundSettings* LevelWinUISettingsSO::GetSoundSettings(ILevelWinUISounds sound) const {
+    for (const auto& [kind, settings] : _soundSettings)
+        if (kind == sound) return &settings;
+    return nullptr;
+}
+
+const std::string* LevelWinUISettingsSO::GetSoundSettings(ILevelWinUITileParticles particle) const {
+    for (const auto& [kind, effect] : _particleSettings)
+        if (kind == particle) return &effect;
+    return nullptr;
 }
 
 LevelWinUISettingsSO LevelWinUISettingsSO::FromJson(const Json& json, std::string_view origin) {
@@ -182,6 +253,7 @@ LevelWinUISettingsSO LevelWinUISettingsSO::FromJson(const Json& json, std::strin
         if (marksOk) s._questionMarkShowSettings = std::move(marks);
         else fail("a question-mark entry is bad");
     }
+    ReadSounds(json, s, fail);
     return s;
 }
 
@@ -201,9 +273,8 @@ std::string LevelWinUISettingsSO::SelectLevel(int L) {
                                           [&](const auto& w) { return w.first == type && w.second.CanInclude(L); });
             if (fits) pool.push_back(name);
         }
-        // The layout dealt last waits a turn, unless it is the only one of the window: removing
-        // it then would leave nothing to deal for the rest of the run.
-        if (pool.size() > 1) pool.erase(std::remove(pool.begin(), pool.end(), lastLevel), pool.end());
+        // The layout dealt last waits a turn.
+        pool.erase(std::remove(pool.begin(), pool.end(), lastLevel), pool.end());
         _possibleLevels = std::move(pool);
     }
     if (_possibleLevels->empty()) {

@@ -61,6 +61,15 @@ public:
         /// By weight; 1 diamond for an empty list.
         WithGoodsItem PickReward() const;
     };
+    /// The panel's and the tiles' sounds, and the tiles' particle effects.
+    enum class ILevelWinUISounds { TileTap = 0, TileWrongTap = 1, TileFly = 2, TileLanding = 3, StaFly = 4, StarLanding = 5, RewardTextShow = 6 };
+    enum class ILevelWinUITileParticles { TileTap = 0, TileUp = 1 };
+    struct SoundSettings {
+        std::string _audioClip;
+        float _volume = 1.f;
+        const std::string& AudioClip() const { return _audioClip; }
+        float Volume() const { return _volume; }
+    };
 
     /// Bad parts are logged and replaced by the built-in ones; the layouts' names must exist
     /// under UILevels/ (checked where they are loaded).
@@ -74,11 +83,17 @@ public:
     std::string SelectLevel(int L);
     /// The question-mark count of the last entry from L on (0 without one).
     int QuestionMarkCount(int L) const;
+    /// None when the map has no entry for the kind.
+    const SoundSettings* GetSoundSettings(ILevelWinUISounds sound) const;
+    /// The effect's name (reward_fx's bursts), none when the map has no entry for the kind.
+    const std::string* GetSoundSettings(ILevelWinUITileParticles particle) const;
 
     std::vector<std::pair<LevelType, LevelIncludeSettings>> _levelIncludeSettings;
     std::vector<std::pair<std::string, LevelType>> _levels;
     std::vector<QuestionMarkSettings> _questionMarkShowSettings;
     std::vector<RewardLevel> _rewards;
+    std::vector<std::pair<ILevelWinUISounds, SoundSettings>> _soundSettings;
+    std::vector<std::pair<ILevelWinUITileParticles, std::string>> _particleSettings;
     /// The pool still to be dealt and the layout dealt last, for this run only.
     std::optional<std::vector<std::string>> _possibleLevels;
     std::string lastLevel;

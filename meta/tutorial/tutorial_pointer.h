@@ -20,26 +20,12 @@
 #include "foundation/ecs/collector.h"
 #include "platform/tween/tween.h"
 #include "ui/framework/screen_controller.h"
+#include "ui/framework/tutorial_panel_properties.h"
 #include "ui/triggers/trigger_handlers.h"
 
 namespace qb {
 
 class ScreenFactoryRegistry;
-
-class UITutorialPanelProperties : public PanelPropertiesExt {
-public:
-    enum class PointerType { Finger = 0 };
-    UITutorialPanelProperties() : PanelPropertiesExt(PanelPriority::Tutorial) {}
-    PointerType pointer = PointerType::Finger;
-    /// The world point the pointer follows; empty: it stays where it is.
-    std::function<std::optional<Vec3>()> follow;
-    /// A point on the screen's UI the pointer follows instead (a button's centre).
-    std::function<std::optional<Vec3>()> followUI;
-    /// The pointing animation's length; 0 or less shows the pointer at once, for good.
-    int pinCount = 5;
-    std::function<void()> accept;
-    std::function<void()> discard;
-};
 
 class UITutorialPanelController : public PanelController<UITutorialPanelProperties> {
 public:

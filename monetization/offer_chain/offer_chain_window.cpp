@@ -20,6 +20,8 @@
 #include "monetization/offers/offer_views.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
+#include "platform/engine/render/text.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/l10n/l10n.h"
 #include "platform/tween/tween.h"
 #include "ui/framework/screen_ids.h"
@@ -103,6 +105,7 @@ IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
     for (int i = 0; i < UIOfferChainWindowController::kPanels; ++i) {
         const float y = top - 80.f - i * kPanelHeight - kPanelHeight / 2.f;
         RectTransform* panel = ui::AnchoredRect("Slot" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {840.f, kPanelHeight - 30.f});
+        panel->gameObject()->AddComponent<CanvasGroup>();
         Image* bg = ui::AddImage(panel, Color::white(), false);
         // The backs take turns down the stack.
         bg->sprite(ArtKit::RoundedPanel(28, i % 2 == 0 ? Color::FromHex(0xFBE9C8) : Color::FromHex(0xE8F1FB), kBorder, 3));
@@ -116,7 +119,7 @@ IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
             Text* icon = ui::AddLabel(ui::AnchoredRect("Icon", plate, {0.5f, 0.5f}, {0.f, 30.f}, {130.f, 120.f}), "", 90.f);
             RectTransform* amount = ui::AnchoredRect("Amount", plate, {0.5f, 0.f}, {0.f, 35.f}, {160.f, 60.f});
             ui::AddLabel(amount, "{0}", 40.f, kInk);
-            auto* goods = plate->gameObject()->AddComponent<GoodsItemController>();
+            auto* goods = plate->gameObject()->AddComponent<RewardPlate>();
             goods->_icon = icon;
             goods->_label = amount->gameObject()->AddComponent<LabelBehaviour>();
         }
@@ -204,7 +207,15 @@ void UIOfferChainWindowController::Build() {
     }
 }
 
-void UIOfferChainWindowController::Update() { Refresh(); }
+void UIOfferChainWindowController::Update() {
+    // The goods drop once this window is on top again (a store's confirmation has gone).
+    IUIFrame* frame = CurrentFrame();
+    if (_dropPending && !IsAnimated() && (!frame || frame->CurrentWindow().value_or(std::string()) == kId)) {
+        _dropPending = false;
+        DropPlates();
+    }
+    Refresh();
+}
 
 void UIOfferChainWindowController::Refresh() {
     if (_closed) return;
@@ -308,12 +319,19 @@ void UIOfferChainWindowController::Take(int count) {
     const PresentType chest = slot->ChestType();
     // Paid through the reward road and counted in the same frame, so a restart neither loses
     // the goods nor grants the slot twice.
-    // Plain goods fly from the slot to the goods bar; a chest's come out of the chest panel.
+    // Plain goods wait on the slot's plates and drop from them; goods listed as text fly from
+    // the text; a chest's come out of the chest panel.
+    Transform* platesRoot = gameObject()->transform()->Find(Panel(0) + "/Plates");
+    const bool onPlates = chest == PresentType::None && platesRoot && platesRoot->gameObject()->activeInHierarchy();
     std::shared_ptr<IUIFollower> origin;
-    if (chest == PresentType::None)
-        if (Transform* from = gameObject()->transform()->Find(Panel(0) + "/Plates")) origin = std::make_shared<UIFollower>(from);
+    if (chest == PresentType::None && !onPlates)
+        if (Transform* from = gameObject()->transform()->Find(Panel(0) + "/Goods")) origin = std::make_shared<UIFollower>(from);
     std::vector<ProfileEntity*> granted =
         IWithGoodsItemListExtensions::ToProfileEntityRewardList(profile, rewards, RewardSourceIds::ChainOffer, true, origin);
+    if (onPlates)
+        for (std::size_t k = 0; k < granted.size() && k < static_cast<std::size_t>(kPlates); ++k)
+            if (Transform* t = platesRoot->Find("Plate" + std::to_string(k)))
+                if (auto* plate = t->gameObject()->GetComponent<RewardPlate>(); plate && granted[k]) plate->ApplyDrop(*granted[k]);
     TakeOfferChainSlot(profile);
     if (chest != PresentType::None) {
         if (IUIFrame* frame = CurrentFrame()) {
@@ -323,28 +341,162 @@ void UIOfferChainWindowController::Take(int count) {
             SetActive(gameObject(), Panel(0) + "/Chest", false);
             frame->ShowPanel("OpenPresent", props);
         }
-    } else {
-        // Their plates on the goods panel are where they fly from.
-        ShowPurchasedGoods(granted, [&rewards] {
-            std::vector<WithGoodsItem> goods;
-            for (const auto& r : rewards) goods.push_back(r ? WithGoodsItem(*r) : WithGoodsItem());
-            return goods;
-        }());
+        Build();
+        return;
     }
-    Build();
-    // The next slot's button springs up as its lock goes.
-    if (e->offerChain().CurrentSlot())
-        if (Transform* button = gameObject()->transform()->Find(Panel(0) + "/Button")) {
-            Handle<Transform> target(button);
-            tween::Tweens::Kill(button, true);
-            auto punch = tween::Tweens::Punch<Vector3>(
-                [target]() { return target.get() ? target->localScale() : Vector3{1.f, 1.f, 1.f}; },
-                [target](const Vector3& v) {
-                    if (Transform* t = target.get()) t->localScale(v);
-                },
-                Vector3{0.2f, 0.2f, 0.2f}, 0.4f, 1, 1.f);
-            punch->SetTarget(button);
+    // Taken here, the goods show no goods panel: they drop from the slot, and the stack hands
+    // over to the next slot once they have gone.
+    _busy = true;
+    _dropPending = true;
+}
+
+void UIOfferChainWindowController::DropPlates() {
+    float longest = 0.f;
+    float pause = 0.f;
+    if (Transform* plates = gameObject()->transform()->Find(Panel(0) + "/Plates"))
+        for (int k = 0; k < kPlates; ++k)
+            if (Transform* t = plates->Find("Plate" + std::to_string(k)))
+                if (auto* plate = t->gameObject()->GetComponent<RewardPlate>(); plate && plate->hasDrop()) {
+                    longest = std::max(longest, plate->AnimateDrop(pause));
+                    pause += 0.15f;
+                }
+    HandOver(longest);
+}
+
+void UIOfferChainWindowController::HandOver(float d) {
+    using tween::Ease;
+    using tween::Tweens;
+    auto rect = [this](int i) { return static_cast<RectTransform*>(gameObject()->transform()->Find(Panel(i))); };
+    _panelRest.clear();
+    for (int i = 0; i < kPanels; ++i) _panelRest.push_back(rect(i) ? rect(i)->anchoredPosition() : Vector2{});
+    auto seq = Tweens::NewSequence();
+    seq->SetTarget(this);
+    auto moveY = [](RectTransform* r, float y, float seconds, Ease ease) {
+        Handle<RectTransform> h(r);
+        return Tweens::To<float>([h] { return h ? h->anchoredPosition().y : 0.f; },
+                                 [h](const float& v) {
+                                     if (RectTransform* x = h.get()) x->anchoredPosition({x->anchoredPosition().x, v});
+                                 },
+                                 y, seconds)
+            ->SetEase(ease)
+            .shared_from_this();
+    };
+    // The taken panel folds away.
+    if (RectTransform* first = rect(0)) {
+        Handle<Transform> h(first);
+        seq->Insert(d, Tweens::To<Vector3>([h] { return h ? h->localScale() : Vector3{1.f, 1.f, 1.f}; },
+                                           [h](const Vector3& v) {
+                                               if (Transform* x = h.get()) x->localScale(v);
+                                           },
+                                           Vector3{0.7f, 0.f, 1.f}, 0.3f)
+                           ->SetEase(Ease::InBack)
+                           .shared_from_this());
+        if (auto* group = first->gameObject()->GetComponent<CanvasGroup>()) {
+            Handle<CanvasGroup> g(group);
+            seq->Insert(d, Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
+                                             [g](const float& a) {
+                                                 if (CanvasGroup* x = g.get()) x->alpha(a);
+                                             },
+                                             0.f, 0.3f)
+                               ->SetEase(Ease::InCubic)
+                               .shared_from_this());
         }
+    }
+    d += 0.1f;
+    // The ones below move up into the places above them.
+    const Ease eases[] = {Ease::InOutBack, Ease::InOutBounce};
+    for (int i = 1; i < kPanels; ++i) {
+        RectTransform* r = rect(i);
+        if (!r || !r->gameObject()->activeSelf()) break;
+        seq->Insert(d, moveY(r, _panelRest[static_cast<std::size_t>(i - 1)].y, 0.3f, eases[i == 1 ? 0 : 1]));
+        d += 0.1f;
+    }
+    // The next panel's lock flies off as its button springs up.
+    RectTransform* next = rect(1);
+    Transform* lock = next && next->gameObject()->activeSelf() ? next->Find("Lock") : nullptr;
+    if (lock) {
+        GameObject* copy = GameObject::Instantiate(lock->gameObject(), next, false);
+        copy->name("FlyingLock");
+        lock->gameObject()->SetActive(false);
+        if (Transform* button = next->Find("Button")) {
+            Handle<Transform> b(button);
+            auto punch = Tweens::Punch<Vector3>([b] { return b ? b->localScale() : Vector3{1.f, 1.f, 1.f}; },
+                                                [b](const Vector3& v) {
+                                                    if (Transform* x = b.get()) x->localScale(v);
+                                                },
+                                                Vector3{0.2f, 0.2f, 0.2f}, 0.4f, 1, 1.f);
+            seq->Insert(d, punch);
+        }
+        d += 0.13f;
+        Handle<Transform> c(copy->transform());
+        Transform* frame = gameObject()->transform()->Find("Frame");
+        Handle<Transform> area(frame);
+        seq->InsertCallback(d, [c, area] {
+            if (c && area) c->SetParent(area.get(), true);
+        });
+        auto start = std::make_shared<std::optional<Vector3>>();
+        seq->Insert(d, Tweens::To<float>([] { return 0.f; },
+                                         [c, start](const float& k) {
+                                             Transform* t = c.get();
+                                             if (!t) return;
+                                             if (!*start) *start = t->localPosition();
+                                             // One hop of 400 on the way out to the side.
+                                             const Vector3 p = **start + Vector3{1000.f * k, 250.f * k + 400.f * 4.f * k * (1.f - k), 0.f};
+                                             t->localPosition(p);
+                                         },
+                                         1.f, 1.f)
+                           ->SetEase(Ease::Linear)
+                           .shared_from_this());
+        auto turned = std::make_shared<float>(0.f);
+        seq->Insert(d, Tweens::To<float>([turned] { return *turned; },
+                                         [c, turned](const float& z) {
+                                             if (Transform* t = c.get()) t->Rotate({0.f, 0.f, z - *turned});
+                                             *turned = z;
+                                         },
+                                         -80.f, 0.6f)
+                           ->shared_from_this());
+        auto scaleTo = [c](float s, float seconds, Ease ease) {
+            return Tweens::To<Vector3>([c] { return c ? c->localScale() : Vector3{1.f, 1.f, 1.f}; },
+                                       [c](const Vector3& v) {
+                                           if (Transform* t = c.get()) t->localScale(v);
+                                       },
+                                       Vector3{s, s, s}, seconds)
+                ->SetEase(ease)
+                .shared_from_this();
+        };
+        seq->Insert(d, scaleTo(3.f, 0.3f, Ease::OutSine));
+        seq->Insert(d + 0.3f, scaleTo(0.5f, 0.3f, Ease::InSine));
+        if (auto* text = copy->GetComponent<Text>()) {
+            Handle<Text> h(text);
+            seq->Insert(d + 0.3f, Tweens::To<float>([h] { return h ? h->color().a : 1.f; },
+                                                    [h](const float& a) {
+                                                        if (Text* t = h.get()) {
+                                                            Color col = t->color();
+                                                            col.a = a;
+                                                            t->color(col);
+                                                        }
+                                                    },
+                                                    0.f, 0.3f)
+                                      ->shared_from_this());
+        }
+        seq->OnKill([c] {
+            if (Transform* t = c.get()) Object::Destroy(t->gameObject());
+        });
+    }
+    Handle<UIOfferChainWindowController> self(this);
+    seq->OnComplete([self] {
+        UIOfferChainWindowController* w = self.get();
+        if (!w) return;
+        // Back in their places, showing the run from its next slot.
+        for (int i = 0; i < kPanels; ++i)
+            if (auto* r = static_cast<RectTransform*>(w->gameObject()->transform()->Find(Panel(i)))) {
+                if (static_cast<std::size_t>(i) < w->_panelRest.size()) r->anchoredPosition(w->_panelRest[static_cast<std::size_t>(i)]);
+                r->localScale({1.f, 1.f, 1.f});
+                if (auto* g = r->gameObject()->GetComponent<CanvasGroup>()) g->alpha(1.f);
+            }
+        w->_busy = false;
+        w->Build();
+    });
 }
 
 void UIOfferChainWindowController::Close() {

@@ -5,9 +5,11 @@
 // store purchase), grants its goods through the reward road and shows the next slot; the window
 // closes when the run ends.
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "monetization/offers/offer_views.h"
+#include "platform/engine/math.h"
 #include "ui/framework/screen_controller.h"
 
 namespace qb {
@@ -46,12 +48,20 @@ private:
     /// Grants the current slot's goods (a chest through the chest-opening panel) and takes it;
     /// refused when the run moved on since `count`.
     void Take(int count);
+    /// The taken slot's plates drop their goods, 0.15 s apart.
+    void DropPlates();
+    /// After `delay`: the taken panel folds away, the ones below move up, and the next one's
+    /// lock flies off; then the stack is laid out again for the next slot.
+    void HandOver(float delay);
 
     /// The map's side and bottom panels go while the window shows; the goods bar comes.
     std::unique_ptr<PanelsMemento> _panelsMementoHide, _panelsMementoShow;
     int _builtCount = -1;
     int _request = 0;
     bool _busy = false;
+    /// The goods were just granted: their plates drop at the next frame, once they are paid.
+    bool _dropPending = false;
+    std::vector<engine::Vector2> _panelRest;
     bool _closing = false;
     bool _closed = false;
     int _shownSeconds = -1;

@@ -41,16 +41,19 @@ protected:
     }
 };
 
-TEST_F(LevelWinRulesTest, LayoutsAreDealtWithoutRepeatsAndASingleOneKeepsBeingDealt) {
+TEST_F(LevelWinRulesTest, LayoutsAreDealtWithoutRepeatsAndASingleOneOnlyOnce) {
     LevelWinUISettingsSO s = LevelWinUISettingsSO::BuiltIn();
     s._levelIncludeSettings = {{Type::SuperSimple, {0, 5}}, {Type::Simple, {5, INT_MAX}}};
-    s._levels = {{"A", Type::SuperSimple}, {"B", Type::Simple}, {"C", Type::Simple}};
+    s._levels = {{"B", Type::Simple}, {"A", Type::SuperSimple}, {"C", Type::Simple}};
     {
+        // The window's only layout is dealt once; after that the refill is empty without the
+        // layout dealt last, and every game takes the first layout of all.
         LogCapture log;
         std::vector<std::string> dealt;
-        for (int k = 0; k < 6; ++k) dealt.push_back(s.SelectLevel(2));
-        EXPECT_EQ(dealt, std::vector<std::string>(6, "A")) << "the only layout of the window";
-        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        for (int k = 0; k < 4; ++k) dealt.push_back(s.SelectLevel(2));
+        EXPECT_EQ(dealt, (std::vector<std::string>{"A", "B", "B", "B"}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 3);
+        EXPECT_EQ(s.lastLevel, "A") << "the fallback is not dealt";
     }
     // From level 5 the window changes at once and its two layouts alternate.
     std::string last = s.SelectLevel(5);
@@ -63,7 +66,7 @@ TEST_F(LevelWinRulesTest, LayoutsAreDealtWithoutRepeatsAndASingleOneKeepsBeingDe
     }
     LogCapture log;
     s._levelIncludeSettings = {{Type::Hard, {100, INT_MAX}}};
-    EXPECT_EQ(s.SelectLevel(6), "A") << "nothing fits: the first layout";
+    EXPECT_EQ(s.SelectLevel(6), "B") << "nothing fits: the first layout";
     EXPECT_TRUE(log.Contains("LevelWin MiniGame SelectLevel(): no level"));
 }
 

@@ -71,15 +71,25 @@ protected:
         return t && t->gameObject()->activeInHierarchy();
     }
     std::string Window() { return frame->CurrentWindow().value_or(""); }
-    /// The goods panel of a delivery is tapped away, as a player does.
-    void TapAwayGoods() {
-        auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
-        ASSERT_NE(got, nullptr);
-        Frames(30);
-        ASSERT_TRUE(got->IsVisible());
-        ClickOn(got, "TapToContinue");
-        Frames(30);
-        EXPECT_FALSE(got->IsVisible());
+    /// Taken in the window: no goods panel; the taken panel folds away, the next one's lock
+    /// flies off, and the stack shows the next slot on top.
+    void HandsOver(IUIScreenController* w) {
+        bool folded = false, lockFlew = false;
+        for (int f = 0; f < 150; ++f) {
+            auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+            EXPECT_FALSE(got && got->IsVisible()) << "no goods panel for a slot taken here";
+            if (engine::Transform* first = w->screenObject()->transform()->Find("Frame/Slot0"))
+                folded = folded || first->localScale().y < 0.5f;
+            lockFlew = lockFlew || w->screenObject()->transform()->Find("Frame/FlyingLock") != nullptr;
+            Frames(1);
+        }
+        EXPECT_TRUE(folded) << "the taken panel folds away";
+        if (Shown(w, "Frame/Slot1")) {
+            EXPECT_TRUE(lockFlew) << "the next slot's lock flies off";
+        }
+        EXPECT_EQ(w->screenObject()->transform()->Find("Frame/FlyingLock"), nullptr) << "gone at the end";
+        EXPECT_FLOAT_EQ(w->screenObject()->transform()->Find("Frame/Slot0")->localScale().y, 1.f);
+        EXPECT_FALSE(Shown(w, "Frame/Slot0/Lock")) << "the slot on top is open";
     }
     IUIScreenController* OpenByTheQueue() {
         ShowOfferPopup step(run->contexts, OfferChainComponent::OfferId(), "OfferChain");
@@ -127,7 +137,7 @@ TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLo
     Frames(2);
     EXPECT_EQ(e->offerChain().BoughtSlotsCount, 1);
     EXPECT_EQ(coinsSlot ? coins() : run->current->powerupHint().amount, coinsSlot ? 50 : 1);
-    TapAwayGoods();
+    HandsOver(w);
     EXPECT_EQ(TextOf(w, "Frame/Slot0/Button/Label"), "$1.99");
     EXPECT_FALSE(Shown(w, "Frame/Slot2"));
 
@@ -142,7 +152,7 @@ TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLo
     EXPECT_EQ(coins(), before + 700);
     EXPECT_EQ(run->diamonds(), 0);
     EXPECT_EQ(run->history(), 1);
-    TapAwayGoods();
+    HandsOver(w);
     ASSERT_EQ(Window(), "OfferChain");
 
     // The diamond slot: short of diamonds, the shop opens; with them, the chest is opened and
@@ -188,19 +198,15 @@ TEST_F(OfferChainWindowTest, ATakenSlotsGoodsFlyFromTheirPlatesOrTheirChestToThe
         log.ExpectCountedUp(from, to);
     };
 
-    // The purchase slot: its goods wait on the goods panel's plate for the tap.
+    // The purchase slot bought here: its goods drop from the slot's own plate.
     ClickOn(w, "Frame/Slot0/Button");
     Frames(30);
     ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
     ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
-    Frames(40);
+    watch(0, 700);
     EXPECT_EQ(coins(), 700);
     auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
-    ASSERT_NE(got, nullptr);
-    ASSERT_EQ(got->Plates().size(), 1u);
-    EXPECT_EQ(testing::ShownNumber(counter), 0) << "the coins wait on their plate";
-    ClickOn(got, "TapToContinue");
-    watch(0, 700);
+    EXPECT_FALSE(got && got->IsVisible()) << "no goods panel";
 
     // The chest slot: the chest window opens the chest, and a tap sends the coins on.
     run->current->ReplaceDiamonds(25);

@@ -120,6 +120,28 @@ void Firework(Transform* parent, Vector2 at, float delay) {
     SparkBurst(parent, at, 8, 120.f, 0.7f, delay + 0.1f);
 }
 
+std::shared_ptr<AudioClip> SoundClip(const std::string& name) { return Clip(name); }
+
+bool Burst(Transform* parent, const std::string& effect, Vector2 at, float size, float delay) {
+    if (!parent) return false;
+    if (effect == "sparks") {
+        SparkBurst(parent, at, 6, size, 0.5f, delay);
+        return true;
+    }
+    if (effect == "puff") {
+        // A soft puff rising where a tile left.
+        Rand rand(Rand::NextSeed());
+        for (int i = 0; i < 4; ++i)
+            Glyph(parent, "💨", Random(rand, 40.f, 64.f), at, {Random(rand, -60.f, 60.f), Random(rand, 80.f, 160.f)}, 0.6f, 1.2f, 0.45f, delay);
+        return true;
+    }
+    if (effect == "firework") {
+        Firework(parent, at, delay);
+        return true;
+    }
+    return false;
+}
+
 void PlaySound(GameObject* on, const std::string& name, float pitch) {
     std::shared_ptr<AudioClip> clip = Clip(name);
     if (!on || !clip) return;

@@ -2,12 +2,14 @@
 // Small effects of the reward screens, drawn with the UI: sparkles that burst from a point,
 // fireworks, and the screens' synthesised sounds. Each effect object counts its own time on
 // the unscaled frame clock and removes itself when done.
+#include <memory>
 #include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
 namespace qb::engine {
+class AudioClip;
 class GameObject;
 class Transform;
 }  // namespace qb::engine
@@ -35,6 +37,13 @@ void SparkBurst(engine::Transform* parent, engine::Vector2 at, int count, float 
                 float delay = 0.f);
 /// A firework at `at`: a rocket's bloom and its sparks, after `delay` seconds.
 void Firework(engine::Transform* parent, engine::Vector2 at, float delay = 0.f);
+
+/// A named burst at `at` (local to `parent`), about `size` across: "sparks", "puff" or
+/// "firework"; false (nothing drawn) for another name.
+bool Burst(engine::Transform* parent, const std::string& effect, engine::Vector2 at, float size, float delay = 0.f);
+
+/// The named sound's clip (the names of PlaySound), null for an unknown name.
+std::shared_ptr<engine::AudioClip> SoundClip(const std::string& name);
 
 /// Plays the named sound of the reward screens on `on` ("wof_spin", "wof_click", "wof_land",
 /// "wof_prize1x" .. "wof_prize3x", "win_fanfare", "win_firework", "star_fly", "star_land",

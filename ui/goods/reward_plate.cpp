@@ -52,6 +52,11 @@ void GoodsItemController::SetGoodsItem(ecs::Type type, int amount) {
     }
 }
 
+void GoodsItemController::RemapReferences(const CloneMap& map) {
+    map.Remap(_icon);
+    map.Remap(_label);
+}
+
 Transform* GoodsItemController::IconTransform() const {
     Text* icon = _icon.get();
     return icon ? icon->transform() : nullptr;

@@ -39,6 +39,8 @@ public:
     engine::Transform* IconTransform() const;
     ecs::Type goodsType() const { return _type; }
     int amount() const { return _amount; }
+    /// A copied plate shows with its own icon and label.
+    void RemapReferences(const engine::CloneMap& map) override;
     std::string TypeName() const override { return "GoodsItemController"; }
 
 private:
@@ -48,6 +50,10 @@ private:
 
 class RewardPlate final : public GoodsItemController, public IAnyFxReadyOriginListener {
 public:
+    RewardPlate() = default;
+    /// A copy (a cloned screen object) listens and is told apart on its own; no taken flight
+    /// comes with it.
+    RewardPlate(const RewardPlate& other) : GoodsItemController(other), IAnyFxReadyOriginListener(other) {}
     ~RewardPlate() override;
     /// The first goods component of a reward entity; false (logged) when it carries none.
     bool SetReward(const ProfileEntity& reward);

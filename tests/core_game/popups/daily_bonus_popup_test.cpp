@@ -260,6 +260,33 @@ TEST_F(DailyBonusPopupTest, OpenAllTakesAPressOnlyWithAnAdLoadedAndPaysAnAdThatE
     EXPECT_TRUE(Stored().has_value());
 }
 
+TEST_F(DailyBonusPopupTest, TheOpenAllButtonShowsWhileItsPlacementIsOnOffer) {
+    ActivatePlacement();
+    CoreRewardedAdState state;
+    state.offered = false;
+    SetCoreRewardedAdState([&state](const std::string& placement) {
+        EXPECT_EQ(placement, "rewardedDailyBonus");
+        return state;
+    });
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
+    ASSERT_TRUE(Check());
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_FALSE(Active(bonus, "Frame/OpenAllButton")) << "the ad service is there, but the placement is not on offer";
+    EXPECT_TRUE(Active(bonus, "Frame/OpenOneButton"));
+    ui->CloseAllWindows(false);
+    Run(0.5f);
+    ASSERT_EQ(continued, 1);
+
+    state.offered = true;
+    state.ready = true;
+    ASSERT_TRUE(Check());
+    bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_TRUE(Active(bonus, "Frame/OpenAllButton"));
+    EXPECT_TRUE(bonus->screenObject()->transform()->Find("Frame/OpenAllButton")->gameObject()->GetComponent<engine::Button>()->interactable());
+}
+
 TEST_F(DailyBonusPopupTest, TheFreeChestOfTheChoiceWindowIsTheMiddleOne) {
     ActivatePlacement();
     ASSERT_TRUE(Check());

@@ -22,7 +22,11 @@
 #include "platform/l10n/l10n.h"
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/output_dir.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/render/text.h"
 #include "ui/goods/reward_plate.h"
+
+#include <map>
 
 namespace qb::testing {
 namespace {
@@ -158,6 +162,51 @@ TEST_F(LevelCelebrationTest, TheStarsArePaidAtOnceAndFlyFromTheirPlatesBeforeThe
     EXPECT_TRUE(Active(w, "Frame/ContinueButton")) << "once the field is up";
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "level_celebration_rewards.png"));
     EXPECT_EQ(closed, 0);
+}
+
+TEST_F(LevelCelebrationTest, ThePlatesLandOnTheirShadowsToTheSoundsOfTheLevelWinSettings) {
+    using Sound = LevelWinUISettingsSO::ILevelWinUISounds;
+    LevelWinUISettingsSO& settings = LevelWinSettings();
+    const auto shipped = settings._soundSettings;
+    // Other clips than the shipped ones, so that only the settings can have named them.
+    settings._soundSettings = {{Sound::StaFly, {"chest_fly", 0.5f}}, {Sound::RewardTextShow, {"chest_open", 0.25f}}};
+    LevelRewards(2, false);
+    UILevelCelebrationController* w = Open(false);
+    ASSERT_NE(w, nullptr);
+    std::map<std::string, float> heard;
+    float shadowDarkest = 0.f;
+    bool shadowCloser = false;
+    for (int f = 0; f < 60 * 5; ++f) {
+        Run(1.f / 60.f);
+        for (const auto& v : engine::AudioSystem::Current().ActiveVoices()) heard[v.clip] = std::max(heard[v.clip], v.gain);
+        if (engine::RectTransform* shadow = w->plateShadow(0)) {
+            const float a = shadow->gameObject()->GetComponent<engine::Text>()->color().a;
+            shadowDarkest = std::max(shadowDarkest, a);
+            if (a > 0.f && shadow->localScale().x < 1.2f && shadow->anchoredPosition().y > -60.f) shadowCloser = true;
+        }
+    }
+    settings._soundSettings = shipped;
+    EXPECT_GT(heard["chest_fly"], 0.f) << "a plate starts flying";
+    EXPECT_GT(heard["chest_open"], 0.f) << "the reward caption";
+    EXPECT_EQ(heard.count("star_fly"), 0u) << "no clip the settings do not name";
+    EXPECT_EQ(heard.count("reward_text"), 0u);
+    EXPECT_EQ(heard.count("star_land"), 0u) << "a kind the settings lack plays nothing";
+    EXPECT_LE(heard["chest_open"], heard["chest_fly"]) << "each at its own volume";
+    ASSERT_EQ(w->plates().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        engine::RectTransform* shadow = w->plateShadow(i);
+        ASSERT_NE(shadow, nullptr) << i;
+        EXPECT_EQ(shadow->parent(), w->plates()[i]->transform()) << "under its plate, " << i;
+        EXPECT_EQ(shadow->GetSiblingIndex(), 0) << "drawn first, behind the plate's own picture";
+        EXPECT_EQ(shadow->gameObject()->GetComponent<engine::Text>()->text(), "⭐") << "the icon's own shape";
+        EXPECT_FLOAT_EQ(shadow->gameObject()->GetComponent<engine::Text>()->color().a, 0.f) << "gone once landed, " << i;
+        EXPECT_NEAR(shadow->localScale().x, 0.8f, 1e-4f);
+    }
+    EXPECT_GT(shadowDarkest, 0.2f) << "dark while the plate comes down";
+    EXPECT_TRUE(shadowCloser) << "closing in under the plate";
+    int sources = 0;
+    for (auto* source : w->screenObject()->GetComponents<engine::AudioSource>()) sources += source->clip() != nullptr;
+    EXPECT_EQ(sources, 0) << "each settings sound's own source goes once it has played";
 }
 
 TEST_F(LevelCelebrationTest, MascotOnlyPaysNothingAndGoesByItselfOnceTheMascotIsDown) {

@@ -22,6 +22,14 @@
 #include "tests/core_game/popups/popup_test_bed.h"
 #include "tests/support/output_dir.h"
 #include "tests/ui/goods/goods_road.h"
+#include "platform/engine/audio.h"
+#include "ui/framework/ui_builders.h"
+#include "ui/goods/reward_fx.h"
+#include "ui/goods/reward_plate.h"
+#include "ui/widgets/label_behaviour.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace qb::testing {
 namespace {
@@ -208,6 +216,97 @@ TEST_F(LevelWinMiniGameTest, AWonTilesGoodsFlyFromItToTheirCounterAndArePaidOnce
     }
     log.ExpectCountedUp(7, 32);
     EXPECT_EQ(current->coins().amount, 32) << "paid once";
+}
+
+TEST_F(LevelWinMiniGameTest, EachTileIsOfItsKindAndShowsItsGoodsOnItsPlate) {
+    // Question marks from the first level on, so that some games have them.
+    LevelWinSettings()._questionMarkShowSettings = {{0, 3}};
+    LevelWinUISettingsSO::RewardLevel mixed;
+    mixed._rewards = {{100, WithGoodsItem(WithGoodsItem::GoodsItemType::CoinsComponent, 1)},
+                      {100, WithGoodsItem(WithGoodsItem::GoodsItemType::DiamondsComponent, 4)}};
+    LevelWinSettings()._rewards = {mixed};
+    int questionMarks = 0, ones = 0;
+    for (int game = 0; game < 10 && (questionMarks == 0 || ones == 0); ++game) {
+        UILevelCelebrationController* w = Open();
+        ASSERT_NE(w, nullptr);
+        UILevelWinField* f = w->field();
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < static_cast<int>(f->filled().size()); ++i) {
+            SCOPED_TRACE("tile " + std::to_string(i));
+            const level_win::FilledTile& filled = f->filled()[static_cast<std::size_t>(i)];
+            UILevelWinTile* tile = f->tile(i);
+            ASSERT_NE(tile, nullptr);
+            if (!filled.reward) {
+                EXPECT_NE(dynamic_cast<UILevelWinTileAds*>(tile), nullptr);
+                EXPECT_FALSE(tile->HasReward());
+                EXPECT_EQ(tile->_plate.get(), nullptr);
+                continue;
+            }
+            EXPECT_TRUE(tile->HasReward());
+            RewardPlate* plate = tile->_plate.get();
+            ASSERT_NE(plate, nullptr);
+            EXPECT_EQ(plate->goodsType(), filled.reward->Type());
+            EXPECT_EQ(plate->amount(), filled.reward->Amount());
+            EXPECT_EQ(plate->_label->gameObject()->activeSelf(), filled.reward->Amount() > 1) << "no amount of 1";
+            ones += filled.reward->Amount() == 1;
+            auto* question = dynamic_cast<UILevelWinTilleQuestionMark*>(tile);
+            EXPECT_EQ(question != nullptr, filled.questionMark);
+            if (question) {
+                ++questionMarks;
+                EXPECT_FALSE(plate->gameObject()->activeSelf()) << "its goods stay hidden until it is taken";
+            } else {
+                EXPECT_TRUE(plate->gameObject()->activeInHierarchy());
+            }
+        }
+        ClickOn(bed, w, "Frame/ContinueButton");
+        bed.Run(2.f);
+    }
+    EXPECT_GT(questionMarks, 0);
+    EXPECT_GT(ones, 0);
+}
+
+TEST_F(LevelWinMiniGameTest, ALayoutIsFittedAsLaidOutThenTurned) {
+    // The small layout is wider than tall: fitted to the holder's width it takes the largest
+    // scale, whichever quarter turn it gets afterwards.
+    LevelWinSettings()._levels = {{"LW_Small", Type::Simple}};
+    engine::RectTransform* holder = ui::AnchoredRect("Holder", ui->transform(), {0.5f, 0.5f}, {0.f, 0.f}, {820.f, 440.f});
+    int turned = 0;
+    for (int k = 0; k < 12; ++k) {
+        UILevelWinField* f = UILevelWinField::CreateField(holder, 20);
+        ASSERT_NE(f, nullptr);
+        EXPECT_FLOAT_EQ(f->transform()->localScale().x, 1.4f) << "game " << k;
+        auto* top = static_cast<engine::RectTransform*>(f->transform()->Find("Tile2"));
+        turned += std::fabs(top->anchoredPosition().x) > 1.f;
+        engine::Object::DestroyImmediate(f->gameObject());
+    }
+    EXPECT_GT(turned, 0) << "some games turn the layout";
+}
+
+TEST_F(LevelWinMiniGameTest, TilesSoundAndBurstAsTheLevelWinSettingsSay) {
+    using Sound = LevelWinUISettingsSO::ILevelWinUISounds;
+    using Particle = LevelWinUISettingsSO::ILevelWinUITileParticles;
+    LevelWinSettings()._soundSettings = {{Sound::TileTap, {"chest_open", 0.5f}}, {Sound::TileWrongTap, {"chest_land", 1.f}}};
+    LevelWinSettings()._particleSettings = {{Particle::TileTap, "firework"}};
+    UILevelCelebrationController* w = Open();
+    ASSERT_NE(w, nullptr);
+    UILevelWinField* f = w->field();
+    ASSERT_NE(f, nullptr);
+    auto heard = [] {
+        std::vector<std::string> clips;
+        for (const auto& v : engine::AudioSystem::Current().ActiveVoices()) clips.push_back(v.clip);
+        return clips;
+    };
+    auto has = [](const std::vector<std::string>& v, const std::string& c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+    ClickOn(bed, w, Tile(f, 0));  // covered: it shakes
+    EXPECT_TRUE(has(heard(), "chest_land"));
+    ClickOn(bed, w, Tile(f, 5));
+    const std::vector<std::string> tap = heard();
+    EXPECT_TRUE(has(tap, "chest_open"));
+    EXPECT_FALSE(has(tap, "tile_tap")) << "only what the settings name";
+    // The firework's bloom is the big sparkle over the field.
+    int blooms = 0;
+    for (auto* fx : f->GetComponentsInChildren<reward_fx::FxGlyph>()) blooms += fx->toScale > 1.5f;
+    EXPECT_GT(blooms, 0);
 }
 
 TEST_F(LevelWinMiniGameTest, TilesStillComingInTakeNoTap) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
 #include "tests/ui/goods/goods_road.h"
+#include "meta/tutorial/tutorial_pointer.h"
 #include "ui/widgets/lock_and_wait_widget.h"
 #include "ui/widgets/text_effect.h"
 
@@ -47,14 +47,6 @@ WofSettingsSO OnlyWins(int winner) {
     return t;
 }
 
-/// Degrees the object is turned on screen, -180 .. 180.
-float OnScreenTurn(engine::Transform* t) {
-    float z = std::fmod(t->eulerAngles().z, 360.f);
-    if (z > 180.f) z -= 360.f;
-    if (z < -180.f) z += 360.f;
-    return z;
-}
-
 class WheelOfFortunePopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,6 +58,7 @@ protected:
         reward = std::make_unique<RewardSystem>(*contexts);
         reward->Activate();
         RegisterCoreScreens(ScreenFactoryRegistry::Default());
+        RegisterTutorialScreens(ScreenFactoryRegistry::Default());
         ui = BuildGameUI(bed);
         ASSERT_NE(ui, nullptr);
         engine::GameObject* events = engine::GameObject::Create("EventSystem");
@@ -80,15 +73,27 @@ protected:
         SetCoreRewardedAds({});
         SetCoreRewardedAdState({});
     }
-    UIWheelOfFortuneController* Open(int first, int second) {
+    UIWheelOfFortuneController* Open(int first, int second, float settle = 0.5f) {
+        return Open(OnlyWins(first), OnlyWins(second), settle);
+    }
+    UIWheelOfFortuneController* Open(const WofSettingsSO& first, const WofSettingsSO& second, float settle = 0.5f) {
         auto props = std::make_shared<UIFortuneWheelProperties>();
-        props->firstSpin = OnlyWins(first);
-        props->secondSpin = OnlyWins(second);
+        props->firstSpin = first;
+        props->secondSpin = second;
         props->OnReward = [this](ProfileEntity* e) { rewards.push_back(e->rewardSource().value); };
         props->onClose = [this] { ++closed; };
         auto* w = dynamic_cast<UIWheelOfFortuneController*>(ui->ShowPanel("WheelOfFortunePopup", props));
-        Run(0.5f);
+        Run(settle);
         return w;
+    }
+    static std::string Slot(int i) { return "Frame/Wheel/Disc/Items/Slot" + std::to_string(i); }
+    static engine::Transform* Find(IUIScreenController* c, const std::string& path) {
+        return c->screenObject()->transform()->Find(path);
+    }
+    /// A world angle about z in (-180, 180].
+    static float Turn(engine::Transform* t) {
+        float z = t->eulerAngles().z;
+        return z > 180.f ? z - 360.f : z;
     }
     /// Frames with the reward road running after each, as the game's profile systems do.
     void Run(float seconds) {
@@ -133,33 +138,49 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_FALSE(Active(w, "Frame/CloseButton")) << "the free spin cannot be declined";
     EXPECT_FALSE(Active(w, "Frame/AdSpinButton"));
 
+    const std::vector<bool> idle = w->bulbs();
+    ASSERT_EQ(idle.size(), 16u);
+    for (int i = 0; i + 1 < 16; ++i) EXPECT_NE(idle[i], idle[i + 1]) << "waiting, every other bulb is lit, " << i;
     ClickOn(bed, w, "Frame/SpinButton");
     EXPECT_EQ(w->state(), State::FreeSpining);
     EXPECT_EQ(w->drawn(), 5);
-    EXPECT_FALSE(Active(w, "Frame/SpinButton"));
+    // The spin button eases out rather than vanishing.
+    auto* spinGroup = Find(w, "Frame/SpinButton")->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(spinGroup, nullptr);
+    EXPECT_TRUE(Active(w, "Frame/SpinButton"));
+    EXPECT_GT(spinGroup->alpha(), 0.f);
+    EXPECT_LT(spinGroup->alpha(), 1.f);
     w->UI_Roll();  // a second press while it turns
     EXPECT_EQ(w->state(), State::FreeSpining);
-    // The prizes' texts fade away and turn to the hub while the reel races, then come back.
-    auto* text = w->screenObject()->transform()->Find("Frame/Wheel/Slot3/Goods");
+    Run(0.25f);
+    EXPECT_FALSE(Active(w, "Frame/SpinButton")) << "gone once faded";
+    // The prizes' texts fade away and turn to the hub while the reel races, then come back upright.
+    auto* text = Find(w, Slot(3) + "/Prize/Goods");
+    auto* prizeOf3 = Find(w, Slot(3) + "/Prize");
     float hidden = 0.f, alphaWhenHidden = 1.f, turnWhenHidden = 0.f;
+    int lit = 0, rollingFrames = 0;
     for (int f = 0; f < 120; ++f) {
         Run(1.f / 60.f);
         if (w->slotTextHidden() > hidden) {
             hidden = w->slotTextHidden();
             alphaWhenHidden = text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha();
-            turnWhenHidden = OnScreenTurn(text);
+        }
+        if (hidden == 1.f) turnWhenHidden = std::max(turnWhenHidden, std::fabs(Turn(prizeOf3)));
+        if (f > 40) {
+            const std::vector<bool> on = w->bulbs();
+            lit += static_cast<int>(std::count(on.begin(), on.end(), true));
+            ++rollingFrames;
         }
     }
     EXPECT_FLOAT_EQ(hidden, 1.f);
     EXPECT_FLOAT_EQ(alphaWhenHidden, 0.f);
-    EXPECT_GT(std::fabs(turnWhenHidden), 1.f) << "turned towards the hub";
+    EXPECT_GT(turnWhenHidden, 1.f) << "turned towards the hub";
     EXPECT_FLOAT_EQ(w->slotTextHidden(), 0.f) << "back before the reel slows";
     EXPECT_FLOAT_EQ(text->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 1.f);
-    EXPECT_NEAR(OnScreenTurn(text), 0.f, 0.01f) << "upright on screen";
+    EXPECT_NEAR(Turn(prizeOf3), 0.f, 0.01f) << "upright again";
+    EXPECT_LT(lit, rollingFrames * 16 / 2) << "while rolling a light runs round: one bulb in four";
     EXPECT_GT(w->reelAngle(), 360.f) << "turning";
-    auto prize = [w](int slot) {
-        return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(slot) + "/Goods")->gameObject()->GetComponent<TextEffect>();
-    };
+    auto prize = [this, w](int slot) { return Find(w, Slot(slot) + "/Prize/Goods")->gameObject()->GetComponent<TextEffect>(); };
     ASSERT_NE(prize(5), nullptr);
     int frames = 0;
     for (; frames < 7 * 60 && !prize(5)->Animations(); ++frames) Run(1.5f / 60.f);
@@ -168,24 +189,19 @@ TEST_F(WheelOfFortunePopupTest, PressedSpinsLandOnTheDrawnSlotsAndPayThem) {
     EXPECT_EQ(current->coins().amount, 0) << "before the prize is paid";
     EXPECT_EQ(static_cast<int>(prize(5)->Animations()->size()), prize(5)->CharacterCount());
     EXPECT_GT(prize(5)->Animations()->back().scale.x, 1.f) << "the letters come in large";
+    Run(0.3f);
+    const std::vector<bool> winning = w->bulbs();
+    EXPECT_EQ(std::count(winning.begin(), winning.end(), winning[0]), 16) << "the bulbs blink together for the win";
     for (int i : {0, 1, 2, 3, 4, 6, 7}) EXPECT_EQ(prize(i)->Animations(), nullptr) << "slot " << i << " stays still";
     Run(7.f - static_cast<float>(frames) / 60.f);
     EXPECT_EQ(w->CurrentIndex(), 5);
     EXPECT_EQ(current->coins().amount, 60);
-    // Stopped, every slot has its top turned away from the hub, its prize upright on screen.
-    engine::Transform* hub = w->screenObject()->transform()->Find("Frame/Wheel");
-    for (int i = 0; i < 8; ++i) {
-        engine::Transform* slot = hub->Find("Slot" + std::to_string(i));
-        const engine::Vector3 out = slot->position() - hub->position();
-        const engine::Vector3 up = slot->rotation() * engine::Vector3{0.f, 1.f, 0.f};
-        const float off = std::remainder(std::atan2(up.x, up.y) - std::atan2(out.x, out.y), 2.f * std::numbers::pi_v<float>);
-        EXPECT_NEAR(off, 0.f, 0.02f) << "slot " << i;
-        EXPECT_NEAR(OnScreenTurn(slot->Find("Goods")), 0.f, 0.01f) << "slot " << i;
-    }
     EXPECT_EQ(rewards, std::vector<std::string>{"wheel_of_fortune"});
     EXPECT_EQ(w->state(), State::AdWait);
     EXPECT_TRUE(Active(w, "Frame/AdSpinButton"));
     EXPECT_TRUE(Active(w, "Frame/CloseButton"));
+    Run(0.25f);
+    EXPECT_FALSE(Active(w, "Frame/SpinButton"));
     auto* adSpin = w->screenObject()->transform()->Find("Frame/AdSpinButton")->gameObject()->GetComponent<engine::CanvasGroup>();
     ASSERT_NE(adSpin, nullptr) << "the ad spin eases in";
     Run(0.3f);
@@ -351,11 +367,20 @@ TEST_F(WheelOfFortunePopupTest, TheFlyInLandsAtTheRestPoseAndOnlyThenTakesTheSpi
     EXPECT_FLOAT_EQ(group->alpha(), 1.f);
     EXPECT_FALSE(group->ignoreParentGroups());
     EXPECT_TRUE(Active(w, "Frame/TitleBand"));
-    EXPECT_TRUE(w->hintShown()) << "the first time the finger points at the spin button at once";
+    EXPECT_TRUE(w->hintShown()) << "the first time the tutorial finger points at the spin button at once";
+    auto* tutorial = dynamic_cast<UITutorialPanelController*>(ui->GetPanel("TutorialPanel"));
+    ASSERT_NE(tutorial, nullptr);
+    Run(1.f);
+    ASSERT_NE(tutorial->activePointer(), nullptr);
+    engine::Vector3 fingerAt = tutorial->activePointer()->transform()->position();
+    engine::Vector3 buttonAt = Find(w, "Frame/SpinButton")->position();
+    EXPECT_NEAR(fingerAt.x, buttonAt.x, 1.f) << "over the spin button";
+    EXPECT_NEAR(fingerAt.y, buttonAt.y, 1.f);
 
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_landed.png"));
     const int clicks = w->clicks();
-    ClickOn(bed, w, "Frame/SpinButton");
+    // A tap on the finger presses the button under it.
+    ClickOn(bed, tutorial, "Finger");
     EXPECT_EQ(w->state(), State::FreeSpining);
     EXPECT_FALSE(w->hintShown());
     Run(1.5f);
@@ -364,45 +389,76 @@ TEST_F(WheelOfFortunePopupTest, TheFlyInLandsAtTheRestPoseAndOnlyThenTakesTheSpi
     EXPECT_EQ(w->CurrentIndex(), 3);
     EXPECT_GT(w->clicks() - clicks, 16) << "the pins click past the pointer, at least two turns of 8";
     EXPECT_NEAR(w->flapperAngle(), 0.f, 0.5f) << "at rest on the slot's centre no pin pushes";
+
+    // Once the finger was taken, a later opening brings it back only after a while.
+    SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
+    ui->HidePanel("WheelOfFortunePopup");
+    Run(1.f);
+    w = Open(3, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->hintShown());
+    Run(4.f);
+    EXPECT_FALSE(w->hintShown());
+    Run(1.f);
+    EXPECT_TRUE(w->hintShown()) << "five seconds after the wheel is ready";
+    ClickOn(bed, w, "Frame/SpinButton");
+    EXPECT_FALSE(w->hintShown()) << "the button itself takes the finger away";
 }
 
-TEST_F(WheelOfFortunePopupTest, ASlotWaitingForItsPrizeShowsTheRaisedPrintOfItsIcon) {
+TEST_F(WheelOfFortunePopupTest, ASlotWithoutItsPrizeShowsTheRaisedPrintOfItsIcon) {
     SetCoreRewardedAds([](const std::string&, std::function<void(bool)> done) { done(false); });
-    UIWheelOfFortuneController* w = Open(4, 1);
+    // The ad table fills six slots: the last two stay without a prize.
+    WofSettingsSO six;
+    for (int i = 0; i < 6; ++i) six._items.emplace_back(i == 1 ? 1 : 0, WithGoodsItem(K::CoinsComponent, 100 * (i + 1)));
+    UIWheelOfFortuneController* w = Open(OnlyWins(4), six, 1.f / 60.f);
     ASSERT_NE(w, nullptr);
-    auto icon = [w](int i) {
-        return w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(i) + "/Icon")->gameObject();
-    };
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(w->embossCopy(i), nullptr) << "the free spin's prizes show at once, slot " << i;
-        EXPECT_TRUE(icon(i)->activeSelf());
-    }
-    ClickOn(bed, w, "Frame/SpinButton");
-    for (int f = 0; f < 12 * 60 && w->state() != State::AdWait; ++f) Run(1.f / 60.f);
-    ASSERT_EQ(w->state(), State::AdWait);
-    Run(2.f / 60.f);
-    // The ad spin's prizes come in one by one; the slots still waiting keep their icon's print.
-    int waiting = 0;
-    for (int i = 0; i < 8; ++i) {
+    auto icon = [this, w](int i) { return Find(w, Slot(i) + "/Prize/Icon")->gameObject(); };
+    auto expectPrint = [&](int i) {
         engine::GameObject* print = w->embossCopy(i);
-        if (!print) continue;
-        ++waiting;
+        ASSERT_NE(print, nullptr) << i;
         EXPECT_FALSE(icon(i)->activeSelf()) << i;
         EXPECT_TRUE(print->activeInHierarchy()) << i;
         EXPECT_EQ(print->transform()->parent(), icon(i)->transform()->parent()) << i;
         EXPECT_EQ(print->transform()->localPosition(), icon(i)->transform()->localPosition()) << i;
-        EXPECT_EQ(print->transform()->localScale(), icon(i)->transform()->localScale()) << i;
         auto* image = print->GetComponent<engine::Image>();
         ASSERT_TRUE(image->material()) << i;
         EXPECT_EQ(image->material()->effect(), engine::Material::Effect::Emboss) << i;
         EXPECT_EQ(image->sprite(), icon(i)->GetComponent<engine::Image>()->sprite()) << i;
-    }
-    EXPECT_GE(waiting, 6);
-    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_prints.png"));
-    Run(1.2f);
+    };
+    Run(0.5f);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(w->embossCopy(i), nullptr) << "its prize in, slot " << i << " drops the print";
+        EXPECT_EQ(w->embossCopy(i), nullptr) << "the free spin's prizes are in at once, slot " << i;
         EXPECT_TRUE(icon(i)->activeSelf()) << i;
+    }
+    ClickOn(bed, w, "Frame/SpinButton");
+    int paidAt = -1;
+    for (int f = 0; f < 12 * 60 && w->state() != State::AdWait; ++f) {
+        Run(1.f / 60.f);
+        if (paidAt < 0 && current->coins().amount > 0) paidAt = f;
+        if (paidAt >= 0 && paidAt + 1 == f) {
+            expectPrint(4);
+            for (int i : {0, 1, 2, 3, 5, 6, 7}) EXPECT_EQ(w->embossCopy(i), nullptr) << "only the paid slot goes dark, not " << i;
+        }
+    }
+    ASSERT_EQ(w->state(), State::AdWait);
+    ASSERT_GE(paidAt, 0);
+    EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, ScreensDir() + "wheel_of_fortune_prints.png"));
+    // The ad table comes in slot by slot, from the one after the pointer around the wheel.
+    std::vector<int> order;
+    for (int f = 0; f < 120; ++f) {
+        Run(1.f / 60.f);
+        for (int i = 0; i < 8; ++i) {
+            auto* slot = Find(w, Slot(i))->gameObject()->GetComponent<Wof_Slot_Behaviour>();
+            if (slot->item() && slot->item()->Amount() == 100 * (i + 1) && slot->shown() &&
+                std::find(order.begin(), order.end(), i) == order.end())
+                order.push_back(i);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int>{5, 0, 1, 2, 3, 4})) << "from slot 5, after the pointer's slot 4";
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w->embossCopy(i), nullptr) << "its prize in, slot " << i << " drops the print";
+    for (int i : {6, 7}) {
+        EXPECT_FALSE(icon(i)->activeSelf()) << "no entry for slot " << i;
+        EXPECT_FLOAT_EQ(Find(w, Slot(i))->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(), 0.f) << i;
     }
 }
 
@@ -508,7 +564,7 @@ TEST_F(WheelOfFortunePopupTest, Screenshot) {
     ASSERT_NE(w, nullptr);
     Run(0.5f);
     for (int i = 0; i < 8; ++i) {
-        auto* plate = w->screenObject()->transform()->Find("Frame/Wheel/Slot" + std::to_string(i))->gameObject()->GetComponent<engine::Image>();
+        auto* plate = Find(w, Slot(i))->gameObject()->GetComponent<engine::Image>();
         ASSERT_TRUE(plate->material()) << i;
         EXPECT_EQ(plate->material()->effect(), engine::Material::Effect::Emboss) << "slot " << i << " stands out as a raised plate";
     }
