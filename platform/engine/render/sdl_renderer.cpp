@@ -408,6 +408,13 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             src.w = int(tr.tex_coord.x * float(texW)) - src.x, src.h = int(bl.tex_coord.y * float(texH)) - src.y;
             dst = {int(tl.position.x), int(tl.position.y), int(tr.position.x - tl.position.x),
                    int(bl.position.y - tl.position.y)};
+            // A picture of one quad keeps its size as it moves (its edges rounded apart it
+            // would be a pixel wider or narrower from frame to frame, each a new copy); the
+            // quads of one batch keep their shared edges.
+            if (n == 4) {
+                const int w = int(std::lround(v[b + 1].x - v[b].x)), h = int(std::lround(v[b + 3].y - v[b].y));
+                if (w > 0 && h > 0) dst.w = w, dst.h = h;
+            }
         }
         if (!upright || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > texW || src.y + src.h > texH) {
             pending.insert(pending.end(), indices + q * 6, indices + q * 6 + 6);
