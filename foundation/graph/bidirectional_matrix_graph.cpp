@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 namespace qb::graph {
 
@@ -63,6 +64,46 @@ BidirectionalMatrixGraph::BidirectionalMatrixGraph(int vertexCount) {
     words_ = (vertexCount + kBitsPerWord - 1) / kBitsPerWord;
     out_.rows.resize(static_cast<std::size_t>(vertexCount));
     in_.rows.resize(static_cast<std::size_t>(vertexCount));
+}
+
+BidirectionalMatrixGraph BidirectionalMatrixGraph::FromSortedEdges(int vertexCount, const std::vector<Edge>& edges) {
+    BidirectionalMatrixGraph g(vertexCount);
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const Edge& e = edges[k];
+        g.CheckVertex(e.Source);
+        g.CheckVertex(e.Target);
+        if (k > 0 && !(edges[k - 1].Source < e.Source || (edges[k - 1].Source == e.Source && edges[k - 1].Target < e.Target)))
+            throw GraphException("edge " + std::to_string(e.Source) + "->" + std::to_string(e.Target) +
+                                 " is repeated or out of order");
+    }
+    // Each row's span of words: out-rows from their first and last target, in-rows from their
+    // first and last source (sources come in ascending order).
+    for (const Edge& e : edges) {
+        Row& o = g.out_.rows[static_cast<std::size_t>(e.Source)];
+        const int tw = e.Target / kBitsPerWord;
+        if (o.count == 0) o.first = tw;
+        o.count = tw - o.first + 1;
+        Row& i = g.in_.rows[static_cast<std::size_t>(e.Target)];
+        const int sw = e.Source / kBitsPerWord;
+        if (i.count == 0) i.first = sw;
+        i.count = sw - i.first + 1;
+    }
+    for (Rows* rows : {&g.out_, &g.in_}) {
+        std::size_t at = 0;
+        for (Row& r : rows->rows) {
+            r.at = at;
+            at += static_cast<std::size_t>(r.count);
+        }
+        rows->pool.assign(at, 0);
+    }
+    for (const Edge& e : edges) {
+        const Row& o = g.out_.rows[static_cast<std::size_t>(e.Source)];
+        g.out_.pool[o.at + static_cast<std::size_t>(e.Target / kBitsPerWord - o.first)] |= BitWord{1} << (e.Target % kBitsPerWord);
+        const Row& i = g.in_.rows[static_cast<std::size_t>(e.Target)];
+        g.in_.pool[i.at + static_cast<std::size_t>(e.Source / kBitsPerWord - i.first)] |= BitWord{1} << (e.Source % kBitsPerWord);
+    }
+    g.edgeCount_ = static_cast<int>(edges.size());
+    return g;
 }
 
 std::vector<int> BidirectionalMatrixGraph::Vertices() const {

@@ -165,6 +165,10 @@ public:
     BidirectionalMatrixGraph() = default;
     /// A graph of vertexCount vertices (0..vertexCount-1) and no edges.
     explicit BidirectionalMatrixGraph(int vertexCount);
+    /// A graph of vertexCount vertices and these edges, given by ascending source then target
+    /// (as Edges() lists them), each row laid out once; edges out of order, repeated or with a
+    /// foreign vertex throw GraphException.
+    static BidirectionalMatrixGraph FromSortedEdges(int vertexCount, const std::vector<Edge>& edges);
 
     static constexpr bool IsDirected() { return true; }
 

@@ -50,8 +50,22 @@ DrawCommand& DrawList::AddMesh(Texture* texture, const RenderVertex* v, int vert
 }
 
 void DrawList::Sort() {
-    std::stable_sort(commands_.begin(), commands_.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) { return a.key < b.key; });
+    // Stable by the commands' places; the order and the sorted copy live in kept buffers
+    // (std::stable_sort took a fresh one every frame) and only keys and places are moved.
+    order_.resize(commands_.size());
+    for (std::size_t i = 0; i < commands_.size(); ++i) order_[i] = std::uint32_t(i);
+    const DrawCommand* c = commands_.data();
+    auto before = [c](std::uint32_t a, std::uint32_t b) {
+        if (c[a].key < c[b].key) return true;
+        if (c[b].key < c[a].key) return false;
+        return a < b;
+    };
+    if (std::is_sorted(order_.begin(), order_.end(), before)) return;
+    std::sort(order_.begin(), order_.end(), before);
+    sorted_.clear();
+    sorted_.reserve(commands_.size());
+    for (std::uint32_t i : order_) sorted_.push_back(commands_[i]);
+    commands_.swap(sorted_);
 }
 
 namespace {

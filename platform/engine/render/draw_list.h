@@ -79,6 +79,8 @@ private:
     std::vector<RenderVertex> vertices_;
     std::vector<int> indices_;
     std::uint32_t sequence_ = 0;
+    std::vector<std::uint32_t> order_;   // Sort's buffers, kept between frames
+    std::vector<DrawCommand> sorted_;
     mutable std::vector<RenderVertex> scratch_;
     mutable std::vector<int> scratchIndices_;
 };

@@ -110,7 +110,7 @@ public:
     std::size_t scaledBytes() const { return scaledBytes_; }
     /// The bytes the scaled copies may keep; past it the least recently drawn go first (the
     /// copies drawn in the current frame stay, whatever they take). Window-surface renderers
-    /// start with two screens' worth, at least 8 MiB.
+    /// start with three screens' worth, at least 8 MiB.
     void scaledBudget(std::size_t bytes);
     std::size_t scaledBudget() const { return scaledBudget_; }
 
@@ -143,12 +143,15 @@ private:
     /// same pixels as a whole frame). False when the batch isn't quads (drawn as triangles).
     bool DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, const RenderVertex* v, int n, const int* indices,
                            int indexCount, BlendMode blend);
-    SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height);
+    /// The kept copy of src scaled to width x height, its colours multiplied by tint (0xRRGGBB;
+    /// white leaves them); opaque tells whether every pixel of it is.
+    SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height, std::uint32_t tint, bool& opaque);
     std::uint32_t SoftwareTextureFormat() const;
     struct ScaledKey {
         std::uint64_t id;
         std::uint32_t version;
         int sx, sy, sw, sh, w, h;
+        std::uint32_t tint;
         auto operator<=>(const ScaledKey&) const = default;
     };
     struct ScaledEntry {
@@ -156,6 +159,7 @@ private:
         std::uint64_t lastUse = 0;
         std::size_t bytes = 0;
         std::list<ScaledKey>::iterator recent;  // its place in recent_
+        bool opaque = false;
     };
     void DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it);
     /// Lets the least recently drawn copies go until the budget holds or only this frame's are left.

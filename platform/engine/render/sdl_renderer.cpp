@@ -63,7 +63,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
     auto out = std::make_unique<SdlRenderer>(r);
     out->owned_ = true;
     out->windowSurface_ = true;
-    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(2) * 4 * std::size_t(windowSurface->w) *
+    // A whole frame's copies must fit, or every whole frame makes them all again: a level's
+    // backdrop reaches past the screen's edges and the board's panel lies over it, so one
+    // frame can draw more than two screens' worth.
+    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(3) * 4 * std::size_t(windowSurface->w) *
                                                          std::size_t(windowSurface->h)));
     return out;
 }
@@ -87,6 +90,8 @@ std::uint32_t SdlRenderer::SoftwareTextureFormat() const {
 
 namespace {
 constexpr int kLeast = std::numeric_limits<int>::min();
+// Pictures up to this many pixels keep copies in their tint (a tile at 1080 x 1920 is about 18,000).
+constexpr std::int64_t kTintedCopyPixels = 128 * 128 * 2;
 }  // namespace
 
 void SdlRenderer::DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it) {
@@ -111,7 +116,7 @@ void SdlRenderer::TrimScaled() {
 
 void SdlRenderer::Forget(std::uint64_t id) {
     // The copies of one texture sit together in the map's order.
-    for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast}); s != scaled_.end() && s->first.id == id;)
+    for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast, 0}); s != scaled_.end() && s->first.id == id;)
         DropScaled(s++);
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
@@ -315,12 +320,14 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     }
 }
 
-SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int width, int height) {
-    const ScaledKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height};
+SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int width, int height, std::uint32_t tint,
+                                  bool& opaque) {
+    const ScaledKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height, tint};
     auto it = scaled_.find(key);
     if (it != scaled_.end()) {
         it->second.lastUse = frames_;
         recent_.splice(recent_.begin(), recent_, it->second.recent);
+        opaque = it->second.opaque;
         return it->second.texture;
     }
     SDL_Surface* from = texture.surface();
@@ -329,6 +336,21 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     SDL_Rect area = src;
     const int rc = texture.filterMode() == FilterMode::Point ? SDL_SoftStretch(from, &area, to, nullptr)
                                                               : SDL_SoftStretchLinear(from, &area, to, nullptr);
+    // RGBA32: bytes R, G, B, A. The tint is applied as SDL's colour modulation applies it.
+    const unsigned mr = (tint >> 16) & 0xff, mg = (tint >> 8) & 0xff, mb = tint & 0xff;
+    const bool tinted = (tint & 0xffffff) != 0xffffff;
+    bool allOpaque = true;
+    for (int y = 0; y < to->h; ++y) {
+        auto* p = static_cast<std::uint8_t*>(to->pixels) + std::size_t(y) * std::size_t(to->pitch);
+        for (int x = 0; x < to->w; ++x, p += 4) {
+            if (tinted) {
+                p[0] = std::uint8_t(p[0] * mr / 255u);
+                p[1] = std::uint8_t(p[1] * mg / 255u);
+                p[2] = std::uint8_t(p[2] * mb / 255u);
+            }
+            allOpaque = allOpaque && p[3] == 255;
+        }
+    }
     SDL_Texture* t = rc == 0 ? SDL_CreateTexture(renderer_, SoftwareTextureFormat(), SDL_TEXTUREACCESS_STATIC, width, height)
                              : nullptr;
     if (t) UpdatePixels(t, to);
@@ -337,8 +359,9 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     if (!t) return nullptr;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     recent_.push_front(key);
-    scaled_[key] = {t, frames_, bytes, recent_.begin()};
+    scaled_[key] = {t, frames_, bytes, recent_.begin(), allOpaque};
     scaledBytes_ += bytes;
+    opaque = allOpaque;
     TrimScaled();
     return t;
 }
@@ -385,6 +408,13 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             src.w = int(tr.tex_coord.x * float(texW)) - src.x, src.h = int(bl.tex_coord.y * float(texH)) - src.y;
             dst = {int(tl.position.x), int(tl.position.y), int(tr.position.x - tl.position.x),
                    int(bl.position.y - tl.position.y)};
+            // A picture of one quad keeps its size as it moves (its edges rounded apart it
+            // would be a pixel wider or narrower from frame to frame, each a new copy); the
+            // quads of one batch keep their shared edges.
+            if (n == 4) {
+                const int w = int(std::lround(v[b + 1].x - v[b].x)), h = int(std::lround(v[b + 3].y - v[b].y));
+                if (w > 0 && h > 0) dst.w = w, dst.h = h;
+            }
         }
         if (!upright || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > texW || src.y + src.h > texH) {
             pending.insert(pending.end(), indices + q * 6, indices + q * 6 + 6);
@@ -397,11 +427,19 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
                      float(dst.y) >= std::ceil(part->yMax()) || float(dst.y + dst.h) <= std::floor(part->y)))
             continue;
         flush();
-        const bool unscaled = src.w == dst.w && src.h == dst.h;
-        SDL_Texture* t = unscaled ? uploaded : Scaled(texture, src, dst.w, dst.h);
+        // A small picture keeps a copy in its tint (a covered tile's shade): SDL's blitter for
+        // a modulated blend is several times slower than its plain blend. A large one is
+        // modulated as it is drawn, so a fade across it makes no screen-sized copies.
+        const std::uint32_t tint = (std::uint32_t(tl.color.r) << 16) | (std::uint32_t(tl.color.g) << 8) | tl.color.b;
+        const bool bake = tint != 0xffffff && std::int64_t(dst.w) * dst.h <= kTintedCopyPixels;
+        const bool unscaled = src.w == dst.w && src.h == dst.h && !bake;
+        bool opaque = false;
+        SDL_Texture* t = unscaled ? uploaded : Scaled(texture, src, dst.w, dst.h, bake ? tint : 0xffffffu, opaque);
         if (!t) continue;
-        SDL_SetTextureBlendMode(t, ToSdl(blend));
-        SDL_SetTextureColorMod(t, tl.color.r, tl.color.g, tl.color.b);
+        // An opaque picture at full alpha is copied, not blended: the same pixels, a plain copy.
+        SDL_SetTextureBlendMode(t, opaque && tl.color.a == 255 && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : ToSdl(blend));
+        if (bake) SDL_SetTextureColorMod(t, 255, 255, 255);
+        else SDL_SetTextureColorMod(t, tl.color.r, tl.color.g, tl.color.b);
         SDL_SetTextureAlphaMod(t, tl.color.a);
         if (SDL_RenderCopy(renderer_, t, unscaled ? &src : nullptr, &dst) != 0)
             Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());

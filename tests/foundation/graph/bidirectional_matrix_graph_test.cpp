@@ -48,6 +48,12 @@ TEST(BidirectionalMatrixGraph, RefusesDuplicateEdgesAndForeignVertices) {
     EXPECT_EQ(g.EdgeCount(), 1);
     g.AddEdge(1, 2);  // the opposite pair is a different edge
     EXPECT_EQ(g.EdgeCount(), 2);
+    // A graph laid out from a sorted list refuses the same faults, and lists out of order.
+    const std::vector<std::vector<Edge>> refused = {
+        {{2, 1}, {2, 1}}, {{2, 1}, {1, 2}}, {{1, 2}, {1, 0}}, {{3, 1}}, {{0, -1}}};
+    for (const std::vector<Edge>& edges : refused)
+        EXPECT_THROW(BidirectionalMatrixGraph::FromSortedEdges(3, edges), GraphException)
+            << edges[0].Source << "->" << edges[0].Target;
 }
 
 TEST(BidirectionalMatrixGraph, RemovesEdgesFromBothDirections) {
@@ -173,6 +179,18 @@ TEST(BidirectionalMatrixGraph, RowsThatWidenMoveAndRefillAnswerAsASetOfEdges) {
             std::erase_if(model, [&](const auto& e) { return e.second == v; });
         }
         check(g, round);
+        // Laid out in one pass from the sorted edges: the same answers, and rows that widen
+        // from there move as in any other graph.
+        BidirectionalMatrixGraph laid = BidirectionalMatrixGraph::FromSortedEdges(n, g.Edges());
+        check(laid, round);
+        ASSERT_TRUE(laid == g);
+        const int a = static_cast<int>(next() % n), b = static_cast<int>(next() % n);
+        if (laid.TryAddEdge(a, b)) {
+            ASSERT_TRUE(laid.ContainsEdge(a, b));
+            ASSERT_EQ(laid.EdgeCount(), g.EdgeCount() + 1);
+            ASSERT_TRUE(laid.RemoveEdge(a, b));
+            ASSERT_TRUE(laid == g);
+        }
         BidirectionalMatrixGraph copy = g;
         ASSERT_TRUE(copy == g);
         if (!model.empty()) {

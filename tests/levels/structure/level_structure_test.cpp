@@ -421,6 +421,11 @@ TEST(LevelStructure, CoveringGraphMatchesThePairwiseConstruction) {
         {"mixed scales", [&](int) {
              return TileGeometry{Vec3(unit() * 20 - 10, unit() * 20 - 10, 0), Vec3(0.05f + unit() * 3, 0.05f + unit() * 3, 1)};
          }},
+        // Small heaps far apart on both sides of zero: too sparse for one table of cells.
+        {"scattered heaps", [&](int) {
+             auto far = [&] { return (static_cast<float>(next() % 6) - 3.f) * 5000.f + unit() * 2.f; };
+             return TileGeometry{Vec3(far(), far(), 0), Vec3(0.5f + unit(), 0.5f + unit(), 1)};
+         }},
         {"odd values", [&](int) {
              TileGeometry g{Vec3(unit() * 6, unit() * 6, 0), Vec3(0.5f, 0.5f, 1)};
              float* fields[] = {&g.position.X, &g.position.Y, &g.scale.X, &g.scale.Y};

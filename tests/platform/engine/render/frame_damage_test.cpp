@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -268,6 +271,58 @@ TEST_F(WindowSurfaceDamageTest, ScaledCopiesKeepToTheirBudgetLeastRecentlyDrawnF
     Next();
     EXPECT_TRUE(SamePictures());
     EXPECT_EQ(kept->scaledCopies(), 0u);
+}
+
+// Small pictures keep copies in their tint and opaque ones are copied without blending: each
+// comes out as the tinted blend over the background would, each tint of a picture is one copy
+// kept for the next frames, and a redrawn part still matches a whole frame.
+TEST_F(WindowSurfaceDamageTest, TintedAndOpaqueCopiesDrawAsTheTintedBlend) {
+    const Color bg = Color::FromHex(0x102040);
+    struct Case {
+        const char* what;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"untinted", Color::white()},
+        {"a covered tile's shade", Color(0.6f, 0.6f, 0.6f, 1.f)},
+        {"a colour", Color(1.f, 0.5f, 0.25f, 1.f)},
+        {"half see-through", Color(0.6f, 0.8f, 1.f, 0.5f)},
+        {"black", Color(0.f, 0.f, 0.f, 1.f)},
+    };
+    std::vector<SpriteRenderer*> squares;
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        squares.push_back(Square({-2.f + float(k), 0.f, 0.f}, 0.8f, cases[k].tint, 0));
+    First();
+    const std::size_t copies = kept->scaledCopies();
+    EXPECT_EQ(copies, std::size(cases)) << "one copy per tint";
+    auto at = [&](float x, float y) {
+        const Vector3 p = camera->WorldToScreenPoint({x, y, 0.f});
+        const int px = int(p.x), py = kH - 1 - int(p.y);
+        const auto* row = static_cast<const std::uint8_t*>(keptSurface->pixels) + py * keptSurface->pitch;
+        const std::uint32_t v = *reinterpret_cast<const std::uint32_t*>(row + px * 4);  // XRGB
+        return std::array<int, 3>{int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+    };
+    auto expect = [&](const Case& c) {
+        const float a = c.tint.a;
+        return std::array<int, 3>{int(std::lround((c.tint.r * a + bg.r * (1.f - a)) * 255.f)),
+                                  int(std::lround((c.tint.g * a + bg.g * (1.f - a)) * 255.f)),
+                                  int(std::lround((c.tint.b * a + bg.b * (1.f - a)) * 255.f))};
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const std::array<int, 3> got = at(-2.f + float(k), 0.f), want = expect(cases[k]);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 2) << "channel " << ch;
+    }
+    // A later frame finds its copies; a tint that changes makes one more and still draws as a
+    // whole frame does.
+    squares[0]->transform()->position({-2.f, 0.125f, 0.f});  // twelve whole pixels: the same size
+    Next();
+    EXPECT_EQ(kept->scaledCopies(), copies);
+    EXPECT_TRUE(SamePictures());
+    squares[1]->color(Color(0.7f, 0.7f, 0.7f, 1.f));
+    Next();
+    EXPECT_EQ(kept->scaledCopies(), copies + 1);
+    EXPECT_TRUE(SamePictures());
 }
 
 }  // namespace
