@@ -264,6 +264,7 @@ private:
 
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
+        controller->object = body->transform();
         controller->onClick = [this, index] {
             if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
             Punch(index);
@@ -501,11 +502,7 @@ private:
     /// The camera frames the building and waits with the UI; the new skin fades in and pops;
     /// then the bonus step.
     void Build(std::size_t index) {
-        if (!_lock || !_lock->isEnabled()) {
-            _lock = Contexts::sharedInstance().manage().CreateEntity();
-            _lock->isLockRequestCamera(true);
-            _lock->isLockRequestUI(true);
-        }
+        HoldLock();
         ++_building;
         GameEntity* e = _entities[index];
         if (e->isEnabled()) e->ReplaceFocus(false);
@@ -604,6 +601,12 @@ private:
         next->AddLevelPack(minigame.levelPackName());
         next->AddLevel(minigame.levelIndex(Profile()));
     }
+    void HoldLock() {
+        if (_lock && _lock->isEnabled()) return;
+        _lock = Contexts::sharedInstance().manage().CreateEntity();
+        _lock->isLockRequestCamera(true);
+        _lock->isLockRequestUI(true);
+    }
     void ReleaseLock() {
         if (_lock && _lock->isEnabled()) _lock->Destroy();
         _lock = nullptr;
@@ -644,6 +647,8 @@ private:
                 // Bought: the new skin stays transparent until it is built.
                 v.pendingBuild = true;
                 v.effect = true;
+                // The map waits from the purchase on: the spend's own lock ends when its stars land.
+                HoldLock();
                 BuildingEffectSO::Shared().HideBuilding(v.body->gameObject());
             }
             v.seen = true;

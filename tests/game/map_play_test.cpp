@@ -171,11 +171,11 @@ protected:
         auto* text = flag->marker()->Find("Price")->gameObject()->GetComponent<engine::Text>();
         return text ? text->text() : "";
     }
-    /// Steps while a new skin is being built (the UI locked), calling `each` every frame.
+    /// Steps while a new skin is being built (the UI locked; its stars fly to it first), calling `each` every frame.
     template <class F>
     bool StepBuilding(F each) {
         ManageContext& manage = Contexts::sharedInstance().manage();
-        for (int i = 0; i < 120 && !UIClicksAllowed(manage); ++i) {
+        for (int i = 0; i < 300 && !UIClicksAllowed(manage); ++i) {
             run->engine.Step();
             each();
         }
