@@ -96,8 +96,11 @@ constexpr float kWorldScale = 1.f / 320.f;
 constexpr float kFullZoom = 3.f;
 
 /// The map's behaviour: builds the view of the scene's buildings and keeps it in step with the profile.
-class MapView final : public Behaviour {
+class MapView final : public Behaviour, public IAnyTaskListener, public IAnyTaskRemovedListener {
 public:
+    /// The tasks counter counts again when a task opens or finishes.
+    void OnAnyTask(ProfileEntity*, const TaskID&) override { ShowTaskCount(); }
+    void OnAnyTaskRemoved(ProfileEntity*) override { ShowTaskCount(); }
     void Setup(const std::string& sceneName, Transform* canvas) {
         _sceneName = sceneName;
         _canvas = canvas;
@@ -180,11 +183,17 @@ public:
         _notice->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         _built = Profile().CreateCollector(ProfileMatcher::BuildingAnimation());
+        _taskListener = Profile().CreateEntity();
+        _taskListener->AddAnyTaskListener(static_cast<IAnyTaskListener*>(this));
+        _taskListener->AddAnyTaskRemovedListener(static_cast<IAnyTaskRemovedListener*>(this));
+        ShowTaskCount();
         Refresh();
     }
     void OnDestroy() override {
         tween::Tweens::Kill(this);
         PurchaseRefused().Unsubscribe(_refusedToken);
+        if (_taskListener && Profile().HasEntity(_taskListener) && _taskListener->isEnabled()) _taskListener->Destroy();
+        _taskListener = nullptr;
         ReleaseLock();
         for (GameEntity* e : _entities)
             if (e->isEnabled()) e->Destroy();
@@ -628,12 +637,17 @@ private:
         if (chosen.HasName()) RequestSkin(Profile(), p.propertyId, chosen);
     }
 
+    void ShowTaskCount() {
+        _tasksLocale = LocalizationService::Instance().selectedLocale();
+        if (_tasksLabel) _tasksLabel->text(Text("map_tasks", {static_cast<int>(ListedTasks().size())}));
+    }
     void Refresh() {
+        // Another language words the count anew.
+        if (LocalizationService::Instance().selectedLocale() != _tasksLocale) ShowTaskCount();
         ProfileContext& profile = Profile();
         ProfileEntity* current = profile.currentEntity();
         _stars->text(Text("map_stars", {current && current->hasStars() ? current->stars().amount : 0}));
         const auto open = ListedTasks();
-        _tasksLabel->text(Text("map_tasks", {static_cast<int>(open.size())}));
         for (std::size_t i = 0; i < _views.size(); ++i) {
             const PropertyCache& p = _properties[i];
             const SkinID shown = ShownSkin(profile, p.propertyId);
@@ -743,6 +757,8 @@ private:
     Event<const PropertyID&>::Token _refusedToken = 0;
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;
+    ProfileEntity* _taskListener = nullptr;
+    const void* _tasksLocale = nullptr;
     int _building = 0;
 };
 

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "model/manage/services.h"
+#include "services/service_interfaces.h"
 #include "meta/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
@@ -271,6 +273,13 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // pops; then the wheel of fortune opens, and once the player has spun it the map is free.
     ManageContext& manage = Contexts::sharedInstance().manage();
     EXPECT_FALSE(UIClicksAllowed(manage));
+    // While the star flies from its counter to the building, the map takes no gesture.
+    ASSERT_NE(ServicesInstance::Input(), nullptr);
+    EXPECT_FALSE(ServicesInstance::Input()->enabled());
+    bool starFlies = false;
+    for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>())
+        starFlies = starFlies || (t->gameObject()->name() == "DropPiece" && t->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(starFlies);
     auto* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse")->gameObject()->GetComponent<engine::Image>();
     float smallest = 1.f, largest = 1.f;
     bool sparksSeen = false, shotTaken = false;
@@ -287,6 +296,8 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_NEAR(largest, 1.2f, 0.05f);
     EXPECT_FLOAT_EQ(body->transform()->localScale().x, 1.f);
     EXPECT_TRUE(UIClicksAllowed(manage));
+    run->engine.Step();
+    EXPECT_TRUE(ServicesInstance::Input()->enabled()) << "the map takes gestures again once it is built";
     EXPECT_FALSE(lighthouse->hasFocus()) << "the bonus step drops the focus";
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
     EXPECT_EQ(Stars(), stars - 1);
@@ -294,6 +305,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Open("1-harbour-1"));
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)") << "one task done, two opened";
     ASSERT_TRUE(WheelComesAndGoes());
     // A tap on the building opens its skins again.
     ASSERT_TRUE(TapBuilding("Lighthouse"));
