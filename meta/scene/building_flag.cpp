@@ -1,5 +1,6 @@
 #include "meta/scene/building_flag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/language/language.h"
@@ -119,6 +120,27 @@ void BuildingFlag::Conceal(bool hidden) {
     if (hidden == _concealed) return;
     _concealed = hidden;
     Group(gameObject())->alpha(hidden ? 0.f : 1.f);
+}
+
+void BuildingFlag::Attach(GameEntity* entity) {
+    OnDisable();
+    _building = entity;
+    if (isActiveAndEnabled()) OnEnable();
+}
+
+void BuildingFlag::OnEnable() {
+    if (!_building || !_building->isEnabled()) return;
+    if (!_building->hasFocusListener() ||
+        std::find(_building->focusListener().value.begin(), _building->focusListener().value.end(),
+                  static_cast<IFocusListener*>(this)) == _building->focusListener().value.end())
+        _building->AddFocusListener(static_cast<IFocusListener*>(this));
+}
+
+void BuildingFlag::OnDisable() {
+    if (!_building || !_building->isEnabled() || !_building->hasFocusListener()) return;
+    const auto& list = _building->focusListener().value;
+    if (std::find(list.begin(), list.end(), static_cast<IFocusListener*>(this)) != list.end())
+        _building->RemoveFocusListener(static_cast<IFocusListener*>(this), true);
 }
 
 void BuildingFlag::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "meta/scene/map_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -96,8 +97,46 @@ constexpr float kWorldScale = 1.f / 320.f;
 constexpr float kFullZoom = 3.f;
 
 /// The map's behaviour: builds the view of the scene's buildings and keeps it in step with the profile.
-class MapView final : public Behaviour, public IAnyTaskListener, public IAnyTaskRemovedListener {
+class MapView final : public Behaviour,
+                      public IAnyTaskListener,
+                      public IAnyTaskRemovedListener,
+                      public IProfileStarsListener,
+                      public IPermUpgradeListener,
+                      public IBuildingAnimationListener {
 public:
+    /// The player's stars: the bottom panel's count and the flags' "can buy".
+    void OnStars(ProfileEntity*, int amount) override {
+        _starsAmount = amount;
+        Refresh();
+    }
+    /// A building's skin changed: a newly owned one is revealed and waits for its build.
+    void OnPermUpgrade(ProfileEntity* entity, const SkinID& skinId, const std::optional<SkinSet>& boughtSkins) override {
+        const int index = entity->hasPermProperty() ? IndexOf(entity->permProperty().id) : -1;
+        if (index < 0) return;
+        BuildingView& v = _views[static_cast<std::size_t>(index)];
+        const std::size_t owned = boughtSkins ? static_cast<std::size_t>(boughtSkins->Count()) : 0;
+        if (owned > v.owned && skinId != v.shown) {
+            // Bought: the new skin stays transparent until it is built.
+            v.pendingBuild = true;
+            v.effect = true;
+            BuildingEffectSO::Shared().HideBuilding(v.body->gameObject());
+            // The map waits from the purchase on: the spend's own lock ends when its stars land.
+            HoldLock();
+            if (!entity->hasBuildingAnimationListener() ||
+                !Lists(entity->buildingAnimationListener().value, static_cast<IBuildingAnimationListener*>(this)))
+                entity->AddBuildingAnimationListener(static_cast<IBuildingAnimationListener*>(this));
+        }
+        v.shown = skinId;
+        v.owned = owned;
+        Refresh();
+    }
+    /// The purchase is over (its stars landed): the revealed skin is built.
+    void OnBuildingAnimation(ProfileEntity* entity) override {
+        if (entity->hasBuildingAnimationListener() &&
+            Lists(entity->buildingAnimationListener().value, static_cast<IBuildingAnimationListener*>(this)))
+            entity->RemoveBuildingAnimationListener(static_cast<IBuildingAnimationListener*>(this), true);
+        if (entity->hasPermProperty()) StartBuild(entity->permProperty().id);
+    }
     /// The tasks counter counts again when a task opens or finishes.
     void OnAnyTask(ProfileEntity*, const TaskID&) override { ShowTaskCount(); }
     void OnAnyTaskRemoved(ProfileEntity*) override { ShowTaskCount(); }
@@ -143,6 +182,7 @@ public:
             const PropertyCache& p = _properties[i];
             _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + 115.f});
             _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
+            _views[i].flag->Attach(_entities[i]);
         }
         // Under the map's own panels: the price widgets over the buildings in view.
         BuildingPanel::Create(canvas);
@@ -183,6 +223,9 @@ public:
         _notice->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         _built = Profile().CreateCollector(ProfileMatcher::BuildingAnimation());
+        for (const PropertyCache& p : _properties)
+            if (ProfileEntity* e = Profile().GetEntityWithPermProperty(p.propertyId)) ListenOnProperty(e);
+        ListenOnCurrent();
         _taskListener = Profile().CreateEntity();
         _taskListener->AddAnyTaskListener(static_cast<IAnyTaskListener*>(this));
         _taskListener->AddAnyTaskRemovedListener(static_cast<IAnyTaskRemovedListener*>(this));
@@ -194,13 +237,15 @@ public:
         PurchaseRefused().Unsubscribe(_refusedToken);
         if (_taskListener && Profile().HasEntity(_taskListener) && _taskListener->isEnabled()) _taskListener->Destroy();
         _taskListener = nullptr;
+        StopListening();
         ReleaseLock();
         for (GameEntity* e : _entities)
             if (e->isEnabled()) e->Destroy();
         _entities.clear();
     }
     void Update() override {
-        // The purchase shows first; its build then finds the skin revealed.
+        // A player loaded anew is listened to from now on.
+        if (Profile().currentEntity() != _current) ListenOnCurrent();
         Refresh();
         StartBuilds();
     }
@@ -214,10 +259,9 @@ private:
         Image* outline = nullptr;
         /// How far a new skin has come in: 0 transparent, 1 whole.
         float reveal = 1.f;
-        /// What the profile showed and owned last frame (a purchase reveals a new skin).
+        /// What the building's record last told of (a purchase reveals a new skin).
         SkinID shown;
         std::size_t owned = 0;
-        bool seen = false;
         /// A newly bought skin is revealed and waits for its build animation.
         bool pendingBuild = false;
         BuildingFlag* flag = nullptr;
@@ -228,6 +272,46 @@ private:
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+    template <class L, class List>
+    static bool Lists(const List& list, L* listener) {
+        return std::find(list.begin(), list.end(), listener) != list.end();
+    }
+    /// Hears the building's skin changes on its record.
+    void ListenOnProperty(ProfileEntity* e) {
+        if (!e) return;
+        if (!e->hasPermUpgradeListener() || !Lists(e->permUpgradeListener().value, static_cast<IPermUpgradeListener*>(this)))
+            e->AddPermUpgradeListener(static_cast<IPermUpgradeListener*>(this));
+        const int index = IndexOf(e->permProperty().id);
+        if (index < 0 || _views[static_cast<std::size_t>(index)].pendingBuild) return;
+        _views[static_cast<std::size_t>(index)].shown = ShownSkin(Profile(), e->permProperty().id);
+        _views[static_cast<std::size_t>(index)].owned = OwnedCount(Profile(), e->permProperty().id);
+    }
+    void ListenOnCurrent() {
+        StopListeningOnCurrent();
+        _current = Profile().currentEntity();
+        if (!_current) return;
+        _current->AddProfileStarsListener(static_cast<IProfileStarsListener*>(this));
+        _starsAmount = _current->hasStars() ? _current->stars().amount : 0;
+    }
+    void StopListeningOnCurrent() {
+        ProfileEntity* e = _current;
+        _current = nullptr;
+        if (e && Profile().HasEntity(e) && e->isEnabled() && e->hasProfileStarsListener() &&
+            Lists(e->profileStarsListener().value, static_cast<IProfileStarsListener*>(this)))
+            e->RemoveProfileStarsListener(static_cast<IProfileStarsListener*>(this), true);
+    }
+    void StopListening() {
+        StopListeningOnCurrent();
+        for (const PropertyCache& p : _properties) {
+            ProfileEntity* e = Profile().GetEntityWithPermProperty(p.propertyId);
+            if (!e) continue;
+            if (e->hasPermUpgradeListener() && Lists(e->permUpgradeListener().value, static_cast<IPermUpgradeListener*>(this)))
+                e->RemovePermUpgradeListener(static_cast<IPermUpgradeListener*>(this), true);
+            if (e->hasBuildingAnimationListener() &&
+                Lists(e->buildingAnimationListener().value, static_cast<IBuildingAnimationListener*>(this)))
+                e->RemoveBuildingAnimationListener(static_cast<IBuildingAnimationListener*>(this), true);
+        }
+    }
     /// The smallest star price among the priced skins not owned yet (the first on a tie).
     static std::optional<int> CheapestToBuy(ProfileContext& profile, const PropertyCache& p) {
         std::optional<int> cheapest;
@@ -499,14 +583,17 @@ private:
         std::vector<ProfileEntity*> built;
         _built->GetCollectedEntities(built);
         _built->ClearCollectedEntities();
-        for (ProfileEntity* e : built) {
-            if (!e->isEnabled() || !e->hasPermProperty()) continue;
-            const int index = IndexOf(e->permProperty().id);
-            // Only a skin revealed by its purchase is built; a refused one changed nothing.
-            if (index < 0 || !_views[static_cast<std::size_t>(index)].pendingBuild) continue;
-            _views[static_cast<std::size_t>(index)].pendingBuild = false;
-            Build(static_cast<std::size_t>(index));
-        }
+        // Mostly heard already; but a flag set and cleared in one clean-up (the spend's
+        // completion at the end of a frame in which no counter took its flight) tells nobody.
+        for (ProfileEntity* e : built)
+            if (e->isEnabled() && e->hasPermProperty()) StartBuild(e->permProperty().id);
+    }
+    void StartBuild(const PropertyID& id) {
+        const int index = IndexOf(id);
+        // Only a skin revealed by its purchase is built; a refused one changed nothing.
+        if (index < 0 || !_views[static_cast<std::size_t>(index)].pendingBuild) return;
+        _views[static_cast<std::size_t>(index)].pendingBuild = false;
+        Build(static_cast<std::size_t>(index));
     }
     /// The camera frames the building and waits with the UI; the new skin fades in and pops;
     /// then the bonus step.
@@ -634,7 +721,8 @@ private:
         const PropertyCache& p = _properties[_shownBuilding];
         const SkinID chosen = _preview ? *_preview : ShownSkin(Profile(), p.propertyId);
         CloseSkinPanel();
-        if (chosen.HasName()) RequestSkin(Profile(), p.propertyId, chosen);
+        if (chosen.HasName() && RequestSkin(Profile(), p.propertyId, chosen))
+            ListenOnProperty(Profile().GetEntityWithPermProperty(p.propertyId));
     }
 
     void ShowTaskCount() {
@@ -645,8 +733,7 @@ private:
         // Another language words the count anew.
         if (LocalizationService::Instance().selectedLocale() != _tasksLocale) ShowTaskCount();
         ProfileContext& profile = Profile();
-        ProfileEntity* current = profile.currentEntity();
-        _stars->text(Text("map_stars", {current && current->hasStars() ? current->stars().amount : 0}));
+        _stars->text(Text("map_stars", {_starsAmount}));
         const auto open = ListedTasks();
         for (std::size_t i = 0; i < _views.size(); ++i) {
             const PropertyCache& p = _properties[i];
@@ -656,18 +743,6 @@ private:
             const SkinID worn = previewing ? *_preview : shown;
             const PriceForSkin* skin = worn.HasName() ? p.Find(worn) : nullptr;
             BuildingView& v = _views[i];
-            const std::size_t owned = OwnedCount(profile, p.propertyId);
-            if (v.seen && owned > v.owned && shown != v.shown) {
-                // Bought: the new skin stays transparent until it is built.
-                v.pendingBuild = true;
-                v.effect = true;
-                // The map waits from the purchase on: the spend's own lock ends when its stars land.
-                HoldLock();
-                BuildingEffectSO::Shared().HideBuilding(v.body->gameObject());
-            }
-            v.seen = true;
-            v.shown = shown;
-            v.owned = owned;
             // The flag offers the cheapest skin still to buy; it waits while a new one is built.
             // A bonus level of the skin on show still to play asks for play instead.
             if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {
@@ -676,8 +751,7 @@ private:
                     v.flag->ShowPlay(onShow->build.isFree() ? 0 : onShow->build.Amount());
                 } else {
                     const std::optional<int> price = CheapestToBuy(profile, p);
-                    const int stars = current && current->hasStars() ? current->stars().amount : 0;
-                    v.flag->Show(price, price && stars >= *price);
+                    v.flag->Show(price, price && _starsAmount >= *price);
                 }
             }
             // An unbuilt plot is a pale outline; a built one wears its skin's colours.
@@ -758,6 +832,9 @@ private:
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;
     ProfileEntity* _taskListener = nullptr;
+    /// The current entity the map listens on, and the stars it was last told of.
+    ProfileEntity* _current = nullptr;
+    int _starsAmount = 0;
     const void* _tasksLocale = nullptr;
     int _building = 0;
 };

@@ -18,6 +18,7 @@
 #include "meta/dialogues/dialogue_window.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
+#include "meta/systems/map_systems.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ui_triggers.h"
@@ -240,6 +241,30 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // A flag over each building offers its cheapest skin; the stars cover the lighthouse's.
     EXPECT_EQ(FlagText("Lighthouse"), "⭐ 1");
     EXPECT_TRUE(Flag("Lighthouse")->canBuy());
+    // The bottom panel's count and the flags follow the stars when they are told of them; stars
+    // written in place tell nobody and change nothing on the map.
+    run->Current()->stars().amount = 0;
+    run->engine.Step(3);
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: " + std::to_string(stars));
+    EXPECT_TRUE(Flag("Lighthouse")->canBuy());
+    run->Current()->ReplaceStars(0);
+    run->engine.Step(3);
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: 0");
+    EXPECT_FALSE(Flag("Lighthouse")->canBuy());
+    run->Current()->ReplaceStars(stars);
+    run->engine.Step(3);
+    ASSERT_TRUE(Flag("Lighthouse")->canBuy());
+    // The building's flag hears its focus; the map's tasks counter counts a task opened.
+    GameEntity* lighthouseView = Contexts::sharedInstance().game().GetEntityWithBuilderObject(PropertyID("Lighthouse"));
+    ASSERT_NE(lighthouseView, nullptr);
+    ASSERT_TRUE(lighthouseView->hasFocusListener());
+    EXPECT_EQ(lighthouseView->focusListener().value, std::vector<IFocusListener*>{Flag("Lighthouse")});
+    ProfileEntity* extra = OpenTask(Contexts::sharedInstance().profile(), *MetaBuilderSettings::Current(), TaskID("1-harbour-1"));
+    run->engine.Step();
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
+    extra->Destroy();
+    run->engine.Step();
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
 
     // The tasks popup leads to the lighthouse's skin panel.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
