@@ -6,7 +6,9 @@
 #include "app/language/language.h"
 #include "app/media/vibration_service.h"
 #include "core/random/rand.h"
+#include "model/game/GameContext.h"
 #include "model/manage/services.h"
+#include "model/root/Contexts.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
@@ -128,8 +130,13 @@ void BuildingFlag::Attach(GameEntity* entity) {
     if (isActiveAndEnabled()) OnEnable();
 }
 
+bool BuildingFlag::BuildingAlive() const {
+    // The game context may have gone with its entities (a map torn down, a test's fresh contexts).
+    return _building && Contexts::sharedInstance().game().HasEntity(_building) && _building->isEnabled();
+}
+
 void BuildingFlag::OnEnable() {
-    if (!_building || !_building->isEnabled()) return;
+    if (!BuildingAlive()) return;
     if (!_building->hasFocusListener() ||
         std::find(_building->focusListener().value.begin(), _building->focusListener().value.end(),
                   static_cast<IFocusListener*>(this)) == _building->focusListener().value.end())
@@ -137,7 +144,7 @@ void BuildingFlag::OnEnable() {
 }
 
 void BuildingFlag::OnDisable() {
-    if (!_building || !_building->isEnabled() || !_building->hasFocusListener()) return;
+    if (!BuildingAlive() || !_building->hasFocusListener()) return;
     const auto& list = _building->focusListener().value;
     if (std::find(list.begin(), list.end(), static_cast<IFocusListener*>(this)) != list.end())
         _building->RemoveFocusListener(static_cast<IFocusListener*>(this), true);

@@ -76,6 +76,7 @@ private:
     void Disappear();
     void Idle();
     void Tint();
+    bool BuildingAlive() const;
 
     engine::RectTransform* _marker = nullptr;
     engine::RectTransform* _shadow = nullptr;

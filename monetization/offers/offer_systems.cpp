@@ -41,7 +41,14 @@ TemporaryOfferSystem::TemporaryOfferSystem(Contexts& contexts, std::shared_ptr<c
       _contexts(contexts),
       _settings(settings ? std::move(settings) : std::make_shared<OfferSettingsSO>()) {}
 
-TemporaryOfferSystem::~TemporaryOfferSystem() { TearDown(); }
+// The timers call back into this system: none may outlive it.
+TemporaryOfferSystem::~TemporaryOfferSystem() { DropTimers(); }
+
+void TemporaryOfferSystem::DropTimers() {
+    for (auto& [id, timer] : _timers)
+        if (_timerService && timer) _timerService->RemoveTimer(timer);
+    _timers.clear();
+}
 
 ITimeService* TemporaryOfferSystem::Time() const {
     ManageContext& manage = _contexts.manage();
@@ -52,17 +59,14 @@ void TemporaryOfferSystem::TearDown() {
     ProfileContext& profile = _contexts.profile();
     if (_endTimeListener && profile.HasEntity(_endTimeListener) && _endTimeListener->isEnabled()) _endTimeListener->Destroy();
     _endTimeListener = nullptr;
-    // The timers call back into this system: none may outlive it.
-    ITimeService* time = Time();
-    for (auto& [id, timer] : _timers)
-        if (time && timer) time->RemoveTimer(timer);
-    _timers.clear();
+    DropTimers();
 }
 
 void TemporaryOfferSystem::StartTimer(const OfferID& id, DateTime at) {
     StopTimer(id);
     ITimeService* time = Time();
     if (!time) return;
+    _timerService = time;
     _timers[id] = time->StartWallTimer(at, [this, id] { ResheduleOffer(id); });
 }
 
@@ -71,7 +75,7 @@ void TemporaryOfferSystem::StopTimer(const OfferID& id) {
     if (found == _timers.end()) return;
     std::shared_ptr<ITimer> timer = found->second;
     _timers.erase(found);
-    if (ITimeService* time = Time(); time && timer) time->RemoveTimer(timer);
+    if (_timerService && timer) _timerService->RemoveTimer(timer);
 }
 
 void TemporaryOfferSystem::OnAnyEndTime(ProfileEntity* entity, const DateTime& value) {

@@ -61,6 +61,7 @@ private:
     void StartTimer(const OfferID& id, DateTime at);
     void StopTimer(const OfferID& id);
     ITimeService* Time() const;
+    void DropTimers();
     /// One step of the offer's clock; `bought`: a purchase stepped it.
     void Step(const OfferID& id, bool bought);
     Contexts& _contexts;
@@ -69,6 +70,8 @@ private:
     std::optional<int> _level;
     ProfileEntity* _endTimeListener = nullptr;
     std::unordered_map<OfferID, std::shared_ptr<ITimer>> _timers;
+    /// The service the timers run on.
+    ITimeService* _timerService = nullptr;
 };
 
 /// Manage feature, after the offer steps: an active offer whose setting has an autoshow id

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <string>
 
 #include "model/manage/services.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "services/service_interfaces.h"
 #include "meta/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
@@ -301,14 +303,30 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // While the star flies from its counter to the building, the map takes no gesture.
     ASSERT_NE(ServicesInstance::Input(), nullptr);
     EXPECT_FALSE(ServicesInstance::Input()->enabled());
-    bool starFlies = false;
-    for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>())
-        starFlies = starFlies || (t->gameObject()->name() == "DropPiece" && t->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(starFlies);
+    // The star flies to where the building shows on the screen.
+    auto starOnScreen = []() -> std::optional<engine::Vector2> {
+        for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>())
+            if (t->gameObject()->name() == "DropPiece" && t->gameObject()->activeInHierarchy())
+                return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t->position());
+        return std::nullopt;
+    };
+    std::optional<engine::Vector2> star = starOnScreen();
+    EXPECT_TRUE(star.has_value());
     auto* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse")->gameObject()->GetComponent<engine::Image>();
     float smallest = 1.f, largest = 1.f;
     bool sparksSeen = false, shotTaken = false;
+    struct ScreenRect {
+        float x = 0.f, y = 0.f, z = 0.f, w = 0.f;  // min x, min y, max x, max y
+    } building;
     ASSERT_TRUE(StepBuilding([&] {
+        if (auto now = starOnScreen()) {
+            star = now;
+            engine::Vector3 corners[4];
+            static_cast<engine::RectTransform*>(body->transform())->GetWorldCorners(corners);
+            const engine::Vector3 low = engine::Camera::main()->WorldToScreenPoint(corners[0]);
+            const engine::Vector3 high = engine::Camera::main()->WorldToScreenPoint(corners[2]);
+            building = {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+        }
         if (engine::Transform* fx = body->transform()->Find("ColorizeEffect"))
             sparksSeen = sparksSeen || fx->gameObject()->GetComponent<engine::ParticleSystem>()->particleCount() > 0;
         if (sparksSeen && body->transform()->localScale().x > 1.15f && !shotTaken)
@@ -316,6 +334,10 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
         smallest = std::min(smallest, body->transform()->localScale().x);
         largest = std::max(largest, body->transform()->localScale().x);
     }));
+    ASSERT_TRUE(star.has_value());
+    // Its last place before it landed lies on the building as the screen showed it then.
+    EXPECT_TRUE(star->x >= building.x && star->x <= building.z && star->y >= building.y && star->y <= building.w)
+        << star->x << ", " << star->y << " outside " << building.x << ", " << building.y << " - " << building.z << ", " << building.w;
     EXPECT_NEAR(smallest, 0.3f, 0.1f);
     EXPECT_EQ(sparksSeen, true) << "sparks in the skin's colours rise as it comes in";
     EXPECT_NEAR(largest, 1.2f, 0.05f);
