@@ -41,8 +41,9 @@ TemporaryOfferSystem::TemporaryOfferSystem(Contexts& contexts, std::shared_ptr<c
       _contexts(contexts),
       _settings(settings ? std::move(settings) : std::make_shared<OfferSettingsSO>()) {}
 
-// The timers call back into this system: none may outlive it.
-TemporaryOfferSystem::~TemporaryOfferSystem() { DropTimers(); }
+// The timers and the listener call back into this system: none may outlive it. The contexts and
+// the time service outlive their systems.
+TemporaryOfferSystem::~TemporaryOfferSystem() { TearDown(); }
 
 void TemporaryOfferSystem::DropTimers() {
     for (auto& [id, timer] : _timers)

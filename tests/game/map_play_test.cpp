@@ -31,6 +31,7 @@
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
@@ -458,6 +459,11 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // The map went with its objects: its options and every entity of the game context it made.
     EXPECT_FALSE(Contexts::sharedInstance().options().hasBuilderOptions());
     EXPECT_EQ(Contexts::sharedInstance().game().GetGroup(GameMatcher::BuilderObject()).count(), 0);
+    // Nor does it leave a listener behind on the player's records.
+    ProfileContext& records = Contexts::sharedInstance().profile();
+    EXPECT_EQ(records.GetGroup(ProfileMatcher::PermUpgradeListener()).count(), 0);
+    EXPECT_EQ(records.GetGroup(ProfileMatcher::BuildingAnimationListener()).count(), 0);
+    EXPECT_EQ(records.GetGroup(ProfileMatcher::AnyTaskListener()).count(), 0);
 
     // The skin, the owned set and the open tasks are the player's: they come back with the save.
     run->engine.Step(10);

@@ -16,6 +16,7 @@
 #include "meta/camera/camera_systems.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEventSystems.h"
+#include "model/game/GameMatcher.h"
 #include "model/input/InputCleanupSystems.h"
 #include "model/input/InputContext.h"
 #include "model/input/InputEntity.h"
@@ -306,6 +307,15 @@ TEST_F(CameraSystemsTest, FocusFramesTheBuildingAndGivesInputBackWhenItGoes) {
     service.Finish();
     Frame();
     EXPECT_NEAR(camera->displace().value.Y, 1.5f, 1e-5f);
+
+    // Torn down, the camera listens no more: a later focus frames nothing.
+    systems->TearDown();
+    EXPECT_EQ(contexts.game().GetGroup(GameMatcher::AnyFocusListener()).count(), 0);
+    GameEventSystems events(contexts);
+    building->AddFocus(false);
+    events.Execute();
+    EXPECT_TRUE(camera->isInteractive());
+    systems.reset();
 }
 
 // A building whose panel opens with it at the bottom of the screen asks to be framed higher: the
