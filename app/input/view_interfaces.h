@@ -3,6 +3,10 @@
 #include "core/values/limits.h"
 #include "core/values/vec.h"
 
+namespace qb::engine {
+class Transform;
+}
+
 namespace qb {
 
 class GameEntity;
@@ -31,6 +35,14 @@ public:
     virtual ~IProvidesBounds() = default;
     /// The view's horizontal and vertical world extents.
     virtual void GetBounds(Limits& w, Limits& h) = 0;
+};
+
+/// A view drawn by a scene object: where goods fly to or from it.
+class IProvidesViewObject {
+public:
+    virtual ~IProvidesViewObject() = default;
+    /// Null once the object has gone.
+    virtual engine::Transform* ViewObject() const = 0;
 };
 
 class IProvidesTutorial {

@@ -45,12 +45,24 @@ ListenerSnapshot::ListenerSnapshot(const std::vector<ITileFeatureListener*>& fro
     else std::copy(from.begin(), from.end(), data_);
 }
 
-int TileFeatureListeners::IndexOf(ITileFeatureListener* listener) const {
-    if (!listener) return -1;
-    ITileFeatureListener* key = listener->AsListener();
-    for (std::size_t i = 0; i < features_.size(); ++i)
-        if (features_[i]->AsListener() == key) return static_cast<int>(i);
-    return -1;
+ListenerSnapshot::ListenerSnapshot(const TileListenerSet& from, bool reversed)
+    : size_(static_cast<std::size_t>(from.Count())), data_(inline_) {
+    if (size_ > kInline) {
+        heap_ = std::make_unique<ITileFeatureListener*[]>(size_);
+        data_ = heap_.get();
+    }
+    std::size_t i = reversed ? size_ : 0;
+    for (const TileListenerMember& m : from) {
+        if (reversed) data_[--i] = m.listener;
+        else data_[i++] = m.listener;
+    }
+}
+
+std::vector<ITileFeatureListener*> TileFeatureListeners::AsEnumerable() const {
+    std::vector<ITileFeatureListener*> out;
+    out.reserve(static_cast<std::size_t>(features_.Count()));
+    for (const TileListenerMember& m : features_) out.push_back(m.listener);
+    return out;
 }
 
 std::atomic<unsigned> TileFeatureListeners::turnAudienceVersion_{0};
@@ -73,29 +85,23 @@ void TileFeatureListeners::CountRestructureListener(bool hears, int delta) {
 
 void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
-    if (IndexOf(listener) >= 0) return;
+    if (features_.Contains({listener})) return;
     const ListenerSnapshot before(features_, false);
-    // A tile has one to three listeners and gains one for its time in the tray: room for four
-    // from the start spares the take a reallocation.
-    if (features_.capacity() < 4) features_.reserve(4);
-    features_.push_back(listener);
-    const bool turn = listener->HasTurnActions();
-    turnFlags_.push_back(turn);
-    CountTurnListener(turn, 1);
-    const bool hears = listener->HearsRestructure();
-    restructureFlags_.push_back(hears);
-    CountRestructureListener(hears, 1);
+    const TileListenerMember member{listener, listener->HasTurnActions(), listener->HearsRestructure()};
+    features_.Add(member);
+    CountTurnListener(member.hasTurnActions, 1);
+    CountRestructureListener(member.hearsRestructure, 1);
     for (ITileFeatureListener* l : before) l->ListenersModified(listener, true);
 }
 
 void TileFeatureListeners::RemoveFeatureListener(ITileFeatureListener* listener) {
-    int i = IndexOf(listener);
-    if (i < 0) return;
-    features_.erase(features_.begin() + i);
-    CountTurnListener(turnFlags_[i], -1);
-    turnFlags_.erase(turnFlags_.begin() + i);
-    CountRestructureListener(restructureFlags_[i], -1);
-    restructureFlags_.erase(restructureFlags_.begin() + i);
+    if (!listener) return;
+    const TileListenerMember* found = features_.Find({listener});
+    if (!found) return;
+    const TileListenerMember member = *found;
+    features_.Remove(member);
+    CountTurnListener(member.hasTurnActions, -1);
+    CountRestructureListener(member.hearsRestructure, -1);
     const ListenerSnapshot rest(features_, false);
     for (ITileFeatureListener* l : rest) l->ListenersModified(listener, false);
 }
@@ -132,20 +138,21 @@ bool EndTurnOn(ITileFeatureListener* l) {
 void TileFeatureListeners::PrepareEndTurnAction(std::vector<Action>& list) {
     // The field prepares every tile each move. Up to two listeners the snapshot travels inside
     // the action itself (two pointers fit std::function's own storage), so nothing is allocated.
-    switch (features_.size()) {
+    const ListenerSnapshot latestFirst(features_, true);
+    switch (latestFirst.size()) {
         case 0:
             list.emplace_back([] {});
             break;
         case 1:
-            list.emplace_back([only = features_[0]] { EndTurnOn(only); });
+            list.emplace_back([only = latestFirst.begin()[0]] { EndTurnOn(only); });
             break;
         case 2:
-            list.emplace_back([first = features_[1], second = features_[0]] {
+            list.emplace_back([first = latestFirst.begin()[0], second = latestFirst.begin()[1]] {
                 if (EndTurnOn(first)) EndTurnOn(second);
             });
             break;
         default:
-            list.emplace_back([snapshot = std::vector<ITileFeatureListener*>(features_.rbegin(), features_.rend())] {
+            list.emplace_back([snapshot = std::vector<ITileFeatureListener*>(latestFirst.begin(), latestFirst.end())] {
                 for (ITileFeatureListener* l : snapshot)
                     if (!EndTurnOn(l)) return;
             });

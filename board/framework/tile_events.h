@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/framework/tile_feature_listener.h"
+#include "core/collections/ordered_set.h"
 
 namespace qb {
 
@@ -65,6 +66,23 @@ private:
     bool headGone_ = false;  // the running action's head entry was cleared away
 };
 
+/// One listener of a tile's set with what it answered when it joined. Two members are equal
+/// when their listeners stand for the same object (`AsListener`).
+struct TileListenerMember {
+    ITileFeatureListener* listener = nullptr;
+    bool hasTurnActions = false;
+    bool hearsRestructure = false;
+};
+struct TFEqualityComparer {
+    bool operator()(const TileListenerMember& a, const TileListenerMember& b) const {
+        return a.listener->AsListener() == b.listener->AsListener();
+    }
+    std::size_t operator()(const TileListenerMember& m) const {
+        return std::hash<ITileFeatureListener*>()(m.listener->AsListener());
+    }
+};
+using TileListenerSet = OrderedSet<TileListenerMember, TFEqualityComparer, TFEqualityComparer>;
+
 /// A copy of a listener list, forward or reversed, kept on the stack for the usual handful of
 /// listeners (a tile has one to three) so that a broadcast to every tile of the field costs no
 /// allocation. Not copyable: it may point into itself.
@@ -72,6 +90,7 @@ class ListenerSnapshot {
 public:
     static constexpr std::size_t kInline = 8;
     ListenerSnapshot(const std::vector<ITileFeatureListener*>& from, bool reversed);
+    ListenerSnapshot(const TileListenerSet& from, bool reversed);
     ListenerSnapshot(const ListenerSnapshot&) = delete;
     ListenerSnapshot& operator=(const ListenerSnapshot&) = delete;
     ITileFeatureListener* const* begin() const { return data_; }
@@ -93,14 +112,14 @@ public:
     ITileFeatureListeners& Listeners() { return *this; }
     TileFeatureActions* actions() const { return actions_; }
 
-    std::vector<ITileFeatureListener*> AsEnumerable() const override { return features_; }
+    std::vector<ITileFeatureListener*> AsEnumerable() const override;
     /// Adds a listener; the ones already present are told ListenersModified(listener, true),
     /// oldest first (unguarded). Adding a present listener changes nothing.
     void AddFeatureListener(ITileFeatureListener* listener) override;
     /// Removes a listener; the remaining ones are told ListenersModified(listener, false).
     void RemoveFeatureListener(ITileFeatureListener* listener) override;
-    bool Contains(ITileFeatureListener* listener) const { return IndexOf(listener) >= 0; }
-    int Count() const { return static_cast<int>(features_.size()); }
+    bool Contains(ITileFeatureListener* listener) const { return listener && features_.Contains({listener}); }
+    int Count() const { return features_.Count(); }
     /// Some listener here has an end of turn or a softlock check (HasTurnActions).
     bool HasTurnActions() const { return turnListeners_ > 0; }
     /// Changes whenever a listener set anywhere gains its first or loses its last listener with
@@ -126,7 +145,6 @@ public:
     void CallOnAvailability(bool available) override;
 
 private:
-    int IndexOf(ITileFeatureListener* listener) const;
     /// Serves a snapshot latest-added first; a wrong tap propagates, any other cancel ends
     /// the broadcast quietly, other exceptions propagate.
     template <typename F>
@@ -136,11 +154,9 @@ private:
     void CountRestructureListener(bool hears, int delta);
 
     TileFeatureActions* actions_;
-    std::vector<ITileFeatureListener*> features_;
-    std::vector<bool> turnFlags_;  // per listener, its HasTurnActions when it joined
+    TileListenerSet features_;
     int turnListeners_ = 0;
     static std::atomic<unsigned> turnAudienceVersion_;
-    std::vector<bool> restructureFlags_;  // per listener, its HearsRestructure when it joined
     int restructureListeners_ = 0;
     static std::atomic<unsigned> restructureAudienceVersion_;
 };

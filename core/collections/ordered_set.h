@@ -96,6 +96,13 @@ public:
         if (IsNullRef(item)) return false;
         return map_.find(item) != map_.end();
     }
+    /// The stored element equal to item (it may carry more than the comparer looks at); null
+    /// when absent or for a null item.
+    const T* Find(const T& item) const {
+        if (IsNullRef(item)) return nullptr;
+        auto found = map_.find(item);
+        return found == map_.end() ? nullptr : &*found->second;
+    }
     void Clear() {
         list_.clear();
         map_.clear();

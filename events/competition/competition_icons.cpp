@@ -42,6 +42,7 @@ void CompetitionIconBehaviour::Refresh() {
     }
     if (!alive) {
         _tracked = nullptr;
+        ListenRank(nullptr);
         return;
     }
     const State state = c->competitionState().value;
@@ -59,13 +60,31 @@ void CompetitionIconBehaviour::Refresh() {
     SetChildActive(body->gameObject(), "Place", running);
     SetChildActive(body->gameObject(), "Start", waiting);
     SetChildActive(body->gameObject(), "Time", !waiting);
-    if (running)
-        if (ProfileEntity* me = Competition::CurPlayer(Contexts::sharedInstance().profile(), competitionType))
-            if (Text* place = popup_kit::FindText(body->gameObject(), "Place")) {
-                const std::string text = "#" + std::to_string((me->hasPlayerRank() ? me->playerRank().value : 0) + 1);
-                if (place->text() != text) place->text(text);
-            }
+    ListenRank(running ? Competition::CurPlayer(Contexts::sharedInstance().profile(), competitionType) : nullptr);
 }
+
+void CompetitionIconBehaviour::ListenRank(ProfileEntity* me) {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (me == _rankEntry && (!me || profile.HasEntity(me))) return;
+    if (_rankEntry && profile.HasEntity(_rankEntry) && _rankEntry->isEnabled() && _rankEntry->hasPlayerRankListener())
+        _rankEntry->RemovePlayerRankListener(this, true);
+    _rankEntry = me;
+    if (!me) return;
+    me->AddPlayerRankListener(this);
+    ShowPlace(me->hasPlayerRank() ? me->playerRank().value : 0);
+}
+
+void CompetitionIconBehaviour::OnPlayerRank(ProfileEntity*, int value) { ShowPlace(value); }
+
+void CompetitionIconBehaviour::ShowPlace(int rank) {
+    Transform* body = transform()->Find("Body");
+    if (Text* place = body ? popup_kit::FindText(body->gameObject(), "Place") : nullptr) {
+        const std::string text = "#" + std::to_string(rank + 1);
+        if (place->text() != text) place->text(text);
+    }
+}
+
+void CompetitionIconBehaviour::OnDisable() { ListenRank(nullptr); }
 
 void CompetitionIconBehaviour::UI_Competition_Click() {
     // The map's queue may have just opened the same screen: a second one would stack on it.

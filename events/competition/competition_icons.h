@@ -3,6 +3,7 @@
 // (and, for the race, the player's place or the start hint), and opens its screen when pressed.
 #include <string>
 
+#include "model/profile/ProfileEntity.h"
 #include "model/types/profile_competition_type.h"
 #include "platform/engine/component.h"
 
@@ -13,16 +14,23 @@ class Text;
 class Transform;
 }  // namespace engine
 
-class CompetitionIconBehaviour final : public engine::Behaviour {
+class CompetitionIconBehaviour final : public engine::Behaviour, public IPlayerRankListener {
 public:
     eCompetitionType competitionType = eCompetitionType::Long;
     std::string TypeName() const override { return "CompetitionIconBehaviour"; }
     void Update() override;
+    void OnDisable() override;
+    /// The race's place follows the player's own entry: its rank plus one.
+    void OnPlayerRank(ProfileEntity* entity, int value) override;
     /// Opens the competition's screen (nothing when it has gone).
     void UI_Competition_Click();
 
 private:
     void Refresh();
+    /// Listens on the player's entry of the race (none: on nothing) and shows its place.
+    void ListenRank(ProfileEntity* me);
+    void ShowPlace(int rank);
+    ProfileEntity* _rankEntry = nullptr;
     bool _shown = false;
     const void* _tracked = nullptr;
 };

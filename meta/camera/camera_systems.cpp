@@ -354,11 +354,20 @@ void CameraOverscroll2System::Execute() {
 CameraFocusSystem::CameraFocusSystem(Contexts& contexts)
     : _contexts(contexts), _group(contexts.game().GetGroup(GameMatcher::AllOf({GameMatcher::View(), GameMatcher::Focus()}))) {}
 
-void CameraFocusSystem::Execute() {
-    std::vector<GameEntity*> focused = Snapshot(_group);
-    if (focused == _last) return;
-    _last = focused;
-    Recompute(focused);
+void CameraFocusSystem::Initialize() {
+    DropListener();
+    _listener = _contexts.game().CreateEntity();
+    _listener->AddAnyFocusListener(static_cast<IAnyFocusListener*>(this));
+    _listener->AddAnyFocusRemovedListener(static_cast<IAnyFocusRemovedListener*>(this));
+}
+
+void CameraFocusSystem::OnAnyFocus(GameEntity*, bool) { Recompute(Snapshot(_group)); }
+void CameraFocusSystem::OnAnyFocusRemoved(GameEntity*) { Recompute(Snapshot(_group)); }
+
+void CameraFocusSystem::DropListener() {
+    GameContext& game = _contexts.game();
+    if (_listener && game.HasEntity(_listener) && _listener->isEnabled()) _listener->Destroy();
+    _listener = nullptr;
 }
 
 void CameraFocusSystem::Recompute(const std::vector<GameEntity*>& focused) {
@@ -413,7 +422,7 @@ void CameraFocusSystem::Cleanup() {
 }
 
 void CameraFocusSystem::TearDown() {
-    _last.clear();
+    DropListener();
     Recompute({});
 }
 

@@ -129,19 +129,28 @@ private:
     ecs::Group<GameEntity>& _group;
 };
 
-/// Frames every focused view that gives its bounds; the camera takes no input meanwhile.
-class CameraFocusSystem final : public ecs::IExecuteSystem, public ecs::ICleanupSystem, public ecs::ITearDownSystem {
+/// Frames every focused view that gives its bounds; the camera takes no input meanwhile. It
+/// recomputes when told that a focus was set, replaced or removed anywhere in the game context,
+/// through the listeners on an entity of its own.
+class CameraFocusSystem final : public ecs::IInitializeSystem,
+                                public ecs::ICleanupSystem,
+                                public ecs::ITearDownSystem,
+                                public IAnyFocusListener,
+                                public IAnyFocusRemovedListener {
 public:
     explicit CameraFocusSystem(Contexts& contexts);
-    void Execute() override;
+    void Initialize() override;
     void Cleanup() override;
     void TearDown() override;
+    void OnAnyFocus(GameEntity* entity, bool autoClear) override;
+    void OnAnyFocusRemoved(GameEntity* entity) override;
 
 private:
     void Recompute(const std::vector<GameEntity*>& focused);
+    void DropListener();
     Contexts& _contexts;
     ecs::Group<GameEntity>& _group;
-    std::vector<GameEntity*> _last;
+    GameEntity* _listener = nullptr;
     std::optional<Vec3> _remembered;
 };
 

@@ -32,13 +32,6 @@ BuildingPanel*& LivePanel() {
     return panel;
 }
 
-/// Some building is in focus: its skin panel is open or it is being built.
-bool BuildingInFocus() {
-    for (GameEntity* e : Contexts::sharedInstance().game().GetGroup(GameMatcher::Focus()).GetEntities())
-        if (e->hasBuilderObject()) return true;
-    return false;
-}
-
 }  // namespace
 
 BuildingPanel* BuildingPanel::Create(Transform* canvas) {
@@ -47,7 +40,9 @@ BuildingPanel* BuildingPanel::Create(Transform* canvas) {
     rt->anchorMin({0.f, 0.f});
     rt->anchorMax({1.f, 1.f});
     rt->sizeDelta({0.f, 0.f});
-    return go->AddComponent<BuildingPanel>();
+    auto* panel = go->AddComponent<BuildingPanel>();
+    panel->ListenForFocus();
+    return panel;
 }
 
 BuildingPanel* BuildingPanel::Live() { return LivePanel(); }
@@ -55,6 +50,35 @@ BuildingPanel* BuildingPanel::Live() { return LivePanel(); }
 void BuildingPanel::OnDestroy() {
     if (LivePanel() == this) LivePanel() = nullptr;
     _widgets.clear();
+    GameContext& game = Contexts::sharedInstance().game();
+    if (_listener && game.HasEntity(_listener) && _listener->isEnabled()) _listener->Destroy();
+    _listener = nullptr;
+}
+
+void BuildingPanel::ListenForFocus() {
+    GameContext& game = Contexts::sharedInstance().game();
+    if (!_listener || !game.HasEntity(_listener) || !_listener->isEnabled()) {
+        _listener = game.CreateEntity();
+        _focused.clear();
+    }
+    auto lacks = [](const auto& list, const void* me) {
+        return std::find(list.begin(), list.end(), me) == list.end();
+    };
+    if (!_listener->hasAnyFocusListener() || lacks(_listener->anyFocusListener().value, static_cast<IAnyFocusListener*>(this)))
+        _listener->AddAnyFocusListener(static_cast<IAnyFocusListener*>(this));
+    if (!_listener->hasAnyFocusRemovedListener() ||
+        lacks(_listener->anyFocusRemovedListener().value, static_cast<IAnyFocusRemovedListener*>(this)))
+        _listener->AddAnyFocusRemovedListener(static_cast<IAnyFocusRemovedListener*>(this));
+}
+
+// A replaced focus is told again: each building counts once.
+void BuildingPanel::OnAnyFocus(GameEntity* entity, bool) {
+    if (!entity || !entity->hasBuilderObject()) return;
+    if (std::find(_focused.begin(), _focused.end(), entity) == _focused.end()) _focused.push_back(entity);
+}
+
+void BuildingPanel::OnAnyFocusRemoved(GameEntity* entity) {
+    _focused.erase(std::remove(_focused.begin(), _focused.end(), entity), _focused.end());
 }
 
 bool BuildingPanel::shown() const {
@@ -166,8 +190,11 @@ bool BuildingPanel::Covered(const Camera& camera, const Vector3 (&corners)[4]) c
 
 void BuildingPanel::Update() {
     LivePanel() = this;
+    ListenForFocus();
+    // A building destroyed in focus takes its focus with it.
+    std::erase_if(_focused, [](GameEntity* e) { return !e->isEnabled(); });
     const Camera* camera = Camera::main();
-    const bool focus = BuildingInFocus();
+    const bool focus = !_focused.empty();
     auto* panel = static_cast<RectTransform*>(transform());
     const std::uint64_t stamp = FrameChanges::stamp();
     const bool settled = stamp == _updatedStamp;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/game/GameEntity.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/render/visibility.h"
@@ -23,9 +24,7 @@ class Text;
 
 namespace qb {
 
-class GameEntity;
-
-class BuildingPanel final : public engine::Behaviour {
+class BuildingPanel final : public engine::Behaviour, public IAnyFocusListener, public IAnyFocusRemovedListener {
 public:
     /// The building behind a widget: its drawn body, its entity, and its cheapest price to buy
     /// (none: nothing left to buy, no widget).
@@ -74,6 +73,9 @@ public:
 
     void Update() override;
     void OnDestroy() override;
+    /// A building in focus hides every widget until its focus goes.
+    void OnAnyFocus(GameEntity* entity, bool autoClear) override;
+    void OnAnyFocusRemoved(GameEntity* entity) override;
     std::string TypeName() const override { return "BuildingPanel"; }
 
 private:
@@ -95,7 +97,13 @@ private:
     };
     void Click(GameEntity* entity);
     void Remove(std::size_t index);
+    /// Puts the two focus listeners on the panel's own entity again where they are missing (the
+    /// map's tear-down empties the game context).
+    void ListenForFocus();
     std::vector<Widget> _widgets;
+    GameEntity* _listener = nullptr;
+    /// The buildings told to be in focus and not told of their focus going.
+    std::vector<GameEntity*> _focused;
     // The frame changes' count when the last update ended.
     std::uint64_t _updatedStamp = 0;
 };

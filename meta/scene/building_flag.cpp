@@ -1,11 +1,14 @@
 #include "meta/scene/building_flag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/language/language.h"
 #include "app/media/vibration_service.h"
 #include "core/random/rand.h"
+#include "model/game/GameContext.h"
 #include "model/manage/services.h"
+#include "model/root/Contexts.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
@@ -119,6 +122,32 @@ void BuildingFlag::Conceal(bool hidden) {
     if (hidden == _concealed) return;
     _concealed = hidden;
     Group(gameObject())->alpha(hidden ? 0.f : 1.f);
+}
+
+void BuildingFlag::Attach(GameEntity* entity) {
+    OnDisable();
+    _building = entity;
+    if (isActiveAndEnabled()) OnEnable();
+}
+
+bool BuildingFlag::BuildingAlive() const {
+    // The game context may have gone with its entities (a map torn down, a test's fresh contexts).
+    return _building && Contexts::sharedInstance().game().HasEntity(_building) && _building->isEnabled();
+}
+
+void BuildingFlag::OnEnable() {
+    if (!BuildingAlive()) return;
+    if (!_building->hasFocusListener() ||
+        std::find(_building->focusListener().value.begin(), _building->focusListener().value.end(),
+                  static_cast<IFocusListener*>(this)) == _building->focusListener().value.end())
+        _building->AddFocusListener(static_cast<IFocusListener*>(this));
+}
+
+void BuildingFlag::OnDisable() {
+    if (!BuildingAlive() || !_building->hasFocusListener()) return;
+    const auto& list = _building->focusListener().value;
+    if (std::find(list.begin(), list.end(), static_cast<IFocusListener*>(this)) != list.end())
+        _building->RemoveFocusListener(static_cast<IFocusListener*>(this), true);
 }
 
 void BuildingFlag::OnDestroy() {

@@ -6,6 +6,7 @@
 // the flag chimes when the building is tapped and gives a punch when goods land on it.
 #include <optional>
 
+#include "model/game/GameEntity.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/tween/tween.h"
@@ -18,8 +19,14 @@ class Text;
 
 namespace qb {
 
-class BuildingFlag final : public engine::Behaviour {
+class BuildingFlag final : public engine::Behaviour, public IFocusListener {
 public:
+    /// The flag stands over the building shown by `entity`: it listens to that entity's focus
+    /// while enabled.
+    void Attach(GameEntity* entity);
+    void OnFocus(GameEntity*, bool) override {}
+    void OnEnable() override;
+    void OnDisable() override;
     /// Makes the flag's objects under `parent`, standing at `position` (its building's top).
     static BuildingFlag* Create(engine::Transform* parent, engine::Vector2 position);
 
@@ -69,6 +76,7 @@ private:
     void Disappear();
     void Idle();
     void Tint();
+    bool BuildingAlive() const;
 
     engine::RectTransform* _marker = nullptr;
     engine::RectTransform* _shadow = nullptr;
@@ -82,6 +90,7 @@ private:
     tween::TweenPtr _shineSeq;
     bool _pressed = false;
     bool _concealed = false;
+    GameEntity* _building = nullptr;
 };
 
 }  // namespace qb

@@ -9,6 +9,8 @@
 #include "app/input/view_interfaces.h"
 #include "app/services/view_controller.h"
 #include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
 
 namespace qb {
 
@@ -22,9 +24,12 @@ public:
 
 /// A building's view on its entity: a click opens its skins; the camera frames its rectangle.
 class BuildingController final : public IViewController, public IClickable, public ITappable, public IProvidesBounds,
-                                 public IProvidesTutorial, public IProvidesFocusLift {
+                                 public IProvidesTutorial, public IProvidesFocusLift, public IProvidesViewObject {
 public:
     std::function<void()> onClick;
+    /// The building's drawn body.
+    engine::Handle<engine::Transform> object;
+    engine::Transform* ViewObject() const override { return object.get(); }
     /// While its skin panel is open the building is framed above it.
     bool underPanel = false;
     std::optional<float> FocusLift() const override {

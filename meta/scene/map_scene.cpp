@@ -123,8 +123,63 @@ constexpr float kWorldScale = 1.f / 320.f;
 constexpr float kFullZoom = 3.f;
 
 /// The map's behaviour: builds the view of the scene's buildings and keeps it in step with the profile.
-class MapView final : public Behaviour {
+class MapView final : public Behaviour,
+                      public IAnyTaskListener,
+                      public IAnyTaskRemovedListener,
+                      public IProfileStarsListener,
+                      public IPermUpgradeListener,
+                      public IBuildingAnimationListener {
 public:
+    /// The player's stars: the bottom panel's count and the flags' "can buy".
+    void OnStars(ProfileEntity*, int amount) override {
+        _starsAmount = amount;
+        Refresh();
+    }
+    /// A building's skin changed: a newly owned one is revealed and waits for its build.
+    void OnPermUpgrade(ProfileEntity* entity, const SkinID& skinId, const std::optional<SkinSet>& boughtSkins) override {
+        const int index = entity->hasPermProperty() ? IndexOf(entity->permProperty().id) : -1;
+        if (index < 0) return;
+        BuildingView& v = _views[static_cast<std::size_t>(index)];
+        const std::size_t owned = boughtSkins ? static_cast<std::size_t>(boughtSkins->Count()) : 0;
+        const bool bought = owned > v.owned && skinId != v.shown;
+        if (bought) {
+            v.pendingBuild = true;
+            v.effect = true;
+            // The map waits from the purchase on: the spend's own lock ends when its stars land.
+            HoldLock();
+            if (!entity->hasBuildingAnimationListener() ||
+                !Lists(entity->buildingAnimationListener().value, static_cast<IBuildingAnimationListener*>(this)))
+                entity->AddBuildingAnimationListener(static_cast<IBuildingAnimationListener*>(this));
+        }
+        ReportNewlyOwned(static_cast<std::size_t>(index), skinId);
+        v.shown = skinId;
+        v.owned = owned;
+        Refresh();
+        // Bought: the new skin, now dressed, stays transparent until it is built.
+        if (bought) BuildingEffectSO::Shared().HideBuilding(Worn(static_cast<std::size_t>(index)));
+    }
+    /// A skin newly owned is reported once; those owned when the scene opened are not.
+    void ReportNewlyOwned(std::size_t index, const SkinID& shown) {
+        const PropertyCache& p = _properties[index];
+        BuildingView& v = _views[index];
+        for (const PriceForSkin& skin : p.skinPrices) {
+            if (!OwnsSkin(Profile(), p.propertyId, skin.skinId) || v.marked.count(skin.skinId.ToString())) continue;
+            v.marked.insert(skin.skinId.ToString());
+            IAnalyticsService* analytics = ServicesInstance::Analytics();
+            if (ITracker* router = analytics ? analytics->Router() : nullptr)
+                router->TrackUnlockBuilding(shown.ToString(), skin.build.Amount(), ITracker::BuildingUnlockResult::Unlocked);
+        }
+    }
+    /// The purchase is over (its stars landed): the revealed skin is built.
+    void OnBuildingAnimation(ProfileEntity* entity) override {
+        if (entity->hasBuildingAnimationListener() &&
+            Lists(entity->buildingAnimationListener().value, static_cast<IBuildingAnimationListener*>(this)))
+            entity->RemoveBuildingAnimationListener(static_cast<IBuildingAnimationListener*>(this), true);
+        if (entity->hasPermProperty()) StartBuild(entity->permProperty().id);
+    }
+    /// The tasks counter counts again when a task opens or finishes.
+    void OnAnyTask(ProfileEntity*, const TaskID&) override { ShowTaskCount(); }
+    void OnAnyTaskRemoved(ProfileEntity*) override { ShowTaskCount(); }
     void Setup(const std::string& sceneName, Transform* canvas) {
         _sceneName = sceneName;
         _canvas = canvas;
@@ -184,6 +239,7 @@ public:
             const PropertyCache& p = _properties[i];
             _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + FlagHeight(p)});
             _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
+            _views[i].flag->Attach(_entities[i]);
         }
         // Under the map's own panels: the price widgets over the buildings in view.
         BuildingPanel::Create(canvas);
@@ -224,18 +280,29 @@ public:
         _notice->SetActive(false);
         _refusedToken = PurchaseRefused().Subscribe([this](const PropertyID&) { _noticeFrames = 180; });
         _built = Profile().CreateCollector(ProfileMatcher::BuildingAnimation());
+        for (const PropertyCache& p : _properties)
+            if (ProfileEntity* e = Profile().GetEntityWithPermProperty(p.propertyId)) ListenOnProperty(e);
+        ListenOnCurrent();
+        _taskListener = Profile().CreateEntity();
+        _taskListener->AddAnyTaskListener(static_cast<IAnyTaskListener*>(this));
+        _taskListener->AddAnyTaskRemovedListener(static_cast<IAnyTaskRemovedListener*>(this));
+        ShowTaskCount();
         Refresh();
     }
     void OnDestroy() override {
         tween::Tweens::Kill(this);
         PurchaseRefused().Unsubscribe(_refusedToken);
+        if (_taskListener && Profile().HasEntity(_taskListener) && _taskListener->isEnabled()) _taskListener->Destroy();
+        _taskListener = nullptr;
+        StopListening();
         ReleaseLock();
         for (GameEntity* e : _entities)
             if (e && e->isEnabled()) e->Destroy();
         _entities.clear();
     }
     void Update() override {
-        // The purchase shows first; its build then finds the skin revealed.
+        // A player loaded anew is listened to from now on.
+        if (Profile().currentEntity() != _current) ListenOnCurrent();
         Refresh();
         StartBuilds();
     }
@@ -250,11 +317,10 @@ private:
         Image* outline = nullptr;
         /// How far a new skin has come in: 0 transparent, 1 whole.
         float reveal = 1.f;
-        /// What the profile showed and owned last frame (a purchase reveals a new skin).
+        /// What the building's record last told of (a purchase reveals a new skin).
         SkinID shown;
         std::size_t owned = 0;
-        bool seen = false;
-        /// The skins counted as owned so far.
+        /// The skins counted as owned so far: a newly owned one is reported once.
         std::set<std::string> marked;
         /// A newly bought skin is revealed and waits for its build animation.
         bool pendingBuild = false;
@@ -266,6 +332,50 @@ private:
     };
 
     static ProfileContext& Profile() { return Contexts::sharedInstance().profile(); }
+    template <class L, class List>
+    static bool Lists(const List& list, L* listener) {
+        return std::find(list.begin(), list.end(), listener) != list.end();
+    }
+    /// Hears the building's skin changes on its record.
+    void ListenOnProperty(ProfileEntity* e) {
+        if (!e) return;
+        if (!e->hasPermUpgradeListener() || !Lists(e->permUpgradeListener().value, static_cast<IPermUpgradeListener*>(this)))
+            e->AddPermUpgradeListener(static_cast<IPermUpgradeListener*>(this));
+        const int index = IndexOf(e->permProperty().id);
+        if (index < 0 || _views[static_cast<std::size_t>(index)].pendingBuild) return;
+        BuildingView& v = _views[static_cast<std::size_t>(index)];
+        v.shown = ShownSkin(Profile(), e->permProperty().id);
+        v.owned = OwnedCount(Profile(), e->permProperty().id);
+        // What is owned when the map comes up is not news.
+        for (const PriceForSkin& skin : _properties[static_cast<std::size_t>(index)].skinPrices)
+            if (OwnsSkin(Profile(), e->permProperty().id, skin.skinId)) v.marked.insert(skin.skinId.ToString());
+    }
+    void ListenOnCurrent() {
+        StopListeningOnCurrent();
+        _current = Profile().currentEntity();
+        if (!_current) return;
+        _current->AddProfileStarsListener(static_cast<IProfileStarsListener*>(this));
+        _starsAmount = _current->hasStars() ? _current->stars().amount : 0;
+    }
+    void StopListeningOnCurrent() {
+        ProfileEntity* e = _current;
+        _current = nullptr;
+        if (e && Profile().HasEntity(e) && e->isEnabled() && e->hasProfileStarsListener() &&
+            Lists(e->profileStarsListener().value, static_cast<IProfileStarsListener*>(this)))
+            e->RemoveProfileStarsListener(static_cast<IProfileStarsListener*>(this), true);
+    }
+    void StopListening() {
+        StopListeningOnCurrent();
+        for (const PropertyCache& p : _properties) {
+            ProfileEntity* e = Profile().GetEntityWithPermProperty(p.propertyId);
+            if (!e) continue;
+            if (e->hasPermUpgradeListener() && Lists(e->permUpgradeListener().value, static_cast<IPermUpgradeListener*>(this)))
+                e->RemovePermUpgradeListener(static_cast<IPermUpgradeListener*>(this), true);
+            if (e->hasBuildingAnimationListener() &&
+                Lists(e->buildingAnimationListener().value, static_cast<IBuildingAnimationListener*>(this)))
+                e->RemoveBuildingAnimationListener(static_cast<IBuildingAnimationListener*>(this), true);
+        }
+    }
     /// The smallest star price among the priced skins not owned yet (the first on a tie).
     static std::optional<int> CheapestToBuy(ProfileContext& profile, const PropertyCache& p) {
         std::optional<int> cheapest;
@@ -312,6 +422,7 @@ private:
 
     void MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::size_t index) {
         auto controller = std::make_shared<BuildingController>();
+        controller->object = body->transform();
         controller->onClick = [this, index] { Clicked(index); };
         controller->onTap = [this, index](bool down) {
             if (BuildingFlag* flag = _views[index].flag) flag->Press(down);
@@ -605,23 +716,22 @@ private:
         std::vector<ProfileEntity*> built;
         _built->GetCollectedEntities(built);
         _built->ClearCollectedEntities();
-        for (ProfileEntity* e : built) {
-            if (!e->isEnabled() || !e->hasPermProperty()) continue;
-            const int index = IndexOf(e->permProperty().id);
-            // Only a skin revealed by its purchase is built; a refused one changed nothing.
-            if (index < 0 || !_views[static_cast<std::size_t>(index)].pendingBuild) continue;
-            _views[static_cast<std::size_t>(index)].pendingBuild = false;
-            Build(static_cast<std::size_t>(index));
-        }
+        // Mostly heard already; but a flag set and cleared in one clean-up (the spend's
+        // completion at the end of a frame in which no counter took its flight) tells nobody.
+        for (ProfileEntity* e : built)
+            if (e->isEnabled() && e->hasPermProperty()) StartBuild(e->permProperty().id);
+    }
+    void StartBuild(const PropertyID& id) {
+        const int index = IndexOf(id);
+        // Only a skin revealed by its purchase is built; a refused one changed nothing.
+        if (index < 0 || !_views[static_cast<std::size_t>(index)].pendingBuild) return;
+        _views[static_cast<std::size_t>(index)].pendingBuild = false;
+        Build(static_cast<std::size_t>(index));
     }
     /// The camera frames the building and waits with the UI; the new skin fades in and pops;
     /// then the bonus step.
     void Build(std::size_t index) {
-        if (!_lock || !_lock->isEnabled()) {
-            _lock = Contexts::sharedInstance().manage().CreateEntity();
-            _lock->isLockRequestCamera(true);
-            _lock->isLockRequestUI(true);
-        }
+        HoldLock();
         ++_building;
         GameEntity* e = _entities[index];
         if (e->isEnabled()) e->ReplaceFocus(false);
@@ -727,6 +837,12 @@ private:
         next->AddLevelPack(minigame.levelPackName());
         next->AddLevel(minigame.levelIndex(Profile()));
     }
+    void HoldLock() {
+        if (_lock && _lock->isEnabled()) return;
+        _lock = Contexts::sharedInstance().manage().CreateEntity();
+        _lock->isLockRequestCamera(true);
+        _lock->isLockRequestUI(true);
+    }
     void ReleaseLock() {
         if (_lock && _lock->isEnabled()) _lock->Destroy();
         _lock = nullptr;
@@ -745,13 +861,19 @@ private:
         const PropertyCache& p = _properties[_shownBuilding];
         const SkinID chosen = _preview ? *_preview : ShownSkin(Profile(), p.propertyId);
         CloseSkinPanel();
-        if (chosen.HasName()) RequestSkin(Profile(), p.propertyId, chosen);
+        if (chosen.HasName() && RequestSkin(Profile(), p.propertyId, chosen))
+            ListenOnProperty(Profile().GetEntityWithPermProperty(p.propertyId));
     }
 
+    void ShowTaskCount() {
+        _tasksLocale = LocalizationService::Instance().selectedLocale();
+        if (_tasksLabel) _tasksLabel->text(Text("map_tasks", {static_cast<int>(ListedTasks().size())}));
+    }
     void Refresh() {
+        // Another language words the count anew.
+        if (LocalizationService::Instance().selectedLocale() != _tasksLocale) ShowTaskCount();
         ProfileContext& profile = Profile();
-        ProfileEntity* current = profile.currentEntity();
-        _stars->text(std::to_string(current && current->hasStars() ? current->stars().amount : 0));
+        _stars->text(std::to_string(_starsAmount));
         const auto open = ListedTasks();
         // The badge: nothing when no task is open, "!" from ten on, else how many.
         const int count = static_cast<int>(open.size());
@@ -764,7 +886,6 @@ private:
             const bool previewing = _preview && _skinPanel->activeSelf() && i == _shownBuilding;
             const SkinID worn = previewing ? *_preview : shown;
             BuildingView& v = _views[i];
-            const std::size_t owned = OwnedCount(profile, p.propertyId);
             // The variant worn shows; the site stands while there is none.
             bool dressed = false;
             for (std::size_t k = 0; k < v.variants.size(); ++k) {
@@ -773,24 +894,6 @@ private:
                 dressed = dressed || on;
             }
             v.site->SetActive(!dressed);
-            if (v.seen && owned > v.owned && shown != v.shown) {
-                // Bought: the new skin stays transparent until it is built.
-                v.pendingBuild = true;
-                v.effect = true;
-                BuildingEffectSO::Shared().HideBuilding(Worn(i));
-            }
-            // A skin newly owned is reported once; those owned when the scene opened are not.
-            for (const PriceForSkin& skin : p.skinPrices) {
-                if (!OwnsSkin(profile, p.propertyId, skin.skinId) || v.marked.count(skin.skinId.ToString())) continue;
-                v.marked.insert(skin.skinId.ToString());
-                if (!v.seen) continue;
-                IAnalyticsService* analytics = ServicesInstance::Analytics();
-                if (ITracker* router = analytics ? analytics->Router() : nullptr)
-                    router->TrackUnlockBuilding(shown.ToString(), skin.build.Amount(), ITracker::BuildingUnlockResult::Unlocked);
-            }
-            v.seen = true;
-            v.shown = shown;
-            v.owned = owned;
             // The flag offers the cheapest skin still to buy; it waits while a new one is built.
             // A bonus level of the skin on show still to play asks for play instead.
             if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {
@@ -799,8 +902,7 @@ private:
                     v.flag->ShowPlay(onShow->build.isFree() ? 0 : onShow->build.Amount());
                 } else {
                     const std::optional<int> price = CheapestToBuy(profile, p);
-                    const int stars = current && current->hasStars() ? current->stars().amount : 0;
-                    v.flag->Show(price, price && stars >= *price);
+                    v.flag->Show(price, price && _starsAmount >= *price);
                 }
             }
         }
@@ -882,6 +984,11 @@ private:
     Event<const PropertyID&>::Token _refusedToken = 0;
     std::unique_ptr<ecs::Collector<ProfileEntity>> _built;
     ManageEntity* _lock = nullptr;
+    ProfileEntity* _taskListener = nullptr;
+    /// The current entity the map listens on, and the stars it was last told of.
+    ProfileEntity* _current = nullptr;
+    int _starsAmount = 0;
+    const void* _tasksLocale = nullptr;
     int _building = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/input/input_systems.h"
+#include "app/input/view_interfaces.h"
+#include "app/services/view_controller.h"
 #include "core/base/log.h"
 #include "platform/sdk/crash_reports.h"
 #include "meta/camera/camera_systems.h"
@@ -17,7 +19,11 @@
 #include "model/manage/ManageMatcher.h"
 #include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
+#include "model/game/GameContext.h"
 #include "model/profile/ProfileMatcher.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+#include "services/service_interfaces.h"
 #include "ui/triggers/trigger_queue.h"
 
 namespace qb {
@@ -140,18 +146,32 @@ void UpgradeSkinSystem::Execute(std::vector<ProfileEntity*>& entities) {
 }
 
 void UpgradeSkinSystem::EmitSpendIntent(ProfileEntity* property, const SkinID& skin, const SkinSet& owned) {
+    const PropertyID id = property->permProperty().id;
+    // Only a building standing in the loaded scene is bought.
+    GameEntity* building = _contexts.game().GetEntityWithBuilderObject(id);
     auto settings = MetaBuilderSettings::Current();
-    const PropertyCache* building = settings ? FindProperty(*settings, property->permProperty().id) : nullptr;
-    const PriceForSkin* price = building ? building->Find(skin) : nullptr;
+    const PropertyCache* data = building && settings ? FindProperty(*settings, id) : nullptr;
+    const PriceForSkin* price = data ? data->Find(skin) : nullptr;
     if (!price) {
-        Log::Warning(kTag, "no skin " + skin.ToString() + " on " + property->permProperty().id.ToString());
+        Log::Warning(kTag, "no skin " + skin.ToString() + " on " + id.ToString() + (building ? "" : " in the loaded scene"));
         Revert(property);
         return;
     }
+    // Nothing on the map or its screens takes a press until the spend is over.
+    ManageContext* manage = &_contexts.manage();
+    ManageEntity* lock = manage->CreateEntity();
+    lock->isLockRequestCamera(true);
+    lock->isLockRequestUI(true);
     ProfileContext* profile = &_contexts.profile();
-    const PropertyID id = property->permProperty().id;
     ProfileEntity* spend = profile->CreateEntity();
     price->build.AddToEntity(*spend);
+    if (building->hasView()) {
+        LockCamera(_contexts, true);
+        // The spent goods fly from their counter to the building.
+        auto* view = dynamic_cast<IProvidesViewObject*>(building->view().value.get());
+        if (engine::Transform* object = view ? view->ViewObject() : nullptr)
+            spend->AddTransform(SceneObjectRef(engine::Handle<engine::Transform>(object)));
+    }
     spend->AddSpendIntent([profile, id, skin, owned](bool success) {
         ProfileEntity* e = profile->GetEntityWithPermProperty(id);
         if (!e) return;
@@ -164,12 +184,20 @@ void UpgradeSkinSystem::EmitSpendIntent(ProfileEntity* property, const SkinID& s
         bought.Add(skin);
         e->ReplacePermUpgrade(skin, bought);
     });
-    ManageContext* manage = &_contexts.manage();
-    spend->AddCallback([profile, manage, id] {
+    Contexts* contexts = &_contexts;
+    spend->AddCallback([contexts, profile, manage, id, lock] {
         if (ProfileEntity* e = profile->GetEntityWithPermProperty(id)) e->isBuildingAnimation(true);
+        LockCamera(*contexts, false);
+        if (manage->HasEntity(lock) && lock->isEnabled()) lock->Destroy();
         // The next-level step recounts whether the map scene is completed.
         manage->CreateEntity()->isNextLevelIntent(true);
     });
+}
+
+void UpgradeSkinSystem::LockCamera(Contexts& contexts, bool locked) {
+    if (GameEntity* camera = contexts.game().cameraEntity()) camera->isInteractive(!locked);
+    ManageContext& manage = contexts.manage();
+    if (IInputService* input = manage.hasInputService() ? manage.inputService().instance : nullptr) input->enabled(!locked);
 }
 
 void UpgradeSkinSystem::Revert(ProfileEntity* property) {

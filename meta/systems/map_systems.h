@@ -60,6 +60,8 @@ protected:
 private:
     void EmitSpendIntent(ProfileEntity* property, const SkinID& skin, const SkinSet& owned);
     static void Revert(ProfileEntity* property);
+    /// The camera takes no gesture and the input service reads nothing while locked.
+    static void LockCamera(Contexts& contexts, bool locked);
     Contexts& _contexts;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/base/log.h"
+#include "core/time/time_service.h"
 #include "core/values/date_time.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageMatcher.h"
@@ -40,6 +41,69 @@ TemporaryOfferSystem::TemporaryOfferSystem(Contexts& contexts, std::shared_ptr<c
       _contexts(contexts),
       _settings(settings ? std::move(settings) : std::make_shared<OfferSettingsSO>()) {}
 
+// The timers and the listener call back into this system: none may outlive it. The contexts and
+// the time service outlive their systems.
+TemporaryOfferSystem::~TemporaryOfferSystem() { TearDown(); }
+
+void TemporaryOfferSystem::DropTimers() {
+    for (auto& [id, timer] : _timers)
+        if (_timerService && timer) _timerService->RemoveTimer(timer);
+    _timers.clear();
+}
+
+ITimeService* TemporaryOfferSystem::Time() const {
+    ManageContext& manage = _contexts.manage();
+    return manage.hasTimeService() ? manage.timeService().instance : nullptr;
+}
+
+void TemporaryOfferSystem::TearDown() {
+    ProfileContext& profile = _contexts.profile();
+    if (_endTimeListener && profile.HasEntity(_endTimeListener) && _endTimeListener->isEnabled()) _endTimeListener->Destroy();
+    _endTimeListener = nullptr;
+    DropTimers();
+}
+
+void TemporaryOfferSystem::StartTimer(const OfferID& id, DateTime at) {
+    StopTimer(id);
+    ITimeService* time = Time();
+    if (!time) return;
+    _timerService = time;
+    _timers[id] = time->StartWallTimer(at, [this, id] { ResheduleOffer(id); });
+}
+
+void TemporaryOfferSystem::StopTimer(const OfferID& id) {
+    auto found = _timers.find(id);
+    if (found == _timers.end()) return;
+    std::shared_ptr<ITimer> timer = found->second;
+    _timers.erase(found);
+    if (_timerService && timer) _timerService->RemoveTimer(timer);
+}
+
+void TemporaryOfferSystem::OnAnyEndTime(ProfileEntity* entity, const DateTime& value) {
+    if (!entity || !entity->isEnabled() || !entity->hasOffer()) return;
+    const OfferID id = entity->offer().id;
+    if (!_settings->GetOfferById(id)) {
+        DestroyOffer(*entity);
+        return;
+    }
+    StartTimer(id, value);
+}
+
+void TemporaryOfferSystem::ScheduleOffers() {
+    if (!Time()) {
+        StepDueOffers();
+        return;
+    }
+    const DateTime now = DateTime::Now();
+    std::vector<OfferID> due;
+    for (ProfileEntity* e : OfferEntities(_contexts.profile())) {
+        if (!e->hasEndTime()) continue;
+        if (e->endTime().value < now) due.push_back(e->offer().id);
+        else StartTimer(e->offer().id, e->endTime().value);
+    }
+    for (const OfferID& id : due) ResheduleOffer(id);
+}
+
 void TemporaryOfferSystem::Initialize() {
     if (_contexts.profile().isProfileReady()) Ready();
 }
@@ -51,7 +115,9 @@ void TemporaryOfferSystem::Ready() {
         _level = current->permLevel().value;
         CreateOffers(*_level);
     }
-    StepDueOffers();
+    ScheduleOffers();
+    _endTimeListener = _contexts.profile().CreateEntity();
+    _endTimeListener->AddAnyEndTimeListener(static_cast<IAnyEndTimeListener*>(this));
 }
 
 void TemporaryOfferSystem::Execute() {
@@ -68,7 +134,8 @@ void TemporaryOfferSystem::Execute() {
             if (classic) CreateOffers(level);
         }
     }
-    StepDueOffers();
+    // A run without a time service has no timers: its offers are stepped by looking.
+    if (!Time()) StepDueOffers();
     ecs::ReactiveSystem<ManageEntity>::Execute();
 }
 
@@ -96,6 +163,8 @@ void TemporaryOfferSystem::CreateOffers(int level) {
 void TemporaryOfferSystem::ResheduleOffer(const OfferID& id) { Step(id, false); }
 
 void TemporaryOfferSystem::Step(const OfferID& id, bool bought) {
+    // A new end time starts a new timer when it is told.
+    StopTimer(id);
     ProfileEntity* e = _contexts.profile().GetEntityWithOffer(id);
     if (!e) return;
     auto s = _settings->GetOfferById(id);
@@ -119,6 +188,7 @@ void TemporaryOfferSystem::Step(const OfferID& id, bool bought) {
 }
 
 void TemporaryOfferSystem::DestroyOffer(ProfileEntity& entity) {
+    if (entity.hasOffer()) StopTimer(entity.offer().id);
     entity.isActive(false);
     if (entity.hasEndTime()) entity.RemoveEndTime();
     entity.Destroy();

@@ -5,9 +5,11 @@
 // the autoshow data the trigger queue shows it by.
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "model/manage/ManageEntity.h"
+#include "model/profile/ProfileEntity.h"
 #include "monetization/offers/offer_settings.h"
 #include "foundation/ecs/reactive_system.h"
 #include "foundation/ecs/systems.h"
@@ -15,7 +17,8 @@
 namespace qb {
 
 class Contexts;
-class ProfileEntity;
+class ITimeService;
+class ITimer;
 
 /// The offer id named like a product, and back.
 OfferID OfferFromProduct(const ProductID& id);
@@ -23,14 +26,23 @@ ProductID ProductFromOffer(const OfferID& id);
 /// The product an offer entity sells: its `Product`, else the one named like the offer.
 ProductID ProductOfOffer(const ProfileEntity& offer);
 
-/// Manage feature (trigger: `Bought`). The end times are checked against the wall clock each
-/// frame, so a time set by anyone (this system, the tiered offer) steps its offer when due, and
-/// an offer that ended while the game was closed steps once at the start.
-class TemporaryOfferSystem final : public ecs::ReactiveSystem<ManageEntity>, public ecs::IInitializeSystem {
+/// Manage feature (trigger: `Bought`). Each offer's end time runs a wall timer, started again
+/// whenever anyone (this system, the tiered offer, the piggy bank, the chain) sets that time, so
+/// the offer steps when it is due; an offer that ended while the game was closed steps once at
+/// the start. Without a time service the end times are compared with the clock each frame.
+class TemporaryOfferSystem final : public ecs::ReactiveSystem<ManageEntity>,
+                                   public ecs::IInitializeSystem,
+                                   public ecs::ITearDownSystem,
+                                   public IAnyEndTimeListener {
 public:
     TemporaryOfferSystem(Contexts& contexts, std::shared_ptr<const IOfferSettings> settings);
+    ~TemporaryOfferSystem() override;
     void Initialize() override;
     void Execute() override;
+    void TearDown() override;
+    /// An offer's end time was set: its timer starts again for the new time (an offer without
+    /// settings goes).
+    void OnAnyEndTime(ProfileEntity* entity, const DateTime& value) override;
 
     void CreateOffers(int level);
     void ResheduleOffer(const OfferID& id);
@@ -43,13 +55,23 @@ protected:
 
 private:
     void Ready();
+    /// Once, when the profile is ready: the offers already due step, the others get their timers.
+    void ScheduleOffers();
     void StepDueOffers();
+    void StartTimer(const OfferID& id, DateTime at);
+    void StopTimer(const OfferID& id);
+    ITimeService* Time() const;
+    void DropTimers();
     /// One step of the offer's clock; `bought`: a purchase stepped it.
     void Step(const OfferID& id, bool bought);
     Contexts& _contexts;
     std::shared_ptr<const IOfferSettings> _settings;
     bool _ready = false;
     std::optional<int> _level;
+    ProfileEntity* _endTimeListener = nullptr;
+    std::unordered_map<OfferID, std::shared_ptr<ITimer>> _timers;
+    /// The service the timers run on.
+    ITimeService* _timerService = nullptr;
 };
 
 /// Manage feature, after the offer steps: an active offer whose setting has an autoshow id

@@ -167,6 +167,19 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     EXPECT_EQ(race->competitionState().value, CompetitionStateComponent::eState::Active);
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "30m 0s");
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Place").rfind("#", 0), 0u);
+    // The place follows the player's entry when its rank is told; a rank written in place tells
+    // nobody and changes nothing on the button.
+    ProfileEntity* me = Competition::CurPlayer(Contexts::sharedInstance().profile(), eCompetitionType::Short);
+    ASSERT_NE(me, nullptr);
+    me->ReplacePlayerRank(6);
+    run.engine.Step();
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "#7");
+    me->playerRank().value = 2;
+    run.engine.Step(3);
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "#7");
+    me->ReplacePlayerRank(2);
+    run.engine.Step();
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "#3");
     ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Weekly/Body"));
     EXPECT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionBoard"; }, 300)) << run.Window();
 }

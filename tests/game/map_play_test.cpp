@@ -8,14 +8,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <string>
 
+#include "model/manage/services.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "services/service_interfaces.h"
 #include "meta/popups/meta_popups.h"
 #include "meta/data/builder_data.h"
 #include "meta/dialogues/dialogue_window.h"
 #include "meta/panels/play_button.h"
 #include "meta/scene/building_flag.h"
+#include "meta/systems/map_systems.h"
 #include "meta/tutorial/tutorial_pointer.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ui_triggers.h"
@@ -26,6 +31,7 @@
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/graphic.h"
@@ -172,11 +178,11 @@ protected:
         auto* text = flag->marker()->Find("Price")->gameObject()->GetComponent<engine::Text>();
         return text ? text->text() : "";
     }
-    /// Steps while a new skin is being built (the UI locked), calling `each` every frame.
+    /// Steps while a new skin is being built (the UI locked; its stars fly to it first), calling `each` every frame.
     template <class F>
     bool StepBuilding(F each) {
         ManageContext& manage = Contexts::sharedInstance().manage();
-        for (int i = 0; i < 120 && !UIClicksAllowed(manage); ++i) {
+        for (int i = 0; i < 300 && !UIClicksAllowed(manage); ++i) {
             run->engine.Step();
             each();
         }
@@ -239,6 +245,30 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // A flag over each building offers its cheapest skin; the stars cover the lighthouse's.
     EXPECT_EQ(FlagText("Lighthouse"), "⭐ 1");
     EXPECT_TRUE(Flag("Lighthouse")->canBuy());
+    // The bottom panel's count and the flags follow the stars when they are told of them; stars
+    // written in place tell nobody and change nothing on the map.
+    run->Current()->stars().amount = 0;
+    run->engine.Step(3);
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: " + std::to_string(stars));
+    EXPECT_TRUE(Flag("Lighthouse")->canBuy());
+    run->Current()->ReplaceStars(0);
+    run->engine.Step(3);
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: 0");
+    EXPECT_FALSE(Flag("Lighthouse")->canBuy());
+    run->Current()->ReplaceStars(stars);
+    run->engine.Step(3);
+    ASSERT_TRUE(Flag("Lighthouse")->canBuy());
+    // The building's flag hears its focus; the map's tasks counter counts a task opened.
+    GameEntity* lighthouseView = Contexts::sharedInstance().game().GetEntityWithBuilderObject(PropertyID("Lighthouse"));
+    ASSERT_NE(lighthouseView, nullptr);
+    ASSERT_TRUE(lighthouseView->hasFocusListener());
+    EXPECT_EQ(lighthouseView->focusListener().value, std::vector<IFocusListener*>{Flag("Lighthouse")});
+    ProfileEntity* extra = OpenTask(Contexts::sharedInstance().profile(), *MetaBuilderSettings::Current(), TaskID("1-harbour-1"));
+    run->engine.Step();
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
+    extra->Destroy();
+    run->engine.Step();
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
 
     // The tasks popup leads to the lighthouse's skin panel.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
@@ -272,10 +302,33 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // pops; then the wheel of fortune opens, and once the player has spun it the map is free.
     ManageContext& manage = Contexts::sharedInstance().manage();
     EXPECT_FALSE(UIClicksAllowed(manage));
+    // While the star flies from its counter to the building, the map takes no gesture.
+    ASSERT_NE(ServicesInstance::Input(), nullptr);
+    EXPECT_FALSE(ServicesInstance::Input()->enabled());
+    // The star flies to where the building shows on the screen.
+    auto starOnScreen = []() -> std::optional<engine::Vector2> {
+        for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>())
+            if (t->gameObject()->name() == "DropPiece" && t->gameObject()->activeInHierarchy())
+                return engine::RectTransformUtility::WorldToScreenPoint(nullptr, t->position());
+        return std::nullopt;
+    };
+    std::optional<engine::Vector2> star = starOnScreen();
+    EXPECT_TRUE(star.has_value());
     engine::Transform* body = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Lighthouse");
     float smallest = 1.f, largest = 1.f;
     bool sparksSeen = false, shotTaken = false;
+    struct ScreenRect {
+        float x = 0.f, y = 0.f, z = 0.f, w = 0.f;  // min x, min y, max x, max y
+    } building;
     ASSERT_TRUE(StepBuilding([&] {
+        if (auto now = starOnScreen()) {
+            star = now;
+            engine::Vector3 corners[4];
+            static_cast<engine::RectTransform*>(body->transform())->GetWorldCorners(corners);
+            const engine::Vector3 low = engine::Camera::main()->WorldToScreenPoint(corners[0]);
+            const engine::Vector3 high = engine::Camera::main()->WorldToScreenPoint(corners[2]);
+            building = {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+        }
         for (engine::ParticleSystem* fx : body->gameObject()->GetComponentsInChildren<engine::ParticleSystem>())
             sparksSeen = sparksSeen || (fx->gameObject()->name() == "ColorizeEffect" && fx->particleCount() > 0);
         if (sparksSeen && body->transform()->localScale().x > 1.15f && !shotTaken)
@@ -283,11 +336,17 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
         smallest = std::min(smallest, body->transform()->localScale().x);
         largest = std::max(largest, body->transform()->localScale().x);
     }));
+    ASSERT_TRUE(star.has_value());
+    // Its last place before it landed lies on the building as the screen showed it then.
+    EXPECT_TRUE(star->x >= building.x && star->x <= building.z && star->y >= building.y && star->y <= building.w)
+        << star->x << ", " << star->y << " outside " << building.x << ", " << building.y << " - " << building.z << ", " << building.w;
     EXPECT_NEAR(smallest, 0.3f, 0.1f);
     EXPECT_EQ(sparksSeen, true) << "sparks in the skin's colours rise as it comes in";
     EXPECT_NEAR(largest, 1.2f, 0.05f);
     EXPECT_FLOAT_EQ(body->transform()->localScale().x, 1.f);
     EXPECT_TRUE(UIClicksAllowed(manage));
+    run->engine.Step();
+    EXPECT_TRUE(ServicesInstance::Input()->enabled()) << "the map takes gestures again once it is built";
     EXPECT_FALSE(lighthouse->hasFocus()) << "the bonus step drops the focus";
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
     EXPECT_EQ(Stars(), stars - 1);
@@ -295,6 +354,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Open("1-harbour-1"));
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)") << "one task done, two opened";
     ASSERT_TRUE(WheelComesAndGoes());
     // A tap on the building opens its skins again.
     ASSERT_TRUE(TapBuilding("Lighthouse"));
@@ -402,6 +462,11 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // The map went with its objects: its options and every entity of the game context it made.
     EXPECT_FALSE(Contexts::sharedInstance().options().hasBuilderOptions());
     EXPECT_EQ(Contexts::sharedInstance().game().GetGroup(GameMatcher::BuilderObject()).count(), 0);
+    // Nor does it leave a listener behind on the player's records.
+    ProfileContext& records = Contexts::sharedInstance().profile();
+    EXPECT_EQ(records.GetGroup(ProfileMatcher::PermUpgradeListener()).count(), 0);
+    EXPECT_EQ(records.GetGroup(ProfileMatcher::BuildingAnimationListener()).count(), 0);
+    EXPECT_EQ(records.GetGroup(ProfileMatcher::AnyTaskListener()).count(), 0);
 
     // The skin, the owned set and the open tasks are the player's: they come back with the save.
     run->engine.Step(10);

@@ -15,6 +15,8 @@
 #include "meta/camera/camera_limits.h"
 #include "meta/camera/camera_systems.h"
 #include "model/game/GameContext.h"
+#include "model/game/GameEventSystems.h"
+#include "model/game/GameMatcher.h"
 #include "model/input/InputCleanupSystems.h"
 #include "model/input/InputContext.h"
 #include "model/input/InputEntity.h"
@@ -140,6 +142,8 @@ protected:
         systems = std::make_unique<Feature>();
         systems->Emplace<CameraSystems>(contexts);
         systems->Emplace<InputCleanupSystems>(contexts);
+        // Last, as in the game's group: a focus reaches the camera at the end of its pass.
+        systems->Emplace<GameEventSystems>(contexts);
         systems->Initialize();
     }
     ~CameraSystemsTest() override {
@@ -289,6 +293,8 @@ TEST_F(CameraSystemsTest, FocusFramesTheBuildingAndGivesInputBackWhenItGoes) {
     building->AddView(view);
     building->AddFocus(true);
     systems->Execute();
+    EXPECT_FALSE(camera->isInteractive()) << "framed when the focus is told";
+    systems->Execute();  // the eased move starts with the next pass
     // A single point widens to a square of the smallest zoom: √2 × 2 = 2.83.
     EXPECT_FALSE(camera->isInteractive());
     EXPECT_TRUE(camera->isAnimated());
@@ -301,6 +307,15 @@ TEST_F(CameraSystemsTest, FocusFramesTheBuildingAndGivesInputBackWhenItGoes) {
     service.Finish();
     Frame();
     EXPECT_NEAR(camera->displace().value.Y, 1.5f, 1e-5f);
+
+    // Torn down, the camera listens no more: a later focus frames nothing.
+    systems->TearDown();
+    EXPECT_EQ(contexts.game().GetGroup(GameMatcher::AnyFocusListener()).count(), 0);
+    GameEventSystems events(contexts);
+    building->AddFocus(false);
+    events.Execute();
+    EXPECT_TRUE(camera->isInteractive());
+    systems.reset();
 }
 
 // A building whose panel opens with it at the bottom of the screen asks to be framed higher: the
@@ -326,6 +341,7 @@ TEST_F(CameraSystemsTest, AViewWithAPanelUnderItIsFramedAboveThePanel) {
     GameEntity* building = contexts.game().CreateEntity();
     building->AddView(view);
     building->AddFocus(false);
+    systems->Execute();
     systems->Execute();
     const float zoom = 2.f * std::sqrt(2.f);
     EXPECT_NEAR(service.target, zoom, 1e-5f);

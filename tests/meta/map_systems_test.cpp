@@ -25,6 +25,13 @@
 #include "model/profile/ProfileEventSystems.h"
 #include "model/profile/ProfileMatcher.h"
 #include "model/root/Contexts.h"
+#include "app/input/view_interfaces.h"
+#include "app/services/view_controller.h"
+#include "model/game/GameContext.h"
+#include "model/manage/ManageContext.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "services/service_interfaces.h"
 
 namespace qb {
 namespace {
@@ -66,7 +73,11 @@ protected:
         systems.TearDown();
         MetaBuilderSettings::Current(nullptr);
     }
-    void Start() { systems.Initialize(); }
+    /// The map comes up with its two buildings in the scene.
+    void Start() {
+        for (const char* id : {"House", "Well"}) contexts.game().CreateEntity()->AddBuilderObject(PropertyID(id), nullptr);
+        systems.Initialize();
+    }
     void Frames(int n = 3) {
         for (int i = 0; i < n; ++i) {
             systems.Execute();
@@ -137,6 +148,81 @@ TEST_F(MapSystemsTest, ATaskOpenedAfterItsBuildingWasUpgradedFinishesWhenTheMapC
     ResendUpgradesSystem(contexts).Initialize();
     Frames();
     EXPECT_FALSE(Open("B"));
+}
+
+class SwitchInput final : public IInputService {
+public:
+    bool enabled() const override { return on; }
+    void enabled(bool value) override { on = value; }
+    bool on = true;
+};
+
+struct DrawnView final : IViewController, IProvidesViewObject {
+    engine::Transform* object = nullptr;
+    engine::Transform* ViewObject() const override { return object; }
+};
+
+// A purchase holds the camera and the screens still until its stars have flown to the building
+// (the spend's completion), bought or refused; a building outside the loaded scene is refused
+// at once with nothing held and nothing charged.
+TEST_F(MapSystemsTest, ASkinSpendFliesToItsBuildingUnderTheCameraAndInputLock) {
+    SwitchInput input;
+    contexts.manage().SetInputService(&input);
+    GameEntity* camera = contexts.game().SetCamera(3.f, 0.1f, 0.95f, 15.f, 1000.f);
+    camera->isInteractive(true);
+    Start();
+    auto view = std::make_shared<DrawnView>();
+    engine::GameObject* body = engine::GameObject::Create("HouseBody");
+    view->object = body->transform();
+    contexts.game().GetEntityWithBuilderObject(PropertyID("House"))->AddView(view);
+    auto locks = [&] { return contexts.manage().GetGroup(ManageMatcher::LockRequestCamera()).count(); };
+
+    struct Case {
+        const char* skin;
+        bool bought;
+    };
+    for (const Case& c : {Case{"House_1", true}, Case{"House_2", false}}) {
+        SCOPED_TRACE(c.skin);
+        ASSERT_TRUE(RequestSkin(profile(), PropertyID("House"), SkinID(c.skin)));
+        systems.Execute();  // charged in this pass; the spend's fly request is made
+        ProfileEntity* property = profile().GetEntityWithPermProperty(PropertyID("House"));
+        ProfileEntity* spendCopy = nullptr;
+        for (ProfileEntity* e : profile().GetGroup(ProfileMatcher::SpendIntentCompleted()).GetEntities()) spendCopy = e;
+        if (c.bought) {
+            ASSERT_NE(spendCopy, nullptr);
+            ASSERT_TRUE(spendCopy->hasTransform());
+            auto* object = std::any_cast<engine::Handle<engine::Transform>>(&spendCopy->transform().value);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->get(), body->transform()) << "the stars fly to the building's own object";
+            EXPECT_EQ(locks(), 1);
+            EXPECT_FALSE(camera->isInteractive());
+            EXPECT_FALSE(input.on);
+            EXPECT_FALSE(property->isBuildingAnimation()) << "the build waits for the stars";
+        } else {
+            EXPECT_EQ(spendCopy, nullptr);
+            EXPECT_EQ(locks(), 0) << "a refusal lets go at once";
+            EXPECT_TRUE(input.on);
+            EXPECT_TRUE(property->isBuildingAnimation());
+        }
+        systems.Cleanup();  // no counter took the flight: its completion runs at the end of the frame
+        EXPECT_EQ(locks(), 0);
+        EXPECT_TRUE(camera->isInteractive());
+        EXPECT_TRUE(input.on);
+        EXPECT_EQ(OwnsSkin(profile(), PropertyID("House"), SkinID(c.skin)), c.bought);
+        Frames();
+    }
+
+    Log::SetQuiet(true);
+    contexts.game().GetEntityWithBuilderObject(PropertyID("Well"))->Destroy();
+    ASSERT_TRUE(RequestSkin(profile(), PropertyID("Well"), SkinID("Well_1")));
+    systems.Execute();
+    Log::SetQuiet(false);
+    EXPECT_EQ(locks(), 0);
+    EXPECT_TRUE(input.on);
+    EXPECT_EQ(Stars(), 1) << "nothing charged for a building the scene does not show";
+    EXPECT_FALSE(OwnsSkin(profile(), PropertyID("Well"), SkinID("Well_1")));
+    systems.Cleanup();
+    engine::GameObject::DestroyImmediate(body);
 }
 
 TEST_F(MapSystemsTest, TooFewStarsChargeNothingAndKeepTheSkinOnShow) {
@@ -300,10 +386,11 @@ TEST_F(MapSystemsTest, RemovingAMapSceneOrTearingTheMapDownClearsTheGameContextA
         options.ReplaceBuilderOptions(std::make_shared<MapOptions>());
         return held;
     };
-    Start();
+    systems.Initialize();
+    const int before = contexts.game().count();  // the camera's focus listener
     GameEntity* held = fill();
     app.OnSceneUnloaded("Match3");
-    EXPECT_EQ(contexts.game().count(), 2) << "another scene's removal leaves the map alone";
+    EXPECT_EQ(contexts.game().count(), before + 2) << "another scene's removal leaves the map alone";
     EXPECT_TRUE(options.hasBuilderOptions());
 
     app.OnSceneUnloaded("Builder-Z");

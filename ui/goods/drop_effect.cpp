@@ -10,6 +10,7 @@
 #include "model/manage/services.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/text.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
@@ -138,6 +139,16 @@ void DropEffect::InsertAfter(Transform* t, Transform* insertAfterTransform) {
 Vector3 DropEffect::Local(const IUIFollower& f) const {
     Transform* holder = holder_.get();
     const Vector3 world = f.currentPosition();
+    // An object a world camera draws (a map building) is met where it shows on the screen.
+    Transform* target = f.Target();
+    const Canvas* canvas = target ? target->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+    auto* rect = dynamic_cast<RectTransform*>(holder);
+    if (rect && canvas && canvas->renderMode() == RenderMode::WorldSpace && canvas->worldCamera()) {
+        const Vector3 screen = canvas->worldCamera()->WorldToScreenPoint(world);
+        Vector2 local;
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y}, nullptr, local))
+            return {local.x, local.y, 0.f};
+    }
     return holder ? holder->InverseTransformPoint(world) : world;
 }
 

@@ -89,7 +89,43 @@ void GoodsItemEffectBehaviour::OnEnable() {
         if (name == "StarsComponent") _noticeListener->AddProfileAnyStarsListener(static_cast<IProfileAnyStarsListener*>(this));
         if (name == "HeartsComponent") _noticeListener->AddAnyHeartsListener(static_cast<IAnyHeartsListener*>(this));
     }
+    // The first frame binds to the current entity and shows its amount.
+    StopListeningOnCurrent();
     if (Text* t = textLabel.get()) t->enabled(true);
+}
+
+void GoodsItemEffectBehaviour::ListenOnCurrent() {
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* current = profile.isCurrent() ? profile.currentEntity() : nullptr;
+    if (current == _current && (!_current || profile.HasEntity(_current))) return;
+    StopListeningOnCurrent();
+    _current = current;
+    if (!_current) return;
+    const std::string name = _type ? _type->name() : std::string();
+    if (name == "CoinsComponent") _current->AddCoinsListener(static_cast<ICoinsListener*>(this));
+    if (name == "DiamondsComponent") _current->AddDiamondsListener(static_cast<IDiamondsListener*>(this));
+    if (name == "StarsComponent") _current->AddProfileStarsListener(static_cast<IProfileStarsListener*>(this));
+    if (name == "HeartsComponent") {
+        _current->AddHeartsListener(static_cast<IHeartsListener*>(this));
+        _current->AddImmortalityUntilListener(static_cast<IImmortalityUntilListener*>(this));
+        _current->AddImmortalityUntilRemovedListener(static_cast<IImmortalityUntilRemovedListener*>(this));
+    }
+}
+
+void GoodsItemEffectBehaviour::StopListeningOnCurrent() {
+    ProfileEntity* e = _current;
+    _current = nullptr;
+    _bound = false;
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    if (!e || !profile.HasEntity(e) || !e->isEnabled()) return;
+    if (e->hasCoinsListener()) e->RemoveCoinsListener(static_cast<ICoinsListener*>(this), true);
+    if (e->hasDiamondsListener()) e->RemoveDiamondsListener(static_cast<IDiamondsListener*>(this), true);
+    if (e->hasProfileStarsListener()) e->RemoveProfileStarsListener(static_cast<IProfileStarsListener*>(this), true);
+    if (e->hasHeartsListener()) e->RemoveHeartsListener(static_cast<IHeartsListener*>(this), true);
+    if (e->hasImmortalityUntilListener())
+        e->RemoveImmortalityUntilListener(static_cast<IImmortalityUntilListener*>(this), true);
+    if (e->hasImmortalityUntilRemovedListener())
+        e->RemoveImmortalityUntilRemovedListener(static_cast<IImmortalityUntilRemovedListener*>(this), true);
 }
 
 void GoodsItemEffectBehaviour::OnDisable() {
@@ -99,6 +135,7 @@ void GoodsItemEffectBehaviour::OnDisable() {
     ProfileContext& profile = Contexts::sharedInstance().profile();
     if (_noticeListener && profile.HasEntity(_noticeListener) && _noticeListener->isEnabled()) _noticeListener->Destroy();
     _noticeListener = nullptr;
+    StopListeningOnCurrent();
 }
 
 void GoodsItemEffectBehaviour::BlinkOnNotice(ProfileEntity* entity, ecs::Type type) {
@@ -116,7 +153,27 @@ std::optional<int> GoodsItemEffectBehaviour::CurrentAmount() const {
     return index < 0 ? 0 : GoodsAmountAt(*profile.currentEntity(), index);
 }
 
-void GoodsItemEffectBehaviour::Update() { Refresh(); }
+void GoodsItemEffectBehaviour::OnCoins(ProfileEntity*, int) { Refresh(); }
+void GoodsItemEffectBehaviour::OnDiamonds(ProfileEntity*, int) { Refresh(); }
+void GoodsItemEffectBehaviour::OnStars(ProfileEntity*, int) { Refresh(); }
+void GoodsItemEffectBehaviour::OnHearts(ProfileEntity*, int) { Refresh(); }
+void GoodsItemEffectBehaviour::OnImmortalityUntil(ProfileEntity*, const DateTime&) { Refresh(); }
+void GoodsItemEffectBehaviour::OnImmortalityUntilRemoved(ProfileEntity*) { Refresh(); }
+
+void GoodsItemEffectBehaviour::Update() {
+    // Only the binding is checked here: the first frame, a player that appeared or was loaded anew.
+    ProfileContext& profile = Contexts::sharedInstance().profile();
+    ProfileEntity* current = profile.isCurrent() ? profile.currentEntity() : nullptr;
+    if (current == _current && _bound) return;
+    ListenOnCurrent();
+    _bound = true;
+    Refresh();
+}
+
+void HeartsCountController::Update() {
+    GoodsItemEffectBehaviour::Update();
+    Refresh();
+}
 
 void GoodsItemEffectBehaviour::Refresh() {
     if (!_showsValue) return;

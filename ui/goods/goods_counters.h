@@ -1,6 +1,6 @@
 #pragma once
 // Goods counters: number widgets bound to one goods class. Each shows the current player's
-// amount and catches the fly requests of its class, turning each into a fly effect that plays
+// amount, told by the current entity's events of its class (no frame reads the profile), and catches the fly requests of its class, turning each into a fly effect that plays
 // at once, or waits until its panel is ready. While a reward flies in the counter holds the
 // amount before it and counts up as the pieces land.
 #include <deque>
@@ -42,7 +42,13 @@ class GoodsItemEffectBehaviour : public CounterBehaviour,
                                  public IAnyCoinsListener,
                                  public IAnyDiamondsListener,
                                  public IProfileAnyStarsListener,
-                                 public IAnyHeartsListener {
+                                 public IAnyHeartsListener,
+                                 public ICoinsListener,
+                                 public IDiamondsListener,
+                                 public IProfileStarsListener,
+                                 public IHeartsListener,
+                                 public IImmortalityUntilListener,
+                                 public IImmortalityUntilRemovedListener {
 public:
     GoodsItemEffectBehaviour(ecs::Type type, std::string glyph, bool showsValue);
     ~GoodsItemEffectBehaviour() override;
@@ -62,6 +68,13 @@ public:
     void OnAnyDiamonds(ProfileEntity* entity, int amount) override;
     void OnAnyStars(ProfileEntity* entity, int amount) override;
     void OnAnyHearts(ProfileEntity* entity, int amount) override;
+    // The current entity's own amount changed: it is shown.
+    void OnCoins(ProfileEntity* entity, int amount) override;
+    void OnDiamonds(ProfileEntity* entity, int amount) override;
+    void OnStars(ProfileEntity* entity, int amount) override;
+    void OnHearts(ProfileEntity* entity, int amount) override;
+    void OnImmortalityUntil(ProfileEntity* entity, const DateTime& value) override;
+    void OnImmortalityUntilRemoved(ProfileEntity* entity) override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -88,8 +101,14 @@ private:
     std::string _glyph;
     bool _showsValue = true;
     void BlinkOnNotice(ProfileEntity* entity, ecs::Type type);
+    /// Listens on the current entity; a new current entity (a profile loaded anew) is taken up
+    /// on the next frame.
+    void ListenOnCurrent();
+    void StopListeningOnCurrent();
     ManageEntity* _originListener = nullptr;
     ProfileEntity* _noticeListener = nullptr;
+    ProfileEntity* _current = nullptr;
+    bool _bound = false;
     std::deque<std::shared_ptr<DropEffect>> _emitWhenReady;
     bool _isReady = true;
     std::optional<int> _seen;
@@ -128,6 +147,9 @@ public:
     /// `timestamp` (regeneration time `timeoutSeconds`); nullopt when nothing counts.
     static std::optional<DateTime> NextHeartAt(DateTime now, DateTime timestamp, int timeoutSeconds);
 
+    /// The countdown follows the clock and the regeneration's stamp, which tell nobody: the
+    /// hearts counter also looks each frame.
+    void Update() override;
     std::string TypeName() const override { return "HeartsCountController"; }
 
 protected:

@@ -123,6 +123,47 @@ TEST_F(Broadcast, EndOfTurnAudienceIsFixedWhenPreparedAndSwallowsWrongTaps) {
     EXPECT_THROW(list[0](), std::runtime_error);
 }
 
+// Listeners are one member when they stand for the same object: a stand-in neither joins twice
+// nor stays behind when the object it stands for leaves. What a member answered when it joined
+// is what it takes away with it, even if its answer changed meanwhile.
+class StandIn : public Spy {
+public:
+    StandIn(std::string name, Log& log, ITileFeatureListener* forWhom) : Spy(std::move(name), log), forWhom_(forWhom) {}
+    ITileFeatureListener* AsListener() override { return forWhom_; }
+    bool HasTurnActions() const override { return turn; }
+    bool turn = true;
+
+private:
+    ITileFeatureListener* forWhom_;
+};
+
+TEST_F(Broadcast, ListenersStandingForOneObjectAreOneMember) {
+    StandIn forA{"A'", log, &a};
+    set.AddFeatureListener(&a);
+    set.AddFeatureListener(&forA);
+    set.AddFeatureListener(&b);
+    EXPECT_EQ(set.AsEnumerable(), (std::vector<ITileFeatureListener*>{&a, &b}));
+    EXPECT_TRUE(set.Contains(&forA));
+    set.RemoveFeatureListener(&forA);  // takes A with it
+    EXPECT_EQ(set.AsEnumerable(), (std::vector<ITileFeatureListener*>{&b}));
+    set.AddFeatureListener(&a);  // back in, now last
+    EXPECT_EQ(set.AsEnumerable(), (std::vector<ITileFeatureListener*>{&b, &a}));
+
+    TileFeatureListeners quiet{&actions};
+    StandIn first{"F", log, &c};
+    first.turn = false;
+    quiet.AddFeatureListener(&first);
+    EXPECT_FALSE(quiet.HasTurnActions());
+    first.turn = true;  // its answer changes after it joined
+    StandIn second{"G", log, &d};
+    quiet.AddFeatureListener(&second);
+    EXPECT_TRUE(quiet.HasTurnActions());
+    quiet.RemoveFeatureListener(&second);
+    EXPECT_FALSE(quiet.HasTurnActions()) << "the first still counts as it joined: without turn actions";
+    quiet.RemoveFeatureListener(&first);
+    EXPECT_EQ(quiet.Count(), 0);
+}
+
 // The snapshots live inside the call for a few listeners and on the heap beyond that, and the
 // prepared end of turn carries one, two or more listeners differently: every rule must hold at
 // each of those sizes.

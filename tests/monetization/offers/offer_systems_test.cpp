@@ -9,6 +9,9 @@
 #include "model/manage/purchase.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileMatcher.h"
+#include "model/profile/ProfileEventSystems.h"
+#include "core/time/time_service.h"
 #include "model/profile/profile_flags.h"
 #include "model/root/Contexts.h"
 #include "monetization/offers/offer_views.h"
@@ -33,6 +36,8 @@ protected:
           {"offerId": "auto"}
         ]})"),
                                            "test");
+        contexts.manage().SetTimeService(&time);
+        events = std::make_unique<ProfileEventSystems>(contexts);
         current = contexts.profile().CreateEntity();
         current->isCurrent(true);
         current->AddPermLevel(1);
@@ -45,8 +50,12 @@ protected:
         offers->Activate();
         Frame();
     }
+    /// As the game's frame runs them: the due timers, the offers' step, the profile's events
+    /// (which start the timers of end times set meanwhile), the autoshow.
     void Frame() {
+        time.UpdateTimers();
         offers->Execute();
+        events->Execute();
         autoshow->Execute();
         for (ManageEntity* e : contexts.manage().GetGroup(ManageMatcher::Bought()).GetEntities()) e->Destroy();
     }
@@ -55,7 +64,9 @@ protected:
 
     ManualClock clock;
     ScopedClock useClock{clock};
+    EngineTimeService time;
     Contexts contexts;
+    std::unique_ptr<ProfileEventSystems> events;
     ProfileEntity* current = nullptr;
     std::shared_ptr<OfferSettingsSO> settings;
     std::unique_ptr<TemporaryOfferSystem> offers;
@@ -108,6 +119,7 @@ TEST_F(OfferSystemsTest, AScriptedOfferEndsAtItsLatestEndTime) {
     script->ReplaceEndTime(DateTime::Now() + kHour);
     Frame();
     script->ReplaceEndTime(DateTime::Now() + TimeSpan::FromHours(3));  // the owner moves it
+    Frame();  // and the clock is told of it within its frame
     clock.AdvanceWall(TimeSpan::FromHours(2));
     Frame();
     EXPECT_TRUE(script->isActive());
@@ -115,6 +127,34 @@ TEST_F(OfferSystemsTest, AScriptedOfferEndsAtItsLatestEndTime) {
     Frame();
     EXPECT_FALSE(script->isActive());
     EXPECT_FALSE(script->hasEndTime());
+}
+
+// The wall timer of the time it was told steps the offer: an end time written in place tells
+// nobody. A clock that has gone leaves no timer and no listener behind.
+TEST_F(OfferSystemsTest, AnOfferStepsAtTheEndTimeItWasToldOf) {
+    current->ReplacePermLevel(4);
+    Start();
+    ProfileEntity* script = Offer("script");
+    script->isActive(true);
+    script->ReplaceEndTime(DateTime::Now() + kHour);
+    Frame();
+    script->endTime().value = DateTime::Now() + TimeSpan::FromHours(3);
+    clock.AdvanceWall(TimeSpan::FromMinutes(59));
+    Frame();
+    EXPECT_TRUE(script->isActive());
+    clock.AdvanceWall(TimeSpan::FromMinutes(2));
+    Frame();
+    EXPECT_FALSE(script->isActive());
+
+    script->isActive(true);
+    script->ReplaceEndTime(DateTime::Now() + kHour);
+    Frame();
+    offers.reset();
+    EXPECT_EQ(contexts.profile().GetGroup(ProfileMatcher::AnyEndTimeListener()).count(), 0);
+    clock.AdvanceWall(TimeSpan::FromHours(2));
+    time.UpdateTimers();
+    EXPECT_TRUE(script->isActive()) << "nobody steps it";
+    autoshow.reset();
 }
 
 TEST_F(OfferSystemsTest, PurchasesStepOffersAndOnceOnlyOnesNeverComeBack) {

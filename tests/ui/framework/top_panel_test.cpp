@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/values/date_time.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "model/profile/ProfileEventSystems.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/graphic.h"
@@ -17,9 +19,13 @@ namespace {
 
 class TopPanelTest : public ::testing::Test {
 protected:
-    TopPanelTest() { Contexts::sharedInstance(std::make_unique<Contexts>()); }
+    TopPanelTest() {
+        Contexts::sharedInstance(std::make_unique<Contexts>());
+        events = std::make_unique<ProfileEventSystems>(Contexts::sharedInstance());
+    }
     ~TopPanelTest() override {
         ui.fx().Shutdown();  // its counters hold entities of these contexts
+        events.reset();
         Contexts::sharedInstance(std::make_unique<Contexts>());
     }
 
@@ -33,11 +39,18 @@ protected:
         return t ? t->gameObject()->GetComponent<engine::Text>()->text() : "<no label>";
     }
     /// The three counters once their counts have ended.
+    /// The counters hear of the changes as the game's frame tells them.
+    void Tell() {
+        ui.Step();
+        events->Execute();
+    }
     std::string Shown() {
+        Tell();
         ui.Run(0.5f);
         return Text("Hearts") + " | " + Text("Coins") + " | " + Text("Diamonds");
     }
     testing::UITestBed ui;
+    std::unique_ptr<ProfileEventSystems> events;
 };
 
 TEST_F(TopPanelTest, ShowsTheCurrentPlayersGoodsAndFollowsTheirChanges) {
@@ -90,8 +103,10 @@ TEST_F(TopPanelTest, AChangeCountsWithAPunch) {
     ProfileEntity* e = Contexts::sharedInstance().profile().CreateEntity();
     e->isCurrent(true);
     e->AddCoins(100);
+    Tell();
     ui.Run(0.5f);
     e->ReplaceCoins(200);
+    events->Execute();
     float punch = 0.f;
     std::string mid;
     for (int i = 0; i < 6; ++i) {  // a tenth of a second into the 0.2 s count

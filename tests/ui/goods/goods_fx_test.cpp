@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -356,6 +357,59 @@ TEST_F(GoodsFxTest, ARefusedSpendBlinksItsCounterAndFliesNothing) {
     EXPECT_FLOAT_EQ(TopEntry("Coins")->localScale().x, 1.f) << "only the kind that was short";
     Run(0.5f);
     EXPECT_EQ(TopText("Stars"), "⭐ 12");
+}
+
+// The counters show the current player's amount when its event is delivered; frames without
+// the event show what they showed, and a counter that went listens no more.
+TEST_F(GoodsFxTest, CountersFollowTheirEventsNotTheFrames) {
+    Build();
+    ProfileEntity* player = Player(10);
+    player->AddCoins(5);
+    player->AddDiamonds(2);
+    ASSERT_NE(ui.frame->ShowPanel("TopPanel"), nullptr);
+    Run(0.3f);
+    struct Case {
+        const char* entry;
+        std::function<void()> change;
+        std::string before, after;
+    };
+    const std::vector<Case> cases{
+        {"Coins", [&] { player->ReplaceCoins(8); }, "🪙 5", "🪙 8"},
+        {"Diamonds", [&] { player->ReplaceDiamonds(4); }, "💎 2", "💎 4"},
+        {"Stars", [&] { player->ReplaceStars(12); }, "⭐ 10", "⭐ 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        c.change();
+        ui.Step(20);
+        EXPECT_EQ(TopText(c.entry), c.before) << "no event yet: nothing read";
+        profileEvents->Execute();
+        ui.Run(0.4f);
+        EXPECT_EQ(TopText(c.entry), c.after);
+    }
+    // Immortality shows the moment its event comes, and goes with its removal.
+    player->AddHearts(3);
+    player->AddImmortalityUntil(DateTime::Now().AddMinutes(30));
+    profileEvents->Execute();
+    EXPECT_EQ(TopText("Hearts"), "❤️ <sprite name=\"infinity\">");
+    player->RemoveImmortalityUntil();
+    profileEvents->Execute();
+    EXPECT_EQ(TopText("Hearts"), "❤️ 3");
+
+    // A counter made and destroyed again leaves no listener behind.
+    const std::size_t listening = player->coinsListener().value.size();
+    engine::RectTransform* other = ui::AnchoredRect("OtherCoins", ui.frame->transform(), {0.2f, 0.2f}, {0.f, 0.f}, {200.f, 80.f});
+    ui::AddLabel(other, "{0}", 40.f);
+    other->gameObject()->AddComponent<CoinsCountController>();
+    ui.Step();
+    EXPECT_EQ(player->coinsListener().value.size(), listening + 1);
+    engine::GameObject::Destroy(other->gameObject());
+    ui.Step();
+    EXPECT_EQ(player->coinsListener().value.size(), listening);
+    player->ReplaceCoins(9);
+    profileEvents->Execute();
+    ui.Run(0.4f);
+    EXPECT_EQ(TopText("Coins"), "🪙 9");
 }
 
 TEST(HeartsCountdownTest, TheNextHeartComesOneRegenerationAfterTheIntervalStarted) {
