@@ -138,7 +138,7 @@ private:
     /// Software renderers: one opaque white pixel that stands in for "no texture".
     SDL_Texture* White();
     void Forget(std::uint64_t id);
-    /// Window-surface renderers: draws a batch of quads, the upright textured ones as copies of
+    /// Software renderers: draws a batch of quads, the upright textured ones as copies of
     /// a kept copy scaled to their size (so a redrawn part blits only its own pixels, and the
     /// same pixels as a whole frame). False when the batch isn't quads (drawn as triangles).
     bool DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, const RenderVertex* v, int n, const int* indices,

@@ -304,7 +304,10 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }
-    if (windowSurface_ && texture && t && !texture->isRenderTarget() && texture->surface() && indices &&
+    // SDL's software path turns an upright quad into a copy by working out its source rectangle
+    // in floats, which Debian's ARM build of SDL fuses into multiply-adds: a glyph there lost a row.
+    // Our own whole-pixel copies draw the same pixels on every CPU.
+    if (software_ && texture && t && !texture->isRenderTarget() && texture->surface() && indices &&
         DrawQuadsAsCopies(*texture, t, v, n, indices, indexCount, blend))
         return;
     vertexBuffer_.resize(sizeof(SDL_Vertex) * std::size_t(n));

@@ -243,6 +243,57 @@ TEST_F(SceneRenderTest, HalfTransparentPixelsBlendExactlyAndTheFrameStaysOpaque)
     EXPECT_NEAR(c.b, over(0, 0x40), 1.0);
 }
 
+// Parts of a 27-pixel label picture, with the texture coordinates the wheel's labels have,
+// drawn at their own size: each comes out pixel for pixel. SDL's ARM build works such a part out
+// in fused floats and lost a row or a column of it, so the arm64 frames differed from x86-64.
+TEST(SoftwareCopiesTest, APartOfAPictureDrawnAtItsSizeCopiesEveryPixel) {
+    HeadlessFixture fx;
+    auto renderer = SdlRenderer::CreateSoftware(64, 64);
+    ASSERT_NE(renderer, nullptr);
+    constexpr int kSize = 27;
+    auto tex = Texture::Create(kSize, kSize, "glyphs");
+    SDL_Surface* s = tex->surface();
+    ASSERT_NE(s, nullptr);
+    auto source = [](int x, int y) { return Rgba{8 * x, 8 * y, 255 - 8 * x, 255}; };
+    for (int y = 0; y < kSize; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < kSize; ++x) {
+            const Rgba c = source(x, y);
+            row[x * 4 + 0] = std::uint8_t(c.r), row[x * 4 + 1] = std::uint8_t(c.g);
+            row[x * 4 + 2] = std::uint8_t(c.b), row[x * 4 + 3] = std::uint8_t(c.a);
+        }
+    }
+    tex->MarkDirty();
+    // 9/27, 14/27 and 19/27 across, 5/27, 14/27 and 23/27 down, each a hair off.
+    constexpr float k9 = 0x1.555556p-2f, k14 = 0x1.097b42p-1f, k19 = 0x1.684bdap-1f;
+    constexpr float k5 = 0x1.7b425ep-3f, k23 = 0x1.b425ecp-1f;
+    const struct {
+        float u0, v0, u1, v1;
+        int x, y, w, h;  // in pixels of the picture
+    } parts[] = {{k9, k5, k19, k14, 9, 5, 10, 9}, {k9, k14, k14, k23, 9, 14, 5, 9}, {k14, k14, k19, k23, 14, 14, 5, 9}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(::testing::Message() << part.x << "," << part.y << " " << part.w << "x" << part.h);
+        renderer->Clear(Color::black());
+        const float u0 = part.u0, u1 = part.u1, v0 = part.v0, v1 = part.v1;
+        const float x0 = 20.f, y0 = 30.f, x1 = x0 + float(part.w), y1 = y0 + float(part.h);
+        const Color white = Color::white();
+        const RenderVertex quad[4] = {{x0, y0, white, u0, v0}, {x1, y0, white, u1, v0}, {x1, y1, white, u1, v1},
+                                      {x0, y1, white, u0, v1}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        renderer->DrawTriangles(tex.get(), quad, 4, indices, 6, BlendMode::Alpha);
+        renderer->Present();
+        int wrong = 0;
+        for (int y = 0; y < part.h; ++y)
+            for (int x = 0; x < part.w; ++x) {
+                const Rgba got = Unpack(renderer->ReadPixel(20 + x, 30 + y));
+                const Rgba want = source(part.x + x, part.y + y);
+                wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Unpack(renderer->ReadPixel(20, 30 + part.h)).g, 0) << "nothing below the part";
+    }
+}
+
 TEST(SaveScreenshotTest, WritesAPngOfTheWorld) {
     HeadlessFixture fx;
     auto* camGo = GameObject::Create("Main Camera");
