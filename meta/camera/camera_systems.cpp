@@ -361,8 +361,16 @@ void CameraFocusSystem::Initialize() {
     _listener->AddAnyFocusRemovedListener(static_cast<IAnyFocusRemovedListener*>(this));
 }
 
-void CameraFocusSystem::OnAnyFocus(GameEntity*, bool) { Recompute(Snapshot(_group)); }
-void CameraFocusSystem::OnAnyFocusRemoved(GameEntity*) { Recompute(Snapshot(_group)); }
+void CameraFocusSystem::OnAnyFocus(GameEntity*, bool) { Refocus(); }
+void CameraFocusSystem::OnAnyFocusRemoved(GameEntity*) { Refocus(); }
+
+void CameraFocusSystem::Refocus() {
+    // A focus set again on what is already framed (a second tap on the building) moves nothing.
+    std::vector<GameEntity*> focused = Snapshot(_group);
+    if (focused == _last) return;
+    _last = focused;
+    Recompute(focused);
+}
 
 void CameraFocusSystem::DropListener() {
     GameContext& game = _contexts.game();
@@ -423,6 +431,7 @@ void CameraFocusSystem::Cleanup() {
 
 void CameraFocusSystem::TearDown() {
     DropListener();
+    _last.clear();
     Recompute({});
 }
 

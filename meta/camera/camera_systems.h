@@ -146,11 +146,13 @@ public:
     void OnAnyFocusRemoved(GameEntity* entity) override;
 
 private:
+    void Refocus();
     void Recompute(const std::vector<GameEntity*>& focused);
     void DropListener();
     Contexts& _contexts;
     ecs::Group<GameEntity>& _group;
     GameEntity* _listener = nullptr;
+    std::vector<GameEntity*> _last;
     std::optional<Vec3> _remembered;
 };
 

@@ -249,11 +249,11 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     // written in place tell nobody and change nothing on the map.
     run->Current()->stars().amount = 0;
     run->engine.Step(3);
-    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: " + std::to_string(stars));
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), std::to_string(stars));
     EXPECT_TRUE(Flag("Lighthouse")->canBuy());
     run->Current()->ReplaceStars(0);
     run->engine.Step(3);
-    EXPECT_EQ(TextAt("BottomPanel/Stars"), "Stars: 0");
+    EXPECT_EQ(TextAt("BottomPanel/Stars"), "0");
     EXPECT_FALSE(Flag("Lighthouse")->canBuy());
     run->Current()->ReplaceStars(stars);
     run->engine.Step(3);
@@ -265,10 +265,10 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_EQ(lighthouseView->focusListener().value, std::vector<IFocusListener*>{Flag("Lighthouse")});
     ProfileEntity* extra = OpenTask(Contexts::sharedInstance().profile(), *MetaBuilderSettings::Current(), TaskID("1-harbour-1"));
     run->engine.Step();
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)");
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Badge/Count"), "3");
     extra->Destroy();
     run->engine.Step();
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (2)");
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Badge/Count"), "2");
 
     // The tasks popup leads to the lighthouse's skin panel.
     ASSERT_TRUE(Press("BottomPanel/TasksButton"));
@@ -354,7 +354,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_TRUE(Open("1-harbour-1"));
     EXPECT_TRUE(Open("1-bakery-1"));
     EXPECT_EQ(Coins(), coins + 10);
-    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Label"), "Tasks (3)") << "one task done, two opened";
+    EXPECT_EQ(TextAt("BottomPanel/TasksButton/Badge/Count"), "3") << "one task done, two opened";
     ASSERT_TRUE(WheelComesAndGoes());
     // A tap on the building opens its skins again.
     ASSERT_TRUE(TapBuilding("Lighthouse"));
