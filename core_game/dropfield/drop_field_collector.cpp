@@ -440,8 +440,11 @@ void DropFieldCollector::ContinueGameAfterFailed() {
     const int B = static_cast<int>(ModelTilesWith(kRockTag).size());
     const float savedTimer = _timer;
     _timer = 0.2f;
+    // The field's own hint brings the colour's tiles in to match: the scene around it shows the
+    // flight, it does not make the room (a tray without a field asks its hooks).
     auto hint = [this](const std::string& c) {
-        if (hooks_) hooks_->HintPowerup(c);
+        if (_field) _field->HintPowerup(c);
+        else if (hooks_) hooks_->HintPowerup(c);
     };
     auto colourOf = [this](int i) { return i >= 0 && i < DropTilesCount() ? _droptiles[i]->Color() : std::string(); };
     auto coloured = [this](int i) {

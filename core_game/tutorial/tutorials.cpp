@@ -186,7 +186,7 @@ void Tutorial::CheckTap(Vector2 tappos) {
 }
 
 bool Tutorial::LetsTapThrough(Vector2 screen) const {
-    if (!gameObject()->activeInHierarchy() || closing()) return true;
+    if (!gameObject()->activeInHierarchy() || closing() || !holdsBoard) return true;
     if (!fullyShown()) return false;
     return HitsCollider(screen);
 }
@@ -232,6 +232,9 @@ void Tutorials::Update() {
     const Plan plan = PlanFor(_numLevel, *scene);
     if (plan.kind != Plan::Kind::Show) return;  // none, or check again next frame
     GameObject* o = scene->TargetObject(plan.target);
+    // The tray and the mascot take no press: a tutor there must not keep the tiles from the player.
+    if (Tutorial* t = tutor->GetComponent<Tutorial>())
+        t->holdsBoard = plan.target != Target::Tray && plan.target != Target::Mascot;
     switch (plan.how) {
         case How::Collider2D: StartTutorOnCollider2D(o, plan.shift); break;
         case How::Collider2DInChildren: StartTutorOnCollider2DInChildren(o, plan.shift); break;
@@ -317,6 +320,11 @@ bool Tutorials::LetsTapThrough(Vector2 screen) const {
 
 bool Tutorials::LetsTapThrough(Vector2 screen, bool pressed) {
     Tutorial* t = ShownTutor();
+    if (t && !t->holdsBoard) {
+        // What it shows is seen: the player's first press goes on to the board and ends it.
+        if (pressed && (!scene || scene->InTapRect(screen))) t->StartClosing();
+        return true;
+    }
     if (!t || t->LetsTapThrough(screen)) return true;
     if (pressed && t->fullyShown()) t->Nudge();
     return false;

@@ -2,8 +2,9 @@
 // The in-level tutors of the first levels. The holder ("Tutorials") picks the tutor of the level
 // being played once the board is in the state its lesson needs, points it at its target and
 // shows it; each tutor (`Tutorial`) pops its pointer, raises a mascot figure from below, and
-// closes on a tap on its target or when play stops. While a tutor is up only the tap on its
-// target reaches the board (`LetsTapThrough`).
+// closes on a tap on its target or when play stops. While a tutor that asks for a press is up only
+// the tap on its target reaches the board (`LetsTapThrough`); one that only shows something (the
+// tray, the mascot) holds nothing back and goes with the player's first tap.
 //
 //   auto* tutorials = BuildTutorials(&scene);   // scene: an ITutorialScene (the core screen)
 //   if (!tutorials->LetsTapThrough(touch)) return;   // in the screen's input reading
@@ -65,6 +66,9 @@ public:
     float _appearSpeed = 1.f;
     /// The collider's size when the target gives none (world units).
     engine::Vector2 tapSize{1.2f, 1.2f};
+    /// Its target is something to press, and only that press reaches the board while it shows;
+    /// false when it points at what takes no press (the tray, the mascot).
+    bool holdsBoard = true;
     ITutorialScene* scene = nullptr;
 
     void Start() override;
@@ -79,10 +83,14 @@ public:
     void Tap();
     void CheckTap(engine::Vector2 tappos);
     /// Whether a tap at this screen point may reach the board while the tutor is up: any tap
-    /// while it is inactive or closing, none while it appears, only one on its collider when shown.
+    /// while it is inactive or closing or holds nothing, none while it appears, only one on its
+    /// collider when shown.
     bool LetsTapThrough(engine::Vector2 screen) const;
     /// A tap was refused: the pointer pulses, so the player sees where to tap instead.
     void Nudge() { _nudge = 0.f; }
+    void StartClosing() {
+        if (!closing()) _timerEnd = 0.f;
+    }
     bool nudging() const { return _nudge >= 0.f; }
 
     bool fullyShown() const { return _timerStart >= 0.f && _timerStart * _appearSpeed >= 1.f; }
@@ -149,7 +157,8 @@ public:
     /// The tutor or tip showing now, null when none.
     Tutorial* ShownTutor() const;
     /// See Tutorial::LetsTapThrough; true when no tutor is up. A press that is refused nudges
-    /// the tutor (`pressed`: the press's first frame).
+    /// the tutor, one that a tutor holding nothing lets through closes it (`pressed`: the
+    /// press's first frame).
     bool LetsTapThrough(engine::Vector2 screen) const;
     bool LetsTapThrough(engine::Vector2 screen, bool pressed);
 

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "core_game/field/field.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_popups.h"
+#include "core_game/scene/devovariz_scene.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
@@ -284,6 +286,70 @@ TEST_F(PointerPlayTest, TheEighthSlotBoughtInItsOfferIsDrawnLikeTheOthers) {
         << "the placeholder stays";
     EXPECT_TRUE(eighth->gameObject()->activeInHierarchy()) << "no eighth slot is drawn";
     EXPECT_EQ(eighth->localPosition().x, placeholder->localPosition().x);
+}
+
+
+// The paid "keep playing" on a full tray, of seven slots and then, in the same level, of eight
+// once the extra slot is bought: each press of its price makes room, the level goes on, and the
+// next tile clicked is taken.
+TEST_F(PointerPlayTest, APaidKeepPlayingOnAFullTrayOfSevenOrEightSlotsMakesRoomAndTheLevelGoesOn) {
+    GameRun run(dataDir);
+    constexpr int kLevel = 12;
+    int giftStarts = 0;
+    for (int level = 1; level < kLevel; ++level) {
+        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, giftStarts)) << "level " << level;
+        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run.StepUntil([&] { return run.Level() == level + 1; }, 900)) << "after level " << level;
+        ASSERT_TRUE(run.StepUntil([&] {
+            auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
+            return run.celebrations == level && !(c && c->IsVisible());
+        }, 900)) << "the celebration of level " << level << " has gone";
+        if (run.Hearts() < 2) run.Current()->ReplaceHearts(5);
+    }
+    // The win streak's gift would open the eighth slot at the start: this level starts with seven.
+    ASSERT_TRUE(run.StepUntil([&] { return run.Current()->hasPowerupSlot() && run.Current()->powerupSlot().amount > 0; }, 300));
+    run.Current()->ReplacePowerupSlot(0);
+    ASSERT_TRUE(StartByPointer(run, kLevel));
+    ASSERT_TRUE(run.PlaysLevel(kLevel));
+    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
+    run.Current()->ReplaceDiamonds(5000);
+    DevoVarizBehaviour* scene = engine::GameObject::FindObjectOfType<DevoVarizBehaviour>();
+    ASSERT_NE(scene, nullptr);
+    DropFieldCollector& tray = scene->field()->Tray();
+    for (const int slots : {7, 8}) {
+        SCOPED_TRACE(std::to_string(slots) + " slots");
+        if (slots == 8) {
+            engine::Transform* placeholder = engine::GameObject::Find("DropField")->transform()->Find("ExtraSlot");
+            ASSERT_NE(placeholder, nullptr);
+            ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0 || TileMakingNoTriple() >= 0; }, 300));
+            const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(placeholder->position());
+            run.engine.Click(at.x, at.y);
+            ASSERT_TRUE(Press<UILevelAddSlotPopupController>(run, "Frame/AcceptButton"));
+            ASSERT_TRUE(run.StepUntil([&] { return tray.NumActiveTiles() == 8; }, 600));
+        }
+        ASSERT_EQ(tray.NumActiveTiles(), slots);
+        ASSERT_TRUE(TapTiles(run, TileMakingNoTriple, [] { return Up<UILevelCleanupPopupController>() != nullptr; }))
+            << "the full tray asks to keep playing (window '" << run.Window() << "')";
+        const int diamonds = run.Current()->diamonds().amount;
+        ASSERT_TRUE(Press<UILevelCleanupPopupController>(run, "Frame/AcceptButton"));
+        EXPECT_LT(run.Current()->diamonds().amount, diamonds) << "paid for";
+        // Two seconds of play: room in the tray, no new offer, no lost popup.
+        for (int frame = 0; frame < 120; ++frame) {
+            run.engine.Step();
+            ASSERT_EQ(Up<UILevelCleanupPopupController>(), nullptr) << "asked again at frame " << frame;
+            ASSERT_EQ(Up<UILevelLostPopupController>(), nullptr) << "lost at frame " << frame;
+        }
+        EXPECT_TRUE(tray.HasFreeSpace()) << tray.DropTilesCount() << " of " << tray.NumActiveTiles();
+        EXPECT_EQ(CoreFieldState(), static_cast<int>(Field::FieldState::Active));
+        ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0 || TileMakingNoTriple() >= 0; }, 300));
+        const int held = tray.DropTilesCount();
+        const int tile = CarefulTile() >= 0 ? CarefulTile() : TileMakingNoTriple();
+        float x = 0.f, y = 0.f;
+        ASSERT_TRUE(TilePoint(tile, x, y));
+        run.engine.Click(x, y);
+        run.engine.Step(3);
+        EXPECT_FALSE(scene->field()->GetTile(tile)->IsAvailable() && tray.DropTilesCount() == held) << "the next tile is taken";
+    }
 }
 
 }  // namespace

@@ -328,6 +328,11 @@ public:
                 env_, false);
         c.Wait();
     }
+    /// Presses and lets go a key where the pointer is (a focused text field takes it).
+    void Type(const std::string& name) {
+        Child c({*xdotool_, "key", name}, env_, false);
+        c.Wait();
+    }
     /// The window pixel of a point of the core screen's world (units from the screen's centre, y
     /// up): the board's camera shows ten units of height whatever the window's size.
     std::pair<int, int> WorldToWindow(float wx, float wy) const {
@@ -522,6 +527,95 @@ TEST_P(WindowPopupWalkTest, TheDailyBonusAndTheWheelOpenTakeTheirButtonsAndClose
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowPopupWalkTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
+                         SizeName);
+
+// The map, a test ad and a lost level, walked through the window at the game's size and at four
+// times its pixels: a new player leaves the first level for the map, answers the consent window
+// and the mayor, opens all of the daily bonus's chests through the test ad, sets level 20 on the developer panel (F1) and plays it from the map's play button; taps
+// over the board fill the tray, each "keep playing?" is refused by its cross, and the lost
+// popup's home goes back to the map.
+class WindowMapWalkTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
+    const auto [width, height] = GetParam();
+    WindowSession s(width, height, {"--levelseed", "7"});
+    if (!s.skip().empty()) GTEST_SKIP() << s.skip();
+    Child& game = s.game();
+    ASSERT_TRUE(game.started());
+    const auto deadline = Clock::now() + std::chrono::seconds(200);
+    using std::chrono::milliseconds;
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
+    auto settle = [&](int ms) { game.WaitFor("no such line", milliseconds(ms), Clock::now() + milliseconds(ms), [] {}); };
+    auto click = [&](std::pair<int, int> at, const std::string& answer, int every = 1500) {
+        EXPECT_TRUE(game.WaitFor(answer, milliseconds(every), deadline, [&] { s.Click(at.first, at.second); }))
+            << answer << " in " << s.size() << "\n" << game.log();
+    };
+    // The first tutor's tile, then the settings button, home, and leave.
+    click(s.WorldToWindow(1.396f, -1.29f), "tray takes a tile");
+    click(s.WorldToWindow(2.29f, 4.46f), "window PauseCorePopup opens");
+    click(s.UIToWindow(150.f, 310.f), "window LevelExitHeartPopup opens", 700);
+    click(s.UIToWindow(0.f, 300.f), "switching to Builder", 700);
+    click(s.UIToWindow(0.f, 540.f), "consent given");
+    click(s.UIToWindow(0.f, -160.f), "window DialogueWindow closes", 700);
+    settle(2000);
+    std::cout << "[ window   ] " << s.Shot("map_" + s.size()) << "\n";
+
+    // The daily bonus from the panel: its "open all" plays the test ad over everything (once an
+    // ad has loaded after the consent); once its countdown ends its cross at the screen's top
+    // right closes it and the three chests open.
+    EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); })) << game.log();
+    click(s.UIToWindow(342.f, 340.f), "window DailyBonusBasePopup opens");
+    click(s.UIToWindow(0.f, 440.f), "panel BlockPanel opens");
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("test_ad_" + s.size()) << "\n";
+    click(s.UIToWindow(430.f, -850.f), "Ad was hidden", 1000);
+    EXPECT_TRUE(game.WaitFor("panel OpenPresent opens", milliseconds(5000), deadline, [] {})) << game.log();
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("ad_reward_" + s.size()) << "\n";
+    click(s.UIToWindow(0.f, 700.f), "panel OpenPresent closes");
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("after_ad_reward_" + s.size()) << "\n";
+    if (game.log().find("window DailyBonusBasePopup closes") == std::string::npos)
+        click(s.UIToWindow(430.f, -510.f), "window DailyBonusBasePopup closes");
+    settle(1000);
+
+    // Level 20 set on the panel, played from the map.
+    EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); })) << game.log();
+    settle(800);
+    const auto [fx, fy] = s.UIToWindow(-340.f, -360.f);
+    s.Click(fx, fy);
+    s.Type("2");
+    s.Type("0");
+    const auto [sx, sy] = s.UIToWindow(0.f, -360.f);
+    s.Click(sx, sy);
+    click(s.UIToWindow(0.f, 740.f), "panel CheatPanel closes");
+    click(s.UIToWindow(330.f, 780.f), "core scene: level 20", 3000);
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(30000), deadline, [] {})) << game.log();
+    settle(1500);
+
+    // Taps over the board, row by row, until the full tray asks to keep playing.
+    std::vector<std::pair<int, int>> raster;
+    for (int j = 0; j < 11; ++j)
+        for (int i = 0; i < 11; ++i) raster.push_back(s.WorldToWindow(-2.1f + 0.42f * i, 2.2f - 0.42f * j));
+    std::size_t next = 0;
+    ASSERT_TRUE(game.WaitFor("window LevelCleanupPopup opens", milliseconds(350), deadline, [&] {
+        const auto [px, py] = raster[next++ % raster.size()];
+        s.Click(px, py);
+    })) << game.log();
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("keep_playing_" + s.size()) << "\n";
+    // Each offer refused by its cross, until the level is lost.
+    click(s.UIToWindow(410.f, -460.f), "window LevelLostPopup opens");
+    settle(1500);
+    std::cout << "[ window   ] " << s.Shot("lost_" + s.size()) << "\n";
+    click(s.UIToWindow(0.f, 314.f), "switching to Builder", 1000);
+    ASSERT_TRUE(game.WaitFor("scene ready: Builder", milliseconds(20000), deadline, [] {})) << game.log();
+    settle(2500);
+    std::cout << "[ window   ] " << s.Shot("map_after_loss_" + s.size()) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowMapWalkTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
                          SizeName);
 
 }  // namespace

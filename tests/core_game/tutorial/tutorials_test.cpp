@@ -168,10 +168,17 @@ TEST_F(TutorialsTest, LevelOneLetsOnlyTheTapOnItsTileThroughAndThatTapClosesIt) 
     EXPECT_FALSE(tutorials->LetsTapThrough(elsewhere));
     EXPECT_FALSE(tutorials->LetsTapThrough(button)) << "no power-up button either";
 
-    // A tap elsewhere neither passes nor closes it.
+    // A tap elsewhere neither passes nor closes it: the pointer pulses, then rests again.
     fx.Click(elsewhere.x, elsewhere.y);
     fx.Step(3);
     EXPECT_FALSE(t->closing());
+    EXPECT_FALSE(tutorials->LetsTapThrough(elsewhere, true));
+    EXPECT_TRUE(t->nudging());
+    Run(0.12f);
+    EXPECT_GT(t->pointer()->transform()->localScale().x, 1.05f) << "the pointer swells";
+    Run(0.5f);
+    EXPECT_FALSE(t->nudging());
+    EXPECT_NEAR(t->pointer()->transform()->localScale().x, 1.f, 1e-5f) << "and rests again";
     // The tap on the tile closes it; it is gone 0.25 s later and every tap passes again.
     fx.Click(onTile.x, onTile.y);
     fx.Step(1);
@@ -184,8 +191,8 @@ TEST_F(TutorialsTest, LevelOneLetsOnlyTheTapOnItsTileThroughAndThatTapClosesIt) 
 }
 
 // Level 2 points at one tray slot: the ring frames that slot, the finger comes from below so
-// that it leaves the text free, and a refused tap on a tile makes the pointer pulse.
-TEST_F(TutorialsTest, LevelTwoFramesOneTraySlotFromBelowAndARefusedTapPulsesThePointer) {
+// that it leaves the text free, and the player's first tap on a tile is taken and closes it.
+TEST_F(TutorialsTest, LevelTwoFramesOneTraySlotFromBelowAndLetsTheFirstTileTapThrough) {
     scene.level = 2;
     GameObject* slot = GameObject::Create("Slot3");
     slot->transform()->position({0.f, -3.45f, 0.f});
@@ -211,15 +218,12 @@ TEST_F(TutorialsTest, LevelTwoFramesOneTraySlotFromBelowAndARefusedTapPulsesTheP
     EXPECT_LT(finger->position().y, slot->transform()->position().y) << "the finger is below the slot";
     EXPECT_LT(finger->position().y, panel->position().y) << "and so off the text";
 
+    // The tray takes no press: a tap on a tile reaches the board and ends the tutor.
     const Vector2 tileAt = At(tile->transform()->position());
-    EXPECT_FALSE(tutorials->LetsTapThrough(tileAt, true));
-    EXPECT_TRUE(t->nudging());
-    Run(0.12f);
-    EXPECT_GT(t->pointer()->transform()->localScale().x, 1.05f) << "the pointer swells";
-    Run(0.5f);
-    EXPECT_FALSE(t->nudging());
-    EXPECT_NEAR(t->pointer()->transform()->localScale().x, 1.f, 1e-5f) << "and rests again";
-    EXPECT_TRUE(tutorials->LetsTapThrough(At(slot->transform()->position()), true)) << "the slot takes the tap";
+    EXPECT_TRUE(tutorials->LetsTapThrough(tileAt, true));
+    EXPECT_TRUE(t->closing());
+    Run(0.3f);
+    EXPECT_FALSE(Tutor(2)->activeSelf());
 }
 
 TEST_F(TutorialsTest, ATapOutsideTheTapRectangleNeverClosesIt) {
