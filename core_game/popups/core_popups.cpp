@@ -29,6 +29,8 @@
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/consent_window.h"
 #include "core_game/popups/notifications_popup.h"
+#include "ui/widgets/animation_sequence.h"
+#include "ui/widgets/ui_skeleton.h"
 
 namespace qb {
 
@@ -338,7 +340,12 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
     registry.Register("LevelLostPopup", [](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
         RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
         RectTransform* frame = Frame(root, {900.f, 1000.f}, CoreText("core.lost.title"), false);
-        Line(frame, "Picture", 170.f, 260.f, "😿", 200.f);
+        RectTransform* picture = Line(frame, "Picture", 170.f, 260.f, "😿", 200.f);
+        // The mascot sulks in turn through its sad and cross idles.
+        if (RectTransform* figure = AddSkeletonFigure(picture, "skeletons/cat.json", {})) {
+            if (auto* idler = figure->gameObject()->GetComponent<AnimationSequence>()) Object::DestroyImmediate(idler);
+            figure->gameObject()->AddComponent<SetLoopAnimations>()->_animationNames = "idle_sad1, idle_angry, idle_sad1, in_dontknow";
+        }
         Line(frame, "Text", -40.f, 160.f, CoreText("core.lost.text"), 52.f);
         Action(frame, "ReplayButton", {0.f, 290.f}, {560.f, 150.f}, kGreen, CoreText("core.lost.replay"));
         Action(frame, "HomeButton", {0.f, 110.f}, {560.f, 130.f}, kBlue, CoreText("core.lost.home"));

@@ -587,6 +587,8 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     s.Click(fx, fy);
     s.Type("2");
     s.Type("0");
+    // The typed digits reach the field in the game's next frames, before the panel's Set reads it.
+    settle(500);
     const auto [sx, sy] = s.UIToWindow(0.f, -360.f);
     s.Click(sx, sy);
     click(s.UIToWindow(0.f, 740.f), "panel CheatPanel closes");
