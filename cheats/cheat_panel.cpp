@@ -223,6 +223,7 @@ void UICheatPanelController::UI_SetLevel() {
         return;
     }
     c->ReplacePermLevel(Clamp(value, 1, kMaxLevel));
+    Log::Info(kTag, "level set to " + std::to_string(c->permLevel().value));
 }
 
 // ---- the map's panels

@@ -583,14 +583,21 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     // Level 20 set on the panel, played from the map.
     EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); })) << game.log();
     settle(800);
+    // The field takes the keys only from the frame after the click that focuses it, and a slow
+    // frame may see both at once: the level is typed again until the panel says it is set.
     const auto [fx, fy] = s.UIToWindow(-340.f, -360.f);
-    s.Click(fx, fy);
-    s.Type("2");
-    s.Type("0");
-    // The typed digits reach the field in the game's next frames, before the panel's Set reads it.
-    settle(500);
     const auto [sx, sy] = s.UIToWindow(0.f, -360.f);
-    s.Click(sx, sy);
+    bool set = false;
+    for (int attempt = 0; attempt < 4 && !set; ++attempt) {
+        s.Click(fx, fy);
+        settle(800);
+        s.Type("2");
+        s.Type("0");
+        settle(500);
+        s.Click(sx, sy);
+        set = game.WaitFor("level set to 20", milliseconds(2000), Clock::now() + milliseconds(2000), [] {});
+    }
+    EXPECT_TRUE(set) << game.log();
     click(s.UIToWindow(0.f, 740.f), "panel CheatPanel closes");
     click(s.UIToWindow(330.f, 780.f), "core scene: level 20", 3000);
     ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(30000), deadline, [] {})) << game.log();
