@@ -101,23 +101,30 @@ protected:
             return false;
         }, frames);
     }
+    /// The levels before `level` won by the scripted player, each celebration gone.
+    static ::testing::AssertionResult WinLevelsBefore(GameRun& run, int level) {
+        int giftStarts = 0;
+        for (int l = 1; l < level; ++l) {
+            if (!run.PlaysLevelPressingGiftStart(l, giftStarts) || !run.WinLevel(true))
+                return ::testing::AssertionFailure() << "level " << l;
+            if (!run.StepUntil([&] { return run.Level() == l + 1; }, 900))
+                return ::testing::AssertionFailure() << "after level " << l;
+            if (!run.StepUntil([&] {
+                    auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
+                    return run.celebrations == l && !(c && c->IsVisible());
+                }, 900))
+                return ::testing::AssertionFailure() << "the celebration of level " << l << " has gone";
+            if (run.Hearts() < 2) run.Current()->ReplaceHearts(5);
+        }
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(PointerPlayTest, ALevelIsStartedHelpedPausedWonAndTheNextOneLostByThePointerAlone) {
     GameRun run(dataDir);
     // The tutorial levels by the scripted player: from level 12 on no tutor holds the taps.
     constexpr int kLevel = 12;
-    int giftStarts = 0;
-    for (int level = 1; level < kLevel; ++level) {
-        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, giftStarts)) << "level " << level;
-        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
-        ASSERT_TRUE(run.StepUntil([&] { return run.Level() == level + 1; }, 900)) << "after level " << level;
-        ASSERT_TRUE(run.StepUntil([&] {
-            auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
-            return run.celebrations == level && !(c && c->IsVisible());
-        }, 900)) << "the celebration of level " << level << " has gone";
-        if (run.Hearts() < 2) run.Current()->ReplaceHearts(5);
-    }
+    ASSERT_TRUE(WinLevelsBefore(run, kLevel));
     // From here on every press is the test's own.
     run.pressCelebrationContinue = false;
 
@@ -295,17 +302,7 @@ TEST_F(PointerPlayTest, TheEighthSlotBoughtInItsOfferIsDrawnLikeTheOthers) {
 TEST_F(PointerPlayTest, APaidKeepPlayingOnAFullTrayOfSevenOrEightSlotsMakesRoomAndTheLevelGoesOn) {
     GameRun run(dataDir);
     constexpr int kLevel = 12;
-    int giftStarts = 0;
-    for (int level = 1; level < kLevel; ++level) {
-        ASSERT_TRUE(run.PlaysLevelPressingGiftStart(level, giftStarts)) << "level " << level;
-        ASSERT_TRUE(run.WinLevel(true)) << "level " << level;
-        ASSERT_TRUE(run.StepUntil([&] { return run.Level() == level + 1; }, 900)) << "after level " << level;
-        ASSERT_TRUE(run.StepUntil([&] {
-            auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();
-            return run.celebrations == level && !(c && c->IsVisible());
-        }, 900)) << "the celebration of level " << level << " has gone";
-        if (run.Hearts() < 2) run.Current()->ReplaceHearts(5);
-    }
+    ASSERT_TRUE(WinLevelsBefore(run, kLevel));
     // The win streak's gift would open the eighth slot at the start: this level starts with seven.
     ASSERT_TRUE(run.StepUntil([&] { return run.Current()->hasPowerupSlot() && run.Current()->powerupSlot().amount > 0; }, 300));
     run.Current()->ReplacePowerupSlot(0);
