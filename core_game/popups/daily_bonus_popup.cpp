@@ -114,6 +114,14 @@ void UIDailyBonusController::AddListeners() {
 }
 
 void UIDailyBonusController::OnPropertiesSet() {
+    // Back from under the ad that paid the chests: the choice stands and the window goes.
+    if (_chosen && !_chosenFor.expired() && _chosenFor.lock() == Props()) {
+        SetButtonsEnabled(false);
+        if (_closeIn < 0.f) _closeIn = kCloseDelay;
+        return;
+    }
+    _chosen = false;
+    _chosenFor.reset();
     _closeIn = -1.f;
     // The open-all button shows while its placement is on offer, and follows it while the
     // window is up.
@@ -180,6 +188,13 @@ void UIDailyBonusController::UI_OpenAll() {
 }
 
 void UIDailyBonusController::GiveRewards(const std::vector<WithGoodsItem>& rewards, bool forVideo) {
+    if (_chosen) {
+        Log::Error(kTag, "the chests of this bonus are paid already");
+        return;
+    }
+    _chosen = true;
+    _chosenFor = Props();
+    SetButtonsEnabled(false);
     Contexts& contexts = Contexts::sharedInstance();
     const std::vector<ProfileEntity*> paid = daily_bonus::GiveRewards(contexts.profile(), rewards, forVideo, DateTime::Now());
     // The queue goes on when the chests panel closes, not with this window.
@@ -204,11 +219,20 @@ void UIDailyBonusController::GiveRewards(const std::vector<WithGoodsItem>& rewar
     _closeIn = kCloseDelay;
 }
 
+bool UIDailyBonusController::OnTop() const {
+    IUIFrame* ui = FrameOf(this);
+    return ui != nullptr && ui->CurrentWindow() == ScreenId();
+}
+
 void UIDailyBonusController::Update() {
     RefreshOpenAll();
     if (_closeIn < 0.f) return;
+    // A close asked while the window is covered or still moving would be dropped: wait.
+    if (!IsVisible() || IsAnimated() || !OnTop()) return;
     _closeIn -= Clock().unscaledDeltaTime();
-    if (_closeIn < 0.f) UI_Close();
+    if (_closeIn > 0.f) return;
+    _closeIn = -1.f;
+    UI_Close();
 }
 
 // ---- registry --------------------------------------------------------------------------------

@@ -38,7 +38,8 @@ public:
 class UIDailyBonusController : public WindowController<UIDailyBonusPopupProperties> {
 public:
     static constexpr const char* kAdsPlacement = "rewardedDailyBonus";
-    /// The wait between the choice and the window's closing, seconds.
+    /// The wait between the choice and the window's closing, seconds; it counts while the
+    /// window is on top and still (not while the ad covers it or it comes back from under it).
     static constexpr float kCloseDelay = 0.25f;
 
     void UI_OpenOne();
@@ -48,6 +49,8 @@ public:
     void GiveRewards(const std::vector<WithGoodsItem>& rewards, bool forVideo);
     void SetButtonsEnabled(bool enabled);
     bool buttonsEnabled() const { return _buttonsEnabled; }
+    /// The chests of this showing are chosen and paid.
+    bool chosen() const { return _chosen; }
     /// The open-all placement is on offer and an ad is loaded.
     static bool OpenAllOffered();
     std::string TypeName() const override { return "UIDailyBonusController"; }
@@ -61,8 +64,13 @@ protected:
 private:
     void RefreshOpenAll();
     AdsButtonBehaviour* OpenAllButton() const;
+    bool OnTop() const;
     bool _buttonsEnabled = true;
     float _closeIn = -1.f;
+    /// The choice was made for the properties it was shown with; a return of the window from
+    /// under the ad (the same record) keeps it, a new showing starts afresh.
+    bool _chosen = false;
+    std::weak_ptr<IScreenProperties> _chosenFor;
 };
 
 /// "DailyBonusBasePopup" (the chests open on the chest-opening panel, "DailyBonusOneChest" for

@@ -26,9 +26,13 @@ std::string AdsText(const std::string& key) {
 
 IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
+    // The title names the offer; the product's own title would only say it again. Under it the
+    // picture, then what the purchase gives.
     RectTransform* frame = Frame(root, {900.f, 900.f}, AdsText("ads.noads.title"), true);
-    Line(frame, "Product", 200.f, 110.f, "", 60.f);
-    Line(frame, "Goods", 40.f, 200.f, "", 46.f);
+    RectTransform* picture = ui::AnchoredRect("Picture", frame, {0.5f, 0.5f}, {0.f, 150.f}, {220.f, 220.f});
+    ui::AddLabel(ui::StretchRect("Screen", picture), "📺", 150.f);
+    ui::AddLabel(ui::StretchRect("Sign", picture), "🚫", 200.f);
+    Line(frame, "Goods", -20.f, 120.f, "", 46.f);
     Action(frame, "BuyButton", {0.f, 100.f}, {460.f, 160.f}, kGreen, " ");
     return Finish<UIOfferNoInterstitialsController>(root, s);
 }
@@ -51,7 +55,6 @@ void UIOfferNoInterstitialsController::OnPropertiesSet() {
     StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = billing ? billing->GetProduct(ProductID(NoInterstitialsExtentions::NoInterstitialsProductId())) : nullptr;
     if (product) {
-        if (Text* t = FindText(gameObject(), "Frame/Product")) t->text(StoreTitleText(*product));
         if (Text* t = FindText(gameObject(), "Frame/Goods")) t->text(StoreGoodsText(*product));
         if (Text* t = FindText(gameObject(), "Frame/BuyButton/Label")) t->text(StorePriceText(*product));
     } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_game/popups/level_popups.h"
+#include "core_game/popups/popup_kit.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageMatcher.h"
 #include "model/manage/services.h"
@@ -14,6 +15,7 @@
 #include "monetization/ads/no_ads_icon.h"
 #include "monetization/ads/no_interstitials.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui/graphic.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
@@ -96,6 +98,14 @@ TEST_F(NoAdsOfferPlayTest, TheOfferComesOncePastItsLevelAndAfterItsCloseTheStart
     ASSERT_EQ(shownAtLevel, std::vector<int>{11});
     EXPECT_EQ(run->Window(), UIOfferNoInterstitialsController::kId);
     EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/no_ads_offer.png"));
+    // The title says it once; under it the picture, what the purchase gives and its price.
+    int titles = 0;
+    for (engine::Text* t : offer->screenObject()->GetComponentsInChildren<engine::Text>(true))
+        if (t->text().find("No more ads") != std::string::npos) ++titles;
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(popup_kit::FindText(offer->screenObject(), "Frame/TitleBand/Title")->text(), "No more ads");
+    EXPECT_EQ(popup_kit::FindText(offer->screenObject(), "Frame/Goods")->text(), "No ads between levels");
+    EXPECT_NE(popup_kit::FindText(offer->screenObject(), "Frame/BuyButton/Label")->text(), " ") << "the price";
 
     ASSERT_TRUE(run->ClickUI(offer, "Frame/CloseButton"));
     ASSERT_TRUE(run->StepUntil([&] { return !offer->IsVisible(); }, 300)) << "its ✕ closes it";

@@ -1,6 +1,9 @@
 #include "ui/triggers/trigger_queue.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "core/base/log.h"
 #include "model/manage/ManageContext.h"
@@ -8,6 +11,8 @@
 #include "model/manage/ManageMatcher.h"
 #include "model/manage/ui_triggers.h"
 #include "model/root/Contexts.h"
+#include "services/service_interfaces.h"
+#include "ui/framework/ui_frame.h"
 
 namespace qb {
 
@@ -28,6 +33,24 @@ private:
 };
 
 bool AlwaysTrue(ManageEntity*, int) { return true; }
+
+/// Panels that the player meets as popups.
+constexpr const char* kModalPanels[] = {"OpenPresent", "DailyBonusOneChest", "WheelOfFortunePopup", "BattlePassScreen",
+                                        "LevelCelebrationPopup"};
+
+std::vector<std::pair<Contexts*, UITriggerQueueHoldSystem*>>& Holds() {
+    static std::vector<std::pair<Contexts*, UITriggerQueueHoldSystem*>> holds;
+    return holds;
+}
+
+void ForgetHold(UITriggerQueueHoldSystem* hold) {
+    std::erase_if(Holds(), [hold](const auto& h) { return h.second == hold; });
+}
+
+/// A queue item flagged and not yet run.
+bool ItemOnItsWay(Contexts& contexts) {
+    return contexts.manage().GetGroup(ManageMatcher::AllOf({ManageMatcher::UITriggerQueue(), ManageMatcher::UITrigger()})).count() > 0;
+}
 }  // namespace
 
 // ---- handle systems ----
@@ -114,6 +137,16 @@ ManageEntity* UITriggerQueueSystem::NextQueuedItem(Contexts& contexts) {
 
 bool UITriggerQueueSystem::TriggerNextQueuedItem(Contexts& contexts) {
     if (ManageEntity* next = NextQueuedItem(contexts)) {
+        // What the game does after the popups (group 0) is no autoshow: it never waits here, or
+        // a popup that ends in its continuation would wait for itself.
+        if (next->uITriggerQueue().groupId != 0) {
+            UITriggerQueueHoldSystem* hold = UITriggerQueueHoldSystem::For(contexts);
+            if (hold != nullptr && UITriggerQueueHoldSystem::ModalScreenUp(contexts)) {
+                ++hold->_held;
+                Log::Debug(kTag, "the next queue item waits until the screen in front has gone");
+                return true;
+            }
+        }
         next->isUITrigger(true);
         return true;
     }
@@ -143,6 +176,46 @@ bool UITriggerQueueSystem::HandleUITrigger(ManageEntity* trigger) {
         trigger->Destroy();
     }
     return false;
+}
+
+// ---- the hold ----
+
+UITriggerQueueHoldSystem::~UITriggerQueueHoldSystem() { ForgetHold(this); }
+
+void UITriggerQueueHoldSystem::Initialize() {
+    ForgetHold(this);
+    std::erase_if(Holds(), [this](const auto& h) { return h.first == _contexts; });
+    Holds().emplace_back(_contexts, this);
+    _held = 0;
+}
+
+void UITriggerQueueHoldSystem::TearDown() {
+    ForgetHold(this);
+    _held = 0;
+}
+
+UITriggerQueueHoldSystem* UITriggerQueueHoldSystem::For(Contexts& contexts) {
+    for (const auto& [c, hold] : Holds())
+        if (c == &contexts) return hold;
+    return nullptr;
+}
+
+bool UITriggerQueueHoldSystem::ModalScreenUp(Contexts& contexts) {
+    ManageContext& manage = contexts.manage();
+    if (!manage.hasUIService() || manage.uIService().instance == nullptr) return false;
+    IUIFrame* ui = manage.uIService().instance->ui();
+    if (ui == nullptr) return false;
+    if (ui->CurrentWindow()) return true;
+    // Coming in or going out counts: what follows waits until the panel has fully gone.
+    return std::any_of(std::begin(kModalPanels), std::end(kModalPanels),
+                       [ui](const char* id) { return ui->IsPanelOpen(id, true) || ui->IsPanelOpen(id, false); });
+}
+
+void UITriggerQueueHoldSystem::Execute() {
+    // One start a frame: the item it starts may open a popup, which the next frame then sees.
+    if (_held <= 0 || ItemOnItsWay(*_contexts) || ModalScreenUp(*_contexts)) return;
+    --_held;
+    UITriggerQueueSystem::TriggerNextQueuedItem(*_contexts);
 }
 
 // ---- clean-up ----

@@ -5,6 +5,11 @@
 // it. A rule that shows a popup queues the rest of its sequence as queue items; the popup's close
 // action calls TriggerNextQueuedItem, which flags the next item, and so on until the queue is
 // empty. Triggers nobody took are removed in the clean-up of the frame.
+//
+// Autoshows wait for the player: while a window is current (a popup, or the full-screen ad over
+// it) or a reward screen is up, the start of a sequence's next item is held and made once they
+// have gone. A popup that steps aside for another one (the daily bonus under its ad) runs its
+// close action as it hides; the hold keeps what follows it waiting until it has really gone.
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +76,30 @@ public:
 
 protected:
     bool HandleUITrigger(ManageEntity* trigger) override;
+};
+
+/// Holds the queue's next sequence item while the player has a modal screen in front of them and
+/// starts it, one a frame, once nothing modal is up and no queue item is on its way.
+class UITriggerQueueHoldSystem : public ecs::IInitializeSystem, public ecs::IExecuteSystem, public ecs::ITearDownSystem {
+public:
+    explicit UITriggerQueueHoldSystem(Contexts& contexts) : _contexts(&contexts) {}
+    ~UITriggerQueueHoldSystem() override;
+    void Initialize() override;
+    void Execute() override;
+    void TearDown() override;
+
+    /// Starts of a next item that wait.
+    int held() const { return _held; }
+    /// A window is current, or one of the panels that stand for a popup (the reward screens,
+    /// the wheel, the pass screen) is open, coming in or going out. False without a UI root.
+    static bool ModalScreenUp(Contexts& contexts);
+    /// The hold of the feature running on these contexts, or null.
+    static UITriggerQueueHoldSystem* For(Contexts& contexts);
+
+private:
+    friend class UITriggerQueueSystem;
+    Contexts* _contexts;
+    int _held = 0;
 };
 
 /// Clean-up 1: runs and removes every CleanupCallback.

@@ -332,6 +332,7 @@ UITriggerFeature::UITriggerFeature(Contexts& contexts, UITriggerPlugins plugins)
     backButton_ = &Emplace<UIBackButtonSystem>(contexts);
     Emplace<UITriggerQueueSystem>(contexts);
     for (const auto& rule : rules_) Emplace<UITriggerSystem>(contexts, rule);
+    hold_ = &Emplace<UITriggerQueueHoldSystem>(contexts);
     Emplace<UITriggerCleanupCallbackSystem>(contexts);
     Emplace<UITriggerDestroySkippedSystem>(contexts);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // UITriggerFeature: the whole trigger queue as one system group (the emitters, the lock and
 // back-button systems, the queue system, the eight rules that decide which popups follow each
-// moment of the game, and the two clean-up systems).
+// moment of the game, the hold that keeps the next popup waiting while a modal screen is up, and
+// the two clean-up systems).
 //
 // The actions that belong to later subsystems (the level-win popup, the piggy bank, the
 // competitions, ads, offers, the daily bonus, the map) plug in through UITriggerPlugins; a
@@ -25,6 +26,7 @@ class UIEmitterScreenSystem;
 class UIEmitterSceneReadySystem;
 class UIBackButtonSystem;
 class UILockRequestSystem;
+class UITriggerQueueHoldSystem;
 
 /// One goods item of a present: the goods kind (the economy's component name) and an amount.
 struct PresentGoods {
@@ -137,6 +139,8 @@ public:
     UIEmitterSceneReadySystem& sceneEmitter() { return *sceneEmitter_; }
     UIBackButtonSystem& backButton() { return *backButton_; }
     UILockRequestSystem& lockSystem() { return *lockSystem_; }
+    /// Holds the queue's next step while a modal screen is up.
+    UITriggerQueueHoldSystem* holdSystem() { return hold_; }
     /// The eight rule handlers in their order.
     const std::vector<UITriggerHandlerPtr>& rules() const { return rules_; }
     std::string CurrentSceneName() const;
@@ -152,6 +156,7 @@ private:
     UIEmitterSceneReadySystem* sceneEmitter_ = nullptr;
     UIBackButtonSystem* backButton_ = nullptr;
     UILockRequestSystem* lockSystem_ = nullptr;
+    UITriggerQueueHoldSystem* hold_ = nullptr;
     std::vector<UITriggerHandlerPtr> rules_;
 };
 

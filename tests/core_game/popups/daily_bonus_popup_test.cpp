@@ -260,6 +260,45 @@ TEST_F(DailyBonusPopupTest, OpenAllTakesAPressOnlyWithAnAdLoadedAndPaysAnAdThatE
     EXPECT_TRUE(Stored().has_value());
 }
 
+// The ad takes the foreground over the window and pays before it closes: the window neither
+// closes under it nor offers its buttons again when it is back; it goes by itself, once.
+TEST_F(DailyBonusPopupTest, BackFromUnderTheAdThatPaidItTheWindowKeepsItsChoiceAndGoesByItself) {
+    ActivatePlacement();
+    std::function<void(bool)> pending;
+    SetCoreRewardedAds([&](const std::string&, std::function<void(bool)> done) {
+        pending = std::move(done);
+        ASSERT_NE(ui->OpenWindow("MoreLivesPopup"), nullptr);  // stands for the full-screen ad
+    });
+    ASSERT_TRUE(Check());
+    auto* bonus = ui->gameObject()->GetComponentInChildren<UIDailyBonusController>();
+    ASSERT_NE(bonus, nullptr);
+    ClickOn(bed, bonus, "Frame/OpenAllButton");
+    Run(0.5f);
+    ASSERT_EQ(ui->CurrentWindow().value_or(""), "MoreLivesPopup");
+    ASSERT_TRUE(pending);
+    pending(true);
+    EXPECT_EQ(Paid("ad"), 3);
+    Run(1.f);
+    const int paid = Goods();
+    EXPECT_EQ(ui->CurrentWindow().value_or(""), "MoreLivesPopup") << "nothing closes under the ad";
+    ui->CloseCurrentWindow();
+    Run(0.1f);
+    EXPECT_FALSE(bonus->buttonsEnabled()) << "back on top, the chosen window offers nothing again";
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Active(bonus, "Frame/Chests/Chest" + std::to_string(i))) << "chest " << i;
+    Run(1.f);
+    EXPECT_FALSE(ui->CurrentWindow().has_value()) << "the window goes by itself";
+    EXPECT_FALSE(bonus->IsVisible());
+    UIOpenPresentWindow* chests = Presents("OpenPresent");
+    ASSERT_NE(chests, nullptr);
+    EXPECT_EQ(chests->Plates().size(), 3u);
+    Run(1.5f);
+    Tap(chests);
+    Run(1.f);
+    EXPECT_FALSE(ui->IsPanelOpen("OpenPresent", true));
+    EXPECT_EQ(Goods(), paid) << "paid once";
+    EXPECT_EQ(continued, 1);
+}
+
 TEST_F(DailyBonusPopupTest, TheOpenAllButtonShowsWhileItsPlacementIsOnOffer) {
     ActivatePlacement();
     CoreRewardedAdState state;

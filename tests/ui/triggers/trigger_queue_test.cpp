@@ -351,3 +351,77 @@ TEST_F(TriggerQueueTest, PreloadIntentsWaitForTheUIAndAreConsumed) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+// Autoshows wait while a modal screen is up: a popup that an ad covers hands its turn on as it
+// hides, yet what follows it shows only once the ad and the popup itself have gone.
+TEST_F(TriggerQueueTest, ASequenceWaitsForTheAdAndThePopupItCoveredBeforeItsNextPopup) {
+    for (const char* id : {"Bonus", "Offer", "Board"}) bed.ui.Add(id, {{"isPopup", true}});
+    bed.ui.Add("Ad");
+    bed.Start();
+    auto sequence = UITriggers::Sequence({UITriggers::Screen("Bonus", std::make_shared<WindowProperties>()),
+                                          UITriggers::Screen("Offer", std::make_shared<WindowProperties>()),
+                                          UITriggers::Screen("Board", std::make_shared<WindowProperties>())});
+    ASSERT_TRUE(sequence->Handle(bed.manage().CreateEntity()));
+    UIFrame& ui = *bed.ui.frame;
+    auto current = [&] { return ui.CurrentWindow().value_or(""); };
+    ASSERT_EQ(current(), "Bonus");
+
+    // The player asks for the ad: it takes the foreground, the bonus hides under it.
+    ASSERT_NE(ui.OpenWindow("Ad"), nullptr);
+    for (int i = 0; i < 3; ++i) bed.Frame();
+    EXPECT_EQ(current(), "Ad");
+    EXPECT_EQ(bed.feature->holdSystem()->held(), 1) << "the bonus's turn is handed on and waits";
+    ui.CloseCurrentWindow();
+    for (int i = 0; i < 3; ++i) bed.Frame();
+    EXPECT_EQ(current(), "Bonus") << "the bonus comes back, not the offer";
+    ui.CloseCurrentWindow();
+    bed.Frame();
+    bed.Frame();
+    EXPECT_EQ(current(), "Offer");
+    EXPECT_EQ(bed.feature->holdSystem()->held(), 0);
+    ui.CloseCurrentWindow();
+    bed.Frame();
+    bed.Frame();
+    EXPECT_EQ(current(), "Board") << "one after another";
+}
+
+// A table of what the queue's next step waits for, and what it does not.
+TEST_F(TriggerQueueTest, TheNextStepWaitsForAWindowOrAModalPanelButNotAContinuationOrAnOrdinaryPanel) {
+    bed.ui.Add("Popup", {{"isPopup", true}});
+    for (const char* id : {"OpenPresent", "TopPanel"}) bed.ui.Add(id, {}, nullptr, nullptr, "panel");
+    bed.Start();
+    UIFrame& ui = *bed.ui.frame;
+    struct Case {
+        const char* name;
+        std::function<void()> open, close;
+        int group;
+        bool waits;
+    };
+    const std::vector<Case> cases{
+        {"a window", [&] { ui.OpenWindow("Popup"); }, [&] { ui.CloseCurrentWindow(); }, 5, true},
+        {"the chests panel", [&] { ui.ShowPanel("OpenPresent"); }, [&] { ui.HidePanel("OpenPresent"); }, 5, true},
+        {"a bar's panel", [&] { ui.ShowPanel("TopPanel"); }, [&] { ui.HidePanel("TopPanel"); }, 5, false},
+        {"a continuation behind a window", [&] { ui.OpenWindow("Popup"); }, [&] { ui.CloseCurrentWindow(); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        Strings log;
+        ManageEntity* item = bed.manage().CreateEntity();
+        item->AddUITriggerQueue(Takes("next", &log), c.group, 0, nullptr);
+        c.open();
+        UITriggerQueueSystem::TriggerNextQueuedItem(*bed.contexts);
+        bed.Frame();
+        bed.Frame();
+        EXPECT_EQ(log.empty(), c.waits) << c.name;
+        c.close();
+        bed.Frame();
+        bed.Frame();
+        EXPECT_EQ(log, Strings{"next"}) << c.name << ": it runs once that has gone";
+        EXPECT_EQ(bed.feature->holdSystem()->held(), 0) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qb
