@@ -128,7 +128,7 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
         auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
         return label && t->gameObject()->activeInHierarchy() ? label->text() : std::string("(hidden)");
     };
-    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Label"), "Contest");
+    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Label"), "(hidden)") << "a trophy, never a word";
     EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Time"), "5d 0h");
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Start"), "Start");
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "(hidden)") << "a race not yet started shows its start hint";
