@@ -57,7 +57,8 @@ void CompetitionIconBehaviour::Refresh() {
     }
     if (competitionType != eCompetitionType::Short) return;
     const bool running = state == State::Activate || state == State::Active;
-    const bool waiting = state == State::ShowFirst || state == State::NotActive;
+    // The start hint stands on the plate only while the race waits for its start.
+    const bool waiting = state == State::NotActive;
     SetChildActive(body->gameObject(), "PlaceBadge", running);
     SetChildActive(body->gameObject(), "Place", running);
     if (Transform* item = body->Find("Disc/Icon/Item"))
@@ -83,7 +84,7 @@ void CompetitionIconBehaviour::OnPlayerRank(ProfileEntity*, int value) { ShowPla
 void CompetitionIconBehaviour::ShowPlace(int rank) {
     Transform* body = transform()->Find("Body");
     if (Text* place = body ? popup_kit::FindText(body->gameObject(), "Place") : nullptr) {
-        const std::string text = "#" + std::to_string(rank + 1);
+        const std::string text = std::to_string(rank + 1);
         if (place->text() != text) place->text(text);
     }
 }
