@@ -44,7 +44,7 @@ void AddIcon(Transform* panelRoot) {
     if (!root) return;
     RectTransform* icon = ui::AnchoredRect("NoAdsButton", root, {1.f, 1.f}, {0.f, 0.f}, kHotbarSlotSize);
     icon->gameObject()->AddComponent<HotbarSlot>(HotbarSlot::Column::Right, 0);
-    Button* button = BuildHotbarButton(icon, {popup_kit::kRed, Color::white(), {{"📺", 96.f, {0.f, 2.f}}, {"🚫", 70.f, {36.f, -34.f}}}}).button;
+    Button* button = BuildHotbarButton(icon, {Color::FromHex(0x35508F), Color::white(), {{"📺", 94.f, {-6.f, 6.f}}, {"🚫", 74.f, {34.f, -32.f}}}}).button;
     auto* behaviour = icon->gameObject()->AddComponent<NoInterstitialsIconBehavior>();
     Handle<NoInterstitialsIconBehavior> handle(behaviour);
     button->onClick().AddListener([handle] {
