@@ -2,6 +2,7 @@
 #include "events/battlepass/battle_pass_screen.h"
 
 #include "events/battlepass/battle_pass_screen_parts.h"
+#include "ui/widgets/hotbar_button.h"
 #include "ui/widgets/screen_openers.h"
 
 namespace qb {
@@ -253,29 +254,38 @@ IUIScreenController* BuildAbout(const ScreenSpec& s, Transform* p) {
 
 IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    RectTransform* button = ui::AnchoredRect("BattlePassButton", root, {0.f, 1.f}, {120.f, -330.f}, {170.f, 170.f});
-    Button* b = ui::AddButton(button, Color::white(), "", 40.f);
-    if (auto* bg = button->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(170, kGold));
-    ui::AddLabel(ui::StretchRect("Label", button), T("button"), 40.f, Color::white());
-    RectTransform* badge = ui::AnchoredRect("Badge", button, {1.f, 1.f}, {-15.f, -15.f}, {70.f, 70.f});
-    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
-    badgeImg->sprite(ArtKit::Circle(70, kRed));
-    Text* count = ui::AddLabel(ui::StretchRect("Count", badge), "", 40.f, Color::white());
-    RectTransform* timer = ui::AnchoredRect("Timer", button, {0.5f, 0.f}, {0.f, -30.f}, {220.f, 50.f});
-    ui::AddLabel(timer, "", 34.f, Color::white());
-    auto* panel = timer->gameObject()->AddComponent<TimePanel>();
-    // The keys held: won keys fly in and count up here.
-    RectTransform* keys = ui::AnchoredRect("Keys", button, {0.5f, 0.f}, {0.f, -80.f}, {220.f, 50.f});
-    Text* keysText = ui::AddLabel(keys, "🔑 {0}", 36.f, kGold);  // the counter's format
+    // The first button of the hot bar's left column: a season ticket with its key, the rewards
+    // waiting on its badge, the season's time left on its plate.
+    RectTransform* button = ui::AnchoredRect("BattlePassButton", root, {0.f, 1.f}, {0.f, 0.f}, kHotbarSlotSize);
+    button->gameObject()->AddComponent<HotbarSlot>(HotbarSlot::Column::Left, 0);
+    HotbarArt art;
+    art.disc = Color::FromHex(0x6B3FC9);
+    art.rim = kGold;
+    art.glyphs = {{"🎟️", 104.f, {-4.f, 8.f}}, {"🔑", 62.f, {38.f, -34.f}}};
+    HotbarButtonParts parts = BuildHotbarButton(button, art);
+    AddHotbarPlate(button);
+    auto* panel = AddHotbarPlateText(button, "Timer")->gameObject()->AddComponent<TimePanel>();
+    // The keys held, on a pill beside the disc: won keys fly in and count up here.
+    const Vector2 keysAt{kHotbarDisc * 0.5f + 56.f, -130.f};
+    RectTransform* pillRect = ui::AnchoredRect("KeysPill", button, {0.5f, 1.f}, keysAt, {124.f, 54.f});
+    Image* pill = ui::AddImage(pillRect, Color::white(), false);
+    pill->sprite(ArtKit::RoundedPanel(27, Color(0.14f, 0.10f, 0.22f, 0.88f), kGold, 3));
+    pill->type(Image::Type::Sliced);
+    RectTransform* keys = ui::AnchoredRect("Keys", button, {0.5f, 1.f}, keysAt, {124.f, 54.f});
+    Text* keysText = ui::AddLabel(keys, "🔑 {0}", 32.f, Color::white());  // the counter's format
+    keysText->fontStyle(FontStyle::Bold);
+    keysText->raycastTarget(false);
     keys->gameObject()->AddComponent<BattlePassKeyController>()->_icon = static_cast<Transform*>(keys);
     keysText->text(std::string());
+    Text* count = AddHotbarBadge(button);
+    GameObject* badge = count->transform()->parent()->gameObject();
     auto* behaviour = root->gameObject()->AddComponent<BattlepassButtonBehaviour>();
     behaviour->_button = button->gameObject();
-    behaviour->_infoObj = badge->gameObject();
+    behaviour->_infoObj = badge;
     behaviour->_infoLbl = count;
     behaviour->_timer = panel;
     Handle<BattlepassButtonBehaviour> handle(behaviour);
-    b->onClick().AddListener([handle] {
+    parts.button->onClick().AddListener([handle] {
         if (BattlepassButtonBehaviour* h = handle.get()) h->UI_BattlePass_Click();
     });
     behaviour->UpdateIcon();

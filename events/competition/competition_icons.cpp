@@ -11,6 +11,7 @@
 #include "model/profile/ProfileContext.h"
 #include "model/root/Contexts.h"
 #include "ui/effects/fx_players.h"
+#include "ui/widgets/hotbar_button.h"
 #include "ui/widgets/time_panel.h"
 
 namespace qb {
@@ -56,8 +57,12 @@ void CompetitionIconBehaviour::Refresh() {
     }
     if (competitionType != eCompetitionType::Short) return;
     const bool running = state == State::Activate || state == State::Active;
-    const bool waiting = state == State::ShowFirst || state == State::NotActive;
+    // The start hint stands on the plate only while the race waits for its start.
+    const bool waiting = state == State::NotActive;
+    SetChildActive(body->gameObject(), "PlaceBadge", running);
     SetChildActive(body->gameObject(), "Place", running);
+    if (Transform* item = body->Find("Disc/Icon/Item"))
+        if (auto* picture = item->gameObject()->GetComponent<Text>()) Competition::SetTileToImage(c, picture);
     SetChildActive(body->gameObject(), "Start", waiting);
     SetChildActive(body->gameObject(), "Time", !waiting);
     ListenRank(running ? Competition::CurPlayer(Contexts::sharedInstance().profile(), competitionType) : nullptr);
@@ -79,7 +84,7 @@ void CompetitionIconBehaviour::OnPlayerRank(ProfileEntity*, int value) { ShowPla
 void CompetitionIconBehaviour::ShowPlace(int rank) {
     Transform* body = transform()->Find("Body");
     if (Text* place = body ? popup_kit::FindText(body->gameObject(), "Place") : nullptr) {
-        const std::string text = "#" + std::to_string(rank + 1);
+        const std::string text = std::to_string(rank + 1);
         if (place->text() != text) place->text(text);
     }
 }
@@ -104,40 +109,43 @@ void AddCompetitionButtons(Transform* canvas) {
     if (!canvas)
         if (GameObject* found = GameObject::Find("Canvas")) canvas = found->transform();
     if (!canvas) return;
+    // The hot bar's left column, under the pass's button; its slots stand from the canvas's
+    // top-left corner.
     RectTransform* holder = ui::AnchoredRect("CompetitionButtons", canvas, {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
     const struct {
         eCompetitionType type;
         const char* name;
-        const char* label;
-        float x;
-        Color color;
+        int order;
+        HotbarArt art;
     } buttons[] = {
-        // Side by side in the free strip between the map's first buildings.
-        {eCompetitionType::Long, "Weekly", "competition.button.weekly", 400.f, Color::FromHex(0xF2A541)},
-        {eCompetitionType::Short, "Race", "competition.button.race", 575.f, Color::FromHex(0x3D8BD9)},
+        // The weekly contest: its trophy.
+        {eCompetitionType::Long, "Weekly", 10, {Color::FromHex(0xE8892B), Color::FromHex(0xFFE08A), {{"🏆", 100.f, {0.f, 4.f}}}}},
+        // The race: its flag; the item it collects goes on the flag's foot.
+        {eCompetitionType::Short, "Race", 11, {Color::FromHex(0x2F7FD1), Color::FromHex(0xBFE3FF), {{"🏁", 96.f, {-8.f, 8.f}}}}},
     };
     for (const auto& b : buttons) {
-        RectTransform* root = ui::AnchoredRect(b.name, holder, {0.f, 1.f}, {b.x, -300.f}, {165.f, 150.f});
+        RectTransform* root = ui::AnchoredRect(b.name, holder, {0.f, 1.f}, {0.f, 0.f}, kHotbarSlotSize);
         auto* icon = root->gameObject()->AddComponent<CompetitionIconBehaviour>();
         icon->competitionType = b.type;
-        RectTransform* body = ui::StretchRect("Body", root);
-        Button* button = ui::AddButton(body, Color::white(), "", 30.f);
-        if (auto* bg = body->gameObject()->GetComponent<Image>()) {
-            bg->sprite(ArtKit::RoundedPanel(30, b.color, Color(0.f, 0.f, 0.f, 0.3f), 5));
-            bg->type(Image::Type::Sliced);
-        }
+        RectTransform* body = ui::AnchoredRect("Body", root, {0.5f, 0.5f}, {0.f, 0.f}, kHotbarSlotSize);
+        auto* slot = root->gameObject()->AddComponent<HotbarSlot>(HotbarSlot::Column::Left, b.order);
+        slot->shownBy = body->gameObject();
+        HotbarButtonParts parts = BuildHotbarButton(body, b.art);
         Handle<CompetitionIconBehaviour> handle(icon);
-        button->onClick().AddListener([handle] {
+        parts.button->onClick().AddListener([handle] {
             if (CompetitionIconBehaviour* i = handle.get()) i->UI_Competition_Click();
         });
-        ui::AddLabel(ui::AnchoredRect("Label", body, {0.5f, 1.f}, {0.f, -40.f}, {165.f, 56.f}), CompetitionText(b.label), 32.f);
-        RectTransform* time = ui::AnchoredRect("Time", body, {0.5f, 0.f}, {0.f, 35.f}, {165.f, 50.f});
-        ui::AddLabel(time, "", 28.f);
-        time->gameObject()->AddComponent<TimePanel>();
+        AddHotbarPlate(body);
+        AddHotbarPlateText(body, "Time")->gameObject()->AddComponent<TimePanel>();
         if (b.type == eCompetitionType::Short) {
-            ui::AddLabel(ui::AnchoredRect("Place", body, {0.5f, 0.5f}, {0.f, 0.f}, {165.f, 44.f}), "", 32.f);
-            ui::AddLabel(ui::AnchoredRect("Start", body, {0.5f, 0.f}, {0.f, 35.f}, {165.f, 50.f}),
-                         CompetitionText("competition.short.start"), 30.f);
+            RectTransform* item = ui::AnchoredRect("Item", parts.icon, {0.5f, 0.5f}, {36.f, -34.f}, {64.f, 64.f});
+            ui::AddLabel(item, "", 50.f)->raycastTarget(false);
+            // The player's place on a gold badge while the race runs; before it, the start hint.
+            AddHotbarBadgeDisc(body, "PlaceBadge", Color::FromHex(0xF2B705))->gameObject()->SetActive(false);
+            Text* place = ui::AddLabel(ui::AnchoredRect("Place", body, {0.5f, 1.f}, kHotbarBadgeAt, {62.f, 62.f}), "", 28.f);
+            place->fontStyle(FontStyle::Bold);
+            place->raycastTarget(false);
+            AddHotbarPlateText(body, "Start", CompetitionText("competition.short.start"));
         }
         body->gameObject()->SetActive(false);
         icon->Update();

@@ -24,6 +24,7 @@
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
 #include "ui/widgets/control_widgets.h"
+#include "ui/widgets/hotbar_button.h"
 
 namespace qb {
 namespace {
@@ -205,7 +206,6 @@ void UITutorialPanelController::Appear() {
 }
 
 void UITutorialPanelController::Update() {
-    auto p = Props();
     // Something opened over the map after the finger: it waits out of sight until that has
     // gone, and its step goes on.
     const bool covered = IsVisible() != IsAnimated() && Covered();
@@ -213,6 +213,12 @@ void UITutorialPanelController::Update() {
         _covered = covered;
         if (_activePointer) _activePointer->SetActive(_pointerWanted && !_covered);
     }
+    Follow();
+    KeepHotbarClear();
+}
+
+void UITutorialPanelController::Follow() {
+    auto p = Props();
     if (!_following || !p || !_activePointer) return;
     if (p->followUI) {
         if (const std::optional<Vec3> ui = p->followUI())
@@ -227,6 +233,23 @@ void UITutorialPanelController::Update() {
     _activePointer->transform()->position({ui.X, ui.Y, _activePointer->transform()->position().z});
 }
 
+std::optional<Rect> UITutorialPanelController::FingerRect() const {
+    auto* rect = _activePointer ? dynamic_cast<RectTransform*>(_activePointer->transform()) : nullptr;
+    if (!rect) return std::nullopt;
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
+    const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void UITutorialPanelController::KeepHotbarClear() {
+    // For the whole step, its pauses between pointings included, so that no button comes and
+    // goes under the finger.
+    const bool on = IsVisible() && !_covered && _activePointer;
+    HotbarSlot::KeepClear(this, on ? FingerRect() : std::nullopt);
+}
+
 void UITutorialPanelController::UI_Accept() {
     auto p = Props();
     if (IUIFrame* frame = Frame()) frame->HidePanel(ScreenIds::TutorialPanel);
@@ -239,10 +262,19 @@ void UITutorialPanelController::UI_Discard() {
     if (p && p->discard) p->discard();
 }
 
-void UITutorialPanelController::WhileHiding() { tween::Tweens::Kill(this); }
+void UITutorialPanelController::WhileHiding() {
+    tween::Tweens::Kill(this);
+    HotbarSlot::KeepClear(this, std::nullopt);
+}
+
+void UITutorialPanelController::OnDisable() {
+    HotbarSlot::KeepClear(this, std::nullopt);
+    PanelController<UITutorialPanelProperties>::OnDisable();
+}
 
 void UITutorialPanelController::OnDestroy() {
     tween::Tweens::Kill(this);
+    HotbarSlot::KeepClear(this, std::nullopt);
     PanelController<UITutorialPanelProperties>::OnDestroy();
 }
 

@@ -4,11 +4,13 @@
 // frames that building and the tutorial panel ("TutorialPanel") points at it, again and again
 // until the player taps the finger, which does what tapping the building does. A finger ends with
 // the step it points at, and is never drawn over what came after it: while a window, a dialogue
-// or a screen opened since is up, the finger waits out of sight.
+// or a screen opened since is up, the finger waits out of sight. While it points, the hot bar's
+// buttons under it step aside (fade out), so that it never seems to point at one of them.
 //
 //   RegisterTutorialScreens(ScreenFactoryRegistry::Default());
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "model/game/GameEntity.h"
 #include "model/root/Contexts.h"
 #include "foundation/ecs/collector.h"
+#include "platform/engine/math.h"
 #include "platform/tween/tween.h"
 #include "ui/framework/screen_controller.h"
 #include "ui/framework/tutorial_panel_properties.h"
@@ -33,6 +36,8 @@ public:
     void UI_Discard();
     void Update() override;
     engine::GameObject* activePointer() const { return _activePointer; }
+    /// The finger's rectangle on the screen (pixels, y up); none without a finger.
+    std::optional<engine::Rect> FingerRect() const;
     std::string TypeName() const override { return "UITutorialPanelController"; }
 
     std::vector<engine::GameObject*> _pointers;
@@ -40,6 +45,7 @@ public:
 protected:
     void OnPropertiesSet() override;
     void WhileHiding() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -53,6 +59,10 @@ private:
     bool Covered();
     /// The pointer shows when wanted and nothing covers the map.
     void ShowPointer(bool on);
+    /// The finger goes where its target is now.
+    void Follow();
+    /// The hot bar keeps clear of the finger while it points.
+    void KeepHotbarClear();
     engine::GameObject* _activePointer = nullptr;
     bool _following = false;
     /// What was up when the finger was asked for (a dialogue that leads to it may still close);

@@ -23,6 +23,7 @@
 #include "ui/framework/ui_frame.h"
 #include "ui/framework/ui_service.h"
 #include "ui/framework/ui_settings.h"
+#include "ui/widgets/hotbar_button.h"
 
 namespace qb {
 
@@ -37,14 +38,13 @@ std::string AdsText(const std::string& key) {
     return strings && strings->GetRaw("ads", key) ? strings->Get("ads", key) : std::string();
 }
 
-/// Under the goods bar, in the top-right corner.
+/// The first button of the hot bar's right column: a screen with the no-entry sign on it.
 void AddIcon(Transform* panelRoot) {
     auto* root = dynamic_cast<RectTransform*>(panelRoot);
     if (!root) return;
-    RectTransform* icon = ui::AnchoredRect("NoAdsButton", root, {1.f, 1.f}, {-110.f, -330.f}, {170.f, 170.f});
-    Button* button = ui::AddButton(icon, Color::white(), "", 40.f);
-    if (auto* bg = icon->gameObject()->GetComponent<Image>()) bg->sprite(ArtKit::Circle(170, popup_kit::kRed));
-    ui::AddLabel(ui::StretchRect("Label", icon), AdsText("ads.noads.icon"), 36.f, Color::white());
+    RectTransform* icon = ui::AnchoredRect("NoAdsButton", root, {1.f, 1.f}, {0.f, 0.f}, kHotbarSlotSize);
+    icon->gameObject()->AddComponent<HotbarSlot>(HotbarSlot::Column::Right, 0);
+    Button* button = BuildHotbarButton(icon, {Color::FromHex(0x35508F), Color::white(), {{"📺", 94.f, {-6.f, 6.f}}, {"🚫", 74.f, {34.f, -32.f}}}}).button;
     auto* behaviour = icon->gameObject()->AddComponent<NoInterstitialsIconBehavior>();
     Handle<NoInterstitialsIconBehavior> handle(behaviour);
     button->onClick().AddListener([handle] {

@@ -16,11 +16,13 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/ui/graphic.h"
 #include "services/service_interfaces.h"
 #include "ui/framework/small_screens.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/goods_counters.h"
 #include "ui/widgets/hotbar_button.h"
 
 namespace qb {
@@ -35,12 +37,34 @@ ProfileEntity* OfferEntity(const std::string& id) {
     return Contexts::sharedInstance().profile().GetEntityWithOffer(OfferID(id));
 }
 
-std::string Title(const ProfileEntity& offer) {
-    StoreBillingService* billing = StoreBillingService::Instance();
-    if (billing && billing->state() == IService::State::Started)
-        if (IBillingProduct* product = billing->GetProduct(ProductOfOffer(offer))) return StoreTitleText(*product);
-    l10n::Localization* strings = ui::Strings();
-    return strings ? strings->Get("offers", "offers.hotbar.open") : std::string();
+/// The goods picture on the gift follows the offer's product.
+void ShowGoods(Image* image, const ProfileEntity* offer) {
+    if (!image) return;
+    const std::string glyph = offer ? OfferGoodsGlyph(*offer) : std::string();
+    SpritePtr sprite = glyph.empty() ? nullptr : EmojiAtlas::Instance().Get(glyph);
+    if (image->sprite() != sprite) image->sprite(sprite);
+    if (image->enabled() != (sprite != nullptr)) image->enabled(sprite != nullptr);
+}
+
+/// A gift on a raspberry disc; the goods picture goes on its corner.
+HotbarArt OfferArt() {
+    HotbarArt art;
+    art.disc = Color::FromHex(0xD9467A);
+    art.rim = Color::FromHex(0xFFD34D);
+    art.glyphs = {{"🎁", 100.f, {-4.f, 6.f}}};
+    return art;
+}
+
+/// One button of the bar: the gift, the goods picture and the time plate; the plate's countdown.
+TimePanel* BuildOfferButton(RectTransform* root, Handle<Image>& goods) {
+    HotbarButtonParts parts = BuildHotbarButton(root, OfferArt());
+    RectTransform* corner = ui::AnchoredRect("Goods", parts.icon, {0.5f, 0.5f}, {40.f, -34.f}, {62.f, 62.f});
+    Image* image = ui::AddImage(corner, Color::white(), false);
+    image->preserveAspect(true);
+    image->enabled(false);
+    goods = image;
+    AddHotbarPlate(root);
+    return AddHotbarPlateText(root, "Time")->gameObject()->AddComponent<TimePanel>();
 }
 
 }  // namespace
@@ -71,7 +95,7 @@ void HotbarButtonBehaviour::UpdateInfo() {
     _endTimeOffer = offer && offer->hasEndTime() ? offer->endTime().value : DateTime::Now();
     if (auto* own = gameObject()->GetComponentInChildren<TimePanel>(true)) own->SetValue(_endTimeOffer);
     if (TimePanel* other = _panel.get()) other->SetValue(_endTimeOffer);
-    if (Text* title = _title.get(); title && offer) title->text(Title(*offer));
+    ShowGoods(_goods.get(), offer);
 }
 
 void HotbarButtonBehaviour::UI_Pressed() {
@@ -87,14 +111,15 @@ void HotbarButtonBehaviour::UI_Pressed() {
     frame->OpenWindow(window, props);
 }
 
-void OfferHotbarColumn::Update() {
-    float y = 0.f;
-    for (int i = 0; i < transform()->childCount(); ++i) {
-        auto* rect = dynamic_cast<RectTransform*>(transform()->GetChild(i));
-        if (!rect || !rect->gameObject()->activeSelf()) continue;
-        if (rect->anchoredPosition().y != y) rect->anchoredPosition({0.f, y});
-        y -= step;
-    }
+std::string OfferGoodsGlyph(const ProfileEntity& offer) {
+    StoreBillingService* billing = StoreBillingService::Instance();
+    if (!billing || billing->state() != IService::State::Started) return {};
+    IBillingProduct* product = billing->GetProduct(ProductOfOffer(offer));
+    if (!product) return {};
+    for (const auto& item : product->payouts())
+        if (item)
+            if (std::string glyph = GoodsGlyph(item->Type()); !glyph.empty()) return glyph;
+    return {};
 }
 
 std::vector<std::string> HotbarOffers(const nlohmann::json& json, const std::string& source, const std::string& key) {
@@ -127,46 +152,32 @@ void AddOfferHotbar(Transform* canvas, const std::vector<std::string>& offers, c
     if (!canvas)
         if (GameObject* found = GameObject::Find("Canvas")) canvas = found->transform();
     if (!canvas || (offers.empty() && autoshowIds.empty())) return;
-    // Along the right edge, below the top panels, clear of the event buttons on the left.
-    RectTransform* column = ui::AnchoredRect("OfferHotbar", canvas, {1.f, 1.f}, {-125.f, -330.f}, {0.f, 0.f});
-    column->gameObject()->AddComponent<OfferHotbarColumn>();
+    // The right column of the hot bar; its slots stand from the canvas's top-right corner.
+    RectTransform* column = ui::AnchoredRect("OfferHotbar", canvas, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    int order = 10;
     // The offer the game picked to show by itself (its autoshow record) has a button of its own.
     for (const std::string& id : autoshowIds) {
-        RectTransform* root = ui::AnchoredRect(id, column, {0.5f, 0.5f}, {0.f, 0.f}, {210.f, 170.f});
-        Button* button = ui::AddButton(root, Color::white(), "", 28.f);
-        if (auto* bg = root->gameObject()->GetComponent<Image>()) {
-            bg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0x7A46D9), Color(0.f, 0.f, 0.f, 0.3f), 5));
-            bg->type(Image::Type::Sliced);
-        }
-        Handle<Text> title = ui::AddLabel(ui::AnchoredRect("Title", root, {0.5f, 1.f}, {0.f, -50.f}, {200.f, 70.f}), " ", 28.f);
-        RectTransform* time = ui::AnchoredRect("Time", root, {0.5f, 0.f}, {0.f, 40.f}, {200.f, 56.f});
-        ui::AddLabel(time, " ", 30.f);
+        RectTransform* root = ui::AnchoredRect(id, column, {1.f, 1.f}, {0.f, 0.f}, kHotbarSlotSize);
+        root->gameObject()->AddComponent<HotbarSlot>(HotbarSlot::Column::Right, order++);
+        Handle<Image> goods;
+        TimePanel* time = BuildOfferButton(root, goods);
         auto* autoshow = root->gameObject()->AddComponent<HotbarButtonAutoshowBehaviour>(id);
-        autoshow->_panel = time->gameObject()->AddComponent<TimePanel>();
-        autoshow->onRefresh = [title](ProfileEntity* record) {
-            if (Text* t = title.get(); t && record && record->hasOffer()) t->text(Title(*record));
-        };
+        autoshow->_panel = time;
+        autoshow->onRefresh = [goods](ProfileEntity* record) { ShowGoods(goods.get(), record && record->hasOffer() ? record : nullptr); };
         Handle<HotbarButtonAutoshowBehaviour> handle(autoshow);
-        button->onClick().AddListener([handle] {
+        root->gameObject()->GetComponent<Button>()->onClick().AddListener([handle] {
             if (HotbarButtonAutoshowBehaviour* h = handle.get()) h->UI_Pressed();
         });
     }
     for (const std::string& id : offers) {
-        RectTransform* root = ui::AnchoredRect(id, column, {0.5f, 0.5f}, {0.f, 0.f}, {210.f, 170.f});
-        Button* button = ui::AddButton(root, Color::white(), "", 28.f);
-        if (auto* bg = root->gameObject()->GetComponent<Image>()) {
-            bg->sprite(ArtKit::RoundedPanel(30, Color::FromHex(0xD9467A), Color(0.f, 0.f, 0.f, 0.3f), 5));
-            bg->type(Image::Type::Sliced);
-        }
+        RectTransform* root = ui::AnchoredRect(id, column, {1.f, 1.f}, {0.f, 0.f}, kHotbarSlotSize);
+        root->gameObject()->AddComponent<HotbarSlot>(HotbarSlot::Column::Right, order++);
         auto* hotbar = root->gameObject()->AddComponent<HotbarButtonBehaviour>();
         hotbar->_offerId = id;
         hotbar->_autoshowIds = autoshowIds;
-        hotbar->_title = ui::AddLabel(ui::AnchoredRect("Title", root, {0.5f, 1.f}, {0.f, -50.f}, {200.f, 70.f}), " ", 28.f);
-        RectTransform* time = ui::AnchoredRect("Time", root, {0.5f, 0.f}, {0.f, 40.f}, {200.f, 56.f});
-        ui::AddLabel(time, " ", 30.f);
-        time->gameObject()->AddComponent<TimePanel>();
+        BuildOfferButton(root, hotbar->_goods);
         Handle<HotbarButtonBehaviour> handle(hotbar);
-        button->onClick().AddListener([handle] {
+        root->gameObject()->GetComponent<Button>()->onClick().AddListener([handle] {
             if (HotbarButtonBehaviour* h = handle.get()) h->UI_Pressed();
         });
         hotbar->Init();

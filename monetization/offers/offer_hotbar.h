@@ -1,6 +1,7 @@
 #pragma once
-// The map's offer hot bar: a column of buttons on the right edge, one per listed offer, each
-// shown only while its offer runs, with the time left; a press opens the offer's window.
+// The map's offer hot bar: the right column of the hot bar, one button per listed offer, each
+// shown only while its offer runs: a gift with the offer's main goods on it and the time left on
+// its plate; a press opens the offer's window.
 //
 //   AddOfferHotbar();   // on the map scene's canvas, after the scene is built
 #include <memory>
@@ -16,6 +17,10 @@
 
 namespace qb {
 
+namespace engine {
+class Image;
+}  // namespace engine
+
 class ProfileEntity;
 
 class HotbarButtonBehaviour : public engine::Behaviour, public IAnyActiveListener, public IAnyActiveRemovedListener {
@@ -25,8 +30,8 @@ public:
     std::string _shownPopupName;
     /// A countdown besides the one on the button's own object.
     engine::Handle<TimePanel> _panel;
-    /// The product's title, when the button shows one.
-    engine::Handle<engine::Text> _title;
+    /// The picture of the offer's main goods on the gift, when the button shows one.
+    engine::Handle<engine::Image> _goods;
     /// Autoshow ids with a button of their own on the bar: an offer that holds one shows there.
     std::vector<std::string> _autoshowIds;
 
@@ -48,13 +53,9 @@ private:
     DateTime _endTimeOffer = DateTime::Now();
 };
 
-/// Stacks the shown buttons of the hot bar from the top, in list order.
-class OfferHotbarColumn : public engine::Behaviour {
-public:
-    float step = 190.f;
-    void Update() override;
-    std::string TypeName() const override { return "OfferHotbarColumn"; }
-};
+/// The glyph of the first goods the offer's product pays that the game has a picture for; empty
+/// without a product (the store not started) or such goods.
+std::string OfferGoodsGlyph(const ProfileEntity& offer);
 
 /// The offers with a hot-bar button ("hotbar" of the offers asset, or the list `key`), in asset
 /// order; none when the list is missing or no list, and entries that name no offer or one

@@ -128,10 +128,12 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
         auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
         return label && t->gameObject()->activeInHierarchy() ? label->text() : std::string("(hidden)");
     };
-    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Label"), "Contest");
+    EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Label"), "(hidden)") << "a trophy, never a word";
     EXPECT_EQ(text("CompetitionButtons/Weekly/Body/Time"), "5d 0h");
-    EXPECT_EQ(text("CompetitionButtons/Race/Body/Start"), "Start");
-    EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "(hidden)") << "a race not yet started shows its start hint";
+    // A new race, not yet offered, shows the time left to join it; the start hint waits for the
+    // race the player has seen but not started.
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Start"), "(hidden)");
+    EXPECT_NE(text("CompetitionButtons/Race/Body/Time"), "(hidden)");
     EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "/competition_map_buttons.png"));
 
     // The race's button opens its start popup; the weekly one its board. Whatever the map
@@ -166,20 +168,20 @@ TEST_F(CompetitionGameTest, TheMapsContestButtonsShowTheTimeAndOpenTheirScreens)
     ASSERT_NE(race, nullptr);
     EXPECT_EQ(race->competitionState().value, CompetitionStateComponent::eState::Active);
     EXPECT_EQ(text("CompetitionButtons/Race/Body/Time"), "30m 0s");
-    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place").rfind("#", 0), 0u);
+    EXPECT_NE(text("CompetitionButtons/Race/Body/Place"), "(hidden)") << "the running race shows the place";
     // The place follows the player's entry when its rank is told; a rank written in place tells
     // nobody and changes nothing on the button.
     ProfileEntity* me = Competition::CurPlayer(Contexts::sharedInstance().profile(), eCompetitionType::Short);
     ASSERT_NE(me, nullptr);
     me->ReplacePlayerRank(6);
     run.engine.Step();
-    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "#7");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "7");
     me->playerRank().value = 2;
     run.engine.Step(3);
-    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "#7");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "7");
     me->ReplacePlayerRank(2);
     run.engine.Step();
-    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "#3");
+    EXPECT_EQ(text("CompetitionButtons/Race/Body/Place"), "3");
     ASSERT_TRUE(run.ClickUI(canvas->transform(), "CompetitionButtons/Weekly/Body"));
     EXPECT_TRUE(run.StepUntil([&] { return run.Window() == "CompetitionBoard"; }, 300)) << run.Window();
 }

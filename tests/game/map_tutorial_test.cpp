@@ -12,17 +12,22 @@
 #include "model/root/Contexts.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageMatcher.h"
+#include "model/manage/services.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/output_dir.h"
 #include "meta/popups/meta_popups.h"
+#include "ui/framework/ui_service.h"
+#include "ui/widgets/hotbar_button.h"
 
 namespace qb::testing {
 namespace {
@@ -39,7 +44,112 @@ protected:
         auto* group = p->activePointer()->GetComponent<engine::CanvasGroup>();
         return group && group->alpha() > 0.99f ? p : nullptr;
     }
+    /// Wins levels until the map's finger points.
+    void ReachTheFinger() {
+        for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
+            ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
+            ASSERT_TRUE(run->WinLevel(true)) << "level " << level;
+            ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
+        }
+        ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 1500)) << "window '" << run->Window() << "'";
+    }
+    /// How much of a hot bar button the player sees: its own fade and its panel's.
+    static float Seen(const HotbarSlot& slot) {
+        if (!slot.gameObject()->activeInHierarchy() || !slot.Shown()) return 0.f;
+        float alpha = 1.f;
+        for (const engine::Transform* t = slot.transform(); t; t = t->parent())
+            if (auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>()) alpha *= group->alpha();
+        return alpha;
+    }
+    /// At each screen size the finger, once it has found its place, has no hot bar button the
+    /// player can see under it; answers how many it saw clear of it at each size.
+    std::vector<int> HotbarClearOfTheFinger(const std::string& step) {
+        auto* backend = dynamic_cast<engine::HeadlessBackend*>(&run->engine.engine().backend());
+        std::vector<int> seen;
+        if (!backend) {
+            ADD_FAILURE() << "no headless back end";
+            return seen;
+        }
+        const struct {
+            int w, h;
+        } sizes[] = {{540, 960}, {1080, 1920}, {960, 540}};
+        for (const auto& size : sizes) {
+            const auto w = static_cast<float>(size.w), h = static_cast<float>(size.h);
+            backend->screen(engine::ScreenInfo{size.w, size.h, 160.f, engine::Rect(0.f, 0.f, w, h)});
+            run->engine.Step(40);
+            engine::Canvas::ForceUpdateCanvases();
+            UITutorialPanelController* finger = Finger();
+            if (!finger) {
+                ADD_FAILURE() << step << " at " << size.w << "x" << size.h << ": no finger";
+                seen.push_back(-1);
+                continue;
+            }
+            const engine::Rect at = *finger->FingerRect();
+            EXPECT_TRUE(at.xMin() >= 0.f && at.xMax() <= w && at.yMin() >= 0.f && at.yMax() <= h)
+                << step << " at " << size.w << "x" << size.h << ": the finger leaves the screen";
+            int clear = 0;
+            for (const HotbarSlot* slot : HotbarSlot::All()) {
+                if (Seen(*slot) < 0.02f) continue;
+                const engine::Rect button = slot->ScreenRect();
+                EXPECT_FALSE(button.Overlaps(at)) << step << " at " << size.w << "x" << size.h << ": "
+                                                  << slot->gameObject()->name() << " sits under the finger";
+                ++clear;
+            }
+            seen.push_back(clear);
+            if (step == "the building") {
+                const std::string name = step + "_" + std::to_string(size.w) + "x" + std::to_string(size.h);
+                EXPECT_TRUE(SaveScreenshot(run->engine.world(), size.w, size.h, OutputDir("hotbar") + "/map_finger_" + name + ".png"));
+            }
+        }
+        backend->screen(engine::ScreenInfo{540, 960, 160.f, engine::Rect(0.f, 0.f, 540.f, 960.f)});
+        run->engine.Step(40);
+        return seen;
+    }
 };
+
+// Every map step's finger, at portrait, its double and landscape: no hot bar button the player
+// can see stands under it (the pass, which stands where the first building's finger points on a
+// small screen, steps aside while the finger points and comes back once it is done), and a tap
+// on the finger goes to the finger.
+TEST_F(MapTutorialTest, NoHotbarButtonSitsUnderTheFingerAtAnyScreenSize) {
+    run.reset();
+    ManualClock wall;
+    // A Thursday noon in the pass's season: the pass has its button, no contest starts.
+    wall.SetLocalNow(DateTime(2026, 12, 24, 12, 0, 0, DateTimeKind::Local));
+    ScopedClock useWall(wall);
+    run.emplace(dataDir);
+    ReachTheFinger();
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const HotbarSlot* pass = nullptr;
+    for (const HotbarSlot* slot : HotbarSlot::All())
+        if (slot->gameObject()->name() == "BattlePassButton") pass = slot;
+    ASSERT_NE(pass, nullptr);
+    ASSERT_TRUE(pass->Shown()) << "a season runs: the pass has its button";
+    for (int seen : HotbarClearOfTheFinger("the building")) EXPECT_GE(seen, 1) << "the bar is there beside the finger";
+
+    // The finger, pressed through the pointer, opens the building's skins, never the pass.
+    auto* finger = dynamic_cast<engine::RectTransform*>(Finger()->activePointer()->transform());
+    const engine::Vector2 c = finger->rect().center();
+    const engine::Vector3 at = finger->TransformPoint({c.x, c.y, 0.f});
+    run->engine.Click(at.x, at.y);
+    run->engine.Step(3);
+    EXPECT_TRUE(canvas->transform()->Find("SkinPanel")->gameObject()->activeSelf());
+    auto* frame = ServicesInstance::UI() ? ServicesInstance::UI()->ui() : nullptr;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsPanelOpen("BattlePassScreen", true));
+    ASSERT_TRUE(run->StepUntil([&] { return Seen(*pass) > 0.99f; }, 120)) << "the pass comes back once the finger has gone";
+    EXPECT_FALSE(pass->concealed());
+
+    // The play button's finger.
+    ASSERT_TRUE(run->ClickUI(canvas->transform(), "SkinPanel/Close"));
+    run->engine.Step(3);
+    ProfileEntity* notice = Contexts::sharedInstance().profile().CreateEntity();
+    notice->isInsufficient(true);
+    notice->AddStars(1);
+    ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 90));
+    for (int seen : HotbarClearOfTheFinger("play")) EXPECT_GE(seen, 1);
+}
 
 TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensItsSkins) {
     for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {

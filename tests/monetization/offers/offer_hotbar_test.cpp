@@ -1,13 +1,28 @@
-// The map's offer hot bar: a button shows while its offer runs, counts the time down on the
-// wall clock and opens the offer's window when pressed through the pointer.
+// The map's offer hot bar: a button shows while its offer runs, with the gift and the offer's
+// main goods for its picture, counts the time down on the wall clock and opens the offer's
+// window when pressed through the pointer.
 #include "monetization/offers/offer_hotbar.h"
 
+#include "platform/engine/render/emoji_atlas.h"
 #include "tests/monetization/offers/offer_screen_fixture.h"
+#include "ui/widgets/hotbar_button.h"
 
 namespace qb {
 namespace {
 
-using OfferHotbarTest = testing::OfferScreenFixture;
+class OfferHotbarTest : public testing::OfferScreenFixture {
+protected:
+    /// The goods picture on the button's gift; "" when it shows none.
+    std::string Goods(const std::string& offer) {
+        engine::Transform* t = Button(offer) ? Button(offer)->transform()->Find("Disc/Icon/Goods") : nullptr;
+        auto* image = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+        if (!image || !image->enabled() || !image->sprite()) return "";
+        for (const char* glyph : {"💎", "🪙", "💡", "❤️"})
+            if (image->sprite() == engine::EmojiAtlas::Instance().Get(glyph)) return glyph;
+        return "?";
+    }
+    int Rank(const std::string& offer) { return Button(offer)->GetComponent<HotbarSlot>()->Rank(); }
+};
 
 TEST_F(OfferHotbarTest, ARunningOfferHasAButtonThatCountsDownAndOpensItsWindow) {
     AddOfferHotbar(frame->transform(), {"offer_weekend", "offer_starter"});
@@ -15,10 +30,9 @@ TEST_F(OfferHotbarTest, ARunningOfferHasAButtonThatCountsDownAndOpensItsWindow) 
     ASSERT_NE(Button("offer_starter"), nullptr);
     EXPECT_FALSE(Button("offer_weekend")->activeSelf());  // not open below level 8
     ASSERT_TRUE(Button("offer_starter")->activeSelf());
-    EXPECT_EQ(TextOf("offer_starter/Title"), "Welcome pack");
+    EXPECT_EQ(Goods("offer_starter"), "💎") << "the welcome pack pays diamonds first";
     EXPECT_EQ(TextOf("offer_starter/Time"), "1d 0h");
-    EXPECT_EQ(Button("offer_starter")->GetComponent<engine::RectTransform>()->anchoredPosition().y, 0.f)
-        << "the first shown button stands at the top";
+    EXPECT_EQ(Rank("offer_starter"), 0) << "the first shown button stands at the top";
     EXPECT_TRUE(engine::SaveScreenshot(bed.fx().world(), 540, 960, testing::ScreensDir() + "offer_hotbar.png"));
 
     clock.AdvanceWall(TimeSpan::FromHours(22) + TimeSpan::FromMinutes(30));
@@ -55,9 +69,9 @@ TEST_F(OfferHotbarTest, TheAutoshowButtonOpensThePopupOfTheOfferHoldingItsRecord
     ASSERT_NE(Button("OffersAuto"), nullptr);
     ASSERT_TRUE(Button("OffersAuto")->activeSelf()) << "the welcome pack holds the record";
     EXPECT_FALSE(Button("offer_starter")->activeSelf()) << "one button per offer";
-    EXPECT_EQ(TextOf("OffersAuto/Title"), "Welcome pack");
+    EXPECT_EQ(Goods("OffersAuto"), "💎");
     EXPECT_EQ(TextOf("OffersAuto/Time"), "1d 0h");
-    EXPECT_EQ(Button("OffersAuto")->GetComponent<engine::RectTransform>()->anchoredPosition().y, 0.f);
+    EXPECT_EQ(Rank("OffersAuto"), 0);
 
     Press("OffersAuto");
     Frames(30);
