@@ -1,6 +1,7 @@
 // The power-up buttons under the finger: a press squeezes the button and holds it, and only a
 // release on it uses the power-up. A press the board does not take (a window over it, an empty
-// tap zone) or one on a disabled button starts nothing, and is not kept for later either.
+// tap zone, beside what a tutor points at) or one on a disabled button starts nothing, and is
+// not kept for later either.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
+#include "core_game/tutorial/tutorials.h"
 #include "levels/packs/level_pack.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/testing/headless_fixture.h"
@@ -125,6 +127,37 @@ TEST_F(PowerUpPressTest, APressTheBoardDoesNotTakeStartsNothing) {
         ASSERT_TRUE(StepUntil([&] { return d->powerUps().IsStaticAll() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); }));
         fx.Step(30);
     }
+}
+
+// Level 5's tutor points at the hint button and holds the board: a press on the shuffle beside it
+// is refused, the press on the hint goes through.
+TEST(PowerUpTutorPressTest, WhileATutorPointsAtOneButtonAnotherTakesNoPress) {
+    std::unique_ptr<LevelPacksSO> packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSettingsSO settings;
+    engine::HeadlessFixture fx;
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = 5;
+    o.seed = 2024;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    auto tutor = [&]() -> Tutorial* { return d->tutorials() ? d->tutorials()->ShownTutor() : nullptr; };
+    for (int i = 0; i < 1800 && !(tutor() && tutor()->fullyShown()); ++i) fx.Step();
+    ASSERT_TRUE(tutor() && tutor()->fullyShown() && tutor()->holdsBoard);
+    auto* counts = dynamic_cast<LocalPowerUps*>(d->powerUpsSource());
+    ASSERT_NE(counts, nullptr);
+    const int shuffles = counts->GetNumber(kShuffle), hints = counts->GetNumber(2);
+    const engine::Vector2 shuffle = d->ButtonScreenPoint(kShuffle), hint = d->ButtonScreenPoint(2);
+    fx.Click(shuffle.x, shuffle.y);
+    fx.Step(30);
+    EXPECT_EQ(counts->GetNumber(kShuffle), shuffles);
+    EXPECT_FLOAT_EQ(d->hud().ButtonObject(kShuffle)->GetComponent<MyButton>()->animationTime(), -1.f) << "no squeeze";
+    fx.Click(hint.x, hint.y);
+    for (int i = 0; i < 60 && counts->GetNumber(2) == hints; ++i) fx.Step();
+    EXPECT_EQ(counts->GetNumber(2), hints - 1) << "the hint the tutor points at is used";
+    tween::Tweens::KillAll();
 }
 
 TEST_F(PowerUpPressTest, APressOnADisabledButtonIsNotKeptForWhenItIsEnabled) {
