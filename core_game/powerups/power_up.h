@@ -61,6 +61,8 @@ public:
     void SetEnable(bool enable);
     /// True when the brightness is exactly 1.
     bool IsEnable() const { return _darkColor == 1.f && enabled_; }
+    /// Whether a press may act (the brightness may still be on its way).
+    bool enabled() const { return enabled_; }
     bool IsStatic() const { return _movingtype == 0; }
     bool IsStaticAndVisible() const { return !visible_ || IsStatic(); }
     void SetPowerUpNumber();

@@ -195,6 +195,15 @@ void SceneHud::Build() {
         flightSr->sprite(engine::EmojiAtlas::Instance().Get(kPowerUpEmoji[type]));
         flightSr->sortingOrder(60);
         v.flying->SetActive(false);
+        // A sprite button: squeezes under the finger and acts once released on it. Its rest
+        // scale is set before it starts, since it records the scale it bounces around.
+        const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
+        v.root->transform()->localScale({s, s, 1.f});
+        v.root->AddComponent<engine::CircleCollider2D>()->radius(0.5f * SpriteWidth(v.back->sprite()));
+        v.button = v.root->AddComponent<MyButton>();
+        v.button->myEvent.AddListener([this, type] { panel_.button(type).Tap(); });
+        v.button->tapZone = [this](Vector2 screen) { return TapReachesButtons(screen); };
+        v.button->SetEnable(b.enabled());
         buttons_.push_back(v);
     }
     settingsButton_ = GameObject::Create("SettingsButton");
@@ -300,10 +309,15 @@ void SceneHud::Sync() {
         ButtonView& v = buttons_[static_cast<std::size_t>(type)];
         const bool shown = PowerUpsShown();
         if (v.root->activeSelf() != shown) v.root->SetActive(shown);
+        if (v.button && v.button->IsEnable() != b.enabled()) v.button->SetEnable(b.enabled());
         if (!shown) {
             v.synced = false;
             continue;
         }
+        // While the press plays, the button owns its scale and tint; once it ends, the model's
+        // are written again.
+        const bool pressing = v.button && v.button->IsEnable() && v.button->animationTime() >= 0.f;
+        if (pressing) v.synced = false;
         const Vec3 p = panel_.ToWorld(b.position());
         const Vec3 place{p.X, p.Y - dy, 0.f};
         const bool flies = !b.IsStatic();
@@ -321,12 +335,14 @@ void SceneHud::Sync() {
         v.flight = b.flightPosition();
         v.flightSize = b.flightSize();
         v.root->transform()->position({place.X, place.Y, place.Z});
-        const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
-        v.root->transform()->localScale({s, s, 1.f});
         const float d = b.brightness();
         const float a = b.available() ? 1.f : 0.5f;
-        v.back->color(Color(d, d, d, a));
-        v.icon->color(Color(d, d, d, a));
+        if (!pressing) {
+            const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
+            v.root->transform()->localScale({s, s, 1.f});
+            v.back->color(Color(d, d, d, a));
+            v.icon->color(Color(d, d, d, a));
+        }
         const float is = 0.6f * SpriteWidth(v.back->sprite()) / SpriteWidth(v.icon->sprite());
         v.icon->transform()->localScale({is, is, 1.f});
         std::string counter = b.counterText();
@@ -406,11 +422,13 @@ bool SceneHud::Tap(Vector3 world) {
         PressSettingsButton();
         return true;
     }
+    // A power-up button takes the press with its own sprite button (it acts on the release);
+    // the tray and the field do not get it.
     if (PowerUpsShown())
-        for (int type = 0; type < 4 && type < static_cast<int>(buttons_.size()); ++type)
-            if (near(buttons_[static_cast<std::size_t>(type)].root->transform()->position(), kButtonRadius * panel_.scale)) {
-                panel_.button(type).Tap();
-                return true;
+        for (const ButtonView& v : buttons_)
+            if (auto* collider = v.root->GetComponent<engine::Collider2D>()) {
+                const engine::Rect b = collider->bounds();
+                if (world.x >= b.xMin() && world.x <= b.xMax() && world.y >= b.yMin() && world.y <= b.yMax()) return true;
             }
     if (slotObject_ && slotObject_->activeSelf()) {
         // Its own button takes the press; the tray and the field do not.

@@ -111,6 +111,7 @@ private:
         engine::SpriteRenderer* icon = nullptr;
         engine::SpriteRenderer* counter = nullptr;
         engine::GameObject* flying = nullptr;
+        MyButton* button = nullptr;  ///< the press on the button
         std::string shownCounter;
         // What the button was last synced from: it is rewritten when one of them changed.
         bool synced = false;

@@ -9,6 +9,7 @@
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/scene/devovariz_view_helpers.h"
 #include "core_game/screen/profile_bridge.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/skeleton/skeleton_animation.h"
@@ -70,10 +71,7 @@ void TutorHost::Build(DevoVarizBehaviour* scene) {
 
     // The mascot sits by the score line and idles; the field's reactions play on it.
     auto* catGo = GameObject::Create("Cat");
-    engine::Camera* camera = scene->camera();
-    const float halfWidth = camera ? camera->orthographicSize() * camera->aspect() : 2.8f;
-    mascotPlace_ = {std::max(kMascotX, 0.55f - halfWidth), kMascotY, 0.f};
-    catGo->transform()->position(mascotPlace_);
+    catGo->transform()->position({kMascotX, kMascotY, 0.f});
     auto* skeleton = catGo->AddComponent<engine::SkeletonAnimation>();
     skeleton->scale = 0.0022f;
     skeleton->sortingOrder = 52;
@@ -81,6 +79,7 @@ void TutorHost::Build(DevoVarizBehaviour* scene) {
     catGo->AddComponent<engine::CircleCollider2D>()->radius(0.4f);
     auto* dummy = GameObject::Create("DropTileDummy", catGo->transform());
     dummy->transform()->localPosition({0.35f, -0.2f, 0.f});
+    mascotReach_ = MascotReach(catGo);  // the rest pose, before any reaction plays
     cat_ = catGo->AddComponent<CatAnimations>();
     cat_->DropTileDummy = dummy->transform();
     // The mascot purrs when happy (quick repeats walk the pitch), and the win buzzes.
@@ -125,7 +124,43 @@ void TutorHost::PlaceMascot(const Field& field) {
     GameObject* cat = MascotObject();
     if (!cat) return;
     mascotInView_ = !(field.IsRegularLevel() && field.LevelIndex() < field._showCatFromLevel);
+    if (mascotInView_) mascotPlace_ = MascotPlaceOnScreen();
     cat->transform()->position(mascotInView_ ? mascotPlace_ : kMascotAway);
+}
+
+engine::Rect TutorHost::MascotReach(GameObject* cat) {
+    // The figure in its rest pose, measured where it stands.
+    if (auto* skeleton = cat->GetComponent<engine::SkeletonAnimation>()) skeleton->LateUpdate();
+    const Vector3 at = cat->transform()->position();
+    bool any = false;
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+    for (SpriteRenderer* sr : cat->GetComponentsInChildren<SpriteRenderer>(false)) {
+        if (!sr->sprite() || !sr->enabled()) continue;
+        const engine::Bounds b = sr->bounds();
+        x0 = any ? std::min(x0, b.min().x) : b.min().x;
+        y0 = any ? std::min(y0, b.min().y) : b.min().y;
+        x1 = any ? std::max(x1, b.max().x) : b.max().x;
+        y1 = any ? std::max(y1, b.max().y) : b.max().y;
+        any = true;
+    }
+    if (!any) return {};
+    return engine::Rect(x0 - at.x, y0 - at.y, x1 - x0, y1 - y0);
+}
+
+Vector3 TutorHost::MascotPlaceOnScreen() const {
+    engine::Camera* camera = scene_ ? scene_->camera() : nullptr;
+    engine::Engine* engine = engine::Engine::Current();
+    if (!camera || !engine) return {kMascotX, kMascotY, 0.f};
+    // By the score line, which moves down with the top row under the safe area; never past the
+    // safe area's top or left edge, with room for its jumps and sways.
+    constexpr float kRoom = 0.1f;
+    const engine::Rect area = engine->screen().safeArea;
+    const Vector3 corner = camera->ScreenToWorldPoint({area.x, area.y + area.height, 0.f});
+    const engine::Rect& reach = mascotReach_;
+    const float shift = Field::SafeAreaShift(corner.y, camera->aspect());
+    const float x = std::max(kMascotX, corner.x - reach.xMin() + kRoom);
+    const float y = std::min(kMascotY - shift, corner.y - reach.yMax() - kRoom);
+    return {x, y, 0.f};
 }
 
 void TutorHost::Detach() {

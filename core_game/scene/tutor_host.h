@@ -22,7 +22,7 @@ public:
     /// restart keeps them).
     void Build(DevoVarizBehaviour* scene);
     /// The mascot in its place for the field's level: the regular pack's first levels keep it out
-    /// of view, above the screen.
+    /// of view, above the screen; the others show it whole inside the safe area.
     void PlaceMascot(const Field& field);
     /// The tutors stop reading the scene (it is going; they may outlive it by a frame).
     void Detach();
@@ -50,6 +50,11 @@ public:
     void HideConfetti();
 
 private:
+    /// What the figure covers in its rest pose, from its origin (world units).
+    static engine::Rect MascotReach(engine::GameObject* cat);
+    /// By the score line, whole on the screen and inside the safe area.
+    engine::Vector3 MascotPlaceOnScreen() const;
+
     DevoVarizBehaviour* scene_ = nullptr;
     std::unique_ptr<ITutorialScene> tutorialScene_;
     engine::Handle<Tutorials> tutorials_;
@@ -57,6 +62,7 @@ private:
     engine::Handle<Finger> finger_;
     engine::GameObject* completeEffect_ = nullptr;
     engine::Vector3 mascotPlace_;  ///< by the score line
+    engine::Rect mascotReach_;     ///< what the figure covers at rest, from its origin
     bool mascotInView_ = true;
 };
 

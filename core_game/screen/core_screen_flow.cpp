@@ -244,10 +244,13 @@ void CoreScreenFlow::WarningChain(std::function<void()> exitAction, bool heartLo
         WarnWinStreak(std::move(exitAction));
         return;
     }
-    std::weak_ptr<int> alive = alive_;
-    OpenExitWarning("LevelExitHeartPopup", [this, alive, exitAction] {
-        if (!alive.expired()) WarnWinStreak(exitAction);
-    });
+    // One ask: the heart's window also says what becomes of the win streak.
+    using Loss = UILevelExitHeartPopupProperties::WinStreakLoss;
+    const LevelFailedFacts facts = FailedFacts();
+    const Loss streak = facts.winStreak <= 0 ? Loss::None
+                        : facts.winStreak >= facts.winStreakForGift ? Loss::Gift
+                                                                    : Loss::Progress;
+    OpenExitWarning("LevelExitHeartPopup", std::move(exitAction), static_cast<int>(streak));
 }
 
 void CoreScreenFlow::WarnWinStreak(std::function<void()> exitAction) {
@@ -259,7 +262,7 @@ void CoreScreenFlow::WarnWinStreak(std::function<void()> exitAction) {
     else OpenExitWarning("LevelExitLoseWinstreakProgress", std::move(exitAction));
 }
 
-void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()> onExit) {
+void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()> onExit, int winStreakLoss) {
     if (!openWindow) {
         Log::Warning(kTag, "no UI: " + id + " is skipped");
         onExit();
@@ -267,6 +270,7 @@ void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()
     }
     auto props = std::make_shared<UILevelExitHeartPopupProperties>();
     props->OnExit = std::move(onExit);
+    props->winStreakLoss = static_cast<UILevelExitHeartPopupProperties::WinStreakLoss>(winStreakLoss);
     Open(id, props);
 }
 

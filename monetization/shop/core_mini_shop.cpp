@@ -18,6 +18,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/physics2d.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/emoji_atlas.h"
@@ -27,6 +28,7 @@
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
 #include "ui/goods/goods_counters.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb {
 
@@ -144,7 +146,14 @@ void MiniShop::Init() {
     _numUndo = _numReshuffle = _numHint = n;
     _numDiamonds = _priceForOne * n * 3;
     ShowCounts();
-    _buttonEnabled = true;
+    SetButtonEnabled(true);
+}
+
+MyButton* MiniShop::button() const { return _button.get(); }
+
+void MiniShop::SetButtonEnabled(bool enabled) {
+    _buttonEnabled = enabled;
+    if (MyButton* b = _button.get()) b->SetEnable(enabled);
 }
 
 void MiniShop::ShowCounts() {
@@ -152,10 +161,10 @@ void MiniShop::ShowCounts() {
     if (counts == _shownCounts) return;
     _shownCounts = counts;
     const std::string n = std::to_string(_numUndo);
-    for (const char* name : {"Counter1", "Counter2", "Counter3"})
+    for (const char* name : {"Button/Counter1", "Button/Counter2", "Button/Counter3"})
         if (Transform* t = transform()->Find(name))
             if (auto* sr = t->gameObject()->GetComponent<SpriteRenderer>()) sr->sprite(TextSprite(Text2("shop2.minishop.count", {n}), 17.f));
-    if (Transform* t = transform()->Find("CounterDiamonds"))
+    if (Transform* t = transform()->Find("Button/CounterDiamonds"))
         if (auto* sr = t->gameObject()->GetComponent<SpriteRenderer>())
             sr->sprite(TextSprite(Text2("shop2.minishop.price", {std::to_string(_numDiamonds)}), 19.f));
 }
@@ -224,7 +233,7 @@ void MiniShop::Pressed() {
             reward->isReward(true);
             if (MiniShop* shop = self.get()) {
                 shop->_timerEnd = 0.f;
-                shop->_buttonEnabled = false;
+                shop->SetButtonEnabled(false);
                 shop->PurchaseEffect();
             }
         },
@@ -249,9 +258,7 @@ bool MiniShop::Tap(Vector3 world) {
     if (!pressable() || !gameObject()->activeInHierarchy()) return false;
     const Vector3 c = transform()->position();
     const Vector3 s = transform()->lossyScale();
-    if (std::abs(world.x - c.x) > kWidth * s.x / 2.f || std::abs(world.y - c.y) > kHeight * s.y / 2.f) return false;
-    Pressed();
-    return true;
+    return std::abs(world.x - c.x) <= kWidth * s.x / 2.f && std::abs(world.y - c.y) <= kHeight * s.y / 2.f;
 }
 
 Vector2 MiniShop::ScreenPoint() const {
@@ -265,12 +272,15 @@ Vector2 MiniShop::ScreenPoint() const {
 MiniShop* AddCoreMiniShop(DevoVarizBehaviour* driver, const MiniShopSettings& settings) {
     if (!driver) return nullptr;
     auto* go = GameObject::Create("MiniShop");
-    SpriteRenderer* back = go->AddComponent<SpriteRenderer>();
+    // The sign pops in and wobbles as a whole; its button inside squeezes under the finger.
+    auto* face = GameObject::Create("Button", go->transform());
+    SpriteRenderer* back = face->AddComponent<SpriteRenderer>();
     back->sprite(ArtKit::RoundedPanel(32, Color::FromHex(0xFFF4DC), Color::FromHex(0x8A5A3B), 4));
     back->drawMode(SpriteDrawMode::Sliced);
     back->size({kWidth, kHeight});
     back->sortingOrder(44);
-    Transform* t = go->transform();
+    face->AddComponent<BoxCollider2D>()->size({kWidth, kHeight});
+    Transform* t = face->transform();
     ecs::Type types[] = {ecs::TypeOf<PowerupUndoComponent>(), ecs::TypeOf<PowerupRandComponent>(), ecs::TypeOf<PowerupHintComponent>()};
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1.f) * 0.4f;
@@ -284,6 +294,18 @@ MiniShop* AddCoreMiniShop(DevoVarizBehaviour* driver, const MiniShopSettings& se
     auto* shop = go->AddComponent<MiniShop>();
     shop->Setup(driver, settings);
     Handle<MiniShop> h(shop);
+    auto* button = face->AddComponent<MyButton>();
+    shop->_button = button;
+    button->SetEnable(shop->_buttonEnabled);
+    button->myEvent.AddListener([h] {
+        if (MiniShop* s = h.get()) s->Pressed();
+    });
+    // Not while a window holds the board, outside a tutor's allowance or the board's tap zone.
+    Handle<DevoVarizBehaviour> d(driver);
+    button->tapZone = [d](Vector2 screen) {
+        DevoVarizBehaviour* scene = d.get();
+        return scene && scene->hud().TapReachesButtons(screen);
+    };
     driver->tapOver = [h](Vector3 world) {
         MiniShop* s = h.get();
         return s && s->Tap(world);

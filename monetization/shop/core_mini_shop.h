@@ -16,6 +16,7 @@
 namespace qb {
 
 class DevoVarizBehaviour;
+class MyButton;
 
 struct MiniShopSettings {
     static constexpr const char* kAsset = "settings/store/mini_shop.json";
@@ -46,8 +47,11 @@ public:
     void Init();
     /// The sign's button: buys the bundle, or opens the shop without enough diamonds.
     void Pressed();
-    /// A press at a world point on the shown sign presses it; answers whether it took the press.
+    /// Whether a press at a world point lands on the shown sign: the board then leaves it to the
+    /// sign's own button, which acts once released on it.
     bool Tap(engine::Vector3 world);
+    /// The sign's sprite button (null before it is built).
+    MyButton* button() const;
 
     int numUndo() const { return _numUndo; }
     int numDiamonds() const { return _numDiamonds; }
@@ -58,6 +62,8 @@ public:
     std::string TypeName() const override { return "MiniShop"; }
 
 private:
+    friend MiniShop* AddCoreMiniShop(DevoVarizBehaviour* driver, const MiniShopSettings& settings);
+    void SetButtonEnabled(bool enabled);
     int NumDiamondsFromProfile() const;
     void ShowCounts();
     void PurchaseEffect();
@@ -67,6 +73,7 @@ private:
     engine::Quaternion _rot;
     int _numUndo = 0, _numReshuffle = 0, _numHint = 0, _numDiamonds = 0;
     bool _buttonEnabled = false;
+    engine::Handle<MyButton> _button;
     std::string _shownCounts;
 };
 

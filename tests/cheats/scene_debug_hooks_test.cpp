@@ -31,6 +31,7 @@
 #include "tests/ui/ui_test_bed.h"
 #include "ui/triggers/ui_systems.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb::testing {
 namespace {
@@ -138,14 +139,23 @@ TEST_F(DebugHooksTest, EachHudSwitchFlipsItsOwnPartOfTheHud) {
         bed.Step(2);
         expectAll(-1, "after two toggles");
     }
-    // A hidden power-ups panel takes no clicks.
-    d->Cheat_2();
+    // A hidden power-ups panel takes no clicks; shown again, its button takes the same click.
     const engine::Vector2 at = d->ButtonScreenPoint(2);
-    bed.fx().input().BeginFrame();
-    bed.fx().input().FeedMouseButton(0, true, at);
-    d->Update();
+    auto* press = button->GetComponent<MyButton>();
+    ASSERT_NE(press, nullptr);
+    d->Cheat_2();
+    bed.fx().Click(at.x, at.y);
+    bed.Step(30);
     EXPECT_TRUE(d->powerUps().IsStaticAll());
+    EXPECT_FLOAT_EQ(press->animationTime(), -1.f);
     EXPECT_TRUE(d->field()->IsActive());
+    d->Cheat_2();
+    bed.Step(2);
+    bed.fx().MouseDown(at.x, at.y);
+    bed.Step(5);
+    EXPECT_GE(press->animationTime(), 0.f) << "the shown button is pressed";
+    bed.fx().MouseUp(at.x + 200.f, at.y);
+    bed.Step(30);
 }
 
 TEST_F(DebugHooksTest, TheScoreLineShowsLevelAndScoreBetweenTheMascotAndTheSettingsButton) {

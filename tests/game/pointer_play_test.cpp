@@ -11,6 +11,7 @@
 #include "core_game/popups/level_popups.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "model/profile/ProfileContext.h"
+#include "monetization/shop/core_mini_shop.h"
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
@@ -19,6 +20,7 @@
 #include "tests/game/game_run.h"
 #include "tests/game/scripted_player.h"
 #include "ui/effects/ripple_effect.h"
+#include "ui/widgets/control_widgets.h"
 
 namespace qb::testing {
 namespace {
@@ -295,6 +297,55 @@ TEST_F(PointerPlayTest, TheEighthSlotBoughtInItsOfferIsDrawnLikeTheOthers) {
     EXPECT_EQ(eighth->localPosition().x, placeholder->localPosition().x);
 }
 
+// The power-up buttons and the bundle's sign on the board are sprite buttons: held, they squeeze
+// and wait; let go beside them, they act on nothing; pressed and released on them, they act.
+TEST_F(PointerPlayTest, APowerUpAndTheBundleSignActOnlyWhenReleasedOnThem) {
+    GameRun run(dataDir, "12345", {"--levelindex", "25"});
+    ASSERT_TRUE(run.PlaysLevel(25));
+    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
+    ProfileEntity* me = run.Current();
+    me->ReplacePowerupHint(3);
+    run.engine.Step(2);
+    float x = 0.f, y = 0.f, nx = 0.f, ny = 0.f;
+    ASSERT_TRUE(PowerUpButtonPoint(2, x, y));
+    ASSERT_TRUE(PowerUpButtonPoint(3, nx, ny));
+    engine::GameObject* hint = engine::GameObject::Find("PowerUp2");
+    ASSERT_NE(hint, nullptr);
+    const float rest = hint->transform()->localScale().x;
+    run.engine.MouseDown(x, y);
+    run.engine.Step(20);
+    EXPECT_NEAR(hint->transform()->localScale().x, rest * 0.94f, 1e-4f) << "squeezed under the finger";
+    run.engine.MouseMove((x + nx) / 2.f, y);
+    run.engine.MouseUp((x + nx) / 2.f, y);  // between the hint and the next button
+    run.engine.Step(40);
+    EXPECT_EQ(me->powerupHint().amount, 3) << "released off the button";
+    EXPECT_EQ(run.Window(), "");
+    EXPECT_FLOAT_EQ(hint->transform()->localScale().x, rest);
+    run.engine.Click(x, y);
+    EXPECT_TRUE(run.StepUntil([&] { return me->powerupHint().amount == 2; }, 60)) << "released on it, the hint is used";
+
+    // The sign: let go off it, no purchase and no shop; released on it, the bundle is bought.
+    MiniShop* sign = nullptr;
+    ASSERT_TRUE(run.StepUntil([&] {
+        sign = engine::GameObject::FindObjectOfType<MiniShop>();
+        return sign && sign->pressable() && run.Window().empty();
+    }, 900));
+    run.engine.Step(90);
+    me->ReplaceDiamonds(sign->numDiamonds() + 100);
+    const engine::Vector2 at = sign->ScreenPoint();
+    run.engine.MouseDown(at.x, at.y);
+    run.engine.Step(20);
+    ASSERT_NE(sign->button(), nullptr);
+    EXPECT_GE(sign->button()->animationTime(), 0.f) << "held down";
+    run.engine.MouseMove(at.x - 250.f, at.y);
+    run.engine.MouseUp(at.x - 250.f, at.y);
+    run.engine.Step(40);
+    EXPECT_EQ(me->diamonds().amount, sign->numDiamonds() + 100) << "released off the sign";
+    EXPECT_EQ(run.Window(), "");
+    EXPECT_TRUE(sign->pressable());
+    run.engine.Click(at.x, at.y);
+    EXPECT_TRUE(run.StepUntil([&] { return me->diamonds().amount == 100; }, 60)) << "released on it, the bundle is paid";
+}
 
 // The paid "keep playing" on a full tray, of seven slots and then, in the same level, of eight
 // once the extra slot is bought: each press of its price makes room, the level goes on, and the

@@ -126,7 +126,8 @@ void MyButton::Tap(Vector2 screen, bool down, bool up) {
     if (!gameObject()->activeInHierarchy()) return;
     if (HitsCollider(screen)) {
         if (up) _bTapUpOnButton = true;
-        if (down && _t < 0.f) {
+        // A press on a disabled button starts nothing: kept, it would click once enabled.
+        if (down && _t < 0.f && _bEnable) {
             _bTapDownOnButton = true;
             _t = 0.f;
         }

@@ -1,5 +1,6 @@
 // The mascot by the score line: the regular pack's first three levels keep it out of view, and
-// there it brings no tile; later levels and other packs show it from the first frame on.
+// there it brings no tile; later levels and other packs show it from the first frame on, whole
+// inside the screen's safe area at every size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,10 +8,15 @@
 #include "core_game/effects/cat_animations.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "core_game/settings/devovariz_settings.h"
+#include "levels/packs/level_pack.h"
+#include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/tween/tween.h"
 #include "tests/core_game/play_support.h"
+#include "tests/support/output_dir.h"
 
 namespace qb::testing {
 namespace {
@@ -92,6 +98,82 @@ INSTANTIATE_TEST_SUITE_P(Levels, MascotPlaceTest,
                          [](const ::testing::TestParamInfo<MascotCase>& info) {
                              return std::string(info.param.pack) + "_" + std::to_string(info.param.level);
                          });
+
+// The mascot whole on the screen, in the safe area, wherever the window's size or shape puts the
+// screen's edges: its drawn parts stay inside while it idles, cheers and sulks.
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    engine::Rect safeArea;  // pixels, origin bottom-left
+};
+
+class MascotOnScreenTest : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    void TearDown() override { tween::Tweens::KillAll(); }
+};
+
+TEST_P(MascotOnScreenTest, ItsDrawnBoundsStayInsideTheSafeArea) {
+    const ScreenCase c = GetParam();
+    engine::EngineSettings es;
+    es.screenWidth = c.width;
+    es.screenHeight = c.height;
+    engine::HeadlessFixture fx(es);
+    auto* backend = dynamic_cast<engine::HeadlessBackend*>(&fx.engine().backend());
+    ASSERT_NE(backend, nullptr);
+    engine::ScreenInfo screen = backend->screen();
+    screen.safeArea = c.safeArea;
+    backend->screen(screen);
+    auto packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSettingsSO settings;
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = 25;
+    o.seed = 2024;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 1200 && !(d->field() && d->field()->IsActive()); ++i) fx.Step();
+    ASSERT_TRUE(d->field() && d->field()->IsActive());
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vector3 lo = cam->ScreenToWorldPoint({c.safeArea.x, c.safeArea.y, 0.f});
+    const engine::Vector3 hi = cam->ScreenToWorldPoint({c.safeArea.xMax(), c.safeArea.yMax(), 0.f});
+    auto check = [&](const std::string& when) {
+        int parts = 0;
+        for (engine::SpriteRenderer* sr : d->mascot()->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
+            if (!sr->sprite()) continue;
+            ++parts;
+            const engine::Bounds b = sr->bounds();
+            ASSERT_TRUE(b.min().x >= lo.x && b.max().x <= hi.x && b.min().y >= lo.y && b.max().y <= hi.y)
+                << sr->gameObject()->name() << " " << when << ": [" << b.min().x << ", " << b.max().x << "] x ["
+                << b.min().y << ", " << b.max().y << "] outside [" << lo.x << ", " << hi.x << "] x [" << lo.y << ", "
+                << hi.y << "]";
+        }
+        ASSERT_GT(parts, 0) << when;
+    };
+    for (int i = 0; i < 240; ++i) {
+        fx.Step();
+        check("idling, frame " + std::to_string(i));
+    }
+    for (const char* reaction : {"win", "lose", "in_happy1"}) {
+        d->Mascot(reaction);
+        for (int i = 0; i < 120; ++i) {
+            fx.Step();
+            check(std::string(reaction) + ", frame " + std::to_string(i));
+        }
+    }
+    EXPECT_TRUE(engine::SaveScreenshot(fx.world(), c.width, c.height,
+                                       ScreensDir() + "/mascot_" + std::string(c.name) + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MascotOnScreenTest,
+                         ::testing::Values(ScreenCase{"540x960", 540, 960, {0.f, 0.f, 540.f, 960.f}},
+                                           ScreenCase{"1080x1920", 1080, 1920, {0.f, 0.f, 1080.f, 1920.f}},
+                                           ScreenCase{"960x540", 960, 540, {0.f, 0.f, 960.f, 540.f}},
+                                           // A notch at the top and a rounded corner on the left.
+                                           ScreenCase{"540x960_notch", 540, 960, {40.f, 0.f, 500.f, 900.f}}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qb::testing

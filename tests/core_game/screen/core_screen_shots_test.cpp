@@ -95,12 +95,10 @@ TEST_F(CoreScreenShotTest, ScreenshotsOfTheCoreScreenTheWinPanelAndTheLostPopup)
 
     // A click on the hint button sends its icon flying and then the hinted tiles to the tray.
     const int before = f.Tray().DropTilesCount();
+    // The button acts once released on it, as its bounce passes three quarters.
     const engine::Vector2 hint = d->ButtonScreenPoint(2);
-    bed.fx().input().BeginFrame();
-    bed.fx().input().FeedMouseButton(0, true, hint);
-    d->Update();
-    bed.fx().input().BeginFrame();
-    bed.fx().input().FeedMouseButton(0, false, hint);
+    bed.fx().Click(hint.x, hint.y);
+    for (int i = 0; i < 30 && d->powerUps().IsStaticAll(); ++i) bed.Step();
     EXPECT_FALSE(d->powerUps().IsStaticAll());
     bed.Run(0.2f);
     Shot("core_screen_powerup_flight.png");
