@@ -275,7 +275,6 @@ void UILevelExitHeartPopupController::AddListeners() {
 
 void UILevelExitHeartPopupController::OnPropertiesSet() {
     _result = Result::Unknown;
-    ShowLosses();
     OnceAfterClosing(this, [](UILevelExitHeartPopupController& c) {
         const Result r = c._result;
         c._result = Result::Unknown;
@@ -287,47 +286,6 @@ void UILevelExitHeartPopupController::OnPropertiesSet() {
 void UILevelExitHeartPopupController::UI_Exit() {
     _result = Result::Exit;
     UI_Close();
-}
-
-bool UILevelExitHeartPopupController::showsWinStreak() const {
-    Transform* row = transform()->Find("Frame/WinStreak");
-    return row && row->gameObject()->activeSelf();
-}
-
-void UILevelExitHeartPopupController::ShowLosses() {
-    auto* frame = dynamic_cast<RectTransform*>(transform()->Find("Frame"));
-    if (!frame) return;
-    auto place = [&](const char* path, float y) {
-        if (auto* r = dynamic_cast<RectTransform*>(frame->Find(path))) r->anchoredPosition({0.f, y});
-    };
-    auto show = [&](const char* path, bool on) {
-        if (Transform* t = frame->Find(path)) t->gameObject()->SetActive(on);
-    };
-    // The heart's window carries the streak's line when the streak goes too; the streak's own
-    // windows say it in their text and show the row under it.
-    Transform* streakText = frame->Find("StreakText");
-    using Loss = UILevelExitHeartPopupProperties::WinStreakLoss;
-    auto p = Props();
-    const Loss loss = p ? p->winStreakLoss : Loss::None;
-    if (streakText) {
-        const bool streak = loss != Loss::None;
-        show("StreakText", streak);
-        show("WinStreak", streak);
-        if (streak)
-            if (auto* text = streakText->gameObject()->GetComponent<Text>())
-                text->text(CoreText(loss == Loss::Gift ? "core.LevelExitLoseWinstreak.text"
-                                                       : "core.LevelExitLoseWinstreakProgress.text"));
-        frame->sizeDelta({frame->sizeDelta().x, streak ? 1000.f : 860.f});
-        place("Picture", streak ? 215.f : 120.f);
-        place("Text", streak ? 65.f : -80.f);
-        place("StreakText", -50.f);
-        place("WinStreak", -150.f);
-        return;
-    }
-    frame->sizeDelta({frame->sizeDelta().x, 960.f});
-    place("Picture", 170.f);
-    place("Text", -5.f);
-    place("WinStreak", -150.f);
 }
 
 void UIPauseCorePopupController::AddListeners() {
@@ -404,12 +362,8 @@ void RegisterCoreScreens(ScreenFactoryRegistry& registry) {
         registry.Register(w.id, [w](const ScreenSpec& s, Transform* p) -> IUIScreenController* {
             RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
             RectTransform* frame = Frame(root, {900.f, 860.f}, CoreText("core.exitHeart.title"), true);
-            Line(frame, "Picture", 120.f, 200.f, w.picture, 160.f);
-            Line(frame, "Text", -80.f, 110.f, CoreText(w.textKey), 50.f);
-            // What else leaving takes: the win streak, with how far it had come. The
-            // properties say whether the heart's window shows it.
-            if (std::string(w.id) == "LevelExitHeartPopup") Line(frame, "StreakText", -45.f, 110.f, "", 46.f);
-            AddWinStreakRow(frame, -150.f);
+            Line(frame, "Picture", 120.f, 240.f, w.picture, 180.f);
+            Line(frame, "Text", -80.f, 160.f, CoreText(w.textKey), 50.f);
             Action(frame, "ExitButton", {0.f, 130.f}, {560.f, 150.f}, kRed, CoreText("core.exitHeart.exit"));
             return Finish<UILevelExitHeartPopupController>(root, s);
         });

@@ -147,23 +147,16 @@ private:
 
 class UILevelExitHeartPopupProperties : public WindowPropertiesExt {
 public:
-    /// What leaving does to the win streak besides the heart.
-    enum class WinStreakLoss : int { None = 0, Progress = 1, Gift = 2 };
     std::function<void()> OnExit;
-    /// Shown under the heart in the same window, so that leaving asks once.
-    WinStreakLoss winStreakLoss = WinStreakLoss::None;
 };
 
-/// "LevelExitHeartPopup" (leaving costs a heart, and ends the win streak when the properties say
-/// so), "LevelExitLoseWinstreak" (leaving loses the win-streak gift),
-/// "LevelExitLoseWinstreakProgress" (leaving ends the win streak): OnExit runs once the popup
-/// has closed by its exit button; closing any other way stays in the level.
+/// "LevelExitHeartPopup" (leaving costs a heart), "LevelExitLoseWinstreak" (leaving loses the
+/// win-streak gift), "LevelExitLoseWinstreakProgress" (leaving ends the win streak): OnExit runs
+/// once the popup has closed by its exit button; closing any other way stays in the level.
 class UILevelExitHeartPopupController : public WindowController<UILevelExitHeartPopupProperties> {
 public:
     enum class Result : int { Unknown = 0, Exit = 1 };
     void UI_Exit();
-    /// Whether the window shows the win streak's loss (its line and its row).
-    bool showsWinStreak() const;
     std::string TypeName() const override { return "UILevelExitHeartPopupController"; }
 
 protected:
@@ -171,8 +164,6 @@ protected:
     void OnPropertiesSet() override;
 
 private:
-    /// Lays out the picture, the text and, when it is at stake, the win streak.
-    void ShowLosses();
     Result _result = Result::Unknown;
 };
 

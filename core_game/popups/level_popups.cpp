@@ -627,8 +627,11 @@ void UIBuyPowerupWindowController::UI_Close() {
 
 // ---- registry --------------------------------------------------------------------------------
 
-WinStreakCountController* AddWinStreakRow(RectTransform* parent, float y) {
-    RectTransform* row = ui::AnchoredRect("WinStreak", parent, {0.5f, 0.5f}, {0.f, y}, {700.f, 50.f});
+namespace {
+
+/// The win streak's row between the picture and the text: a bar, the count and the gift mark.
+WinStreakCountController* WinStreakRow(RectTransform* frame) {
+    RectTransform* row = ui::AnchoredRect("WinStreak", frame, {0.5f, 0.5f}, {0.f, 135.f}, {700.f, 50.f});
     auto* c = row->gameObject()->AddComponent<WinStreakCountController>();
     RectTransform* fire = ui::AnchoredRect("Fire", row, {0.f, 0.5f}, {40.f, 0.f}, {70.f, 60.f});
     ui::AddLabel(fire, "🔥", 44.f);
@@ -654,15 +657,12 @@ WinStreakCountController* AddWinStreakRow(RectTransform* parent, float y) {
     return c;
 }
 
-namespace {
-
 IUIScreenController* BuildLevelStart(const ScreenSpec& s, Transform* p, bool gift) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1100.f}, CoreText("core.levelStart.title"), true);
     RectTransform* picture = Line(frame, "Picture", 260.f, 240.f, gift ? "😻" : "🐱", 190.f);
     if (!gift) AddSkeletonFigure(picture, "skeletons/cat.json", {"in_greeting", "idle1", "in_happy1", "idle2"});
-    // Between the picture and the text.
-    WinStreakCountController* streak = AddWinStreakRow(frame, 135.f);
+    WinStreakCountController* streak = WinStreakRow(frame);
     if (Transform* title = frame->Find("TitleBand/Title")) {
         title->gameObject()->AddComponent<CurrentLevelController>();
         title->gameObject()->AddComponent<TextEffect>()->_textEffectSO = TextEffectSO::Find("level_title");

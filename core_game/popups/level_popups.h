@@ -210,7 +210,4 @@ private:
 /// "LevelStartPopup", "LevelStartCatsGift", "LevelUndoPopup", "BuyPowerupPopup".
 void RegisterLevelPopupScreens(ScreenFactoryRegistry& registry);
 
-/// The win streak's row (a bar, the count and the gift mark) centred at y in the parent.
-WinStreakCountController* AddWinStreakRow(engine::RectTransform* parent, float y);
-
 }  // namespace qb

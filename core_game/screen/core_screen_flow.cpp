@@ -244,13 +244,10 @@ void CoreScreenFlow::WarningChain(std::function<void()> exitAction, bool heartLo
         WarnWinStreak(std::move(exitAction));
         return;
     }
-    // One ask: the heart's window also says what becomes of the win streak.
-    using Loss = UILevelExitHeartPopupProperties::WinStreakLoss;
-    const LevelFailedFacts facts = FailedFacts();
-    const Loss streak = facts.winStreak <= 0 ? Loss::None
-                        : facts.winStreak >= facts.winStreakForGift ? Loss::Gift
-                                                                    : Loss::Progress;
-    OpenExitWarning("LevelExitHeartPopup", std::move(exitAction), static_cast<int>(streak));
+    std::weak_ptr<int> alive = alive_;
+    OpenExitWarning("LevelExitHeartPopup", [this, alive, exitAction] {
+        if (!alive.expired()) WarnWinStreak(exitAction);
+    });
 }
 
 void CoreScreenFlow::WarnWinStreak(std::function<void()> exitAction) {
@@ -262,7 +259,7 @@ void CoreScreenFlow::WarnWinStreak(std::function<void()> exitAction) {
     else OpenExitWarning("LevelExitLoseWinstreakProgress", std::move(exitAction));
 }
 
-void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()> onExit, int winStreakLoss) {
+void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()> onExit) {
     if (!openWindow) {
         Log::Warning(kTag, "no UI: " + id + " is skipped");
         onExit();
@@ -270,7 +267,6 @@ void CoreScreenFlow::OpenExitWarning(const std::string& id, std::function<void()
     }
     auto props = std::make_shared<UILevelExitHeartPopupProperties>();
     props->OnExit = std::move(onExit);
-    props->winStreakLoss = static_cast<UILevelExitHeartPopupProperties::WinStreakLoss>(winStreakLoss);
     Open(id, props);
 }
 

@@ -89,13 +89,12 @@ private:
     std::string MetaScene() const;
     /// The restart-level intent (through the host), else the driver's "RestartLevel".
     void RestartIntent();
-    /// The pause popup's warning (one window), then exitAction.
+    /// The pause popup's warnings, then exitAction.
     void WarningChain(std::function<void()> exitAction, bool heartLost);
     /// The win-streak step of the warning chain.
     void WarnWinStreak(std::function<void()> exitAction);
-    /// An exit warning whose exit button runs onExit once it has closed; winStreakLoss (a
-    /// UILevelExitHeartPopupProperties::WinStreakLoss) is what it also says of the streak.
-    void OpenExitWarning(const std::string& id, std::function<void()> onExit, int winStreakLoss = 0);
+    /// An exit warning whose exit button runs onExit once it has closed.
+    void OpenExitWarning(const std::string& id, std::function<void()> onExit);
     void RestartFromPause(bool heartLost);
     void LeaveFromPause(bool heartLost);
     /// The after-lose sequence of the trigger queue, then end; end at once when no heart is lost.

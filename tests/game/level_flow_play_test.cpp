@@ -1,12 +1,10 @@
 // What follows a won level and what the next one is dealt for, in the whole game: a weekly contest
 // that has not been shown yet sends the player back to the map after a win, and with the emitter
-// switch on a level is dealt for eight slots when the player brings the extra slot into it; and
-// how a level is left from its pause popup.
+// switch on a level is dealt for eight slots when the player brings the extra slot into it.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core_game/popups/core_popups.h"
 #include "core_game/scene/devovariz_scene.h"
 #include "events/competition/competition.h"
 #include "model/manage/cvar.h"
@@ -25,19 +23,6 @@ class LevelFlowPlayTest : public GameDataTest {
 protected:
     LevelFlowPlayTest() : GameDataTest("qb_level_flow") {}
     static DevoVarizBehaviour* Core() { return engine::GameObject::FindObjectOfType<DevoVarizBehaviour>(); }
-    /// The screen of type C when it is up and has come in (it takes presses), else null.
-    template <class C>
-    static C* Up() {
-        C* c = engine::GameObject::FindObjectOfType<C>();
-        return c && c->IsVisible() && !c->IsAnimated() ? c : nullptr;
-    }
-    /// Presses `path` on the screen C once it has come in, and waits until it has gone.
-    template <class C>
-    static bool Press(GameRun& run, const std::string& path) {
-        C* c = nullptr;
-        return run.StepUntil([&] { return (c = Up<C>()) != nullptr; }, 900) && run.ClickUI(c, path) &&
-               run.StepUntil([&] { return !c->IsVisible(); }, 600);
-    }
 };
 
 TEST_F(LevelFlowPlayTest, AWonLevelGoesBackToTheMapWhileANewContestWaitsToBeShown) {
@@ -105,42 +90,6 @@ TEST_F(LevelFlowPlayTest, ALevelIsDealtForTheEighthSlotThePlayerBringsWhenTheEmi
         ProfileEntity* current = run.Current();
         EXPECT_EQ(current->hasPowerupSlot() ? current->powerupSlot().amount : 0, 0);
     }
-}
-
-// Leaving a level after its first move, with a win streak running: the settings button, Leave,
-// then one warning that names both the heart and the streak; its Leave brings the map with
-// nothing asked after it.
-TEST_F(LevelFlowPlayTest, LeavingALevelAsksOnceForTheHeartAndTheStreakThenTheMapComes) {
-    GameRun run(dataDir);
-    int giftStarts = 0;
-    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(1, giftStarts));
-    ASSERT_TRUE(run.WinLevel(true));
-    ASSERT_TRUE(run.PlaysLevelPressingGiftStart(2, giftStarts)) << "window '" << run.Window() << "'";
-    run.Current()->ReplaceWinStreak(1);  // the streak the leave would end
-    ASSERT_TRUE(run.StepUntil([] { return CarefulTile() >= 0; }, 600));
-    float x = 0.f, y = 0.f;
-    ASSERT_TRUE(TilePoint(CarefulTile(), x, y));
-    run.engine.Click(x, y);
-    ASSERT_TRUE(run.StepUntil([] { return Core()->field()->IsFirstMoveDone() && CarefulTile() >= 0; }, 600));
-
-    ASSERT_TRUE(SettingsButtonPoint(x, y));
-    run.engine.Click(x, y);
-    ASSERT_TRUE(Press<UIPauseCorePopupController>(run, "Frame/HomeButton")) << "window '" << run.Window() << "'";
-    UILevelExitHeartPopupController* ask = nullptr;
-    ASSERT_TRUE(run.StepUntil([&] { return (ask = Up<UILevelExitHeartPopupController>()) != nullptr; }, 300));
-    EXPECT_EQ(run.Window(), "LevelExitHeartPopup");
-    EXPECT_TRUE(ask->showsWinStreak()) << "the streak is named with the heart";
-    ASSERT_TRUE(Press<UILevelExitHeartPopupController>(run, "Frame/ExitButton"));
-    int asks = 0;
-    bool wasUp = false;
-    ASSERT_TRUE(run.StepUntil([&] {
-        const bool up = Up<UILevelExitHeartPopupController>() != nullptr;
-        if (up && !wasUp) ++asks;
-        wasUp = up;
-        return run.Scene().rfind("Builder", 0) == 0;
-    }, 900)) << "the map (window '" << run.Window() << "')";
-    EXPECT_EQ(asks, 0) << "asked again after the one warning";
-    EXPECT_FALSE(run.Current()->hasWinStreak()) << "the streak has gone";
 }
 
 }  // namespace

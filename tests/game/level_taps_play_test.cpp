@@ -96,7 +96,7 @@ TEST_P(LevelTapsPlayTest, EveryClickOnAFreeTileIsTakenAtOnceAlsoAfterTheMap) {
     ASSERT_TRUE(SettingsButtonPoint(x, y));
     run.engine.Click(x, y);
     ASSERT_TRUE(Press<UIPauseCorePopupController>(run, "Frame/HomeButton")) << "window '" << run.Window() << "'" << missed;
-    // Leaving asks first, once (the heart and the win streak in one window).
+    // Leaving asks first (a heart, the win streak), once for each.
     for (int asks = 0; asks < 3 && run.StepUntil([] { return Up<UILevelExitHeartPopupController>() != nullptr; }, 120); ++asks)
         ASSERT_TRUE(Press<UILevelExitHeartPopupController>(run, "Frame/ExitButton"));
     ASSERT_TRUE(run.StepUntil([&] { return run.Scene().rfind("Builder", 0) == 0; }, 900)) << "the map";

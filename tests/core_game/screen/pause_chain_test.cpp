@@ -183,9 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChainCase{"RestartBeforeTheFirstMoveWithoutAStreakGoesStraight", false, false, 0, 3, "Frame/RestartButton", {},
                   false, true},
-        // One window says both: the heart and the streak's gift.
-        ChainCase{"LeaveAfterTheFirstMoveWithTheGiftStreakWarnsOnceOfBoth", true, false, 3, 3, "Frame/HomeButton",
-                  {"LevelExitHeartPopup"}, true, false},
+        ChainCase{"LeaveAfterTheFirstMoveWithTheGiftStreakWarnsTwice", true, false, 3, 3, "Frame/HomeButton",
+                  {"LevelExitHeartPopup", "LevelExitLoseWinstreak"}, true, false},
         ChainCase{"ImmortalLeaveWithAShortStreakWarnsOfTheStreakOnly", true, true, 1, 3, "Frame/HomeButton",
                   {"LevelExitLoseWinstreakProgress"}, true, false},
         ChainCase{"RestartAfterTheFirstMoveWithoutAStreakWarnsOfTheHeart", true, false, 0, 3, "Frame/RestartButton",
