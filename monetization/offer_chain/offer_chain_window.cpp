@@ -237,7 +237,7 @@ void UIOfferChainWindowController::BindButton(int i, const IOfferChainSlot& slot
     // product, and the chain takes the slot.
     buy->TryOverrideBought([self, count](const ProductID&, const GoodsItemList&, bool) {
         UIOfferChainWindowController* w = self.get();
-        if (!w || w->_closed || w->_closing || !w->IsVisible()) return false;
+        if (!w || w->_closed || w->_closing) return false;
         ProfileEntity* chain = Chain();
         if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
         w->Take(count);

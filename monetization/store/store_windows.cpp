@@ -101,10 +101,11 @@ RectTransform* OfferRow(const std::string& name, RectTransform* parent) {
     // A warmer card than the plain products', so the running offer stands out.
     bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFFE3A3), kBorder, 4));
     bg->type(Image::Type::Sliced);
-    ui::AddLabel(ui::AnchoredRect("Product", row, {0.f, 0.5f}, {125.f, 30.f}, {230.f, 70.f}), "", 34.f, kInk);
-    ui::AddLabel(ui::AnchoredRect("TimeLeft", row, {0.f, 0.5f}, {125.f, -40.f}, {230.f, 44.f}), "", 26.f, kGrey);
-    ui::AddLabel(ui::AnchoredRect("Goods", row, {0.5f, 0.5f}, {0.f, 0.f}, {300.f, 130.f}), "", 28.f, kInk);
-    AddOfferPlates(row, {0.f, 0.f}, {90.f, 150.f});
+    ui::AddLabel(ui::AnchoredRect("Product", row, {0.f, 0.5f}, {120.f, 25.f}, {210.f, 80.f}), "", 30.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("TimeLeft", row, {0.f, 0.5f}, {120.f, -45.f}, {210.f, 40.f}), "", 22.f, kGrey);
+    ui::AddLabel(ui::AnchoredRect("Goods", row, {0.5f, 0.5f}, {-10.f, 0.f}, {330.f, 130.f}), "", 28.f, kInk);
+    // Up to four plates between the title and the button.
+    AddOfferPlates(row, {-10.f, 0.f}, {66.f, 120.f});
     RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
     Image* badgeImg = ui::AddImage(badge, Color::white(), false);
     badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));

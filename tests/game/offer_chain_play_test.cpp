@@ -146,8 +146,8 @@ TEST_F(OfferChainPlayTest, AChestSlotCountsWhenItsWindowHandsOverAndTheStackHand
     EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "offer_chain_chest.png"));
 
     ASSERT_TRUE(run.ClickUI(present, "Hint"));
-    run.engine.Step(1);
-    EXPECT_EQ(Chain()->offerChain().BoughtSlotsCount, 1) << "counted once the chest window handed its goods over";
+    EXPECT_TRUE(run.StepUntil([] { return Chain()->offerChain().BoughtSlotsCount == 1; }, 5))
+        << "counted once the chest window handed its goods over";
     // The coins land on the counter; once the chest window has gone the taken panel folds away
     // and the next one's lock flies off.
     FlightLog log;
@@ -155,9 +155,12 @@ TEST_F(OfferChainPlayTest, AChestSlotCountsWhenItsWindowHandsOverAndTheStackHand
     engine::Transform* first = w->transform()->Find("Frame/Slot0");
     engine::Handle<UIOpenPresentWindow> chestWindow(present);
     for (int f = 0; f < 5 * 60; ++f) {
-        log.Sample(counter, engine::GameObject::Find("Canvas")->transform());
+        log.Sample(counter, dynamic_cast<engine::Component*>(frame)->transform());
         folded = folded || first->localScale().y < 0.5f;
-        lockFlew = lockFlew || w->transform()->Find("Frame/FlyingLock") != nullptr;
+        if (!lockFlew && w->transform()->Find("Frame/FlyingLock") != nullptr) {
+            lockFlew = true;
+            EXPECT_TRUE(engine::SaveScreenshot(run.engine.world(), 540, 960, ScreensDir() + "offer_chain_chest_handover.png"));
+        }
         inPlace = chestWindow && chestWindow->IsVisible();
         run.engine.Step(1);
     }

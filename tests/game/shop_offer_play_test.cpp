@@ -107,10 +107,9 @@ TEST_F(ShopOfferPlayTest, TheWelcomePackBoughtInItsWindowDropsItsGoodsFromThePla
     auto* offer = Up<UIOfferFirstDealController>(UIOfferFirstDealController::kId);
     ASSERT_NE(offer, nullptr) << "window '" << run->Window() << "'";
     run->engine.Step(30);
-    // 300 diamonds and a hint: the diamonds' plate and one more.
+    // 300 diamonds and three power-ups: the diamonds' plate and one plate each.
     EXPECT_TRUE(Active(offer, "Frame/Plates/Diamonds"));
-    EXPECT_TRUE(Active(offer, "Frame/Plates/Rewards/Reward0"));
-    EXPECT_FALSE(Active(offer, "Frame/Plates/Rewards/Reward1"));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(Active(offer, "Frame/Plates/Rewards/Reward" + std::to_string(k))) << k;
     EXPECT_FALSE(Active(offer, "Frame/Goods"));
     engine::Text* counter = top->screenObject()->transform()->Find("Band/Diamonds")->gameObject()->GetComponent<engine::Text>();
     const int diamonds = Diamonds(), hints = Hints();
@@ -126,7 +125,7 @@ TEST_F(ShopOfferPlayTest, TheWelcomePackBoughtInItsWindowDropsItsGoodsFromThePla
     FlightLog log;
     bool goodsPanel = false;
     for (int f = 0; f < 4 * 60; ++f) {
-        log.Sample(counter, Canvas()->transform());
+        log.Sample(counter, dynamic_cast<engine::Component*>(frame)->transform());
         goodsPanel = goodsPanel || GoodsPanelUp();
         run->engine.Step(1);
     }
@@ -166,7 +165,7 @@ TEST_F(ShopOfferPlayTest, TheShopShowsTheRunningOfferOnTopAndItsRowGoesOnceItsGo
     int pieces = 0;
     bool goodsPanel = false;
     for (int f = 0; f < 4 * 60; ++f) {
-        pieces = std::max(pieces, FlyingPieces(Canvas()->transform()));
+        pieces = std::max(pieces, FlyingPieces(dynamic_cast<engine::Component*>(ServicesInstance::UI()->ui())->transform()));
         goodsPanel = goodsPanel || GoodsPanelUp();
         run->engine.Step(1);
     }

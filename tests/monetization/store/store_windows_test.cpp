@@ -12,6 +12,7 @@
 #include "monetization/shop/mini_shop_opener.h"
 #include "monetization/shop/mini_shop_panel.h"
 #include "monetization/shop/shop_items.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/offers/offer_views.h"
 #include "model/manage/ManageEventSystems.h"
 #include "model/manage/ManageMatcher.h"
@@ -451,6 +452,55 @@ TEST_F(StoreWindowsTest, AShopLaidOutAtEachShowingPairsSingleGoodsAndDropsAOnceO
     EXPECT_EQ(TextOf(market, "Frame/Row1/Title"), "Starter bundle");
     EXPECT_EQ(TextOf(market, "Frame/Row2/Item0/Title"), "Chest of diamonds");
     SetMarketProvider(nullptr);
+}
+
+// A store button put on a button that already had a handler: the press asks the store, the
+// button waits under its overlay while the store asks, and the old handler answers a completed
+// purchase only. Bound by an offer id without a running offer, it sells the product of that id.
+TEST_F(StoreWindowsTest, AStoreButtonAsksTheStoreAndRunsItsOwnHandlerOnlyOnceBought) {
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    auto* frameRect = static_cast<engine::RectTransform*>(market->screenObject()->transform()->Find("Frame"));
+    engine::RectTransform* r = ui::AnchoredRect("TestBuy", frameRect, {0.5f, 0.5f}, {0.f, 0.f}, {300.f, 120.f});
+    r->gameObject()->SetActive(false);
+    engine::Button* button = ui::AddButton(r, engine::Color::white(), " ", 40.f);
+    int handled = 0;
+    button->onClick().AddListener([&handled] { ++handled; });
+    auto* buy = r->gameObject()->AddComponent<BuyButtonBehaviour>();
+    buy->_initWithOffer = "offer_starter";
+    r->gameObject()->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(buy->ProductId(), ProductID("offer_starter"));
+    EXPECT_EQ(TextOf(market, "Frame/TestBuy/Label"), "$1.99");
+    EXPECT_TRUE(button->interactable());
+
+    ClickOn(market, "Frame/TestBuy");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    EXPECT_EQ(handled, 0) << "a press only asks";
+    EXPECT_TRUE(buy->waiting());
+    EXPECT_FALSE(button->interactable());
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/CancelButton");
+    Frames(30);
+    EXPECT_EQ(handled, 0) << "nothing was bought";
+    EXPECT_FALSE(buy->waiting()) << "the store can be asked again";
+    EXPECT_TRUE(button->interactable());
+
+    ClickOn(market, "Frame/TestBuy");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(30);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(run->diamonds(), 300);
+    EXPECT_EQ(run->history(), 1);
+
+    // A product the catalogue lacks leaves the button dead.
+    buy->Set(ProductID("no_such_product"));
+    EXPECT_EQ(TextOf(market, "Frame/TestBuy/Label"), "...");
+    EXPECT_FALSE(button->interactable());
+    frame->CloseAllWindows(false);
+    Frames(30);
 }
 
 }  // namespace
