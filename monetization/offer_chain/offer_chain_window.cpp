@@ -219,7 +219,9 @@ void UIOfferChainWindowController::BindButton(int i, const IOfferChainSlot& slot
     const bool purchase = i == 0 && slot.CostType() == OfferCostType::Purchase;
     if (!purchase) {
         if (!buy) return;
+        // The store's button goes, and with it its hold on the press.
         Object::Destroy(buy);
+        button->interactable(true);
         button->onClick(UIEvent<>{});
         Handle<UIOfferChainWindowController> self(this);
         button->onClick().AddListener([self, i] {
@@ -240,6 +242,9 @@ void UIOfferChainWindowController::BindButton(int i, const IOfferChainSlot& slot
         if (!w || w->_closed || w->_closing) return false;
         ProfileEntity* chain = Chain();
         if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
+        // Bought: the slot's button sells nothing more until the stack has handed over.
+        if (Transform* t = w->gameObject()->transform()->Find(Panel(0) + "/Button"))
+            if (auto* b = t->gameObject()->GetComponent<BuyButtonBehaviour>()) b->Hold();
         w->Take(count);
         return true;
     });

@@ -201,6 +201,8 @@ void OfferBehaviour::FillRewards(const IBillingProduct& product) {
 bool OfferBehaviour::PayOut() {
     if (_closed) return false;
     _closingWithAnimation = true;
+    // Bought: no second purchase while the goods are handed out.
+    if (BuyButtonBehaviour* buy = _buyButton.get()) buy->Hold();
     // Paid now through the reward road; their flights wait on the plates.
     for (ProfileEntity* e : _rewardEntities) {
         if (!e || !e->isEnabled()) continue;

@@ -90,7 +90,7 @@ void BuyButtonBehaviour::Cover() {
     Handle<BuyButtonBehaviour> self(this);
     overlay->OnConditionMet.Subscribe([self] {
         BuyButtonBehaviour* b = self.get();
-        if (b && b->_button && b->_product) b->_button->interactable(b->Available());
+        if (b && b->_button && b->_product) b->_button->interactable(!b->_held && b->Available());
     });
     overlay->HideOnCondition([self] {
         BuyButtonBehaviour* b = self.get();
@@ -98,8 +98,14 @@ void BuyButtonBehaviour::Cover() {
     });
 }
 
+void BuyButtonBehaviour::Hold() {
+    _held = true;
+    if (Button* button = _button ? _button.get() : gameObject()->GetComponent<Button>()) button->interactable(false);
+}
+
 void BuyButtonBehaviour::Set(const ProductID& productId, std::function<void(bool)> onValidate) {
     _productId = productId;
+    _held = false;
     if (onValidate) _onValidate = std::move(onValidate);
     StoreBillingService* billing = StoreBillingService::Started();
     _product = billing ? billing->GetProduct(productId) : nullptr;
@@ -122,11 +128,11 @@ void BuyButtonBehaviour::Set(const ProductID& productId, std::function<void(bool
 
 void BuyButtonBehaviour::Update() {
     // Another purchase asked from anywhere locks this button too until the store has answered.
-    if (_product && !Available()) Cover();
+    if (_product && !_held && !Available()) Cover();
 }
 
 int BuyButtonBehaviour::UI_Buy() {
-    if (_productId.ToString().empty()) return 0;
+    if (_productId.ToString().empty() || _held) return 0;
     StoreBillingService* billing = StoreBillingService::Started();
     if (!billing) {
         Log::Warning("Billing", "no store; " + _productId.ToString() + " cannot be bought");

@@ -55,8 +55,11 @@ public:
     /// completed. A product the catalogue lacks leaves the button dead, reading "...".
     void Set(const ProductID& productId, std::function<void(bool)> onValidate = {});
     /// Asks the store for the bound product. Answers the request's id (0 when refused at once or
-    /// unbound).
+    /// unbound, or while held).
     int UI_Buy();
+    /// Holds the button dead (its goods are being handed out) until it is bound again.
+    void Hold();
+    bool held() const { return _held; }
 
     const ProductID& ProductId() const { return _productId; }
     const BoughtOverrideFn& TryOverrideBought() const { return _tryOverrideBought; }
@@ -79,6 +82,7 @@ private:
     BoughtOverrideFn _tryOverrideBought;
     bool _started = false;
     bool _tookOver = false;
+    bool _held = false;
     int _request = 0;
 };
 

@@ -123,12 +123,17 @@ TEST_F(ShopOfferPlayTest, TheWelcomePackBoughtInItsWindowDropsItsGoodsFromThePla
     EXPECT_EQ(Diamonds(), diamonds);
     ASSERT_TRUE(run->ClickUI(confirm, "Frame/BuyButton"));
     FlightLog log;
-    bool goodsPanel = false;
+    bool goodsPanel = false, pressedAgain = false, askedAgain = false;
     for (int f = 0; f < 4 * 60; ++f) {
         log.Sample(counter, dynamic_cast<engine::Component*>(frame)->transform());
         goodsPanel = goodsPanel || GoodsPanelUp();
+        askedAgain = askedAgain || (pressedAgain && run->Window() == UIStoreConfirmWindow::kId);
+        // A second press while the goods are handed out buys nothing.
+        if (!pressedAgain && run->Window() == UIOfferFirstDealController::kId) pressedAgain = run->ClickUI(offer, "Frame/BuyButton");
         run->engine.Step(1);
     }
+    EXPECT_TRUE(pressedAgain);
+    EXPECT_FALSE(askedAgain);
     log.ExpectCountedUp(diamonds, diamonds + 300);
     EXPECT_EQ(Diamonds(), diamonds + 300) << "paid once";
     EXPECT_EQ(Hints(), hints + 1);
