@@ -503,5 +503,52 @@ TEST_F(StoreWindowsTest, AStoreButtonAsksTheStoreAndRunsItsOwnHandlerOnlyOnceBou
     Frames(30);
 }
 
+// A timed offer's row in a shop whose rows are its template's: hidden while the offer does not
+// run, first of the rows with its goods on plates while it runs, and gone once it ends.
+TEST_F(StoreWindowsTest, AShopRowOfATimedOfferShowsFirstWhileItRunsAndGoesWhenItEnds) {
+    SetMarketProvider(MarketProviderSO::FromJson(nlohmann::json::parse(R"({"isStatic": true, "items": [
+        {"productId": "diamonds_100"},
+        {"productId": "offer_starter", "offerId": "offer_starter", "type": "StandardOffer"}]})"), "test"));
+    auto y = [](IUIScreenController* w, const std::string& row) {
+        return static_cast<engine::RectTransform*>(w->screenObject()->transform()->Find(row))->anchoredPosition().y;
+    };
+    auto shown = [](IUIScreenController* w, const std::string& path) {
+        engine::Transform* t = w->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    EXPECT_FALSE(shown(market, "Frame/Row1")) << "no offer runs";
+    const float top = y(market, "Frame/Row0");
+    frame->CloseAllWindows(false);
+    Frames(30);
+
+    auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->current->AddPermLevel(3);
+    offers->Initialize();
+    offers->Activate();
+    run->before.push_back(offers.get());
+    market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    ASSERT_TRUE(shown(market, "Frame/Row1"));
+    EXPECT_GT(y(market, "Frame/Row1"), y(market, "Frame/Row0")) << "the running offer stands first";
+    EXPECT_EQ(TextOf(market, "Frame/Row1/Product"), "Welcome pack");
+    EXPECT_EQ(TextOf(market, "Frame/Row1/TimeLeft"), "Ends in 24:00:00");
+    EXPECT_EQ(TextOf(market, "Frame/Row1/BuyButton/Label"), "$1.99");
+    EXPECT_TRUE(shown(market, "Frame/Row1/Plates/Diamonds"));
+    EXPECT_TRUE(shown(market, "Frame/Row1/Plates/Rewards/Reward2"));
+    EXPECT_FALSE(shown(market, "Frame/Row1/Goods")) << "the goods stand on plates";
+
+    clock.AdvanceWall(TimeSpan::FromHours(24));
+    Frames(40);
+    EXPECT_FALSE(shown(market, "Frame/Row1")) << "the offer ended";
+    EXPECT_FLOAT_EQ(y(market, "Frame/Row0"), top);
+    EXPECT_EQ(run->diamonds(), 0);
+    frame->CloseAllWindows(false);
+    Frames(30);
+    run->before.clear();
+    SetMarketProvider(nullptr);
+}
+
 }  // namespace
 }  // namespace qb
