@@ -18,6 +18,7 @@
 #include "model/root/Contexts.h"
 #include "monetization/offer_chain/offer_chain_system.h"
 #include "monetization/offers/offer_views.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/render/text.h"
@@ -202,9 +203,51 @@ void UIOfferChainWindowController::Build() {
             if (t) t->gameObject()->SetActive(used);
             if (used && goods) goods->SetGoodsItem(rewards[static_cast<std::size_t>(k)]->Type(), rewards[static_cast<std::size_t>(k)]->Amount());
         }
+        BindButton(i, slot);
         if (Text* t = FindText(gameObject(), Panel(i) + "/Button/Label")) t->text(ButtonText(slot));
         SetActive(gameObject(), Panel(i) + "/Lock", i > 0);
     }
+}
+
+void UIOfferChainWindowController::BindButton(int i, const IOfferChainSlot& slot) {
+    Transform* t = gameObject()->transform()->Find(Panel(i) + "/Button");
+    Button* button = t ? t->gameObject()->GetComponent<Button>() : nullptr;
+    if (!button) return;
+    BuyButtonBehaviour* buy = t->gameObject()->GetComponent<BuyButtonBehaviour>();
+    // Only the slot on top sells through the store's button; a locked one, purchase or not,
+    // answers its press with the locked notice.
+    const bool purchase = i == 0 && slot.CostType() == OfferCostType::Purchase;
+    if (!purchase) {
+        if (!buy) return;
+        // The store's button goes, and with it its hold on the press.
+        Object::Destroy(buy);
+        button->interactable(true);
+        button->onClick(UIEvent<>{});
+        Handle<UIOfferChainWindowController> self(this);
+        button->onClick().AddListener([self, i] {
+            if (UIOfferChainWindowController* w = self.get()) w->OnSlotButton(i);
+        });
+        return;
+    }
+    // The store's button takes the press over: it asks for the product at once.
+    if (!buy) buy = t->gameObject()->AddComponent<BuyButtonBehaviour>();
+    buy->Set(ProductID(slot.PurchaseId()), [](bool) {});
+    const int count = _builtCount;
+    Handle<UIOfferChainWindowController> self(this);
+    // Bought from this window (its confirmation over it), the slot's own goods are granted
+    // instead of the product's. A purchase that completes after the window closed pays the
+    // product, and the chain takes the slot.
+    buy->TryOverrideBought([self, count](const ProductID&, const GoodsItemList&, bool) {
+        UIOfferChainWindowController* w = self.get();
+        if (!w || w->_closed || w->_closing) return false;
+        ProfileEntity* chain = Chain();
+        if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
+        // Bought: the slot's button sells nothing more until the stack has handed over.
+        if (Transform* t = w->gameObject()->transform()->Find(Panel(0) + "/Button"))
+            if (auto* b = t->gameObject()->GetComponent<BuyButtonBehaviour>()) b->Hold();
+        w->Take(count);
+        return true;
+    });
 }
 
 void UIOfferChainWindowController::Update() {
@@ -283,29 +326,9 @@ void UIOfferChainWindowController::OnSlotButton(int panel) {
                 [] { Log::Info(kTag, "Алмазов не хватает, открыть магазин"); });
             return;
         }
-        case OfferCostType::Purchase: {
-            StoreBillingService* billing = StoreBillingService::Started();
-            if (!billing) {
-                Log::Warning(kTag, "no store; the purchase slot waits");
-                return;
-            }
-            StoreBillingService::Request request;
-            request.productId = ProductID(slot->PurchaseId());
-            // Bought from this window (its confirmation over it), the slot's own goods are granted
-            // instead of the product's. A purchase that completes after the window closed pays
-            // the product, and the chain takes the slot.
-            request.tryOverride = [self, count](const ProductID&, const GoodsItemList&, bool) {
-                UIOfferChainWindowController* w = self.get();
-                if (!w || !w->_request) return false;
-                w->_request = 0;
-                ProfileEntity* chain = Chain();
-                if (!chain || chain->offerChain().BoughtSlotsCount != count) return false;
-                w->Take(count);
-                return true;
-            };
-            _request = billing->Buy(std::move(request));
+        case OfferCostType::Purchase:
+            // Its button is the store's (BindButton): the press went to the store.
             return;
-        }
     }
 }
 
@@ -317,8 +340,9 @@ void UIOfferChainWindowController::Take(int count) {
     if (!slot) return;
     const GoodsItemList rewards = slot->Rewards() ? slot->Rewards()->reward() : GoodsItemList{};
     const PresentType chest = slot->ChestType();
-    // Paid through the reward road and counted in the same frame, so a restart neither loses
-    // the goods nor grants the slot twice.
+    // Paid through the reward road. A plain slot is counted in the same frame, so a restart
+    // neither loses the goods nor grants the slot twice; a chest's slot counts once its window
+    // has handed the goods over.
     // Plain goods wait on the slot's plates and drop from them; goods listed as text fly from
     // the text; a chest's come out of the chest panel.
     Transform* platesRoot = gameObject()->transform()->Find(Panel(0) + "/Plates");
@@ -332,22 +356,68 @@ void UIOfferChainWindowController::Take(int count) {
         for (std::size_t k = 0; k < granted.size() && k < static_cast<std::size_t>(kPlates); ++k)
             if (Transform* t = platesRoot->Find("Plate" + std::to_string(k)))
                 if (auto* plate = t->gameObject()->GetComponent<RewardPlate>(); plate && granted[k]) plate->ApplyDrop(*granted[k]);
-    TakeOfferChainSlot(profile);
     if (chest != PresentType::None) {
-        if (IUIFrame* frame = CurrentFrame()) {
-            auto props = std::make_shared<UIOpenPresentProperties>();
-            Transform* picture = gameObject()->transform()->Find(Panel(0) + "/Chest");
-            props->AddPresent(chest, picture, std::move(granted));
-            SetActive(gameObject(), Panel(0) + "/Chest", false);
-            frame->ShowPanel("OpenPresent", props);
-        }
-        Build();
+        OpenChest(count, chest, std::move(granted));
         return;
     }
+    TakeOfferChainSlot(profile);
     // Taken here, the goods show no goods panel: they drop from the slot, and the stack hands
     // over to the next slot once they have gone.
     _busy = true;
     _dropPending = true;
+}
+
+void UIOfferChainWindowController::OpenChest(int count, PresentType chest, std::vector<ProfileEntity*> granted) {
+    IUIFrame* frame = CurrentFrame();
+    if (!frame) {
+        // Nowhere to open it: the goods are granted, so the slot is taken at once.
+        TakeOfferChainSlot(Contexts::sharedInstance().profile());
+        Build();
+        return;
+    }
+    _busy = true;
+    _chestTaken = false;
+    Handle<UIOfferChainWindowController> self(this);
+    auto props = std::make_shared<UIOpenPresentProperties>();
+    Transform* picture = gameObject()->transform()->Find(Panel(0) + "/Chest");
+    props->AddPresent(chest, picture, std::move(granted));
+    // The slot counts once the chest's goods have been handed over.
+    props->OnRewardGiven = [self, count] {
+        if (UIOfferChainWindowController* w = self.get()) w->ChestTaken(count);
+    };
+    SetActive(gameObject(), Panel(0) + "/Chest", false);
+    IUIPanelController* panel = frame->ShowPanel("OpenPresent", props);
+    if (!panel) {
+        Log::Warning(kTag, "the chest window did not open; the slot is taken without it");
+        ChestTaken(count);
+        ChestClosed();
+        return;
+    }
+    auto token = std::make_shared<IUIScreenController::ScreenEvent::Token>(0);
+    IUIScreenController* screen = panel;
+    *token = screen->OutTransitionFinished().Subscribe([self, token](IUIScreenController* s) {
+        if (s) s->OutTransitionFinished().Unsubscribe(*token);
+        if (UIOfferChainWindowController* w = self.get()) w->ChestClosed();
+    });
+}
+
+void UIOfferChainWindowController::ChestTaken(int count) {
+    if (_chestTaken) return;
+    _chestTaken = true;
+    ProfileEntity* e = Chain();
+    if (e && e->offerChain().BoughtSlotsCount == count) TakeOfferChainSlot(Contexts::sharedInstance().profile());
+}
+
+void UIOfferChainWindowController::ChestClosed() {
+    // A chest window that went without handing over still counts its slot: its goods were paid.
+    if (!_chestTaken) ChestTaken(_builtCount);
+    ProfileEntity* e = Chain();
+    if (e && e->isActive()) {
+        HandOver(0.f);
+        return;
+    }
+    // The run ended with this slot: the window takes taps again and closes.
+    _busy = false;
 }
 
 void UIOfferChainWindowController::DropPlates() {
@@ -502,8 +572,10 @@ void UIOfferChainWindowController::HandOver(float d) {
 void UIOfferChainWindowController::Close() {
     // Closed for good (not hidden behind the store's confirmation): a purchase still asked for
     // is the store's to deliver.
-    if (StoreBillingService* billing = StoreBillingService::Started(); billing && _request) billing->DropOverride(_request);
-    _request = 0;
+    Transform* t = gameObject()->transform()->Find(Panel(0) + "/Button");
+    BuyButtonBehaviour* buy = t ? t->gameObject()->GetComponent<BuyButtonBehaviour>() : nullptr;
+    if (StoreBillingService* billing = StoreBillingService::Started(); billing && buy && buy->request())
+        billing->DropOverride(buy->request());
     UI_Close();
 }
 

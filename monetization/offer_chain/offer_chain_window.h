@@ -8,6 +8,7 @@
 #include <vector>
 #include <string>
 
+#include "economy/goods/goods_ids.h"
 #include "monetization/offers/offer_views.h"
 #include "platform/engine/math.h"
 #include "ui/framework/screen_controller.h"
@@ -15,6 +16,8 @@
 namespace qb {
 
 class IOfferChainSlot;
+class ProfileEntity;
+
 class PanelsMemento;
 class ScreenFactoryRegistry;
 
@@ -50,6 +53,13 @@ private:
     void Take(int count);
     /// The taken slot's plates drop their goods, 0.15 s apart.
     void DropPlates();
+    /// Panel i's button: the store's for a purchase slot on top, else the window's.
+    void BindButton(int panel, const IOfferChainSlot& slot);
+    /// A chest slot's goods (granted) open in the chest window; the slot counts once the window
+    /// has handed them over, and the stack hands over once it has gone.
+    void OpenChest(int count, PresentType chest, std::vector<ProfileEntity*> granted);
+    void ChestTaken(int count);
+    void ChestClosed();
     /// After `delay`: the taken panel folds away, the ones below move up, and the next one's
     /// lock flies off; then the stack is laid out again for the next slot.
     void HandOver(float delay);
@@ -57,8 +67,9 @@ private:
     /// The map's side and bottom panels go while the window shows; the goods bar comes.
     std::unique_ptr<PanelsMemento> _panelsMementoHide, _panelsMementoShow;
     int _builtCount = -1;
-    int _request = 0;
     bool _busy = false;
+    /// The open chest's slot has been counted.
+    bool _chestTaken = false;
     /// The goods were just granted: their plates drop at the next frame, once they are paid.
     bool _dropPending = false;
     std::vector<engine::Vector2> _panelRest;

@@ -12,6 +12,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "monetization/offers/offer_systems.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/l10n/l10n.h"
@@ -41,10 +42,11 @@ std::string OfferText(const std::string& key, const std::string& arg = {}) {
     return arg.empty() ? strings->Get("store", key) : strings->Get("store", key, {l10n::Value(arg)});
 }
 
-/// The offer's texts, sale badge and buy button under "Frame".
+/// The offer's texts, goods plates and sale badge under "Frame".
 void OfferContent(RectTransform* frame, float top) {
     Line(frame, "Product", top, 110.f, "", 60.f);
     Line(frame, "Goods", top - 170.f, 200.f, "", 48.f);
+    AddOfferPlates(frame, {0.f, top - 170.f}, {170.f, 210.f});
     Line(frame, "TimeLeft", top - 350.f, 90.f, "", 42.f, kGrey);
     RectTransform* badge = ui::AnchoredRect("SaleBadge", frame, {0.f, 1.f}, {110.f, -200.f}, {170.f, 90.f});
     Image* badgeImg = ui::AddImage(badge, Color::white(), false);
@@ -52,14 +54,21 @@ void OfferContent(RectTransform* frame, float top) {
     badgeImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::StretchRect("Percent", badge), " ", 48.f, Color::white());
     badge->gameObject()->AddComponent<BadgeEffect>();  // pops in and pulses whenever a sale shows
+    badge->gameObject()->AddComponent<SaleBadgeBehavior>();
+}
+
+/// The offer's buy button: the store's own, paid through the offer's view.
+void BuyButton(RectTransform* frame, Vector2 at, Vector2 size) {
+    Button* buy = Action(frame, "BuyButton", at, size, kGreen, " ");
+    buy->gameObject()->AddComponent<BuyButtonBehaviour>();
 }
 
 IUIScreenController* BuildOffer(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
     RectTransform* frame = Frame(root, {900.f, 1100.f}, OfferText("store.offer.title"), true);
     OfferContent(frame, 260.f);
-    Action(frame, "BuyButton", {0.f, 130.f}, {460.f, 160.f}, kGreen, " ");
-    root->gameObject()->AddComponent<OfferBehaviour>();
+    BuyButton(frame, {0.f, 130.f}, {460.f, 160.f});
+    root->gameObject()->AddComponent<OfferBehaviour>()->BindParts(frame);
     return Finish<UIOfferFirstDealController>(root, s);
 }
 
@@ -76,98 +85,13 @@ IUIScreenController* BuildOfferPanel(const ScreenSpec& s, Transform* p) {
     bandImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::StretchRect("Title", band), OfferText("store.offer.title"), 60.f, Color::white());
     OfferContent(frame, 170.f);
-    Action(frame, "BuyButton", {-230.f, 80.f}, {420.f, 120.f}, kGreen, " ");
+    BuyButton(frame, {-230.f, 80.f}, {420.f, 120.f});
     Action(frame, "CloseButton", {230.f, 80.f}, {420.f, 120.f}, kGrey, OffersText("offers.panel.close"));
-    root->gameObject()->AddComponent<OfferBehaviour>();
+    root->gameObject()->AddComponent<OfferBehaviour>()->BindParts(frame);
     return Finish<UIOfferPanel>(root, s);
 }
 
 }  // namespace
-
-// ---- OfferBehaviour
-
-void OfferBehaviour::Initialize(const OfferID& id, std::function<void()> close) {
-    _offer = id;
-    _close = std::move(close);
-    _closingWithAnimation = false;
-    _closed = false;
-    _shownSeconds = -1;
-    Contexts& contexts = Contexts::sharedInstance();
-    ProfileEntity* offer = contexts.profile().GetEntityWithOffer(_offer);
-    StoreBillingService* billing = StoreBillingService::Started();
-    IBillingProduct* product = offer && billing ? billing->GetProduct(ProductOfOffer(*offer)) : nullptr;
-    SetActive(gameObject(), "Frame/SaleBadge", false);
-    if (!offer || !product) {
-        Log::Warning("Offers", "offer " + _offer.ToString() + " has no entity or product; its screen closes");
-        Close();
-        return;
-    }
-    if (Text* t = FindText(gameObject(), "Frame/Product")) t->text(StoreTitleText(*product));
-    if (Text* t = FindText(gameObject(), "Frame/Goods")) t->text(StoreGoodsText(*product));
-    if (Text* t = FindText(gameObject(), "Frame/BuyButton/Label")) t->text(StorePriceText(*product));
-    const int sale = product->salePercents();
-    SetActive(gameObject(), "Frame/SaleBadge", sale > 0);
-    if (Text* t = FindText(gameObject(), "Frame/SaleBadge/Percent")) t->text(OfferText("store.sale", std::to_string(sale)));
-    RememberOfferShown(contexts, _offer);
-    if (offer->hasUIAutoshowID()) RememberAutoshowShown(contexts, offer->uIAutoshowID().id);
-    Update();
-}
-
-void OfferBehaviour::Close() {
-    if (_closed) return;
-    _closed = true;
-    if (_close) _close();
-}
-
-void OfferBehaviour::Update() {
-    if (_closed) return;
-    ProfileEntity* offer = Contexts::sharedInstance().profile().GetEntityWithOffer(_offer);
-    // The offer ended (or went) while shown: close, unless its goods are being paid.
-    if (!_closingWithAnimation && (!offer || !offer->isActive())) {
-        Close();
-        return;
-    }
-    if (!offer) return;
-    const TimeSpan left = offer->hasEndTime() ? offer->endTime().value - DateTime::Now() : TimeSpan::Zero;
-    const int seconds = static_cast<int>(std::max<long long>(0, left.Ticks() / TimeSpan::TicksPerSecond));
-    if (seconds == _shownSeconds) return;
-    _shownSeconds = seconds;
-    if (Text* t = FindText(gameObject(), "Frame/TimeLeft"))
-        t->text(offer->hasEndTime() ? OfferText("store.offer.timeLeft", OfferClock(left)) : std::string());
-}
-
-void OfferBehaviour::UI_Buy() {
-    if (_closed || _closingWithAnimation) return;
-    StoreBillingService* billing = StoreBillingService::Started();
-    ProfileEntity* offer = Contexts::sharedInstance().profile().GetEntityWithOffer(_offer);
-    if (!billing || !offer) {
-        Close();
-        return;
-    }
-    Handle<OfferBehaviour> self(this);
-    StoreBillingService::Request request;
-    request.productId = ProductOfOffer(*offer);
-    // This screen pays the goods itself and closes once they are paid.
-    request.tryOverride = [self](const ProductID&, const GoodsItemList& payouts, bool) {
-        OfferBehaviour* view = self.get();
-        if (view) view->_closingWithAnimation = true;
-        // The bought goods fly from the offer's goods line to their counters.
-        std::shared_ptr<IUIFollower> origin;
-        if (view)
-            if (Transform* goods = view->transform()->Find("Frame/Goods")) origin = std::make_shared<UIFollower>(goods);
-        IWithGoodsItemListExtensions::ToProfileEntityRewardList(Contexts::sharedInstance().profile(), payouts,
-                                                                RewardSourceIds::Buy, true, origin);
-        if (view) view->Close();
-        return true;
-    };
-    _request = billing->Buy(std::move(request));
-}
-
-void OfferBehaviour::Deinitialize() {
-    if (StoreBillingService* billing = StoreBillingService::Started()) billing->DropOverride(_request);
-    _request = 0;
-    _closed = true;
-}
 
 // ---- the window
 
@@ -185,7 +109,6 @@ UIOfferFirstDealController::~UIOfferFirstDealController() = default;
 
 void UIOfferFirstDealController::AddListeners() {
     _panelsMemento->Observe(this);
-    Bind(this, "Frame/BuyButton", [](UIOfferFirstDealController& w) { w.UI_Buy(); });
     Bind(this, "Frame/CloseButton", [](UIOfferFirstDealController& w) { w.UI_Close(); });
 }
 
@@ -219,9 +142,6 @@ UIOfferPanel::~UIOfferPanel() = default;
 
 void UIOfferPanel::AddListeners() {
     _panelsMemento->Observe(this);
-    Bind(this, "Frame/BuyButton", [](UIOfferPanel& p) {
-        if (auto* view = p.gameObject()->GetComponent<OfferBehaviour>()) view->UI_Buy();
-    });
     Bind(this, "Frame/CloseButton", [](UIOfferPanel& p) { p.UI_Close(); });
 }
 

@@ -2,6 +2,7 @@
 #include "monetization/piggy/piggy_windows.h"
 
 #include "monetization/piggy/piggy_windows_parts.h"
+#include "monetization/store/buy_button_behaviour.h"
 
 namespace qb {
 
@@ -39,6 +40,7 @@ void UIPiggyBuyPopupController::OnPropertiesSet() {
     }
     StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = billing ? billing->GetProduct(MoneyboxSettings()->currentProductId(profile)) : nullptr;
+    BindBuyButton(MoneyboxSettings()->currentProductId(profile));
     if (Text* t = FindText(gameObject(), "Frame/BuyButton/Label"))
         t->text(product ? StorePriceText(*product) : PiggyText("piggy.buy.unavailable"));
     if (Button* b = FindButton(gameObject(), "Frame/BuyButton")) b->interactable(product != nullptr);
@@ -84,29 +86,36 @@ void UIPiggyBuyPopupController::Update() {
         t->text(offer->hasEndTime() ? PiggyText("piggy.buy.timeLeft", {l10n::Value(OfferClock(left))}) : std::string());
 }
 
-void UIPiggyBuyPopupController::UI_Buy() {
-    if (_closing || _purchaseInProgress) return;
-    StoreBillingService* billing = StoreBillingService::Started();
-    if (!billing) return;
+/// The store's button asks for the piggy's current product.
+void UIPiggyBuyPopupController::BindBuyButton(const ProductID& productId) {
+    Button* b = FindButton(gameObject(), "Frame/BuyButton");
+    if (!b) return;
+    auto* buy = b->gameObject()->GetComponent<BuyButtonBehaviour>();
+    if (!buy) buy = b->gameObject()->AddComponent<BuyButtonBehaviour>();
     Handle<UIPiggyBuyPopupController> self(this);
-    StoreBillingService::Request request;
-    request.productId = MoneyboxSettings()->currentProductId(Contexts::sharedInstance().profile());
-    request.done = [self](bool ok) {
+    buy->Set(productId, [self](bool ok) {
         if (UIPiggyBuyPopupController* w = self.get(); w && ok) w->_purchaseInProgress = true;
-    };
+    });
     // The player gets exactly the diamonds shown, not the product's own payouts.
-    request.tryOverride = [self](const ProductID&, const GoodsItemList&, bool success) {
+    Handle<BuyButtonBehaviour> button(buy);
+    buy->TryOverrideBought([self, button](const ProductID&, const GoodsItemList&, bool success) {
         UIPiggyBuyPopupController* w = self.get();
         if (!w) return false;
         if (success) {
             w->_purchaseInProgress = true;
+            if (button) button->Hold();
             w->PayOut();
         } else {
             w->_purchaseInProgress = false;
         }
         return true;
-    };
-    _request = billing->Buy(std::move(request));
+    });
+}
+
+void UIPiggyBuyPopupController::UI_Buy() {
+    if (_closing || _purchaseInProgress) return;
+    Button* b = FindButton(gameObject(), "Frame/BuyButton");
+    if (auto* buy = b ? b->gameObject()->GetComponent<BuyButtonBehaviour>() : nullptr) _request = buy->UI_Buy();
 }
 
 void UIPiggyBuyPopupController::PayOut() {
@@ -122,7 +131,10 @@ void UIPiggyBuyPopupController::WhileHiding() {
     HideTopPanel(gameObject(), _topPanelShown);
     if (_reward && _reward->isEnabled() && !_reward->isReward()) _reward->Destroy();
     _reward = nullptr;
-    if (StoreBillingService* billing = StoreBillingService::Started(); billing && !_purchaseInProgress) billing->DropOverride(_request);
+    Button* b = FindButton(gameObject(), "Frame/BuyButton");
+    auto* buy = b ? b->gameObject()->GetComponent<BuyButtonBehaviour>() : nullptr;
+    const int request = buy && buy->request() ? buy->request() : _request;
+    if (StoreBillingService* billing = StoreBillingService::Started(); billing && !_purchaseInProgress) billing->DropOverride(request);
     _request = 0;
 }
 

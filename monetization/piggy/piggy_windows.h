@@ -206,6 +206,7 @@ protected:
     void WhileHiding() override;
 
 private:
+    void BindBuyButton(const ProductID& productId);
     void PayOut();
     OfferID _offer;
     ProfileEntity* _reward = nullptr;

@@ -1,5 +1,7 @@
 #include "monetization/shop/mini_shop_panel.h"
 
+#include "monetization/store/buy_button_behaviour.h"
+
 #include "monetization/shop/strip_panels.h"
 
 #include <algorithm>
@@ -53,11 +55,8 @@ void ProductView(RectTransform* panel) {
     badgeImg->type(Image::Type::Sliced);
     ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
     Button* buy = Action(panel, "BuyButton", {-150.f, 0.f}, {260.f, 130.f}, kGreen, " ", {1.f, 0.5f});
-    auto* item = panel->gameObject()->AddComponent<ShopItem>();
-    Handle<ShopItem> h(item);
-    buy->onClick().AddListener([h] {
-        if (ShopItem* i = h.get()) i->UI_click();
-    });
+    buy->gameObject()->AddComponent<BuyButtonBehaviour>();
+    panel->gameObject()->AddComponent<ShopItem>();
 }
 
 RectTransform* PanelRect(const std::string& name, Transform* content) {

@@ -13,6 +13,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "model/root/Contexts.h"
 #include "monetization/ads/interstitial_ads.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/store/store_billing_service.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/game_object.h"
@@ -21,7 +22,6 @@
 #include "platform/engine/ui/button.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
-#include "ui/widgets/lock_and_wait_widget.h"
 
 namespace qb {
 
@@ -60,38 +60,40 @@ void ShopItem::Set(const ProductID& productId) {
     const int sale = product ? product->salePercents() : 0;
     popup_kit::SetActive(go, "SaleBadge", sale > 0);
     if (Text* t = popup_kit::FindText(go, "SaleBadge/Percent")) t->text(sale > 0 ? SaleText(sale) : std::string());
-    if (Text* t = popup_kit::FindText(go, "BuyButton/Label")) t->text(product ? StorePriceText(*product) : "???");
     Button* buy = popup_kit::FindButton(go, "BuyButton");
     if (!buy) return;
-    const bool available = product && product->availableToPurchase();
-    buy->interactable(available);
-    // A product the store lists but cannot sell yet: the button waits under an overlay and takes
-    // presses once the store can sell it. One overlay at a time, or the dimmed look would be the
-    // one restored.
-    if (!product || available || buy->gameObject()->GetComponentInChildren<LockAndWaitWidget>(true)) return;
-    LockAndWaitWidget* overlay = LockAndWaitWidget::InstantiateFor(buy->transform());
-    if (!overlay) return;
+    BuyButtonBehaviour* button = buy->gameObject()->GetComponent<BuyButtonBehaviour>();
+    if (!button) button = buy->gameObject()->AddComponent<BuyButtonBehaviour>();
+    // The goods fly from the item's goods line (or the item).
+    Transform* goods = go->transform()->Find("Goods");
+    button->_origin = goods ? goods : go->transform();
     Handle<ShopItem> self(this);
-    overlay->OnConditionMet.Subscribe([self]() {
-        if (ShopItem* item = self.get()) item->Set(item->_productId);
+    button->Set(productId, [self](bool bought) {
+        if (ShopItem* item = self.get()) item->Answered(bought);
     });
-    overlay->HideOnCondition([productId]() {
-        StoreBillingService* store = StoreBillingService::Started();
-        IBillingProduct* now = store ? store->GetProduct(productId) : nullptr;
-        return now && now->availableToPurchase();
-    });
+    // Without a product the button reads the shop's "???".
+    if (!product)
+        if (Text* t = popup_kit::FindText(go, "BuyButton/Label")) t->text("???");
+}
+
+void ShopItem::Answered(bool bought) {
+    if (auto done = std::move(_done)) {
+        _done = nullptr;
+        done(bought);
+    }
+    if (onAnswered) onAnswered(bought);
 }
 
 int ShopItem::UI_click(std::function<void(bool)> done) {
-    StoreBillingService* billing = StoreBillingService::Started();
-    if (!billing || _productId.ToString().empty()) {
+    Button* buy = popup_kit::FindButton(gameObject(), "BuyButton");
+    BuyButtonBehaviour* button = buy ? buy->gameObject()->GetComponent<BuyButtonBehaviour>() : nullptr;
+    if (!button || _productId.ToString().empty() || !StoreBillingService::Started()) {
         if (done) done(false);
         return 0;
     }
-    StoreBillingService::Request request;
-    request.productId = _productId;
-    request.done = std::move(done);
-    return billing->Buy(std::move(request));
+    _done = std::move(done);
+    const int id = button->UI_Buy();
+    return id;
 }
 
 namespace {

@@ -24,17 +24,22 @@ class ProfileEntity;
 class ShopItem : public engine::Behaviour {
 public:
     /// Binds the product and fills the view from the catalogue; a product the catalogue lacks
-    /// leaves the template's title, shows no goods nor badge, the price "???" and no buy. A
-    /// product that cannot be bought yet puts a waiting overlay over the buy button until it can.
+    /// leaves the template's title and shows no goods nor badge. The buy button (its
+    /// `BuyButtonBehaviour`, added when missing) shows the price and waits under its overlay
+    /// while the store cannot sell.
     void Set(const ProductID& productId);
-    /// Asks the store for the bound product, the goods flying from this item; `done` hears
-    /// whether it completed. Answers the request's id (0 when refused at once).
+    /// Asks the store for the bound product through the buy button, the goods flying from this
+    /// item; `done` hears whether it completed. Answers the request's id (0 when refused at once).
     int UI_click(std::function<void(bool)> done = {});
     const ProductID& productId() const { return _productId; }
+    /// Hears every answer to a purchase asked from this item (the owner's notice).
+    std::function<void(bool)> onAnswered;
     std::string TypeName() const override { return "ShopItem"; }
 
 private:
+    void Answered(bool bought);
     ProductID _productId;
+    std::function<void(bool)> _done;
 };
 
 /// A shop item's visibility rule. Init hides the item; a kind decides what shows.

@@ -16,7 +16,10 @@
 #include "monetization/shop/market_plan.h"
 #include "monetization/shop/market_provider.h"
 #include "monetization/shop/shop_items.h"
+#include "monetization/shop/shop_offer_activators.h"
+#include "monetization/offers/offer_views.h"
 #include "monetization/store/billing_product.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/store/store_billing_service.h"
 #include "platform/l10n/l10n.h"
 #include "platform/tween/tween.h"
@@ -35,8 +38,10 @@ using namespace popup_kit;
 
 namespace {
 
-constexpr int kMaxRows = 7;
+constexpr int kMaxRows = 8;
 constexpr float kRowHeight = 190.f;
+/// A custom entry of this template shows the running offer that pops up by itself.
+constexpr const char* kAutoshowTemplate = "OffersAuto";
 
 std::string StoreText(const std::string& key, const std::vector<std::string>& args = {}) {
     l10n::Localization* strings = ui::Strings();
@@ -80,15 +85,51 @@ RectTransform* ItemView(const std::string& name, RectTransform* parent, Vector2 
     ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
     badge->gameObject()->AddComponent<SwayingImage>();  // the tag hangs from its corner and rocks
     // The label's text is the price, set on each showing.
-    if (half) Action(row, "BuyButton", {0.f, 42.f}, {240.f, 66.f}, kGreen, " ", {0.5f, 0.f});
-    else Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    Button* buy = half ? Action(row, "BuyButton", {0.f, 42.f}, {240.f, 66.f}, kGreen, " ", {0.5f, 0.f})
+                       : Action(row, "BuyButton", {-145.f, 0.f}, {250.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    // The press asks the store; the item hears the answer.
+    buy->gameObject()->AddComponent<BuyButtonBehaviour>();
     row->gameObject()->AddComponent<ShopItem>();
+    return row;
+}
+
+/// A running offer's row: its title, time left, goods plates, sale badge and buy button, filled
+/// by its offer view.
+RectTransform* OfferRow(const std::string& name, RectTransform* parent) {
+    RectTransform* row = ui::AnchoredRect(name, parent, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, kRowHeight - 20.f});
+    Image* bg = ui::AddImage(row, Color::white(), false);
+    // A warmer card than the plain products', so the running offer stands out.
+    bg->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0xFFE3A3), kBorder, 4));
+    bg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::AnchoredRect("Product", row, {0.f, 0.5f}, {120.f, 25.f}, {210.f, 80.f}), "", 30.f, kInk);
+    ui::AddLabel(ui::AnchoredRect("TimeLeft", row, {0.f, 0.5f}, {120.f, -45.f}, {210.f, 40.f}), "", 22.f, kGrey);
+    ui::AddLabel(ui::AnchoredRect("Goods", row, {0.5f, 0.5f}, {-10.f, 0.f}, {330.f, 130.f}), "", 28.f, kInk);
+    // Up to four plates between the title and the button.
+    AddOfferPlates(row, {-10.f, 0.f}, {66.f, 120.f});
+    RectTransform* badge = ui::AnchoredRect("SaleBadge", row, {0.f, 1.f}, {40.f, -10.f}, {110.f, 60.f});
+    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+    badgeImg->sprite(ArtKit::RoundedPanel(20, kRed, kBorder, 2));
+    badgeImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Percent", badge), "", 34.f, Color::white());
+    badge->gameObject()->AddComponent<SaleBadgeBehavior>();
+    Button* buy = Action(row, "BuyButton", {-125.f, 0.f}, {220.f, 130.f}, kGreen, " ", {1.f, 0.5f});
+    buy->gameObject()->AddComponent<BuyButtonBehaviour>();
+    row->gameObject()->AddComponent<OfferBehaviour>()->BindParts(row);
     return row;
 }
 
 /// A row of the shop: the product's view and the rule that shows it.
 void AddMarketRow(RectTransform* frame, int i, const SpecialOffer& entry) {
-    RectTransform* row = ItemView("Row" + std::to_string(i), frame, {0.f, 0.f}, 820.f);
+    const std::string name = "Row" + std::to_string(i);
+    const bool autoshown = entry._type == SpecialOffer::OfferType::Custom && entry._template == kAutoshowTemplate;
+    if (autoshown || entry._type == SpecialOffer::OfferType::StandardOffer) {
+        GameObject* go = OfferRow(name, frame)->gameObject();
+        if (autoshown) go->AddComponent<ShopItemAutoshowActivator>()->_autoshowId = kAutoshowTemplate;
+        else go->AddComponent<ShopItemOfferActivator>()->_offerId = entry.offerId();
+        go->SetActive(false);
+        return;
+    }
+    RectTransform* row = ItemView(name, frame, {0.f, 0.f}, 820.f);
     GameObject* go = row->gameObject();
     if (entry._type == SpecialOffer::OfferType::Custom && entry._template == "RemoveInterstitials") {
         go->AddComponent<RemoveInterstitialsShopItem>();
@@ -387,9 +428,6 @@ UIMarketWindow::~UIMarketWindow() { StopListening(); }
 void UIMarketWindow::AddListeners() {
     _panelsMemento->Observe(this, false);
     Bind(this, "Frame/CloseButton", [](UIMarketWindow& w) { w.UI_Close(); });
-    // The template's rows; a shop laid out at each showing binds its rows as it makes them.
-    for (int i = 0; i < kMaxRows; ++i)
-        Bind(this, Row(i) + "/BuyButton", [i](UIMarketWindow& w) { w.UI_Buy(i); });
 }
 
 void UIMarketWindow::Populate() {
@@ -407,15 +445,6 @@ void UIMarketWindow::Populate() {
         Log::Warning("Store", "the shop shows its first " + std::to_string(kMaxRows) + " rows");
         plan.resize(kMaxRows);
     }
-    Handle<UIMarketWindow> self(this);
-    auto bind = [self](RectTransform* view) {
-        ShopItem* item = view->gameObject()->GetComponent<ShopItem>();
-        Handle<ShopItem> h(item);
-        if (Button* b = FindButton(view->gameObject(), "BuyButton"))
-            b->onClick().AddListener([self, h] {
-                if (UIMarketWindow* w = self.get(); w && h) w->BuyItem(h.get());
-            });
-    };
     for (std::size_t r = 0; r < plan.size(); ++r) {
         const std::string name = "Row" + std::to_string(r);
         const MarketRowPlan& row = plan[r];
@@ -429,7 +458,6 @@ void UIMarketWindow::Populate() {
                 }
                 RectTransform* view = ItemView("Item" + std::to_string(k), holder, {x, 0.f}, 400.f);
                 view->gameObject()->GetComponent<ShopItem>()->Set(entries[static_cast<std::size_t>(row.items[k].entry)].productId());
-                bind(view);
             }
             continue;
         }
@@ -445,12 +473,6 @@ void UIMarketWindow::Populate() {
             ui::AddLabel(left, "", 28.f, kInk);
             left->gameObject()->AddComponent<TimePanel>()->SetValue(*row.items[0].endTime);
         }
-        bind(view);
-    }
-    // The custom rows' buy buttons, as in a shop whose rows are its template's.
-    for (int i = 0; i < kMaxRows; ++i) {
-        Transform* t = frame->Find("Row" + std::to_string(i));
-        if (t && t->gameObject()->GetComponent<ShopItemActivator>()) bind(static_cast<RectTransform*>(t));
     }
 }
 
@@ -477,7 +499,25 @@ void UIMarketWindow::InitRows() {
         a->Init([self](ShopItemActivator*, bool) {
             if (UIMarketWindow* w = self.get()) w->Layout();
         });
+    // A refused or pending purchase of any item says so under the rows.
+    for (ShopItem* item : gameObject()->GetComponentsInChildren<ShopItem>(true)) {
+        Handle<ShopItem> h(item);
+        item->onAnswered = [self, h](bool bought) {
+            UIMarketWindow* w = self.get();
+            if (!w || !h) return;
+            if (bought) w->Notice("");
+            else w->Refused(h->productId());
+        };
+    }
     Layout();
+}
+
+void UIMarketWindow::Refused(const ProductID& id) {
+    StoreBillingService* billing = StoreBillingService::Started();
+    const bool pending = billing && !billing->store().records().empty() &&
+                         billing->store().records().back().productId == id.ToString() &&
+                         billing->store().records().back().state == LocalStore::kPending;
+    Notice(pending ? "store.market.pending" : "store.market.failed");
 }
 
 void UIMarketWindow::OnAnyBought(ManageEntity*, const ProductID& productId, const GoodsItemList&) {
@@ -504,15 +544,28 @@ std::vector<ShopItemActivator*> UIMarketWindow::rows() const {
 }
 
 void UIMarketWindow::Layout() {
-    int shown = 0;
-    for (int i = 0; i < kMaxRows; ++i) {
-        Transform* t = gameObject()->transform()->Find(Row(i));
-        if (!t || !t->gameObject()->activeSelf()) continue;
-        if (auto* rect = dynamic_cast<RectTransform*>(t))
-            rect->anchoredPosition({0.f, _top - static_cast<float>(shown) * kRowHeight - kRowHeight / 2.f});
-        ++shown;
+    // Running offers first, then the products in list order.
+    std::vector<RectTransform*> shown;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kMaxRows; ++i) {
+            Transform* t = gameObject()->transform()->Find(Row(i));
+            if (!t || !t->gameObject()->activeSelf()) continue;
+            const bool offer = t->gameObject()->GetComponent<ShopItemOfferActivator>() != nullptr;
+            if (offer != (pass == 0)) continue;
+            if (auto* rect = dynamic_cast<RectTransform*>(t)) shown.push_back(rect);
+        }
+    // The frame holds the shown rows, closer together when a full shop would leave the screen.
+    const float pitch = shown.size() > 7 ? kRowHeight - 10.f : kRowHeight;
+    const float height = 420.f + static_cast<float>(std::max<std::size_t>(shown.size(), 3)) * pitch;
+    if (auto* frame = dynamic_cast<RectTransform*>(gameObject()->transform()->Find("Frame"))) {
+        frame->sizeDelta({frame->sizeDelta().x, height});
+        if (auto* notice = dynamic_cast<RectTransform*>(frame->Find("Notice")))
+            notice->anchoredPosition({notice->anchoredPosition().x, -height / 2.f + 90.f});
     }
-    SetActive(gameObject(), "Frame/Empty", shown == 0);
+    _top = height / 2.f - 230.f;
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        shown[k]->anchoredPosition({0.f, _top - static_cast<float>(k) * pitch - pitch / 2.f});
+    SetActive(gameObject(), "Frame/Empty", shown.empty());
 }
 
 void UIMarketWindow::Notice(const std::string& key) {
@@ -530,17 +583,9 @@ void UIMarketWindow::UI_Buy(int index) {
 void UIMarketWindow::BuyItem(ShopItem* item) {
     StoreBillingService* billing = StoreBillingService::Started();
     if (!billing || !item) return;
-    const ProductID id = item->productId();
     Notice("");
-    Handle<UIMarketWindow> self(this);
-    _request = item->UI_click([self, billing, id](bool done) {
-        UIMarketWindow* w = self.get();
-        if (!w || done) return;
-        const bool pending = !billing->store().records().empty() &&
-                             billing->store().records().back().productId == id.ToString() &&
-                             billing->store().records().back().state == LocalStore::kPending;
-        w->Notice(pending ? "store.market.pending" : "store.market.failed");
-    });
+    // The item's own answer hook says whether it was refused.
+    _request = item->UI_click();
 }
 
 void UIMarketWindow::WhileHiding() {

@@ -94,6 +94,8 @@ protected:
 
 private:
     void Notice(const std::string& key);
+    /// A purchase of `id` asked from a row was refused or waits on its payment.
+    void Refused(const ProductID& id);
     /// The shown rows from the top, one under another.
     void Layout();
     /// Rebuilds the rows from the provider.

@@ -12,6 +12,7 @@
 #include "monetization/shop/mini_shop_opener.h"
 #include "monetization/shop/mini_shop_panel.h"
 #include "monetization/shop/shop_items.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/offers/offer_views.h"
 #include "model/manage/ManageEventSystems.h"
 #include "model/manage/ManageMatcher.h"
@@ -450,6 +451,102 @@ TEST_F(StoreWindowsTest, AShopLaidOutAtEachShowingPairsSingleGoodsAndDropsAOnceO
     EXPECT_NE(market->screenObject()->transform()->Find("Frame/Row0/mock"), nullptr);
     EXPECT_EQ(TextOf(market, "Frame/Row1/Title"), "Starter bundle");
     EXPECT_EQ(TextOf(market, "Frame/Row2/Item0/Title"), "Chest of diamonds");
+    SetMarketProvider(nullptr);
+}
+
+// A store button put on a button that already had a handler: the press asks the store, the
+// button waits under its overlay while the store asks, and the old handler answers a completed
+// purchase only. Bound by an offer id without a running offer, it sells the product of that id.
+TEST_F(StoreWindowsTest, AStoreButtonAsksTheStoreAndRunsItsOwnHandlerOnlyOnceBought) {
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    auto* frameRect = static_cast<engine::RectTransform*>(market->screenObject()->transform()->Find("Frame"));
+    engine::RectTransform* r = ui::AnchoredRect("TestBuy", frameRect, {0.5f, 0.5f}, {0.f, 0.f}, {300.f, 120.f});
+    r->gameObject()->SetActive(false);
+    engine::Button* button = ui::AddButton(r, engine::Color::white(), " ", 40.f);
+    int handled = 0;
+    button->onClick().AddListener([&handled] { ++handled; });
+    auto* buy = r->gameObject()->AddComponent<BuyButtonBehaviour>();
+    buy->_initWithOffer = "offer_starter";
+    r->gameObject()->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(buy->ProductId(), ProductID("offer_starter"));
+    EXPECT_EQ(TextOf(market, "Frame/TestBuy/Label"), "$1.99");
+    EXPECT_TRUE(button->interactable());
+
+    ClickOn(market, "Frame/TestBuy");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    EXPECT_EQ(handled, 0) << "a press only asks";
+    EXPECT_TRUE(buy->waiting());
+    EXPECT_FALSE(button->interactable());
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/CancelButton");
+    Frames(30);
+    EXPECT_EQ(handled, 0) << "nothing was bought";
+    EXPECT_FALSE(buy->waiting()) << "the store can be asked again";
+    EXPECT_TRUE(button->interactable());
+
+    ClickOn(market, "Frame/TestBuy");
+    Frames(30);
+    ASSERT_EQ(Window(), UIStoreConfirmWindow::kId);
+    ClickOn(frame->windowLayerComponent()->CurrentWindow(), "Frame/BuyButton");
+    Frames(30);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(run->diamonds(), 300);
+    EXPECT_EQ(run->history(), 1);
+
+    // A product the catalogue lacks leaves the button dead.
+    buy->Set(ProductID("no_such_product"));
+    EXPECT_EQ(TextOf(market, "Frame/TestBuy/Label"), "...");
+    EXPECT_FALSE(button->interactable());
+    frame->CloseAllWindows(false);
+    Frames(30);
+}
+
+// A timed offer's row in a shop whose rows are its template's: hidden while the offer does not
+// run, first of the rows with its goods on plates while it runs, and gone once it ends.
+TEST_F(StoreWindowsTest, AShopRowOfATimedOfferShowsFirstWhileItRunsAndGoesWhenItEnds) {
+    SetMarketProvider(MarketProviderSO::FromJson(nlohmann::json::parse(R"({"isStatic": true, "items": [
+        {"productId": "diamonds_100"},
+        {"productId": "offer_starter", "offerId": "offer_starter", "type": "StandardOffer"}]})"), "test"));
+    auto y = [](IUIScreenController* w, const std::string& row) {
+        return static_cast<engine::RectTransform*>(w->screenObject()->transform()->Find(row))->anchoredPosition().y;
+    };
+    auto shown = [](IUIScreenController* w, const std::string& path) {
+        engine::Transform* t = w->screenObject()->transform()->Find(path);
+        return t && t->gameObject()->activeInHierarchy();
+    };
+    IUIScreenController* market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    EXPECT_FALSE(shown(market, "Frame/Row1")) << "no offer runs";
+    const float top = y(market, "Frame/Row0");
+    frame->CloseAllWindows(false);
+    Frames(30);
+
+    auto offers = std::make_unique<TemporaryOfferSystem>(*run->contexts, OfferSettingsSO::LoadDefault());
+    run->current->AddPermLevel(3);
+    offers->Initialize();
+    offers->Activate();
+    run->before.push_back(offers.get());
+    market = Open("MarketWindow");
+    ASSERT_NE(market, nullptr);
+    ASSERT_TRUE(shown(market, "Frame/Row1"));
+    EXPECT_GT(y(market, "Frame/Row1"), y(market, "Frame/Row0")) << "the running offer stands first";
+    EXPECT_EQ(TextOf(market, "Frame/Row1/Product"), "Welcome pack");
+    EXPECT_EQ(TextOf(market, "Frame/Row1/TimeLeft"), "Ends in 24:00:00");
+    EXPECT_EQ(TextOf(market, "Frame/Row1/BuyButton/Label"), "$1.99");
+    EXPECT_TRUE(shown(market, "Frame/Row1/Plates/Diamonds"));
+    EXPECT_TRUE(shown(market, "Frame/Row1/Plates/Rewards/Reward2"));
+    EXPECT_FALSE(shown(market, "Frame/Row1/Goods")) << "the goods stand on plates";
+
+    clock.AdvanceWall(TimeSpan::FromHours(24));
+    Frames(40);
+    EXPECT_FALSE(shown(market, "Frame/Row1")) << "the offer ended";
+    EXPECT_FLOAT_EQ(y(market, "Frame/Row0"), top);
+    EXPECT_EQ(run->diamonds(), 0);
+    frame->CloseAllWindows(false);
+    Frames(30);
+    run->before.clear();
     SetMarketProvider(nullptr);
 }
 
