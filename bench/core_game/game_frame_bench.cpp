@@ -3,6 +3,7 @@
 // a level in play at most 30 us at 300 tiles; the frame that reads a tap into the tray at most
 // 30 us at 300 tiles and 100 us at 900.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
 #include "core_game/scene/devovariz_scene.h"
@@ -109,6 +111,12 @@ struct CoreGame {
     }
 };
 
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 // The spawner logs a check-sum line for every game made: the benchmark output stays readable.
 struct QuietLog {
     QuietLog() { Log::SetQuiet(true); }
@@ -180,6 +188,7 @@ void BM_GameTapFrame(benchmark::State& state) {
     int taps = 0;
     double first = 0, later = 0;
     int firsts = 0, laters = 0;
+    double allocs[2] = {0, 0}, faults[2] = {0, 0};
     for (auto _ : state) {
         int tile = taps < tapsPerGame ? pick.Next(*g) : -1;
         if (tile < 0) {
@@ -193,9 +202,13 @@ void BM_GameTapFrame(benchmark::State& state) {
         }
         const engine::Vector2 at = g->scene->TileScreenPoint(tile);
         g->fx.Click(at.x, at.y);
+        const std::uint64_t allocsBefore = bench::Allocations();
+        const long faultsBefore = MinorFaults();
         const auto start = std::chrono::steady_clock::now();
         MeasuredFrame(g->fx);  // the press: the tile leaves the board
         const auto end = std::chrono::steady_clock::now();
+        allocs[taps == 0 ? 0 : 1] += double(bench::Allocations() - allocsBefore);
+        faults[taps == 0 ? 0 : 1] += double(MinorFaults() - faultsBefore);
         const double took = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(took);
         (taps == 0 ? first : later) += took;
@@ -210,6 +223,11 @@ void BM_GameTapFrame(benchmark::State& state) {
     state.counters["tiles"] = tiles;
     state.counters["first_tap_us"] = firsts ? first / firsts * 1e6 : 0;
     state.counters["later_taps_us"] = laters ? later / laters * 1e6 : 0;
+    // What the taps allocate and the pages they touch for the first time, first and later.
+    state.counters["first_tap_allocs"] = firsts ? allocs[0] / firsts : 0;
+    state.counters["later_tap_allocs"] = laters ? allocs[1] / laters : 0;
+    state.counters["first_tap_faults"] = firsts ? faults[0] / firsts : 0;
+    state.counters["later_tap_faults"] = laters ? faults[1] / laters : 0;
 }
 BENCHMARK(BM_GameTapFrame)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

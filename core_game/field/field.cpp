@@ -274,6 +274,11 @@ void Field::GenerateLevel(int repetitionCount) {
     _tilesListModified = false;
     WakeAll();
     MeasureTiles();
+    // What the first tap would otherwise make room for.
+    if (structure_) structure_->ReserveScratch();
+    pendingTaps_.reserve(4);
+    retiredObservers_.reserve(8);
+    turnActions_.reserve(8);
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -462,6 +467,12 @@ void Field::Update(float dt) {
             break;
         }
         case FieldState::Active:
+            // The lists a tap asks for, worked out in a frame without one (the first tap of a
+            // level would otherwise walk every tile for them); known lists cost a comparison.
+            if (pendingTaps_.empty()) {
+                TurnTiles();
+                TilesHearRestructure();
+            }
             if (CheckLevelComplete()) {
                 ShelfDrop3Algorithm::OnFinishLevel();
                 hooks_->CloseAllWindows();

@@ -419,6 +419,16 @@ ITileBase::Coverity LevelStructureMutable::CoverityBetween(int a, int b) const {
     return CoverityWith(*ga, *gb);
 }
 
+void LevelStructureMutable::ReserveScratch() {
+    const std::size_t n = removed_.size() + 1;
+    for (std::vector<int>* v : {&removeSources_, &removeTargets_, &connectScratch_, &restScratch_, &bandStack_,
+                                &layerTouched_, &uncoveredSinceFinalize_, &changed_})
+        v->reserve(n);
+    bandSeen_.reserve(static_cast<std::size_t>(std::max(1, graph_.WordsPerRow())));
+    layerHeap_.reserve(n);
+    layerQueued_.resize(n - 1, 0);
+}
+
 void LevelStructureMutable::RemoveFromGraph(int index) {
     RequireLocked();
     const int n = RootIdx();

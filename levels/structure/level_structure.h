@@ -146,6 +146,8 @@ public:
     /// Files the tiles' places anew if a tile moved since they were last filed (the level
     /// start moves tiles after the structure is built), so the next tap finds them current.
     void RefreshPlaces() { PreparePlaceGrid(); }
+    /// Gives the edits' scratch its room for this level, so the first tap allocates none of it.
+    void ReserveScratch();
 
     /// The tile's place: its base when known, else the stored position and scale.
     std::optional<TileGeometry> GeometryAt(int i) const;

@@ -139,7 +139,16 @@ void Grid(const RenderVertex q[4], int n, std::vector<RenderVertex>& out, std::v
 
 }  // namespace
 
-void DrawList::Submit(IRenderer& renderer) const {
+bool DrawList::Joins(std::size_t ia, std::size_t ib) const {
+    const DrawCommand &a = commands_[ia], &b = commands_[ib];
+    if (a.material) return a.material->effect() == Material::Effect::Shine && SamePicture(a, b);
+    return !b.material && b.texture == a.texture && b.blend == a.blend && SameClip(a, b);
+}
+
+bool DrawList::BatchStart(std::size_t i) const { return i == 0 || i >= commands_.size() || !Joins(i - 1, i); }
+
+void DrawList::Submit(IRenderer& renderer, std::size_t first, std::size_t last) const {
+    last = std::min(last, commands_.size());
     const DrawCommand* clipState = nullptr;
     bool clipSet = false;
     auto applyClip = [&](const DrawCommand& c) {
@@ -148,8 +157,8 @@ void DrawList::Submit(IRenderer& renderer) const {
         clipState = &c;
         clipSet = true;
     };
-    std::size_t i = 0;
-    while (i < commands_.size()) {
+    std::size_t i = first;
+    while (i < last) {
         const DrawCommand& c = commands_[i];
         applyClip(c);
         if (c.material) {
@@ -161,7 +170,7 @@ void DrawList::Submit(IRenderer& renderer) const {
                 // A sliced image comes as neighbouring quads of one picture: one band runs over
                 // them all, not one per part.
                 std::size_t j = i + 1;
-                while (j < commands_.size() && SamePicture(commands_[j - 1], commands_[j])) ++j;
+                while (j < last && SamePicture(commands_[j - 1], commands_[j])) ++j;
                 bool touches = !part;
                 for (std::size_t k = i; k < j && !touches; ++k) {
                     const DrawCommand& d = commands_[k];
@@ -187,7 +196,7 @@ void DrawList::Submit(IRenderer& renderer) const {
         scratch_.clear();
         scratchIndices_.clear();
         std::size_t j = i;
-        while (j < commands_.size()) {
+        while (j < last) {
             const DrawCommand& d = commands_[j];
             if (j > i && (d.material || d.texture != c.texture || d.blend != c.blend || !SameClip(c, d))) break;
             int base = int(scratch_.size());

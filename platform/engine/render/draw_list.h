@@ -63,7 +63,15 @@ public:
     /// Stable sort by key.
     void Sort();
     /// Draws every command in list order.
-    void Submit(IRenderer& renderer) const;
+    void Submit(IRenderer& renderer) const { Submit(renderer, 0, commands_.size()); }
+    /// Draws the commands [first, last) as Submit would draw them within a whole list, when
+    /// both are where Submit starts a batch (see BatchStart).
+    void Submit(IRenderer& renderer, std::size_t first, std::size_t last) const;
+    /// True when Submit starts a new draw at command i (it draws a batch of neighbours that
+    /// share their texture, blend and clip in one go, and a shine over a picture's parts).
+    bool BatchStart(std::size_t i) const;
+    /// True when Submit would draw command b in one go with command a were b to follow a.
+    bool Joins(std::size_t a, std::size_t b) const;
 
     const std::vector<DrawCommand>& commands() const { return commands_; }
     const std::vector<RenderVertex>& vertices() const { return vertices_; }

@@ -88,6 +88,24 @@ private:
 
 void FrameDamage::Take(const SceneRenderer& scene) { Take(scene.passes()); }
 
+void FrameDamage::TakeFirst(const FrameDamage& from, std::size_t count) {
+    count = std::min(count, from.items_.size());
+    items_.assign(from.items_.begin(), from.items_.begin() + std::ptrdiff_t(count));
+}
+
+void FrameDamage::TakeFirst(const FrameDamage& from, std::size_t count, const std::vector<std::size_t>& except) {
+    count = std::min(count, from.items_.size());
+    items_.clear();
+    std::size_t e = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (e < except.size() && except[e] == i) {
+            ++e;
+            continue;
+        }
+        items_.push_back(from.items_[i]);
+    }
+}
+
 void FrameDamage::Take(const std::vector<DrawList>& passes) {
     items_.clear();
     std::uint64_t passIndex = 0;
@@ -95,8 +113,25 @@ void FrameDamage::Take(const std::vector<DrawList>& passes) {
         ++passIndex;
         const auto& vs = list.vertices();
         const auto& is = list.indices();
-        for (const DrawCommand& c : list.commands()) {
-            std::uint64_t h = Mix(1469598103934665603ull, passIndex);
+        const auto& cs = list.commands();
+        // A command is drawn in one batch with its neighbours, and how the renderer draws a
+        // batch depends on what it holds (a lone quad keeps its rounded size, a batch with a
+        // mesh is drawn as triangles): a command whose batch changed so is drawn anew.
+        std::uint64_t batchShape = 0;
+        for (std::size_t ci = 0; ci < cs.size(); ++ci) {
+            const DrawCommand& c = cs[ci];
+            if (list.BatchStart(ci)) {
+                std::size_t e = ci + 1;
+                while (e < cs.size() && !list.BatchStart(e)) ++e;
+                std::uint32_t vertices = 0;
+                bool plain = true;
+                for (std::size_t k = ci; k < e; ++k) {
+                    vertices += cs[k].vertexCount;
+                    plain = plain && cs[k].indexCount == 0;
+                }
+                batchShape = (vertices == 4 ? 1u : 0u) | (plain ? 2u : 0u);
+            }
+            std::uint64_t h = Mix(Mix(1469598103934665603ull, passIndex), batchShape);
             h = Mix(h, reinterpret_cast<std::uintptr_t>(c.texture));
             if (c.texture) h = Mix(h, c.texture->version());
             h = Mix(h, reinterpret_cast<std::uintptr_t>(c.material));

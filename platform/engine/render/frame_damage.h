@@ -26,6 +26,10 @@ public:
     void Take(const std::vector<DrawList>& passes);
     void Take(const SceneRenderer& scene);
     const std::vector<Item>& items() const { return items_; }
+    /// The first `count` items of another frame (the part of it drawn into a layer).
+    void TakeFirst(const FrameDamage& from, std::size_t count);
+    /// The same, leaving out the items at `except` (indices in order).
+    void TakeFirst(const FrameDamage& from, std::size_t count, const std::vector<std::size_t>& except);
 
     /// The rectangles to redraw to go from `before` to this frame inside a screen of `screen`
     /// pixels (whole pixels, apart from each other, at most kMaxParts): none when nothing

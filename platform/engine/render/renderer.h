@@ -124,6 +124,22 @@ public:
     void Flush();
     /// Drawing into the output (clears included) is limited to `area` until reset with null.
     void SetFrameClip(const Rect* area);
+
+    /// Window-surface renderers: a second picture of the output's size and pixel layout (the
+    /// layer), which holds the part of the frame that rests. While on, drawing into the output
+    /// goes into the layer (the frame clip holds there too). False (logged) when the layer
+    /// can't be made.
+    bool DrawIntoLayer(bool on);
+    /// Copies the layer into the output, within the frame clip.
+    void ShowLayer();
+    /// Lets the layer go.
+    void DropLayer();
+    /// While on, a lone quad is drawn as a quad of a larger batch is (its edges rounded, not
+    /// its size kept): for the parts of one batch drawn apart, as the layer draws them.
+    void BatchRounding(bool on) { batchRounding_ = on; }
+    bool hasLayer() const { return layer_ != nullptr; }
+    /// The layer's bytes (none without one).
+    std::size_t layerBytes() const;
     const Rect* redrawnPart() const override { return frameClipped_ && !target_ ? &frameClip_ : nullptr; }
 
 private:
@@ -182,6 +198,11 @@ private:
     SDL_Texture* white_ = nullptr;
     SDL_Texture* blurTexture_ = nullptr;
     int blurW_ = 0, blurH_ = 0;
+    SDL_Texture* layer_ = nullptr;  // the resting part of the frame, window surfaces only
+    bool intoLayer_ = false;
+    bool batchRounding_ = false;
+    std::uint32_t outputFormat_ = 0;
+    int outputW_ = 0, outputH_ = 0;
     SDL_Texture* canvas_ = nullptr;  // the kept picture, when on
     int canvasW_ = 0, canvasH_ = 0;
     bool frameClipped_ = false;

@@ -137,55 +137,76 @@ void SceneRenderer::Draw(World& world, IRenderer& renderer, DrawStats* stats) {
     Submit(renderer);
 }
 
-void SceneRenderer::Submit(IRenderer& renderer) {
+void SceneRenderer::Submit(IRenderer& renderer) { SubmitRange(renderer, begin(), end()); }
+
+bool SceneRenderer::hasRenderCallbacks() const {
+    return std::any_of(plan_.begin(), plan_.end(),
+                       [](const Pass& p) { return p.camera && (p.camera->onPreRender || p.camera->onPostRender); });
+}
+
+void SceneRenderer::SubmitRange(IRenderer& renderer, Place from, Place to) {
     Vector2 screen = renderer.size();
     RenderRegistry::drawingScreen(screen);
     bool cleared = false;
-    for (std::size_t i = 0; i < plan_.size(); ++i) {
+    for (std::size_t i = 0; i < plan_.size() && Place{i, 0} < to; ++i) {
         Camera* cam = plan_[i].camera;
+        const std::size_t count = passes_[i].size();
+        // The pass's clear belongs to its first place; its commands to theirs.
+        const bool opens = from <= Place{i, 0};
+        const std::size_t first = i == from.pass ? from.command : 0;
+        const std::size_t last = i == to.pass ? std::min(to.command, count) : count;
+        const bool drawn = i >= from.pass;
         if (cam && plan_[i].effect && effectTarget_) {
-            renderer.SetTarget(effectTarget_.get());
-            if (cam->onPreRender) cam->onPreRender(*cam);
-            renderer.Clear(cam->clearFlags() == CameraClearFlags::SolidColor ? cam->backgroundColor() : emptyColor);
-            passes_[i].Submit(renderer);
-            if (cam->onPostRender) cam->onPostRender(*cam);
-            renderer.SetTarget(nullptr);
-            // The camera's picture covers the screen, drawn through its effect.
-            const Color white = Color::white();
-            RenderVertex q[4] = {{0.f, 0.f, white, 0.f, 0.f}, {screen.x, 0.f, white, 1.f, 0.f},
-                                 {screen.x, screen.y, white, 1.f, 1.f}, {0.f, screen.y, white, 0.f, 1.f}};
-            DrawList composite;
-            composite.AddQuad(effectTarget_.get(), q, SortKey{}, cam->imageEffect().get());
-            composite.Submit(renderer);
+            if (opens) {
+                renderer.SetTarget(effectTarget_.get());
+                if (cam->onPreRender) cam->onPreRender(*cam);
+                renderer.Clear(cam->clearFlags() == CameraClearFlags::SolidColor ? cam->backgroundColor() : emptyColor);
+                passes_[i].Submit(renderer);
+                if (cam->onPostRender) cam->onPostRender(*cam);
+                renderer.SetTarget(nullptr);
+                // The camera's picture covers the screen, drawn through its effect.
+                const Color white = Color::white();
+                RenderVertex q[4] = {{0.f, 0.f, white, 0.f, 0.f}, {screen.x, 0.f, white, 1.f, 0.f},
+                                     {screen.x, screen.y, white, 1.f, 1.f}, {0.f, screen.y, white, 0.f, 1.f}};
+                DrawList composite;
+                composite.AddQuad(effectTarget_.get(), q, SortKey{}, cam->imageEffect().get());
+                composite.Submit(renderer);
+            }
             cleared = true;
+            continue;
+        }
+        if (!drawn) {
+            if (cam && !plan_[i].target) cleared = true;
             continue;
         }
         renderer.SetTarget(plan_[i].target);
         if (cam) {
-            if (cam->onPreRender) cam->onPreRender(*cam);
-            if (!plan_[i].target && !cleared && cam->clearFlags() != CameraClearFlags::SolidColor) {
-                renderer.Clear(emptyColor);
-            }
-            if (cam->clearFlags() == CameraClearFlags::SolidColor) {
-                // A camera covering part of the screen clears only its rectangle.
-                Rect pr = cam->pixelRect();
-                Vector2 size = renderer.size();
-                if (pr.x <= 0 && pr.y <= 0 && pr.width >= size.x && pr.height >= size.y) {
-                    renderer.Clear(cam->backgroundColor());
-                } else {
-                    Color bg = cam->backgroundColor();
-                    RenderVertex q[4] = {{pr.x, size.y - pr.yMax(), bg, 0, 0}, {pr.xMax(), size.y - pr.yMax(), bg, 0, 0},
-                                         {pr.xMax(), size.y - pr.y, bg, 0, 0}, {pr.x, size.y - pr.y, bg, 0, 0}};
-                    int idx[6] = {0, 1, 2, 0, 2, 3};
-                    renderer.DrawTriangles(nullptr, q, 4, idx, 6, BlendMode::Alpha);
+            if (opens) {
+                if (cam->onPreRender) cam->onPreRender(*cam);
+                if (!plan_[i].target && !cleared && cam->clearFlags() != CameraClearFlags::SolidColor) {
+                    renderer.Clear(emptyColor);
+                }
+                if (cam->clearFlags() == CameraClearFlags::SolidColor) {
+                    // A camera covering part of the screen clears only its rectangle.
+                    Rect pr = cam->pixelRect();
+                    Vector2 size = renderer.size();
+                    if (pr.x <= 0 && pr.y <= 0 && pr.width >= size.x && pr.height >= size.y) {
+                        renderer.Clear(cam->backgroundColor());
+                    } else {
+                        Color bg = cam->backgroundColor();
+                        RenderVertex q[4] = {{pr.x, size.y - pr.yMax(), bg, 0, 0}, {pr.xMax(), size.y - pr.yMax(), bg, 0, 0},
+                                             {pr.xMax(), size.y - pr.y, bg, 0, 0}, {pr.x, size.y - pr.y, bg, 0, 0}};
+                        int idx[6] = {0, 1, 2, 0, 2, 3};
+                        renderer.DrawTriangles(nullptr, q, 4, idx, 6, BlendMode::Alpha);
+                    }
                 }
             }
             if (!plan_[i].target) cleared = true;
-            passes_[i].Submit(renderer);
-            if (cam->onPostRender) cam->onPostRender(*cam);
+            passes_[i].Submit(renderer, first, last);
+            if (last == count && cam->onPostRender) cam->onPostRender(*cam);
         } else {
-            if (!cleared) renderer.Clear(emptyColor);
-            passes_[i].Submit(renderer);
+            if (opens && !cleared) renderer.Clear(emptyColor);
+            passes_[i].Submit(renderer, first, last);
         }
     }
     renderer.SetTarget(nullptr);

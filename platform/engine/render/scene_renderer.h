@@ -26,8 +26,24 @@ public:
     void Build(World& world, Vector2 screen, DrawStats* stats = nullptr);
     /// Submits what the last Build made (Draw is Build, then Submit).
     void Submit(IRenderer& renderer);
+    /// A place in the submitted sequence: before the command of that index in that pass
+    /// (command 0: before the pass's clear too). Places compare in submitting order.
+    struct Place {
+        std::size_t pass = 0, command = 0;
+        auto operator<=>(const Place&) const = default;
+    };
+    Place begin() const { return {}; }
+    Place end() const { return {passes_.size(), 0}; }
+    /// Submits the part of the sequence from `from` up to `to`, as Submit draws it whole (both
+    /// places where a pass's list starts a batch). Submit is SubmitRange(begin(), end()).
+    void SubmitRange(IRenderer& renderer, Place from, Place to);
+    /// True when a camera of the last Build runs code around its drawing (it is then drawn
+    /// whole, never in parts of the sequence).
+    bool hasRenderCallbacks() const;
     /// The last Build renders into a texture (its picture can't be skipped).
     bool rendersToTexture() const;
+    /// The camera of each pass of the last Build (null: the overlay).
+    const Camera* passCamera(std::size_t pass) const { return pass < plan_.size() ? plan_[pass].camera : nullptr; }
     /// The list built for the last pass (cameras first, overlay last).
     const std::vector<DrawList>& passes() const { return passes_; }
     /// Background when no camera draws (default black).

@@ -63,6 +63,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
     auto out = std::make_unique<SdlRenderer>(r);
     out->owned_ = true;
     out->windowSurface_ = true;
+    out->outputFormat_ = windowSurface->format->format;
+    out->outputW_ = windowSurface->w, out->outputH_ = windowSurface->h;
     // A whole frame's copies must fit, or every whole frame makes them all again: a level's
     // backdrop reaches past the screen's edges and the board's panel lies over it, so one
     // frame can draw more than two screens' worth.
@@ -78,6 +80,7 @@ SdlRenderer::~SdlRenderer() {
     if (blurTexture_) SDL_DestroyTexture(blurTexture_);
     if (white_) SDL_DestroyTexture(white_);
     if (canvas_) SDL_DestroyTexture(canvas_);
+    if (layer_) SDL_DestroyTexture(layer_);
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
@@ -92,6 +95,8 @@ namespace {
 constexpr int kLeast = std::numeric_limits<int>::min();
 // Pictures up to this many pixels keep copies in their tint (a tile at 1080 x 1920 is about 18,000).
 constexpr std::int64_t kTintedCopyPixels = 128 * 128 * 2;
+// Working buffers up to this size are kept for the next use; larger ones are let go.
+constexpr std::size_t kKeptScratchBytes = std::size_t(1) << 20;
 }  // namespace
 
 void SdlRenderer::DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it) {
@@ -183,6 +188,8 @@ void SdlRenderer::UpdatePixels(SDL_Texture* t, SDL_Surface* s) {
         return;
     }
     SDL_UpdateTexture(t, nullptr, convertBuffer_.data(), pitch);
+    // A picture of a screen's size would keep its bytes here for good.
+    if (convertBuffer_.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(convertBuffer_);
 }
 
 SDL_Texture* SdlRenderer::White() {
@@ -209,6 +216,7 @@ void SdlRenderer::SetTarget(Texture* target) {
         if (!t) return;
     }
     if (!t && canvas_ && EnsureCanvas()) t = canvas_;
+    if (!t && intoLayer_) t = layer_;
     if (SDL_SetRenderTarget(renderer_, t) != 0) {
         Log::Error("Renderer", std::string("cannot set the render target: ") + SDL_GetError());
         return;
@@ -245,6 +253,58 @@ bool SdlRenderer::EnsureCanvas() {
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     canvasW_ = std::max(1, w), canvasH_ = std::max(1, h);
     return true;
+}
+
+bool SdlRenderer::DrawIntoLayer(bool on) {
+    if (on && !layer_) {
+        if (!windowSurface_) return false;
+        // The output's own layout: a copy of the layer into it is then a plain copy of its bytes,
+        // and what is drawn into the layer comes out as it would in the output.
+        layer_ = SDL_CreateTexture(renderer_, outputFormat_, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
+        if (!layer_) {
+            Log::Warning("Renderer", std::string("cannot keep a layer, drawing every part whole: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    }
+    if (!layer_) return false;
+    intoLayer_ = on;
+    if (!target_) {
+        if (SDL_SetRenderTarget(renderer_, on ? layer_ : nullptr) != 0)
+            Log::Error("Renderer", std::string("cannot draw into the layer: ") + SDL_GetError());
+        ApplyClip(nullptr);
+    }
+    return true;
+}
+
+void SdlRenderer::ShowLayer() {
+    if (!layer_ || intoLayer_ || target_) return;
+    SDL_Rect r{0, 0, outputW_, outputH_};
+    if (frameClipped_) {
+        const int x0 = std::max(0, int(std::floor(frameClip_.x))), y0 = std::max(0, int(std::floor(frameClip_.y)));
+        const int x1 = std::min(outputW_, int(std::ceil(frameClip_.xMax())));
+        const int y1 = std::min(outputH_, int(std::ceil(frameClip_.yMax())));
+        if (x1 <= x0 || y1 <= y0) return;
+        r = {x0, y0, x1 - x0, y1 - y0};
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(layer_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(layer_, 255);
+    if (SDL_RenderCopy(renderer_, layer_, &r, &r) != 0)
+        Log::Error("Renderer", std::string("cannot show the layer: ") + SDL_GetError());
+    ApplyClip(nullptr);
+}
+
+void SdlRenderer::DropLayer() {
+    if (!layer_) return;
+    if (intoLayer_) DrawIntoLayer(false);
+    SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+}
+
+std::size_t SdlRenderer::layerBytes() const {
+    return layer_ ? std::size_t(outputW_) * std::size_t(outputH_) * 4 : 0;
 }
 
 void SdlRenderer::SetFrameClip(const Rect* area) {
@@ -414,7 +474,7 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             // A picture of one quad keeps its size as it moves (its edges rounded apart it
             // would be a pixel wider or narrower from frame to frame, each a new copy); the
             // quads of one batch keep their shared edges.
-            if (n == 4) {
+            if (n == 4 && !batchRounding_) {
                 const int w = int(std::lround(v[b + 1].x - v[b].x)), h = int(std::lround(v[b + 3].y - v[b].y));
                 if (w > 0 && h > 0) dst.w = w, dst.h = h;
             }
@@ -477,6 +537,9 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         for (int y = 0; y < grab->h; ++y)  // opaque copy: the backdrop is what is visible
             for (int x = 0; x < grab->w; ++x) static_cast<std::uint8_t*>(grab->pixels)[y * grab->pitch + x * 4 + 3] = 255;
         pixels::BlitOver(grab, all, small, SDL_FRect{0, 0, float(sw), float(sh)});
+        // The grab is done with: a screen's worth less while the blur works.
+        SDL_FreeSurface(grab);
+        grab = nullptr;
         pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
         if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
             if (blurTexture_) SDL_DestroyTexture(blurTexture_);
@@ -488,10 +551,17 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
             SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
             SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
+            // A large one is not kept for the next blur: it would stay in memory beside the
+            // next one's working copies.
+            if (std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
+                SDL_RenderFlush(renderer_);
+                SDL_DestroyTexture(blurTexture_);
+                blurTexture_ = nullptr;
+            }
         }
         SDL_FreeSurface(small);
     }
-    SDL_FreeSurface(grab);
+    if (grab) SDL_FreeSurface(grab);
 }
 
 void SdlRenderer::Flush() {

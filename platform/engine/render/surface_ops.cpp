@@ -134,9 +134,11 @@ void Greyscale(SDL_Surface* s, float amount) {
 }
 
 namespace {
-void BoxPass(std::vector<P>& buf, int w, int h, int radius, bool horizontal) {
-    std::vector<P> out(buf.size());
+// Each line is summed into a line of its own and written back: the lines are independent, so
+// the picture needs no second copy (at 1080 x 1920 one was 33 MB).
+void BoxPass(std::vector<P>& buf, std::vector<P>& out, int w, int h, int radius, bool horizontal) {
     const int n = horizontal ? w : h, lines = horizontal ? h : w;
+    out.resize(std::size_t(n));
     for (int line = 0; line < lines; ++line) {
         auto idx = [&](int i) { return horizontal ? line * w + i : i * w + line; };
         P sum;
@@ -147,7 +149,7 @@ void BoxPass(std::vector<P>& buf, int w, int h, int radius, bool horizontal) {
         for (int i = 0; i < n; ++i) {
             // Pixels outside count as transparent so edges fade out instead of smearing.
             const float denom = float(2 * radius + 1);
-            out[idx(i)] = {sum.r / denom, sum.g / denom, sum.b / denom, sum.a / denom};
+            out[i] = {sum.r / denom, sum.g / denom, sum.b / denom, sum.a / denom};
             int add = i + radius + 1, sub = i - radius;
             if (add < n) {
                 const P& p = buf[idx(add)];
@@ -158,8 +160,8 @@ void BoxPass(std::vector<P>& buf, int w, int h, int radius, bool horizontal) {
                 sum.r -= p.r, sum.g -= p.g, sum.b -= p.b, sum.a -= p.a;
             }
         }
+        for (int i = 0; i < n; ++i) buf[idx(i)] = out[i];
     }
-    buf.swap(out);
 }
 }  // namespace
 
@@ -169,9 +171,10 @@ void Blur(SDL_Surface* s, int radius) {
     std::vector<P> buf(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) buf[std::size_t(y) * w + x] = Load(s, x, y);
+    std::vector<P> line;
     for (int pass = 0; pass < 2; ++pass) {
-        BoxPass(buf, w, h, radius, true);
-        BoxPass(buf, w, h, radius, false);
+        BoxPass(buf, line, w, h, radius, true);
+        BoxPass(buf, line, w, h, radius, false);
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

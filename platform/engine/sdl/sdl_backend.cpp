@@ -345,6 +345,7 @@ bool SdlBackend::OpenWindowSurface() {
 
 void SdlBackend::CloseDrawing() {
     const bool ownRenderer = windowSurface_ == nullptr;  // a surface renderer belongs to renderer_
+    layer_.Reset();
     renderer_.reset();
     if (sdlRenderer_ && ownRenderer) SDL_DestroyRenderer(sdlRenderer_);
     sdlRenderer_ = nullptr;
@@ -488,21 +489,38 @@ void SdlBackend::DrawScene(Engine& engine) {
     shownSize_ = size;
     if (!partial) {
         skipPresent_ = false;
-        scene_.Submit(*renderer_);
+        Submit(nullptr);
         return;
     }
     const std::vector<Rect> parts = damage_.DamageSince(shownDamage_, size);
-    if (parts.empty()) return;  // changes nobody can see
+    if (parts.empty()) {
+        // Changes nobody can see; the layer still follows the frame.
+        if (windowSurface_) Submit(&parts);
+        return;
+    }
     skipPresent_ = false;
     const Rect& first = parts.front();
     if (parts.size() == 1 && first.x <= 0.f && first.y <= 0.f && first.width >= size.x && first.height >= size.y) {
-        scene_.Submit(*renderer_);
+        Submit(nullptr);
         return;
     }
     ++partialFrames_;
     shownParts_ = parts;
-    for (const Rect& part : parts) {
-        partialPixels_ += double(part.width) * double(part.height);
+    for (const Rect& part : parts) partialPixels_ += double(part.width) * double(part.height);
+    Submit(&parts);
+}
+
+void SdlBackend::Submit(const std::vector<Rect>* parts) {
+    // The window's surface keeps the resting part of the frame in a layer of its own.
+    if (windowSurface_) {
+        layer_.Draw(scene_, damage_, *renderer_, parts);
+        return;
+    }
+    if (!parts) {
+        scene_.Submit(*renderer_);
+        return;
+    }
+    for (const Rect& part : *parts) {
         renderer_->SetFrameClip(&part);
         scene_.Submit(*renderer_);
     }

@@ -15,6 +15,7 @@
 
 #include "platform/engine/render/frame_damage.h"
 #include "platform/engine/render/renderer.h"
+#include "platform/engine/render/resting_layer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render_backend.h"
 
@@ -89,6 +90,8 @@ private:
     bool OpenRenderer();
     bool OpenWindowSurface();
     void CloseDrawing();
+    /// Draws the built scene whole (null) or in those parts.
+    void Submit(const std::vector<Rect>* parts);
     Vector2 ToPixels(float x, float y) const;
 
     SdlBackendSettings settings_;
@@ -110,6 +113,7 @@ private:
     std::int64_t partialFrames_ = 0;
     double partialPixels_ = 0.0;
     FrameDamage damage_, shownDamage_;
+    RestingLayer layer_;  // window surfaces: the resting part of the frame, drawn once
     Vector2 shownSize_;
     std::uint64_t lastBuildTicks_ = 0;
 };

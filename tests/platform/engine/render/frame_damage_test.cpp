@@ -327,3 +327,26 @@ TEST_F(WindowSurfaceDamageTest, TintedAndOpaqueCopiesDrawAsTheTintedBlend) {
 
 }  // namespace
 }  // namespace qb::engine
+
+namespace qb::engine {
+namespace {
+
+// Neighbours of one texture are drawn as one batch, and a lone quad keeps its rounded size
+// while a batch's quads round their edges: a picture left alone by its neighbour's going (or
+// joined by a new one) is drawn again although its own command did not change.
+TEST_F(WindowSurfaceDamageTest, APictureWhoseBatchChangesIsDrawnAgain) {
+    Picture(ArtKit::TileBack(), {0.f, 0.f, 0.f}, {12.f, 12.f, 1.f}, 0);
+    SpriteRenderer* left = Picture(ArtKit::TileFrame(), {-0.537f, 0.313f, 0.f}, {1.113f, 1.113f, 1.f}, 1);
+    SpriteRenderer* right = Picture(ArtKit::TileFrame(), {0.461f, 0.287f, 0.f}, {1.113f, 1.113f, 1.f}, 1);
+    (void)left;
+    First();
+    for (bool shown : {false, true, false}) {
+        right->gameObject()->SetActive(shown);
+        Next();
+        SCOPED_TRACE(shown ? "joined again" : "left alone");
+        EXPECT_TRUE(SamePictures());
+    }
+}
+
+}  // namespace
+}  // namespace qb::engine
