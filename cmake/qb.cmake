@@ -37,7 +37,12 @@ function(qb_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   qb_source_dir(${name})
   qb_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Listing the cases runs the program: an emulated one (a cross build) gets eight times as long.
+  set(discovery_timeout 60)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_timeout 480)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES LABELS ${name})
 endfunction()
 

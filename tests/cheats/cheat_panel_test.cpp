@@ -486,7 +486,7 @@ TEST_F(CheatPanelTest, TheWheelImportButtonSpinsTheTableReadFromTheSpreadsheet) 
     WheelSheet configured;
     configured.provider._speadSheetId = "wheel-sheet";
     configured.provider._host = server.host();
-    configured.provider._timeoutSeconds = 5;
+    configured.provider._timeoutSeconds = testing::StretchedSeconds(5);
     configured.tab = "12";
     sheet = configured;
     Click("ImportWheel");

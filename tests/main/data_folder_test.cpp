@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "tests/main/main_fixture.h"
+#include "tests/support/deadline.h"
 #include "tests/support/program_command.h"
 
 namespace qb::testing {
@@ -21,7 +22,7 @@ class DataFolderTest : public MainFixture {
 protected:
     /// The game under a time limit: a run that hangs ends as status 124 instead of stopping ctest.
     GameRun RunGuarded(const std::vector<std::string>& args, const std::string& prefix = {}) const {
-        std::vector<std::string> all{"60"};
+        std::vector<std::string> all{std::to_string(StretchedSeconds(60))};
         // A cross build's game under its emulator: timeout and sh are the host's own programs.
         const std::vector<std::string> game = CommandFor(QB_GAME_EXE);
         if (!prefix.empty()) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/deadline.h"
+
 namespace qb::testing {
 
 /// A one-request HTTP server on 127.0.0.1: answers the first connection with `response` and
-/// stops. It gives up after a few seconds without a client, so a test never hangs.
+/// stops. It gives up after a few seconds without a client (longer when emulated), so a test
+/// never hangs.
 class OneShotServer {
 public:
     explicit OneShotServer(std::string response) : response_(std::move(response)) {
@@ -25,7 +28,7 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         ::listen(fd_, 1);
-        timeval timeout{5, 0};
+        timeval timeout{StretchedSeconds(5), 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         thread_ = std::thread([this] { Serve(); });
     }
@@ -40,7 +43,7 @@ private:
     void Serve() {
         int client = ::accept(fd_, nullptr, nullptr);
         if (client < 0) return;
-        timeval timeout{5, 0};
+        timeval timeout{StretchedSeconds(5), 0};
         ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         char buffer[4096];
         while (request_.find("\r\n\r\n") == std::string::npos) {

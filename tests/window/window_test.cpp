@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/deadline.h"
 #include "tests/support/output_dir.h"
 #include "tests/support/program_command.h"
 
@@ -49,6 +50,10 @@ std::optional<std::string> OnPath(const std::string& tool) {
     }
     return std::nullopt;
 }
+
+/// A wait or a limit of `ms` milliseconds of a native run; an emulated game is that many times
+/// slower in every step, so each wait and each limit stretches with it (tests/support/deadline.h).
+std::chrono::milliseconds Paced(int ms) { return qb::testing::Stretched(std::chrono::milliseconds(ms)); }
 
 /// A child process; its stdout and stderr come back through one pipe when `readOutput`.
 class Child {
@@ -372,13 +377,12 @@ TEST(WindowTest, ThePausePopupOpensAndItsContinueClosesItUnderTheXPointer) {
     if (!s.skip().empty()) GTEST_SKIP() << s.skip();
     Child& game = s.game();
     ASSERT_TRUE(game.started());
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    using std::chrono::milliseconds;
-    EXPECT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    const auto deadline = Clock::now() + Paced(60000);
+    EXPECT_TRUE(game.WaitFor("scene ready: DevoVariz", Paced(60000), deadline, [] {})) << game.log();
     // The settings button (⚙) at the top right; clicked again until the board takes it.
-    EXPECT_TRUE(game.WaitFor("window PauseCorePopup opens", milliseconds(1500), deadline, [&] { s.Click(490, 52); })) << game.log();
+    EXPECT_TRUE(game.WaitFor("window PauseCorePopup opens", Paced(1500), deadline, [&] { s.Click(490, 52); })) << game.log();
     // The popup's Continue; a click during its opening transition is not taken, so again.
-    EXPECT_TRUE(game.WaitFor("window PauseCorePopup closes", milliseconds(700), deadline, [&] { s.Click(270, 835); })) << game.log();
+    EXPECT_TRUE(game.WaitFor("window PauseCorePopup closes", Paced(700), deadline, [&] { s.Click(270, 835); })) << game.log();
 }
 
 // The board at the game's own size, with four times the pixels, and turned landscape: a click on
@@ -391,9 +395,8 @@ TEST_P(WindowSizeTest, EveryTapLandsOnTheEdgeTilesAndThePausePopup) {
     if (!s.skip().empty()) GTEST_SKIP() << s.skip();
     Child& game = s.game();
     ASSERT_TRUE(game.started());
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    using std::chrono::milliseconds;
-    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    const auto deadline = Clock::now() + Paced(90000);
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", Paced(60000), deadline, [] {})) << game.log();
     ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
     // Level 20's free tiles furthest left, right, up and down, in the board's world units.
     struct Tile {
@@ -405,7 +408,7 @@ TEST_P(WindowSizeTest, EveryTapLandsOnTheEdgeTilesAndThePausePopup) {
         const auto [px, py] = s.WorldToWindow(t.x, t.y);
         // One click; clicked again only when a second and a half passes without the tray taking it.
         bool clicked = false;
-        EXPECT_TRUE(game.WaitFor("tray takes a tile", milliseconds(1500), deadline, [&, px = px, py = py] {
+        EXPECT_TRUE(game.WaitFor("tray takes a tile", Paced(1500), deadline, [&, px = px, py = py] {
             s.Click(px, py);
             clicked = true;
         })) << "the " << t.where << " tile at " << px << "," << py << " in " << s.size() << "\n" << game.log();
@@ -413,15 +416,15 @@ TEST_P(WindowSizeTest, EveryTapLandsOnTheEdgeTilesAndThePausePopup) {
     }
     std::cout << "[ window   ] " << s.Shot("board_" + s.size()) << "\n";
     const auto [gx, gy] = s.WorldToWindow(2.29f, 4.46f);
-    EXPECT_TRUE(game.WaitFor("window PauseCorePopup opens", milliseconds(1500), deadline, [&, gx = gx, gy = gy] {
+    EXPECT_TRUE(game.WaitFor("window PauseCorePopup opens", Paced(1500), deadline, [&, gx = gx, gy = gy] {
         s.Click(gx, gy);
     })) << game.log();
-    game.WaitFor("no such line", milliseconds(800), Clock::now() + milliseconds(800), [] {});
+    game.WaitFor("no such line", Paced(800), Clock::now() + Paced(800), [] {});
     std::cout << "[ window   ] " << s.Shot("pause_" + s.size()) << "\n";
     // The popup's Continue: the popup is laid out for the portrait screen and, on a screen
     // lower than it, scaled down further to fit its height.
     const auto [cx, cy] = width > height ? std::pair{width / 2, height / 2 + height * 170 / 540} : s.UIToWindow(0.f, 710.f);
-    EXPECT_TRUE(game.WaitFor("window PauseCorePopup closes", milliseconds(700), deadline, [&, cx = cx, cy = cy] {
+    EXPECT_TRUE(game.WaitFor("window PauseCorePopup closes", Paced(700), deadline, [&, cx = cx, cy = cy] {
         s.Click(cx, cy);
     })) << game.log();
 }
@@ -445,9 +448,8 @@ TEST_P(WindowFirstLevelTest, ANewPlayerWinsTheFirstLevelAndGoesOnByTheCelebratio
     if (!s.skip().empty()) GTEST_SKIP() << s.skip();
     Child& game = s.game();
     ASSERT_TRUE(game.started());
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    using std::chrono::milliseconds;
-    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    const auto deadline = Clock::now() + Paced(90000);
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", Paced(60000), deadline, [] {})) << game.log();
     ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
     // The first level's nine tiles on a grid, in the board's world units; the tutor points at
     // the bottom right one, and only its tap goes through while it shows.
@@ -458,17 +460,17 @@ TEST_P(WindowFirstLevelTest, ANewPlayerWinsTheFirstLevelAndGoesOnByTheCelebratio
             if (!(x == xs[2] && y == ys[2])) tiles.emplace_back(x, y);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const auto [px, py] = s.WorldToWindow(tiles[i].first, tiles[i].second);
-        EXPECT_TRUE(game.WaitFor("tray takes a tile", milliseconds(1500), deadline, [&, px = px, py = py] {
+        EXPECT_TRUE(game.WaitFor("tray takes a tile", Paced(1500), deadline, [&, px = px, py = py] {
             s.Click(px, py);
         })) << "tile " << i << " at " << px << "," << py << " in " << s.size() << "\n" << game.log();
     }
-    ASSERT_TRUE(game.WaitFor("panel LevelCelebrationPopup opens", milliseconds(20000), deadline, [] {})) << game.log();
-    game.WaitFor("no such line", milliseconds(1500), Clock::now() + milliseconds(1500), [] {});
+    ASSERT_TRUE(game.WaitFor("panel LevelCelebrationPopup opens", Paced(20000), deadline, [] {})) << game.log();
+    game.WaitFor("no such line", Paced(1500), Clock::now() + Paced(1500), [] {});
     std::cout << "[ window   ] " << s.Shot("won_" + s.size()) << "\n";
     // The celebration's Continue, again until the next level starts; on a day a new contest or
     // race begins, the map comes first to introduce it.
     const auto [cx, cy] = s.UIToWindow(0.f, 400.f);
-    const bool next = game.WaitFor("core scene: level 2", milliseconds(1500), std::min(deadline, Clock::now() + std::chrono::seconds(20)),
+    const bool next = game.WaitFor("core scene: level 2", Paced(1500), std::min(deadline, Clock::now() + Paced(20000)),
                                    [&, cx = cx, cy = cy] { s.Click(cx, cy); });
     EXPECT_TRUE(next || game.log().find("goes back to the map, where an event waits to be shown") != std::string::npos)
         << game.log();
@@ -488,23 +490,22 @@ TEST_P(WindowPopupWalkTest, TheDailyBonusAndTheWheelOpenTakeTheirButtonsAndClose
     if (!s.skip().empty()) GTEST_SKIP() << s.skip();
     Child& game = s.game();
     ASSERT_TRUE(game.started());
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    using std::chrono::milliseconds;
-    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    const auto deadline = Clock::now() + Paced(90000);
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", Paced(60000), deadline, [] {})) << game.log();
     ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
-    auto settle = [&](int ms) { game.WaitFor("no such line", milliseconds(ms), Clock::now() + milliseconds(ms), [] {}); };
+    auto settle = [&](int ms) { game.WaitFor("no such line", Paced(ms), Clock::now() + Paced(ms), [] {}); };
     // The panel's buttons, three a row from the top, in the UI laid out for 1080x1920.
     auto openFromPanel = [&](float ux, float uy, const std::string& opens) {
-        EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); }))
+        EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", Paced(3000), deadline, [&] { s.Key("F1"); }))
             << game.log();
         const auto [px, py] = s.UIToWindow(ux, uy);
-        EXPECT_TRUE(game.WaitFor(opens, milliseconds(1500), deadline, [&, px = px, py = py] { s.Click(px, py); }))
+        EXPECT_TRUE(game.WaitFor(opens, Paced(1500), deadline, [&, px = px, py = py] { s.Click(px, py); }))
             << opens << " in " << s.size() << "\n" << game.log();
     };
     // A button pressed again while its screen has not answered yet.
     auto press = [&](float ux, float uy, const std::string& answer, int every = 1500) {
         const auto [px, py] = s.UIToWindow(ux, uy);
-        EXPECT_TRUE(game.WaitFor(answer, milliseconds(every), deadline, [&, px = px, py = py] { s.Click(px, py); }))
+        EXPECT_TRUE(game.WaitFor(answer, Paced(every), deadline, [&, px = px, py = py] { s.Click(px, py); }))
             << answer << " in " << s.size() << "\n" << game.log();
     };
 
@@ -542,13 +543,12 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     if (!s.skip().empty()) GTEST_SKIP() << s.skip();
     Child& game = s.game();
     ASSERT_TRUE(game.started());
-    const auto deadline = Clock::now() + std::chrono::seconds(200);
-    using std::chrono::milliseconds;
-    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(60000), deadline, [] {})) << game.log();
+    const auto deadline = Clock::now() + Paced(200000);
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", Paced(60000), deadline, [] {})) << game.log();
     ASSERT_TRUE(s.FitWindow()) << "the game's window was not found";
-    auto settle = [&](int ms) { game.WaitFor("no such line", milliseconds(ms), Clock::now() + milliseconds(ms), [] {}); };
+    auto settle = [&](int ms) { game.WaitFor("no such line", Paced(ms), Clock::now() + Paced(ms), [] {}); };
     auto click = [&](std::pair<int, int> at, const std::string& answer, int every = 1500) {
-        EXPECT_TRUE(game.WaitFor(answer, milliseconds(every), deadline, [&] { s.Click(at.first, at.second); }))
+        EXPECT_TRUE(game.WaitFor(answer, Paced(every), deadline, [&] { s.Click(at.first, at.second); }))
             << answer << " in " << s.size() << "\n" << game.log();
     };
     // The first tutor's tile, then the settings button, home, and leave.
@@ -564,13 +564,13 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     // The daily bonus from the panel: its "open all" plays the test ad over everything (once an
     // ad has loaded after the consent); once its countdown ends its cross at the screen's top
     // right closes it and the three chests open.
-    EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); })) << game.log();
+    EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", Paced(3000), deadline, [&] { s.Key("F1"); })) << game.log();
     click(s.UIToWindow(342.f, 340.f), "window DailyBonusBasePopup opens");
     click(s.UIToWindow(0.f, 440.f), "panel BlockPanel opens");
     settle(1500);
     std::cout << "[ window   ] " << s.Shot("test_ad_" + s.size()) << "\n";
     click(s.UIToWindow(430.f, -850.f), "Ad was hidden", 1000);
-    EXPECT_TRUE(game.WaitFor("panel OpenPresent opens", milliseconds(5000), deadline, [] {})) << game.log();
+    EXPECT_TRUE(game.WaitFor("panel OpenPresent opens", Paced(5000), deadline, [] {})) << game.log();
     settle(1500);
     std::cout << "[ window   ] " << s.Shot("ad_reward_" + s.size()) << "\n";
     click(s.UIToWindow(0.f, 700.f), "panel OpenPresent closes");
@@ -581,7 +581,7 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     settle(1000);
 
     // Level 20 set on the panel, played from the map.
-    EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", milliseconds(3000), deadline, [&] { s.Key("F1"); })) << game.log();
+    EXPECT_TRUE(game.WaitFor("panel CheatPanel opens", Paced(3000), deadline, [&] { s.Key("F1"); })) << game.log();
     settle(800);
     // The field takes the keys only from the frame after the click that focuses it, and a slow
     // frame may see both at once: the level is typed again until the panel says it is set.
@@ -595,12 +595,12 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
         s.Type("0");
         settle(500);
         s.Click(sx, sy);
-        set = game.WaitFor("level set to 20", milliseconds(2000), Clock::now() + milliseconds(2000), [] {});
+        set = game.WaitFor("level set to 20", Paced(2000), Clock::now() + Paced(2000), [] {});
     }
     EXPECT_TRUE(set) << game.log();
     click(s.UIToWindow(0.f, 740.f), "panel CheatPanel closes");
     click(s.UIToWindow(330.f, 780.f), "core scene: level 20", 3000);
-    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", milliseconds(30000), deadline, [] {})) << game.log();
+    ASSERT_TRUE(game.WaitFor("scene ready: DevoVariz", Paced(30000), deadline, [] {})) << game.log();
     settle(1500);
 
     // Taps over the board, row by row, until the full tray asks to keep playing.
@@ -608,7 +608,7 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     for (int j = 0; j < 11; ++j)
         for (int i = 0; i < 11; ++i) raster.push_back(s.WorldToWindow(-2.1f + 0.42f * i, 2.2f - 0.42f * j));
     std::size_t next = 0;
-    ASSERT_TRUE(game.WaitFor("window LevelCleanupPopup opens", milliseconds(350), deadline, [&] {
+    ASSERT_TRUE(game.WaitFor("window LevelCleanupPopup opens", Paced(350), deadline, [&] {
         const auto [px, py] = raster[next++ % raster.size()];
         s.Click(px, py);
     })) << game.log();
@@ -619,7 +619,7 @@ TEST_P(WindowMapWalkTest, TheMapATestAdALostLevelAndHomeAgain) {
     settle(1500);
     std::cout << "[ window   ] " << s.Shot("lost_" + s.size()) << "\n";
     click(s.UIToWindow(0.f, 314.f), "switching to Builder", 1000);
-    ASSERT_TRUE(game.WaitFor("scene ready: Builder", milliseconds(20000), deadline, [] {})) << game.log();
+    ASSERT_TRUE(game.WaitFor("scene ready: Builder", Paced(20000), deadline, [] {})) << game.log();
     settle(2500);
     std::cout << "[ window   ] " << s.Shot("map_after_loss_" + s.size()) << "\n";
 }

@@ -18,6 +18,7 @@
 #include "tests/app/persistence/file_steps_probe.h"
 #include "tests/app/persistence/persistence_fixture.h"
 #include "tests/app/persistence/sample_profile.h"
+#include "tests/support/deadline.h"
 
 namespace qb::testing {
 namespace {
@@ -77,7 +78,7 @@ class CrashSafetyTest : public PersistenceTest {};
 TEST_F(CrashSafetyTest, AKilledSaveLeavesTheOldStoreOrTheNew) {
     SaveFirstStore(folder.path());
     std::mt19937 random(20240115);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + Stretched(std::chrono::seconds(120));
     int lastCoins = kFirstCoins;
     int insideTheWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {

@@ -23,7 +23,7 @@ GoogleSheetsDataProvider Provider(const std::string& host) {
     GoogleSheetsDataProvider provider;
     provider._speadSheetId = "sheet42";
     provider._host = host;
-    provider._timeoutSeconds = 5;
+    provider._timeoutSeconds = testing::StretchedSeconds(5);
     return provider;
 }
 

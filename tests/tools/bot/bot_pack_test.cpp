@@ -7,6 +7,7 @@
 #include "core/base/log.h"
 #include "levels/balance/level_design_mode.h"
 #include "levels/balance/level_tuning.h"
+#include "tests/support/deadline.h"
 #include "tests/support/manual_clock.h"
 #include "tools/bot/bot_pack.h"
 
@@ -22,7 +23,7 @@ TEST(BotPackTest, SolverWinsEveryShippedLevel) {
     Log::SetMinLevel(LogLevel::Warning);
     std::ostringstream out;
     // The step limit decides what is won; a slow machine (sanitisers, a loaded host) gets the time.
-    const int status = RunBotPackCommand("Levels", out, std::chrono::minutes(2));
+    const int status = RunBotPackCommand("Levels", out, testing::Stretched(std::chrono::minutes(2)));
     Log::SetMinLevel(before);
     const std::string text = out.str();
     // Every level, boxes, curtains, the generator and the glued pair included, is won, each in
