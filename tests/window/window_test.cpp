@@ -157,14 +157,9 @@ private:
     std::string log_;
 };
 
-/// The game binary: the release build when it is built for this machine (a cross build's tests
-/// play their own game), else the build these tests belong to.
-std::pair<std::string, std::string> GameBinary() {
-    const fs::path release = fs::path(QB_SOURCE_DIR) / "build/release/main/quillbay";
-    if (::access(release.c_str(), X_OK) == 0 && qb::testing::BuiltForThisMachine(release.string()))
-        return {release.string(), "release"};
-    return {QB_GAME_BINARY, "this build (the release build is not built for this machine)"};
-}
+/// The game binary: always the build these tests belong to. A release build beside it may be
+/// stale or lack the developer panel the walks open.
+std::pair<std::string, std::string> GameBinary() { return {QB_GAME_BINARY, "this build"}; }
 
 /// Writes a 24/32-bit ZPixmap XWD picture (what `xwd -root` gives) as a PNG of stored (not
 /// compressed) blocks, so the test needs no image library; false when it cannot be read.
