@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#ifndef QB_EMULATED_TIME_SCALE
-#define QB_EMULATED_TIME_SCALE 1
+#ifndef QB_BUILT_TIME_SCALE
+#define QB_BUILT_TIME_SCALE 1
 #endif
 
 namespace qb::testing {
@@ -24,7 +24,7 @@ int TimeScaleFrom(const char* text, int built) {
 }
 
 int WallTimeScale() {
-    static const int scale = TimeScaleFrom(std::getenv("QB_TEST_TIME_SCALE"), QB_EMULATED_TIME_SCALE);
+    static const int scale = TimeScaleFrom(std::getenv("QB_TEST_TIME_SCALE"), QB_BUILT_TIME_SCALE);
     return scale;
 }
 

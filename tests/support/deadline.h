@@ -1,14 +1,14 @@
 #pragma once
 // Wall-clock limits of tests that wait on something real: a child process, a window, a socket,
 // a kill loop. A cross build's tests and the programs they start run under an emulator, many
-// times slower than the machine itself, so there every such limit is stretched; a native run
-// keeps its limits as written.
+// times slower than the machine itself, and a sanitizer build's programs run several times
+// slower, so there every such limit is stretched; a plain native run keeps its limits as written.
 #include <chrono>
 
 namespace qb::testing {
 
 /// How many times longer a wall-clock limit lasts in this test program: 8 in a cross build (its
-/// programs run emulated), 1 natively. QB_TEST_TIME_SCALE=N (a whole number, 1 to 100) overrides
+/// programs run emulated), 3 in a sanitizer build, 1 natively. QB_TEST_TIME_SCALE=N (a whole number, 1 to 100) overrides
 /// it, for a machine slower or faster than that.
 int WallTimeScale();
 

@@ -114,6 +114,9 @@ protected:
 
 TEST_P(MascotOnScreenTest, ItsDrawnBoundsStayInsideTheSafeArea) {
     const ScreenCase c = GetParam();
+    // The packs outlive the fixture: the scene it destroys still holds its level.
+    auto packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
     engine::EngineSettings es;
     es.screenWidth = c.width;
     es.screenHeight = c.height;
@@ -123,8 +126,6 @@ TEST_P(MascotOnScreenTest, ItsDrawnBoundsStayInsideTheSafeArea) {
     engine::ScreenInfo screen = backend->screen();
     screen.safeArea = c.safeArea;
     backend->screen(screen);
-    auto packs = LevelPacksSO::LoadDefault();
-    ASSERT_NE(packs, nullptr);
     DevoVarizSettingsSO settings;
     DevoVarizSceneOptions o;
     o.packs = packs.get();
