@@ -216,6 +216,8 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
         _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + FlagHeight(p)});
         _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
         _views[i].flag->Attach(_entities[i]);
+        // The stars a skin is bought with land on the building: its flag punches.
+        _views[i].body->gameObject()->AddComponent<BuildingGoodsTarget>()->flag = _views[i].flag;
     }
     // Under the map's own panels: the price widgets over the buildings in view.
     BuildingPanel::Create(canvas);
