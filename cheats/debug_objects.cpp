@@ -71,7 +71,7 @@ void TestBuilderObject::Awake() {
 
 void TestBuilderObject::OnDestroy() {
     // A panel showing this object is closed while the object can still answer it.
-    if (UIFrame* frame = MapFrame())
+    if (UIFrame* frame = MapFrame(); frame && frame->IsScreenRegistered(ScreenIds::SkinPanel))
         if (auto* panel = dynamic_cast<UISkinPanelController*>(frame->GetPanel(ScreenIds::SkinPanel));
             panel && panel->item() == this && panel->gameObject()->activeSelf())
             panel->Close();

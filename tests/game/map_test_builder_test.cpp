@@ -13,8 +13,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "tests/game/game_run.h"
+#include "tests/support/output_dir.h"
 #include "ui/framework/ui_frame.h"
 
 namespace qb::testing {
@@ -81,6 +83,7 @@ TEST_F(MapTestBuilderTest, PlacedFromTheCheatPanelAClickShowsTheSkinPanelWithItA
     EXPECT_TRUE(panel->skins().empty()) << "an object that cannot list its skins gets no plates";
     EXPECT_FALSE(Canvas()->Find("SkinPanel/Skin0")->gameObject()->activeSelf());
     EXPECT_TRUE(log.Contains("the object lists no skins"));
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_test_builder.png"));
 
     // Apply keeps the skin on show: the test object only says so.
     ASSERT_TRUE(run->ClickUI(Canvas(), "SkinPanel/Apply"));
