@@ -73,6 +73,7 @@ TEST_F(MapTestBuilderTest, PlacedFromTheCheatPanelAClickShowsTheSkinPanelWithItA
     IUIScreenController* cheats = Frame()->GetPanel(UICheatPanelController::kScreenId);
     ASSERT_TRUE(run->StepUntil([&] { return !cheats->IsVisible() && !cheats->IsAnimated(); }, 120)) << "the cheat panel has gone";
 
+    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_test_builder_placed.png"));
     LogCapture log;
     ClickTestBuilding(*object);
     IUIFrame* frame = Frame();
