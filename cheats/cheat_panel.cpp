@@ -594,6 +594,7 @@ const Entry kMoreEntries[] = {
     {"MultiClick", "cheats.debug.multiClick", [](C& c) { c.UI_DebugMultiClick(); }, kBlue},
     {"Arrows", "cheats.debug.arrows", [](C& c) { c.UI_DebugArrows(); }, kGrey},
     {"MouseCamera", "cheats.debug.mouseCamera", [](C& c) { c.UI_MouseCamera(); }, kGrey},
+    {"TestBuilder", "cheats.debug.testBuilder", [](C&) { TestBuilderObject::Toggle(); }, kGrey},
 };
 const Entry kBackPage = {"BackPage", "cheats.page.back", [](C& c) { c.ShowPage(0); }, kGrey};
 // Where both pages turn: the place of "MorePage", the first page's last.

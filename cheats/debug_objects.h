@@ -1,14 +1,23 @@
 #pragma once
 // Development objects: the switches that keep development objects out of a shipped game, the
-// mouse camera of a desktop, and the arrows drawn for debugging.
+// mouse camera of a desktop, the test object of the skin panel, and the arrows drawn for
+// debugging.
 #include <array>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "meta/data/builder_data.h"
+#include "meta/scene/skinable_object.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/render/color.h"
+#include "platform/engine/render/sprite.h"
 
 namespace qb {
+
+class GameEntity;
 
 /// Keeps its object active only in a development build (set when it is made).
 class DisableInRelease final : public engine::Behaviour {
@@ -43,6 +52,43 @@ public:
 
     void Update() override;
     std::string TypeName() const override { return "TestCameraController"; }
+};
+
+/// A plain sprite that stands in for a building before the skin panel: a click on it shows
+/// "SkinPanel" with it; its skins are the sprites of `variants`, each named by its skin id.
+/// It cannot list its skins, so the panel shows no plates; Close and Apply answer in the log.
+class TestBuilderObject final : public engine::Behaviour, public ISkinableObject {
+public:
+    /// The options of its skins by object; nothing here reads them.
+    std::map<engine::GameObject*, PriceForSkin> skins;
+    /// One sprite per skin, each named by its skin id.
+    std::vector<engine::SpritePtr> variants;
+
+    /// What a click does: the skin panel with this object, its answer logged.
+    void OnMouseUpAsButton();
+
+    std::vector<SkinID> getSkinIds() override;
+    const PriceForSkin* getSkinOption(const SkinID& skin) override;
+    /// The name of the sprite it shows.
+    SkinID getCurrentSkin() override;
+    /// The first variant named as the skin; no sprite when none is.
+    void setSkin(const SkinID& skin) override;
+    /// Logs what it would keep.
+    void SaveSkin(const SkinID& skin) override;
+    void Highlight(bool) override {}
+
+    void Awake() override;
+    void OnDestroy() override;
+    std::string TypeName() const override { return "TestBuilderObject"; }
+
+    /// Puts one on the map in view (with three variants), or takes the one there away; null when
+    /// taken away or without a map.
+    static TestBuilderObject* Toggle();
+    /// The one on the map; null when none is.
+    static TestBuilderObject* Current();
+
+private:
+    GameEntity* _entity = nullptr;
 };
 
 /// Arrows for debugging: three lines each, the shaft and two fins at its head.

@@ -6,7 +6,6 @@
 #include "app/language/language.h"
 #include "core/base/log.h"
 #include "meta/panels/play_button.h"
-#include "meta/scene/map_view.h"
 #include "meta/scene/map_widgets.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
@@ -33,24 +32,30 @@ bool MapWindowOpen() {
     return frame && frame->CurrentWindow().has_value();
 }
 
-void MapBottomPanel::Build(Transform* canvas) {
+UIBottomPanelController* UIBottomPanelController::Build(Transform* canvas) {
     Image* plank = MakePanel(canvas, "BottomPanel", {1000.f, 220.f}, {0.f, -780.f}, 0x5E3B24, 40);
     plank->sprite(ArtKit::RoundedPanel(40, Color::FromHex(0x5E3B24), Color::FromHex(0x3B2414), 8));
     Transform* panel = plank->transform();
+    auto* self = plank->gameObject()->AddComponent<UIBottomPanelController>();
+    // With the counters, under every window.
+    self->Properties(std::make_shared<PanelProperties>(PanelPriority::Low));
+    Handle<UIBottomPanelController> handle(self);
     // The stars the player holds: a counter, the star and its number.
     Image* counter = MakePanel(panel, "StarsCounter", {230.f, 110.f}, {-365.f, 0.f}, 0x3B2414, 40);
     counter->raycastTarget(false);
     MakeIcon(counter->transform(), "Icon", "⭐", 84.f, {-62.f, 2.f});
-    _stars = MakeLabel(panel, "Stars", {130.f, 80.f}, {-325.f, 0.f}, 48.f);
+    self->_stars = MakeLabel(panel, "Stars", {130.f, 80.f}, {-325.f, 0.f}, 48.f);
     // The tasks: a clipboard with the open tasks' badge on its corner.
     Button* tasks = MakeIconButton(panel, "TasksButton", "📋", map_ui::Text("map_tasks_title"), {-145.f, 0.f}, 0xF2A541,
-                                   0xB8742A, [this] { _map.OpenTasks(); });
+                                   0xB8742A, [handle] {
+                                       if (handle) handle->UI_Tasks();
+                                   });
     Image* badge = MakeRect(tasks->transform(), "Badge", {70.f, 70.f}, {66.f, 66.f})->gameObject()->AddComponent<Image>();
     badge->sprite(ArtKit::Circle(96, Color::white()));
     badge->color(Color::FromHex(0xD8342C));
     badge->raycastTarget(false);
-    _tasksBadge = badge->gameObject();
-    _tasksLabel = MakeLabel(badge->transform(), "Count", {70.f, 70.f}, {0.f, 0.f}, 40.f);
+    self->_tasksBadge = badge->gameObject();
+    self->_tasksLabel = MakeLabel(badge->transform(), "Count", {70.f, 70.f}, {0.f, 0.f}, 40.f);
     Button* settings = MakeIconButton(panel, "SettingsButton", "⚙️", map_ui::Text("map_settings"), {45.f, 0.f}, 0x7A8CA8,
                                       0x4E5C74, [] {
                                           IUIService* ui = ServicesInstance::UI();
@@ -65,7 +70,9 @@ void MapBottomPanel::Build(Transform* canvas) {
     Button* play = MakeButton(panel, "Play", {290.f, 170.f}, {320.f, 0.f}, 0x3FA34D, {});
     play->GetComponent<Image>()->sprite(ArtKit::RoundedPanel(24, Color::FromHex(0x3FA34D), Color::FromHex(0x256B2F), 6));
     auto* playButton = play->gameObject()->AddComponent<PlayButtonBehaviour>();
-    playButton->press = [this] { PressPlay(); };
+    playButton->press = [handle] {
+        if (handle) handle->PressPlay();
+    };
     Handle<PlayButtonBehaviour> playHandle(playButton);
     play->onClick().AddListener([playHandle] {
         if (playHandle) playHandle->Press();
@@ -83,23 +90,32 @@ void MapBottomPanel::Build(Transform* canvas) {
     shine->Glow = 0.6f;
     shine->Ambient = true;
     shine->Delay(1.f);
+    return self;
 }
 
-void MapBottomPanel::ShowStars(int amount) { _stars->text(std::to_string(amount)); }
+void UIBottomPanelController::UI_Tasks() {
+    IUIService* ui = ServicesInstance::UI();
+    if (!ui) return;
+    // A second press while the popup is the current window opens nothing more.
+    if (IUIFrame* frame = ui->ui(); frame && frame->CurrentWindow() == std::optional<std::string>("TasksPopup")) return;
+    ui->ShowScreen("TasksPopup");
+}
 
-void MapBottomPanel::ShowBadge(int count) {
+void UIBottomPanelController::ShowStars(int amount) { _stars->text(std::to_string(amount)); }
+
+void UIBottomPanelController::ShowBadge(int count) {
     _tasksLabel->text(count <= 0 ? std::string() : count >= 10 ? std::string("!") : std::to_string(count));
     _tasksBadge->SetActive(count > 0);
 }
 
-void MapBottomPanel::ShowTaskCount(int count) {
+void UIBottomPanelController::ShowTaskCount(int count) {
     _tasksLocale = LocalizationService::Instance().selectedLocale();
     if (_tasksLabel) _tasksLabel->text(map_ui::Text("map_tasks", {count}));
 }
 
-bool MapBottomPanel::LocaleChanged() const { return LocalizationService::Instance().selectedLocale() != _tasksLocale; }
+bool UIBottomPanelController::LocaleChanged() const { return LocalizationService::Instance().selectedLocale() != _tasksLocale; }
 
-void MapBottomPanel::PressPlay() {
+void UIBottomPanelController::PressPlay() {
     if (_startPressed && MapWindowOpen()) {
         Log::Info("Map", "play pressed while its start waits on a window: not taken");
         return;
@@ -107,7 +123,7 @@ void MapBottomPanel::PressPlay() {
     if (ManageContextExtensionStart()) _startPressed = true;
 }
 
-bool MapBottomPanel::ManageContextExtensionStart() {
+bool UIBottomPanelController::ManageContextExtensionStart() {
     ManageContext& manage = Contexts::sharedInstance().manage();
     // A second press while the start is pending does nothing.
     if (manage.isLevelStartIntent()) return false;

@@ -1,7 +1,10 @@
 #pragma once
-// The map's bottom panel: the stars the player holds, the tasks button with its open-tasks badge,
-// the settings button and the play button.
-#include <cstddef>
+// The map's bottom panel ("BottomPanel"): the stars the player holds, the tasks button with its
+// open-tasks badge (it opens "TasksPopup"), the settings button and the play button.
+#include <functional>
+
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_properties.h"
 
 namespace qb::engine {
 class GameObject;
@@ -11,12 +14,11 @@ class Transform;
 
 namespace qb {
 
-class MapView;
-
-class MapBottomPanel {
+class UIBottomPanelController final : public PanelController<PanelProperties> {
 public:
-    explicit MapBottomPanel(MapView& map) : _map(map) {}
-    void Build(engine::Transform* canvas);
+    /// The panel's objects on `canvas`, shown.
+    static UIBottomPanelController* Build(engine::Transform* canvas);
+
     void ShowStars(int amount);
     /// The badge: nothing when no task is open, "!" from ten on, else how many.
     void ShowBadge(int count);
@@ -24,6 +26,9 @@ public:
     void ShowTaskCount(int count);
     /// Another language was chosen since the count was last worded.
     bool LocaleChanged() const;
+    /// The tasks button: the tasks popup by id.
+    void UI_Tasks();
+    std::string TypeName() const override { return "UIBottomPanelController"; }
 
 private:
     /// While the start a press began waits on its windows (the start popup, more lives) it holds
@@ -32,7 +37,6 @@ private:
     void PressPlay();
     static bool ManageContextExtensionStart();
 
-    MapView& _map;
     engine::Text* _stars = nullptr;
     engine::Text* _tasksLabel = nullptr;
     engine::GameObject* _tasksBadge = nullptr;

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/base/log.h"
 #include "meta/data/builder_data.h"
-#include "meta/scene/map_view.h"
+#include "meta/panels/map_screens.h"
 #include "meta/scene/map_widgets.h"
-#include "model/manage/ManageContext.h"
-#include "model/manage/ManageEntity.h"
-#include "model/profile/ProfileContext.h"
-#include "model/profile/ProfileEntity.h"
-#include "model/root/Contexts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/emoji_atlas.h"
 #include "platform/engine/ui/button.h"
@@ -24,39 +18,53 @@ namespace qb {
 using namespace qb::engine;
 using namespace qb::map_ui;
 
-void MapTasksPanel::Build(Transform* canvas) {
-    _root = MakePanel(canvas, "TasksPanel", {900.f, 900.f}, {0.f, 0.f}, 0xF3E7C9, 40)->gameObject();
-    _title = MakeLabel(_root->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
-    _title->text(map_ui::Text("map_tasks_title"));
-    _title->color(Color::FromHex(kInk));
-    Button* close = MakeButton(_root->transform(), "Close", {260.f, 90.f}, {0.f, -380.f}, 0xB98A5E, [this] { Close(); });
+UITasksPopupController* UITasksPopupController::Build(Transform* canvas) {
+    GameObject* root = MakePanel(canvas, "TasksPanel", {900.f, 900.f}, {0.f, 0.f}, 0xF3E7C9, 40)->gameObject();
+    auto* popup = root->AddComponent<UITasksPopupController>();
+    // A window of its own over the map: the camera holds still under it.
+    auto props = std::make_shared<WindowPropertiesExt>();
+    props->_trackInAnalytics = false;
+    popup->Properties(props);
+    Handle<UITasksPopupController> self(popup);
+    popup->_title = MakeLabel(root->transform(), "Title", {800.f, 80.f}, {0.f, 380.f}, 48.f);
+    popup->_title->text(map_ui::Text("map_tasks_title"));
+    popup->_title->color(Color::FromHex(kInk));
+    Button* close = MakeButton(root->transform(), "Close", {260.f, 90.f}, {0.f, -380.f}, 0xB98A5E, [self] {
+        if (self) HideMapScreen(*self.get());
+    });
     MakeLabel(close->transform(), "Label", {260.f, 70.f}, {0.f, 0.f}, 34.f)->text(map_ui::Text("map_close"));
-    _close = static_cast<RectTransform*>(close->transform());
-    _root->SetActive(false);
+    popup->_close = static_cast<RectTransform*>(close->transform());
+    root->SetActive(false);
+    return popup;
 }
 
-void MapTasksPanel::Open() { _root->SetActive(true); }
-void MapTasksPanel::Close() { _root->SetActive(false); }
-bool MapTasksPanel::open() const { return _root->activeSelf(); }
+void UITasksPopupController::OnPropertiesSet() { Refresh(); }
 
-void MapTasksPanel::LayOut(std::size_t count) {
+void UITasksPopupController::Update() {
+    if (gameObject()->activeInHierarchy()) Refresh();
+}
+
+void UITasksPopupController::LayOut(std::size_t count) {
+    Handle<UITasksPopupController> self(this);
     while (_rows.size() < count) {
         const int row = static_cast<int>(_rows.size());
         TaskRow r;
-        r.root = MakePanel(_root->transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, 0.f}, 0xFFF6E0)->gameObject();
+        r.root = MakePanel(transform(), "Task" + std::to_string(row), {840.f, 110.f}, {0.f, 0.f}, 0xFFF6E0)->gameObject();
         r.icon = MakeIcon(r.root->transform(), "Icon", "📋", 76.f, {-365.f, 0.f});
         r.text = MakeLabel(r.root->transform(), "Text", {440.f, 90.f}, {-100.f, 0.f}, 32.f);
         r.text->color(Color::FromHex(kInk));
         r.reward = MakeLabel(r.root->transform(), "Reward", {140.f, 60.f}, {170.f, 0.f}, 30.f);
         r.reward->color(Color::FromHex(kInk));
-        Button* go = MakeButton(r.root->transform(), "Go", {150.f, 90.f}, {330.f, 0.f}, 0x3FA34D, [this, row] { GoToTask(row); });
+        Button* go = MakeButton(r.root->transform(), "Go", {150.f, 90.f}, {330.f, 0.f}, 0x3FA34D, [self, row] {
+            if (self) self->GoToTask(row);
+        });
         MakeLabel(go->transform(), "Label", {150.f, 70.f}, {0.f, 0.f}, 34.f)->text(map_ui::Text("map_task_go"));
         _rows.push_back(r);
     }
     const float n = static_cast<float>(std::max<std::size_t>(count, 1));
     const float height = std::clamp(340.f + 130.f * n, 900.f, 1560.f);
     const float spacing = std::min(130.f, (height - 340.f) / n);
-    static_cast<RectTransform*>(_root->transform())->sizeDelta({900.f, height});
+    static_cast<RectTransform*>(transform())->sizeDelta({900.f, height});
     static_cast<RectTransform*>(_title->transform())->anchoredPosition({0.f, height * 0.5f - 70.f});
     _close->anchoredPosition({0.f, -height * 0.5f + 70.f});
     for (std::size_t row = 0; row < _rows.size(); ++row) {
@@ -67,29 +75,17 @@ void MapTasksPanel::LayOut(std::size_t count) {
     }
 }
 
-void MapTasksPanel::GoToTask(int row) {
-    const auto open = _map.ListedTasks();
-    if (row >= static_cast<int>(open.size())) return;
-    ProfileEntity* task = MapView::Profile().GetEntityWithTask(open[static_cast<std::size_t>(row)]->id);
-    if (!task) return;
-    _root->SetActive(false);
-    if (task->hasUpgradeTrigger()) {
-        const int index = _map.IndexOf(task->upgradeTrigger().propertyId);
-        if (index < 0) {
-            Log::Error("Map", "Couldn't find property skin with propertyId:" + task->upgradeTrigger().propertyId.ToString());
-            return;
-        }
-        _map.OpenSkinPanel(static_cast<std::size_t>(index));
-        return;
-    }
-    if (!task->hasDialogueTrigger()) return;
-    // A told task plays its dialogue and stays open: only a building's new skin finishes a task.
-    ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
-    request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
+void UITasksPopupController::GoToTask(int row) {
+    const std::vector<const TaskData*> open = tasks ? tasks() : std::vector<const TaskData*>();
+    if (row < 0 || row >= static_cast<int>(open.size())) return;
+    const TaskData& task = *open[static_cast<std::size_t>(row)];
+    auto finish = onFinishClick;
+    HideMapScreen(*this);
+    if (finish) finish(task);
 }
 
-void MapTasksPanel::Refresh(const std::vector<const TaskData*>& open) {
-    if (!_root->activeSelf()) return;
+void UITasksPopupController::Refresh() {
+    const std::vector<const TaskData*> open = tasks ? tasks() : std::vector<const TaskData*>();
     LayOut(open.size());
     for (std::size_t row = 0; row < open.size(); ++row) {
         const TaskData& task = *open[row];

@@ -1,11 +1,14 @@
 #pragma once
-// The map's tasks panel: one plate per open task (its icon, description, reward and a Go button
-// that takes the player to it), growing with the tasks up to the screen's height.
+// The tasks popup ("TasksPopup"): one plate per open task (its icon, description, reward and a
+// Go button that takes the player to it), growing with the tasks up to the screen's height.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+#include "ui/framework/screen_controller.h"
+#include "ui/framework/screen_properties.h"
+
 namespace qb::engine {
-class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -14,20 +17,25 @@ class Transform;
 
 namespace qb {
 
-class MapView;
 struct TaskData;
 
-class MapTasksPanel {
+class UITasksPopupController final : public WindowController<WindowPropertiesExt> {
 public:
-    explicit MapTasksPanel(MapView& map) : _map(map) {}
-    void Build(engine::Transform* canvas);
-    void Open();
-    void Close();
-    bool open() const;
-    /// Takes the player to the task on that plate: its building's skins, or its dialogue.
+    /// The popup's objects on `canvas`, hidden.
+    static UITasksPopupController* Build(engine::Transform* canvas);
+
+    /// The open tasks the plates show, in order.
+    std::function<std::vector<const TaskData*>()> tasks;
+    /// What a task's Go does once the popup has closed: its building's skins, or its dialogue.
+    std::function<void(const TaskData&)> onFinishClick;
+
+    /// Closes the popup, then takes the player to the task on that plate.
     void GoToTask(int row);
-    /// The plates show the open tasks, while the panel is open.
-    void Refresh(const std::vector<const TaskData*>& open);
+    void Update() override;
+    std::string TypeName() const override { return "UITasksPopupController"; }
+
+protected:
+    void OnPropertiesSet() override;
 
 private:
     struct TaskRow {
@@ -36,12 +44,11 @@ private:
         engine::Text* text = nullptr;
         engine::Text* reward = nullptr;
     };
-    /// One plate per open task: the panel grows with them up to the screen's height, and past
+    void Refresh();
+    /// One plate per open task: the popup grows with them up to the screen's height, and past
     /// that the plates close up.
     void LayOut(std::size_t count);
 
-    MapView& _map;
-    engine::GameObject* _root = nullptr;
     std::vector<TaskRow> _rows;
     engine::Text* _title = nullptr;
     engine::RectTransform* _close = nullptr;

@@ -236,6 +236,10 @@ void BuildingFlag::Tapped() {
 void BuildingFlag::DoPunch() {
     if (!gameObject()->activeSelf()) return;
     Handle<Transform> root(transform());
+    // Held by the flag's own transform, not by the flag: the flag's appear and disappear stop
+    // only their own tweens, and a punch cut short would leave the flag squashed. A new punch
+    // takes over from the running one.
+    tween::Tweens::Kill(root.get());
     auto punch = tween::Tweens::To<float>([] { return 0.f; },
                                           [root](const float& p) {
                                               Transform* t = root.get();
@@ -248,7 +252,7 @@ void BuildingFlag::DoPunch() {
     punch->OnComplete([root] {
         if (Transform* t = root.get()) t->localScale({1.f, 1.f, 1.f});
     });
-    punch->SetTarget(this);
+    punch->SetTarget(root.get());
 }
 
 void BuildingFlag::Appear() {

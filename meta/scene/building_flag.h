@@ -5,11 +5,14 @@
 // An affordable price shines now and then; the marker sinks while its building is pressed, and
 // the flag chimes when the building is tapped and gives a punch when goods land on it.
 #include <optional>
+#include <string>
 
 #include "model/game/GameEntity.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 #include "platform/tween/tween.h"
+#include "ui/goods/goods_target_reaction.h"
 
 namespace qb::engine {
 class Image;
@@ -91,6 +94,16 @@ private:
     bool _pressed = false;
     bool _concealed = false;
     GameEntity* _building = nullptr;
+};
+
+/// On a building's body, where the goods it is bought with fly: each piece landing punches its flag.
+class BuildingGoodsTarget final : public engine::Behaviour, public IGoodsItemTargetReaction {
+public:
+    engine::Handle<BuildingFlag> flag;
+    void OnGoodsItemTargetReaction() override {
+        if (BuildingFlag* f = flag.get()) f->DoPunch();
+    }
+    std::string TypeName() const override { return "BuildingGoodsTarget"; }
 };
 
 }  // namespace qb

@@ -8,6 +8,7 @@
 #include "app/input/linked_view.h"
 #include "app/input/view_interfaces.h"
 #include "app/services/view_controller.h"
+#include "meta/camera/camera_limits.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"

@@ -45,6 +45,8 @@ struct MapBuilding {
     MapObjectTapFx* tap = nullptr;
     /// The building effect holds the pictures' alpha from the purchase until the build ends.
     bool effect = false;
+    /// The skin the skin panel dresses the building in for a look, while it is up.
+    std::optional<SkinID> preview;
 };
 
 /// The smallest star price among the priced skins not owned yet (the first on a tie).

@@ -11,6 +11,7 @@
 #include "meta/camera/camera_view.h"
 #include "meta/panels/bottom_panel.h"
 #include "meta/panels/building_panel.h"
+#include "meta/panels/map_screens.h"
 #include "meta/panels/skin_panel.h"
 #include "meta/panels/tasks_panel.h"
 #include "meta/scene/building_flag.h"
@@ -18,6 +19,7 @@
 #include "meta/scene/map_art.h"
 #include "meta/scene/map_object_fx.h"
 #include "meta/scene/map_widgets.h"
+#include "meta/scene/skinable_object.h"
 #include "meta/systems/map_systems.h"
 #include "model/game/GameContext.h"
 #include "model/game/GameEntity.h"
@@ -39,14 +41,65 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/tween.h"
 #include "ui/effects/fx_settings.h"
+#include "ui/framework/screen_ids.h"
 
 namespace qb {
 
 using namespace qb::engine;
 using namespace qb::map_ui;
 
+namespace {
+
+/// A map building as the skin panel sees it; it outlives neither the map nor its scene.
+class MapSkinable final : public ISkinableObject {
+public:
+    MapSkinable(MapView* map, std::size_t index) : _map(map), _index(index) {}
+    std::vector<SkinID> getSkinIds() override {
+        std::vector<SkinID> ids;
+        if (const PropertyCache* p = Property())
+            for (const PriceForSkin& skin : p->skinPrices) ids.push_back(skin.skinId);
+        return ids;
+    }
+    const PriceForSkin* getSkinOption(const SkinID& skin) override {
+        const PropertyCache* p = Property();
+        return p ? p->Find(skin) : nullptr;
+    }
+    SkinID getCurrentSkin() override { return _map ? _map->WornSkin(_index) : SkinID(); }
+    void setSkin(const SkinID& skin) override {
+        if (MapView* map = _map.get()) map->Preview(_index, skin);
+    }
+    void SaveSkin(const SkinID& skin) override {
+        if (MapView* map = _map.get()) map->SaveSkin(_index, skin);
+    }
+    void Highlight(bool on) override {
+        if (MapView* map = _map.get()) map->Highlight(_index, on);
+    }
+    std::string titleKey() override {
+        const PropertyCache* p = Property();
+        return p ? "map_building_" + p->propertyId.ToString() : std::string();
+    }
+    bool owns(const SkinID& skin) override {
+        const PropertyCache* p = Property();
+        return p && OwnsSkin(MapView::Profile(), p->propertyId, skin);
+    }
+
+private:
+    const PropertyCache* Property() const {
+        const MapView* map = _map.get();
+        return map && _index < map->properties().size() ? &map->properties()[_index] : nullptr;
+    }
+    Handle<MapView> _map;
+    std::size_t _index;
+};
+
+}  // namespace
+
 MapView::MapView() = default;
 MapView::~MapView() = default;
+
+std::shared_ptr<ISkinableObject> MapView::Skinable(std::size_t index) const {
+    return index < _skinables.size() ? _skinables[index] : nullptr;
+}
 
 ProfileContext& MapView::Profile() { return Contexts::sharedInstance().profile(); }
 
@@ -122,6 +175,7 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
     }
     Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
     _views.resize(_properties.size());
+    for (std::size_t i = 0; i < _properties.size(); ++i) _skinables.push_back(std::make_shared<MapSkinable>(this, i));
     // Buildings further down the map stand in front of those behind them.
     std::vector<std::size_t> order(_properties.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -162,6 +216,8 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
         _views[i].flag = BuildingFlag::Create(buildings, {p.x, p.y + FlagHeight(p)});
         _views[i].flag->gameObject()->name(p.propertyId.ToString() + "Flag");
         _views[i].flag->Attach(_entities[i]);
+        // The stars a skin is bought with land on the building: its flag punches.
+        _views[i].body->gameObject()->AddComponent<BuildingGoodsTarget>()->flag = _views[i].flag;
     }
     // Under the map's own panels: the price widgets over the buildings in view.
     BuildingPanel::Create(canvas);
@@ -189,12 +245,26 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
             return flag && flag->shown() ? dynamic_cast<const RectTransform*>(flag->transform()) : nullptr;
         };
     }
-    _bottom = std::make_unique<MapBottomPanel>(*this);
-    _bottom->Build(canvas);
-    _skin = std::make_unique<MapSkinPanel>(*this);
-    _skin->Build(canvas);
-    _tasks = std::make_unique<MapTasksPanel>(*this);
-    _tasks->Build(canvas);
+    _bottom = UIBottomPanelController::Build(canvas);
+    _skin = UISkinPanelController::Build(canvas);
+    _tasks = UITasksPopupController::Build(canvas);
+    Handle<MapView> self(this);
+    _tasks->tasks = [self] { return self ? self->ListedTasks() : std::vector<const TaskData*>(); };
+    _tasks->onFinishClick = [self](const TaskData& task) {
+        if (MapView* view = self.get()) view->FinishTaskClick(task);
+    };
+    // The tasks take the place of a building's skins.
+    _tasks->InTransitionStarting().Subscribe([self](IUIScreenController*) {
+        if (MapView* view = self.get()) view->CloseSkinPanel();
+    });
+    // The panels open and close by id from now on; the bottom panel shows as the map's edge
+    // panels do, through the frame.
+    AdoptMapScreen(ScreenIds::SkinPanel, *_skin);
+    AdoptMapScreen(ScreenIds::TasksPopup, *_tasks);
+    if (AdoptMapScreen(ScreenIds::BottomPanel, *_bottom)) {
+        _bottom->gameObject()->SetActive(false);
+        ShowMapScreen(*_bottom);
+    }
     // A refused skin says why on an opaque plate of its own just above the bottom panel: a
     // building's name under it is covered, never crossed by the text.
     Image* notice = MakePanel(canvas, "Notice", {860.f, 90.f}, {0.f, -600.f}, kInk, 30);
@@ -318,7 +388,7 @@ void MapView::MakeBuildingEntity(GameObject* body, const PropertyCache& p, std::
     controller->h = Limits::FromMidPoint(centre.Y, 85.f * kMapWorldScale);
     GameEntity* e = Contexts::sharedInstance().game().CreateEntity();
     e->AddView(controller);
-    e->AddBuilderObject(p.propertyId, nullptr);
+    e->AddBuilderObject(p.propertyId, Skinable(index));
     if (_entities.size() <= index) _entities.resize(index + 1, nullptr);
     _entities[index] = e;
     // The building and the flag over it take the tap: the flag is what a player aims at.
@@ -333,9 +403,15 @@ namespace {
 
 /// Seconds after a building's click in which clicks on every building are ignored.
 constexpr float kTapCooldown = 0.5f;
-/// The game time until which building clicks are ignored, shared by every map scene.
-float& TapCooldownUntil() {
+/// The game time until which building clicks are ignored, shared by every map scene of a run;
+/// a run's own time service keeps it (a new one starts a new run's clock).
+float& TapCooldownUntil(const ITimeService* time) {
+    static const ITimeService* owner = nullptr;
     static float until = 0.f;
+    if (owner != time) {
+        owner = time;
+        until = 0.f;
+    }
     return until;
 }
 
@@ -344,7 +420,7 @@ float& TapCooldownUntil() {
 void MapView::Clicked(std::size_t index) {
     ITimeService* time = ServicesInstance::Time();
     const float now = time ? time->GetTime() : 0.f;
-    float& until = TapCooldownUntil();
+    float& until = TapCooldownUntil(time);
     // A game time far behind the cooldown is a new run's clock.
     if (until - now > kTapCooldown) until = 0.f;
     if (now <= until) return;
@@ -377,30 +453,70 @@ int MapView::IndexOf(const PropertyID& id) const {
     return -1;
 }
 
-void MapView::OpenTasks() {
-    CloseSkinPanel();
-    _tasks->Open();
-    Refresh();
-}
-
 void MapView::OpenSkinPanel(std::size_t index) {
-    Select(false);
-    _tasks->Close();
-    _skin->Open(index);
-    Select(true);
+    if (!_skin || index >= _views.size()) return;
+    if (_skin->gameObject()->activeSelf()) return;
+    Highlight(index, true);
+    auto props = std::make_shared<UISkinPanelProperties>();
+    props->item = Skinable(index);
+    Handle<MapView> self(this);
+    props->onResult = [self, index](bool) {
+        if (MapView* view = self.get()) view->Highlight(index, false);
+    };
+    ShowMapScreen(*_skin, props);
     Refresh();
 }
 
 void MapView::CloseSkinPanel() {
-    Select(false);
-    _skin->Close();
+    if (_skin && _skin->gameObject()->activeSelf()) _skin->Close();
 }
 
-void MapView::Select(bool on) {
-    const std::size_t shown = _skin->shownBuilding();
-    if (shown >= _views.size()) return;
-    _views[shown].outline->gameObject()->SetActive(on);
-    GameEntity* e = _entities[shown];
+void MapView::FinishTaskClick(const TaskData& data) {
+    ProfileEntity* task = Profile().GetEntityWithTask(data.id);
+    if (!task) return;
+    if (task->hasUpgradeTrigger()) {
+        const int index = IndexOf(task->upgradeTrigger().propertyId);
+        if (index < 0) {
+            Log::Error("Map", "Couldn't find property skin with propertyId:" + task->upgradeTrigger().propertyId.ToString());
+            return;
+        }
+        OpenSkinPanel(static_cast<std::size_t>(index));
+        return;
+    }
+    if (!task->hasDialogueTrigger()) return;
+    // A told task plays its dialogue and stays open: only a building's new skin finishes a task.
+    ManageEntity* request = Contexts::sharedInstance().manage().CreateEntity();
+    request->AddStartDialogueIntent(task->dialogueTrigger().dialogId);
+}
+
+SkinID MapView::WornSkin(std::size_t index) const {
+    if (index >= _views.size()) return SkinID();
+    if (_views[index].preview) return *_views[index].preview;
+    return ShownSkin(Profile(), _properties[index].propertyId);
+}
+
+void MapView::Preview(std::size_t index, const SkinID& skin) {
+    if (index >= _views.size()) return;
+    _views[index].preview = skin;
+    Refresh();
+}
+
+void MapView::SaveSkin(std::size_t index, const SkinID& skin) {
+    if (index >= _views.size() || !skin.HasName()) return;
+    const PropertyID& id = _properties[index].propertyId;
+    if (RequestSkin(Profile(), id, skin)) ListenOnProperty(Profile().GetEntityWithPermProperty(id));
+}
+
+void MapView::Highlight(std::size_t index, bool on) {
+    if (index >= _views.size()) return;
+    if (!on) _views[index].preview.reset();
+    Select(index, on);
+}
+
+void MapView::Select(std::size_t index, bool on) {
+    if (index >= _views.size()) return;
+    _views[index].outline->gameObject()->SetActive(on);
+    GameEntity* e = _entities[index];
     if (!e->isEnabled()) return;
     if (auto* view = e->hasView() ? dynamic_cast<BuildingController*>(e->view().value.get()) : nullptr)
         view->underPanel = on;
@@ -413,6 +529,7 @@ void MapView::ShowTaskCount() {
 }
 
 void MapView::Refresh() {
+    if (!_bottom || !_notice) return;
     // Another language words the count anew.
     if (_bottom->LocaleChanged()) ShowTaskCount();
     ProfileContext& profile = Profile();
@@ -423,9 +540,8 @@ void MapView::Refresh() {
         const PropertyCache& p = _properties[i];
         const SkinID shown = ShownSkin(profile, p.propertyId);
         // While its panel is open the building wears the skin chosen there.
-        const std::optional<SkinID> previewed = _skin->PreviewOn(i);
-        const SkinID worn = previewed ? *previewed : shown;
         MapBuilding& v = _views[i];
+        const SkinID worn = v.preview ? *v.preview : shown;
         // The variant worn shows; the site stands while there is none.
         bool dressed = false;
         for (std::size_t k = 0; k < v.variants.size(); ++k) {
@@ -446,11 +562,9 @@ void MapView::Refresh() {
             }
         }
     }
-    _skin->Refresh(profile);
-    _tasks->Refresh(open);
     if (_noticeFrames > 0) --_noticeFrames;
     // A skin panel opened meanwhile takes the place: the notice would cover its buttons.
-    _notice->SetActive(_noticeFrames > 0 && !_skin->open());
+    _notice->SetActive(_noticeFrames > 0 && !(_skin && _skin->gameObject()->activeSelf()));
 }
 
 }  // namespace qb

@@ -2,11 +2,14 @@
 // The map's behaviour: builds the view of the scene's buildings and keeps it in step with the
 // profile. It owns the world (camera, land, buildings and their flags) and the panels on the
 // screen canvas, and keeps the frame's order:
-//   the bottom panel (stars, tasks badge, settings, play)  MapBottomPanel (meta/panels/bottom_panel.*)
-//   the skin panel (a building's skins, preview, apply)   MapSkinPanel (meta/panels/skin_panel.*)
-//   the tasks panel (open tasks, go to one)               MapTasksPanel (meta/panels/tasks_panel.*)
-//   one building (body, site, variants, flag, effects)    MapBuilding (meta/scene/map_building.*)
-//   a new skin's build animation and the bonus step       MapView's build part (meta/scene/map_build.cpp)
+//   the bottom panel "BottomPanel" (stars, tasks badge, settings, play)  UIBottomPanelController (meta/panels/bottom_panel.*)
+//   the skin panel "SkinPanel" (a building's skins, preview, apply)     UISkinPanelController (meta/panels/skin_panel.*)
+//   the tasks popup "TasksPopup" (open tasks, go to one)                UITasksPopupController (meta/panels/tasks_panel.*)
+//   a building as the skin panel sees it                                 ISkinableObject (meta/scene/skinable_object.h)
+//   one building (body, site, variants, flag, effects)                  MapBuilding (meta/scene/map_building.*)
+//   a new skin's build animation and the bonus step                     MapView's build part (meta/scene/map_build.cpp)
+// The three screens live on the map's canvas and are registered with the UI frame by their ids
+// while the scene is up (meta/panels/map_screens.*).
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -20,6 +23,7 @@
 #include "meta/scene/map_building.h"
 #include "model/profile/ProfileComponents.h"
 #include "platform/engine/component.h"
+#include "platform/engine/object.h"
 
 namespace qb::engine {
 class GameObject;
@@ -30,9 +34,10 @@ namespace qb {
 
 class GameEntity;
 class ManageEntity;
-class MapBottomPanel;
-class MapSkinPanel;
-class MapTasksPanel;
+class ISkinableObject;
+class UIBottomPanelController;
+class UISkinPanelController;
+class UITasksPopupController;
 class ProfileContext;
 class ProfileEntity;
 
@@ -73,10 +78,25 @@ public:
     /// The open, listed tasks whose building stands in this scene, and those told by a dialogue,
     /// in data order.
     std::vector<const TaskData*> ListedTasks() const;
-    /// Opens the skins of the building at `index` (the tasks panel closes).
+    /// Opens the skins of the building at `index`, highlighted while they are up; nothing while
+    /// the skin panel is open.
     void OpenSkinPanel(std::size_t index);
     void CloseSkinPanel();
-    void OpenTasks();
+    /// A task's Go: its building's skins, or its dialogue.
+    void FinishTaskClick(const TaskData& task);
+    /// The building at `index` as the skin panel sees it.
+    std::shared_ptr<ISkinableObject> Skinable(std::size_t index) const;
+
+    // ---- a building as the skin panel sees it
+
+    /// The skin the building wears: its preview, else the skin on show.
+    SkinID WornSkin(std::size_t index) const;
+    /// Dresses the building in the skin at once, without animation.
+    void Preview(std::size_t index, const SkinID& skin);
+    /// Switches to the skin when owned, buys it when not.
+    void SaveSkin(std::size_t index, const SkinID& skin);
+    /// Outlines the building and has the camera frame it above the panel; off drops its preview.
+    void Highlight(std::size_t index, bool on);
     /// Hears the building's skin changes on its record.
     void ListenOnProperty(ProfileEntity* e);
     /// Every view of the map in step with the profile.
@@ -98,7 +118,7 @@ private:
     /// skin buys it at once instead.
     void Clicked(std::size_t index);
     /// The building whose skins are shown is outlined and the camera frames it while its panel is open.
-    void Select(bool on);
+    void Select(std::size_t index, bool on);
     void ShowTaskCount();
 
     // ---- a new skin is built (meta/scene/map_build.cpp)
@@ -127,9 +147,10 @@ private:
     std::vector<PropertyCache> _properties;
     std::vector<MapBuilding> _views;
     std::vector<GameEntity*> _entities;
-    std::unique_ptr<MapBottomPanel> _bottom;
-    std::unique_ptr<MapSkinPanel> _skin;
-    std::unique_ptr<MapTasksPanel> _tasks;
+    std::vector<std::shared_ptr<ISkinableObject>> _skinables;
+    engine::Handle<UIBottomPanelController> _bottom;
+    engine::Handle<UISkinPanelController> _skin;
+    engine::Handle<UITasksPopupController> _tasks;
     engine::GameObject* _notice = nullptr;
     int _noticeFrames = 0;
     Event<const PropertyID&>::Token _refusedToken = 0;

@@ -405,9 +405,10 @@ TEST_F(CheatsGameTest, MultiClickOnTheMapOpensTheTasksAndPressesPlayInOneCall) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(run.ClickUI(panel->screenObject()->transform(), "MultiClick"));
     EXPECT_TRUE(run.StepUntil([&] { return tasks->activeSelf(); }, 10)) << "the first press opened the tasks";
-    // The second asked to start the level: its start window comes up over the tasks.
+    // The second asked to start the level: its start window comes up.
     EXPECT_TRUE(run.StepUntil([&] { return run.Window().rfind("LevelStart", 0) == 0; }, 120)) << run.Window();
-    EXPECT_TRUE(tasks->activeSelf());
+    // The tasks popup is a window: the start window takes its place.
+    EXPECT_FALSE(tasks->activeSelf());
     EXPECT_EQ(run.Level(), level);
 }
 

@@ -111,7 +111,10 @@ TEST_F(AmbientRestTest, TheMapRestsWhenLeftAloneAndAPressWakesThePlayShine) {
     }
     GameRun run(dataDir);
     ASSERT_TRUE(run.StepUntil([&] { return run.Scene().rfind("Builder", 0) == 0; }, 900)) << run.Scene();
-    ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty(); }, 900)) << run.Window();
+    // The bottom panel with the play button comes back once the last window has gone.
+    ASSERT_TRUE(run.StepUntil([&] { return run.Window().empty() && engine::GameObject::FindObjectOfType<BlickController>(); },
+                              900))
+        << run.Window();
     auto* shine = engine::GameObject::FindObjectOfType<BlickController>();
     ASSERT_NE(shine, nullptr);
     EXPECT_TRUE(shine->Ambient);

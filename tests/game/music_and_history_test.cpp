@@ -82,8 +82,11 @@ protected:
         run->engine.Step();
         return true;
     }
-    /// The map's play button, pressed through the pointer.
+    /// The map's play button, pressed through the pointer once no window stands over the map (a
+    /// dialogue or popup over it takes the bottom panel away until it has gone).
     void PressPlay() {
+        ASSERT_TRUE(run->StepUntil([&] { return run->Window().empty() && engine::GameObject::Find("Play"); }, 600))
+            << run->Window();
         engine::GameObject* play = engine::GameObject::Find("Play");
         ASSERT_NE(play, nullptr);
         Click(play->transform());

@@ -19,6 +19,7 @@
 #include "services/vibration_service.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/goods/goods_target_reaction.h"
 #include "ui/widgets/label_behaviour.h"
 
 namespace qb {
@@ -338,12 +339,16 @@ void DropEffect::Land(int piece, int reported) {
                 if (h) Object::Destroy(h->gameObject());
             });
         }
-    if (!_setResourceValue) return;
-    try {
-        _setResourceValue(reported, 0.f);
-    } catch (const std::exception& error) {
-        Log::Error(kTag, std::string("a landing value action failed: ") + error.what());
+    if (_setResourceValue) {
+        try {
+            _setResourceValue(reported, 0.f);
+        } catch (const std::exception& error) {
+            Log::Error(kTag, std::string("a landing value action failed: ") + error.what());
+        }
     }
+    // Every landing after the first is the target's to answer (a building's flag punches).
+    if (Transform* target = piece != 0 && _to ? _to->Target() : nullptr)
+        if (auto* reaction = target->gameObject()->GetComponent<IGoodsItemTargetReaction>()) reaction->OnGoodsItemTargetReaction();
 }
 
 void DropEffect::Play() {
