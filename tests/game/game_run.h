@@ -54,6 +54,24 @@
 namespace qb::testing {
 
 /// The game installed on a headless engine with a fixed level seed; torn down with it.
+/// The object at `path` under the map's "Canvas" is the top-most raycast target under its centre,
+/// so nothing covers it; with `orChild` a hit on one of its children counts too.
+inline bool OnTopOfCanvas(const std::string& path, bool orChild = false) {
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    engine::Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
+    auto* rect = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
+    if (!rect || !rect->gameObject()->activeInHierarchy() || !engine::EventSystem::current()) return false;
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Vector2 c = rect->rect().center();
+    const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
+    engine::PointerEventData data;
+    data.position = {at.x, at.y};
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::current()->RaycastAll(data, hits);
+    return !hits.empty() &&
+           (hits.front().gameObject == rect->gameObject() || (orChild && hits.front().gameObject->transform()->IsChildOf(rect)));
+}
+
 class GameRun {
 public:
     /// `extra`: further launch arguments after the seed (`--levelindex 5`); `width` x `height`:
@@ -154,20 +172,7 @@ public:
         return true;
     }
     /// The map's play button is the top-most target under its centre (no panel covers it).
-    bool MapPlayOnTop() {
-        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-        engine::Transform* t = canvas ? canvas->transform()->Find("BottomPanel/Play") : nullptr;
-        auto* rect = t ? dynamic_cast<engine::RectTransform*>(t) : nullptr;
-        if (!rect || !rect->gameObject()->activeInHierarchy() || !engine::EventSystem::current()) return false;
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 c = rect->rect().center();
-        const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
-        engine::PointerEventData data;
-        data.position = {at.x, at.y};
-        std::vector<engine::RaycastResult> hits;
-        engine::EventSystem::current()->RaycastAll(data, hits);
-        return !hits.empty() && hits.front().gameObject == rect->gameObject();
-    }
+    bool MapPlayOnTop() { return OnTopOfCanvas("BottomPanel/Play"); }
     /// The celebration panel when it is up and has come in, else null.
     UILevelCelebrationController* CelebrationUp() {
         auto* c = engine::GameObject::FindObjectOfType<UILevelCelebrationController>();

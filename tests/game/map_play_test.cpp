@@ -70,19 +70,7 @@ protected:
         return go ? go->transform() : nullptr;
     }
     /// The object at `path` is the top-most raycast target under its centre (no panel covers it).
-    bool OnTop(const std::string& path) {
-        engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
-        auto* rect = dynamic_cast<engine::RectTransform*>(t);
-        if (!rect || !rect->gameObject()->activeInHierarchy() || !engine::EventSystem::current()) return false;
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 c = rect->rect().center();
-        const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
-        engine::PointerEventData data;
-        data.position = {at.x, at.y};
-        std::vector<engine::RaycastResult> hits;
-        engine::EventSystem::current()->RaycastAll(data, hits);
-        return !hits.empty() && hits.front().gameObject == rect->gameObject();
-    }
+    bool OnTop(const std::string& path) { return OnTopOfCanvas(path); }
     /// Presses `path` once nothing covers it, as a player waits for a closing panel.
     ::testing::AssertionResult Press(const std::string& path) {
         if (!run->StepUntil([&] { return OnTop(path); }, 300)) return ::testing::AssertionFailure() << path << " stays covered";

@@ -45,20 +45,7 @@ protected:
         return go ? go->transform() : nullptr;
     }
     /// The object at `path` is the top-most raycast target under its centre.
-    bool OnTop(const std::string& path) {
-        engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
-        auto* rect = dynamic_cast<engine::RectTransform*>(t);
-        if (!rect || !rect->gameObject()->activeInHierarchy() || !engine::EventSystem::current()) return false;
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Vector2 c = rect->rect().center();
-        const engine::Vector3 at = rect->TransformPoint({c.x, c.y, 0.f});
-        engine::PointerEventData data;
-        data.position = {at.x, at.y};
-        std::vector<engine::RaycastResult> hits;
-        engine::EventSystem::current()->RaycastAll(data, hits);
-        return !hits.empty() && (hits.front().gameObject == rect->gameObject() ||
-                                 hits.front().gameObject->transform()->IsChildOf(rect));
-    }
+    bool OnTop(const std::string& path) { return OnTopOfCanvas(path, true); }
     std::string TextAt(const std::string& path) {
         engine::Transform* t = Canvas() ? Canvas()->transform()->Find(path) : nullptr;
         auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
