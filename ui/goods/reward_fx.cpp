@@ -131,8 +131,12 @@ bool Burst(Transform* parent, const std::string& effect, Vector2 at, float size,
     if (effect == "puff") {
         // A soft puff rising where a tile left.
         Rand rand(Rand::NextSeed());
-        for (int i = 0; i < 4; ++i)
-            Glyph(parent, "💨", Random(rand, 40.f, 64.f), at, {Random(rand, -60.f, 60.f), Random(rand, 80.f, 160.f)}, 0.6f, 1.2f, 0.45f, delay);
+        for (int i = 0; i < 4; ++i) {
+            // One draw a statement: the order of a call's arguments differs between compilers' targets.
+            const Vector2 velocity{Random(rand, -60.f, 60.f), Random(rand, 80.f, 160.f)};
+            const float size = Random(rand, 40.f, 64.f);
+            Glyph(parent, "💨", size, at, velocity, 0.6f, 1.2f, 0.45f, delay);
+        }
         return true;
     }
     if (effect == "firework") {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random/rand.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/level_win_minigame.h"
 #include "model/manage/ManageContext.h"
@@ -307,6 +308,24 @@ TEST_F(LevelWinMiniGameTest, TilesSoundAndBurstAsTheLevelWinSettingsSay) {
     int blooms = 0;
     for (auto* fx : f->GetComponentsInChildren<reward_fx::FxGlyph>()) blooms += fx->toScale > 1.5f;
     EXPECT_GT(blooms, 0);
+}
+
+TEST_F(LevelWinMiniGameTest, ATakenTilesPuffDrawsItsGlyphsInTheSameOrderOnEveryMachine) {
+    // Each glyph takes its sideways and upward speed, then its size, from the puff's generator;
+    // drawn in a compiler's own order of arguments, an ARM build scattered the puff differently.
+    Rand::SetSeedSource([] { return 77; });
+    engine::RectTransform* holder = ui::AnchoredRect("Holder", ui->transform(), {0.5f, 0.5f}, {0.f, 0.f}, {400.f, 400.f});
+    ASSERT_TRUE(reward_fx::Burst(holder, "puff", {10.f, 20.f}, 100.f));
+    Rand::SetSeedSource(nullptr);
+    Rand expected(77);
+    const auto glyphs = holder->GetComponentsInChildren<reward_fx::FxGlyph>();
+    ASSERT_EQ(glyphs.size(), 4u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const float vx = expected.Float(-60.f, 60.f), vy = expected.Float(80.f, 160.f), size = expected.Float(40.f, 64.f);
+        EXPECT_EQ(glyphs[i]->velocity.x, vx) << "glyph " << i;
+        EXPECT_EQ(glyphs[i]->velocity.y, vy) << "glyph " << i;
+        EXPECT_EQ(static_cast<engine::RectTransform*>(glyphs[i]->transform())->sizeDelta().x, size * 1.3f) << "glyph " << i;
+    }
 }
 
 TEST_F(LevelWinMiniGameTest, TilesStillComingInTakeNoTap) {
