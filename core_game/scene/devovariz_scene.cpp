@@ -176,7 +176,8 @@ void DevoVarizBehaviour::Start() {
         const engine::Rect area = e->screen().safeArea;
         const float top = camera_->ScreenToWorldPoint({0.f, area.y + area.height, 0.f}).y;
         Field::PlaceSafeAreaObjects({hud_.settingsButton() ? hud_.settingsButton()->transform() : nullptr,
-                                     hud_.starsBar() ? hud_.starsBar()->transform() : nullptr},
+                                     hud_.starsBar() ? hud_.starsBar()->transform() : nullptr,
+                                     scoreObject_ ? scoreObject_->transform() : nullptr},
                                     top, camera_->aspect());
     }
     tutorHost_.Build(this);

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, MascotPlaceTest,
                              return std::string(info.param.pack) + "_" + std::to_string(info.param.level);
                          });
 
-// The mascot whole on the screen, in the safe area, wherever the window's size or shape puts the
+// The mascot and its score line whole on the screen, in the safe area, wherever the window's size or shape puts the
 // screen's edges: its drawn parts stay inside while it idles, cheers and sulks.
 struct ScreenCase {
     const char* name;
@@ -112,7 +112,7 @@ protected:
     void TearDown() override { tween::Tweens::KillAll(); }
 };
 
-TEST_P(MascotOnScreenTest, ItsDrawnBoundsStayInsideTheSafeArea) {
+TEST_P(MascotOnScreenTest, ItAndTheScoreLineStayInsideTheSafeArea) {
     const ScreenCase c = GetParam();
     // The packs outlive the fixture: the scene it destroys still holds its level.
     auto packs = LevelPacksSO::LoadDefault();
@@ -152,6 +152,16 @@ TEST_P(MascotOnScreenTest, ItsDrawnBoundsStayInsideTheSafeArea) {
                 << hi.y << "]";
         }
         ASSERT_GT(parts, 0) << when;
+        // The score line it stands by is read whole too: its text, centred in a wider picture.
+        auto* score = d->scoreObject() ? d->scoreObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+        ASSERT_TRUE(score && score->sprite()) << when;
+        const engine::Bounds drawn = score->bounds();
+        const float half = d->hud().scoreLineWidth() / 2.f;
+        ASSERT_GT(half, 0.f) << when;
+        const engine::Bounds b({drawn.center.x, drawn.center.y, 0.f}, {2.f * half, drawn.size().y, 0.f});
+        ASSERT_TRUE(b.min().x >= lo.x && b.max().x <= hi.x && b.min().y >= lo.y && b.max().y <= hi.y)
+            << "the score line " << when << ": [" << b.min().x << ", " << b.max().x << "] x [" << b.min().y << ", "
+            << b.max().y << "] outside [" << lo.x << ", " << hi.x << "] x [" << lo.y << ", " << hi.y << "]";
     };
     for (int i = 0; i < 240; ++i) {
         fx.Step();
