@@ -170,14 +170,14 @@ TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLo
     EXPECT_EQ(run->diamonds(), 5);
     EXPECT_TRUE(frame->IsPanelOpen("OpenPresent", true));
     EXPECT_EQ(coins(), before + 1000);
-    EXPECT_EQ(spy.slotNumbers.size(), 2u) << "the chest's slot counts once its window hands the goods over";
+    EXPECT_EQ(spy.slotNumbers.size(), 3u) << "the chest's slot counts with its goods, in the same save";
     auto* chest = dynamic_cast<UIOpenPresentWindow*>(frame->GetPanel("OpenPresent"));
     ASSERT_NE(chest, nullptr);
     for (int i = 0; i < 4 * 60 && !chest->_tapButton->interactable(); ++i) Frames(1);
     EXPECT_EQ(Window(), "OfferChain") << "the window waits behind the chest";
     ClickOn(chest, "Hint");
     Frames(2);
-    EXPECT_EQ(spy.slotNumbers.size(), 3u);
+    EXPECT_EQ(spy.slotNumbers.size(), 3u) << "counted once";
     Frames(90);
     EXPECT_EQ(Window(), "");
     EXPECT_EQ(closed, 1);
