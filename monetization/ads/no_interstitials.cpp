@@ -4,7 +4,8 @@
 #include "core_game/popups/popup_kit.h"
 #include "monetization/ads/interstitial_ads.h"
 #include "monetization/ads/no_ads_icon.h"
-#include "monetization/store/store_billing_service.h"
+#include "monetization/offers/offer_views.h"
+#include "monetization/store/buy_button_behaviour.h"
 #include "monetization/store/store_windows.h"
 #include "platform/l10n/l10n.h"
 #include "ui/framework/small_screens.h"
@@ -33,7 +34,18 @@ IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
     ui::AddLabel(ui::StretchRect("Screen", picture), "📺", 150.f);
     ui::AddLabel(ui::StretchRect("Sign", picture), "🚫", 200.f);
     Line(frame, "Goods", -20.f, 120.f, "", 46.f);
-    Action(frame, "BuyButton", {0.f, 100.f}, {460.f, 160.f}, kGreen, " ");
+    // A sale shows as a tag on the corner (hidden without one).
+    RectTransform* badge = ui::AnchoredRect("SaleBadge", frame, {0.f, 1.f}, {110.f, -200.f}, {170.f, 90.f});
+    Image* badgeImg = ui::AddImage(badge, Color::white(), false);
+    badgeImg->sprite(ArtKit::RoundedPanel(24, kRed, kBorder, 3));
+    badgeImg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::StretchRect("Percent", badge), " ", 48.f, Color::white());
+    badge->gameObject()->AddComponent<SaleBadgeBehavior>();
+    badge->gameObject()->SetActive(false);
+    // The store's button: it shows the price, waits while the store cannot sell, and asks.
+    Button* buy = Action(frame, "BuyButton", {0.f, 100.f}, {460.f, 160.f}, kGreen, " ");
+    buy->gameObject()->AddComponent<BuyButtonBehaviour>();
+    root->gameObject()->AddComponent<OfferBehaviour>()->BindParts(frame);
     return Finish<UIOfferNoInterstitialsController>(root, s);
 }
 
@@ -46,41 +58,33 @@ UIOfferNoInterstitialsController::~UIOfferNoInterstitialsController() = default;
 
 void UIOfferNoInterstitialsController::AddListeners() {
     _panelsMemento->Observe(this);
-    Bind(this, "Frame/BuyButton", [](UIOfferNoInterstitialsController& w) { w.UI_Buy(); });
+    // The buy button is the store's own (BuyButtonBehaviour): its press asks for the product.
     Bind(this, "Frame/CloseButton", [](UIOfferNoInterstitialsController& w) { w.UI_Close(); });
 }
 
 void UIOfferNoInterstitialsController::OnPropertiesSet() {
-    _buying = false;
-    StoreBillingService* billing = StoreBillingService::Started();
-    IBillingProduct* product = billing ? billing->GetProduct(ProductID(NoInterstitialsExtentions::NoInterstitialsProductId())) : nullptr;
-    if (product) {
-        if (Text* t = FindText(gameObject(), "Frame/Goods")) t->text(StoreGoodsText(*product));
-        if (Text* t = FindText(gameObject(), "Frame/BuyButton/Label")) t->text(StorePriceText(*product));
-    } else {
-        Log::Warning("Ads", "the no-ads product is not in the store; its window sells nothing");
-    }
-    SetActive(gameObject(), "Frame/BuyButton", product != nullptr);
+    _closing = false;
+    _closed = false;
+    // The view pays the bought goods itself and then asks for the close, which waits while the
+    // window is still coming in.
+    if (auto* view = gameObject()->GetComponent<OfferBehaviour>())
+        view->Initialize(ProductID(NoInterstitialsExtentions::NoInterstitialsProductId()), [this] { _closing = true; });
     UINoAdsPanelService::ShowPanel();
 }
 
-void UIOfferNoInterstitialsController::WhileHiding() { UINoAdsPanelService::HidePanel(); }
+void UIOfferNoInterstitialsController::Update() {
+    if (!_closing || _closed || IsAnimated()) return;
+    _closed = true;
+    UI_Close();
+}
+
+void UIOfferNoInterstitialsController::WhileHiding() {
+    if (auto* view = gameObject()->GetComponent<OfferBehaviour>()) view->Deinitialize();
+    UINoAdsPanelService::HidePanel();
+}
 
 void UIOfferNoInterstitialsController::UI_Buy() {
-    StoreBillingService* billing = StoreBillingService::Started();
-    if (_buying || !billing) return;
-    _buying = true;
-    Handle<UIOfferNoInterstitialsController> self(this);
-    StoreBillingService::Request request;
-    request.productId = ProductID(NoInterstitialsExtentions::NoInterstitialsProductId());
-    // The store's own delivery pays the goods; the window goes once they are bought.
-    request.done = [self](bool bought) {
-        UIOfferNoInterstitialsController* w = self.get();
-        if (!w) return;
-        w->_buying = false;
-        if (bought) w->UI_Close();
-    };
-    billing->Buy(std::move(request));
+    if (auto* view = gameObject()->GetComponent<OfferBehaviour>()) view->UI_Buy();
 }
 
 bool ShowNoInterstitialsOffer::HandleAction(ManageEntity*, std::function<void()> onCompleted) {

@@ -1,6 +1,6 @@
 #pragma once
 // The no-interstitials offer: the window "OfferRemoveAds" selling the product that removes
-// interstitial ads for good, and the trigger-queue step that opens it by itself while the offer is
+// interstitial ads for good through its offer view (OfferBehaviour over the product alone), and the trigger-queue step that opens it by itself while the offer is
 // on (NoInterstitialsExtentions::IsActive) and no other window is up.
 #include <memory>
 #include <string>
@@ -19,6 +19,8 @@ public:
     UIOfferNoInterstitialsController();
     ~UIOfferNoInterstitialsController() override;
     std::string TypeName() const override { return "UIOfferNoInterstitialsController"; }
+    void Update() override;
+    /// What a press of the buy button does: asks the store through the window's offer view.
     void UI_Buy();
 
 protected:
@@ -28,7 +30,8 @@ protected:
 
 private:
     std::unique_ptr<PanelsMemento> _panelsMemento;
-    bool _buying = false;
+    bool _closing = false;
+    bool _closed = false;
 };
 
 class ShowNoInterstitialsOffer final : public UITriggerActionHandler {

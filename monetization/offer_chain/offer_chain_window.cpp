@@ -97,37 +97,68 @@ IUIFrame* CurrentFrame() {
     return service ? service->ui() : nullptr;
 }
 
+float FrameHeight() { return 440.f + UIOfferChainWindowController::kPanels * kPanelHeight; }
+
+}  // namespace
+
+float UIOfferChainWindowController::PanelY(int i) {
+    const float top = FrameHeight() / 2.f - 200.f;
+    return top - 80.f - static_cast<float>(i) * kPanelHeight - kPanelHeight / 2.f;
+}
+
+namespace {
+
+/// One slot's panel: its back, chest, goods (as plates or as text), cost button and lock.
+RectTransform* AddSlotPanel(Transform* frame, int i, int slotIndex) {
+    RectTransform* panel = ui::AnchoredRect("Slot" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, UIOfferChainWindowController::PanelY(i)}, {840.f, kPanelHeight - 30.f});
+    panel->gameObject()->AddComponent<CanvasGroup>();
+    Image* bg = ui::AddImage(panel, Color::white(), false);
+    // The backs take turns down the run.
+    bg->sprite(ArtKit::RoundedPanel(28, slotIndex % 2 == 0 ? Color::FromHex(0xFBE9C8) : Color::FromHex(0xE8F1FB), kBorder, 3));
+    bg->type(Image::Type::Sliced);
+    ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {130.f, 0.f}, {200.f, 200.f}), "🧰", 140.f);
+    ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {410.f, 0.f}, {320.f, 260.f}), "", 38.f, kInk);
+    // Plain goods stand as plates: the goods' picture over its amount.
+    RectTransform* plates = ui::AnchoredRect("Plates", panel, {0.f, 0.5f}, {295.f, 0.f}, {510.f, 260.f});
+    for (int k = 0; k < kPlates; ++k) {
+        RectTransform* plate = ui::AnchoredRect("Plate" + std::to_string(k), plates, {0.f, 0.5f}, {85.f + k * 170.f, 0.f}, {160.f, 230.f});
+        Text* icon = ui::AddLabel(ui::AnchoredRect("Icon", plate, {0.5f, 0.5f}, {0.f, 30.f}, {130.f, 120.f}), "", 90.f);
+        RectTransform* amount = ui::AnchoredRect("Amount", plate, {0.5f, 0.f}, {0.f, 35.f}, {160.f, 60.f});
+        ui::AddLabel(amount, "{0}", 40.f, kInk);
+        auto* goods = plate->gameObject()->AddComponent<RewardPlate>();
+        goods->_icon = icon;
+        goods->_label = amount->gameObject()->AddComponent<LabelBehaviour>();
+    }
+    Button* button = Action(panel, "Button", {-145.f, 0.f}, {250.f, 140.f}, kGreen, " ", {1.f, 0.5f});
+    if (Text* label = button ? button->GetComponentInChildren<Text>() : nullptr) label->fontSize(50.f);
+    ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 1.f}, {-30.f, -30.f}, {100.f, 100.f}), "🔒", 72.f);
+    return panel;
+}
+
+}  // namespace
+
+void UIOfferChainWindowController::SetShown(RectTransform* panel, bool shown) {
+    if (auto* group = panel->gameObject()->GetComponent<CanvasGroup>()) {
+        group->alpha(shown ? 1.f : 0.f);
+        group->blocksRaycasts(shown);
+    }
+}
+
+void UIOfferChainWindowController::Discard(Transform* panel) {
+    // Out of the stack at once, so no lookup by name finds it before it is destroyed.
+    panel->gameObject()->name("Gone");
+    panel->gameObject()->SetActive(false);
+    Object::Destroy(panel->gameObject());
+}
+
+namespace {
+
 IUIScreenController* BuildWindow(const ScreenSpec& s, Transform* p) {
     RectTransform* root = ui::StretchRect(s.id + "(Clone)", p);
-    const float height = 440.f + UIOfferChainWindowController::kPanels * kPanelHeight;
+    const float height = FrameHeight();
     RectTransform* frame = popup_kit::Frame(root, {940.f, height}, ChainText("OFFER_CHAIN_TITLE"), true);
     const float top = height / 2.f - 200.f;
     Line(frame, "TimeLeft", top - 20.f, 70.f, "", 42.f, kGrey);
-    for (int i = 0; i < UIOfferChainWindowController::kPanels; ++i) {
-        const float y = top - 80.f - i * kPanelHeight - kPanelHeight / 2.f;
-        RectTransform* panel = ui::AnchoredRect("Slot" + std::to_string(i), frame, {0.5f, 0.5f}, {0.f, y}, {840.f, kPanelHeight - 30.f});
-        panel->gameObject()->AddComponent<CanvasGroup>();
-        Image* bg = ui::AddImage(panel, Color::white(), false);
-        // The backs take turns down the stack.
-        bg->sprite(ArtKit::RoundedPanel(28, i % 2 == 0 ? Color::FromHex(0xFBE9C8) : Color::FromHex(0xE8F1FB), kBorder, 3));
-        bg->type(Image::Type::Sliced);
-        ui::AddLabel(ui::AnchoredRect("Chest", panel, {0.f, 0.5f}, {130.f, 0.f}, {200.f, 200.f}), "🧰", 140.f);
-        ui::AddLabel(ui::AnchoredRect("Goods", panel, {0.f, 0.5f}, {410.f, 0.f}, {320.f, 260.f}), "", 38.f, kInk);
-        // Plain goods stand as plates: the goods' picture over its amount.
-        RectTransform* plates = ui::AnchoredRect("Plates", panel, {0.f, 0.5f}, {295.f, 0.f}, {510.f, 260.f});
-        for (int k = 0; k < kPlates; ++k) {
-            RectTransform* plate = ui::AnchoredRect("Plate" + std::to_string(k), plates, {0.f, 0.5f}, {85.f + k * 170.f, 0.f}, {160.f, 230.f});
-            Text* icon = ui::AddLabel(ui::AnchoredRect("Icon", plate, {0.5f, 0.5f}, {0.f, 30.f}, {130.f, 120.f}), "", 90.f);
-            RectTransform* amount = ui::AnchoredRect("Amount", plate, {0.5f, 0.f}, {0.f, 35.f}, {160.f, 60.f});
-            ui::AddLabel(amount, "{0}", 40.f, kInk);
-            auto* goods = plate->gameObject()->AddComponent<RewardPlate>();
-            goods->_icon = icon;
-            goods->_label = amount->gameObject()->AddComponent<LabelBehaviour>();
-        }
-        Button* button = Action(panel, "Button", {-145.f, 0.f}, {250.f, 140.f}, kGreen, " ", {1.f, 0.5f});
-        if (Text* label = button ? button->GetComponentInChildren<Text>() : nullptr) label->fontSize(50.f);
-        ui::AddLabel(ui::AnchoredRect("Lock", panel, {1.f, 1.f}, {-30.f, -30.f}, {100.f, 100.f}), "🔒", 72.f);
-    }
     Line(frame, "Notice", -height / 2.f + 70.f, 90.f, "", 38.f, kRed);
     return Finish<UIOfferChainWindowController>(root, s);
 }
@@ -153,8 +184,6 @@ UIOfferChainWindowController::~UIOfferChainWindowController() = default;
 void UIOfferChainWindowController::AddListeners() {
     _panelsMementoHide->Observe(this);
     _panelsMementoShow->Observe(this);
-    for (int i = 0; i < kPanels; ++i)
-        Bind(this, Panel(i) + "/Button", [i](UIOfferChainWindowController& w) { w.OnSlotButton(i); });
     Bind(this, "Frame/CloseButton", [](UIOfferChainWindowController& w) { w.Close(); });
 }
 
@@ -175,38 +204,71 @@ void UIOfferChainWindowController::OnPropertiesSet() {
     Refresh();
 }
 
+void UIOfferChainWindowController::Clear() {
+    for (auto& h : _panels)
+        if (RectTransform* panel = h.get()) Discard(panel);
+    _panels.clear();
+}
+
 void UIOfferChainWindowController::Build() {
     ProfileEntity* e = Chain();
     Notice("");
+    Clear();
     if (!e) return;
     const OfferChainComponent& chain = e->offerChain();
     _builtCount = chain.BoughtSlotsCount;
-    for (int i = 0; i < kPanels; ++i) {
-        const int index = chain.BoughtSlotsCount + i;
-        const bool shown = index >= 0 && index < static_cast<int>(chain.Slots.size()) && chain.Slots[static_cast<std::size_t>(index)];
-        SetActive(gameObject(), Panel(i), shown);
-        if (!shown) continue;
-        const IOfferChainSlot& slot = *chain.Slots[static_cast<std::size_t>(index)];
-        const bool chest = slot.ChestType() != PresentType::None;
-        SetActive(gameObject(), Panel(i) + "/Chest", chest);
-        if (Text* t = FindText(gameObject(), Panel(i) + "/Goods"))
-            t->text(chest ? ChainText("OFFER_CHAIN_CHEST") + "\n" + GoodsText(slot) : GoodsText(slot));
-        const GoodsItemList rewards = slot.Rewards() ? slot.Rewards()->reward() : GoodsItemList{};
-        // More goods than plates read as text.
-        const bool plates = !chest && !rewards.empty() && rewards.size() <= static_cast<std::size_t>(kPlates);
-        SetActive(gameObject(), Panel(i) + "/Goods", !plates);
-        SetActive(gameObject(), Panel(i) + "/Plates", plates);
-        for (int k = 0; k < kPlates; ++k) {
-            Transform* t = gameObject()->transform()->Find(Panel(i) + "/Plates/Plate" + std::to_string(k));
-            auto* goods = t ? t->gameObject()->GetComponent<GoodsItemController>() : nullptr;
-            const bool used = plates && static_cast<std::size_t>(k) < rewards.size() && rewards[static_cast<std::size_t>(k)];
-            if (t) t->gameObject()->SetActive(used);
-            if (used && goods) goods->SetGoodsItem(rewards[static_cast<std::size_t>(k)]->Type(), rewards[static_cast<std::size_t>(k)]->Amount());
-        }
-        BindButton(i, slot);
-        if (Text* t = FindText(gameObject(), Panel(i) + "/Button/Label")) t->text(ButtonText(slot));
-        SetActive(gameObject(), Panel(i) + "/Lock", i > 0);
+    Transform* frame = gameObject()->transform()->Find("Frame");
+    if (!frame) return;
+    // One panel per slot left, the current one on top; three show, the rest wait below.
+    for (int index = std::max(0, chain.BoughtSlotsCount); index < static_cast<int>(chain.Slots.size()); ++index) {
+        if (!chain.Slots[static_cast<std::size_t>(index)]) break;
+        const int i = static_cast<int>(_panels.size());
+        RectTransform* panel = AddSlotPanel(frame, i, index);
+        _panels.emplace_back(panel);
+        Fill(i, *chain.Slots[static_cast<std::size_t>(index)]);
+        SetShown(panel, i < kPanels);
     }
+}
+
+void UIOfferChainWindowController::Fill(int i, const IOfferChainSlot& slot) {
+    const bool chest = slot.ChestType() != PresentType::None;
+    SetActive(gameObject(), Panel(i) + "/Chest", chest);
+    if (Text* t = FindText(gameObject(), Panel(i) + "/Goods"))
+        t->text(chest ? ChainText("OFFER_CHAIN_CHEST") + "\n" + GoodsText(slot) : GoodsText(slot));
+    const GoodsItemList rewards = slot.Rewards() ? slot.Rewards()->reward() : GoodsItemList{};
+    // More goods than plates read as text.
+    const bool plates = !chest && !rewards.empty() && rewards.size() <= static_cast<std::size_t>(kPlates);
+    SetActive(gameObject(), Panel(i) + "/Goods", !plates);
+    SetActive(gameObject(), Panel(i) + "/Plates", plates);
+    for (int k = 0; k < kPlates; ++k) {
+        Transform* t = gameObject()->transform()->Find(Panel(i) + "/Plates/Plate" + std::to_string(k));
+        auto* goods = t ? t->gameObject()->GetComponent<GoodsItemController>() : nullptr;
+        const bool used = plates && static_cast<std::size_t>(k) < rewards.size() && rewards[static_cast<std::size_t>(k)];
+        if (t) t->gameObject()->SetActive(used);
+        if (used && goods) goods->SetGoodsItem(rewards[static_cast<std::size_t>(k)]->Type(), rewards[static_cast<std::size_t>(k)]->Amount());
+    }
+    BindButton(i, slot);
+    if (Text* t = FindText(gameObject(), Panel(i) + "/Button/Label")) t->text(ButtonText(slot));
+    SetActive(gameObject(), Panel(i) + "/Lock", i > 0);
+}
+
+void UIOfferChainWindowController::OpenTop() {
+    ProfileEntity* e = Chain();
+    if (_panels.empty() || !e || _builtCount != e->offerChain().BoughtSlotsCount) return;
+    auto slot = e->offerChain().CurrentSlot();
+    if (!slot) return;
+    // Its button takes the slot now (the store's for a purchase); its lock has flown off.
+    BindButton(0, *slot);
+    if (Text* t = FindText(gameObject(), Panel(0) + "/Button/Label")) t->text(ButtonText(*slot));
+    SetActive(gameObject(), Panel(0) + "/Lock", false);
+}
+
+void UIOfferChainWindowController::OnPanelButton(Transform* panel) {
+    for (std::size_t i = 0; i < _panels.size(); ++i)
+        if (_panels[i].get() == panel) {
+            OnSlotButton(static_cast<int>(i));
+            return;
+        }
 }
 
 void UIOfferChainWindowController::BindButton(int i, const IOfferChainSlot& slot) {
@@ -217,17 +279,17 @@ void UIOfferChainWindowController::BindButton(int i, const IOfferChainSlot& slot
     // Only the slot on top sells through the store's button; a locked one, purchase or not,
     // answers its press with the locked notice.
     const bool purchase = i == 0 && slot.CostType() == OfferCostType::Purchase;
-    if (!purchase) {
-        if (!buy) return;
-        // The store's button goes, and with it its hold on the press.
-        Object::Destroy(buy);
+    if (!purchase || !buy) {
+        // A panel's press goes to the window, which tells by the panel where it stands now.
+        if (buy) Object::Destroy(buy);  // the store's button goes, and with it its hold on the press
         button->interactable(true);
         button->onClick(UIEvent<>{});
         Handle<UIOfferChainWindowController> self(this);
-        button->onClick().AddListener([self, i] {
-            if (UIOfferChainWindowController* w = self.get()) w->OnSlotButton(i);
+        Handle<Transform> panel(t->parent());
+        button->onClick().AddListener([self, panel] {
+            if (UIOfferChainWindowController* w = self.get(); w && panel) w->OnPanelButton(panel.get());
         });
-        return;
+        if (!purchase) return;
     }
     // The store's button takes the press over: it asks for the product at once.
     if (!buy) buy = t->gameObject()->AddComponent<BuyButtonBehaviour>();
@@ -340,9 +402,9 @@ void UIOfferChainWindowController::Take(int count) {
     if (!slot) return;
     const GoodsItemList rewards = slot->Rewards() ? slot->Rewards()->reward() : GoodsItemList{};
     const PresentType chest = slot->ChestType();
-    // Paid through the reward road. A plain slot is counted in the same frame, so a restart
-    // neither loses the goods nor grants the slot twice; a chest's slot counts once its window
-    // has handed the goods over.
+    // Paid through the reward road and counted in the same frame, so both reach the same save:
+    // a quit at any moment neither loses the goods nor offers the paid slot again. A chest's
+    // goods wait on the chest window, and the stack behind it moves on only once it has gone.
     // Plain goods wait on the slot's plates and drop from them; goods listed as text fly from
     // the text; a chest's come out of the chest panel.
     Transform* platesRoot = gameObject()->transform()->Find(Panel(0) + "/Plates");
@@ -356,40 +418,33 @@ void UIOfferChainWindowController::Take(int count) {
         for (std::size_t k = 0; k < granted.size() && k < static_cast<std::size_t>(kPlates); ++k)
             if (Transform* t = platesRoot->Find("Plate" + std::to_string(k)))
                 if (auto* plate = t->gameObject()->GetComponent<RewardPlate>(); plate && granted[k]) plate->ApplyDrop(*granted[k]);
+    TakeOfferChainSlot(profile);
     if (chest != PresentType::None) {
-        OpenChest(count, chest, std::move(granted));
+        OpenChest(chest, std::move(granted));
         return;
     }
-    TakeOfferChainSlot(profile);
     // Taken here, the goods show no goods panel: they drop from the slot, and the stack hands
     // over to the next slot once they have gone.
     _busy = true;
     _dropPending = true;
 }
 
-void UIOfferChainWindowController::OpenChest(int count, PresentType chest, std::vector<ProfileEntity*> granted) {
+void UIOfferChainWindowController::OpenChest(PresentType chest, std::vector<ProfileEntity*> granted) {
     IUIFrame* frame = CurrentFrame();
     if (!frame) {
-        // Nowhere to open it: the goods are granted, so the slot is taken at once.
-        TakeOfferChainSlot(Contexts::sharedInstance().profile());
+        // Nowhere to open it: the goods are granted and the slot taken, so the stack moves on.
         Build();
         return;
     }
     _busy = true;
-    _chestTaken = false;
     Handle<UIOfferChainWindowController> self(this);
     auto props = std::make_shared<UIOpenPresentProperties>();
     Transform* picture = gameObject()->transform()->Find(Panel(0) + "/Chest");
     props->AddPresent(chest, picture, std::move(granted));
-    // The slot counts once the chest's goods have been handed over.
-    props->OnRewardGiven = [self, count] {
-        if (UIOfferChainWindowController* w = self.get()) w->ChestTaken(count);
-    };
     SetActive(gameObject(), Panel(0) + "/Chest", false);
     IUIPanelController* panel = frame->ShowPanel("OpenPresent", props);
     if (!panel) {
-        Log::Warning(kTag, "the chest window did not open; the slot is taken without it");
-        ChestTaken(count);
+        Log::Warning(kTag, "the chest window did not open; the stack moves on without it");
         ChestClosed();
         return;
     }
@@ -401,16 +456,7 @@ void UIOfferChainWindowController::OpenChest(int count, PresentType chest, std::
     });
 }
 
-void UIOfferChainWindowController::ChestTaken(int count) {
-    if (_chestTaken) return;
-    _chestTaken = true;
-    ProfileEntity* e = Chain();
-    if (e && e->offerChain().BoughtSlotsCount == count) TakeOfferChainSlot(Contexts::sharedInstance().profile());
-}
-
 void UIOfferChainWindowController::ChestClosed() {
-    // A chest window that went without handing over still counts its slot: its goods were paid.
-    if (!_chestTaken) ChestTaken(_builtCount);
     ProfileEntity* e = Chain();
     if (e && e->isActive()) {
         HandOver(0.f);
@@ -431,142 +477,6 @@ void UIOfferChainWindowController::DropPlates() {
                     pause += 0.15f;
                 }
     HandOver(longest);
-}
-
-void UIOfferChainWindowController::HandOver(float d) {
-    using tween::Ease;
-    using tween::Tweens;
-    auto rect = [this](int i) { return static_cast<RectTransform*>(gameObject()->transform()->Find(Panel(i))); };
-    _panelRest.clear();
-    for (int i = 0; i < kPanels; ++i) _panelRest.push_back(rect(i) ? rect(i)->anchoredPosition() : Vector2{});
-    auto seq = Tweens::NewSequence();
-    seq->SetTarget(this);
-    auto moveY = [](RectTransform* r, float y, float seconds, Ease ease) {
-        Handle<RectTransform> h(r);
-        return Tweens::To<float>([h] { return h ? h->anchoredPosition().y : 0.f; },
-                                 [h](const float& v) {
-                                     if (RectTransform* x = h.get()) x->anchoredPosition({x->anchoredPosition().x, v});
-                                 },
-                                 y, seconds)
-            ->SetEase(ease)
-            .shared_from_this();
-    };
-    // The taken panel folds away.
-    if (RectTransform* first = rect(0)) {
-        Handle<Transform> h(first);
-        seq->Insert(d, Tweens::To<Vector3>([h] { return h ? h->localScale() : Vector3{1.f, 1.f, 1.f}; },
-                                           [h](const Vector3& v) {
-                                               if (Transform* x = h.get()) x->localScale(v);
-                                           },
-                                           Vector3{0.7f, 0.f, 1.f}, 0.3f)
-                           ->SetEase(Ease::InBack)
-                           .shared_from_this());
-        if (auto* group = first->gameObject()->GetComponent<CanvasGroup>()) {
-            Handle<CanvasGroup> g(group);
-            seq->Insert(d, Tweens::To<float>([g] { return g ? g->alpha() : 1.f; },
-                                             [g](const float& a) {
-                                                 if (CanvasGroup* x = g.get()) x->alpha(a);
-                                             },
-                                             0.f, 0.3f)
-                               ->SetEase(Ease::InCubic)
-                               .shared_from_this());
-        }
-    }
-    d += 0.1f;
-    // The ones below move up into the places above them.
-    const Ease eases[] = {Ease::InOutBack, Ease::InOutBounce};
-    for (int i = 1; i < kPanels; ++i) {
-        RectTransform* r = rect(i);
-        if (!r || !r->gameObject()->activeSelf()) break;
-        seq->Insert(d, moveY(r, _panelRest[static_cast<std::size_t>(i - 1)].y, 0.3f, eases[i == 1 ? 0 : 1]));
-        d += 0.1f;
-    }
-    // The next panel's lock flies off as its button springs up.
-    RectTransform* next = rect(1);
-    Transform* lock = next && next->gameObject()->activeSelf() ? next->Find("Lock") : nullptr;
-    if (lock) {
-        GameObject* copy = GameObject::Instantiate(lock->gameObject(), next, false);
-        copy->name("FlyingLock");
-        lock->gameObject()->SetActive(false);
-        if (Transform* button = next->Find("Button")) {
-            Handle<Transform> b(button);
-            auto punch = Tweens::Punch<Vector3>([b] { return b ? b->localScale() : Vector3{1.f, 1.f, 1.f}; },
-                                                [b](const Vector3& v) {
-                                                    if (Transform* x = b.get()) x->localScale(v);
-                                                },
-                                                Vector3{0.2f, 0.2f, 0.2f}, 0.4f, 1, 1.f);
-            seq->Insert(d, punch);
-        }
-        d += 0.13f;
-        Handle<Transform> c(copy->transform());
-        Transform* frame = gameObject()->transform()->Find("Frame");
-        Handle<Transform> area(frame);
-        seq->InsertCallback(d, [c, area] {
-            if (c && area) c->SetParent(area.get(), true);
-        });
-        auto start = std::make_shared<std::optional<Vector3>>();
-        seq->Insert(d, Tweens::To<float>([] { return 0.f; },
-                                         [c, start](const float& k) {
-                                             Transform* t = c.get();
-                                             if (!t) return;
-                                             if (!*start) *start = t->localPosition();
-                                             // One hop of 400 on the way out to the side.
-                                             const Vector3 p = **start + Vector3{1000.f * k, 250.f * k + 400.f * 4.f * k * (1.f - k), 0.f};
-                                             t->localPosition(p);
-                                         },
-                                         1.f, 1.f)
-                           ->SetEase(Ease::Linear)
-                           .shared_from_this());
-        auto turned = std::make_shared<float>(0.f);
-        seq->Insert(d, Tweens::To<float>([turned] { return *turned; },
-                                         [c, turned](const float& z) {
-                                             if (Transform* t = c.get()) t->Rotate({0.f, 0.f, z - *turned});
-                                             *turned = z;
-                                         },
-                                         -80.f, 0.6f)
-                           ->shared_from_this());
-        auto scaleTo = [c](float s, float seconds, Ease ease) {
-            return Tweens::To<Vector3>([c] { return c ? c->localScale() : Vector3{1.f, 1.f, 1.f}; },
-                                       [c](const Vector3& v) {
-                                           if (Transform* t = c.get()) t->localScale(v);
-                                       },
-                                       Vector3{s, s, s}, seconds)
-                ->SetEase(ease)
-                .shared_from_this();
-        };
-        seq->Insert(d, scaleTo(3.f, 0.3f, Ease::OutSine));
-        seq->Insert(d + 0.3f, scaleTo(0.5f, 0.3f, Ease::InSine));
-        if (auto* text = copy->GetComponent<Text>()) {
-            Handle<Text> h(text);
-            seq->Insert(d + 0.3f, Tweens::To<float>([h] { return h ? h->color().a : 1.f; },
-                                                    [h](const float& a) {
-                                                        if (Text* t = h.get()) {
-                                                            Color col = t->color();
-                                                            col.a = a;
-                                                            t->color(col);
-                                                        }
-                                                    },
-                                                    0.f, 0.3f)
-                                      ->shared_from_this());
-        }
-        seq->OnKill([c] {
-            if (Transform* t = c.get()) Object::Destroy(t->gameObject());
-        });
-    }
-    Handle<UIOfferChainWindowController> self(this);
-    seq->OnComplete([self] {
-        UIOfferChainWindowController* w = self.get();
-        if (!w) return;
-        // Back in their places, showing the run from its next slot.
-        for (int i = 0; i < kPanels; ++i)
-            if (auto* r = static_cast<RectTransform*>(w->gameObject()->transform()->Find(Panel(i)))) {
-                if (static_cast<std::size_t>(i) < w->_panelRest.size()) r->anchoredPosition(w->_panelRest[static_cast<std::size_t>(i)]);
-                r->localScale({1.f, 1.f, 1.f});
-                if (auto* g = r->gameObject()->GetComponent<CanvasGroup>()) g->alpha(1.f);
-            }
-        w->_busy = false;
-        w->Build();
-    });
 }
 
 void UIOfferChainWindowController::Close() {

@@ -11,9 +11,15 @@
 #include "economy/goods/goods_ids.h"
 #include "monetization/offers/offer_views.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 #include "ui/framework/screen_controller.h"
 
 namespace qb {
+
+namespace engine {
+class RectTransform;
+class Transform;
+}  // namespace engine
 
 class IOfferChainSlot;
 class ProfileEntity;
@@ -24,7 +30,8 @@ class ScreenFactoryRegistry;
 class UIOfferChainWindowController : public WindowController<UIOfferFirstDealProperties> {
 public:
     static constexpr const char* kId = "OfferChain";
-    /// Slot panels on screen: the current slot and two locked ones.
+    /// Slot panels shown: the current slot and two locked ones; the panels of the later slots
+    /// wait below, out of sight, and come in one at a time as slots are taken.
     static constexpr int kPanels = 3;
     /// The rewarded placement of an ad slot.
     static constexpr const char* kAdsPlacement = "OfferAds";
@@ -37,13 +44,27 @@ public:
     void OnSlotButton(int panel);
     /// The slot count the panels were built for.
     int builtCount() const { return _builtCount; }
+    /// The stack's panels, the current slot's first: one per slot left.
+    const std::vector<engine::Handle<engine::RectTransform>>& panels() const { return _panels; }
+    /// Where the stack's i-th panel rests (0: the current slot's).
+    static float PanelY(int i);
 
 protected:
     void AddListeners() override;
     void OnPropertiesSet() override;
 
 private:
+    /// Empties the stack and makes one panel per slot left.
     void Build();
+    void Clear();
+    /// Panel i shows `slot`: its chest or goods, its cost on its button, its lock below the top.
+    void Fill(int i, const IOfferChainSlot& slot);
+    /// The panel on top after a hand-over: unlocked, its button taking the current slot.
+    void OpenTop();
+    void OnPanelButton(engine::Transform* panel);
+    /// Shown, or waiting out of sight without taking taps.
+    static void SetShown(engine::RectTransform* panel, bool shown);
+    static void Discard(engine::Transform* panel);
     void Refresh();
     void Notice(const std::string& text);
     /// Closes for good (the close button, the end of the run).
@@ -55,24 +76,23 @@ private:
     void DropPlates();
     /// Panel i's button: the store's for a purchase slot on top, else the window's.
     void BindButton(int panel, const IOfferChainSlot& slot);
-    /// A chest slot's goods (granted) open in the chest window; the slot counts once the window
-    /// has handed them over, and the stack hands over once it has gone.
-    void OpenChest(int count, PresentType chest, std::vector<ProfileEntity*> granted);
-    void ChestTaken(int count);
+    /// A chest slot's goods (granted, the slot taken) open in the chest window; the stack hands
+    /// over once that window has gone.
+    void OpenChest(PresentType chest, std::vector<ProfileEntity*> granted);
     void ChestClosed();
     /// After `delay`: the taken panel folds away, the ones below move up, and the next one's
     /// lock flies off; then the stack is laid out again for the next slot.
     void HandOver(float delay);
+    /// The end of the hand-over: the taken panel goes and the stack stands a place higher.
+    void HandedOver();
 
     /// The map's side and bottom panels go while the window shows; the goods bar comes.
     std::unique_ptr<PanelsMemento> _panelsMementoHide, _panelsMementoShow;
     int _builtCount = -1;
     bool _busy = false;
-    /// The open chest's slot has been counted.
-    bool _chestTaken = false;
     /// The goods were just granted: their plates drop at the next frame, once they are paid.
     bool _dropPending = false;
-    std::vector<engine::Vector2> _panelRest;
+    std::vector<engine::Handle<engine::RectTransform>> _panels;
     bool _closing = false;
     bool _closed = false;
     int _shownSeconds = -1;

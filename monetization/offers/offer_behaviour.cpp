@@ -114,30 +114,56 @@ void OfferBehaviour::ForgetRewards() {
     _rewardIndices.clear();
 }
 
-void OfferBehaviour::Initialize(const OfferID& id, std::function<void()> close) {
+void OfferBehaviour::Reset(std::function<void()> close) {
     if (!_root) BindParts(transform()->Find("Frame"));
     ForgetRewards();
     tween::Tweens::Kill(this);
-    _offer = id;
     _close = std::move(close);
     _closingWithAnimation = false;
     _dropPending = false;
     _closed = false;
     _shownSeconds = -1;
+    ClearView();
+}
+
+void OfferBehaviour::Initialize(const OfferID& id, std::function<void()> close) {
+    Reset(std::move(close));
+    _offer = id;
+    _productOnly = false;
     Contexts& contexts = Contexts::sharedInstance();
     ProfileEntity* offer = contexts.profile().GetEntityWithOffer(_offer);
     StoreBillingService* billing = StoreBillingService::Started();
     IBillingProduct* product = offer && billing ? billing->GetProduct(ProductOfOffer(*offer)) : nullptr;
-    ClearView();
     if (!offer || !product) {
         Log::Warning("Offers", "offer " + _offer.ToString() + " has no entity or product; its screen closes");
         Close();
         return;
     }
-    if (Text* t = _title.get()) t->text(StoreTitleText(*product));
-    FillRewards(*product);
+    Show(*product);
+    RememberOfferShown(contexts, _offer);
+    if (offer->hasUIAutoshowID()) RememberAutoshowShown(contexts, offer->uIAutoshowID().id);
+    Update();
+}
+
+void OfferBehaviour::Initialize(const ProductID& productId, std::function<void()> close) {
+    Reset(std::move(close));
+    _offer = OfferID();
+    _productOnly = true;
+    StoreBillingService* billing = StoreBillingService::Started();
+    IBillingProduct* product = billing ? billing->GetProduct(productId) : nullptr;
+    if (!product) {
+        Log::Warning("Offers", "product " + productId.ToString() + " is not in the store; its screen closes");
+        Close();
+        return;
+    }
+    Show(*product);
+}
+
+void OfferBehaviour::Show(const IBillingProduct& product) {
+    if (Text* t = _title.get()) t->text(StoreTitleText(product));
+    FillRewards(product);
     if (BuyButtonBehaviour* buy = _buyButton.get()) {
-        buy->Set(product->productId());
+        buy->Set(product.productId());
         Handle<OfferBehaviour> self(this);
         // This view pays the goods itself, from its plates, and closes once they have landed.
         buy->TryOverrideBought([self](const ProductID&, const GoodsItemList&, bool) {
@@ -146,12 +172,9 @@ void OfferBehaviour::Initialize(const OfferID& id, std::function<void()> close) 
         });
     }
     if (_saleBadge) {
-        if (auto* badge = _saleBadge->GetComponent<SaleBadgeBehavior>()) badge->SetPercent(product->salePercents());
-        else _saleBadge->SetActive(product->salePercents() > 0);
+        if (auto* badge = _saleBadge->GetComponent<SaleBadgeBehavior>()) badge->SetPercent(product.salePercents());
+        else _saleBadge->SetActive(product.salePercents() > 0);
     }
-    RememberOfferShown(contexts, _offer);
-    if (offer->hasUIAutoshowID()) RememberAutoshowShown(contexts, offer->uIAutoshowID().id);
-    Update();
 }
 
 void OfferBehaviour::FillRewards(const IBillingProduct& product) {
@@ -255,7 +278,7 @@ void OfferBehaviour::Update() {
         }
         return;
     }
-    if (_closingWithAnimation) return;
+    if (_closingWithAnimation || _productOnly) return;
     ProfileEntity* offer = Contexts::sharedInstance().profile().GetEntityWithOffer(_offer);
     // The offer ended (or went) while shown: close.
     if (!offer || !offer->isActive()) {

@@ -61,6 +61,9 @@ public:
     void BindParts(engine::Transform* root = nullptr);
     /// Fills the view and records the show; without the offer or its product it runs `close`.
     void Initialize(const OfferID& id, std::function<void()> close);
+    /// A product sold on its own, without a running offer (the no-ads window): no countdown, no
+    /// show to record, and nothing that ends it but the player or the purchase.
+    void Initialize(const ProductID& productId, std::function<void()> close);
     /// Destroys the goods not paid, and lets go of the store's hand-over of a purchase not yet
     /// completed.
     void Deinitialize();
@@ -76,6 +79,10 @@ public:
 
 private:
     void Close();
+    /// Forgets the last showing; the close action and an empty view for the next.
+    void Reset(std::function<void()> close);
+    /// The product's title, goods, price and sale badge; a completed purchase is paid here.
+    void Show(const IBillingProduct& product);
     void ClearView();
     void FillRewards(const IBillingProduct& product);
     bool PayOut();
@@ -88,6 +95,8 @@ private:
     bool _closingWithAnimation = false;
     bool _dropPending = false;
     bool _closed = true;
+    /// Sold without an offer entity: nothing to count down or to end the view.
+    bool _productOnly = false;
     int _shownSeconds = -1;
 };
 

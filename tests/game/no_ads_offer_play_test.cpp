@@ -1,10 +1,19 @@
 // The no-ads offer in the whole game, by the pointer alone: it stays away while the player's
 // level is at its minimum or below, comes up by itself in the trigger queue once past it, and after
-// its ✕ the next level still starts through the start popup's button.
+// its ✕ the next level still starts through the start popup's button. Its buy button is the
+// store's: it waits while the store asks, and a purchase removes the ads once, for good.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "model/liveops/LiveopsContext.h"
+#include "model/liveops/LiveopsMatcher.h"
+#include "monetization/store/buy_button_behaviour.h"
+#include "monetization/store/local_store.h"
+#include "monetization/store/store_billing_service.h"
+#include "monetization/store/store_windows.h"
+#include "platform/engine/ui/button.h"
 
 #include "core_game/popups/level_popups.h"
 #include "core_game/popups/popup_kit.h"
@@ -129,6 +138,74 @@ TEST_F(NoAdsOfferPlayTest, TheOfferComesOncePastItsLevelAndAfterItsCloseTheStart
         ASSERT_TRUE(run->StepUntil([&] { return !offer->IsVisible(); }, 300));
     }
     EXPECT_TRUE(StartByPointer(11));
+}
+
+TEST_F(NoAdsOfferPlayTest, ItsBuyButtonIsTheStoresWaitsWhileTheStoreAsksAndABuyRemovesTheAdsOnce) {
+    ASSERT_TRUE(run->PlaysLevel(1));
+    run->engine.Step(120);  // the level's splash has gone
+    run->declineOffers = false;
+    ServicesInstance::UI()->ShowScreen(UIOfferNoInterstitialsController::kId);
+    UIOfferNoInterstitialsController* offer = nullptr;
+    ASSERT_TRUE(run->StepUntil([&] { return (offer = Up<UIOfferNoInterstitialsController>()) != nullptr; }, 300))
+        << "window '" << run->Window() << "'";
+    engine::Transform* buyButton = offer->transform()->Find("Frame/BuyButton");
+    auto* buy = buyButton->gameObject()->GetComponent<BuyButtonBehaviour>();
+    ASSERT_NE(buy, nullptr) << "the store's button";
+    EXPECT_EQ(buy->ProductId().ToString(), NoInterstitialsExtentions::NoInterstitialsProductId());
+    EXPECT_EQ(popup_kit::FindText(offer->screenObject(), "Frame/BuyButton/Label")->text(), "$2.99");
+    EXPECT_EQ(popup_kit::FindText(offer->screenObject(), "Frame/Goods")->text(), "No ads between levels");
+    EXPECT_FALSE(offer->transform()->Find("Frame/SaleBadge")->gameObject()->activeSelf()) << "no sale on it";
+    auto* button = buyButton->gameObject()->GetComponent<engine::Button>();
+    StoreBillingService* billing = StoreBillingService::Started();
+    ASSERT_NE(billing, nullptr);
+    auto confirmUp = [&]() -> UIStoreConfirmWindow* {
+        UIStoreConfirmWindow* c = nullptr;
+        run->StepUntil([&] {
+            c = run->Window() == UIStoreConfirmWindow::kId ? engine::GameObject::FindObjectOfType<UIStoreConfirmWindow>() : nullptr;
+            return c && c->IsVisible() && !c->IsAnimated();
+        }, 240);
+        return c && c->IsVisible() ? c : nullptr;
+    };
+
+    // The store asks; meanwhile the button waits under its overlay and sells nothing more.
+    ASSERT_TRUE(run->ClickUI(offer, "Frame/BuyButton"));
+    UIStoreConfirmWindow* confirm = confirmUp();
+    ASSERT_NE(confirm, nullptr) << "window '" << run->Window() << "'";
+    EXPECT_TRUE(billing->asking());
+    EXPECT_TRUE(buy->waiting());
+    EXPECT_FALSE(button->interactable());
+    // Declined: nothing bought, the window stays and its button sells again.
+    ASSERT_TRUE(run->ClickUI(confirm, "Frame/CancelButton"));
+    ASSERT_TRUE(run->StepUntil([&] { return run->Window() == UIOfferNoInterstitialsController::kId && !buy->waiting(); }, 240))
+        << "window '" << run->Window() << "'";
+    EXPECT_TRUE(button->interactable());
+    EXPECT_FALSE(NoInterstitialsExtentions::IsBought());
+
+    // Bought: the window goes without a goods panel, the ads are gone, and one purchase is kept.
+    ASSERT_TRUE(run->ClickUI(offer, "Frame/BuyButton"));
+    confirm = confirmUp();
+    ASSERT_NE(confirm, nullptr) << "window '" << run->Window() << "'";
+    ASSERT_TRUE(run->ClickUI(confirm, "Frame/BuyButton"));
+    bool goodsPanel = false;
+    ASSERT_TRUE(run->StepUntil([&] {
+        auto* got = engine::GameObject::FindObjectOfType<UIGetResourcesScreen>();
+        goodsPanel = goodsPanel || (got && got->IsVisible());
+        return !offer->IsVisible() && run->Window().empty();
+    }, 300)) << "window '" << run->Window() << "'";
+    run->engine.Step(30);
+    EXPECT_FALSE(goodsPanel) << "the window's own purchase shows no goods panel";
+    EXPECT_TRUE(NoInterstitialsExtentions::IsBought());
+    EXPECT_EQ(run->Current()->noInterstitials().amount, 1);
+    EXPECT_FALSE(NoInterstitialsExtentions::IsActive()) << "no longer on offer";
+    EXPECT_EQ(Contexts::sharedInstance().liveops().GetGroup(LiveopsMatcher::PurchaseHistory()).count(), 1u);
+
+    // The next start lets the kept purchase go without delivering it again.
+    const std::string kept = dataDir + "/store_purchases.json";
+    run.reset();
+    run.emplace(dataDir);
+    ASSERT_TRUE(run->StepUntil([&] { return run->Current() && LocalStore(kept).Load().empty(); }, 600));
+    run->engine.Step(10);
+    EXPECT_EQ(run->Current()->noInterstitials().amount, 1);
 }
 
 }  // namespace

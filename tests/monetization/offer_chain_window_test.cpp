@@ -9,6 +9,7 @@
 #include "monetization/offers/offer_popup_action.h"
 #include "monetization/store/store_windows.h"
 #include "platform/engine/render/scene_renderer.h"
+#include "platform/engine/ui/canvas.h"
 #include "tests/monetization/offer_chain_fixture.h"
 #include "tests/support/output_dir.h"
 #include "tests/ui/goods/goods_road.h"
@@ -170,14 +171,14 @@ TEST_F(OfferChainWindowTest, APlayerTakesTheChainSlotBySlotAndALockedSlotStaysLo
     EXPECT_EQ(run->diamonds(), 5);
     EXPECT_TRUE(frame->IsPanelOpen("OpenPresent", true));
     EXPECT_EQ(coins(), before + 1000);
-    EXPECT_EQ(spy.slotNumbers.size(), 2u) << "the chest's slot counts once its window hands the goods over";
+    EXPECT_EQ(spy.slotNumbers.size(), 3u) << "the chest's slot counts with its goods, in the same save";
     auto* chest = dynamic_cast<UIOpenPresentWindow*>(frame->GetPanel("OpenPresent"));
     ASSERT_NE(chest, nullptr);
     for (int i = 0; i < 4 * 60 && !chest->_tapButton->interactable(); ++i) Frames(1);
     EXPECT_EQ(Window(), "OfferChain") << "the window waits behind the chest";
     ClickOn(chest, "Hint");
     Frames(2);
-    EXPECT_EQ(spy.slotNumbers.size(), 3u);
+    EXPECT_EQ(spy.slotNumbers.size(), 3u) << "counted once";
     Frames(90);
     EXPECT_EQ(Window(), "");
     EXPECT_EQ(closed, 1);
@@ -291,6 +292,29 @@ TEST_F(OfferChainWindowTest, AnAdSlotIsTakenOnlyWhenItsAdWasWatched) {
     EXPECT_EQ(e->offerChain().BoughtSlotsCount, 1);
     EXPECT_EQ(coins(), 40);
     SetCoreRewardedAds({});
+}
+
+TEST_F(OfferChainWindowTest, ARunOfSevenSlotsWithTwoTakenStacksFivePanelsTheLastTwoWaitingOutOfSight) {
+    EnterScene();
+    ProfileEntity* e = Entity();
+    std::vector<std::shared_ptr<const IOfferChainSlot>> slots(7, e->offerChain().Slots[0]);
+    e->ReplaceOfferChain(slots, 2);
+    auto* w = dynamic_cast<UIOfferChainWindowController*>(OpenByTheQueue());
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->panels().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string panel = "Frame/Slot" + std::to_string(i);
+        auto* group = w->panels()[i]->gameObject()->GetComponent<engine::CanvasGroup>();
+        EXPECT_EQ(w->panels()[i]->gameObject()->name(), "Slot" + std::to_string(i));
+        EXPECT_EQ(Shown(w, panel + "/Lock"), i > 0) << panel;
+        EXPECT_FLOAT_EQ(group->alpha(), i < 3 ? 1.f : 0.f) << panel;
+        EXPECT_FLOAT_EQ(w->panels()[i]->anchoredPosition().y, UIOfferChainWindowController::PanelY(static_cast<int>(i))) << panel;
+    }
+    // A tap where a waiting panel's button stands reaches no slot.
+    ClickOn(w, "Frame/Slot3/Button");
+    EXPECT_EQ(TextOf(w, "Frame/Notice"), " ");
+    ClickOn(w, "Frame/Slot2/Button");
+    EXPECT_EQ(TextOf(w, "Frame/Notice"), "Take the gift above first");
 }
 
 }  // namespace
