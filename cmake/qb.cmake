@@ -27,10 +27,14 @@ function(qb_library name)
   qb_warnings(${name})
 endfunction()
 
-# qb_test(<name> SOURCES ... DEPS ...)
-# One GoogleTest executable; each test case becomes a ctest test.
+# qb_test(<name> SOURCES ... DEPS ... [COST n])
+# One GoogleTest executable; each test case becomes a ctest test. A high COST starts the long
+# cases first, so they do not trail alone at the end of a run without timings yet.
 function(qb_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/assets/source_assets.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/program/fixed_seeds.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qb_test_support GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
@@ -43,7 +47,7 @@ function(qb_test name)
     set(discovery_timeout 480)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES LABELS ${name})
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES LABELS ${name} COST ${ARG_COST})
 endfunction()
 
 # qb_bench(<name> SOURCES ... DEPS ...): a Google Benchmark executable, not run by ctest.
