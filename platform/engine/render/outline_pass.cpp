@@ -234,17 +234,31 @@ PixelBox ComposeOutline(const RenderTexture& mask, PixelBox white, const Materia
     const int half = width / 2;
     const int x0 = box.x, y0 = box.y, x1 = box.x + box.w, y1 = box.y + box.h;
     const int w = box.w, h = box.h;
-    // Across: each pixel of the box sums its row's mask under the kernel (black past the white box).
+    // Across: each pixel of the box sums its row's mask under the kernel (black past the white
+    // box). The mask is white or black, so a row is a few runs of white, and the kernel's weights
+    // over a run are a difference of its running sums.
+    std::vector<float> sums(std::size_t(width) + 1, 0.f);
+    for (int k = 0; k < width; ++k) sums[std::size_t(k) + 1] = sums[std::size_t(k)] + kernel[std::size_t(k)];
     std::vector<float> across(std::size_t(w) * std::size_t(h), 0.f);
+    std::vector<std::pair<int, int>> runs;
     for (int y = std::max(y0, white.y); y < std::min(y1, white.y + white.h); ++y) {
         const std::uint8_t* m = mask.row(y);
+        runs.clear();
+        for (int x = white.x; x < white.x + white.w;) {
+            if (!m[x]) {
+                ++x;
+                continue;
+            }
+            const int a = x;
+            while (x < white.x + white.w && m[x]) ++x;
+            runs.emplace_back(a, x);
+        }
         float* out = across.data() + std::size_t(y - y0) * std::size_t(w);
         for (int x = x0; x < x1; ++x) {
             float sum = 0.f;
-            const int from = std::max(0, half - (x - white.x)), to = std::min(width, white.x + white.w + half - x);
-            for (int k = from; k < to; ++k) {
-                const int sx = x + k - half;
-                if (m[sx]) sum += kernel[std::size_t(k)];
+            for (const auto& [a, b] : runs) {
+                const int lo = std::clamp(a - x + half, 0, width), hi = std::clamp(b - x + half, 0, width);
+                sum += sums[std::size_t(hi)] - sums[std::size_t(lo)];
             }
             out[x - x0] = sum;
         }
@@ -261,9 +275,11 @@ PixelBox ComposeOutline(const RenderTexture& mask, PixelBox white, const Materia
         const int from = std::max(0, half - (y - y0)), to = std::min(width, y1 - y + half);
         for (int x = x0; x < x1; ++x, px += 4) {
             float sum = 0.f;
-            if (!m[x])
-                for (int k = from; k < to; ++k)
-                    sum += kernel[std::size_t(k)] * across[std::size_t(y + k - half - y0) * std::size_t(w) + std::size_t(x - x0)];
+            if (!m[x]) {
+                const float* column = across.data() + std::size_t(x - x0);
+                const float* weights = kernel.data();
+                for (int k = from; k < to; ++k) sum += weights[k] * column[std::size_t(y + k - half - y0) * std::size_t(w)];
+            }
             const float a = std::clamp(sum * strength, 0.f, 1.f) * std::clamp(colour.a, 0.f, 1.f);
             const auto alpha = std::uint8_t(std::lround(a * 255.f));
             px[0] = alpha ? r : 0, px[1] = alpha ? g : 0, px[2] = alpha ? b : 0, px[3] = alpha;
