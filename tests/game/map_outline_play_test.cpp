@@ -135,7 +135,7 @@ TEST_F(MapOutlinePlayTest, ATappedBuildingIsOutlinedWhileItsSkinsAreOpenAndClose
         const int bx = int(at.x), by = s.h - int(at.y);
         EXPECT_TRUE(bx > area.x && bx < area.x + area.w && by > area.y && by < area.y + area.h)
             << "building at " << bx << "," << by << ", ring box " << area.x << "," << area.y << " " << area.w << "x" << area.h;
-        EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), s.w, s.h, ScreensDir() + "/map_outline_" + s.name + ".png"));
+        EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), s.w, s.h, ScreensDir() + "/camera_outline_" + s.name + ".png"));
     }
     Resize(540, 960);
 
@@ -146,7 +146,6 @@ TEST_F(MapOutlinePlayTest, ATappedBuildingIsOutlinedWhileItsSkinsAreOpenAndClose
     const auto lit = Picture(540, 960);
     EXPECT_TRUE(outline->outlineArea().empty());
     EXPECT_EQ(lit, PlainPicture(outline, 540, 960)) << "after Close no ring is left";
-    EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), 540, 960, ScreensDir() + "/map_outline_closed.png"));
 }
 
 }  // namespace
