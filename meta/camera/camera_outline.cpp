@@ -31,6 +31,11 @@ std::vector<float> GaussianKernel::Calculate(float sigma, int size) {
     return weights;
 }
 
+CameraOutlineBehaviour::~CameraOutlineBehaviour() {
+    if (Camera* hooked = _hooked.get()) hooked->RemoveRenderHook(this);
+    if (_rt) RenderTexture::ReleaseTemporary(_rt);
+}
+
 Camera* CameraOutlineBehaviour::HostCamera() const { return gameObject() ? gameObject()->GetComponent<Camera>() : nullptr; }
 
 void CameraOutlineBehaviour::Start() {
@@ -80,8 +85,11 @@ void CameraOutlineBehaviour::Hook(bool on) {
 
 void CameraOutlineBehaviour::OnPreRender(Camera& camera) {
     if (_rt || !_tempCamera.get()) return;
-    // Nothing to outline: nothing is borrowed, drawn or added.
-    if (!SeesLayers(World::Current(), camera, _cullingMask)) return;
+    // Nothing to outline: nothing is borrowed, drawn or added (and a mask left idle goes).
+    if (!SeesLayers(World::Current(), camera, _cullingMask)) {
+        RenderTexturePool::Shared().Trim();
+        return;
+    }
     const TexturePtr& target = camera.targetTexture();
     const Vector2 screen = target ? Vector2(float(target->width()), float(target->height())) : Camera::ScreenSize();
     _rt = RenderTexture::GetTemporary(int(screen.x), int(screen.y), 0, RenderTextureFormat::R8);

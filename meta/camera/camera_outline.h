@@ -41,6 +41,8 @@ public:
     /// The outline's colour, set on the material.
     engine::Color outlineColor{1.f, 0.93f, 0.45f, 1.f};
 
+    CameraOutlineBehaviour() = default;
+    ~CameraOutlineBehaviour() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/log.h"
+#include "core/time/clock.h"
 
 namespace qb::engine {
 
@@ -27,11 +28,12 @@ RenderTexturePool& RenderTexturePool::Shared() {
 
 RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format) {
     width = std::max(1, width), height = std::max(1, height);
+    Trim();
     // The most recently returned fitting one: its pages are the likeliest still warm.
     for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-        RenderTexture& t = **it;
+        RenderTexture& t = *it->texture;
         if (t.width() != width || t.height() != height || t.format() != format || t.depthBuffer() != depthBuffer) continue;
-        lent_.push_back(std::move(*it));
+        lent_.push_back(std::move(it->texture));
         idle_.erase(std::next(it).base());
         return lent_.back().get();
     }
@@ -47,9 +49,14 @@ void RenderTexturePool::ReleaseTemporary(RenderTexture* texture) {
         Log::Error("RenderTexturePool", "a texture the pool did not lend was given back");
         return;
     }
-    idle_.push_back(std::move(*it));
+    idle_.push_back({std::move(*it), Clock().frameCount()});
     lent_.erase(it);
     while (idle_.size() > kKeptIdle) idle_.erase(idle_.begin());
+}
+
+void RenderTexturePool::Trim() {
+    const std::int64_t now = Clock().frameCount();
+    std::erase_if(idle_, [now](const Idle& i) { return now - i.since > kIdleFrames; });
 }
 
 }  // namespace qb::engine

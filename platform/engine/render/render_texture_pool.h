@@ -62,11 +62,19 @@ public:
     std::size_t idle() const { return idle_.size(); }
     /// Lets the idle textures go.
     void ReleaseIdle() { idle_.clear(); }
+    /// Lets go the textures idle for more than kIdleFrames frames (a pass that stopped asking);
+    /// also done on every lending.
+    void Trim();
     /// Idle textures kept at most; past it the longest idle goes (a screen of another size).
     static constexpr std::size_t kKeptIdle = 4;
+    static constexpr std::int64_t kIdleFrames = 120;
 
 private:
-    std::vector<std::unique_ptr<RenderTexture>> idle_;  // the longest idle first
+    struct Idle {
+        std::unique_ptr<RenderTexture> texture;
+        std::int64_t since = 0;  // the frame it came back
+    };
+    std::vector<Idle> idle_;  // the longest idle first
     std::vector<std::unique_ptr<RenderTexture>> lent_;
     std::size_t created_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/engine/render/outline_pass.h"
 #include "platform/engine/render/render_texture_pool.h"
 #include "platform/engine/render/texture.h"
+#include "platform/engine/testing/headless_fixture.h"
 
 namespace qb::engine {
 namespace {
@@ -48,6 +49,18 @@ TEST(RenderTexturePoolTest, LendsByShapeTakesBackAndKeepsAFewIdle) {
     pool.ReleaseTemporary(e);
     EXPECT_EQ(pool.idle(), RenderTexturePool::kKeptIdle);
     EXPECT_EQ(pool.GetTemporary(64, 32, 0, RenderTextureFormat::R8), b) << "a, returned first, went";
+}
+
+TEST(RenderTexturePoolTest, ATextureNobodyAsksForAgainIsLetGo) {
+    HeadlessFixture fx;
+    RenderTexturePool pool;
+    pool.ReleaseTemporary(pool.GetTemporary(64, 32, 0, RenderTextureFormat::R8));
+    fx.Step(int(RenderTexturePool::kIdleFrames));
+    pool.Trim();
+    EXPECT_EQ(pool.idle(), 1u) << "kept while it may be asked for again";
+    fx.Step(2);
+    pool.Trim();
+    EXPECT_EQ(pool.idle(), 0u);
 }
 
 TEST(LayerMaskTest, NamesAndMasks) {
