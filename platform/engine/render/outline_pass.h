@@ -53,8 +53,9 @@ bool SeesLayers(World& world, const Camera& camera, int layers);
 void CollectLayers(World& world, const Camera& camera, const Camera& canvasesOf, Vector2 target, int layers, DrawList& out);
 
 /// The mask shader: clears the one-channel `mask` to black and writes white where a pixel of a
-/// command of `list` is at least half opaque (texture alpha times colour alpha). Gives the box
-/// of the white pixels (empty: none).
+/// command of `list` is at least half opaque (texture alpha times colour alpha; a render
+/// target's pixels, held by a renderer, count as opaque). Gives the box of the white pixels
+/// (empty: none).
 PixelBox DrawMask(const DrawList& list, RenderTexture& mask);
 
 /// The outline shader's look on top of its kernel: "_OutlineColor" and "_OutlineStrength" (the
