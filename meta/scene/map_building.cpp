@@ -6,8 +6,28 @@
 #include "meta/systems/map_systems.h"
 #include "model/profile/ProfileContext.h"
 #include "model/profile/ProfileEntity.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/render/outline_pass.h"
+#include "platform/engine/ui/rect_transform.h"
 
 namespace qb {
+
+namespace {
+void SetLayerBelow(engine::GameObject* go, int layer) {
+    go->layer(layer);
+    for (engine::Transform* child : go->transform()->children()) SetLayerBelow(child->gameObject(), layer);
+}
+}  // namespace
+
+void ApplyOutline(const MapBuilding& building) {
+    if (!building.body) return;
+    // A variant is a group of pictures: the layer goes down to each of them.
+    for (engine::Transform* child : building.body->children()) {
+        engine::GameObject* go = child->gameObject();
+        const bool outlined = building.selected && go->activeSelf();
+        SetLayerBelow(go, outlined ? engine::LayerMask::kOutline : engine::LayerMask::kDefault);
+    }
+}
 
 std::optional<int> CheapestToBuy(ProfileContext& profile, const PropertyCache& p) {
     std::optional<int> cheapest;

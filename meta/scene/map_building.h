@@ -29,8 +29,8 @@ struct MapBuilding {
     /// The plot shown while no variant is; one object per variant, in data order.
     engine::GameObject* site = nullptr;
     std::vector<engine::GameObject*> variants;
-    /// Shown while the building is selected (its skin panel open).
-    engine::Image* outline = nullptr;
+    /// Selected (its skin panel open): its pictures are in the camera's outline layer.
+    bool selected = false;
     /// How far a new skin has come in: 0 transparent, 1 whole.
     float reveal = 1.f;
     /// What the building's record last told of (a purchase reveals a new skin).
@@ -49,6 +49,9 @@ struct MapBuilding {
     std::optional<SkinID> preview;
 };
 
+/// Puts the building's pictures in the outline layer while it is selected (only the direct
+/// children shown then, each with all it holds) and every one back in the default layer when not.
+void ApplyOutline(const MapBuilding& building);
 /// The smallest star price among the priced skins not owned yet (the first on a tie).
 std::optional<int> CheapestToBuy(ProfileContext& profile, const PropertyCache& p);
 /// How many skins of the building the player owns.

@@ -8,6 +8,7 @@
 #include "app/services/view_controller.h"
 #include "core/base/log.h"
 #include "core/time/time_service.h"
+#include "meta/camera/camera_outline.h"
 #include "meta/camera/camera_view.h"
 #include "meta/panels/bottom_panel.h"
 #include "meta/panels/building_panel.h"
@@ -34,7 +35,6 @@
 #include "model/types/tracker.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics2d.h"
-#include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/graphic.h"
@@ -184,13 +184,6 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
     for (std::size_t i : order) {
         const PropertyCache& p = _properties[i];
         MapBuilding& v = _views[i];
-        // The glow under a building whose skins are on show.
-        v.outline = MakeRect(buildings, p.propertyId.ToString() + "Outline", {250.f, 150.f}, {p.x, p.y - 40.f})
-                        ->gameObject()->AddComponent<Image>();
-        v.outline->sprite(ArtKit::Circle(128));
-        v.outline->color(Color(1.f, 0.86f, 0.3f, 0.75f));
-        v.outline->raycastTarget(false);
-        v.outline->gameObject()->SetActive(false);
         v.body = MakeRect(buildings, p.propertyId.ToString(), {200.f, 170.f}, {p.x, p.y});
         // The footprint draws nothing; the camera sees the building by it.
         auto* footprint = v.body->gameObject()->AddComponent<Image>();
@@ -365,6 +358,8 @@ Transform* MapView::BuildWorld(unsigned water) {
     CameraComponent options;
     options.maxSpeed = 6.f;
     cameraObject->AddComponent<CameraViewBehaviour>()->Setup(soft, hard, options);
+    // The selected building is outlined by the camera.
+    cameraObject->AddComponent<CameraOutlineBehaviour>();
 
     GameObject* worldObject = GameObject::Create("MapWorld");
     auto* rect = worldObject->AddComponent<RectTransform>();
@@ -515,7 +510,8 @@ void MapView::Highlight(std::size_t index, bool on) {
 
 void MapView::Select(std::size_t index, bool on) {
     if (index >= _views.size()) return;
-    _views[index].outline->gameObject()->SetActive(on);
+    _views[index].selected = on;
+    ApplyOutline(_views[index]);
     GameEntity* e = _entities[index];
     if (!e->isEnabled()) return;
     if (auto* view = e->hasView() ? dynamic_cast<BuildingController*>(e->view().value.get()) : nullptr)
@@ -550,6 +546,8 @@ void MapView::Refresh() {
             dressed = dressed || on;
         }
         v.site->SetActive(!dressed);
+        // A skin tried on in the panel is outlined as the one it replaces was.
+        if (v.selected) ApplyOutline(v);
         // The flag offers the cheapest skin still to buy; it waits while a new one is built.
         // A bonus level of the skin on show still to play asks for play instead.
         if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {

@@ -42,6 +42,7 @@
 #include "platform/engine/render/scene_renderer.h"
 #include "model/profile/profile_flags.h"
 #include "tests/game/game_run.h"
+#include "platform/engine/render/outline_pass.h"
 #include "ui/framework/ui_service.h"
 #include "ui/goods/open_present.h"
 #include "ui/widgets/blick_controller.h"
@@ -83,6 +84,14 @@ protected:
         engine::GameObject* world = engine::GameObject::Find("MapWorld");
         engine::Transform* t = world ? world->transform()->Find(path) : nullptr;
         return t && t->gameObject()->activeInHierarchy();
+    }
+    /// The building's pictures on show are in the camera's outline layer.
+    bool Outlined(const std::string& building) {
+        engine::GameObject* world = engine::GameObject::Find("MapWorld");
+        engine::Transform* t = world ? world->transform()->Find("Buildings/" + building) : nullptr;
+        for (engine::Transform* c : t ? t->children() : std::vector<engine::Transform*>())
+            if (c->gameObject()->activeSelf() && c->gameObject()->layer() == engine::LayerMask::kOutline) return true;
+        return false;
     }
     bool Active(const std::string& path) {
         engine::Component* canvas = Canvas();
@@ -267,8 +276,8 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     ASSERT_TRUE(Active("SkinPanel"));
     EXPECT_EQ(TextAt("SkinPanel/Title"), "Lighthouse");
     // The building whose skins are shown is outlined, and the camera holds it in focus.
-    EXPECT_TRUE(MapObject("Buildings/LighthouseOutline"));
-    EXPECT_FALSE(MapObject("Buildings/BakeryOutline"));
+    EXPECT_TRUE(Outlined("Lighthouse"));
+    EXPECT_FALSE(Outlined("Bakery"));
     GameEntity* lighthouse = Contexts::sharedInstance().game().GetEntityWithBuilderObject(PropertyID("Lighthouse"));
     ASSERT_NE(lighthouse, nullptr);
     EXPECT_TRUE(lighthouse->hasFocus());
@@ -408,7 +417,7 @@ TEST_F(MapPlayTest, WinsBringTheStarsASkinIsBoughtAndTheNextTasksOpen) {
     EXPECT_FALSE(Active("SkinPanel"));
     EXPECT_TRUE(Wears("Lighthouse", 0));
     EXPECT_EQ(Shown("Lighthouse"), SkinID("Lighthouse_1"));
-    EXPECT_FALSE(MapObject("Buildings/LighthouseOutline"));
+    EXPECT_FALSE(Outlined("Lighthouse"));
     EXPECT_FALSE(lighthouse->hasFocus());
     // The settings popup of the map, and back.
     ASSERT_TRUE(Press("BottomPanel/SettingsButton"));

@@ -166,4 +166,36 @@ void Camera::Render() {
     RenderRegistry::RequestRender(this);
 }
 
+void Camera::AddRenderHook(ICameraRenderHook* hook) {
+    if (!hook || std::find(hooks_.begin(), hooks_.end(), hook) != hooks_.end()) return;
+    hooks_.push_back(hook);
+    FrameChanges::Mark();
+}
+
+void Camera::RemoveRenderHook(ICameraRenderHook* hook) {
+    auto it = std::find(hooks_.begin(), hooks_.end(), hook);
+    if (it == hooks_.end()) return;
+    hooks_.erase(it);
+    FrameChanges::Mark();
+}
+
+void Camera::CopyFrom(const Camera& other) {
+    orthographicSize_ = other.orthographicSize_;
+    backgroundColor_ = other.backgroundColor_;
+    clearFlags_ = other.clearFlags_;
+    depth_ = other.depth_;
+    cullingMask_ = other.cullingMask_;
+    rect_ = other.rect_;
+    targetTexture_ = other.targetTexture_;
+    sortMode_ = other.sortMode_;
+    sortAxis_ = other.sortAxis_;
+    imageEffect_ = other.imageEffect_;
+    Transform* mine = transform();
+    const Transform* theirs = other.transform();
+    if (mine && theirs) {
+        mine->position(theirs->position());
+        mine->rotation(theirs->rotation());
+    }
+}
+
 }  // namespace qb::engine

@@ -17,6 +17,20 @@
 namespace qb::engine {
 
 class IRenderer;
+class DrawList;
+class Camera;
+
+/// Code that joins a camera's drawing in the camera's own steps, while its list is built (so a
+/// frame drawn in parts or from a resting layer holds what it adds, like any other command).
+class ICameraRenderHook {
+public:
+    virtual ~ICameraRenderHook() = default;
+    virtual void OnPreRender(Camera& camera) = 0;
+    /// The camera's picture is `image`, sorted, for a target of `target` pixels; what is added
+    /// at its end is drawn over everything the camera drew.
+    virtual void OnRenderImage(Camera& camera, Vector2 target, DrawList& image) = 0;
+    virtual void OnPostRender(Camera& camera) = 0;
+};
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 enum class TransparencySortMode { Default, Perspective, Orthographic, CustomAxis };
@@ -84,6 +98,13 @@ public:
     std::function<void(Camera&)> onPostRender;
     /// Draws this camera once now into its target texture (needs a target texture; logged otherwise).
     void Render();
+    /// Hooks into the drawing, in the order added; a hook is not copied with the camera.
+    void AddRenderHook(ICameraRenderHook* hook);
+    void RemoveRenderHook(ICameraRenderHook* hook);
+    const std::vector<ICameraRenderHook*>& renderHooks() const { return hooks_; }
+    /// Takes the other camera's settings: size, colours, clear, depth, mask, rectangle, target,
+    /// sorting, effect, and its object's position and rotation (the hooks stay).
+    void CopyFrom(const Camera& other);
 
     /// Sort distance of a world point for this camera (bigger is drawn first).
     float SortDepth(Vector3 world) const;
@@ -105,6 +126,7 @@ private:
     TransparencySortMode sortMode_ = TransparencySortMode::Default;
     Vector3 sortAxis_{0.f, 0.f, 1.f};
     MaterialPtr imageEffect_;
+    std::vector<ICameraRenderHook*> hooks_;
     std::uint64_t order_ = 0;
 };
 

@@ -52,6 +52,7 @@ void SceneRenderer::BuildCamera(World& world, Camera& camera, Vector2 target, Dr
     ctx.targetSize = target;
     ctx.anySortingGroups = RenderRegistry::sortingGroupCount() > 0;
     camera.WorldToPixelAffine(target, ctx.affine);
+    for (std::size_t h = 0; h < camera.renderHooks().size(); ++h) camera.renderHooks()[h]->OnPreRender(camera);
     const int mask = camera.cullingMask();
     for (IWorldDrawable* d : RenderRegistry::drawables()) {
         GameObject* go = d->drawableObject();
@@ -73,6 +74,9 @@ void SceneRenderer::BuildCamera(World& world, Camera& camera, Vector2 target, Dr
     if (stats) stats->uiItems += int(list.size() - before);
     if (Debug::isDebugBuild() && !camera.targetTexture()) AddDebugLines(ctx);
     list.Sort();
+    // Hooks add over the sorted picture (an outline over the camera's whole drawing).
+    for (std::size_t h = 0; h < camera.renderHooks().size(); ++h) camera.renderHooks()[h]->OnRenderImage(camera, target, list);
+    for (std::size_t h = 0; h < camera.renderHooks().size(); ++h) camera.renderHooks()[h]->OnPostRender(camera);
 }
 
 void SceneRenderer::Build(World& world, Vector2 screen, DrawStats* stats) {
