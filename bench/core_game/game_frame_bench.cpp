@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -230,6 +231,50 @@ void BM_GameTapFrame(benchmark::State& state) {
     state.counters["later_tap_faults"] = laters ? faults[1] / laters : 0;
 }
 BENCHMARK(BM_GameTapFrame)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The first tap of a level alone, a new game laid out before each (untimed): the cost a
+// player meets once a level. With QB_BENCH_EVICT=N set, the second tap instead, after a pass
+// over N MiB (64 pushes everything out of the caches; 0 leaves them warm), to tell cold caches
+// from first-use work.
+void BM_GameFirstTapFrame(benchmark::State& state) {
+    const int tiles = static_cast<int>(state.range(0));
+    const char* evictMiB = std::getenv("QB_BENCH_EVICT");
+    const bool evict = evictMiB != nullptr;
+    std::vector<char> junk(evict ? std::size_t(std::atoi(evictMiB)) << 20 : 0);
+    std::unique_ptr<CoreGame> g;
+    double allocs = 0;
+    int n = 0;
+    for (auto _ : state) {
+        g.reset();
+        g = std::make_unique<CoreGame>(tiles);
+        TriplePicker pick;
+        if (evict) {
+            const int t0 = pick.Next(*g);
+            const engine::Vector2 p0 = g->scene->TileScreenPoint(t0);
+            g->fx.Click(p0.x, p0.y);
+            g->fx.Step(41);
+            for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(junk[i] + 1);
+            benchmark::DoNotOptimize(junk.data());
+        }
+        const int tile = pick.Next(*g);
+        const engine::Vector2 at = g->scene->TileScreenPoint(tile);
+        g->fx.Click(at.x, at.y);
+        const std::uint64_t allocsBefore = bench::Allocations();
+        const auto start = std::chrono::steady_clock::now();
+        MeasuredFrame(g->fx);
+        const auto end = std::chrono::steady_clock::now();
+        allocs += double(bench::Allocations() - allocsBefore);
+        ++n;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (g->field().GetTile(tile)->IsAvailable()) {
+            state.SkipWithError("a tap did not take its tile");
+            break;
+        }
+    }
+    state.counters["tiles"] = tiles;
+    state.counters["allocs"] = n ? allocs / n : 0;
+}
+BENCHMARK(BM_GameFirstTapFrame)->Arg(300)->Arg(900)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qb

@@ -276,6 +276,10 @@ void Field::GenerateLevel(int repetitionCount) {
     MeasureTiles();
     // What the first tap would otherwise make room for.
     if (structure_) structure_->ReserveScratch();
+    // Swapped with the structure's list of changed tiles at each availability pass: without
+    // room of its own it would hand the structure an empty list to grow on the next tap.
+    availabilityDirty_.reserve(_tiles.size() + 1);
+    tapZone_.Reserve(4);  // the first tap locks the field, which saves its tap rectangle
     pendingTaps_.reserve(4);
     retiredObservers_.reserve(8);
     turnActions_.reserve(8);

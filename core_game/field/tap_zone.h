@@ -5,6 +5,7 @@
 // whole screen is its own state, not a rectangle of pixels: a window made bigger or turned
 // landscape still lets every tap through. A window shown or the field leaving play pushes an
 // empty rectangle through which no tap passes; the matching pop restores exactly the one before.
+#include <cstddef>
 #include <vector>
 
 #include "core/values/vec.h"
@@ -47,6 +48,9 @@ public:
         if (zone == Zone::FullScreen) PopTapZone();
         else PushTapZone(0.f, 0.f, -1.f, -1.f);
     }
+    /// Room for `n` saved rectangles, so the first window or lock of a level pushes without
+    /// allocating.
+    void Reserve(std::size_t n) { stack_.reserve(n); }
     void Clear() {
         stack_.clear();
         current_ = Rect{};
