@@ -3,6 +3,9 @@
 // skins, so the panel has no plates, and Apply and Close answer in the log.
 #include <gtest/gtest.h>
 
+// The test building comes with the cheat panel: a build without cheats has neither.
+#if defined(QB_CHEATS) && QB_CHEATS
+
 #include <string>
 
 #include "cheats/cheat_panel.h"
@@ -115,3 +118,5 @@ TEST_F(MapTestBuilderTest, PlacedFromTheCheatPanelAClickShowsTheSkinPanelWithItA
 
 }  // namespace
 }  // namespace qb::testing
+
+#endif  // QB_CHEATS
