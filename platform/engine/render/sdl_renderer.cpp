@@ -463,6 +463,8 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             return false;
     }
     const int texW = texture.surface()->w, texH = texture.surface()->h;
+    const Vector2 output = size();
+    const int outW = int(std::ceil(output.x)), outH = int(std::ceil(output.y));
     std::vector<int> pending;  // quads drawn as triangles, in order
     auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
     auto flush = [&] {
@@ -513,6 +515,9 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             part && (float(dst.x) >= std::ceil(part->xMax()) || float(dst.x + dst.w) <= std::floor(part->x) ||
                      float(dst.y) >= std::ceil(part->yMax()) || float(dst.y + dst.h) <= std::floor(part->y)))
             continue;
+        // Nor is a picture beside the output worth a scaled copy (a map's far buildings made
+        // tens of MB of them in one frame).
+        if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
         flush();
         // A small picture keeps a copy in its tint (a covered tile's shade): SDL's blitter for
         // a modulated blend is several times slower than its plain blend. A large one is
