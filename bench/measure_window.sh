@@ -16,6 +16,7 @@
 #   SIZES="540x960 1080x1920" LEVEL=45 IDLE_SECONDS=10 SETTLE_SECONDS=16 PLAY_SECONDS=30 bench/measure_window.sh
 #   PEER="gnome-mahjongg" bench/measure_window.sh   # the same figures for another program, in
 #                                                    # the same display, started by that command
+#   CLICK_SEED=7 PLAY_SECONDS=30 bench/measure_window.sh   # the same places clicked in every run
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,6 +28,7 @@ level="${LEVEL:-45}"
 sizes="${SIZES:-540x960 1080x1920}"
 screens="${SCREENS:-map level}"
 peer="${PEER:-}"
+[[ -n "${CLICK_SEED:-}" ]] && RANDOM="$CLICK_SEED"
 [[ -x "$game" ]] || { echo "no game binary at $game (make build-release)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "measure_window.sh needs Xvfb" >&2; exit 1; }
 

@@ -61,10 +61,17 @@ void DrawList::Sort() {
         return a < b;
     };
     if (std::is_sorted(order_.begin(), order_.end(), before)) return;
-    std::sort(order_.begin(), order_.end(), before);
+    // The same things are mostly added in the same order frame after frame: the order found
+    // last time, when it still sorts this list, is the one a sort would find (the order with
+    // the places' tie-break is total) and costs one pass.
+    if (lastOrder_.size() != order_.size() || !std::is_sorted(lastOrder_.begin(), lastOrder_.end(), before)) {
+        std::sort(order_.begin(), order_.end(), before);
+        lastOrder_ = order_;
+    }
+    const std::vector<std::uint32_t>& order = lastOrder_;
     sorted_.clear();
     sorted_.reserve(commands_.size());
-    for (std::uint32_t i : order_) sorted_.push_back(commands_[i]);
+    for (std::uint32_t i : order) sorted_.push_back(commands_[i]);
     commands_.swap(sorted_);
 }
 

@@ -89,6 +89,7 @@ private:
     std::uint32_t sequence_ = 0;
     std::vector<std::uint32_t> order_;   // Sort's buffers, kept between frames
     std::vector<DrawCommand> sorted_;
+    std::vector<std::uint32_t> lastOrder_;  // the order the last unsorted list took
     mutable std::vector<RenderVertex> scratch_;
     mutable std::vector<int> scratchIndices_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/engine/render/draw_list.h"
 #include "platform/engine/render/material.h"
@@ -140,12 +139,20 @@ void FrameDamage::Take(const std::vector<DrawList>& passes) {
             h = Mix(h, c.clipped ? 1 : 0);
             if (c.clipped) h = Mix(Mix(Mix(Mix(h, Bits(c.clip.x)), Bits(c.clip.y)), Bits(c.clip.width)), Bits(c.clip.height));
             float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            // The vertices' bits, a pair of floats at a time in two independent lanes (one
+            // chain of eight steps per vertex was most of this function's time).
+            std::uint64_t lane = h ^ 0x9e3779b97f4a7c15ull;
             for (std::uint32_t k = c.firstVertex; k < c.firstVertex + c.vertexCount && k < vs.size(); ++k) {
                 const RenderVertex& v = vs[k];
-                for (float f : {v.x, v.y, v.u, v.v, v.color.r, v.color.g, v.color.b, v.color.a}) h = Mix(h, Bits(f));
+                static_assert(sizeof(RenderVertex) == 8 * sizeof(float), "a vertex is eight floats");
+                std::uint64_t w[4];
+                std::memcpy(w, &v, sizeof w);
+                h = Mix(Mix(h, w[0]), w[1]);
+                lane = Mix(Mix(lane, w[2]), w[3]);
                 x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
                 x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
             }
+            h = Mix(h, lane ^ (lane >> 29));
             for (std::uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount && k < is.size(); ++k)
                 h = Mix(h, std::uint64_t(std::uint32_t(is[k])));
             Item item;
@@ -168,44 +175,61 @@ void FrameDamage::Take(const std::vector<DrawList>& passes) {
 std::vector<Rect> FrameDamage::DamageSince(const FrameDamage& before, Vector2 screen) const {
     const Rect whole(0.f, 0.f, screen.x, screen.y);
     Region dirty;
-    // Match this frame's items to the earlier ones by hash, in order of appearance.
-    std::unordered_map<std::uint64_t, std::vector<int>> earlier;
-    earlier.reserve(before.items_.size());
-    for (int i = int(before.items_.size()) - 1; i >= 0; --i) earlier[before.items_[std::size_t(i)].hash].push_back(i);
-    std::vector<char> oldMatched(before.items_.size(), 0);
-    std::vector<int> matchedOld;   // old index of each matched new item, in new order
-    std::vector<int> matchedNew;
-    for (int i = 0; i < int(items_.size()); ++i) {
-        auto it = earlier.find(items_[std::size_t(i)].hash);
-        if (it == earlier.end() || it->second.empty()) {
-            dirty.Add(items_[std::size_t(i)].bounds);
+    const auto& olds = before.items_;
+    // The items both frames begin with are matched to each other (each takes the first old
+    // item of its hash, as the matching below would) and stay in order: only the rest is
+    // matched by hash.
+    std::size_t same = 0;
+    while (same < olds.size() && same < items_.size() && olds[same].hash == items_[same].hash) ++same;
+    // Match this frame's items to the earlier ones by hash, in order of appearance: the old
+    // items sorted by hash and place, each hash's next unmatched one counted at its first.
+    Scratch& k = scratch_;
+    k.byHash.clear();
+    for (std::size_t o = same; o < olds.size(); ++o) k.byHash.emplace_back(olds[o].hash, int(o));
+    std::sort(k.byHash.begin(), k.byHash.end());
+    k.taken.assign(k.byHash.size(), 0);
+    k.oldMatched.assign(olds.size(), 0);
+    k.matchedOld.clear();  // old index of each matched new item, in new order
+    k.matchedNew.clear();
+    for (std::size_t i = same; i < items_.size(); ++i) {
+        const std::uint64_t h = items_[i].hash;
+        const auto first = std::lower_bound(k.byHash.begin(), k.byHash.end(), std::pair<std::uint64_t, int>(h, -1));
+        const std::size_t g = std::size_t(first - k.byHash.begin());
+        const std::size_t at = g + std::size_t(g < k.taken.size() ? k.taken[g] : 0);
+        if (at >= k.byHash.size() || k.byHash[at].first != h) {
+            dirty.Add(items_[i].bounds);
             continue;
         }
-        const int o = it->second.back();
-        it->second.pop_back();
-        oldMatched[std::size_t(o)] = 1;
-        matchedOld.push_back(o);
-        matchedNew.push_back(i);
+        ++k.taken[g];
+        const int o = k.byHash[at].second;
+        k.oldMatched[std::size_t(o)] = 1;
+        k.matchedOld.push_back(o);
+        k.matchedNew.push_back(int(i));
     }
-    for (std::size_t o = 0; o < before.items_.size(); ++o)
-        if (!oldMatched[o]) dirty.Add(before.items_[o].bounds);
+    for (std::size_t o = same; o < olds.size(); ++o)
+        if (!k.oldMatched[o]) dirty.Add(olds[o].bounds);
     // Items kept in the same relative order are the longest increasing run of old indices; the
-    // others moved in the drawing order and their rectangles are drawn again.
-    const int n = int(matchedOld.size());
-    std::vector<int> tailIndex, parent(std::size_t(n), -1);
-    for (int k = 0; k < n; ++k) {
-        auto pos = std::lower_bound(tailIndex.begin(), tailIndex.end(), matchedOld[std::size_t(k)],
+    // others moved in the drawing order and their rectangles are drawn again. (The shared
+    // beginning is in order and before all of these, so it leaves the run as it is.)
+    const int n = int(k.matchedOld.size());
+    const auto& matchedOld = k.matchedOld;
+    auto& tailIndex = k.tailIndex;
+    auto& parent = k.parent;
+    tailIndex.clear();
+    parent.assign(std::size_t(n), -1);
+    for (int q = 0; q < n; ++q) {
+        auto pos = std::lower_bound(tailIndex.begin(), tailIndex.end(), matchedOld[std::size_t(q)],
                                     [&](int idx, int value) { return matchedOld[std::size_t(idx)] < value; });
-        if (pos != tailIndex.begin()) parent[std::size_t(k)] = *(pos - 1);
-        if (pos == tailIndex.end()) tailIndex.push_back(k);
-        else *pos = k;
+        if (pos != tailIndex.begin()) parent[std::size_t(q)] = *(pos - 1);
+        if (pos == tailIndex.end()) tailIndex.push_back(q);
+        else *pos = q;
     }
-    std::vector<char> inOrder(std::size_t(n), 0);
-    for (int k = tailIndex.empty() ? -1 : tailIndex.back(); k >= 0; k = parent[std::size_t(k)]) inOrder[std::size_t(k)] = 1;
-    for (int k = 0; k < n; ++k)
-        if (!inOrder[std::size_t(k)]) {
-            dirty.Add(items_[std::size_t(matchedNew[std::size_t(k)])].bounds);
-            dirty.Add(before.items_[std::size_t(matchedOld[std::size_t(k)])].bounds);
+    k.inOrder.assign(std::size_t(n), 0);
+    for (int q = tailIndex.empty() ? -1 : tailIndex.back(); q >= 0; q = parent[std::size_t(q)]) k.inOrder[std::size_t(q)] = 1;
+    for (int q = 0; q < n; ++q)
+        if (!k.inOrder[std::size_t(q)]) {
+            dirty.Add(items_[std::size_t(k.matchedNew[std::size_t(q)])].bounds);
+            dirty.Add(olds[std::size_t(matchedOld[std::size_t(q)])].bounds);
         }
     if (dirty.empty()) return {};
     // A blur over a changed part reads everything under its whole area: redraw all of it.

@@ -5,6 +5,7 @@
 // window then redraws just that part over its kept picture.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -39,6 +40,13 @@ public:
 
 private:
     std::vector<Item> items_;
+    // DamageSince's working lists, kept between frames.
+    struct Scratch {
+        std::vector<std::pair<std::uint64_t, int>> byHash;
+        std::vector<int> taken, matchedOld, matchedNew, tailIndex, parent;
+        std::vector<char> oldMatched, inOrder;
+    };
+    mutable Scratch scratch_;
 };
 
 }  // namespace qb::engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/frame_changes.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/transform.h"
 
 namespace qb::engine {
 
@@ -41,6 +43,29 @@ const std::vector<Camera*>& RenderRegistry::cameras() { return L().cameras; }
 const std::vector<IWorldDrawable*>& RenderRegistry::drawables() { return L().drawables; }
 const std::vector<Canvas*>& RenderRegistry::canvases() { return L().canvases; }
 std::size_t RenderRegistry::sortingGroupCount() { return L().groups.size(); }
+const std::vector<SortingGroup*>& RenderRegistry::sortingGroups() { return L().groups; }
+
+void DrawContext::PrepareSortDepth() {
+    depthPrepared = camera != nullptr;
+    if (!camera) return;
+    depthAlongAxis = camera->transparencySortMode() == TransparencySortMode::CustomAxis;
+    depthAxis = camera->transparencySortAxis();
+    const Transform* t = camera->transform();
+    depthInView = t != nullptr;
+    if (t) viewRotation = t->rotation().Inverse(), viewOrigin = t->position();
+}
+
+float DrawContext::SortDepth(Vector3 world) const {
+    if (!depthPrepared) return camera ? camera->SortDepth(world) : 0.f;
+    // The same arithmetic as the camera's, on the values it would read.
+    if (depthAlongAxis) return Vector3::Dot(world, depthAxis);
+    if (!depthInView) return world.z;
+    return (viewRotation * (world - viewOrigin)).z;
+}
+
+bool DrawContext::MayHoldSortingGroup(const GameObject* go) const {
+    return !sortingGroupHosts || std::binary_search(sortingGroupHosts->begin(), sortingGroupHosts->end(), go);
+}
 Vector2 RenderRegistry::drawingScreen() { return L().screen; }
 void RenderRegistry::drawingScreen(Vector2 size) { L().screen = size; }
 void RenderRegistry::RequestRender(Camera* c) {

@@ -22,6 +22,22 @@ struct DrawContext {
     float affine[6] = {1, 0, 0, 0, 1, 0};  ///< world x, y to target pixels
     std::int32_t bucket = 0;
     bool anySortingGroups = false;
+    /// The objects that hold a sorting group, sorted (null: ask each object on the way up).
+    const std::vector<const GameObject*>* sortingGroupHosts = nullptr;
+
+    /// False when `go` surely holds no sorting group.
+    bool MayHoldSortingGroup(const GameObject* go) const;
+
+    /// The camera's sorting depth of a world point (Camera::SortDepth, its transform read once
+    /// per pass by PrepareSortDepth instead of once per drawn object).
+    float SortDepth(Vector3 world) const;
+    void PrepareSortDepth();
+    bool depthPrepared = false;
+    bool depthAlongAxis = false;
+    bool depthInView = false;
+    Vector3 depthAxis;
+    Quaternion viewRotation;  ///< the camera's rotation, inverted
+    Vector3 viewOrigin;
 
     Vector2 ToPixels(float x, float y) const {
         return {affine[0] * x + affine[1] * y + affine[2], affine[3] * x + affine[4] * y + affine[5]};
@@ -54,6 +70,7 @@ public:
     static const std::vector<IWorldDrawable*>& drawables();
     static const std::vector<Canvas*>& canvases();
     static std::size_t sortingGroupCount();
+    static const std::vector<SortingGroup*>& sortingGroups();
 
     /// The pixel size of the screen being drawn (zero outside drawing).
     static Vector2 drawingScreen();

@@ -78,7 +78,7 @@ void RestingLayer::SubmitPieces(SceneRenderer& scene, SdlRenderer& renderer, con
 }
 
 bool RestingLayer::UpdateLayer(SceneRenderer& scene, const FrameDamage& items, SdlRenderer& renderer, std::size_t count) {
-    FrameDamage now;
+    FrameDamage& now = layerNext_;
     now.TakeFirst(items, count, floats_);
     const Vector2 size = renderer.size();
     std::vector<Rect> parts;
@@ -100,7 +100,7 @@ bool RestingLayer::UpdateLayer(SceneRenderer& scene, const FrameDamage& items, S
         renderer.SetFrameClip(nullptr);
         renderer.DrawIntoLayer(false);
     }
-    layerItems_ = std::move(now);
+    std::swap(layerItems_, now);
     has_ = true;
     return true;
 }
@@ -176,10 +176,22 @@ void RestingLayer::Draw(SceneRenderer& scene, const FrameDamage& items, SdlRende
     // What this frame changed against the frame before (the first frame has nothing to compare with).
     const bool compared = !previous_.empty();
     changed_.assign(n, 0);
-    if (compared)
-        for (std::size_t i = 0; i < n; ++i) changed_[i] = previousSet_.count(all[i].hash) == 0;
-    previousSet_.clear();
-    for (std::size_t i = 0; i < n; ++i) previousSet_.insert(all[i].hash);
+    if (compared) {
+        // Most items sit where they sat: only the others are looked up among the hashes of the
+        // frame before, one by one when they are few, else in a sorted copy.
+        moved_.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (i >= previous_.size() || previous_[i] != all[i].hash) moved_.push_back(i);
+        constexpr std::size_t kFewMoved = 16;
+        if (moved_.size() > kFewMoved) {
+            previousSorted_.assign(previous_.begin(), previous_.end());
+            std::sort(previousSorted_.begin(), previousSorted_.end());
+        }
+        for (std::size_t i : moved_)
+            changed_[i] = moved_.size() > kFewMoved
+                              ? !std::binary_search(previousSorted_.begin(), previousSorted_.end(), all[i].hash)
+                              : std::find(previous_.begin(), previous_.end(), all[i].hash) == previous_.end();
+    }
     previous_.resize(n);
     for (std::size_t i = 0; i < n; ++i) previous_[i] = all[i].hash;
 

@@ -6,7 +6,6 @@
 // the frame drawn whole: the layer is the output as it stands after those commands, drawn by the
 // same renderer into a picture of the output's layout, and the rest is drawn over its copy.
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/render/draw_list.h"
@@ -78,7 +77,9 @@ private:
     // The frame before: its item hashes, and the first item of each frame that changed (and
     // does not float), newest last.
     std::vector<std::uint64_t> previous_;
-    std::unordered_set<std::uint64_t> previousSet_;
+    std::vector<std::uint64_t> previousSorted_;
+    std::vector<std::size_t> moved_;     // this frame's items not where the frame before had them
+    FrameDamage layerNext_;              // UpdateLayer's list, kept between frames
     std::vector<char> changed_;          // this frame's items not in the frame before
     std::vector<std::size_t> floats_;    // item indices, in order
     std::vector<Piece> layerPieces_;     // what the layer draws: up to its end, but the floats

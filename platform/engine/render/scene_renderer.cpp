@@ -9,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/render_registry.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/world.h"
 
@@ -51,8 +52,17 @@ void SceneRenderer::BuildCamera(World& world, Camera& camera, Vector2 target, Dr
     ctx.camera = &camera;
     ctx.targetSize = target;
     ctx.anySortingGroups = RenderRegistry::sortingGroupCount() > 0;
+    if (ctx.anySortingGroups) {
+        // Asking every drawn object's parents for a group component cost more than drawing.
+        groupHosts_.clear();
+        for (const SortingGroup* g : RenderRegistry::sortingGroups())
+            if (g->gameObject()) groupHosts_.push_back(g->gameObject());
+        std::sort(groupHosts_.begin(), groupHosts_.end());
+        ctx.sortingGroupHosts = &groupHosts_;
+    }
     camera.WorldToPixelAffine(target, ctx.affine);
     for (std::size_t h = 0; h < camera.renderHooks().size(); ++h) camera.renderHooks()[h]->OnPreRender(camera);
+    ctx.PrepareSortDepth();
     const int mask = camera.cullingMask();
     for (IWorldDrawable* d : RenderRegistry::drawables()) {
         GameObject* go = d->drawableObject();

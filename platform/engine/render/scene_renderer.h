@@ -10,6 +10,7 @@
 namespace qb::engine {
 
 class Camera;
+class GameObject;
 class World;
 
 struct DrawStats {
@@ -61,6 +62,7 @@ private:
     std::vector<Pass> plan_;
     std::vector<DrawList> passes_;
     std::shared_ptr<Texture> effectTarget_;
+    std::vector<const GameObject*> groupHosts_;  // BuildCamera's, kept between frames
 };
 
 /// Renders the current world once into a software surface of width x height and writes a PNG.

@@ -394,32 +394,56 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
         return it->second.texture;
     }
     SDL_Surface* from = texture.surface();
-    SDL_Surface* to = pixels::NewSurface(width, height);
-    if (!to) return nullptr;
+    // The copy is scaled straight into its texture's pixels and its layout put right there (the
+    // texture formats here are byte orders of RGBA): a screen-sized copy cost three screens of
+    // memory while it was made.
+    const Uint32 format = SoftwareTextureFormat();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* to = nullptr;
+    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+        if (!to) SDL_UnlockTexture(t);
+    }
+    if (!to) {
+        Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
+        if (t) SDL_DestroyTexture(t);
+        return nullptr;
+    }
     SDL_Rect area = src;
     const int rc = texture.filterMode() == FilterMode::Point ? SDL_SoftStretch(from, &area, to, nullptr)
                                                               : SDL_SoftStretchLinear(from, &area, to, nullptr);
     // RGBA32: bytes R, G, B, A. The tint is applied as SDL's colour modulation applies it.
     const unsigned mr = (tint >> 16) & 0xff, mg = (tint >> 8) & 0xff, mb = tint & 0xff;
     const bool tinted = (tint & 0xffffff) != 0xffffff;
+    // Where R, G, B and A go in the texture's own layout (little-endian words).
+    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the copies' layouts are written for little-endian CPUs");
+    const bool argb = format == Uint32(SDL_PIXELFORMAT_ARGB8888);
     bool allOpaque = true;
     for (int y = 0; y < to->h; ++y) {
         auto* p = static_cast<std::uint8_t*>(to->pixels) + std::size_t(y) * std::size_t(to->pitch);
         for (int x = 0; x < to->w; ++x, p += 4) {
+            std::uint8_t r = p[0], g = p[1], b = p[2];
+            const std::uint8_t a = p[3];
             if (tinted) {
-                p[0] = std::uint8_t(p[0] * mr / 255u);
-                p[1] = std::uint8_t(p[1] * mg / 255u);
-                p[2] = std::uint8_t(p[2] * mb / 255u);
+                r = std::uint8_t(r * mr / 255u);
+                g = std::uint8_t(g * mg / 255u);
+                b = std::uint8_t(b * mb / 255u);
             }
-            allOpaque = allOpaque && p[3] == 255;
+            allOpaque = allOpaque && a == 255;
+            if (argb) p[0] = b, p[1] = g, p[2] = r, p[3] = a;  // word A R G B: bytes B G R A
+            else p[0] = a, p[1] = b, p[2] = g, p[3] = r;       // word R G B A: bytes A B G R
         }
     }
-    SDL_Texture* t = rc == 0 ? SDL_CreateTexture(renderer_, SoftwareTextureFormat(), SDL_TEXTUREACCESS_STATIC, width, height)
-                             : nullptr;
-    if (t) UpdatePixels(t, to);
-    else Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
     SDL_FreeSurface(to);
-    if (!t) return nullptr;
+    SDL_UnlockTexture(t);
+    if (rc != 0) {
+        Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     recent_.push_front(key);
     scaled_[key] = {t, frames_, bytes, recent_.begin(), allOpaque};
@@ -439,6 +463,8 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             return false;
     }
     const int texW = texture.surface()->w, texH = texture.surface()->h;
+    const Vector2 output = size();
+    const int outW = int(std::ceil(output.x)), outH = int(std::ceil(output.y));
     std::vector<int> pending;  // quads drawn as triangles, in order
     auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
     auto flush = [&] {
@@ -489,6 +515,9 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
             part && (float(dst.x) >= std::ceil(part->xMax()) || float(dst.x + dst.w) <= std::floor(part->x) ||
                      float(dst.y) >= std::ceil(part->yMax()) || float(dst.y + dst.h) <= std::floor(part->y)))
             continue;
+        // Nor is a picture beside the output worth a scaled copy (a map's far buildings made
+        // tens of MB of them in one frame).
+        if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
         flush();
         // A small picture keeps a copy in its tint (a covered tile's shade): SDL's blitter for
         // a modulated blend is several times slower than its plain blend. A large one is
@@ -522,46 +551,52 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     int x1 = std::min(int(sz.x), int(std::ceil(area.xMax()))), y1 = std::min(int(sz.y), int(std::ceil(area.yMax())));
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_Surface* grab = pixels::NewSurface(r.w, r.h);
-    if (!grab) return;
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, grab->pixels, grab->pitch) != 0) {
-        SDL_FreeSurface(grab);
-        return;
-    }
     // Work on a smaller copy: a blur of a few pixels survives a 2-4x reduction, and it is cheap.
-    int factor = std::clamp(int(radius / 2.f), 1, 4);
-    int sw = std::max(1, r.w / factor), sh = std::max(1, r.h / factor);
-    SDL_Surface* small = pixels::NewSurface(sw, sh);
-    if (small) {
-        SDL_Rect all{0, 0, r.w, r.h};
-        for (int y = 0; y < grab->h; ++y)  // opaque copy: the backdrop is what is visible
-            for (int x = 0; x < grab->w; ++x) static_cast<std::uint8_t*>(grab->pixels)[y * grab->pitch + x * 4 + 3] = 255;
-        pixels::BlitOver(grab, all, small, SDL_FRect{0, 0, float(sw), float(sh)});
-        // The grab is done with: a screen's worth less while the blur works.
-        SDL_FreeSurface(grab);
-        grab = nullptr;
-        pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
-        if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
-            if (blurTexture_) SDL_DestroyTexture(blurTexture_);
-            blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sw, sh);
-            blurW_ = sw, blurH_ = sh;
-        }
-        if (blurTexture_) {
-            SDL_UpdateTexture(blurTexture_, nullptr, small->pixels, small->pitch);
-            SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
-            SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
-            // A large one is not kept for the next blur: it would stay in memory beside the
-            // next one's working copies.
-            if (std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
-                SDL_RenderFlush(renderer_);
-                SDL_DestroyTexture(blurTexture_);
-                blurTexture_ = nullptr;
-            }
-        }
-        SDL_FreeSurface(small);
+    const int factor = std::clamp(int(radius / 2.f), 1, 4);
+    const int sw = std::max(1, r.w / factor), sh = std::max(1, r.h / factor);
+    // The blurred picture is made in the texture that shows it: no copy of it beside.
+    if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
+        if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+        blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+        blurW_ = sw, blurH_ = sh;
     }
-    if (grab) SDL_FreeSurface(grab);
+    if (!blurTexture_) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) return;
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(pixels, sw, sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    bool ok = small != nullptr;
+    if (ok && factor == 1) {
+        // At full size the screen is read straight into it.
+        ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, small->pixels, small->pitch) == 0;
+        for (int y = 0; ok && y < sh; ++y)  // opaque: the backdrop is what is visible
+            for (int x = 0; x < sw; ++x) static_cast<std::uint8_t*>(small->pixels)[y * small->pitch + x * 4 + 3] = 255;
+    } else if (ok) {
+        SDL_Surface* grab = pixels::NewSurface(r.w, r.h);
+        ok = grab && SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, grab->pixels, grab->pitch) == 0;
+        if (ok) {
+            for (int y = 0; y < grab->h; ++y)
+                for (int x = 0; x < grab->w; ++x) static_cast<std::uint8_t*>(grab->pixels)[y * grab->pitch + x * 4 + 3] = 255;
+            SDL_FillRect(small, nullptr, 0);
+            SDL_Rect all{0, 0, r.w, r.h};
+            pixels::BlitOver(grab, all, small, SDL_FRect{0, 0, float(sw), float(sh)});
+        }
+        if (grab) SDL_FreeSurface(grab);
+    }
+    if (ok) pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
+    if (small) SDL_FreeSurface(small);
+    SDL_UnlockTexture(blurTexture_);
+    if (ok) {
+        SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
+        SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
+    }
+    // A large one is not kept for the next blur: it would stay in memory while nothing blurs.
+    if (std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
+        SDL_RenderFlush(renderer_);
+        SDL_DestroyTexture(blurTexture_);
+        blurTexture_ = nullptr;
+    }
 }
 
 void SdlRenderer::Flush() {

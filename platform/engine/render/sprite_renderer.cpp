@@ -32,7 +32,7 @@ SortKey Renderer::MakeSortKey(const DrawContext& ctx) const {
     Transform* t = transform();
     Vector3 pos = t ? t->position() : Vector3::zero();
     SortKey::Level own{SortingLayer::GetLayerValueFromID(sorting_.sortingLayerID), sorting_.sortingOrder,
-                       ctx.camera ? ctx.camera->SortDepth(pos) : 0.f};
+                       ctx.camera ? ctx.SortDepth(pos) : 0.f};
     int n = 0;
     SortKey::Level groups[2];
     if (ctx.anySortingGroups && t) {
@@ -40,10 +40,11 @@ SortKey Renderer::MakeSortKey(const DrawContext& ctx) const {
         SortKey::Level found[8];
         int count = 0;
         for (Transform* p = t; p && count < 8; p = p->parent()) {
+            if (!ctx.MayHoldSortingGroup(p->gameObject())) continue;
             SortingGroup* g = p->gameObject()->GetComponent<SortingGroup>();
             if (g && g->enabled())
                 found[count++] = {SortingLayer::GetLayerValueFromID(g->sortingLayerID()), g->sortingOrder(),
-                                  ctx.camera ? ctx.camera->SortDepth(p->position()) : 0.f};
+                                  ctx.camera ? ctx.SortDepth(p->position()) : 0.f};
         }
         for (int i = count - 1; i >= 0 && n < 2; --i) groups[n++] = found[i];
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -134,61 +135,87 @@ void Greyscale(SDL_Surface* s, float amount) {
 }
 
 namespace {
-// Each line is summed into a line of its own and written back: the lines are independent, so
-// the picture needs no second copy (at 1080 x 1920 one was 33 MB).
-void BoxPass(std::vector<P>& buf, std::vector<P>& out, int w, int h, int radius, bool horizontal) {
-    const int n = horizontal ? w : h, lines = horizontal ? h : w;
-    out.resize(std::size_t(n));
-    for (int line = 0; line < lines; ++line) {
-        auto idx = [&](int i) { return horizontal ? line * w + i : i * w + line; };
-        P sum;
-        for (int i = 0; i <= radius && i < n; ++i) {
-            const P& p = buf[idx(i)];
-            sum.r += p.r, sum.g += p.g, sum.b += p.b, sum.a += p.a;
+// One box pass along a line of premultiplied pixels (four channels each), pixels outside the
+// line counting as transparent: out[i] is the sum of in[i - r .. i + r], not divided.
+void BoxLine(const std::uint32_t* in, std::uint32_t* out, int n, int r) {
+    std::uint32_t sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i < r && i < n; ++i)
+        for (int c = 0; c < 4; ++c) sum[c] += in[i * 4 + c];
+    for (int i = 0; i < n; ++i) {
+        const int add = i + r, sub = i - r - 1;
+        for (int c = 0; c < 4; ++c) {
+            if (add < n) sum[c] += in[add * 4 + c];
+            if (sub >= 0) sum[c] -= in[sub * 4 + c];
+            out[i * 4 + c] = sum[c];
         }
-        for (int i = 0; i < n; ++i) {
-            // Pixels outside count as transparent so edges fade out instead of smearing.
-            const float denom = float(2 * radius + 1);
-            out[i] = {sum.r / denom, sum.g / denom, sum.b / denom, sum.a / denom};
-            int add = i + radius + 1, sub = i - radius;
-            if (add < n) {
-                const P& p = buf[idx(add)];
-                sum.r += p.r, sum.g += p.g, sum.b += p.b, sum.a += p.a;
-            }
-            if (sub >= 0) {
-                const P& p = buf[idx(sub)];
-                sum.r -= p.r, sum.g -= p.g, sum.b -= p.b, sum.a -= p.a;
-            }
-        }
-        for (int i = 0; i < n; ++i) buf[idx(i)] = out[i];
     }
 }
 }  // namespace
 
 void Blur(SDL_Surface* s, int radius) {
+    // Two box passes across, two down, in whole numbers: the same pixels on every CPU. The
+    // passes down run as the rows come (each row's passes across, then running sums over the
+    // last rows), so the work needs a few rows, not a copy of the picture (a whole 1080 x 1920
+    // screen in floats was 33 MB), and each row is written back once no later row needs it.
     if (!IsRgba(s) || radius <= 0) return;
     const int w = s->w, h = s->h;
-    std::vector<P> buf(std::size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) buf[std::size_t(y) * w + x] = Load(s, x, y);
-    std::vector<P> line;
-    for (int pass = 0; pass < 2; ++pass) {
-        BoxPass(buf, line, w, h, radius, true);
-        BoxPass(buf, line, w, h, radius, false);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const P& p = buf[std::size_t(y) * w + x];
-            std::uint8_t* d = At(s, x, y);
-            if (p.a <= 1e-5f) {
-                d[0] = d[1] = d[2] = d[3] = 0;
+    // 255 x 255 x 255 x 255 still fits the sums below in 32 bits.
+    const int r = std::min(radius, 127);
+    const int d = 2 * r + 1;
+    const std::uint32_t across = std::uint32_t(d) * std::uint32_t(d);
+    const std::size_t row = std::size_t(w) * 4;
+    std::vector<std::uint32_t> line(row), once(row), rowsAcross(row * std::size_t(d)), rowsDown(row * std::size_t(d)),
+        sumAcross(row, 0), sumDown(row, 0);
+    for (int t = 0; t < h + 2 * r; ++t) {
+        // Row t across (alpha and colours premultiplied, each out of 255 x 255), divided by the
+        // passes' width, into the running sum of the last d rows.
+        std::uint32_t* slot = rowsAcross.data() + std::size_t(t % d) * row;
+        if (t - d >= 0 && t - d < h)
+            for (std::size_t k = 0; k < row; ++k) sumAcross[k] -= slot[k];
+        if (t < h) {
+            const std::uint8_t* p = At(s, 0, t);
+            for (int x = 0; x < w; ++x, p += 4) {
+                const std::uint32_t a = p[3];
+                line[std::size_t(x) * 4 + 0] = p[0] * a;
+                line[std::size_t(x) * 4 + 1] = p[1] * a;
+                line[std::size_t(x) * 4 + 2] = p[2] * a;
+                line[std::size_t(x) * 4 + 3] = a * 255u;
+            }
+            BoxLine(line.data(), once.data(), w, r);
+            BoxLine(once.data(), line.data(), w, r);
+            for (std::size_t k = 0; k < row; ++k) {
+                slot[k] = (line[k] + across / 2) / across;
+                sumAcross[k] += slot[k];
+            }
+        }
+        // The first pass down of row t - r; the second sums the last d of those.
+        const int y1 = t - r;
+        if (y1 < 0) continue;
+        std::uint32_t* down = rowsDown.data() + std::size_t(y1 % d) * row;
+        if (y1 - d >= 0 && y1 - d < h)
+            for (std::size_t k = 0; k < row; ++k) sumDown[k] -= down[k];
+        if (y1 < h)
+            for (std::size_t k = 0; k < row; ++k) {
+                down[k] = sumAcross[k];
+                sumDown[k] += down[k];
+            }
+        const int y = t - 2 * r;
+        if (y < 0 || y >= h) continue;
+        // sumDown holds row y, premultiplied, times d x d; straight colours out of 255.
+        std::uint8_t* o = At(s, 0, y);
+        for (int x = 0; x < w; ++x, o += 4) {
+            const std::uint32_t* q = sumDown.data() + std::size_t(x) * 4;
+            const std::uint64_t alpha = q[3];
+            if (alpha == 0) {
+                o[0] = o[1] = o[2] = o[3] = 0;
                 continue;
             }
-            d[0] = std::uint8_t(std::clamp(p.r / p.a, 0.f, 1.f) * 255.f + 0.5f);
-            d[1] = std::uint8_t(std::clamp(p.g / p.a, 0.f, 1.f) * 255.f + 0.5f);
-            d[2] = std::uint8_t(std::clamp(p.b / p.a, 0.f, 1.f) * 255.f + 0.5f);
-            d[3] = std::uint8_t(std::clamp(p.a, 0.f, 1.f) * 255.f + 0.5f);
+            for (int c = 0; c < 3; ++c)
+                o[c] = std::uint8_t(std::min<std::uint64_t>(255, (std::uint64_t(q[c]) * 255u + alpha / 2) / alpha));
+            const std::uint64_t full = 255ull * across;
+            o[3] = std::uint8_t(std::min<std::uint64_t>(255, (alpha + full / 2) / full));
         }
+    }
 }
 
 SDL_Surface* Outline(const SDL_Surface* s, Color color, int width) {

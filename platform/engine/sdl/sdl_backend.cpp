@@ -72,23 +72,12 @@ void FollowTextInput(const Input& in) {
 
 }  // namespace
 
-std::uint64_t HashPasses(const SceneRenderer& scene) {
+std::uint64_t HashPasses(const SceneRenderer& scene, const FrameDamage& items) {
+    // Each item's hash holds all that its command draws (texture and material with their
+    // versions, blend, clip, vertices, indices); the passes' sizes tell where each list ends.
     std::uint64_t h = 1469598103934665603ull;
-    for (const DrawList& list : scene.passes()) {
-        h = Mix(h, list.size());
-        for (const DrawCommand& c : list.commands()) {
-            h = Mix(h, reinterpret_cast<std::uintptr_t>(c.texture));
-            if (c.texture) h = Mix(h, c.texture->version());
-            h = Mix(h, reinterpret_cast<std::uintptr_t>(c.material));
-            if (c.material) h = Mix(h, c.material->version());
-        }
-        for (const RenderVertex& v : list.vertices()) {
-            std::uint32_t bits[7];
-            float f[7] = {v.x, v.y, v.u, v.v, v.color.r, v.color.g, v.color.b + v.color.a * 7.f};
-            std::memcpy(bits, f, sizeof bits);
-            for (std::uint32_t b : bits) h = Mix(h, b);
-        }
-    }
+    for (const DrawList& list : scene.passes()) h = Mix(h, list.size());
+    for (const FrameDamage::Item& item : items.items()) h = Mix(h, item.hash);
     return h;
 }
 
@@ -281,6 +270,12 @@ bool SdlBackend::Init(Engine& engine) {
         window_ = nullptr;
         if (!OpenWindow()) return false;
     }
+#ifdef __GLIBC__
+    // Screen-sized buffers (a blur's picture, a scaled backdrop) come and go: past 1 MB each is
+    // mapped on its own and given back when freed. By default glibc raises that bound to the
+    // largest block freed so far, and the next ones then stayed in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     if (OpenWindowSurface()) return true;
     Log::Warning("sdl", "The window's surface can't be drawn into; using SDL's renderer");
     return OpenRenderer();
@@ -472,7 +467,9 @@ void SdlBackend::DrawScene(Engine& engine) {
     lastBuildTicks_ = SDL_GetTicks64();
     const Vector2 size = renderer_->size();
     scene_.Build(engine.world(), size);
-    std::uint64_t h = HashPasses(scene_);
+    // The frame's damage items are taken first: their hashes tell an unchanged frame too.
+    nextDamage_.Take(scene_);
+    std::uint64_t h = HashPasses(scene_, nextDamage_);
     // The same picture as on screen: neither rasterised nor presented again.
     if (h == lastHash_ && !redraw_ && !scene_.rendersToTexture()) {
         ++unchanged_;
@@ -481,7 +478,7 @@ void SdlBackend::DrawScene(Engine& engine) {
     unchanged_ = 0;
     lastHash_ = h;
     std::swap(shownDamage_, damage_);
-    damage_.Take(scene_);
+    std::swap(damage_, nextDamage_);
     // With the picture kept, only the parts that changed are drawn again (a breathing mascot
     // costs its own rectangle, not the whole window).
     const bool partial = renderer_->keepsPicture() && !redraw_ && !scene_.rendersToTexture() && size == shownSize_;

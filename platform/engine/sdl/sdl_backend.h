@@ -112,13 +112,13 @@ private:
     std::int64_t presented_ = 0;
     std::int64_t partialFrames_ = 0;
     double partialPixels_ = 0.0;
-    FrameDamage damage_, shownDamage_;
+    FrameDamage damage_, shownDamage_, nextDamage_;
     RestingLayer layer_;  // window surfaces: the resting part of the frame, drawn once
     Vector2 shownSize_;
     std::uint64_t lastBuildTicks_ = 0;
 };
 
-/// A hash of what a built scene would draw (to tell an unchanged frame).
-std::uint64_t HashPasses(const SceneRenderer& scene);
+/// A hash of what a built scene would draw (to tell an unchanged frame), from its damage items.
+std::uint64_t HashPasses(const SceneRenderer& scene, const FrameDamage& items);
 
 }  // namespace qb::engine
