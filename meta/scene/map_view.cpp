@@ -223,9 +223,15 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
             const MapView* view = self.get();
             if (!view) return std::nullopt;
             const MapBuilding& v = view->_views[i];
-            // A new skin waiting for its build, or a bonus level to play, shows no price.
-            if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->playVariant()) return std::nullopt;
+            // A new skin waiting for its build shows no price; a bonus level to play shows the
+            // play flag's.
+            if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->renewing()) return std::nullopt;
+            if (v.flag->playVariant()) return v.flag->price();
             return CheapestToBuy(Profile(), view->_properties[i]);
+        };
+        sight->building.play = [self, i] {
+            const MapView* view = self.get();
+            return view && view->_views[i].flag->playVariant();
         };
         sight->building.coverFlag = [self, i](bool covered) {
             if (MapView* view = self.get())

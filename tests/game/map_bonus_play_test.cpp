@@ -48,6 +48,12 @@ protected:
         engine::Transform* panel = canvas ? canvas->transform()->Find("SkinPanel") : nullptr;
         return panel && panel->gameObject()->activeSelf();
     }
+    /// The Lighthouse's price widget when it shows.
+    static engine::Transform* PlayWidget() {
+        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+        engine::Transform* widget = canvas ? canvas->transform()->Find("BuildingPanel/LighthouseWidget") : nullptr;
+        return widget && widget->gameObject()->activeSelf() ? widget : nullptr;
+    }
     /// The map has come up after a start and takes the pointer.
     ::testing::AssertionResult MapTakesThePointer() {
         auto camera = [] { return Contexts::sharedInstance().game().cameraEntity(); };
@@ -128,6 +134,15 @@ TEST_F(MapBonusPlayTest, ASavedSkinWhoseBonusLevelWaitsShowsThePlayFlagAndItsTap
                                            engine::Rect(0.f, 0.f, static_cast<float>(size.w), static_cast<float>(size.h))});
         run->engine.Step(40);
         const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
+        // The play flag, or, while a control of the screen covers it, the green price at the
+        // building's foot.
+        EXPECT_TRUE(flag->playVariant()) << at;
+        engine::Transform* widget = PlayWidget();
+        EXPECT_TRUE(!flag->concealed() || widget) << at << ": nothing asks to play";
+        if (widget) {
+            auto* text = widget->Find("Price")->gameObject()->GetComponent<engine::Text>();
+            EXPECT_EQ(text->text(), "⭐ 2") << at;
+        }
         const std::string file = at == "540x960" ? ScreensDir() + "/map_bonus_play_540x960.png" : OutputDir("map") + "/map_bonus_play_" + at + ".png";
         EXPECT_TRUE(engine::SaveScreenshot(run->engine.world(), size.w, size.h, file)) << at;
     }
@@ -135,14 +150,18 @@ TEST_F(MapBonusPlayTest, ASavedSkinWhoseBonusLevelWaitsShowsThePlayFlagAndItsTap
     run->engine.Step(40);
     ASSERT_TRUE(flag->playVariant());
 
-    // The player taps the building where it stands on the screen (on a small screen its flag
-    // may stand under the hot bar).
-    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(Buildings()->Find("Lighthouse")->position());
+    // The player taps what asks to play: the flag, or the price at the building's foot while
+    // the hot bar covers the flag.
+    engine::Vector3 at;
+    if (engine::Transform* widget = PlayWidget()) {
+        at = widget->position();
+    } else {
+        at = engine::Camera::main()->WorldToScreenPoint(flag->marker()->position());
+    }
     for (const HotbarSlot* slot : HotbarSlot::All())
         ASSERT_FALSE(slot->Shown() && slot->ScreenRect().Contains({at.x, at.y})) << slot->gameObject()->name() << " stands there";
     run->engine.Click(at.x, at.y);
-    run->engine.Step(2);
-    EXPECT_TRUE(bonus->minigame.IsAlreadyPlayed(saved)) << "the tap wins the bonus level";
+    ASSERT_TRUE(run->StepUntil([&] { return bonus->minigame.IsAlreadyPlayed(saved); }, 10)) << "the tap wins the bonus level";
     EXPECT_FALSE(SkinPanelOpen()) << "a tap on the play flag opens no skins";
     EXPECT_TRUE(flag->renewing()) << "the flag goes first";
     // The next-level step recounts: this was the last thing the scene waited for.
@@ -156,7 +175,8 @@ TEST_F(MapBonusPlayTest, ASavedSkinWhoseBonusLevelWaitsShowsThePlayFlagAndItsTap
     run->engine.Step(40);
     int records = 0;
     for (ProfileEntity* e : saved.GetEntities()) records += e->hasPermLevelPack() && e->permLevelPack().value == "Dynamic" ? 1 : 0;
-    run->engine.Click(at.x, at.y);
+    const engine::Vector3 body = engine::Camera::main()->WorldToScreenPoint(Buildings()->Find("Lighthouse")->position());
+    run->engine.Click(body.x, body.y);
     run->engine.Step(3);
     int after = 0;
     for (ProfileEntity* e : saved.GetEntities()) after += e->hasPermLevelPack() && e->permLevelPack().value == "Dynamic" ? 1 : 0;
