@@ -32,7 +32,7 @@ MapEvaluation EvaluateMap(Contexts& contexts, const MetaBuilderSettings& setting
 inline constexpr bool kMiniGameInstantWin = true;
 
 /// Records as played the bonus level of every owned skin that has one still unplayed, as if each
-/// had been played from its flag (a scene finished at once, for the debug tools and tests).
+/// had been played from its flag (a scene finished at once).
 /// Answers how many were recorded.
 int RecordOwnedBonusLevels(ProfileContext& profile, const std::vector<PropertyCache>& properties);
 
