@@ -150,6 +150,8 @@ TEST_F(MapTutorialTest, NoHotbarButtonSitsUnderTheFingerAtAnyScreenSize) {
     notice->AddStars(1);
     ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 90));
     for (int seen : HotbarClearOfTheFinger("play")) EXPECT_GE(seen, 1);
+    // The run goes before the clock it reads (the next test in this process starts afresh).
+    run.reset();
 }
 
 TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensItsSkins) {

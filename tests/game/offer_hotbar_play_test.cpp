@@ -220,6 +220,8 @@ TEST_F(OfferHotbarPlayTest, TheWholeBarStandsClearAtEverySizeAndEachButtonOpensI
     ASSERT_TRUE(settle());
     ASSERT_TRUE(run->ClickUI(Canvas(), kButton));
     EXPECT_TRUE(run->StepUntil([&] { return run->Window() == UIOfferFirstDealController::kId; }, 120)) << "the offer";
+    // The run goes before the clock it reads.
+    run.reset();
 }
 
 }  // namespace
