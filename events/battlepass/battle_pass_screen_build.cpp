@@ -265,10 +265,12 @@ IUIScreenController* BuildMapButtonPanel(const ScreenSpec& s, Transform* p) {
     HotbarButtonParts parts = BuildHotbarButton(button, art);
     AddHotbarPlate(button);
     auto* panel = AddHotbarPlateText(button, "Timer")->gameObject()->AddComponent<TimePanel>();
-    // The keys held, on a pill beside the disc: won keys fly in and count up here.
+    // The keys held, on a pill beside the disc: won keys fly in and count up here. The pill is
+    // part of the button: a tap on it opens the pass, and a building's flag under it hides as
+    // under the disc (its price shows at the building's foot meanwhile).
     const Vector2 keysAt{kHotbarDisc * 0.5f + 56.f, -130.f};
     RectTransform* pillRect = ui::AnchoredRect("KeysPill", button, {0.5f, 1.f}, keysAt, {124.f, 54.f});
-    Image* pill = ui::AddImage(pillRect, Color::white(), false);
+    Image* pill = ui::AddImage(pillRect, Color::white(), true);
     pill->sprite(ArtKit::RoundedPanel(27, Color(0.14f, 0.10f, 0.22f, 0.88f), kGold, 3));
     pill->type(Image::Type::Sliced);
     RectTransform* keys = ui::AnchoredRect("Keys", button, {0.5f, 1.f}, keysAt, {124.f, 54.f});

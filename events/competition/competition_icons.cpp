@@ -109,9 +109,9 @@ void AddCompetitionButtons(Transform* canvas) {
     if (!canvas)
         if (GameObject* found = GameObject::Find("Canvas")) canvas = found->transform();
     if (!canvas) return;
-    // The hot bar's left column, under the pass's button; its slots stand from the canvas's
+    // The hot bar's left column, under the pass's button; its slots stand from the safe area's
     // top-left corner.
-    RectTransform* holder = ui::AnchoredRect("CompetitionButtons", canvas, {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    RectTransform* holder = AddHotbarHolder(canvas, "CompetitionButtons");
     const struct {
         eCompetitionType type;
         const char* name;

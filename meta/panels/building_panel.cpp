@@ -102,6 +102,7 @@ void BuildingPanel::BecameVisible(const Building& building) {
     auto* back = go->AddComponent<Image>();
     back->sprite(ArtKit::RoundedPanel(26, Color::FromHex(0xFFF6E0), Color::FromHex(0x8A5A3B), 3));
     back->type(Image::Type::Sliced);
+    w.back = back;
     auto* button = go->AddComponent<Button>();
     GameEntity* entity = building.entity;
     Handle<BuildingPanel> self(this);
@@ -238,9 +239,12 @@ void BuildingPanel::Update() {
         const bool show = price && camera && !focus && !flagSeen;
         if (w.root->gameObject()->activeSelf() != show) w.root->gameObject()->SetActive(show);
         if (!show) continue;
-        if (price != w.shownPrice || locale != w.shownLocale) {
-            w.text->text(LocalizationService::Instance().Get("map_prices", "widget_price", {*price}));
+        const bool play = w.building.play && w.building.play();
+        if (price != w.shownPrice || play != w.shownPlay || locale != w.shownLocale) {
+            w.text->text(LocalizationService::Instance().Get("map_prices", play ? "flag_play" : "widget_price", {*price}));
+            if (w.back) w.back->color(play ? Color::FromHex(0x9BE08F) : Color::white());
             w.shownPrice = price;
+            w.shownPlay = play;
             w.shownLocale = locale;
         }
         // It stands under the building, clear of its name.

@@ -18,6 +18,7 @@
 namespace qb::engine {
 class Camera;
 class CanvasGroup;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace qb::engine
@@ -32,6 +33,8 @@ public:
         engine::RectTransform* body = nullptr;
         GameEntity* entity = nullptr;
         std::function<std::optional<int>()> price;
+        /// The price is that of a bonus level to play (the widget is green, as the play flag is).
+        std::function<bool()> play;
         /// The building's flag while it is up (null: no flag shows).
         std::function<const engine::RectTransform*()> flag;
         /// Tells the flag it lies under a control of the screen (true) or no longer (false).
@@ -84,6 +87,7 @@ private:
         engine::RectTransform* root = nullptr;
         engine::RectTransform* priceIcon = nullptr;
         engine::Text* text = nullptr;
+        engine::Image* back = nullptr;
         engine::CanvasGroup* group = nullptr;
         /// Where the flag's middle was on the screen when its cover was last asked, and the
         /// frame changes' count then.
@@ -93,6 +97,7 @@ private:
         bool covered = false;
         /// What the price text was made from.
         std::optional<int> shownPrice;
+        bool shownPlay = false;
         const void* shownLocale = nullptr;
     };
     void Click(GameEntity* entity);

@@ -161,7 +161,26 @@ float BuildingFlag::Pause() const {
     return std::sin(4.f * (p.x * p.x + p.y * p.y + p.z * p.z)) + 1.f;
 }
 
+void BuildingFlag::Renew() {
+    if (!shown() || !gameObject()->activeSelf()) {
+        _price.reset();
+        _play = false;
+        return;
+    }
+    _renewing = true;
+    engine::Handle<BuildingFlag> self(this);
+    Disappear([self] {
+        BuildingFlag* f = self.get();
+        if (!f) return;
+        f->_renewing = false;
+        // Whatever comes next pops in anew.
+        f->_price.reset();
+        f->_play = false;
+    });
+}
+
 void BuildingFlag::ShowPlay(int skinPrice) {
+    if (_renewing) return;
     const int price = skinPrice / 2;
     const bool fresh = !_play || !_price;
     _play = true;
@@ -172,6 +191,7 @@ void BuildingFlag::ShowPlay(int skinPrice) {
 }
 
 void BuildingFlag::Show(std::optional<int> price, bool canBuy) {
+    if (_renewing) return;
     // From the play variant the build variant pops in anew.
     if (_play) {
         _play = false;
@@ -218,7 +238,7 @@ void BuildingFlag::Shine(bool on) {
 }
 
 void BuildingFlag::Press(bool down) {
-    if (!shown() || !gameObject()->activeSelf() || down == _pressed) return;
+    if (!shown() || _renewing || !gameObject()->activeSelf() || down == _pressed) return;
     _pressed = down;
     Tint();
     const float to = down ? (_play ? 1.14f : _canBuy ? 1.045f : 0.95f) : MarkerScale();
@@ -301,7 +321,7 @@ void BuildingFlag::Idle() {
     if (_canBuy && !_play) Shine(true);
 }
 
-void BuildingFlag::Disappear() {
+void BuildingFlag::Disappear(std::function<void()> then) {
     tween::Tweens::Kill(this);
     _bob = nullptr;
     if (_shineSeq) _shineSeq->Kill(false);
@@ -311,8 +331,9 @@ void BuildingFlag::Disappear() {
     seq->Append(ScaleTo(_marker, 0.f, disappearDuration, tween::Ease::InBack));
     seq->Join(FadeTo(_shadow->gameObject(), 0.f, disappearDuration));
     engine::Handle<BuildingFlag> self(this);
-    seq->OnComplete([self] {
+    seq->OnComplete([self, then] {
         if (auto* f = self.get()) f->gameObject()->SetActive(false);
+        if (then) then();
     });
     seq->SetTarget(this);
 }

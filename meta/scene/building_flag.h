@@ -4,6 +4,7 @@
 // nothing left to buy; while the stars do not cover the price it is grey and a little smaller.
 // An affordable price shines now and then; the marker sinks while its building is pressed, and
 // the flag chimes when the building is tapped and gives a punch when goods land on it.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
     /// that skin's price (rounded down). Never grey, never shining.
     void ShowPlay(int skinPrice);
     bool playVariant() const { return _play; }
+    /// The flag goes and then comes back with whatever the building needs next (a bonus level
+    /// just won): until it has gone, Show and ShowPlay only say what is wanted.
+    void Renew();
+    bool renewing() const { return _renewing; }
     /// The price on the label (none: no flag).
     std::optional<int> price() const { return _price; }
     bool shown() const { return _price.has_value(); }
@@ -76,7 +81,7 @@ private:
     float Pause() const;
     void Shine(bool on);
     void Appear();
-    void Disappear();
+    void Disappear(std::function<void()> then = {});
     void Idle();
     void Tint();
     bool BuildingAlive() const;
@@ -93,6 +98,7 @@ private:
     tween::TweenPtr _shineSeq;
     bool _pressed = false;
     bool _concealed = false;
+    bool _renewing = false;
     GameEntity* _building = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // the UI wait, then the bonus step tells the game of the building.
 #include <vector>
 
+#include "core/base/log.h"
 #include "meta/scene/building_flag.h"
 #include "meta/scene/map_building.h"
 #include "meta/scene/map_object_fx.h"
@@ -132,6 +133,25 @@ void MapView::Built(std::size_t index) {
     // The next-level step hears of the bonus level and recounts whether the scene is completed.
     if (const PriceForSkin* skin = ShownPrice(index)) RaiseNextLevel(skin->minigame);
     BuildingBuilt().Invoke(_properties[index].propertyId);
+}
+
+bool MapView::WaitsForPlay(std::size_t index) const {
+    if (index >= _views.size()) return false;
+    const MapBuilding& v = _views[index];
+    if (v.pendingBuild || v.effect || v.reveal < 1.f) return false;
+    const PriceForSkin* onShow = ShownPrice(index);
+    return onShow && !onShow->minigame.IsClassic() && !onShow->minigame.IsAlreadyPlayed(Profile());
+}
+
+void MapView::PlayBonusLevel(std::size_t index) {
+    const PriceForSkin* onShow = ShownPrice(index);
+    if (!onShow || !kMiniGameInstantWin) return;
+    onShow->minigame.ForceWin(Profile());
+    Log::Info("Map", "bonus level of " + _properties[index].propertyId.ToString() + " won from its flag");
+    if (BuildingFlag* flag = _views[index].flag) flag->Renew();
+    // The next-level step recounts whether the map scene is completed.
+    Contexts::sharedInstance().manage().CreateEntity()->isNextLevelIntent(true);
+    Refresh();
 }
 
 GameObject* MapView::Worn(std::size_t index) const {

@@ -166,13 +166,6 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
     else MakePanel(world, "Scenery", {3000.f, 2500.f}, {0.f, 0.f}, 0x8CCB6A, 40)->raycastTarget(false);
     if (scene) _properties = scene->properties;
     else Log::Error("Map", "no buildings for map scene " + sceneName);
-    if constexpr (kMiniGameInstantWin) {
-        if (const int recorded = RecordOwnedBonusLevels(Profile(), _properties); recorded > 0) {
-            Log::Info("Map", "bonus levels of owned skins recorded as played: " + std::to_string(recorded));
-            // The next-level step recounts whether the map scene is completed.
-            Contexts::sharedInstance().manage().CreateEntity()->isNextLevelIntent(true);
-        }
-    }
     Transform* buildings = MakeRect(world, "Buildings", {0.f, 0.f}, {0.f, 0.f});
     _views.resize(_properties.size());
     for (std::size_t i = 0; i < _properties.size(); ++i) _skinables.push_back(std::make_shared<MapSkinable>(this, i));
@@ -223,9 +216,15 @@ void MapView::Setup(const std::string& sceneName, Transform* canvas) {
             const MapView* view = self.get();
             if (!view) return std::nullopt;
             const MapBuilding& v = view->_views[i];
-            // A new skin waiting for its build, or a bonus level to play, shows no price.
-            if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->playVariant()) return std::nullopt;
+            // A new skin waiting for its build shows no price; a bonus level to play shows the
+            // play flag's.
+            if (v.pendingBuild || v.effect || v.reveal < 1.f || v.flag->renewing()) return std::nullopt;
+            if (v.flag->playVariant()) return v.flag->price();
             return CheapestToBuy(Profile(), view->_properties[i]);
+        };
+        sight->building.play = [self, i] {
+            const MapView* view = self.get();
+            return view && view->_views[i].flag->playVariant();
         };
         sight->building.coverFlag = [self, i](bool covered) {
             if (MapView* view = self.get())
@@ -422,6 +421,12 @@ void MapView::Clicked(std::size_t index) {
     until = now + kTapCooldown;
     if (BuildingFlag* flag = _views[index].flag) flag->Tapped();
     Punch(index);
+    // A bonus level waiting on the skin on show (its reveal never came: the game ended between
+    // the purchase and the build) is won by the tap on its play flag.
+    if (WaitsForPlay(index)) {
+        PlayBonusLevel(index);
+        return;
+    }
     if (const PriceForSkin* single = SingleUpgradeSkin(_properties[index])) {
         RequestSkin(Profile(), _properties[index].propertyId, single->skinId);
         return;
@@ -551,8 +556,8 @@ void MapView::Refresh() {
         // The flag offers the cheapest skin still to buy; it waits while a new one is built.
         // A bonus level of the skin on show still to play asks for play instead.
         if (!v.pendingBuild && !v.effect && v.reveal >= 1.f) {
-            const PriceForSkin* onShow = ShownPrice(i);
-            if (onShow && !onShow->minigame.IsClassic() && !onShow->minigame.IsAlreadyPlayed(profile)) {
+            if (WaitsForPlay(i)) {
+                const PriceForSkin* onShow = ShownPrice(i);
                 v.flag->ShowPlay(onShow->build.isFree() ? 0 : onShow->build.Amount());
             } else {
                 const std::optional<int> price = CheapestToBuy(profile, p);

@@ -117,6 +117,11 @@ private:
     /// the flag chimes, the building hops and its skins open; a building with a single priced
     /// skin buys it at once instead.
     void Clicked(std::size_t index);
+    /// The skin on show has a bonus level still to play, and no build is under way.
+    bool WaitsForPlay(std::size_t index) const;
+    /// The play flag's tap: the bonus level counts as won, the flag goes and comes back with
+    /// what is left to buy, and the next-level step recounts whether the scene is completed.
+    void PlayBonusLevel(std::size_t index);
     /// The building whose skins are shown is outlined and the camera frames it while its panel is open.
     void Select(std::size_t index, bool on);
     void ShowTaskCount();

@@ -31,8 +31,8 @@ MapEvaluation EvaluateMap(Contexts& contexts, const MetaBuilderSettings& setting
 /// Bonus levels are won the moment their skin is revealed: nothing turns that off.
 inline constexpr bool kMiniGameInstantWin = true;
 
-/// Records as played the bonus level of every owned skin that has one still unplayed (a save from
-/// before the skin had its bonus level would otherwise keep the scene from ever being completed).
+/// Records as played the bonus level of every owned skin that has one still unplayed, as if each
+/// had been played from its flag (a scene finished at once).
 /// Answers how many were recorded.
 int RecordOwnedBonusLevels(ProfileContext& profile, const std::vector<PropertyCache>& properties);
 

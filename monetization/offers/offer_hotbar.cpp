@@ -152,8 +152,8 @@ void AddOfferHotbar(Transform* canvas, const std::vector<std::string>& offers, c
     if (!canvas)
         if (GameObject* found = GameObject::Find("Canvas")) canvas = found->transform();
     if (!canvas || (offers.empty() && autoshowIds.empty())) return;
-    // The right column of the hot bar; its slots stand from the canvas's top-right corner.
-    RectTransform* column = ui::AnchoredRect("OfferHotbar", canvas, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    // The right column of the hot bar; its slots stand from the safe area's top-right corner.
+    RectTransform* column = AddHotbarHolder(canvas, "OfferHotbar");
     int order = 10;
     // The offer the game picked to show by itself (its autoshow record) has a button of its own.
     for (const std::string& id : autoshowIds) {

@@ -17,6 +17,7 @@
 #include "model/profile/ProfileEntity.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/scene_renderer.h"
 #include "platform/engine/ui/canvas.h"
@@ -149,6 +150,8 @@ TEST_F(MapTutorialTest, NoHotbarButtonSitsUnderTheFingerAtAnyScreenSize) {
     notice->AddStars(1);
     ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 90));
     for (int seen : HotbarClearOfTheFinger("play")) EXPECT_GE(seen, 1);
+    // The run goes before the clock it reads (the next test in this process starts afresh).
+    run.reset();
 }
 
 TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensItsSkins) {
@@ -245,6 +248,74 @@ TEST_F(MapTutorialTest, TheFingerPointsAtTheBuildingTheStarsBuyAndATapOnItOpensI
     ASSERT_TRUE(run->ClickUI(Finger(), "Finger"));
     run->engine.Step(2);
     EXPECT_TRUE(Contexts::sharedInstance().manage().isLevelStartIntent() || run->Scene() != kMap);
+}
+
+}  // namespace
+}  // namespace qb::testing
+
+namespace qb::testing {
+namespace {
+
+class MapTutorialTapsTest : public GameRunTest {
+protected:
+    MapTutorialTapsTest() : GameRunTest("qb_map_tutorial_taps") {}
+    UITutorialPanelController* Finger() {
+        auto* p = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
+        if (!p || !p->IsVisible() || !p->activePointer() || !p->activePointer()->activeInHierarchy()) return nullptr;
+        auto* group = p->activePointer()->GetComponent<engine::CanvasGroup>();
+        return group && group->alpha() > 0.99f ? p : nullptr;
+    }
+    std::string SkinPanelTitle() {
+        engine::Transform* panel = engine::GameObject::Find("Canvas")->transform()->Find("SkinPanel");
+        if (!panel->gameObject()->activeSelf()) return {};
+        return panel->Find("Title")->gameObject()->GetComponent<engine::Text>()->text();
+    }
+};
+
+// The first visit's finger, pressed, opens the skins of the building it points at; while that
+// panel is up a tap on another building does nothing (the panel's own rule, not a lock); once the
+// panel is closed, taps on buildings reach the map again, each opening its own building's skins,
+// and no lock of the finger or the panel is left behind.
+TEST_F(MapTutorialTapsTest, AfterTheFingerIsPressedBuildingTapsReachTheMapOnceItsSkinPanelHasGone) {
+    for (int level = 1; level <= 10 && run->Scene() != kMap; ++level) {
+        ASSERT_TRUE(run->PlaysLevel(level)) << "level " << level;
+        ASSERT_TRUE(run->WinLevel(true)) << "level " << level;
+        ASSERT_TRUE(run->StepUntil([&] { return run->Scene() == kMap || CoreFieldLevel() == level + 1; }, 1500));
+    }
+    ASSERT_TRUE(run->StepUntil([&] { return Finger() != nullptr; }, 1500)) << "window '" << run->Window() << "'";
+    engine::Transform* buildings = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings");
+    engine::Transform* canvas = engine::GameObject::Find("Canvas")->transform();
+    auto tap = [&](const char* name) {
+        const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(buildings->Find(name)->position());
+        run->engine.Click(p.x, p.y);
+        run->engine.Step(3);
+        std::string opened = SkinPanelTitle();
+        // Past the taps' cooldown of half a second.
+        run->engine.Step(40);
+        return opened;
+    };
+    auto* finger = dynamic_cast<engine::RectTransform*>(Finger()->activePointer()->transform());
+    const engine::Vector2 c = finger->rect().center();
+    const engine::Vector3 at = finger->TransformPoint({c.x, c.y, 0.f});
+    run->engine.Click(at.x, at.y);
+    run->engine.Step(3);
+    EXPECT_EQ(SkinPanelTitle(), "Lighthouse") << "the finger opens the skins of the building it points at";
+    run->engine.Step(60);
+    EXPECT_EQ(tap("Harbour"), "Lighthouse") << "while the panel is up another building's tap changes nothing";
+    ASSERT_TRUE(run->ClickUI(canvas, "SkinPanel/Close"));
+    ASSERT_TRUE(run->StepUntil([&] { return SkinPanelTitle().empty() && !Contexts::sharedInstance().game().cameraEntity()->isAnimated(); },
+                               120));
+    run->engine.Step(40);
+    ManageContext& manage = Contexts::sharedInstance().manage();
+    EXPECT_EQ(manage.GetGroup(ManageMatcher::LockRequestUI()).count(), 0) << "a UI lock left behind";
+    EXPECT_EQ(manage.GetGroup(ManageMatcher::LockRequestCamera()).count(), 0) << "a camera lock left behind";
+    EXPECT_TRUE(ServicesInstance::Input()->enabled());
+    auto* panel = engine::GameObject::FindObjectOfType<UITutorialPanelController>();
+    EXPECT_TRUE(!panel || !panel->IsVisible()) << "the finger's panel went with the press";
+    EXPECT_EQ(tap("Harbour"), "Harbour") << "the panel gone, a building's tap reaches the map";
+    ASSERT_TRUE(run->ClickUI(canvas, "SkinPanel/Close"));
+    run->engine.Step(60);
+    EXPECT_EQ(tap("Lighthouse"), "Lighthouse");
 }
 
 }  // namespace

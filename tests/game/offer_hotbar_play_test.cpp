@@ -1,8 +1,8 @@
 // The hot bar in the whole game: once the welcome pack runs, its button stands on the map with
 // the time left, uncovered, and the pointer opens the offer's window with it; bought there, the
 // offer's end goes to the event analytics. With the contests running too the whole bar (the pass,
-// the contest, the race, the offer) stands clear at every screen size and each button, pressed
-// where it stands, opens its own screen.
+// the contest, the race, the offer) stands clear at every screen size, inside the safe area of a
+// screen with a notch, and each button, pressed where it stands, opens its own screen.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -138,16 +138,25 @@ TEST_F(OfferHotbarPlayTest, TheWholeBarStandsClearAtEverySizeAndEachButtonOpensI
 
     auto* backend = dynamic_cast<engine::HeadlessBackend*>(&run->engine.engine().backend());
     ASSERT_NE(backend, nullptr);
+    // The whole screen, and screens with a notch: one at the top of a portrait screen, one at
+    // each side of a landscape one (the safe area in pixels, origin bottom-left).
     const struct {
         int w, h;
-    } sizes[] = {{540, 960}, {1080, 1920}, {960, 540}};
+        engine::Rect safe;
+        const char* name;
+    } sizes[] = {{540, 960, {0.f, 0.f, 540.f, 960.f}, ""},
+                 {1080, 1920, {0.f, 0.f, 1080.f, 1920.f}, ""},
+                 {960, 540, {0.f, 0.f, 960.f, 540.f}, ""},
+                 {540, 960, {0.f, 0.f, 540.f, 900.f}, "_notch"},
+                 {960, 540, {48.f, 0.f, 864.f, 540.f}, "_notch"}};
     for (const auto& size : sizes) {
-        const auto w = static_cast<float>(size.w), h = static_cast<float>(size.h);
-        const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
-        backend->screen(engine::ScreenInfo{size.w, size.h, 160.f, engine::Rect(0.f, 0.f, w, h)});
+        const auto w = static_cast<float>(size.w);
+        const engine::Rect safe = size.safe;
+        const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + size.name;
+        backend->screen(engine::ScreenInfo{size.w, size.h, 160.f, safe});
         run->engine.Step(30);
         engine::Canvas::ForceUpdateCanvases();
-        const float scale = std::min(w / 1080.f, h / 1920.f);
+        const float scale = std::min(w / 1080.f, static_cast<float>(size.h) / 1920.f);
         std::vector<const HotbarSlot*> shown;
         std::set<std::string> names;
         for (const HotbarSlot* slot : HotbarSlot::All())
@@ -169,8 +178,9 @@ TEST_F(OfferHotbarPlayTest, TheWholeBarStandsClearAtEverySizeAndEachButtonOpensI
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const engine::Rect r = shown[i]->ScreenRect();
             const std::string name = shown[i]->gameObject()->name();
-            EXPECT_TRUE(r.xMin() >= 0.f && r.xMax() <= w && r.yMin() >= 0.f) << at << " " << name << " leaves the screen";
-            EXPECT_LE(r.yMax(), h - 170.f * scale + 0.5f) << at << " " << name << " on the goods bar";
+            EXPECT_TRUE(r.xMin() >= safe.xMin() - 0.5f && r.xMax() <= safe.xMax() + 0.5f && r.yMin() >= safe.yMin() - 0.5f)
+                << at << " " << name << " leaves the safe area";
+            EXPECT_LE(r.yMax(), safe.yMax() - 170.f * scale + 0.5f) << at << " " << name << " on the goods bar";
             EXPECT_FALSE(r.Overlaps(bottom)) << at << " " << name << " on the bottom panel";
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(r.Overlaps(shown[j]->ScreenRect())) << at << " " << name << " on " << shown[j]->gameObject()->name();
@@ -210,6 +220,8 @@ TEST_F(OfferHotbarPlayTest, TheWholeBarStandsClearAtEverySizeAndEachButtonOpensI
     ASSERT_TRUE(settle());
     ASSERT_TRUE(run->ClickUI(Canvas(), kButton));
     EXPECT_TRUE(run->StepUntil([&] { return run->Window() == UIOfferFirstDealController::kId; }, 120)) << "the offer";
+    // The run goes before the clock it reads.
+    run.reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/random/rand.h"
@@ -107,6 +108,43 @@ TEST_F(BuildingFlagTest, ThePlayVariantAsksForHalfTheSkinsPriceAndNeverGreysOrSh
     Seconds(1.f);
     EXPECT_FALSE(flag->playVariant());
     EXPECT_NEAR(Scale(), 1.f, 1e-4f);
+}
+
+// A bonus level won from the play flag: the flag shrinks away first, whatever the map asks of it
+// meanwhile, and then pops in with what the building needs next, or stays away with nothing.
+TEST_F(BuildingFlagTest, ARenewedFlagGoesFirstAndThenComesBackWithWhatIsNext) {
+    const struct {
+        std::optional<int> next;
+        bool shownAfter;
+    } cases[] = {{20, true}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        flag->ShowPlay(5);
+        Seconds(2.f);
+        ASSERT_TRUE(flag->playVariant());
+        flag->Renew();
+        EXPECT_TRUE(flag->renewing());
+        for (int i = 0; i < 9; ++i) {
+            // The map asks every frame; the flag keeps going.
+            flag->ShowPlay(5);
+            flag->Show(c.next, false);
+            fx.Step(1);
+        }
+        EXPECT_LT(Scale(), 1.2f) << "it shrinks";
+        for (int i = 0; i < 60 && flag->renewing(); ++i) {
+            flag->Show(c.next, false);
+            fx.Step(1);
+        }
+        EXPECT_FALSE(flag->renewing());
+        flag->Show(c.next, false);
+        Seconds(1.5f);
+        EXPECT_FALSE(flag->playVariant());
+        EXPECT_EQ(flag->shown(), c.shownAfter);
+        EXPECT_EQ(flag->gameObject()->activeSelf(), c.shownAfter);
+        if (c.shownAfter) {
+            EXPECT_EQ(flag->price(), 20);
+            EXPECT_NEAR(Scale(), 1.f, 1e-4f) << "the build variant, grey: the stars fall short";
+        }
+    }
 }
 
 TEST_F(BuildingFlagTest, FlagsPopInEachAfterItsOwnWaitOfAtMostHalfASecond) {

@@ -19,6 +19,7 @@
 #include "services/service_interfaces.h"
 #include "ui/framework/ui_builders.h"
 #include "ui/framework/ui_frame.h"
+#include "ui/widgets/layout_widgets.h"
 
 namespace qb {
 
@@ -100,6 +101,12 @@ Text* AddHotbarPlateText(RectTransform* root, const std::string& name, const std
     label->fontStyle(FontStyle::Bold);
     label->raycastTarget(false);
     return label;
+}
+
+RectTransform* AddHotbarHolder(Transform* canvas, const std::string& name) {
+    RectTransform* holder = ui::StretchRect(name, canvas);
+    holder->gameObject()->AddComponent<SafeArea>();
+    return holder;
 }
 
 // ---- the slots

@@ -74,6 +74,11 @@ engine::RectTransform* AddHotbarPlate(engine::RectTransform* root,
 /// A label `name` over the plate (a time panel or a hint goes on its object); its text.
 engine::Text* AddHotbarPlateText(engine::RectTransform* root, const std::string& name, const std::string& text = {});
 
+/// A holder `name` for hot bar buttons on a scene's `canvas`: it covers the screen's safe area
+/// (clear of a notch or a rounded corner, as the frame's own edge panels are), so the slots
+/// under it stand from the safe area's corners.
+engine::RectTransform* AddHotbarHolder(engine::Transform* canvas, const std::string& name);
+
 /// Where a hot bar button stands. The shown buttons of a column stack from the top in `order`
 /// under the goods bar, on whatever canvas each stands (their parents' top edge is the
 /// canvas's top, their anchors the corner); on a wide screen the bar grows so its texts stay
