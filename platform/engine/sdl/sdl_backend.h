@@ -42,8 +42,9 @@ struct SdlBackendSettings {
     /// Longest wait for events when idle, milliseconds (the engine's own bound is shorter).
     int idleWaitMs = 60000;
     /// An idle window still checks its picture this often (milliseconds), in case a change
-    /// reached no setter that marks frames.
-    int recheckMs = 500;
+    /// reached no setter that marks frames. Each check builds and hashes every draw list, so an
+    /// idle window that wakes once a second checks every other wake-up at most.
+    int recheckMs = 2000;
     /// Draw into a kept picture and redraw only the changed part of it each frame.
     bool keepPicture = true;
     /// QB_WINDOW_PRESENT=renderer|surface in the environment overrides it.
