@@ -7,20 +7,12 @@
 // Target: at most 1 ms at 1080 x 1920.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <memory>
 #include <vector>
 
-#include "core/base/log.h"
+#include "bench/core_game/drawn_level.h"
 #include "core_game/scene/devovariz_scene.h"
-#include "core_game/settings/devovariz_settings.h"
-#include "levels/packs/level_pack.h"
 #include "platform/engine/render/frame_damage.h"
-#include "platform/engine/render/renderer.h"
-#include "platform/engine/render/resting_layer.h"
-#include "platform/engine/render/scene_renderer.h"
-#include "platform/engine/testing/headless_fixture.h"
 #include "platform/tween/tween.h"
 
 namespace qb {
@@ -28,44 +20,9 @@ namespace {
 
 constexpr int kFrames = 1200;  // 60 rounds of the tile's 20-frame path
 
-engine::EngineSettings Screen(int w, int h) {
-    engine::EngineSettings s;
-    s.screenWidth = w;
-    s.screenHeight = h;
-    return s;
-}
-
-struct FlightLevel {
-    std::unique_ptr<LevelPacksSO> packs = LevelPacksSO::LoadDefault();
-    DevoVarizSettingsSO settings;
-    engine::HeadlessFixture fx;
-    DevoVarizBehaviour* scene = nullptr;
-    SDL_Surface* surface = nullptr;
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    engine::SceneRenderer lists;
-    engine::RestingLayer layer;
+struct FlightLevel : bench::SettledLevel {
+    using SettledLevel::SettledLevel;
     engine::FrameDamage shown, now;
-    engine::Vector2 size;
-
-    FlightLevel(int level, int w, int h) : fx(Screen(w, h)), size(float(w), float(h)) {
-        Log::SetQuiet(true);
-        DevoVarizSceneOptions o;
-        o.packs = packs.get();
-        o.settings = &settings;
-        o.levelIndex = level;
-        o.seed = 17;
-        scene = BuildDevoVarizScene(o);
-        for (int i = 0; i < 1200 && !(scene->field() && scene->field()->IsActive() && scene->field()->Tray().IsStaticAll()); ++i)
-            fx.Step();
-        fx.Step(120);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-        renderer = engine::SdlRenderer::CreateForWindowSurface(surface);
-    }
-    ~FlightLevel() {
-        renderer.reset();
-        if (surface) SDL_FreeSurface(surface);
-        tween::Tweens::KillAll();
-    }
     // One frame as the window draws it: lists built, the parts changed since the picture
     // shown, those drawn over the layer. The pixels of the parts.
     double Frame() {

@@ -6,64 +6,21 @@
 // at most 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <memory>
 #include <vector>
 
-#include "core/base/log.h"
+#include "bench/core_game/drawn_level.h"
 #include "core_game/scene/devovariz_scene.h"
-#include "core_game/settings/devovariz_settings.h"
-#include "levels/packs/level_pack.h"
 #include "platform/engine/render/frame_damage.h"
-#include "platform/engine/render/renderer.h"
-#include "platform/engine/render/resting_layer.h"
-#include "platform/engine/render/scene_renderer.h"
-#include "platform/engine/testing/headless_fixture.h"
 #include "platform/tween/tween.h"
 
 namespace qb {
 namespace {
 
-engine::EngineSettings Screen(int w, int h) {
-    engine::EngineSettings s;
-    s.screenWidth = w;
-    s.screenHeight = h;
-    return s;
-}
-
 // Level 45 laid out and settled, and a window-like surface to draw it into.
-struct DrawnLevel {
-    std::unique_ptr<LevelPacksSO> packs = LevelPacksSO::LoadDefault();
-    DevoVarizSettingsSO settings;
-    engine::HeadlessFixture fx;
-    DevoVarizBehaviour* scene = nullptr;
-    SDL_Surface* surface = nullptr;
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    engine::SceneRenderer lists;
-    engine::RestingLayer layer;
+struct DrawnLevel : bench::SettledLevel {
+    using SettledLevel::SettledLevel;
     engine::FrameDamage items;
-    engine::Vector2 size;
-
-    DrawnLevel(int level, int w, int h) : fx(Screen(w, h)), size(float(w), float(h)) {
-        Log::SetQuiet(true);
-        DevoVarizSceneOptions o;
-        o.packs = packs.get();
-        o.settings = &settings;
-        o.levelIndex = level;
-        o.seed = 17;
-        scene = BuildDevoVarizScene(o);
-        for (int i = 0; i < 1200 && !(scene->field() && scene->field()->IsActive() && scene->field()->Tray().IsStaticAll()); ++i)
-            fx.Step();
-        fx.Step(120);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-        renderer = engine::SdlRenderer::CreateForWindowSurface(surface);
-    }
-    ~DrawnLevel() {
-        renderer.reset();
-        if (surface) SDL_FreeSurface(surface);
-        tween::Tweens::KillAll();
-    }
     // The whole picture drawn as the window draws it after an exposure, or when most of the
     // screen changed: over the layer.
     void WholeFrame() {
