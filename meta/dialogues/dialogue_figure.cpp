@@ -127,6 +127,14 @@ void Sweater(Transform* body, const Palette& p) {
     for (float x = -80.f; x <= 80.f; x += 20.f) Disc(body, "Lace", {x, 62.f}, {24.f, 24.f}, apron);
     Block(body, "Apron", {0.f, 152.f}, {196.f, 176.f}, apron, 36);
     Block(body, "Pocket", {0.f, 138.f}, {84.f, 52.f}, pocket, 14);
+    // A knitted shawl over the shoulders, its ends pinned with a brooch.
+    const Color shawl = Color::FromHex(0x5E7F4F), shawlLight = Color::FromHex(0x7E9E6B);
+    Block(body, "ShawlEndL", {-34.f, 296.f}, {56.f, 120.f}, shawl, 24, 22.f);
+    Block(body, "ShawlEndR", {34.f, 296.f}, {56.f, 120.f}, shawl, 24, -22.f);
+    Block(body, "Shawl", {0.f, 364.f}, {330.f, 96.f}, shawl, 48);
+    for (float y : {344.f, 378.f})
+        for (float x = -119.f; x <= 119.f; x += 34.f) Disc(body, "Stitch", {x + (y > 360.f ? 17.f : 0.f), y}, {14.f, 20.f}, shawlLight);
+    Disc(body, "Brooch", {0.f, 318.f}, {34.f, 34.f}, Color::FromHex(0xE8B83A));
 }
 
 }  // namespace
