@@ -4,6 +4,7 @@
 #include "core/base/log.h"
 #include "core/random/rand.h"
 #include "meta/camera/camera_view.h"
+#include "meta/dialogues/dialogue_figure.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/ui/button.h"
@@ -58,22 +59,6 @@ tween::TweenPtr Shake(Transform* t, const float (&p)[4]) {
     return s;
 }
 
-/// One figure: a body and a head in the character's colours, named after the character.
-void BuildFigure(Transform* placement, const PersonSO& person) {
-    // Positions are of the rectangles' centres.
-    RectTransform* root = ui::AnchoredRect(person.name, placement, {0.5f, 0.f}, {person.isLeftPlaced ? -270.f : 270.f, 320.f},
-                                           {420.f, 640.f});
-    RectTransform* body = ui::AnchoredRect("Body", root, {0.5f, 0.f}, {0.f, 200.f}, {360.f, 400.f});
-    Image* b = ui::AddImage(body, Color::white(), false);
-    b->sprite(ArtKit::RoundedPanel(120, Color::FromHex(person.body)));
-    b->type(Image::Type::Sliced);
-    RectTransform* head = ui::AnchoredRect("Head", root, {0.5f, 0.f}, {0.f, 520.f}, {240.f, 240.f});
-    ui::AddImage(head, Color::white(), false)->sprite(ArtKit::Circle(240, Color::FromHex(person.face)));
-    // The character's own face over the head, so a speaker is someone, not a plain shape.
-    if (!person.look.empty()) ui::AddLabel(ui::StretchRect("Face", head), person.look, 200.f)->raycastTarget(false);
-    root->gameObject()->SetActive(false);
-}
-
 IUIScreenController* BuildDialogueWindow(const ScreenSpec& spec, Transform* parent) {
     RectTransform* root = ui::StretchRect(spec.id + "(Clone)", parent);
     // The whole screen takes the tap.
@@ -81,7 +66,9 @@ IUIScreenController* BuildDialogueWindow(const ScreenSpec& spec, Transform* pare
     ui::AddImage(catcher, Color(0.f, 0.f, 0.f, 0.35f), true);
     Button* tap = catcher->gameObject()->AddComponent<Button>();
     RectTransform* placement = ui::AnchoredRect("CharPlacement", root, {0.5f, 0.f}, {0.f, 560.f}, {1080.f, 800.f});
-    for (const auto& person : DialogueSettings::Current()->persons()) BuildFigure(placement, *person);
+    // Each speaker stands on the placement's floor, one to each side.
+    for (const auto& person : DialogueSettings::Current()->persons())
+        BuildDialogueFigure(placement, *person, person->isLeftPlaced ? -270.f : 270.f, 0.f);
 
     RectTransform* bubble = ui::AnchoredRect("Bubble", root, {0.5f, 0.f}, {0.f, 1160.f}, {960.f, 420.f});
     Image* bg = ui::AddImage(bubble, Color::white(), false);
