@@ -55,6 +55,13 @@ struct SettledLevel {
         if (surface) SDL_FreeSurface(surface);
         tween::Tweens::KillAll();
     }
+    /// The free tile nearest the top, to move as one flying to the tray does; none without one.
+    Tile* FreeTile() const {
+        Field& field = *scene->field();
+        for (int i = field.TileCount() - 1; i >= 0; --i)
+            if (field.GetTile(i)->activeSelf() && field.GetTile(i)->IsAvailable()) return field.GetTile(i);
+        return nullptr;
+    }
     SettledLevel(const SettledLevel&) = delete;
     SettledLevel& operator=(const SettledLevel&) = delete;
 };

@@ -51,10 +51,7 @@ void FliesFor(benchmark::State& state, bool settle) {
         state.SkipWithError("no software renderer (SDL missing?)");
         return;
     }
-    Field& field = *d.scene->field();
-    Tile* flying = nullptr;
-    for (int i = field.TileCount() - 1; i >= 0 && !flying; --i)
-        if (field.GetTile(i)->activeSelf() && field.GetTile(i)->IsAvailable()) flying = field.GetTile(i);
+    Tile* flying = d.FreeTile();
     if (!flying) {
         state.SkipWithError("no free tile");
         return;
