@@ -147,6 +147,8 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint32_t version = 0;
         int width = 0, height = 0;
+        bool target = false;       // a render target: its pixels live only here
+        std::uint64_t lastUse = 0;  // the frame it was last drawn in (window surfaces)
     };
     SDL_Texture* Upload(Texture& texture);
     /// Copies a texture's RGBA32 pixels into its upload, in the layout the upload has.
@@ -157,8 +159,10 @@ private:
     /// Software renderers: draws a batch of quads, the upright textured ones as copies of
     /// a kept copy scaled to their size (so a redrawn part blits only its own pixels, and the
     /// same pixels as a whole frame). False when the batch isn't quads (drawn as triangles).
-    bool DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, const RenderVertex* v, int n, const int* indices,
-                           int indexCount, BlendMode blend);
+    bool DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int n, const int* indices, int indexCount,
+                           BlendMode blend);
+    /// The texture's upload, its blend and scale modes set for a draw.
+    SDL_Texture* UploadToDraw(Texture& texture, BlendMode blend);
     /// The kept copy of src scaled to width x height, its colours multiplied by tint (0xRRGGBB;
     /// white leaves them); opaque tells whether every pixel of it is.
     SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height, std::uint32_t tint, bool& opaque);

@@ -97,6 +97,8 @@ constexpr int kLeast = std::numeric_limits<int>::min();
 constexpr std::int64_t kTintedCopyPixels = 128 * 128 * 2;
 // Working buffers up to this size are kept for the next use; larger ones are let go.
 constexpr std::size_t kKeptScratchBytes = std::size_t(1) << 20;
+// Drawn frames after which a scaled copy or an upload not drawn is let go.
+constexpr std::uint64_t kUnusedFrames = 120;
 }  // namespace
 
 void SdlRenderer::DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it) {
@@ -118,7 +120,6 @@ void SdlRenderer::TrimScaled() {
         DropScaled(it);
     }
 }
-
 void SdlRenderer::Forget(std::uint64_t id) {
     // The copies of one texture sit together in the map's order.
     for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast, 0}); s != scaled_.end() && s->first.id == id;)
@@ -139,6 +140,7 @@ Vector2 SdlRenderer::size() const {
 
 SDL_Texture* SdlRenderer::Upload(Texture& texture) {
     auto it = cache_.find(texture.id());
+    if (it != cache_.end()) it->second.lastUse = frames_;
     if (it != cache_.end() && it->second.version == texture.version()) return it->second.texture;
     if (texture.isRenderTarget()) {
         if (it != cache_.end()) return it->second.texture;
@@ -149,7 +151,7 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        cache_[texture.id()] = {t, texture.version(), texture.width(), texture.height()};
+        cache_[texture.id()] = {t, texture.version(), texture.width(), texture.height(), true, frames_};
         return t;
     }
     SDL_Surface* s = texture.surface();
@@ -171,7 +173,7 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
     }
     UpdatePixels(t, s);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    cache_[texture.id()] = {t, texture.version(), s->w, s->h};
+    cache_[texture.id()] = {t, texture.version(), s->w, s->h, false, frames_};
     return t;
 }
 
@@ -350,12 +352,18 @@ void SdlRenderer::ApplyClip(const Rect* clip) {
 void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, const int* indices, int indexCount,
                                 BlendMode blend) {
     if (n <= 0) return;
+    // SDL's software path turns an upright quad into a copy by working out its source rectangle
+    // in floats, which Debian's ARM build of SDL fuses into multiply-adds: a glyph there lost a row.
+    // Our own whole-pixel copies draw the same pixels on every CPU. They upload the texture only
+    // when a copy needs it at its own size: a picture only ever drawn scaled keeps no second
+    // copy of its pixels in the renderer.
+    if (software_ && texture && !texture->isRenderTarget() && texture->surface() && indices &&
+        DrawQuadsAsCopies(*texture, v, n, indices, indexCount, blend))
+        return;
     SDL_Texture* t = nullptr;
     if (texture) {
-        t = Upload(*texture);
+        t = UploadToDraw(*texture, blend);
         if (!t) return;
-        SDL_SetTextureBlendMode(t, ToSdl(blend));
-        SDL_SetTextureScaleMode(t, texture->filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     } else if (software_) {
         // Untextured triangles blend through a scratch surface of the target's own layout.
         t = White();
@@ -364,12 +372,6 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }
-    // SDL's software path turns an upright quad into a copy by working out its source rectangle
-    // in floats, which Debian's ARM build of SDL fuses into multiply-adds: a glyph there lost a row.
-    // Our own whole-pixel copies draw the same pixels on every CPU.
-    if (software_ && texture && t && !texture->isRenderTarget() && texture->surface() && indices &&
-        DrawQuadsAsCopies(*texture, t, v, n, indices, indexCount, blend))
-        return;
     vertexBuffer_.resize(sizeof(SDL_Vertex) * std::size_t(n));
     auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
     for (int i = 0; i < n; ++i) {
@@ -453,8 +455,16 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     return t;
 }
 
-bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, const RenderVertex* v, int n,
-                                    const int* indices, int indexCount, BlendMode blend) {
+SDL_Texture* SdlRenderer::UploadToDraw(Texture& texture, BlendMode blend) {
+    SDL_Texture* t = Upload(texture);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, ToSdl(blend));
+    SDL_SetTextureScaleMode(t, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return t;
+}
+
+bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int n, const int* indices,
+                                    int indexCount, BlendMode blend) {
     if (n % 4 != 0 || indexCount != n / 4 * 6) return false;
     for (int q = 0; q < n / 4; ++q) {
         const int* k = indices + q * 6;
@@ -467,8 +477,16 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
     const int outW = int(std::ceil(output.x)), outH = int(std::ceil(output.y));
     std::vector<int> pending;  // quads drawn as triangles, in order
     auto* out = reinterpret_cast<SDL_Vertex*>(vertexBuffer_.data());
+    SDL_Texture* uploaded = nullptr;
+    auto upload = [&] {
+        if (!uploaded) uploaded = UploadToDraw(texture, blend);
+        return uploaded;
+    };
     auto flush = [&] {
-        if (pending.empty()) return;
+        if (pending.empty() || !upload()) {
+            pending.clear();
+            return;
+        }
         if (SDL_RenderGeometry(renderer_, uploaded, out, n, pending.data(), int(pending.size())) != 0)
             Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
         pending.clear();
@@ -526,7 +544,7 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, SDL_Texture* uploaded, con
         const bool bake = tint != 0xffffff && std::int64_t(dst.w) * dst.h <= kTintedCopyPixels;
         const bool unscaled = src.w == dst.w && src.h == dst.h && !bake;
         bool opaque = false;
-        SDL_Texture* t = unscaled ? uploaded : Scaled(texture, src, dst.w, dst.h, bake ? tint : 0xffffffu, opaque);
+        SDL_Texture* t = unscaled ? upload() : Scaled(texture, src, dst.w, dst.h, bake ? tint : 0xffffffu, opaque);
         if (!t) continue;
         // An opaque picture at full alpha is copied, not blended: the same pixels, a plain copy.
         SDL_SetTextureBlendMode(t, opaque && tl.color.a == 255 && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : ToSdl(blend));
@@ -605,10 +623,21 @@ void SdlRenderer::Flush() {
     ++frames_;
     while (!recent_.empty()) {
         auto it = scaled_.find(recent_.back());
-        if (frames_ - it->second.lastUse <= 120) break;
+        if (frames_ - it->second.lastUse <= kUnusedFrames) break;
         DropScaled(it);
     }
     TrimScaled();
+    // So are uploads: the texture keeps its pixels, and one is made again when next drawn.
+    if (frames_ % 30 == 0) {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second.target || frames_ - it->second.lastUse <= kUnusedFrames) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        }
+    }
 }
 
 void SdlRenderer::Present() {

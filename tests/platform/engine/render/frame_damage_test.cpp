@@ -273,6 +273,34 @@ TEST_F(WindowSurfaceDamageTest, ScaledCopiesKeepToTheirBudgetLeastRecentlyDrawnF
     EXPECT_EQ(kept->scaledCopies(), 0u);
 }
 
+// A picture drawn only scaled is not uploaded (its scaled copies come from its own pixels); an
+// upload not drawn for a while goes, and the one made again when the picture comes back draws
+// the same bytes as the first.
+TEST_F(WindowSurfaceDamageTest, UploadsAreMadeOnlyForWhatIsDrawnUnscaledAndGoWhenUnused) {
+    Picture(ArtKit::TileBack(), {0.f, 0.f, 0.f}, {12.f, 12.f, 1.f}, 0);
+    Picture(ArtKit::Circle(), {-1.f, 1.f, 0.f}, {2.3f, 2.3f, 1.f}, 1);
+    SpriteRenderer* turned = Picture(ArtKit::TileFrame(), {1.f, -2.f, 0.f}, {1.7f, 1.7f, 1.f}, 2);
+    turned->transform()->localEulerAngles({0.f, 0.f, 20.f});
+    First();
+    EXPECT_GE(kept->scaledCopies(), 2u);
+    EXPECT_EQ(kept->cachedTextures(), 1u) << "only the turned picture, drawn as triangles, is uploaded";
+    const std::vector<std::uint8_t> first(static_cast<const std::uint8_t*>(keptSurface->pixels),
+                                          static_cast<const std::uint8_t*>(keptSurface->pixels) +
+                                              std::size_t(keptSurface->pitch) * kH);
+
+    turned->enabled(false);
+    for (int k = 0; k < 160; ++k) Next();
+    EXPECT_EQ(kept->cachedTextures(), 0u) << "an upload unused for 120 drawn frames goes";
+    EXPECT_EQ(whole->cachedTextures(), 0u);
+
+    turned->enabled(true);
+    Next();
+    EXPECT_EQ(kept->cachedTextures(), 1u);
+    EXPECT_TRUE(SamePictures());
+    EXPECT_EQ(std::memcmp(keptSurface->pixels, first.data(), first.size()), 0)
+        << "the picture uploaded again draws what it drew at first";
+}
+
 // Small pictures keep copies in their tint and opaque ones are copied without blending: each
 // comes out as the tinted blend over the background would, each tint of a picture is one copy
 // kept for the next frames, and a redrawn part still matches a whole frame.
