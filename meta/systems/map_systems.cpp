@@ -80,19 +80,6 @@ MapEvaluation EvaluateMap(Contexts& contexts, const MetaBuilderSettings& setting
     return result;
 }
 
-int RecordOwnedBonusLevels(ProfileContext& profile, const std::vector<PropertyCache>& properties) {
-    int recorded = 0;
-    for (const PropertyCache& p : properties)
-        for (const PriceForSkin& price : p.skinPrices) {
-            if (price.minigame.IsClassic() || !OwnsSkin(profile, p.propertyId, price.skinId) ||
-                price.minigame.IsAlreadyPlayed(profile))
-                continue;
-            price.minigame.ForceWin(profile);
-            ++recorded;
-        }
-    return recorded;
-}
-
 SkinID ShownSkin(ProfileContext& profile, const PropertyID& id) {
     ProfileEntity* e = profile.GetEntityWithPermProperty(id);
     return e && e->hasPermUpgrade() ? e->permUpgrade().skinId : SkinID();

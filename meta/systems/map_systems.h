@@ -31,11 +31,6 @@ MapEvaluation EvaluateMap(Contexts& contexts, const MetaBuilderSettings& setting
 /// Bonus levels are won the moment their skin is revealed: nothing turns that off.
 inline constexpr bool kMiniGameInstantWin = true;
 
-/// Records as played the bonus level of every owned skin that has one still unplayed, as if each
-/// had been played from its flag (a scene finished at once).
-/// Answers how many were recorded.
-int RecordOwnedBonusLevels(ProfileContext& profile, const std::vector<PropertyCache>& properties);
-
 /// The skin on show and the owned skins of a building (none / empty without a record).
 SkinID ShownSkin(ProfileContext& profile, const PropertyID& id);
 bool OwnsSkin(ProfileContext& profile, const PropertyID& id, const SkinID& skin);

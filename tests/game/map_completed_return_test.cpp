@@ -14,6 +14,7 @@
 #include "model/manage/services.h"
 #include "platform/engine/game_object.h"
 #include "tests/game/game_run.h"
+#include "tests/support/bonus_levels.h"
 #include "ui/goods/open_present.h"
 
 namespace qb::testing {

@@ -32,6 +32,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "services/service_interfaces.h"
+#include "tests/support/bonus_levels.h"
 
 namespace qb {
 namespace {
@@ -309,8 +310,8 @@ TEST_F(MapSystemsTest, AnOwnedSkinsUnplayedBonusLevelIsRecordedOnceAsWonAndCompl
     ASSERT_FALSE(EvaluateMap(contexts, *settings).completed);
     const auto& properties = *settings->getPropertiesCache("Builder-Z");
     // A save that owns the skin from before it had its bonus level: only the non-classic one counts.
-    EXPECT_EQ(RecordOwnedBonusLevels(profile(), properties), 1);
-    EXPECT_EQ(RecordOwnedBonusLevels(profile(), properties), 0) << "a played level is not recorded again";
+    EXPECT_EQ(testing::RecordOwnedBonusLevels(profile(), properties), 1);
+    EXPECT_EQ(testing::RecordOwnedBonusLevels(profile(), properties), 0) << "a played level is not recorded again";
     const PriceForSkin* house2 = properties[0].Find(SkinID("House_2"));
     ASSERT_NE(house2, nullptr);
     EXPECT_TRUE(house2->minigame.IsAlreadyPlayed(profile()));
