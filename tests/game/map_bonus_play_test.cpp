@@ -22,6 +22,7 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/game/game_run.h"
+#include "tests/support/bonus_levels.h"
 #include "tests/support/output_dir.h"
 #include "ui/widgets/hotbar_button.h"
 
@@ -83,15 +84,8 @@ TEST_F(MapBonusPlayTest, ASavedSkinWhoseBonusLevelWaitsShowsThePlayFlagAndItsTap
     ProfileContext& profile = Contexts::sharedInstance().profile();
     const auto& properties = *MetaBuilderSettings::Current()->getPropertiesCache(kMap);
     const PriceForSkin* waiting = nullptr;
+    OwnEverySkin(profile, properties);
     for (const PropertyCache& p : properties) {
-        SkinSet all;
-        for (const PriceForSkin& price : p.skinPrices) all.Add(price.skinId);
-        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
-        if (!e) {
-            e = profile.CreateEntity();
-            e->AddPermProperty(p.propertyId);
-        }
-        e->ReplacePermUpgrade(p.skinPrices.back().skinId, all);
         for (const PriceForSkin& price : p.skinPrices) {
             if (price.minigame.IsClassic() || price.minigame.IsAlreadyPlayed(profile)) continue;
             if (p.propertyId == PropertyID("Lighthouse")) waiting = &price;

@@ -43,16 +43,7 @@ TEST_F(MapCompletedReturnTest, BackFromALevelOnACompletedSceneThePlayerMovesOnTo
 
     // Meanwhile every skin of the scene became the player's and the bonus levels were won.
     const auto& properties = *MetaBuilderSettings::Current()->getPropertiesCache(kMap);
-    for (const PropertyCache& p : properties) {
-        SkinSet all;
-        for (const PriceForSkin& price : p.skinPrices) all.Add(price.skinId);
-        ProfileEntity* e = profile.GetEntityWithPermProperty(p.propertyId);
-        if (!e) {
-            e = profile.CreateEntity();
-            e->AddPermProperty(p.propertyId);
-        }
-        e->ReplacePermUpgrade(p.skinPrices.back().skinId, all);
-    }
+    OwnEverySkin(profile, properties);
     ASSERT_GE(RecordOwnedBonusLevels(profile, properties), 1);
     profile.isMetaSceneCompleted(true);
 
