@@ -104,7 +104,8 @@ public:
     bool SavePng(const std::string& path);
     /// Uploaded textures held now (for tests of the cache).
     std::size_t cachedTextures() const { return cache_.size(); }
-    /// Window-surface renderers: pictures kept scaled to the size they are drawn at.
+    /// Software renderers: pictures kept scaled to the size they are drawn at (a picture
+    /// larger than a tile on a side counts each tile kept).
     std::size_t scaledCopies() const { return scaled_.size(); }
     /// Their pixels' bytes.
     std::size_t scaledBytes() const { return scaledBytes_; }
@@ -113,6 +114,12 @@ public:
     /// start with three screens' worth, at least 8 MiB.
     void scaledBudget(std::size_t bytes);
     std::size_t scaledBudget() const { return scaledBudget_; }
+    /// A scaled picture larger than side x side pixels on a side is kept in tiles of that side
+    /// (in its own pixels), and only those that meet the part of the output being drawn are
+    /// made: a picture scaled far past the screen keeps about a screen of them. 0 keeps every
+    /// picture whole. The pixels drawn are the same either way.
+    void scaledTile(int side);
+    int scaledTile() const { return scaledTile_; }
 
     /// Window renderers: the output is drawn into a kept picture of the output's size, which
     /// Present copies to the window; a frame can then redraw only part of it. False (logged)
@@ -163,15 +170,18 @@ private:
                            BlendMode blend);
     /// The texture's upload, its blend and scale modes set for a draw.
     SDL_Texture* UploadToDraw(Texture& texture, BlendMode blend);
-    /// The kept copy of src scaled to width x height, its colours multiplied by tint (0xRRGGBB;
-    /// white leaves them); opaque tells whether every pixel of it is.
-    SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height, std::uint32_t tint, bool& opaque);
+    /// The kept copy of the part `part` (a tile, or the whole) of src scaled to width x height,
+    /// its colours multiplied by tint (0xRRGGBB; white leaves them); opaque tells whether every
+    /// pixel of it is.
+    SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height, const SDL_Rect& part,
+                        std::uint32_t tint, bool& opaque);
     std::uint32_t SoftwareTextureFormat() const;
     struct ScaledKey {
         std::uint64_t id;
         std::uint32_t version;
         int sx, sy, sw, sh, w, h;
         std::uint32_t tint;
+        int px, py;  // the part's top left in the scaled picture (its size follows from the tiling)
         auto operator<=>(const ScaledKey&) const = default;
     };
     struct ScaledEntry {
@@ -188,6 +198,7 @@ private:
     std::list<ScaledKey> recent_;  // most recently drawn first
     std::size_t scaledBytes_ = 0;
     std::size_t scaledBudget_ = std::size_t(8) << 20;
+    int scaledTile_ = 256;
     std::uint64_t frames_ = 0;
 
     SDL_Renderer* renderer_ = nullptr;

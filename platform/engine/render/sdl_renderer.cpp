@@ -7,6 +7,7 @@
 
 #include "core/base/log.h"
 #include "platform/engine/render/renderer.h"
+#include "platform/engine/render/stretch.h"
 #include "platform/engine/render/surface_ops.h"
 
 namespace qb::engine {
@@ -113,6 +114,14 @@ void SdlRenderer::scaledBudget(std::size_t bytes) {
     TrimScaled();
 }
 
+void SdlRenderer::scaledTile(int side) {
+    side = std::max(0, side);
+    if (side == scaledTile_) return;
+    // A tile's key holds only its place: copies cut at another side would be taken for others.
+    while (!scaled_.empty()) DropScaled(scaled_.begin());
+    scaledTile_ = side;
+}
+
 void SdlRenderer::TrimScaled() {
     while (scaledBytes_ > scaledBudget_ && !recent_.empty()) {
         auto it = scaled_.find(recent_.back());
@@ -122,7 +131,7 @@ void SdlRenderer::TrimScaled() {
 }
 void SdlRenderer::Forget(std::uint64_t id) {
     // The copies of one texture sit together in the map's order.
-    for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast, 0}); s != scaled_.end() && s->first.id == id;)
+    for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast, 0, kLeast, kLeast}); s != scaled_.end() && s->first.id == id;)
         DropScaled(s++);
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
@@ -385,9 +394,9 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     }
 }
 
-SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int width, int height, std::uint32_t tint,
-                                  bool& opaque) {
-    const ScaledKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height, tint};
+SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int width, int height, const SDL_Rect& part,
+                                  std::uint32_t tint, bool& opaque) {
+    const ScaledKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height, tint, part.x, part.y};
     auto it = scaled_.find(key);
     if (it != scaled_.end()) {
         it->second.lastUse = frames_;
@@ -400,22 +409,17 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     // texture formats here are byte orders of RGBA): a screen-sized copy cost three screens of
     // memory while it was made.
     const Uint32 format = SoftwareTextureFormat();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    void* pixels = nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+    void* locked = nullptr;
     int pitch = 0;
-    SDL_Surface* to = nullptr;
-    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-        to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-        if (!to) SDL_UnlockTexture(t);
-    }
-    if (!to) {
+    if (!t || SDL_LockTexture(t, nullptr, &locked, &pitch) != 0) {
         Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
         if (t) SDL_DestroyTexture(t);
         return nullptr;
     }
-    SDL_Rect area = src;
-    const int rc = texture.filterMode() == FilterMode::Point ? SDL_SoftStretch(from, &area, to, nullptr)
-                                                              : SDL_SoftStretchLinear(from, &area, to, nullptr);
+    auto* pixels = static_cast<std::uint8_t*>(locked);
+    pixels::StretchPart(static_cast<const std::uint8_t*>(from->pixels), from->pitch, src, width, height, part,
+                        texture.filterMode() != FilterMode::Point, pixels, pitch);
     // RGBA32: bytes R, G, B, A. The tint is applied as SDL's colour modulation applies it.
     const unsigned mr = (tint >> 16) & 0xff, mg = (tint >> 8) & 0xff, mb = tint & 0xff;
     const bool tinted = (tint & 0xffffff) != 0xffffff;
@@ -423,9 +427,9 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
     static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the copies' layouts are written for little-endian CPUs");
     const bool argb = format == Uint32(SDL_PIXELFORMAT_ARGB8888);
     bool allOpaque = true;
-    for (int y = 0; y < to->h; ++y) {
-        auto* p = static_cast<std::uint8_t*>(to->pixels) + std::size_t(y) * std::size_t(to->pitch);
-        for (int x = 0; x < to->w; ++x, p += 4) {
+    for (int y = 0; y < part.h; ++y) {
+        std::uint8_t* p = pixels + std::size_t(y) * std::size_t(pitch);
+        for (int x = 0; x < part.w; ++x, p += 4) {
             std::uint8_t r = p[0], g = p[1], b = p[2];
             const std::uint8_t a = p[3];
             if (tinted) {
@@ -438,15 +442,9 @@ SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int widt
             else p[0] = a, p[1] = b, p[2] = g, p[3] = r;       // word R G B A: bytes A B G R
         }
     }
-    SDL_FreeSurface(to);
     SDL_UnlockTexture(t);
-    if (rc != 0) {
-        Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    const std::size_t bytes = std::size_t(part.w) * std::size_t(part.h) * 4;
     recent_.push_front(key);
     scaled_[key] = {t, frames_, bytes, recent_.begin(), allOpaque};
     scaledBytes_ += bytes;
@@ -543,20 +541,48 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
         const std::uint32_t tint = (std::uint32_t(tl.color.r) << 16) | (std::uint32_t(tl.color.g) << 8) | tl.color.b;
         const bool bake = tint != 0xffffff && std::int64_t(dst.w) * dst.h <= kTintedCopyPixels;
         const bool unscaled = src.w == dst.w && src.h == dst.h && !bake;
-        bool opaque = false;
-        SDL_Texture* t = unscaled ? upload() : Scaled(texture, src, dst.w, dst.h, bake ? tint : 0xffffffu, opaque);
-        if (!t) continue;
-        // An opaque picture at full alpha is copied, not blended: the same pixels, a plain copy.
-        SDL_SetTextureBlendMode(t, opaque && tl.color.a == 255 && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE : ToSdl(blend));
-        if (bake) SDL_SetTextureColorMod(t, 255, 255, 255);
-        else SDL_SetTextureColorMod(t, tl.color.r, tl.color.g, tl.color.b);
-        SDL_SetTextureAlphaMod(t, tl.color.a);
-        if (SDL_RenderCopy(renderer_, t, unscaled ? &src : nullptr, &dst) != 0)
-            Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
+        auto draw = [&](SDL_Texture* t, bool opaque, const SDL_Rect* from, const SDL_Rect& to) {
+            // An opaque picture at full alpha is copied, not blended: the same pixels, a plain copy.
+            SDL_SetTextureBlendMode(t, opaque && tl.color.a == 255 && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE
+                                                                                              : ToSdl(blend));
+            if (bake) SDL_SetTextureColorMod(t, 255, 255, 255);
+            else SDL_SetTextureColorMod(t, tl.color.r, tl.color.g, tl.color.b);
+            SDL_SetTextureAlphaMod(t, tl.color.a);
+            if (SDL_RenderCopy(renderer_, t, from, &to) != 0)
+                Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
+        };
         if (unscaled) {
+            SDL_Texture* t = upload();
+            if (!t) continue;
+            draw(t, false, &src, dst);
             SDL_SetTextureColorMod(t, 255, 255, 255);
             SDL_SetTextureAlphaMod(t, 255);
+            continue;
         }
+        const std::uint32_t copyTint = bake ? tint : 0xffffffu;
+        const int side = scaledTile_;
+        if (side <= 0 || (dst.w <= side && dst.h <= side)) {
+            bool opaque = false;
+            if (SDL_Texture* t = Scaled(texture, src, dst.w, dst.h, SDL_Rect{0, 0, dst.w, dst.h}, copyTint, opaque))
+                draw(t, opaque, nullptr, dst);
+            continue;
+        }
+        // Tiles: only those meeting the output (and the part being redrawn) are made and drawn;
+        // as the picture moves, the tiles it still shows are found again.
+        int vx0 = std::max(0, dst.x), vy0 = std::max(0, dst.y);
+        int vx1 = std::min(outW, dst.x + dst.w), vy1 = std::min(outH, dst.y + dst.h);
+        if (const Rect* part = redrawnPart()) {
+            vx0 = std::max(vx0, int(std::floor(part->x))), vy0 = std::max(vy0, int(std::floor(part->y)));
+            vx1 = std::min(vx1, int(std::ceil(part->xMax()))), vy1 = std::min(vy1, int(std::ceil(part->yMax())));
+        }
+        if (vx1 <= vx0 || vy1 <= vy0) continue;
+        for (int ty = (vy0 - dst.y) / side * side; ty < vy1 - dst.y; ty += side)
+            for (int tx = (vx0 - dst.x) / side * side; tx < vx1 - dst.x; tx += side) {
+                const SDL_Rect tile{tx, ty, std::min(side, dst.w - tx), std::min(side, dst.h - ty)};
+                bool opaque = false;
+                if (SDL_Texture* t = Scaled(texture, src, dst.w, dst.h, tile, copyTint, opaque))
+                    draw(t, opaque, nullptr, SDL_Rect{dst.x + tx, dst.y + ty, tile.w, tile.h});
+            }
     }
     flush();
     return true;

@@ -353,6 +353,68 @@ TEST_F(WindowSurfaceDamageTest, TintedAndOpaqueCopiesDrawAsTheTintedBlend) {
     EXPECT_TRUE(SamePictures());
 }
 
+// A picture scaled far past the screen keeps only the tiles of it that show, finds them again
+// as it moves, and draws what its whole copy drew: the same bytes as a renderer keeping every
+// picture whole, in whole frames and in redrawn parts.
+TEST_F(WindowSurfaceDamageTest, APictureFarPastTheScreenKeepsOnlyTheTilesThatShow) {
+    SDL_Surface* referenceSurface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(referenceSurface);
+    auto reference = SdlRenderer::CreateForWindowSurface(referenceSurface);
+    ASSERT_TRUE(reference);
+    reference->scaledTile(0);
+    // 1920 pixels a side (a whole copy would take 14 MiB), off the screen on every side.
+    SpriteRenderer* building = Picture(ArtKit::TileBack(), {0.7f, -0.4f, 0.f}, {20.f, 20.f, 1.f}, 0);
+    SpriteRenderer* ball = Picture(ArtKit::Circle(), {-1.f, 1.f, 0.f}, {2.3f, 2.3f, 1.f}, 1);
+    First();
+    const int side = kept->scaledTile();
+    ASSERT_GT(side, 0);
+    // Tiles meeting the screen, a part-tile more on each side at most.
+    const std::size_t mostTiles = std::size_t((kW + side - 1) / side + 1) * std::size_t((kH + side - 1) / side + 1);
+    const std::size_t tileBytes = std::size_t(side) * std::size_t(side) * 4;
+    EXPECT_LE(kept->scaledBytes(), (mostTiles + 1) * tileBytes) << "a screen of tiles and the ball, not the whole";
+    const std::size_t firstCopies = kept->scaledCopies();
+    kept->scaledBudget(std::size_t(256) << 20);  // every tile made stays: the count below shows the reuse
+
+    // The colours only: an opaque tile is copied where the whole picture, having see-through
+    // corners, was blended, and the two set the window's unused fourth byte apart.
+    auto sameAsReference = [&](const SDL_Surface* drawn) {
+        scene.Submit(*reference);
+        reference->Flush();
+        for (int y = 0; y < kH; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(drawn->pixels) + y * drawn->pitch);
+            const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(referenceSurface->pixels) +
+                                                                   y * referenceSurface->pitch);
+            for (int x = 0; x < kW; ++x)
+                if ((a[x] & 0xffffffu) != (b[x] & 0xffffffu)) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(sameAsReference(keptSurface));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a ball moves over it (parts redrawn)", [&] { ball->transform()->position({-0.8f, 1.2f, 0.f}); }},
+        {"a pan by less than a tile", [&] { building->transform()->position({1.2f, -0.1f, 0.f}); }},
+        {"a pan across a tile's edge", [&] { building->transform()->position({-1.9f, 2.3f, 0.f}); }},
+        {"a tint", [&] { building->color(Color(0.8f, 0.9f, 1.f, 0.7f)); }},
+        {"a pan back", [&] { building->transform()->position({0.7f, -0.4f, 0.f}); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        Next();
+        SCOPED_TRACE(s.what);
+        EXPECT_TRUE(SamePictures());
+        EXPECT_TRUE(sameAsReference(wholeSurface));
+    }
+    // The pans found most of their tiles kept: far fewer copies than a new screen of tiles each.
+    EXPECT_LT(kept->scaledCopies(), firstCopies * 2);
+    reference.reset();
+    SDL_FreeSurface(referenceSurface);
+}
+
 }  // namespace
 }  // namespace qb::engine
 
