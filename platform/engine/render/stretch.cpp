@@ -61,25 +61,30 @@ void StretchPart(const std::uint8_t* from, int fromPitch, const SDL_Rect& src, i
     std::vector<Sample> xs, ys;
     LinearSamples(src.w, width, part.x, part.w, xs);
     LinearSamples(src.h, height, part.y, part.h, ys);
+    // Down first, kept whole, then across, one shift at the end: SDL's SSE2 and NEON paths (its
+    // plain C path shifts after each step and gives other pixels). A row's mix down is made once
+    // for the source columns the part reads (the samples' columns only grow along the row), two
+    // channels to a 64-bit word: a mix across stays below 2^22 in its 32-bit half.
+    const int lo = xs.front().first, hi = xs.back().second;
+    std::vector<std::uint64_t> down(std::size_t(hi - lo + 1) * 2);
     for (int y = 0; y < part.h; ++y) {
         const Sample& sy = ys[std::size_t(y)];
-        const std::uint8_t* top = origin + std::ptrdiff_t(sy.first) * fromPitch;
-        const std::uint8_t* bottom = origin + std::ptrdiff_t(sy.second) * fromPitch;
-        const unsigned down = unsigned(sy.weight), up = unsigned(kOne - sy.weight);
+        const std::uint8_t* top = origin + std::ptrdiff_t(sy.first) * fromPitch + lo * 4;
+        const std::uint8_t* bottom = origin + std::ptrdiff_t(sy.second) * fromPitch + lo * 4;
+        const unsigned lower = unsigned(sy.weight), upper = unsigned(kOne - sy.weight);
+        for (std::size_t i = 0; i < down.size(); ++i) {
+            const std::uint8_t *t = top + i * 2, *b = bottom + i * 2;
+            down[i] = std::uint64_t(t[0] * upper + b[0] * lower) | std::uint64_t(t[1] * upper + b[1] * lower) << 32;
+        }
         std::uint8_t* out = to + std::ptrdiff_t(y) * toPitch;
         for (int x = 0; x < part.w; ++x, out += 4) {
             const Sample& sx = xs[std::size_t(x)];
-            const std::uint8_t* a = top + sx.first * 4;
-            const std::uint8_t* b = top + sx.second * 4;
-            const std::uint8_t* c = bottom + sx.first * 4;
-            const std::uint8_t* d = bottom + sx.second * 4;
-            const unsigned right = unsigned(sx.weight), left = unsigned(kOne - sx.weight);
-            // Down first, kept whole, then across, one shift at the end: SDL's SSE2 and NEON
-            // paths (its plain C path shifts after each step and gives other pixels).
-            for (int ch = 0; ch < 4; ++ch) {
-                const unsigned first = a[ch] * up + c[ch] * down, second = b[ch] * up + d[ch] * down;
-                out[ch] = std::uint8_t((first * left + second * right) >> (2 * kBits));
-            }
+            const std::uint64_t* a = down.data() + (sx.first - lo) * 2;
+            const std::uint64_t* b = down.data() + (sx.second - lo) * 2;
+            const auto right = std::uint64_t(sx.weight), left = std::uint64_t(kOne - sx.weight);
+            const std::uint64_t first = a[0] * left + b[0] * right, second = a[1] * left + b[1] * right;
+            out[0] = std::uint8_t(first >> (2 * kBits)), out[1] = std::uint8_t(first >> (32 + 2 * kBits));
+            out[2] = std::uint8_t(second >> (2 * kBits)), out[3] = std::uint8_t(second >> (32 + 2 * kBits));
         }
     }
 }
