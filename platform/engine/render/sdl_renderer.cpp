@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/base/log.h"
 #include "platform/engine/render/renderer.h"
@@ -571,6 +572,62 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     // Work on a smaller copy: a blur of a few pixels survives a 2-4x reduction, and it is cheap.
     const int factor = std::clamp(int(radius / 2.f), 1, 4);
+    if (factor == 1) {
+        // At full size the output's own rows serve as the picture: read, blurred and drawn back
+        // a band of rows at a time (each row once no later row needs it), so no screen-sized
+        // copy is held (8 MB at 1080 x 1920).
+        constexpr int kBand = 32;
+        if (!blurTexture_ || blurW_ != r.w || blurH_ != kBand) {
+            if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+            blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, r.w, kBand);
+            blurW_ = r.w, blurH_ = kBand;
+        }
+        if (!blurTexture_) return;
+        SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
+        const std::size_t rowBytes = std::size_t(r.w) * 4;
+        std::vector<std::uint8_t> in(rowBytes * kBand), out(rowBytes * kBand);
+        int inFirst = 0, inCount = 0, outFirst = 0, outCount = 0;
+        bool ok = true;
+        const auto show = [&] {
+            void* pixels = nullptr;
+            int pitch = 0;
+            // Locking waits for the band's last copy to be drawn.
+            if (!ok || SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) {
+                ok = false;
+                return;
+            }
+            for (int y = 0; y < outCount; ++y)
+                std::copy_n(out.data() + std::size_t(y) * rowBytes, rowBytes, static_cast<std::uint8_t*>(pixels) + y * pitch);
+            SDL_UnlockTexture(blurTexture_);
+            const SDL_Rect from{0, 0, r.w, outCount}, to{r.x, r.y + outFirst, r.w, outCount};
+            SDL_RenderCopy(renderer_, blurTexture_, &from, &to);
+            outFirst += outCount;
+            outCount = 0;
+        };
+        pixels::BlurRows(
+            r.w, r.h, std::max(1, int(std::lround(radius))),
+            [&](int y, std::uint8_t* row) {
+                if (y >= inFirst + inCount) {
+                    // Reading draws what is queued first: the rows drawn back so far lie above these.
+                    inFirst = y, inCount = std::min(kBand, r.h - y);
+                    const SDL_Rect rows{r.x, r.y + y, r.w, inCount};
+                    ok = ok && SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_RGBA32, in.data(), int(rowBytes)) == 0;
+                    for (std::size_t k = 3; k < in.size(); k += 4) in[k] = 255;  // opaque: the backdrop is what is visible
+                }
+                std::copy_n(in.data() + std::size_t(y - inFirst) * rowBytes, rowBytes, row);
+            },
+            [&](int y, const std::uint8_t* row) {
+                std::copy_n(row, rowBytes, out.data() + std::size_t(y - outFirst) * rowBytes);
+                if (++outCount == kBand || y == r.h - 1) show();
+            });
+        if (std::size_t(r.w) * kBand * 4 > kKeptScratchBytes) {
+            SDL_RenderFlush(renderer_);
+            SDL_DestroyTexture(blurTexture_);
+            blurTexture_ = nullptr;
+        }
+        return;
+    }
     const int sw = std::max(1, r.w / factor), sh = std::max(1, r.h / factor);
     // The blurred picture is made in the texture that shows it: no copy of it beside.
     if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
@@ -584,22 +641,23 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     if (SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) return;
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(pixels, sw, sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     bool ok = small != nullptr;
-    if (ok && factor == 1) {
-        // At full size the screen is read straight into it.
-        ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, small->pixels, small->pitch) == 0;
-        for (int y = 0; ok && y < sh; ++y)  // opaque: the backdrop is what is visible
-            for (int x = 0; x < sw; ++x) static_cast<std::uint8_t*>(small->pixels)[y * small->pitch + x * 4 + 3] = 255;
-    } else if (ok) {
-        SDL_Surface* grab = pixels::NewSurface(r.w, r.h);
-        ok = grab && SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, grab->pixels, grab->pitch) == 0;
-        if (ok) {
-            for (int y = 0; y < grab->h; ++y)
-                for (int x = 0; x < grab->w; ++x) static_cast<std::uint8_t*>(grab->pixels)[y * grab->pitch + x * 4 + 3] = 255;
-            SDL_FillRect(small, nullptr, 0);
-            SDL_Rect all{0, 0, r.w, r.h};
-            pixels::BlitOver(grab, all, small, SDL_FRect{0, 0, float(sw), float(sh)});
-        }
-        if (grab) SDL_FreeSurface(grab);
+    if (ok) {
+        // The screen is read and reduced a band of rows at a time: a grab of the whole area was
+        // a screen's worth of memory beside the blur (8 MB at 1080 x 1920).
+        SDL_FillRect(small, nullptr, 0);
+        const SDL_Rect all{0, 0, r.w, r.h};
+        constexpr int kBandRows = 16;  // rows of the reduced copy made from one band
+        ok = pixels::BlitOverInBands(all, small, SDL_FRect{0, 0, float(sw), float(sh)}, kBandRows,
+                                     [&](int first, int count, SDL_Surface* band) {
+                                         const SDL_Rect rows{r.x, r.y + first, r.w, count};
+                                         if (SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_RGBA32, band->pixels,
+                                                                  band->pitch) != 0)
+                                             return false;
+                                         auto* p = static_cast<std::uint8_t*>(band->pixels);
+                                         for (int y = 0; y < count; ++y)  // opaque: the backdrop is what is visible
+                                             for (int x = 0; x < r.w; ++x) p[y * band->pitch + x * 4 + 3] = 255;
+                                         return true;
+                                     });
     }
     if (ok) pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
     if (small) SDL_FreeSurface(small);
