@@ -629,8 +629,24 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         return;
     }
     const int sw = std::max(1, r.w / factor), sh = std::max(1, r.h / factor);
-    // The blurred picture is made in the texture that shows it: no copy of it beside.
-    if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
+    // The reduced picture is stretched back; SDL stretches straight into the output only when
+    // both have one layout, else it first made a stretched copy of the area's size (8 MB for a
+    // 1080 x 1920 screen). On a software output the reduced picture takes the output's layout,
+    // in a texture of its own: the kept one is RGBA.
+    Uint32 into = SDL_PIXELFORMAT_RGBA32;
+    if (software_) {
+        if (target_ || canvas_) into = kSoftwareTargetFormat;
+        else if (intoLayer_ || windowSurface_) into = outputFormat_;
+        else if (surface_) into = surface_->format->format;
+    }
+    if (SDL_BYTESPERPIXEL(into) != 4) into = SDL_PIXELFORMAT_RGBA32;
+    const bool ownLayout = into != Uint32(SDL_PIXELFORMAT_RGBA32);
+    if (ownLayout) {
+        if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+        blurTexture_ = SDL_CreateTexture(renderer_, into, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+        blurW_ = blurH_ = 0;  // not the kept RGBA one
+    } else if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
+        // The blurred picture is made in the texture that shows it: no copy of it beside.
         if (blurTexture_) SDL_DestroyTexture(blurTexture_);
         blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sw, sh);
         blurW_ = sw, blurH_ = sh;
@@ -660,6 +676,23 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
                                      });
     }
     if (ok) pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
+    if (ok && ownLayout) {
+        // Into the output's layout a row at a time, by the blit SDL converted its stretched copy
+        // with (down to the unused byte of a layout without alpha).
+        std::vector<std::uint8_t> row(std::size_t(sw) * 4);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(row.data(), sw, 1, 32, sw * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, sw, sh, 32, pitch, into);
+        ok = from && to;
+        if (ok) SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        for (int y = 0; ok && y < sh; ++y) {
+            auto* line = static_cast<std::uint8_t*>(pixels) + std::size_t(y) * std::size_t(pitch);
+            std::copy(line, line + row.size(), row.begin());
+            SDL_Rect at{0, y, sw, 1};
+            ok = SDL_BlitSurface(from, nullptr, to, &at) == 0;
+        }
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+    }
     if (small) SDL_FreeSurface(small);
     SDL_UnlockTexture(blurTexture_);
     if (ok) {
@@ -668,7 +701,7 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
     }
     // A large one is not kept for the next blur: it would stay in memory while nothing blurs.
-    if (std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
+    if (ownLayout || std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
         SDL_RenderFlush(renderer_);
         SDL_DestroyTexture(blurTexture_);
         blurTexture_ = nullptr;
