@@ -107,12 +107,21 @@ bool SamePicture(const DrawCommand& a, const DrawCommand& b) {
     return true;
 }
 
-// A quad whose corners enclose no area (a picture at scale 0, as a burst starts) draws no pixel.
+// A quad that covers no pixel in any renderer: its corners enclose no area (a picture at scale
+// 0, as a burst starts), or they lie within one pixel's width or height both as drawn (no pixel
+// centre between them) and as rounded to whole pixels (on one pixel edge).
 bool Flat(const RenderVertex* q) {
     const auto twiceArea = [&](int a, int b, int c) {
         return (q[b].x - q[a].x) * (q[c].y - q[a].y) - (q[c].x - q[a].x) * (q[b].y - q[a].y);
     };
-    return twiceArea(0, 1, 2) == 0.f && twiceArea(0, 2, 3) == 0.f;
+    if (twiceArea(0, 1, 2) == 0.f && twiceArea(0, 2, 3) == 0.f) return true;
+    const auto thin = [](float lo, float hi) { return std::round(lo) == std::round(hi) && std::floor(hi - 0.5f) < lo - 0.5f; };
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
+        y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
+    }
+    return thin(x0, x1) || thin(y0, y1);
 }
 
 void AppendQuadIndices(std::vector<int>& idx, int base) {
@@ -234,7 +243,7 @@ void DrawList::Submit(IRenderer& renderer, std::size_t first, std::size_t last) 
         }
         i = j;
         // Flat quads are left out: a software renderer uploaded a whole atlas page to draw one
-        // as triangles. A batch keeps two quads or more, or none: a lone quad is rounded to its
+        // as triangles (a flying star grows from nothing). A batch keeps two quads or more, or none: a lone quad is rounded to its
         // own size, unlike the quads of a batch, so no picture comes out otherwise.
         if (flat > 0 && onlyQuads && quads - flat != 1) {
             if (flat == quads) continue;

@@ -194,8 +194,14 @@ TEST(BandedDrawingTest, FlatQuadsAreLeftOutOfTheirBatchWithTheSamePixels) {
     };
     const std::array<RenderVertex, 4> flat = {Corner(60, 5, 0, 0.5f), Corner(60, 5, 0.5f, 0.5f), Corner(60, 5, 0.5f, 1),
                                               Corner(60, 5, 0, 1)};
+    // Growing from nothing: less than a pixel high, between two pixel centres, on one edge rounded.
+    const std::array<RenderVertex, 4> sliver = {Corner(70.2f, 30.6f, 0, 0.5f), Corner(71.4f, 30.6f, 0.5f, 0.5f),
+                                                Corner(71.4f, 31.3f, 0.5f, 1), Corner(70.2f, 31.3f, 0, 1)};
+    // Less than a pixel high too, but over a pixel centre: drawn.
+    const std::array<RenderVertex, 4> low = {Corner(80.2f, 40.4f, 0, 0.5f), Corner(84.4f, 40.4f, 0.5f, 0.5f),
+                                             Corner(84.4f, 41.1f, 0.5f, 1), Corner(80.2f, 41.1f, 0, 1)};
     struct Case {
-        std::vector<int> quads;  // -1: the flat one
+        std::vector<int> quads;  // -1: the flat one, -2 the sliver, -3 the low one
         bool uploads;            // whether the page is uploaded to draw the batch
     };
     const Case cases[] = {
@@ -203,6 +209,8 @@ TEST(BandedDrawingTest, FlatQuadsAreLeftOutOfTheirBatchWithTheSamePixels) {
         {{0, -1, 1}, false},
         {{-1}, false},        // nothing left to draw
         {{-1, 0}, true},      // kept: the lone quad left would be rounded to a size of its own
+        {{0, -2, 1, -1}, false},
+        {{0, -3, 1}, false},  // drawn, a pixel high
     };
     for (const Case& k : cases) {
         QuadsDrawn listed, straight;
@@ -210,7 +218,7 @@ TEST(BandedDrawingTest, FlatQuadsAreLeftOutOfTheirBatchWithTheSamePixels) {
         std::vector<RenderVertex> vertices;
         std::vector<int> indices;
         for (int q : k.quads) {
-            const auto& c = q < 0 ? flat : scaled[std::size_t(q)];
+            const auto& c = q == -1 ? flat : q == -2 ? sliver : q == -3 ? low : scaled[std::size_t(q)];
             list.AddQuad(page.get(), c.data(), SortKey{});
             const int b = int(vertices.size());
             vertices.insert(vertices.end(), c.begin(), c.end());
