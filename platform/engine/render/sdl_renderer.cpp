@@ -585,41 +585,26 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         if (!blurTexture_) return;
         SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
-        const std::size_t rowBytes = std::size_t(r.w) * 4;
-        std::vector<std::uint8_t> in(rowBytes * kBand), out(rowBytes * kBand);
-        int inFirst = 0, inCount = 0, outFirst = 0, outCount = 0;
-        bool ok = true;
-        const auto show = [&] {
-            void* pixels = nullptr;
-            int pitch = 0;
-            // Locking waits for the band's last copy to be drawn.
-            if (!ok || SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) {
-                ok = false;
-                return;
-            }
-            for (int y = 0; y < outCount; ++y)
-                std::copy_n(out.data() + std::size_t(y) * rowBytes, rowBytes, static_cast<std::uint8_t*>(pixels) + y * pitch);
-            SDL_UnlockTexture(blurTexture_);
-            const SDL_Rect from{0, 0, r.w, outCount}, to{r.x, r.y + outFirst, r.w, outCount};
-            SDL_RenderCopy(renderer_, blurTexture_, &from, &to);
-            outFirst += outCount;
-            outCount = 0;
-        };
-        pixels::BlurRows(
-            r.w, r.h, std::max(1, int(std::lround(radius))),
-            [&](int y, std::uint8_t* row) {
-                if (y >= inFirst + inCount) {
-                    // Reading draws what is queued first: the rows drawn back so far lie above these.
-                    inFirst = y, inCount = std::min(kBand, r.h - y);
-                    const SDL_Rect rows{r.x, r.y + y, r.w, inCount};
-                    ok = ok && SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_RGBA32, in.data(), int(rowBytes)) == 0;
-                    for (std::size_t k = 3; k < in.size(); k += 4) in[k] = 255;  // opaque: the backdrop is what is visible
-                }
-                std::copy_n(in.data() + std::size_t(y - inFirst) * rowBytes, rowBytes, row);
+        pixels::BlurInBands(
+            r.w, r.h, std::max(1, int(std::lround(radius))), kBand,
+            [&](int first, int count, std::uint8_t* rows) {
+                // Reading draws what is queued first: the rows drawn back so far lie above these.
+                const SDL_Rect at{r.x, r.y + first, r.w, count};
+                if (SDL_RenderReadPixels(renderer_, &at, SDL_PIXELFORMAT_RGBA32, rows, r.w * 4) != 0) return false;
+                for (std::size_t k = 3; k < std::size_t(count) * std::size_t(r.w) * 4; k += 4) rows[k] = 255;  // opaque
+                return true;
             },
-            [&](int y, const std::uint8_t* row) {
-                std::copy_n(row, rowBytes, out.data() + std::size_t(y - outFirst) * rowBytes);
-                if (++outCount == kBand || y == r.h - 1) show();
+            [&](int first, int count, const std::uint8_t* rows) {
+                void* pixels = nullptr;
+                int pitch = 0;
+                // Locking waits for the band's last copy to be drawn.
+                if (SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) return false;
+                for (int y = 0; y < count; ++y)
+                    std::copy_n(rows + std::size_t(y) * std::size_t(r.w) * 4, std::size_t(r.w) * 4,
+                                static_cast<std::uint8_t*>(pixels) + y * pitch);
+                SDL_UnlockTexture(blurTexture_);
+                const SDL_Rect from{0, 0, r.w, count}, to{r.x, r.y + first, r.w, count};
+                return SDL_RenderCopy(renderer_, blurTexture_, &from, &to) == 0;
             });
         if (std::size_t(r.w) * kBand * 4 > kKeptScratchBytes) {
             SDL_RenderFlush(renderer_);

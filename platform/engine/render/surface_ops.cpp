@@ -271,6 +271,33 @@ void Blur(SDL_Surface* s, int radius) {
         [&](int y, const std::uint8_t* row) { std::copy_n(row, bytes, At(s, 0, y)); });
 }
 
+bool BlurInBands(int w, int h, int radius, int bandRows, const std::function<bool(int, int, std::uint8_t*)>& read,
+                 const std::function<bool(int, int, const std::uint8_t*)>& write) {
+    if (w <= 0 || h <= 0 || radius <= 0) return true;
+    bandRows = std::max(1, bandRows);
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    std::vector<std::uint8_t> in(rowBytes * std::size_t(bandRows)), out(rowBytes * std::size_t(bandRows));
+    int inFirst = 0, inCount = 0, outFirst = 0, outCount = 0;
+    bool ok = true;
+    BlurRows(
+        w, h, radius,
+        [&](int y, std::uint8_t* row) {
+            if (y >= inFirst + inCount) {
+                inFirst = y, inCount = std::min(bandRows, h - y);
+                ok = ok && read(inFirst, inCount, in.data());
+            }
+            std::copy_n(in.data() + std::size_t(y - inFirst) * rowBytes, rowBytes, row);
+        },
+        [&](int y, const std::uint8_t* row) {
+            std::copy_n(row, rowBytes, out.data() + std::size_t(y - outFirst) * rowBytes);
+            if (++outCount < bandRows && y < h - 1) return;
+            ok = ok && write(outFirst, outCount, out.data());
+            outFirst += outCount;
+            outCount = 0;
+        });
+    return ok;
+}
+
 SDL_Surface* Outline(const SDL_Surface* s, Color color, int width) {
     if (!IsRgba(s)) return nullptr;
     width = std::max(0, width);

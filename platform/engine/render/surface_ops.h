@@ -39,6 +39,12 @@ void Blur(SDL_Surface* s, int radius);
 /// it needs has been read (so it may go where the picture's row y was).
 void BlurRows(int w, int h, int radius, const std::function<void(int, std::uint8_t*)>& read,
               const std::function<void(int, const std::uint8_t*)>& write);
+/// BlurRows a band of rows at a time, rows packed w x 4 bytes: `read(first, count, rows)` fills
+/// rows first .. first + count of the picture, `write(first, count, rows)` takes them blurred;
+/// a band is written once no later row needs its rows, so the picture's own rows may take it.
+/// False when a read or a write failed.
+bool BlurInBands(int w, int h, int radius, int bandRows, const std::function<bool(int, int, std::uint8_t*)>& read,
+                 const std::function<bool(int, int, const std::uint8_t*)>& write);
 /// A copy grown by width pixels on each side with an outline of colour around opaque parts.
 SDL_Surface* Outline(const SDL_Surface* s, Color color, int width);
 /// Multiplies every pixel's colour and alpha by tint.
