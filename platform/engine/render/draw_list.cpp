@@ -107,6 +107,23 @@ bool SamePicture(const DrawCommand& a, const DrawCommand& b) {
     return true;
 }
 
+// A quad that covers no pixel in any renderer: its corners enclose no area (a picture at scale
+// 0, as a burst starts), or they lie within one pixel's width or height both as drawn (no pixel
+// centre between them) and as rounded to whole pixels (on one pixel edge).
+bool Flat(const RenderVertex* q) {
+    const auto twiceArea = [&](int a, int b, int c) {
+        return (q[b].x - q[a].x) * (q[c].y - q[a].y) - (q[c].x - q[a].x) * (q[b].y - q[a].y);
+    };
+    if (twiceArea(0, 1, 2) == 0.f && twiceArea(0, 2, 3) == 0.f) return true;
+    const auto thin = [](float lo, float hi) { return std::round(lo) == std::round(hi) && std::floor(hi - 0.5f) < lo - 0.5f; };
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
+        y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
+    }
+    return thin(x0, x1) || thin(y0, y1);
+}
+
 void AppendQuadIndices(std::vector<int>& idx, int base) {
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
@@ -202,7 +219,8 @@ void DrawList::Submit(IRenderer& renderer, std::size_t first, std::size_t last) 
         // Batch neighbours that share texture, blend and clip.
         scratch_.clear();
         scratchIndices_.clear();
-        std::size_t j = i;
+        std::size_t j = i, quads = 0, flat = 0;
+        bool onlyQuads = true;
         while (j < last) {
             const DrawCommand& d = commands_[j];
             if (j > i && (d.material || d.texture != c.texture || d.blend != c.blend || !SameClip(c, d))) break;
@@ -210,14 +228,35 @@ void DrawList::Submit(IRenderer& renderer, std::size_t first, std::size_t last) 
             scratch_.insert(scratch_.end(), vertices_.begin() + d.firstVertex,
                             vertices_.begin() + d.firstVertex + d.vertexCount);
             if (d.indexCount == 0) {
-                for (std::uint32_t q = 0; q + 3 < d.vertexCount; q += 4) AppendQuadIndices(scratchIndices_, base + int(q));
+                for (std::uint32_t q = 0; q + 3 < d.vertexCount; q += 4) {
+                    AppendQuadIndices(scratchIndices_, base + int(q));
+                    ++quads;
+                    flat += Flat(vertices_.data() + d.firstVertex + q);
+                }
+                onlyQuads = onlyQuads && d.vertexCount % 4 == 0;
             } else {
+                onlyQuads = false;
                 for (std::uint32_t k = 0; k < d.indexCount; ++k)
                     scratchIndices_.push_back(base + indices_[d.firstIndex + k]);
             }
             ++j;
         }
         i = j;
+        // Flat quads are left out: a software renderer uploaded a whole atlas page to draw one
+        // as triangles (a flying star grows from nothing). A batch keeps two quads or more, or none: a lone quad is rounded to its
+        // own size, unlike the quads of a batch, so no picture comes out otherwise.
+        if (flat > 0 && onlyQuads && quads - flat != 1) {
+            if (flat == quads) continue;
+            std::size_t kept = 0;
+            for (std::size_t q = 0; q < quads; ++q) {
+                if (Flat(scratch_.data() + q * 4)) continue;
+                std::copy_n(scratch_.begin() + std::ptrdiff_t(q * 4), 4, scratch_.begin() + std::ptrdiff_t(kept * 4));
+                ++kept;
+            }
+            scratch_.resize(kept * 4);
+            scratchIndices_.clear();
+            for (std::size_t q = 0; q < kept; ++q) AppendQuadIndices(scratchIndices_, int(q * 4));
+        }
         if (const Rect* part = renderer.redrawnPart(); part && !scratch_.empty() && !Touches(scratch_, *part)) continue;
         renderer.DrawTriangles(c.texture, scratch_.data(), int(scratch_.size()), scratchIndices_.data(),
                                int(scratchIndices_.size()), c.blend);

@@ -79,4 +79,26 @@ SpritePtr EmojiAtlas::Get(std::string_view cluster) {
     return result;
 }
 
+SpritePtr EmojiAtlas::Alone(std::string_view cluster) {
+    std::string key(cluster);
+    if (auto it = alone_.find(key); it != alone_.end()) return it->second;
+    SpritePtr result;
+    if (SpritePtr placed = Get(cluster)) {
+        const Rect& r = placed->rect();
+        const SDL_Rect src{int(r.x), int(r.y), int(r.width), int(r.height)};
+        SDL_Surface* own = pixels::NewSurface(src.w, src.h);
+        SDL_Surface* page = placed->texture()->surface();
+        SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_NONE);
+        if (own && SDL_BlitSurface(page, &src, own, nullptr) == 0) {
+            if (TexturePtr tex = Texture::FromSurface(own, "emoji " + key))
+                result = Sprite::Create(tex, Rect(0.f, 0.f, r.width, r.height), placed->pivot(), placed->pixelsPerUnit(), {}, key);
+            own = nullptr;  // the texture has it
+        }
+        SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_BLEND);
+        if (own) SDL_FreeSurface(own);
+    }
+    alone_.emplace(std::move(key), result);
+    return result;
+}
+
 }  // namespace qb::engine

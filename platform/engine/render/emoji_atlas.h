@@ -23,6 +23,10 @@ public:
     /// The sprite of one emoji cluster; null (logged once per text) when the font is missing or
     /// has no picture for it.
     SpritePtr Get(std::string_view cluster);
+    /// The same picture in a texture of its own size, for one drawn turned: a software renderer
+    /// draws a turned picture from its whole texture, a page of 1024 x 1024 for an atlas sprite.
+    /// Made once per text; null where Get gives null.
+    SpritePtr Alone(std::string_view cluster);
     /// Number of emoji rendered so far.
     std::size_t count() const { return sprites_.size(); }
     /// Atlas pages made so far.
@@ -40,6 +44,7 @@ private:
     bool Place(int w, int h, int& page, int& x, int& y);
 
     std::unordered_map<std::string, SpritePtr> sprites_;
+    std::unordered_map<std::string, SpritePtr> alone_;
     std::vector<TexturePtr> pages_;
     std::vector<Page> packing_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/base/log.h"
 #include "platform/engine/render/renderer.h"
@@ -597,9 +598,66 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     // Work on a smaller copy: a blur of a few pixels survives a 2-4x reduction, and it is cheap.
     const int factor = std::clamp(int(radius / 2.f), 1, 4);
+    if (factor == 1) {
+        // At full size the output's own rows serve as the picture: read, blurred and drawn back
+        // a band of rows at a time (each row once no later row needs it), so no screen-sized
+        // copy is held (8 MB at 1080 x 1920).
+        constexpr int kBand = 32;
+        if (!blurTexture_ || blurW_ != r.w || blurH_ != kBand) {
+            if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+            blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, r.w, kBand);
+            blurW_ = r.w, blurH_ = kBand;
+        }
+        if (!blurTexture_) return;
+        SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(blurTexture_, SDL_ScaleModeLinear);
+        pixels::BlurInBands(
+            r.w, r.h, std::max(1, int(std::lround(radius))), kBand,
+            [&](int first, int count, std::uint8_t* rows) {
+                // Reading draws what is queued first: the rows drawn back so far lie above these.
+                const SDL_Rect at{r.x, r.y + first, r.w, count};
+                if (SDL_RenderReadPixels(renderer_, &at, SDL_PIXELFORMAT_RGBA32, rows, r.w * 4) != 0) return false;
+                for (std::size_t k = 3; k < std::size_t(count) * std::size_t(r.w) * 4; k += 4) rows[k] = 255;  // opaque
+                return true;
+            },
+            [&](int first, int count, const std::uint8_t* rows) {
+                void* pixels = nullptr;
+                int pitch = 0;
+                // Locking waits for the band's last copy to be drawn.
+                if (SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) return false;
+                for (int y = 0; y < count; ++y)
+                    std::copy_n(rows + std::size_t(y) * std::size_t(r.w) * 4, std::size_t(r.w) * 4,
+                                static_cast<std::uint8_t*>(pixels) + y * pitch);
+                SDL_UnlockTexture(blurTexture_);
+                const SDL_Rect from{0, 0, r.w, count}, to{r.x, r.y + first, r.w, count};
+                return SDL_RenderCopy(renderer_, blurTexture_, &from, &to) == 0;
+            });
+        if (std::size_t(r.w) * kBand * 4 > kKeptScratchBytes) {
+            SDL_RenderFlush(renderer_);
+            SDL_DestroyTexture(blurTexture_);
+            blurTexture_ = nullptr;
+        }
+        return;
+    }
     const int sw = std::max(1, r.w / factor), sh = std::max(1, r.h / factor);
-    // The blurred picture is made in the texture that shows it: no copy of it beside.
-    if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
+    // The reduced picture is stretched back; SDL stretches straight into the output only when
+    // both have one layout, else it first made a stretched copy of the area's size (8 MB for a
+    // 1080 x 1920 screen). On a software output the reduced picture takes the output's layout,
+    // in a texture of its own: the kept one is RGBA.
+    Uint32 into = SDL_PIXELFORMAT_RGBA32;
+    if (software_) {
+        if (target_ || canvas_) into = kSoftwareTargetFormat;
+        else if (intoLayer_ || windowSurface_) into = outputFormat_;
+        else if (surface_) into = surface_->format->format;
+    }
+    if (SDL_BYTESPERPIXEL(into) != 4) into = SDL_PIXELFORMAT_RGBA32;
+    const bool ownLayout = into != Uint32(SDL_PIXELFORMAT_RGBA32);
+    if (ownLayout) {
+        if (blurTexture_) SDL_DestroyTexture(blurTexture_);
+        blurTexture_ = SDL_CreateTexture(renderer_, into, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+        blurW_ = blurH_ = 0;  // not the kept RGBA one
+    } else if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
+        // The blurred picture is made in the texture that shows it: no copy of it beside.
         if (blurTexture_) SDL_DestroyTexture(blurTexture_);
         blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sw, sh);
         blurW_ = sw, blurH_ = sh;
@@ -610,24 +668,42 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     if (SDL_LockTexture(blurTexture_, nullptr, &pixels, &pitch) != 0) return;
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(pixels, sw, sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     bool ok = small != nullptr;
-    if (ok && factor == 1) {
-        // At full size the screen is read straight into it.
-        ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, small->pixels, small->pitch) == 0;
-        for (int y = 0; ok && y < sh; ++y)  // opaque: the backdrop is what is visible
-            for (int x = 0; x < sw; ++x) static_cast<std::uint8_t*>(small->pixels)[y * small->pitch + x * 4 + 3] = 255;
-    } else if (ok) {
-        SDL_Surface* grab = pixels::NewSurface(r.w, r.h);
-        ok = grab && SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, grab->pixels, grab->pitch) == 0;
-        if (ok) {
-            for (int y = 0; y < grab->h; ++y)
-                for (int x = 0; x < grab->w; ++x) static_cast<std::uint8_t*>(grab->pixels)[y * grab->pitch + x * 4 + 3] = 255;
-            SDL_FillRect(small, nullptr, 0);
-            SDL_Rect all{0, 0, r.w, r.h};
-            pixels::BlitOver(grab, all, small, SDL_FRect{0, 0, float(sw), float(sh)});
-        }
-        if (grab) SDL_FreeSurface(grab);
+    if (ok) {
+        // The screen is read and reduced a band of rows at a time: a grab of the whole area was
+        // a screen's worth of memory beside the blur (8 MB at 1080 x 1920).
+        SDL_FillRect(small, nullptr, 0);
+        const SDL_Rect all{0, 0, r.w, r.h};
+        constexpr int kBandRows = 16;  // rows of the reduced copy made from one band
+        ok = pixels::BlitOverInBands(all, small, SDL_FRect{0, 0, float(sw), float(sh)}, kBandRows,
+                                     [&](int first, int count, SDL_Surface* band) {
+                                         const SDL_Rect rows{r.x, r.y + first, r.w, count};
+                                         if (SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_RGBA32, band->pixels,
+                                                                  band->pitch) != 0)
+                                             return false;
+                                         auto* p = static_cast<std::uint8_t*>(band->pixels);
+                                         for (int y = 0; y < count; ++y)  // opaque: the backdrop is what is visible
+                                             for (int x = 0; x < r.w; ++x) p[y * band->pitch + x * 4 + 3] = 255;
+                                         return true;
+                                     });
     }
     if (ok) pixels::Blur(small, std::max(1, int(std::lround(radius / float(factor)))));
+    if (ok && ownLayout) {
+        // Into the output's layout a row at a time, by the blit SDL converted its stretched copy
+        // with (down to the unused byte of a layout without alpha).
+        std::vector<std::uint8_t> row(std::size_t(sw) * 4);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(row.data(), sw, 1, 32, sw * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, sw, sh, 32, pitch, into);
+        ok = from && to;
+        if (ok) SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        for (int y = 0; ok && y < sh; ++y) {
+            auto* line = static_cast<std::uint8_t*>(pixels) + std::size_t(y) * std::size_t(pitch);
+            std::copy(line, line + row.size(), row.begin());
+            SDL_Rect at{0, y, sw, 1};
+            ok = SDL_BlitSurface(from, nullptr, to, &at) == 0;
+        }
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+    }
     if (small) SDL_FreeSurface(small);
     SDL_UnlockTexture(blurTexture_);
     if (ok) {
@@ -636,7 +712,7 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
     }
     // A large one is not kept for the next blur: it would stay in memory while nothing blurs.
-    if (std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
+    if (ownLayout || std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
         SDL_RenderFlush(renderer_);
         SDL_DestroyTexture(blurTexture_);
         blurTexture_ = nullptr;

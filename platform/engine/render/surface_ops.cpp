@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,16 @@ SDL_Surface* CopyRgba(const SDL_Surface* src) {
     return s;
 }
 
-void BlitOver(const SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_FRect& dstRect, Color tint) {
-    if (!IsRgba(src) || !IsRgba(dst) || srcRect.w <= 0 || srcRect.h <= 0 || dstRect.w <= 0 || dstRect.h <= 0) return;
+namespace {
+// BlitOver's rows [rowFrom, rowTo) of dst; picture row py is `rows` row py - first.
+void DrawRows(const SDL_Surface* src, int first, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_FRect& dstRect,
+              int rowFrom, int rowTo, Color tint) {
     const float sx = srcRect.w / dstRect.w, sy = srcRect.h / dstRect.h;
-    const int x0 = std::max(0, int(std::floor(dstRect.x))), y0 = std::max(0, int(std::floor(dstRect.y)));
+    const int x0 = std::max(0, int(std::floor(dstRect.x))), y0 = std::max(rowFrom, std::max(0, int(std::floor(dstRect.y))));
     const int x1 = std::min(dst->w, int(std::ceil(dstRect.x + dstRect.w)));
-    const int y1 = std::min(dst->h, int(std::ceil(dstRect.y + dstRect.h)));
+    const int y1 = std::min(rowTo, std::min(dst->h, int(std::ceil(dstRect.y + dstRect.h))));
     const float tr = tint.r * tint.a, tg = tint.g * tint.a, tb = tint.b * tint.a, ta = tint.a;
+    const int sy0 = srcRect.y - first;
     for (int y = y0; y < y1; ++y) {
         // Footprint of this destination row in source pixels.
         float fy0 = (y - dstRect.y) * sy, fy1 = (y + 1 - dstRect.y) * sy;
@@ -100,7 +104,7 @@ void BlitOver(const SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst,
                     for (int i = 0; i < 2; ++i) {
                         int px = std::clamp(ix + i, 0, srcRect.w - 1), py = std::clamp(iy + j, 0, srcRect.h - 1);
                         float w = (i ? ax : 1 - ax) * (j ? ay : 1 - ay);
-                        P p = Load(src, srcRect.x + px, srcRect.y + py);
+                        P p = Load(src, srcRect.x + px, sy0 + py);
                         acc.r += p.r * w, acc.g += p.g * w, acc.b += p.b * w, acc.a += p.a * w;
                     }
                 wsum = 1.f;
@@ -110,7 +114,7 @@ void BlitOver(const SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst,
                     float wy = std::min(fy1, float(py + 1)) - std::max(fy0, float(py));
                     for (int px = int(fx0); px < int(std::ceil(fx1)) && px < srcRect.w; ++px) {
                         float w = wy * (std::min(fx1, float(px + 1)) - std::max(fx0, float(px)));
-                        P p = Load(src, srcRect.x + px, srcRect.y + py);
+                        P p = Load(src, srcRect.x + px, sy0 + py);
                         acc.r += p.r * w, acc.g += p.g * w, acc.b += p.b * w, acc.a += p.a * w;
                         wsum += w;
                     }
@@ -122,6 +126,43 @@ void BlitOver(const SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst,
         }
     }
 }
+}  // namespace
+
+void BlitOver(const SDL_Surface* src, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_FRect& dstRect, Color tint) {
+    if (!IsRgba(src) || !IsRgba(dst) || srcRect.w <= 0 || srcRect.h <= 0 || dstRect.w <= 0 || dstRect.h <= 0) return;
+    DrawRows(src, 0, srcRect, dst, dstRect, 0, dst->h, tint);
+}
+
+namespace detail {
+void DstRows(const SDL_Surface* dst, const SDL_FRect& dstRect, int& y0, int& y1) {
+    y0 = std::max(0, int(std::floor(dstRect.y)));
+    y1 = dst ? std::min(dst->h, int(std::ceil(dstRect.y + dstRect.h))) : 0;
+}
+
+void RowsRead(const SDL_Rect& srcRect, const SDL_FRect& dstRect, int y0, int y1, int& first, int& last) {
+    first = last = 0;
+    if (y1 <= y0 || srcRect.h <= 0 || dstRect.h <= 0) return;
+    const float sy = srcRect.h / dstRect.h;
+    // A row reads its footprint, or two rows around its centre when growing: one row either
+    // side more is always enough.
+    const float top = (y0 - dstRect.y) * sy, bottom = (y1 - dstRect.y) * sy;
+    first = std::clamp(int(std::floor(top)) - 1, 0, srcRect.h);
+    last = std::clamp(int(std::ceil(bottom)) + 1, 0, srcRect.h);
+}
+
+void BlitOverRows(const SDL_Surface* rows, int first, const SDL_Rect& srcRect, SDL_Surface* dst, const SDL_FRect& dstRect,
+                  int y0, int y1, Color tint) {
+    if (!IsRgba(rows) || !IsRgba(dst) || srcRect.w <= 0 || srcRect.h <= 0 || dstRect.w <= 0 || dstRect.h <= 0) return;
+    // The band holds the picture's columns from srcRect.x at its own column 0, row `first` at its row 0.
+    const SDL_Rect local{0, 0, srcRect.w, srcRect.h};
+    DrawRows(rows, first, local, dst, dstRect, y0, y1, tint);
+}
+
+SDL_Surface* BandSurface(int width, int height) { return NewSurface(width, height); }
+void FreeBand(SDL_Surface* s) {
+    if (s) SDL_FreeSurface(s);
+}
+}  // namespace detail
 
 void Greyscale(SDL_Surface* s, float amount) {
     if (!IsRgba(s)) return;
@@ -152,13 +193,13 @@ void BoxLine(const std::uint32_t* in, std::uint32_t* out, int n, int r) {
 }
 }  // namespace
 
-void Blur(SDL_Surface* s, int radius) {
+void BlurRows(int w, int h, int radius, const std::function<void(int, std::uint8_t*)>& read,
+              const std::function<void(int, const std::uint8_t*)>& write) {
     // Two box passes across, two down, in whole numbers: the same pixels on every CPU. The
     // passes down run as the rows come (each row's passes across, then running sums over the
     // last rows), so the work needs a few rows, not a copy of the picture (a whole 1080 x 1920
     // screen in floats was 33 MB), and each row is written back once no later row needs it.
-    if (!IsRgba(s) || radius <= 0) return;
-    const int w = s->w, h = s->h;
+    if (w <= 0 || h <= 0 || radius <= 0) return;
     // 255 x 255 x 255 x 255 still fits the sums below in 32 bits.
     const int r = std::min(radius, 127);
     const int d = 2 * r + 1;
@@ -166,6 +207,7 @@ void Blur(SDL_Surface* s, int radius) {
     const std::size_t row = std::size_t(w) * 4;
     std::vector<std::uint32_t> line(row), once(row), rowsAcross(row * std::size_t(d)), rowsDown(row * std::size_t(d)),
         sumAcross(row, 0), sumDown(row, 0);
+    std::vector<std::uint8_t> in(row), out(row);
     for (int t = 0; t < h + 2 * r; ++t) {
         // Row t across (alpha and colours premultiplied, each out of 255 x 255), divided by the
         // passes' width, into the running sum of the last d rows.
@@ -173,7 +215,8 @@ void Blur(SDL_Surface* s, int radius) {
         if (t - d >= 0 && t - d < h)
             for (std::size_t k = 0; k < row; ++k) sumAcross[k] -= slot[k];
         if (t < h) {
-            const std::uint8_t* p = At(s, 0, t);
+            read(t, in.data());
+            const std::uint8_t* p = in.data();
             for (int x = 0; x < w; ++x, p += 4) {
                 const std::uint32_t a = p[3];
                 line[std::size_t(x) * 4 + 0] = p[0] * a;
@@ -202,7 +245,7 @@ void Blur(SDL_Surface* s, int radius) {
         const int y = t - 2 * r;
         if (y < 0 || y >= h) continue;
         // sumDown holds row y, premultiplied, times d x d; straight colours out of 255.
-        std::uint8_t* o = At(s, 0, y);
+        std::uint8_t* o = out.data();
         for (int x = 0; x < w; ++x, o += 4) {
             const std::uint32_t* q = sumDown.data() + std::size_t(x) * 4;
             const std::uint64_t alpha = q[3];
@@ -215,7 +258,44 @@ void Blur(SDL_Surface* s, int radius) {
             const std::uint64_t full = 255ull * across;
             o[3] = std::uint8_t(std::min<std::uint64_t>(255, (alpha + full / 2) / full));
         }
+        write(y, out.data());
     }
+}
+
+void Blur(SDL_Surface* s, int radius) {
+    if (!IsRgba(s) || radius <= 0) return;
+    // In place: row y is written after every row that reads it was read.
+    const std::size_t bytes = std::size_t(s->w) * 4;
+    BlurRows(
+        s->w, s->h, radius, [&](int y, std::uint8_t* row) { std::copy_n(At(s, 0, y), bytes, row); },
+        [&](int y, const std::uint8_t* row) { std::copy_n(row, bytes, At(s, 0, y)); });
+}
+
+bool BlurInBands(int w, int h, int radius, int bandRows, const std::function<bool(int, int, std::uint8_t*)>& read,
+                 const std::function<bool(int, int, const std::uint8_t*)>& write) {
+    if (w <= 0 || h <= 0 || radius <= 0) return true;
+    bandRows = std::max(1, bandRows);
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    std::vector<std::uint8_t> in(rowBytes * std::size_t(bandRows)), out(rowBytes * std::size_t(bandRows));
+    int inFirst = 0, inCount = 0, outFirst = 0, outCount = 0;
+    bool ok = true;
+    BlurRows(
+        w, h, radius,
+        [&](int y, std::uint8_t* row) {
+            if (y >= inFirst + inCount) {
+                inFirst = y, inCount = std::min(bandRows, h - y);
+                ok = ok && read(inFirst, inCount, in.data());
+            }
+            std::copy_n(in.data() + std::size_t(y - inFirst) * rowBytes, rowBytes, row);
+        },
+        [&](int y, const std::uint8_t* row) {
+            std::copy_n(row, rowBytes, out.data() + std::size_t(y - outFirst) * rowBytes);
+            if (++outCount < bandRows && y < h - 1) return;
+            ok = ok && write(outFirst, outCount, out.data());
+            outFirst += outCount;
+            outCount = 0;
+        });
+    return ok;
 }
 
 SDL_Surface* Outline(const SDL_Surface* s, Color color, int width) {

@@ -34,7 +34,8 @@ SpritePtr AttachmentSprite(const std::string& attachment) {
     if (attachment == "panel") return ArtKit::RoundedPanel();
     if (attachment == "tile_back") return ArtKit::TileBack();
     if (attachment == "tile_frame") return ArtKit::TileFrame();
-    return EmojiAtlas::Instance().Get(attachment);
+    // Bones turn their pictures: an emoji of its own texture is drawn without its whole page.
+    return EmojiAtlas::Instance().Alone(attachment);
 }
 
 bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
