@@ -274,7 +274,7 @@ void BM_GameFirstTapFrame(benchmark::State& state) {
     }
     state.counters["tiles"] = tiles;
     state.counters["allocs"] = n ? allocs / n : 0;
-    // The code a press fetches at once: a few bytes when the link did not group it (a stale
+    // The tap's code laid out side by side by the link: a few bytes when it was not (a stale
     // cmake/tap_code_order.txt shows here as a shrunken figure).
     state.counters["tap_code_kib"] = double(TapCodeBytes()) / 1024.0;
 }

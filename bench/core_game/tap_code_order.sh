@@ -27,7 +27,7 @@ callgrind_annotate --inclusive=no --threshold=100 "$tmp/cg.out" |
 {
     echo "# The functions a tap frame runs, grouped by the release link. Made by"
     echo "# bench/core_game/tap_code_order.sh; one mangled name a line."
-    echo "qb_tap_code_begin"  # the marks that bound the sweep of PrefetchTapCode
+    echo "qb_tap_code_begin"  # the marks around the list (core_game/scene/tap_code.cpp)
     grep -v '^qb_tap_code_' "$tmp/names"
     echo "qb_tap_code_end"
 } > "$out"

@@ -1,7 +1,6 @@
 #include "core_game/scene/scene_input.h"
 
 #include "core_game/scene/devovariz_scene.h"
-#include "core_game/scene/tap_code.h"
 #include "model/manage/ManageContext.h"
 #include "model/manage/ManageEntity.h"
 #include "model/root/Contexts.h"
@@ -62,8 +61,6 @@ void SceneInput::ReadInput() {
     if (DevoVarizBehaviour::Paused) return;
     const bool down = in.touchCount() == 0 ? in.GetMouseButtonDown(0)
                                            : in.GetTouch(0).phase == engine::TouchPhase::Began;
-    // A press is the start of a tap: its code is fetched at once rather than as it runs.
-    if (down) PrefetchTapCode();
     // While a tutor is up only the tap on what it points at reaches the board and the buttons.
     if (Tutorials* t = scene_->tutorials()) {
         const bool any = in.touchCount() > 0 || in.GetMouseButtonDown(0) || in.GetMouseButton(0) || in.GetMouseButtonUp(0);
