@@ -1,5 +1,14 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Release: the functions a tap frame runs sit side by side (tap_code_order.txt, made by
+# bench/core_game/tap_code_order.sh), so a cold tap reads a few pages of code, not the binary.
+find_program(QB_LLD ld.lld)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QB_LLD)
+  add_compile_options(-ffunction-sections)
+  add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${CMAKE_CURRENT_LIST_DIR}/tap_code_order.txt
+    LINKER:--no-warn-symbol-ordering)
+endif()
+
 # Warnings on our own code.
 function(qb_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

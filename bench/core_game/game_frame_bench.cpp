@@ -16,6 +16,7 @@
 #include "board/framework/feature_queries.h"
 #include "core/base/log.h"
 #include "core_game/scene/devovariz_scene.h"
+#include "core_game/scene/tap_code.h"
 #include "core_game/settings/devovariz_settings.h"
 #include "levels/packs/level_pack.h"
 #include "platform/engine/testing/headless_fixture.h"
@@ -273,6 +274,9 @@ void BM_GameFirstTapFrame(benchmark::State& state) {
     }
     state.counters["tiles"] = tiles;
     state.counters["allocs"] = n ? allocs / n : 0;
+    // The tap's code laid out side by side by the link: a few bytes when it was not (a stale
+    // cmake/tap_code_order.txt shows here as a shrunken figure).
+    state.counters["tap_code_kib"] = double(TapCodeBytes()) / 1024.0;
 }
 BENCHMARK(BM_GameFirstTapFrame)->Arg(300)->Arg(900)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

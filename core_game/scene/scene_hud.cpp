@@ -199,7 +199,9 @@ void SceneHud::Build() {
         // scale is set before it starts, since it records the scale it bounces around.
         const float s = 2.f * kButtonRadius * panel_.scale / SpriteWidth(v.back->sprite());
         v.root->transform()->localScale({s, s, 1.f});
-        v.root->AddComponent<engine::CircleCollider2D>()->radius(0.5f * SpriteWidth(v.back->sprite()));
+        auto* collider = v.root->AddComponent<engine::CircleCollider2D>();
+        collider->radius(0.5f * SpriteWidth(v.back->sprite()));
+        v.collider = collider;
         v.button = v.root->AddComponent<MyButton>();
         v.button->myEvent.AddListener([this, type] { panel_.button(type).Tap(); });
         v.button->tapZone = [this](Vector2 screen) { return TapReachesButtons(screen); };
@@ -426,7 +428,7 @@ bool SceneHud::Tap(Vector3 world) {
     // the tray and the field do not get it.
     if (PowerUpsShown())
         for (const ButtonView& v : buttons_)
-            if (auto* collider = v.root->GetComponent<engine::Collider2D>()) {
+            if (engine::Collider2D* collider = v.collider) {
                 const engine::Rect b = collider->bounds();
                 if (world.x >= b.xMin() && world.x <= b.xMax() && world.y >= b.yMin() && world.y <= b.yMax()) return true;
             }

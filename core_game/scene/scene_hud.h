@@ -20,6 +20,9 @@ namespace qb {
 
 class DevoVarizBehaviour;
 class MyButton;
+namespace engine {
+class Collider2D;
+}
 
 class SceneHud {
 public:
@@ -112,6 +115,7 @@ private:
         engine::SpriteRenderer* counter = nullptr;
         engine::GameObject* flying = nullptr;
         MyButton* button = nullptr;  ///< the press on the button
+        engine::Collider2D* collider = nullptr;  ///< where a press lands on it
         std::string shownCounter;
         // What the button was last synced from: it is rewritten when one of them changed.
         bool synced = false;

@@ -125,6 +125,21 @@ void SceneSounds::PlayWinJingle() {
     if (winJingle_) Sounds::SoundPlay(winJingle_, owner_->transform());
 }
 
+namespace {
+
+// By the name's bucket: a map this small is otherwise searched name by name through every
+// node, each one a miss for a press after a drawn frame.
+template <class Clips>
+auto FindClip(Clips& clips, const std::string& name) -> decltype(&clips.begin()->second) {
+    if (clips.empty()) return nullptr;
+    const std::size_t bucket = clips.bucket(name);
+    for (auto it = clips.begin(bucket); it != clips.end(bucket); ++it)
+        if (it->first == name) return &it->second;
+    return nullptr;
+}
+
+}  // namespace
+
 void SceneSounds::Play(const std::string& name) {
     // Compared as views: the length first, every tap plays two sounds.
     const std::string_view sound = name;
@@ -134,15 +149,15 @@ void SceneSounds::Play(const std::string& name) {
         ++clips_[name].played;
         return;
     }
-    auto it = clips_.find(name);
-    if (it == clips_.end() || !audio_) return;
-    audio_->PlayOneShot(it->second.clip);
-    ++it->second.played;
+    auto* found = FindClip(clips_, name);
+    if (!found || !audio_) return;
+    audio_->PlayOneShot(found->clip);
+    ++found->played;
 }
 
 int SceneSounds::Played(const std::string& name) const {
-    auto it = clips_.find(name);
-    return it == clips_.end() ? 0 : it->second.played;
+    const auto* found = FindClip(clips_, name);
+    return found ? found->played : 0;
 }
 
 void DevoVarizBehaviour::BuildWinJingle() { sounds_.BuildWinJingle(); }

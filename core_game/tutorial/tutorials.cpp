@@ -305,6 +305,9 @@ void Tutorials::ShowTip(Tips tip) {
 }
 
 Tutorial* Tutorials::ShownTutor() const {
+    // Every tutor is built hidden and hidden again at the start; only ActivateTutor and ShowTip
+    // show one, and both say so: until then no press pays for a walk over every tutor.
+    if (!_tutorShown) return nullptr;
     for (const auto& h : _tutors)
         if (GameObject* o = h.get(); o && o->activeInHierarchy())
             if (Tutorial* t = o->GetComponent<Tutorial>()) return t;
