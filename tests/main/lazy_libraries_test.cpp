@@ -8,9 +8,9 @@
 namespace qb::testing {
 namespace {
 
-using CurlLoadingTest = MainFixture;
+using LazyLibrariesTest = MainFixture;
 
-TEST_F(CurlLoadingTest, NeitherAHeadlessRunNorOneThatDrawsLoadsTheNetworkLibrary) {
+TEST_F(LazyLibrariesTest, NeitherAHeadlessRunNorOneThatDrawsLoadsTheNetworkLibrary) {
     const std::vector<std::string> runs[] = {{"--headless", "--frames", "1"},
                                              {"--frames", "2", "--screenshot", (dir / "shot.png").string()}};
     for (const auto& args : runs) {
@@ -24,6 +24,20 @@ TEST_F(CurlLoadingTest, NeitherAHeadlessRunNorOneThatDrawsLoadsTheNetworkLibrary
         ASSERT_NE(libs.find("calling init: "), std::string::npos) << "no dynamic linker output";
         EXPECT_FALSE(std::regex_search(libs, std::regex(R"(libcurl|libssl|libgnutls|libkrb5)"))) << libs.substr(0, 2000);
     }
+}
+
+TEST_F(LazyLibrariesTest, WithoutSdlImageARunDrawsAndOnlyTheScreenshotFailsSayingWhy) {
+    // A folder whose libSDL2_image is no library: the dynamic linker finds it first and refuses it.
+    const auto broken = dir / "broken-image";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / "libSDL2_image-2.0.so.0") << "not a library";
+    const auto shot = dir / "shot.png";
+    const GameRun run = Run({"--frames", "2", "--screenshot", shot.string()}, {{"LD_LIBRARY_PATH", broken.string()}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("libSDL2_image-2.0.so.0 could not be loaded:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("pictures can't be decoded or saved"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("was not written"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 }  // namespace
