@@ -1,10 +1,18 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Release code: -O2 rather than CMake's -O3, and every function and datum in a section of its own
+# so that the link drops what nothing reaches. The kernel maps code 64 KB around each page a run
+# touches, so nearly the whole .text is resident: 13.3 MB of it at -O3, 9.7 MB so.
+# The covering graph's build has a tight time goal: the two libraries it runs in keep -O3.
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+add_compile_options("$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")
+add_link_options("$<$<CONFIG:Release>:LINKER:--gc-sections>")
+set(QB_O3_LIBRARIES qb_graph qb_levels)
+
 # Release: the functions a tap frame runs sit side by side (tap_code_order.txt, made by
 # bench/core_game/tap_code_order.sh), so a cold tap reads a few pages of code, not the binary.
 find_program(QB_LLD ld.lld)
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QB_LLD)
-  add_compile_options(-ffunction-sections)
   add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${CMAKE_CURRENT_LIST_DIR}/tap_code_order.txt
     LINKER:--no-warn-symbol-ordering)
 endif()
@@ -34,6 +42,9 @@ function(qb_library name)
     target_compile_definitions(${name} PUBLIC QB_CHEATS=1)
   endif()
   qb_warnings(${name})
+  if(name IN_LIST QB_O3_LIBRARIES)
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:Release>:-O3>")
+  endif()
 endfunction()
 
 # qb_test(<name> SOURCES ... DEPS ... [COST n])

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/base/log.h"
+#include "platform/curl_lazy/curl_lazy.h"
 
 namespace qb {
 namespace {
@@ -41,7 +42,8 @@ void GoogleSheetsDataProvider::GetFromSheet(const std::string& tabId, const std:
     (void)initialised;
     CURL* curl = curl_easy_init();
     if (!curl) {
-        Log::Error(kTag, "Error code: could not start a web request");
+        const std::string why = curl::LoadError();
+        Log::Error(kTag, "Error code: could not start a web request" + (why.empty() ? std::string() : ": " + why));
         return;
     }
     std::string body, reason;

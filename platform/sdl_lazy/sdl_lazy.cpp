@@ -61,10 +61,30 @@ void* Resolve(Library lib, const char* name, std::atomic<void*>& slot) {
     return fn;
 }
 
+// SDL_image only decodes downloaded pictures and writes screenshots, so it is not opened with the
+// window: its TIFF, WebP and JPEG codecs bring the C++ runtime along (about 1.5 MB resident).
+// Without it a picture does not decode and a screenshot is not written; said once, not fatal.
+void* ResolveImage(const char* name, std::atomic<void*>& slot) {
+    void* fn = slot.load(std::memory_order_acquire);
+    if (fn) return fn;
+    const Opened& o = Open(kImage);
+    if (o.handle) fn = dlsym(o.handle, name);
+    if (!fn) {
+        static std::once_flag once;
+        std::call_once(once, [&o, name] {
+            Log::Error(kTag, (o.handle ? std::string(kSonames[kImage]) + " has no " + name : o.error) +
+                                 "; pictures can't be decoded or saved");
+        });
+        return nullptr;
+    }
+    slot.store(fn, std::memory_order_release);
+    return fn;
+}
+
 }  // namespace
 
 std::string LoadError() {
-    for (Library lib : {kSdl, kTtf, kImage})
+    for (Library lib : {kSdl, kTtf})
         if (const Opened& o = Open(lib); !o.handle) return o.error;
     return {};
 }
@@ -79,9 +99,27 @@ std::string LoadError() {
         return reinterpret_cast<decltype(&::name)>(qb::sdl::Resolve(qb::sdl::lib, #name, slot)) args; \
     }
 
-QB_LAZY(kImage, SDL_Surface*, IMG_Load_RW, (SDL_RWops* src, int freesrc), (src, freesrc))
-QB_LAZY(kImage, int, IMG_SavePNG, (SDL_Surface* surface, const char* file), (surface, file))
-QB_LAZY(kImage, int, IMG_SavePNG_RW, (SDL_Surface* surface, SDL_RWops* dst, int freedst), (surface, dst, freedst))
+// SDL_image's: without the library they fail as the library does, closing what they were given.
+#define QB_LAZY_IMAGE(ret, name, params, args, missing)                                       \
+    extern "C" ret name params {                                                              \
+        static std::atomic<void*> slot{nullptr};                                              \
+        void* fn = qb::sdl::ResolveImage(#name, slot);                                        \
+        if (!fn) missing;                                                                     \
+        return reinterpret_cast<decltype(&::name)>(fn) args;                                  \
+    }
+
+QB_LAZY_IMAGE(SDL_Surface*, IMG_Load_RW, (SDL_RWops* src, int freesrc), (src, freesrc), {
+    if (src && freesrc) SDL_RWclose(src);
+    return nullptr;
+})
+QB_LAZY_IMAGE(int, IMG_SavePNG, (SDL_Surface* surface, const char* file), (surface, file), return -1)
+QB_LAZY_IMAGE(int, IMG_SavePNG_RW, (SDL_Surface* surface, SDL_RWops* dst, int freedst), (surface, dst, freedst), {
+    if (dst && freedst) SDL_RWclose(dst);
+    return -1;
+})
+
+#undef QB_LAZY_IMAGE
+
 QB_LAZY(kSdl, void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
 QB_LAZY(kSdl, int, SDL_ConvertPixels, (int width, int height, Uint32 src_format, const void* src, int src_pitch, Uint32 dst_format, void* dst, int dst_pitch), (width, height, src_format, src, src_pitch, dst_format, dst, dst_pitch))
 QB_LAZY(kSdl, SDL_Surface*, SDL_ConvertSurfaceFormat, (SDL_Surface* src, Uint32 pixel_format, Uint32 flags), (src, pixel_format, flags))
@@ -156,11 +194,13 @@ QB_LAZY(kTtf, void, TTF_CloseFont, (TTF_Font* font), (font))
 QB_LAZY(kTtf, int, TTF_FontAscent, (const TTF_Font* font), (font))
 QB_LAZY(kTtf, int, TTF_FontDescent, (const TTF_Font* font), (font))
 QB_LAZY(kTtf, int, TTF_FontLineSkip, (const TTF_Font* font), (font))
+QB_LAZY(kTtf, int, TTF_GetFontHinting, (const TTF_Font* font), (font))
 QB_LAZY(kTtf, int, TTF_GlyphIsProvided32, (TTF_Font* font, Uint32 ch), (font, ch))
 QB_LAZY(kTtf, int, TTF_Init, (), ())
 QB_LAZY(kTtf, TTF_Font*, TTF_OpenFont, (const char* file, int ptsize), (file, ptsize))
 QB_LAZY(kTtf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font* font, const char* text, SDL_Color fg), (font, text, fg))
 QB_LAZY(kTtf, void, TTF_SetFontHinting, (TTF_Font* font, int hinting), (font, hinting))
+QB_LAZY(kTtf, int, TTF_SetFontSize, (TTF_Font* font, int ptsize), (font, ptsize))
 QB_LAZY(kTtf, void, TTF_SetFontStyle, (TTF_Font* font, int style), (font, style))
 QB_LAZY(kTtf, int, TTF_SizeUTF8, (TTF_Font* font, const char* text, int* w, int* h), (font, text, w, h))
 QB_LAZY(kTtf, int, TTF_WasInit, (), ())

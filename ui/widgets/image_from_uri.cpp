@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/base/log.h"
+#include "platform/curl_lazy/curl_lazy.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
@@ -33,7 +34,8 @@ public:
         }
         static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         if (!initialised) {
-            Fail("the network library did not start");
+            const std::string why = curl::LoadError();
+            Fail("the network library did not start" + (why.empty() ? std::string() : ": " + why));
             return;
         }
         multi_ = curl_multi_init();

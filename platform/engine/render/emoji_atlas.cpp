@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <sys/mman.h>
 
 #include "core/base/log.h"
 #include "platform/engine/render/fonts.h"
@@ -12,7 +13,34 @@ namespace qb::engine {
 
 namespace {
 constexpr int kPad = 2;  // keeps bilinear sampling from bleeding into neighbours
+
+/// A transparent page whose pixels are mapped zeroed by the kernel: the rows no emoji reached yet
+/// take no memory (a page filled up from the top holds only its shelves). Made like
+/// Texture::Create otherwise; the mapping goes with the last holder of the texture.
+TexturePtr CreatePage(const std::string& name) {
+    constexpr std::size_t kBytes = std::size_t(EmojiAtlas::kPageSize) * EmojiAtlas::kPageSize * 4;
+    void* pixels = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return Texture::Create(EmojiAtlas::kPageSize, EmojiAtlas::kPageSize, name);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, EmojiAtlas::kPageSize, EmojiAtlas::kPageSize, 32,
+                                                        EmojiAtlas::kPageSize * 4, SDL_PIXELFORMAT_RGBA32);
+    TexturePtr texture = s ? Texture::FromSurface(s, name) : nullptr;
+    if (!texture) {
+        munmap(pixels, kBytes);
+        return Texture::Create(EmojiAtlas::kPageSize, EmojiAtlas::kPageSize, name);
+    }
+    // The surface does not own its pixels: they are unmapped once the texture itself is gone.
+    Texture* raw = texture.get();
+    return TexturePtr(raw, [texture = std::move(texture), pixels](Texture*) mutable {
+        texture.reset();
+        munmap(pixels, kBytes);
+    });
 }
+
+/// Drops the glyphs SDL_ttf keeps of the emoji font: each emoji is drawn once, into a page,
+/// and its cached glyph (about 70 KB of colour pixels) would never be read again. Setting the
+/// hinting it has empties the cache and changes nothing else.
+void ForgetRenderedGlyphs(TTF_Font* font) { TTF_SetFontHinting(font, TTF_GetFontHinting(font)); }
+}  // namespace
 
 EmojiAtlas& EmojiAtlas::Instance() {
     static EmojiAtlas atlas;
@@ -40,7 +68,7 @@ bool EmojiAtlas::Place(int w, int h, int& page, int& x, int& y) {
         }
     }
     Page fresh;
-    fresh.texture = Texture::Create(kPageSize, kPageSize, "emoji-atlas-" + std::to_string(packing_.size()));
+    fresh.texture = CreatePage("emoji-atlas-" + std::to_string(packing_.size()));
     if (!fresh.texture) return false;
     fresh.shelves.push_back({0, h, w});
     fresh.nextY = h;
@@ -61,6 +89,7 @@ SpritePtr EmojiAtlas::Get(std::string_view cluster) {
         SDL_Surface* glyph = TTF_RenderUTF8_Blended(font, key.c_str(), SDL_Color{255, 255, 255, 255});
         SDL_Surface* rgba = glyph ? pixels::CopyRgba(glyph) : nullptr;
         if (glyph) SDL_FreeSurface(glyph);
+        ForgetRenderedGlyphs(font);
         int page = 0, x = 0, y = 0;
         if (rgba && Place(rgba->w, rgba->h, page, x, y)) {
             TexturePtr tex = packing_[std::size_t(page)].texture;

@@ -4,19 +4,26 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <utility>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/base/log.h"
 
 namespace qb::engine {
 
 struct Fonts::Impl {
+    struct Sized {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        std::uint64_t used = 0;
+    };
     bool ttfReady = false;
     bool textMissingLogged = false;
     bool emojiTried = false;
     TTF_Font* emoji = nullptr;
-    std::map<std::pair<int, int>, TTF_Font*> text;
+    std::uint64_t calls = 0;
+    std::vector<Sized> text[4];  // by style, at most kSizesKept each
 };
 
 Fonts& Fonts::Instance() {
@@ -34,7 +41,8 @@ Fonts::Fonts() : impl_(new Impl) {
 
 Fonts::~Fonts() {
     if (impl_->ttfReady) {
-        for (auto& [key, f] : impl_->text) TTF_CloseFont(f);
+        for (auto& sizes : impl_->text)
+            for (auto& sized : sizes) TTF_CloseFont(sized.font);
         if (impl_->emoji) TTF_CloseFont(impl_->emoji);
     }
     delete impl_;
@@ -53,8 +61,24 @@ std::string Fonts::EmojiFontPath() {
 TTF_Font* Fonts::Text(int pixelSize, FontStyle style) {
     if (!impl_->ttfReady) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 1000);
-    auto key = std::make_pair(pixelSize, int(style));
-    if (auto it = impl_->text.find(key); it != impl_->text.end()) return it->second;
+    std::vector<Impl::Sized>& sizes = impl_->text[int(style) & 3];
+    const std::uint64_t now = ++impl_->calls;
+    for (Impl::Sized& s : sizes)
+        if (s.pixelSize == pixelSize) {
+            s.used = now;
+            return s.font;
+        }
+    if (sizes.size() >= kSizesKept) {
+        // Setting the size leaves the font as one opened at that size (opening ends by setting it).
+        auto lru = std::min_element(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.used < b.used; });
+        if (TTF_SetFontSize(lru->font, pixelSize) == 0) {
+            lru->pixelSize = pixelSize;
+            lru->used = now;
+            return lru->font;
+        }
+        Log::Error("Fonts", "cannot set the text size " + std::to_string(pixelSize) + ": " + TTF_GetError());
+        return nullptr;
+    }
     static const char* kFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                    "DejaVuSans-BoldOblique.ttf"};
     std::string path = TextFontDir() + "/" + kFiles[int(style)];
@@ -70,7 +94,7 @@ TTF_Font* Fonts::Text(int pixelSize, FontStyle style) {
         return nullptr;
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    impl_->text.emplace(key, f);
+    sizes.push_back({f, pixelSize, now});
     return f;
 }
 
