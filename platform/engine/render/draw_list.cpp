@@ -243,8 +243,9 @@ void DrawList::Submit(IRenderer& renderer, std::size_t first, std::size_t last) 
         }
         i = j;
         // Flat quads are left out: a software renderer uploaded a whole atlas page to draw one
-        // as triangles (a flying star grows from nothing). A batch keeps two quads or more, or none: a lone quad is rounded to its
-        // own size, unlike the quads of a batch, so no picture comes out otherwise.
+        // as triangles (a flying star grows from nothing). A batch keeps two quads or more, or
+        // none: a lone quad is rounded to its own size, unlike the quads of a batch, so no
+        // picture comes out otherwise.
         if (flat > 0 && onlyQuads && quads - flat != 1) {
             if (flat == quads) continue;
             std::size_t kept = 0;

@@ -213,6 +213,7 @@ private:
     SDL_Texture* white_ = nullptr;
     SDL_Texture* blurTexture_ = nullptr;
     int blurW_ = 0, blurH_ = 0;
+    std::uint32_t blurFormat_ = 0;  // its pixel layout
     SDL_Texture* layer_ = nullptr;  // the resting part of the frame, window surfaces only
     bool intoLayer_ = false;
     bool batchRounding_ = false;

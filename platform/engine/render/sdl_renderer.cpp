@@ -603,10 +603,10 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         // a band of rows at a time (each row once no later row needs it), so no screen-sized
         // copy is held (8 MB at 1080 x 1920).
         constexpr int kBand = 32;
-        if (!blurTexture_ || blurW_ != r.w || blurH_ != kBand) {
+        if (!blurTexture_ || blurW_ != r.w || blurH_ != kBand || blurFormat_ != SDL_PIXELFORMAT_RGBA32) {
             if (blurTexture_) SDL_DestroyTexture(blurTexture_);
             blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, r.w, kBand);
-            blurW_ = r.w, blurH_ = kBand;
+            blurW_ = r.w, blurH_ = kBand, blurFormat_ = SDL_PIXELFORMAT_RGBA32;
         }
         if (!blurTexture_) return;
         SDL_SetTextureBlendMode(blurTexture_, SDL_BLENDMODE_NONE);
@@ -643,7 +643,7 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     // The reduced picture is stretched back; SDL stretches straight into the output only when
     // both have one layout, else it first made a stretched copy of the area's size (8 MB for a
     // 1080 x 1920 screen). On a software output the reduced picture takes the output's layout,
-    // in a texture of its own: the kept one is RGBA.
+    // and the texture it is made in is kept for the next blur while its size and layout hold.
     Uint32 into = SDL_PIXELFORMAT_RGBA32;
     if (software_) {
         if (target_ || canvas_) into = kSoftwareTargetFormat;
@@ -652,15 +652,11 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
     }
     if (SDL_BYTESPERPIXEL(into) != 4) into = SDL_PIXELFORMAT_RGBA32;
     const bool ownLayout = into != Uint32(SDL_PIXELFORMAT_RGBA32);
-    if (ownLayout) {
+    // The blurred picture is made in the texture that shows it: no copy of it beside.
+    if (!blurTexture_ || blurW_ != sw || blurH_ != sh || blurFormat_ != into) {
         if (blurTexture_) SDL_DestroyTexture(blurTexture_);
         blurTexture_ = SDL_CreateTexture(renderer_, into, SDL_TEXTUREACCESS_STREAMING, sw, sh);
-        blurW_ = blurH_ = 0;  // not the kept RGBA one
-    } else if (!blurTexture_ || blurW_ != sw || blurH_ != sh) {
-        // The blurred picture is made in the texture that shows it: no copy of it beside.
-        if (blurTexture_) SDL_DestroyTexture(blurTexture_);
-        blurTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sw, sh);
-        blurW_ = sw, blurH_ = sh;
+        blurW_ = sw, blurH_ = sh, blurFormat_ = into;
     }
     if (!blurTexture_) return;
     void* pixels = nullptr;
@@ -712,7 +708,7 @@ void SdlRenderer::BackdropBlur(const Rect& area, float radius) {
         SDL_RenderCopy(renderer_, blurTexture_, nullptr, &r);
     }
     // A large one is not kept for the next blur: it would stay in memory while nothing blurs.
-    if (ownLayout || std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
+    if (std::size_t(sw) * std::size_t(sh) * 4 > kKeptScratchBytes) {
         SDL_RenderFlush(renderer_);
         SDL_DestroyTexture(blurTexture_);
         blurTexture_ = nullptr;
