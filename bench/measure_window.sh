@@ -28,7 +28,6 @@ level="${LEVEL:-45}"
 sizes="${SIZES:-540x960 1080x1920}"
 screens="${SCREENS:-map level}"
 peer="${PEER:-}"
-[[ -n "${CLICK_SEED:-}" ]] && RANDOM="$CLICK_SEED"
 [[ -x "$game" ]] || { echo "no game binary at $game (make build-release)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "measure_window.sh needs Xvfb" >&2; exit 1; }
 
@@ -49,7 +48,9 @@ for s in $sizes; do
     (( w > max_w )) && max_w="$w"
     (( h > max_h )) && max_h="$h"
 done
-display=":$((200 + RANDOM % 300))"
+# The display is picked before the clicks are seeded, so two seeded runs get different ones.
+display=":$((200 + (RANDOM + $$) % 300))"
+[[ -n "${CLICK_SEED:-}" ]] && RANDOM="$CLICK_SEED"
 Xvfb "$display" -screen 0 "${max_w}x${max_h}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
