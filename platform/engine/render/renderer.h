@@ -3,8 +3,6 @@
 // a render texture. SdlRenderer serves both the window (SDL's accelerated renderer) and the
 // headless screenshots (SDL's software renderer into a surface), so they share all drawing code.
 #include <cstdint>
-#include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +10,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/render/color.h"
+#include "platform/engine/render/scaled_copies.h"
 #include "platform/engine/render/texture.h"
 
 struct SDL_Renderer;
@@ -106,20 +105,23 @@ public:
     std::size_t cachedTextures() const { return cache_.size(); }
     /// Software renderers: pictures kept scaled to the size they are drawn at (a picture
     /// larger than a tile on a side counts each tile kept).
-    std::size_t scaledCopies() const { return scaled_.size(); }
+    std::size_t scaledCopies() const { return scaled_.count(); }
     /// Their pixels' bytes.
-    std::size_t scaledBytes() const { return scaledBytes_; }
-    /// The bytes the scaled copies may keep; past it the least recently drawn go first (the
-    /// copies drawn in the current frame stay, whatever they take). Window-surface renderers
-    /// start with three screens' worth, at least 8 MiB.
-    void scaledBudget(std::size_t bytes);
-    std::size_t scaledBudget() const { return scaledBudget_; }
+    std::size_t scaledBytes() const { return scaled_.bytes(); }
+    /// The bytes the scaled copies may keep, never passed: past it the least recently drawn go
+    /// first, and a copy that still would not fit (the frame under way drew all the others) is
+    /// drawn without being kept. Window-surface renderers start with one screen's worth, at
+    /// least 8 MiB.
+    void scaledBudget(std::size_t bytes) { scaled_.budget(bytes); }
+    std::size_t scaledBudget() const { return scaled_.budget(); }
     /// A scaled picture larger than side x side pixels on a side is kept in tiles of that side
     /// (in its own pixels), and only those that meet the part of the output being drawn are
     /// made: a picture scaled far past the screen keeps about a screen of them. 0 keeps every
     /// picture whole. The pixels drawn are the same either way.
-    void scaledTile(int side);
-    int scaledTile() const { return scaledTile_; }
+    void scaledTile(int side) { scaled_.tile(side); }
+    int scaledTile() const { return scaled_.tile(); }
+    /// The scaled copies' cache (for tests and benchmarks).
+    const ScaledCopies& scaled() const { return scaled_; }
 
     /// Window renderers: the output is drawn into a kept picture of the output's size, which
     /// Present copies to the window; a frame can then redraw only part of it. False (logged)
@@ -170,35 +172,8 @@ private:
                            BlendMode blend);
     /// The texture's upload, its blend and scale modes set for a draw.
     SDL_Texture* UploadToDraw(Texture& texture, BlendMode blend);
-    /// The kept copy of the part `part` (a tile, or the whole) of src scaled to width x height,
-    /// its colours multiplied by tint (0xRRGGBB; white leaves them); opaque tells whether every
-    /// pixel of it is.
-    SDL_Texture* Scaled(Texture& texture, const SDL_Rect& src, int width, int height, const SDL_Rect& part,
-                        std::uint32_t tint, bool& opaque);
     std::uint32_t SoftwareTextureFormat() const;
-    struct ScaledKey {
-        std::uint64_t id;
-        std::uint32_t version;
-        int sx, sy, sw, sh, w, h;
-        std::uint32_t tint;
-        int px, py;  // the part's top left in the scaled picture (its size follows from the tiling)
-        auto operator<=>(const ScaledKey&) const = default;
-    };
-    struct ScaledEntry {
-        SDL_Texture* texture = nullptr;
-        std::uint64_t lastUse = 0;
-        std::size_t bytes = 0;
-        std::list<ScaledKey>::iterator recent;  // its place in recent_
-        bool opaque = false;
-    };
-    void DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it);
-    /// Lets the least recently drawn copies go until the budget holds or only this frame's are left.
-    void TrimScaled();
-    std::map<ScaledKey, ScaledEntry> scaled_;
-    std::list<ScaledKey> recent_;  // most recently drawn first
-    std::size_t scaledBytes_ = 0;
-    std::size_t scaledBudget_ = std::size_t(8) << 20;
-    int scaledTile_ = 256;
+    ScaledCopies scaled_;
     std::uint64_t frames_ = 0;
 
     SDL_Renderer* renderer_ = nullptr;

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "core/base/log.h"
 #include "platform/engine/render/renderer.h"
-#include "platform/engine/render/stretch.h"
 #include "platform/engine/render/surface_ops.h"
 
 namespace qb::engine {
@@ -67,10 +65,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
     out->windowSurface_ = true;
     out->outputFormat_ = windowSurface->format->format;
     out->outputW_ = windowSurface->w, out->outputH_ = windowSurface->h;
-    // A whole frame's copies must fit, or every whole frame makes them all again: a level's
-    // backdrop reaches past the screen's edges and the board's panel lies over it, so one
-    // frame can draw more than two screens' worth.
-    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(3) * 4 * std::size_t(windowSurface->w) *
+    // The copies of what rests (the sky, the board, resting tiles): the layer keeps their
+    // picture, so they are drawn again only where it is redrawn.
+    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(1) * 4 * std::size_t(windowSurface->w) *
                                                          std::size_t(windowSurface->h)));
     return out;
 }
@@ -78,7 +75,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
 SdlRenderer::~SdlRenderer() {
     Texture::RemoveDestroyListener(this);
     for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
-    for (auto& [key, e] : scaled_) SDL_DestroyTexture(e.texture);
+    scaled_.Clear();
     if (blurTexture_) SDL_DestroyTexture(blurTexture_);
     if (white_) SDL_DestroyTexture(white_);
     if (canvas_) SDL_DestroyTexture(canvas_);
@@ -94,46 +91,16 @@ std::uint32_t SdlRenderer::SoftwareTextureFormat() const {
 }
 
 namespace {
-constexpr int kLeast = std::numeric_limits<int>::min();
 // Pictures up to this many pixels keep copies in their tint (a tile at 1080 x 1920 is about 18,000).
 constexpr std::int64_t kTintedCopyPixels = 128 * 128 * 2;
 // Working buffers up to this size are kept for the next use; larger ones are let go.
 constexpr std::size_t kKeptScratchBytes = std::size_t(1) << 20;
-// Drawn frames after which a scaled copy or an upload not drawn is let go.
+// Drawn frames after which an upload not drawn is let go.
 constexpr std::uint64_t kUnusedFrames = 120;
 }  // namespace
 
-void SdlRenderer::DropScaled(std::map<ScaledKey, ScaledEntry>::iterator it) {
-    SDL_DestroyTexture(it->second.texture);
-    scaledBytes_ -= it->second.bytes;
-    recent_.erase(it->second.recent);
-    scaled_.erase(it);
-}
-
-void SdlRenderer::scaledBudget(std::size_t bytes) {
-    scaledBudget_ = bytes;
-    TrimScaled();
-}
-
-void SdlRenderer::scaledTile(int side) {
-    side = std::max(0, side);
-    if (side == scaledTile_) return;
-    // A tile's key holds only its place: copies cut at another side would be taken for others.
-    while (!scaled_.empty()) DropScaled(scaled_.begin());
-    scaledTile_ = side;
-}
-
-void SdlRenderer::TrimScaled() {
-    while (scaledBytes_ > scaledBudget_ && !recent_.empty()) {
-        auto it = scaled_.find(recent_.back());
-        if (it->second.lastUse == frames_) return;  // drawn in this frame: kept until it ends
-        DropScaled(it);
-    }
-}
 void SdlRenderer::Forget(std::uint64_t id) {
-    // The copies of one texture sit together in the map's order.
-    for (auto s = scaled_.lower_bound(ScaledKey{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast, 0, kLeast, kLeast}); s != scaled_.end() && s->first.id == id;)
-        DropScaled(s++);
+    scaled_.Forget(id);
     auto it = cache_.find(id);
     if (it == cache_.end()) return;
     SDL_DestroyTexture(it->second.texture);
@@ -395,65 +362,6 @@ void SdlRenderer::DrawTriangles(Texture* texture, const RenderVertex* v, int n, 
     }
 }
 
-SDL_Texture* SdlRenderer::Scaled(Texture& texture, const SDL_Rect& src, int width, int height, const SDL_Rect& part,
-                                  std::uint32_t tint, bool& opaque) {
-    const ScaledKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height, tint, part.x, part.y};
-    auto it = scaled_.find(key);
-    if (it != scaled_.end()) {
-        it->second.lastUse = frames_;
-        recent_.splice(recent_.begin(), recent_, it->second.recent);
-        opaque = it->second.opaque;
-        return it->second.texture;
-    }
-    SDL_Surface* from = texture.surface();
-    // The copy is scaled straight into its texture's pixels and its layout put right there (the
-    // texture formats here are byte orders of RGBA): a screen-sized copy cost three screens of
-    // memory while it was made.
-    const Uint32 format = SoftwareTextureFormat();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
-    void* locked = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t, nullptr, &locked, &pitch) != 0) {
-        Log::Error("Renderer", std::string("cannot scale a texture: ") + SDL_GetError());
-        if (t) SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    auto* pixels = static_cast<std::uint8_t*>(locked);
-    pixels::StretchPart(static_cast<const std::uint8_t*>(from->pixels), from->pitch, src, width, height, part,
-                        texture.filterMode() != FilterMode::Point, pixels, pitch);
-    // RGBA32: bytes R, G, B, A. The tint is applied as SDL's colour modulation applies it.
-    const unsigned mr = (tint >> 16) & 0xff, mg = (tint >> 8) & 0xff, mb = tint & 0xff;
-    const bool tinted = (tint & 0xffffff) != 0xffffff;
-    // Where R, G, B and A go in the texture's own layout (little-endian words).
-    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the copies' layouts are written for little-endian CPUs");
-    const bool argb = format == Uint32(SDL_PIXELFORMAT_ARGB8888);
-    bool allOpaque = true;
-    for (int y = 0; y < part.h; ++y) {
-        std::uint8_t* p = pixels + std::size_t(y) * std::size_t(pitch);
-        for (int x = 0; x < part.w; ++x, p += 4) {
-            std::uint8_t r = p[0], g = p[1], b = p[2];
-            const std::uint8_t a = p[3];
-            if (tinted) {
-                r = std::uint8_t(r * mr / 255u);
-                g = std::uint8_t(g * mg / 255u);
-                b = std::uint8_t(b * mb / 255u);
-            }
-            allOpaque = allOpaque && a == 255;
-            if (argb) p[0] = b, p[1] = g, p[2] = r, p[3] = a;  // word A R G B: bytes B G R A
-            else p[0] = a, p[1] = b, p[2] = g, p[3] = r;       // word R G B A: bytes A B G R
-        }
-    }
-    SDL_UnlockTexture(t);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    const std::size_t bytes = std::size_t(part.w) * std::size_t(part.h) * 4;
-    recent_.push_front(key);
-    scaled_[key] = {t, frames_, bytes, recent_.begin(), allOpaque};
-    scaledBytes_ += bytes;
-    opaque = allOpaque;
-    TrimScaled();
-    return t;
-}
-
 SDL_Texture* SdlRenderer::UploadToDraw(Texture& texture, BlendMode blend) {
     SDL_Texture* t = Upload(texture);
     if (!t) return nullptr;
@@ -561,11 +469,13 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
             continue;
         }
         const std::uint32_t copyTint = bake ? tint : 0xffffffu;
-        const int side = scaledTile_;
+        const int side = scaled_.tile();
         if (side <= 0 || (dst.w <= side && dst.h <= side)) {
             bool opaque = false;
-            if (SDL_Texture* t = Scaled(texture, src, dst.w, dst.h, SDL_Rect{0, 0, dst.w, dst.h}, copyTint, opaque))
-                draw(t, opaque, nullptr, dst);
+            SDL_Rect from{};
+            if (SDL_Texture* t = scaled_.Get(renderer_, SoftwareTextureFormat(), texture, src, dst.w, dst.h,
+                                             SDL_Rect{0, 0, dst.w, dst.h}, copyTint, opaque, from))
+                draw(t, opaque, &from, dst);
             continue;
         }
         // Tiles: only those meeting the output (and the part being redrawn) are made and drawn;
@@ -581,8 +491,10 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
             for (int tx = (vx0 - dst.x) / side * side; tx < vx1 - dst.x; tx += side) {
                 const SDL_Rect tile{tx, ty, std::min(side, dst.w - tx), std::min(side, dst.h - ty)};
                 bool opaque = false;
-                if (SDL_Texture* t = Scaled(texture, src, dst.w, dst.h, tile, copyTint, opaque))
-                    draw(t, opaque, nullptr, SDL_Rect{dst.x + tx, dst.y + ty, tile.w, tile.h});
+                SDL_Rect from{};
+                if (SDL_Texture* t = scaled_.Get(renderer_, SoftwareTextureFormat(), texture, src, dst.w, dst.h, tile,
+                                                 copyTint, opaque, from))
+                    draw(t, opaque, &from, SDL_Rect{dst.x + tx, dst.y + ty, tile.w, tile.h});
             }
     }
     flush();
@@ -719,12 +631,7 @@ void SdlRenderer::Flush() {
     SDL_RenderFlush(renderer_);
     // Scaled copies not drawn for a while (a size an animation passed through) are let go.
     ++frames_;
-    while (!recent_.empty()) {
-        auto it = scaled_.find(recent_.back());
-        if (frames_ - it->second.lastUse <= kUnusedFrames) break;
-        DropScaled(it);
-    }
-    TrimScaled();
+    scaled_.EndFrame();
     // So are uploads: the texture keeps its pixels, and one is made again when next drawn.
     if (frames_ % 30 == 0) {
         for (auto it = cache_.begin(); it != cache_.end();) {

@@ -415,6 +415,104 @@ TEST_F(WindowSurfaceDamageTest, APictureFarPastTheScreenKeepsOnlyTheTilesThatSho
     SDL_FreeSurface(referenceSurface);
 }
 
+
+// A frame drawing more copies than the budget keeps only what fits and draws the rest without
+// keeping them: the same bytes as a renderer keeping them all, and each later frame makes again
+// only what did not fit (the copies kept stay, though each was drawn before this frame).
+TEST_F(WindowSurfaceDamageTest, AFrameDrawingPastTheBudgetKeepsWithinItAndDrawsTheSame) {
+    std::vector<SpriteRenderer*> balls;
+    for (int k = 0; k < 8; ++k)
+        balls.push_back(Picture(ArtKit::Circle(), {-1.8f + 1.2f * float(k % 4), -2.5f + 3.f * float(k / 4), 0.f},
+                                {1.4f + 0.15f * float(k), 1.4f + 0.15f * float(k), 1.f}, k));
+    whole->scaledBudget(std::size_t(64) << 20);
+    // Every copy the frame draws, kept by the whole frame's renderer.
+    fx.Step(1);
+    scene.Build(fx.world(), {float(kW), float(kH)});
+    scene.Submit(*whole);
+    whole->Flush();
+    const std::size_t all = whole->scaledBytes();
+    ASSERT_EQ(whole->scaled().scratchCopies(), 0u);
+    const std::size_t budget = all / 2;
+    kept->scaledBudget(budget);
+    First();
+    const std::size_t kept0 = kept->scaledCopies();
+    const std::uint64_t overflow = kept->scaled().scratchCopies();
+    EXPECT_LE(kept->scaledBytes(), budget);
+    EXPECT_GT(kept0, 0u);
+    EXPECT_GT(overflow, 0u) << "what did not fit was drawn without being kept";
+    EXPECT_TRUE(SamePictures());
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::uint64_t before = kept->scaled().scratchCopies();
+        fx.Step(1);
+        scene.Build(fx.world(), {float(kW), float(kH)});
+        shown.Take(scene);
+        scene.Submit(*kept);
+        kept->Flush();
+        EXPECT_EQ(kept->scaled().scratchCopies() - before, overflow) << "only what did not fit is made again";
+        EXPECT_EQ(kept->scaledCopies(), kept0);
+        EXPECT_LE(kept->scaledBytes(), budget);
+        EXPECT_TRUE(SamePictures());
+    }
+    // Parts redrawn over the kept picture, some balls moving at their sizes, others resting.
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        balls[std::size_t(k)]->transform()->position({-1.5f + 0.7f * float(k), 0.3f * float(k % 3) - 0.5f, 0.f});
+        Next();
+        EXPECT_LE(kept->scaledBytes(), budget);
+        EXPECT_TRUE(SamePictures());
+    }
+}
+
+// A picture whose size or tint changes from frame to frame keeps no copy of each: after its
+// first change, every new look is drawn without being kept; once it rests, its copy is kept
+// again. Pictures at rest keep theirs all along.
+TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameIsKeptOnlyOnceItRests) {
+    struct Case {
+        const char* what;
+        std::function<SpriteRenderer*()> make;
+        std::function<void(SpriteRenderer*, int)> change;
+    };
+    const std::vector<Case> cases = {
+        {"growing", [&] { return Picture(ArtKit::Circle(), {-1.f, 1.f, 0.f}, {2.f, 2.f, 1.f}, 1); },
+         [](SpriteRenderer* p, int k) {
+             const float s = 2.f + 0.05f * float(k);  // one tile at every size
+             p->transform()->localScale({s, s, 1.f});
+         }},
+        {"a small picture fading in its tint", [&] { return Square({1.f, -1.f, 0.f}, 0.8f, Color::white(), 1); },
+         [](SpriteRenderer* p, int k) {
+             const float c = 1.f - 0.04f * float(k);
+             p->color(Color(c, c, c, 1.f));
+         }},
+    };
+    Picture(ArtKit::TileBack(), {0.f, 0.f, 0.f}, {12.f, 12.f, 1.f}, 0);
+    SpriteRenderer* last = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (last) last->gameObject()->SetActive(false);
+        SpriteRenderer* p = last = c.make();
+        First();
+        const std::size_t atRest = kept->scaledCopies();
+        const std::uint64_t changing = kept->scaled().changingCopies();
+        constexpr int kSteps = 10;
+        for (int k = 1; k <= kSteps; ++k) {
+            c.change(p, k);
+            Next();
+            EXPECT_TRUE(SamePictures());
+        }
+        EXPECT_EQ(kept->scaledCopies(), atRest + 1) << "the first change is kept, the animation is not";
+        EXPECT_GE(kept->scaled().changingCopies() - changing, std::uint64_t(kSteps - 1));
+        const std::uint64_t changed = kept->scaled().changingCopies();
+        // At rest, moved by whole pixels: drawn again in the look it ended in, and kept.
+        p->transform()->position(p->transform()->position() + Vector3{0.125f, 0.f, 0.f});
+        Next();
+        EXPECT_TRUE(SamePictures());
+        EXPECT_EQ(kept->scaledCopies(), atRest + 2);
+        EXPECT_EQ(kept->scaled().changingCopies(), changed);
+    }
+}
+
 }  // namespace
 }  // namespace qb::engine
 

@@ -1,0 +1,116 @@
+#pragma once
+// Pictures kept scaled to the sizes they are drawn at, for the software renderers: a copy of a
+// picture's scaled pixels (or of one tile of them) is blitted where SDL would stretch it again
+// at every draw. The copies kept never pass their byte budget; a copy that does not fit, or one
+// of a picture changing its size from frame to frame, is made in a scratch texture and drawn
+// from there without being kept.
+#include <SDL2/SDL_rect.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace qb::engine {
+
+class Texture;
+
+class ScaledCopies {
+public:
+    ScaledCopies() = default;
+    ~ScaledCopies();
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    /// The copy of the part `part` (a tile, or the whole) of texture's rectangle src scaled to
+    /// width x height, its colours multiplied by tint (0xRRGGBB; white leaves them), in a
+    /// texture of `format` (a byte order of RGBA). `from` is where the copy lies in the texture
+    /// returned; opaque tells whether every pixel of it is. A scratch copy stays good until the
+    /// next copy is asked for (locking the scratch again draws what is queued from it first).
+    SDL_Texture* Get(SDL_Renderer* renderer, std::uint32_t format, Texture& texture, const SDL_Rect& src, int width,
+                     int height, const SDL_Rect& part, std::uint32_t tint, bool& opaque, SDL_Rect& from);
+    /// A drawn frame ended: copies not drawn for a while go.
+    void EndFrame();
+    /// Lets every copy of a texture go.
+    void Forget(std::uint64_t id);
+    /// Lets every copy go (before the renderer that made them does).
+    void Clear();
+
+    /// The bytes the kept copies may take; past it the least recently drawn go first, and a
+    /// copy that still would not fit (the frame under way drew the rest) is not kept.
+    void budget(std::size_t bytes);
+    std::size_t budget() const { return budget_; }
+    /// Pictures larger than side x side on a side are kept in tiles of that side; 0 keeps them whole.
+    void tile(int side);
+    int tile() const { return tile_; }
+    std::size_t count() const { return copies_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    /// Copies made in the scratch so far, and how many of them for a picture changing its size.
+    std::uint64_t scratchCopies() const { return scratchCopies_; }
+    std::uint64_t changingCopies() const { return changingCopies_; }
+
+private:
+    struct Key {
+        std::uint64_t id;
+        std::uint32_t version;
+        int sx, sy, sw, sh, w, h;
+        std::uint32_t tint;
+        int px, py;  // the part's top left in the scaled picture (its size follows from the tiling)
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUse = 0;
+        std::size_t bytes = 0;
+        std::list<Key>::iterator recent;  // its place in recent_
+        bool opaque = false;
+    };
+    // One picture (a texture's rectangle) and the sizes and tints it was drawn at.
+    struct Picture {
+        std::uint64_t id;
+        std::uint32_t version;
+        int sx, sy, sw, sh;
+        bool operator==(const Picture&) const = default;
+    };
+    struct PictureHash {
+        std::size_t operator()(const Picture& p) const;
+    };
+    struct Look {
+        int w, h;
+        std::uint32_t tint;
+        bool operator==(const Look&) const = default;
+    };
+    struct Drawn {
+        std::uint64_t frame = 0;
+        std::vector<Look> now, before;  // this frame's looks, and those of the frame it was drawn in before
+        bool newNow = false, newBefore = false;  // a look not drawn in the frame before
+        bool seen = false;
+    };
+    /// Notes a look of a picture drawn; true when the picture is changing: this look is new
+    /// and so was one in the frame the picture was drawn in before.
+    bool Changing(const Picture& picture, const Look& look);
+    /// Lets copies last drawn before frame keepFrom go, least recently drawn first, until
+    /// `more` bytes fit; false when they don't.
+    bool MakeRoom(std::size_t more, std::uint64_t keepFrom);
+    void Drop(std::map<Key, Entry>::iterator it);
+    SDL_Texture* Scratch(SDL_Renderer* renderer, std::uint32_t format, int w, int h);
+
+    std::map<Key, Entry> copies_;
+    std::list<Key> recent_;  // most recently drawn first
+    std::unordered_map<Picture, Drawn, PictureHash> drawn_;
+    std::size_t bytes_ = 0;
+    std::size_t budget_ = std::size_t(8) << 20;
+    int tile_ = 256;
+    std::uint64_t frame_ = 0;
+    SDL_Texture* scratch_ = nullptr;
+    int scratchW_ = 0, scratchH_ = 0;
+    std::uint32_t scratchFormat_ = 0;
+    std::uint64_t scratchCopies_ = 0, changingCopies_ = 0;
+};
+
+}  // namespace qb::engine
