@@ -449,7 +449,12 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
         // modulated as it is drawn, so a fade across it makes no screen-sized copies.
         const std::uint32_t tint = (std::uint32_t(tl.color.r) << 16) | (std::uint32_t(tl.color.g) << 8) | tl.color.b;
         const bool bake = tint != 0xffffff && std::int64_t(dst.w) * dst.h <= kTintedCopyPixels;
-        const bool unscaled = src.w == dst.w && src.h == dst.h && !bake;
+        const bool ownSize = src.w == dst.w && src.h == dst.h && !bake;
+        // A small part of a large picture at its own size (an emoji from its page) is kept as a
+        // copy of its rectangle: the upload would hold the whole page (4 MB) for it.
+        const bool spriteOfAPage = ownSize && std::size_t(texW) * std::size_t(texH) * 4 > kKeptScratchBytes &&
+                                   std::int64_t(src.w) * src.h * 4 <= std::int64_t(texW) * texH;
+        const bool unscaled = ownSize && !spriteOfAPage;
         auto draw = [&](SDL_Texture* t, bool opaque, const SDL_Rect* from, const SDL_Rect& to) {
             // An opaque picture at full alpha is copied, not blended: the same pixels, a plain copy.
             SDL_SetTextureBlendMode(t, opaque && tl.color.a == 255 && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE
@@ -475,7 +480,7 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
             SDL_Rect from{};
             if (SDL_Texture* t = scaled_.Get(renderer_, SoftwareTextureFormat(), texture, src, dst.w, dst.h,
                                              SDL_Rect{0, 0, dst.w, dst.h}, copyTint, opaque, from))
-                draw(t, opaque, &from, dst);
+                draw(t, opaque && !spriteOfAPage, &from, dst);  // blended, as its upload is
             continue;
         }
         // Tiles: only those meeting the output (and the part being redrawn) are made and drawn;
@@ -494,7 +499,7 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
                 SDL_Rect from{};
                 if (SDL_Texture* t = scaled_.Get(renderer_, SoftwareTextureFormat(), texture, src, dst.w, dst.h, tile,
                                                  copyTint, opaque, from))
-                    draw(t, opaque, &from, SDL_Rect{dst.x + tx, dst.y + ty, tile.w, tile.h});
+                    draw(t, opaque && !spriteOfAPage, &from, SDL_Rect{dst.x + tx, dst.y + ty, tile.w, tile.h});
             }
     }
     flush();

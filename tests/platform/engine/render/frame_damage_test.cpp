@@ -513,6 +513,44 @@ TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameIsKeptOnlyOnceIt
     }
 }
 
+
+// A small part of a large picture drawn at its own size (an emoji on its page) is drawn from a
+// copy of its rectangle, not an upload of the whole page, with the bytes the same rectangle
+// gives from a texture of its own.
+TEST_F(WindowSurfaceDamageTest, APartOfALargePictureAtItsOwnSizeIsCopiedWithoutThePage) {
+    constexpr int kPage = 1024, kSide = 64, kAtX = 320, kAtY = 448;
+    TexturePtr page = Texture::Create(kPage, kPage, "page");
+    TexturePtr own = Texture::Create(kSide, kSide, "own");
+    auto fill = [](Texture& t, int x0, int y0) {
+        SDL_Surface* s = t.surface();
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const int px = x0 + x, py = y0 + y;
+                auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = std::uint8_t(px * 7), p[1] = std::uint8_t(py * 5), p[2] = std::uint8_t(px ^ py);
+                p[3] = std::uint8_t((px + py) % 3 == 0 ? 255 : (px * 3 + py) & 0xff);  // see-through and opaque
+            }
+        t.MarkDirty();
+    };
+    fill(*page, 0, 0);
+    fill(*own, kAtX, kAtY);
+    // 96 pixels a unit: the sprite lands on whole pixels at its own size.
+    auto* go = GameObject::Create("emoji");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite(Sprite::Create(page, Rect{float(kAtX), float(kAtY), float(kSide), float(kSide)}, {0.5f, 0.5f}, 96.f));
+    First();
+    EXPECT_EQ(kept->cachedTextures(), 0u) << "the page is not uploaded";
+    EXPECT_EQ(kept->scaledCopies(), 1u);
+    EXPECT_EQ(kept->scaledBytes(), std::size_t(kSide) * kSide * 4);
+
+    sr->sprite(Sprite::Create(own, 96.f));
+    scene.Build(fx.world(), {float(kW), float(kH)});
+    scene.Submit(*whole);
+    whole->Flush();
+    EXPECT_EQ(whole->cachedTextures(), 1u) << "a small picture at its own size is uploaded";
+    EXPECT_TRUE(SamePictures());
+}
+
 }  // namespace
 }  // namespace qb::engine
 
