@@ -40,22 +40,25 @@ void ScaledCopies::Clear() {
     for (auto& [key, e] : copies_) SDL_DestroyTexture(e.texture);
     copies_.clear();
     recent_.clear();
+    passing_.clear();
     bytes_ = 0;
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchW_ = scratchH_ = 0;
+    scratchHolds_ = false;
+    scratchedNow_.clear();
 }
 
 void ScaledCopies::Drop(std::map<Key, Entry>::iterator it) {
     SDL_DestroyTexture(it->second.texture);
     bytes_ -= it->second.bytes;
-    recent_.erase(it->second.recent);
+    (it->second.passing ? passing_ : recent_).erase(it->second.recent);
     copies_.erase(it);
 }
 
 void ScaledCopies::budget(std::size_t bytes) {
     budget_ = bytes;
-    MakeRoom(0, frame_);
+    MakeRoom(0, frame_, true);
 }
 
 void ScaledCopies::tile(int side) {
@@ -66,8 +69,13 @@ void ScaledCopies::tile(int side) {
     tile_ = side;
 }
 
-bool ScaledCopies::MakeRoom(std::size_t more, std::uint64_t keepFrom) {
-    while (bytes_ + more > budget_ && !recent_.empty()) {
+bool ScaledCopies::MakeRoom(std::size_t more, std::uint64_t keepFrom, bool resting) {
+    while (bytes_ + more > budget_ && !passing_.empty()) {
+        auto it = copies_.find(passing_.back());
+        if (it->second.lastUse == frame_) break;
+        Drop(it);
+    }
+    while (resting && bytes_ + more > budget_ && !recent_.empty()) {
         auto it = copies_.find(recent_.back());
         if (it->second.lastUse >= keepFrom) break;
         Drop(it);
@@ -75,11 +83,27 @@ bool ScaledCopies::MakeRoom(std::size_t more, std::uint64_t keepFrom) {
     return bytes_ + more <= budget_;
 }
 
+bool ScaledCopies::MakeRoomForOften(std::size_t more) {
+    std::vector<std::map<Key, Entry>::iterator> going;
+    std::size_t freed = 0;
+    for (std::list<Key>* list : {&passing_, &recent_})
+        for (auto k = list->rbegin(); k != list->rend() && bytes_ - freed + more > budget_; ++k) {
+            auto it = copies_.find(*k);
+            if (it->second.often) continue;
+            going.push_back(it);
+            freed += it->second.bytes;
+        }
+    if (bytes_ - freed + more > budget_) return false;
+    for (auto it : going) Drop(it);
+    return true;
+}
+
 void ScaledCopies::Forget(std::uint64_t id) {
     // The copies of one texture sit together in the map's order.
     for (auto s = copies_.lower_bound(Key{id, 0, kLeast, kLeast, kLeast, kLeast, kLeast, kLeast, 0, kLeast, kLeast});
          s != copies_.end() && s->first.id == id;)
         Drop(s++);
+    if (scratchKey_.id == id) scratchHolds_ = false;
     // What it was drawn at goes with the rest in EndFrame: ids are not given twice.
 }
 
@@ -104,24 +128,30 @@ bool ScaledCopies::Changing(const Picture& picture, const Look& look) {
 
 void ScaledCopies::EndFrame() {
     ++frame_;
-    MakeRoom(0, frame_);  // a budget lowered during the frame
-    while (!recent_.empty()) {
-        auto it = copies_.find(recent_.back());
-        if (frame_ - it->second.lastUse <= kUnusedFrames) break;
-        Drop(it);
-    }
+    MakeRoom(0, frame_, true);  // a budget lowered during the frame
+    for (std::list<Key>* list : {&recent_, &passing_})
+        while (!list->empty()) {
+            auto it = copies_.find(list->back());
+            if (frame_ - it->second.lastUse <= kUnusedFrames) break;
+            Drop(it);
+        }
     if (scratch_ && std::size_t(scratchW_) * std::size_t(scratchH_) * 4 > kKeptScratchBytes) {
         SDL_DestroyTexture(scratch_);
         scratch_ = nullptr;
         scratchW_ = scratchH_ = 0;
+        scratchHolds_ = false;
     }
+    scratchedNow_.clear();
     if (frame_ % 30 == 0)
         for (auto d = drawn_.begin(); d != drawn_.end();)
             d = frame_ - d->second.frame > kUnusedFrames ? drawn_.erase(d) : std::next(d);
+    if (frame_ % 30 == 0)
+        for (auto h = hot_.begin(); h != hot_.end();) h = frame_ - h->second > kUnusedFrames ? hot_.erase(h) : std::next(h);
 }
 
 SDL_Texture* ScaledCopies::Scratch(SDL_Renderer* renderer, std::uint32_t format, int w, int h) {
     if (scratch_ && scratchFormat_ == format && scratchW_ >= w && scratchH_ >= h) return scratch_;
+    scratchHolds_ = false;
     if (scratch_) {
         w = std::max(w, scratchW_), h = std::max(h, scratchH_);
         SDL_DestroyTexture(scratch_);  // drawing queued from it is drawn first
@@ -140,16 +170,32 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, std::uint32_t format, Tex
     from = {0, 0, part.w, part.h};
     auto it = copies_.find(key);
     if (it != copies_.end()) {
-        it->second.lastUse = frame_;
-        recent_.splice(recent_.begin(), recent_, it->second.recent);
-        opaque = it->second.opaque;
-        return it->second.texture;
+        Entry& e = it->second;
+        e.lastUse = frame_;
+        // A look drawn again once its picture rests joins the copies at rest.
+        std::list<Key>& into = e.passing && changing ? passing_ : recent_;
+        into.splice(into.begin(), e.passing ? passing_ : recent_, e.recent);
+        e.passing = e.passing && changing;
+        opaque = e.opaque;
+        return e.texture;
+    }
+    // A look drawn more than once in a frame that could not keep it (a covered tile's back, in
+    // every covered tile) saves more than the copies drawn once (the sky's tiles): from then on
+    // it may take their room, whenever they were drawn.
+    const int uses = ++scratchedNow_[key];
+    const bool often = uses >= 2 || hot_.count(key) != 0;
+    if (uses >= 2) hot_[key] = frame_;
+    if (scratchHolds_ && scratchKey_ == key) {  // the scratch holds it still (tiles drawn one after the other)
+        opaque = scratchOpaque_;
+        return scratch_;
     }
     const std::size_t bytes = std::size_t(part.w) * std::size_t(part.h) * 4;
-    // Copies drawn in this frame or the one before stay: a frame drawing more than the budget
-    // would otherwise let go, one after the other, the copies it draws next (the same pictures
-    // come in the same order every frame), and make every one of them again.
-    const bool keep = !changing && MakeRoom(bytes, frame_ > 0 ? frame_ - 1 : 0);
+    // A look of a changing picture is kept only in room no copy at rest needs, and goes first.
+    // Copies at rest drawn in this frame or the one before stay: a frame drawing more than the
+    // budget would otherwise let go, one after the other, the copies it draws next (the same
+    // pictures come in the same order every frame), and make every one of them again.
+    const bool keep = changing ? MakeRoom(bytes, frame_, false)
+                               : MakeRoom(bytes, frame_ > 0 ? frame_ - 1 : 0, true) || (often && MakeRoomForOften(bytes));
     // The copy is scaled straight into its texture's pixels and its layout put right there: a
     // screen-sized copy cost three screens of memory while it was made.
     SDL_Texture* t = keep ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h)
@@ -190,13 +236,16 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, std::uint32_t format, Tex
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     opaque = allOpaque;
+    ++made_;
+    if (changing) ++changingCopies_;
     if (!keep) {
         ++scratchCopies_;
-        if (changing) ++changingCopies_;
+        scratchHolds_ = true, scratchKey_ = key, scratchOpaque_ = allOpaque;
         return t;
     }
-    recent_.push_front(key);
-    copies_[key] = {t, frame_, bytes, recent_.begin(), allOpaque};
+    std::list<Key>& into = changing ? passing_ : recent_;
+    into.push_front(key);
+    copies_[key] = {t, frame_, bytes, into.begin(), allOpaque, changing, often};
     bytes_ += bytes;
     return t;
 }

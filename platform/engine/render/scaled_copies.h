@@ -1,9 +1,10 @@
 #pragma once
 // Pictures kept scaled to the sizes they are drawn at, for the software renderers: a copy of a
 // picture's scaled pixels (or of one tile of them) is blitted where SDL would stretch it again
-// at every draw. The copies kept never pass their byte budget; a copy that does not fit, or one
-// of a picture changing its size from frame to frame, is made in a scratch texture and drawn
-// from there without being kept.
+// at every draw. The copies kept never pass their byte budget; a copy that does not fit is made
+// in a scratch texture and drawn from there without being kept. The looks a picture passes
+// through while its size or tint changes from frame to frame are kept only in room the copies
+// at rest leave, and go first.
 #include <SDL2/SDL_rect.h>
 
 #include <cstddef>
@@ -50,9 +51,13 @@ public:
     int tile() const { return tile_; }
     std::size_t count() const { return copies_.size(); }
     std::size_t bytes() const { return bytes_; }
-    /// Copies made in the scratch so far, and how many of them for a picture changing its size.
+    /// Copies made so far (kept or not), those made in the scratch, and those of a picture
+    /// changing its look.
+    std::uint64_t made() const { return made_; }
     std::uint64_t scratchCopies() const { return scratchCopies_; }
     std::uint64_t changingCopies() const { return changingCopies_; }
+    /// Copies kept of a changing picture's looks.
+    std::size_t passingCopies() const { return passing_.size(); }
 
 private:
     struct Key {
@@ -67,8 +72,10 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUse = 0;
         std::size_t bytes = 0;
-        std::list<Key>::iterator recent;  // its place in recent_
+        std::list<Key>::iterator recent;  // its place in recent_ or passing_
         bool opaque = false;
+        bool passing = false;  // a look of a changing picture
+        bool often = false;    // drawn more than once in a frame: copies drawn once make room for it
     };
     // One picture (a texture's rectangle) and the sizes and tints it was drawn at.
     struct Picture {
@@ -94,14 +101,19 @@ private:
     /// Notes a look of a picture drawn; true when the picture is changing: this look is new
     /// and so was one in the frame the picture was drawn in before.
     bool Changing(const Picture& picture, const Look& look);
-    /// Lets copies last drawn before frame keepFrom go, least recently drawn first, until
-    /// `more` bytes fit; false when they don't.
-    bool MakeRoom(std::size_t more, std::uint64_t keepFrom);
+    /// Lets the looks of changing pictures not drawn in this frame go, then (when `resting`)
+    /// copies last drawn before frame keepFrom, least recently drawn first, until `more`
+    /// bytes fit; false when they don't.
+    bool MakeRoom(std::size_t more, std::uint64_t keepFrom, bool resting);
+    /// Lets copies not drawn often go (whenever drawn) until `more` bytes fit; none when they
+    /// would not.
+    bool MakeRoomForOften(std::size_t more);
     void Drop(std::map<Key, Entry>::iterator it);
     SDL_Texture* Scratch(SDL_Renderer* renderer, std::uint32_t format, int w, int h);
 
     std::map<Key, Entry> copies_;
-    std::list<Key> recent_;  // most recently drawn first
+    std::list<Key> recent_;   // copies at rest, most recently drawn first
+    std::list<Key> passing_;  // looks of changing pictures, most recently drawn first
     std::unordered_map<Picture, Drawn, PictureHash> drawn_;
     std::size_t bytes_ = 0;
     std::size_t budget_ = std::size_t(8) << 20;
@@ -110,7 +122,11 @@ private:
     SDL_Texture* scratch_ = nullptr;
     int scratchW_ = 0, scratchH_ = 0;
     std::uint32_t scratchFormat_ = 0;
-    std::uint64_t scratchCopies_ = 0, changingCopies_ = 0;
+    bool scratchHolds_ = false, scratchOpaque_ = false;  // the scratch holds scratchKey_'s copy
+    Key scratchKey_{};
+    std::map<Key, int> scratchedNow_;    // copies asked for and not kept in this frame, and how often
+    std::map<Key, std::uint64_t> hot_;  // looks drawn more than once in a frame, and when last
+    std::uint64_t made_ = 0, scratchCopies_ = 0, changingCopies_ = 0;
 };
 
 }  // namespace qb::engine

@@ -65,9 +65,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
     out->windowSurface_ = true;
     out->outputFormat_ = windowSurface->format->format;
     out->outputW_ = windowSurface->w, out->outputH_ = windowSurface->h;
-    // The copies of what rests (the sky, the board, resting tiles): the layer keeps their
-    // picture, so they are drawn again only where it is redrawn.
-    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(1) * 4 * std::size_t(windowSurface->w) *
+    // Two screens: what a frame redraws while the map's or a level's first animations play
+    // (about one screen of the sky's and the board's tiles and the pictures over them) fits,
+    // so those frames make only what changed.
+    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(2) * 4 * std::size_t(windowSurface->w) *
                                                          std::size_t(windowSurface->h)));
     return out;
 }

@@ -465,10 +465,10 @@ TEST_F(WindowSurfaceDamageTest, AFrameDrawingPastTheBudgetKeepsWithinItAndDrawsT
     }
 }
 
-// A picture whose size or tint changes from frame to frame keeps no copy of each: after its
-// first change, every new look is drawn without being kept; once it rests, its copy is kept
-// again. Pictures at rest keep theirs all along.
-TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameIsKeptOnlyOnceItRests) {
+// The looks a picture passes through while its size or tint changes from frame to frame are
+// kept only in room the copies at rest leave, and go first: an animation under a tight budget
+// lets no copy at rest go, and the look it ends in joins them once drawn again at rest.
+TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameLetsNoCopyAtRestGo) {
     struct Case {
         const char* what;
         std::function<SpriteRenderer*()> make;
@@ -491,8 +491,16 @@ TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameIsKeptOnlyOnceIt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (last) last->gameObject()->SetActive(false);
-        SpriteRenderer* p = last = c.make();
+        kept->scaledBudget(std::size_t(64) << 20);
         First();
+        const std::size_t rest = kept->scaledBytes();
+        SpriteRenderer* p = last = c.make();
+        Next();
+        // Room for what rests and three of the picture's first look (the growing one grows past it).
+        const std::size_t look = kept->scaledBytes() - rest;
+        ASSERT_GT(look, 0u);
+        const std::size_t budget = kept->scaledBytes() + look * 3;
+        kept->scaledBudget(budget);
         const std::size_t atRest = kept->scaledCopies();
         const std::uint64_t changing = kept->scaled().changingCopies();
         constexpr int kSteps = 10;
@@ -500,19 +508,27 @@ TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameIsKeptOnlyOnceIt
             c.change(p, k);
             Next();
             EXPECT_TRUE(SamePictures());
+            EXPECT_LE(kept->scaledBytes(), budget);
         }
-        EXPECT_EQ(kept->scaledCopies(), atRest + 1) << "the first change is kept, the animation is not";
-        EXPECT_GE(kept->scaled().changingCopies() - changing, std::uint64_t(kSteps - 1));
-        const std::uint64_t changed = kept->scaled().changingCopies();
-        // At rest, moved by whole pixels: drawn again in the look it ended in, and kept.
+        EXPECT_GE(kept->scaled().changingCopies() - changing, std::uint64_t(kSteps - 1)) << "seen changing";
+        EXPECT_LE(kept->scaled().passingCopies(), 2u);
+        EXPECT_GT(kept->scaled().passingCopies(), 0u) << "kept while there was room";
+        // At rest: a whole frame finds every copy it draws, the look the picture ended in among them.
+        const std::uint64_t made = kept->scaled().made();
+        fx.Step(1);
+        scene.Build(fx.world(), {float(kW), float(kH)});
+        shown.Take(scene);
+        scene.Submit(*kept);
+        kept->Flush();
+        EXPECT_EQ(kept->scaled().made(), made) << "no copy at rest was let go for the animation";
+        EXPECT_LE(kept->scaledCopies(), atRest + 3);
+        // Moved by whole pixels at rest: found again, nothing made.
         p->transform()->position(p->transform()->position() + Vector3{0.125f, 0.f, 0.f});
         Next();
         EXPECT_TRUE(SamePictures());
-        EXPECT_EQ(kept->scaledCopies(), atRest + 2);
-        EXPECT_EQ(kept->scaled().changingCopies(), changed);
+        EXPECT_EQ(kept->scaled().made(), made);
     }
 }
-
 
 // A small part of a large picture drawn at its own size (an emoji on its page) is drawn from a
 // copy of its rectangle, not an upload of the whole page, with the bytes the same rectangle
