@@ -18,6 +18,8 @@ constexpr int kLeast = std::numeric_limits<int>::min();
 constexpr std::uint64_t kUnusedFrames = 120;
 // A scratch up to this size is kept for the next frame; a larger one goes when the frame ends.
 constexpr std::size_t kKeptScratchBytes = std::size_t(1) << 20;
+// Pictures and looks noted at most (a few hundred are drawn in a frame).
+constexpr std::size_t kMostNoted = 4096;
 
 template <class T>
 bool Has(const std::vector<T>& looks, const T& look) {
@@ -108,6 +110,7 @@ void ScaledCopies::Forget(std::uint64_t id) {
 }
 
 bool ScaledCopies::Changing(const Picture& picture, const Look& look) {
+    if (drawn_.size() > kMostNoted) drawn_.clear();
     Drawn& d = drawn_[picture];
     if (!d.seen) {
         d.seen = true, d.frame = frame_, d.now = {look};
@@ -182,6 +185,9 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, std::uint32_t format, Tex
     // A look drawn more than once in a frame that could not keep it (a covered tile's back, in
     // every covered tile) saves more than the copies drawn once (the sky's tiles): from then on
     // it may take their room, whenever they were drawn.
+    // A renderer whose frames never end (a headless one) keeps no more than this of what it saw.
+    if (scratchedNow_.size() > kMostNoted) scratchedNow_.clear();
+    if (hot_.size() > kMostNoted) hot_.clear();
     const int uses = ++scratchedNow_[key];
     const bool often = uses >= 2 || hot_.count(key) != 0;
     if (uses >= 2) hot_[key] = frame_;
