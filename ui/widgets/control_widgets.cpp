@@ -107,7 +107,11 @@ void MyButton::Start() {
 }
 
 bool MyButton::HitsCollider(Vector2 screen) const {
-    auto* collider = GetComponent<Collider2D>();
+    Collider2D* collider = _collider.get();
+    if (!collider || collider->gameObject() != gameObject()) {
+        collider = GetComponent<Collider2D>();
+        _collider = collider;
+    }
     if (!collider) return false;
     Vector3 world{screen.x, screen.y, 0.f};
     if (Camera* cam = Camera::main()) world = cam->ScreenToWorldPoint({screen.x, screen.y, 0.f});
