@@ -102,6 +102,7 @@ void MyButton::Start() {
     _spr.clear();
     for (SpriteRenderer* r : GetComponentsInChildren<SpriteRenderer>(true)) _spr.emplace_back(r);
     _scale = transform()->localScale();
+    _collider = GetComponent<Collider2D>();  // found now, so the first press does not look for it
     _bPressed = _bTapDownOnButton = _bTapUpOnButton = false;
     _t = -1.f;
 }
