@@ -7,7 +7,7 @@
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 add_compile_options("$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")
 add_link_options("$<$<CONFIG:Release>:LINKER:--gc-sections>")
-set(QB_O3_LIBRARIES qb_graph qb_levels)
+set(QB_O3_LIBRARIES qb_graph qb_levels qb_board qb_core_game qb_engine qb_tween)  # and those a tap frame runs in
 
 # Release: the functions a tap frame runs sit side by side (tap_code_order.txt, made by
 # bench/core_game/tap_code_order.sh), so a cold tap reads a few pages of code, not the binary.

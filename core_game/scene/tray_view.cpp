@@ -1,8 +1,10 @@
 #include "core_game/scene/tray_view.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/base/log.h"
 #include "core_game/dropfield/shadow_object.h"
@@ -141,7 +143,13 @@ void TrayView::Sync(std::int64_t frame, const FieldTileViews& board) {
         if (it == views_.end()) {
             it = views_.insert(Take(d, frame)).position;
             // One line a tile: a play session's log shows which taps landed.
-            Log::Info(kTag, "tray takes a tile (" + std::to_string(shown.size()) + " held)");
+            // Put together on the stack: the tap frame allocates no string for it.
+            constexpr std::string_view kHead = "tray takes a tile (", kTail = " held)";
+            char line[64];
+            char* end = std::copy(kHead.begin(), kHead.end(), line);
+            end = std::to_chars(end, line + sizeof line - kTail.size(), shown.size()).ptr;
+            end = std::copy(kTail.begin(), kTail.end(), end);
+            Log::Info(kTag, std::string_view(line, std::size_t(end - line)));
         }
         SceneTileView& v = it->second;
         if (v.shadowFromFrame && frame >= v.shadowFromFrame) {

@@ -102,12 +102,17 @@ void MyButton::Start() {
     _spr.clear();
     for (SpriteRenderer* r : GetComponentsInChildren<SpriteRenderer>(true)) _spr.emplace_back(r);
     _scale = transform()->localScale();
+    _collider = GetComponent<Collider2D>();  // found now, so the first press does not look for it
     _bPressed = _bTapDownOnButton = _bTapUpOnButton = false;
     _t = -1.f;
 }
 
 bool MyButton::HitsCollider(Vector2 screen) const {
-    auto* collider = GetComponent<Collider2D>();
+    Collider2D* collider = _collider.get();
+    if (!collider || collider->gameObject() != gameObject()) {
+        collider = GetComponent<Collider2D>();
+        _collider = collider;
+    }
     if (!collider) return false;
     Vector3 world{screen.x, screen.y, 0.f};
     if (Camera* cam = Camera::main()) world = cam->ScreenToWorldPoint({screen.x, screen.y, 0.f});

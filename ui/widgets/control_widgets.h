@@ -25,6 +25,7 @@ class IWithGoodsItem;
 
 namespace engine {
 class AudioSource;
+class Collider2D;
 class ParticleSystem;
 class SpriteRenderer;
 }  // namespace engine
@@ -78,6 +79,9 @@ private:
     bool HitsCollider(engine::Vector2 screen) const;
 
     engine::Handle<engine::GameObject> _soundClick;
+    /// The collider a press is tested against, kept from the start (looked up again once it is
+    /// gone, or when this button is a copy holding the original's).
+    mutable engine::Handle<engine::Collider2D> _collider;
     engine::Vector3 _scale{1.f, 1.f, 1.f};
     float _t = -1.f;
     bool _bPressed = false;

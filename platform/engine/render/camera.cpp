@@ -13,9 +13,43 @@ namespace qb::engine {
 
 namespace {
 std::uint64_t g_cameraOrder = 0;
+
+// Every registered camera by depth then creation. The input and the views ask for the main
+// camera several times a frame; the order changes only when a camera comes, goes or changes
+// its depth, so it is sorted again only then (which ones show is still asked on each call).
+struct ByDepth {
+    std::vector<Camera*> cameras;
+    bool stale = true;
+};
+ByDepth& Order() {
+    static ByDepth* order = new ByDepth();  // cameras may outlive static destruction
+    return *order;
+}
+void OrderChanged() { Order().stale = true; }
+
+const std::vector<Camera*>& CamerasByDepth() {
+    ByDepth& o = Order();
+    if (o.stale) {
+        o.cameras = RenderRegistry::cameras();
+        std::stable_sort(o.cameras.begin(), o.cameras.end(), [](const Camera* a, const Camera* b) {
+            if (a->depth() != b->depth()) return a->depth() < b->depth();
+            return a->creationOrder() < b->creationOrder();
+        });
+        o.stale = false;
+    }
+    return o.cameras;
 }
 
-Camera::Camera() : order_(++g_cameraOrder) { RenderRegistry::Add(this); }
+bool Shows(const Camera* c, const World& world) {
+    const GameObject* go = c->gameObject();
+    return go && &go->world() == &world && c->isActiveAndEnabled();
+}
+}  // namespace
+
+Camera::Camera() : order_(++g_cameraOrder) {
+    RenderRegistry::Add(this);
+    OrderChanged();
+}
 Camera::Camera(const Camera& other)
     : Behaviour(other),
       onPreRender(other.onPreRender),
@@ -32,30 +66,34 @@ Camera::Camera(const Camera& other)
       imageEffect_(other.imageEffect_),
       order_(++g_cameraOrder) {
     RenderRegistry::Add(this);
+    OrderChanged();
 }
-Camera::~Camera() { RenderRegistry::Remove(this); }
+Camera::~Camera() {
+    RenderRegistry::Remove(this);
+    OrderChanged();
+}
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    World& world = World::Current();
-    for (Camera* c : RenderRegistry::cameras()) {
-        GameObject* go = c->gameObject();
-        if (go && &go->world() == &world && c->isActiveAndEnabled()) out.push_back(c);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
-        if (a->depth_ != b->depth_) return a->depth_ < b->depth_;
-        return a->order_ < b->order_;
-    });
+    const World& world = World::Current();
+    for (Camera* c : CamerasByDepth())
+        if (Shows(c, world)) out.push_back(c);
     return out;
 }
 
 Camera* Camera::main() {
-    std::vector<Camera*> cams = allCameras();
+    const World& world = World::Current();
+    const std::vector<Camera*>& cams = CamerasByDepth();
     for (Camera* c : cams)
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (Shows(c, world) && c->gameObject()->CompareTag("MainCamera")) return c;
     for (Camera* c : cams)
-        if (c->gameObject()->name() == "Main Camera") return c;
+        if (Shows(c, world) && c->gameObject()->name() == "Main Camera") return c;
     return nullptr;
+}
+
+void Camera::depth(float d) {
+    if (!(d == depth_)) OrderChanged();
+    SetShown(depth_, d);
 }
 
 Vector2 Camera::ScreenSize() {
@@ -183,6 +221,7 @@ void Camera::CopyFrom(const Camera& other) {
     orthographicSize_ = other.orthographicSize_;
     backgroundColor_ = other.backgroundColor_;
     clearFlags_ = other.clearFlags_;
+    if (!(depth_ == other.depth_)) OrderChanged();
     depth_ = other.depth_;
     cullingMask_ = other.cullingMask_;
     rect_ = other.rect_;

@@ -60,7 +60,7 @@ public:
     void clearFlags(CameraClearFlags f) { SetShown(clearFlags_, f); }
     /// Cameras draw in increasing depth.
     float depth() const { return depth_; }
-    void depth(float d) { SetShown(depth_, d); }
+    void depth(float d);
     /// Object layers drawn (bit n = layer n); default all.
     int cullingMask() const { return cullingMask_; }
     void cullingMask(int mask) { SetShown(cullingMask_, mask); }

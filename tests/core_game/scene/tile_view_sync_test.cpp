@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/framework/feature_queries.h"
+#include "core/base/log.h"
 #include "core_game/features/special_tile_views.h"
 #include "core_game/powerups/power_ups_behaviour.h"
 #include "core_game/scene/devovariz_scene.h"
@@ -239,6 +240,39 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
     }
     EXPECT_GT(checks, 10);
     EXPECT_GT(slept, 0) << "no tile ever slept: the check compared only full steps";
+}
+
+// A play session's log shows each tile the tray takes and how many it then holds.
+TEST(TrayViewLogTest, EachTileTheTrayTakesIsLoggedWithHowManyItHolds) {
+    tween::Tweens::KillAll();
+    std::unique_ptr<LevelPacksSO> packs = LevelPacksSO::LoadDefault();
+    ASSERT_NE(packs, nullptr);
+    DevoVarizSettingsSO settings;
+    engine::HeadlessFixture fx;
+    DevoVarizSceneOptions o;
+    o.packs = packs.get();
+    o.settings = &settings;
+    o.levelIndex = 30;
+    o.seed = 77;
+    DevoVarizBehaviour* d = BuildDevoVarizScene(o);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 1200 && !(d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll()); ++i) fx.Step();
+    Field& f = *d->field();
+    LogCapture log;
+    for (int tap = 0; tap < 2; ++tap) {
+        int tile = -1;
+        for (int i = 0; i < f.TileCount() && tile < 0; ++i)
+            if (f.GetTile(i)->activeSelf() && f.GetTile(i)->IsAvailable() && IsColored(*f.GetTile(i))) tile = i;
+        ASSERT_GE(tile, 0);
+        const engine::Vector2 at = d->TileScreenPoint(tile);
+        fx.Click(at.x, at.y);
+        fx.Step(60);
+    }
+    std::vector<std::string> lines;
+    for (const LogCapture::Line& l : log.lines())
+        if (l.message.starts_with("tray takes")) lines.push_back(l.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{"tray takes a tile (1 held)", "tray takes a tile (2 held)"}));
+    tween::Tweens::KillAll();
 }
 
 // Levels from the first with power-ups to later ones with special tiles.

@@ -88,6 +88,41 @@ TEST(MyButtonTest, ATapBesideItWhileDisabledOrOutsideTheTapZoneDoesNothing) {
     EXPECT_FLOAT_EQ(bed.scale(), 1.f);
 }
 
+// A press is tested against the collider the button now has: a copy of the button answers with
+// its own, and a collider swapped for another one elsewhere moves where the button is hit.
+TEST(MyButtonTest, APressHitsTheColliderTheButtonHasNow) {
+    SpriteButtonBed bed;
+    bed.fx.Click(270.f, 480.f);
+    bed.fx.Step(30);
+    EXPECT_EQ(bed.clicks, 1);
+
+    GameObject* copy = GameObject::Instantiate(bed.go);
+    copy->transform()->position({100.f, 200.f, 0.f});
+    int copyClicks = 0;
+    MyButton* copied = copy->GetComponent<MyButton>();
+    copied->myEvent.RemoveAllListeners();  // the copy came with the original's
+    copied->myEvent.AddListener([&] { ++copyClicks; });
+    bed.fx.Step();
+    bed.fx.Click(100.f, 200.f);
+    bed.fx.Step(30);
+    EXPECT_EQ(copyClicks, 1);
+    EXPECT_EQ(bed.clicks, 1) << "the original's collider was not hit";
+
+    GameObject::DestroyImmediate(bed.go->GetComponent<engine::Collider2D>());
+    bed.fx.Click(270.f, 480.f);
+    bed.fx.Step(30);
+    EXPECT_EQ(bed.clicks, 1) << "a button without a collider is never hit";
+    auto* box = bed.go->AddComponent<engine::BoxCollider2D>();
+    box->size({100.f, 100.f});
+    box->offset({200.f, 0.f});
+    bed.fx.Click(270.f, 480.f);
+    bed.fx.Step(30);
+    EXPECT_EQ(bed.clicks, 1);
+    bed.fx.Click(470.f, 480.f);
+    bed.fx.Step(30);
+    EXPECT_EQ(bed.clicks, 2);
+}
+
 TEST(ButtonClickProxyTest, APressOnTheProxyPressesTheButtonItImitates) {
     engine::HeadlessFixture fx;
     auto* root = GameObject::Create("Canvas");

@@ -2,6 +2,8 @@
 // layer, order, depth and sorting groups.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine/render/art_kit.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/scene_renderer.h"
@@ -47,6 +49,57 @@ TEST_F(CameraTest, ConvertsBetweenWorldViewportAndScreen) {
     }
     EXPECT_NEAR(camera->aspect(), 0.5625f, 1e-5f);
     EXPECT_EQ(Camera::main(), camera);  // found by name without the tag
+}
+
+// The cameras' order by depth is kept between calls: it must follow every camera that comes,
+// goes, changes its depth or is switched off.
+TEST(CameraOrderTest, TheMainCameraFollowsDepthsNewCamerasRemovalsAndSwitches) {
+    HeadlessFixture fx;
+    auto tagged = [](const char* name, float depth) {
+        auto* go = GameObject::Create(name);
+        go->tag("MainCamera");
+        auto* c = go->AddComponent<Camera>();
+        c->depth(depth);
+        return c;
+    };
+    Camera* a = tagged("A", 1.f);
+    Camera* b = tagged("B", 2.f);
+    EXPECT_EQ(Camera::main(), a);
+    b->depth(0.f);
+    EXPECT_EQ(Camera::main(), b);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b, a}));
+    Camera* c = tagged("C", -1.f);
+    EXPECT_EQ(Camera::main(), c);
+    c->enabled(false);
+    EXPECT_EQ(Camera::main(), b);
+    c->enabled(true);
+    c->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), b);
+    c->gameObject()->SetActive(true);
+    EXPECT_EQ(Camera::main(), c);
+    Object::DestroyImmediate(c->gameObject());
+    EXPECT_EQ(Camera::main(), b);
+    // Equal depths: the older camera first; a copy takes its original's depth as a newer one.
+    b->depth(1.f);
+    EXPECT_EQ(Camera::main(), a);
+    auto* copyHost = GameObject::Create("D");
+    copyHost->tag("MainCamera");
+    Camera* d = copyHost->AddComponent<Camera>();
+    d->depth(5.f);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{a, b, d}));
+    d->CopyFrom(*a);
+    a->depth(3.f);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b, d, a}));
+    Object::DestroyImmediate(b);
+    EXPECT_EQ(Camera::main(), d);
+    // Untagged cameras are found by name only when no tagged one shows.
+    auto* named = GameObject::Create("Main Camera");
+    Camera* n = named->AddComponent<Camera>();
+    n->depth(-10.f);
+    EXPECT_EQ(Camera::main(), d);
+    a->enabled(false);
+    d->enabled(false);
+    EXPECT_EQ(Camera::main(), n);
 }
 
 TEST_F(CameraTest, RotationAndViewportRectAreHonoured) {
