@@ -3,11 +3,12 @@
 # Release code: -O2 rather than CMake's -O3, and every function and datum in a section of its own
 # so that the link drops what nothing reaches. The kernel maps code 64 KB around each page a run
 # touches, so nearly the whole .text is resident: 13.3 MB of it at -O3, 9.7 MB so.
-# The covering graph's build has a tight time goal: the two libraries it runs in keep -O3.
+# The covering graph's build and a tap frame have tight time goals: the libraries they run in
+# keep -O3.
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 add_compile_options("$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")
 add_link_options("$<$<CONFIG:Release>:LINKER:--gc-sections>")
-set(QB_O3_LIBRARIES qb_graph qb_levels qb_board qb_core_game qb_engine qb_tween)  # and those a tap frame runs in
+set(QB_O3_LIBRARIES qb_graph qb_levels qb_board qb_core_game qb_engine qb_tween)
 
 # Release: the functions a tap frame runs sit side by side (tap_code_order.txt, made by
 # bench/core_game/tap_code_order.sh), so a cold tap reads a few pages of code, not the binary.
