@@ -7,6 +7,10 @@
 #
 #   bench/run_code_order.sh [build/release]          (PLAY_SECONDS=120 per window run)
 #   bench/run_code_order.sh --check [build/release]  how many listed names the binary lacks
+#   KEEP=1 bench/run_code_order.sh                   keeps the profiles and the game's logs
+#   MERGE=1 bench/run_code_order.sh                  adds to the list there (names the binary
+#                                                    still holds): the clicks are random, so
+#                                                    each run reaches a few popups the last missed
 #
 # Takes about five minutes: callgrind runs the release game five times, three of them in windows
 # at once. Run it again when much code has moved; a name that no longer exists is skipped by the
@@ -35,7 +39,7 @@ tmp=$(mktemp -d)
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$tmp"
+    [[ -n ${KEEP:-} ]] && echo "profiles and logs kept in $tmp" >&2 || rm -rf "$tmp"
 }
 trap cleanup EXIT
 
@@ -104,7 +108,11 @@ pids=()
 for cg in "$tmp"/*.cg*; do
     callgrind_annotate --inclusive=no --threshold=100 "$cg" |
         sed -n 's/^ *[0-9][0-9,]* .*:\([_A-Za-z0-9.$]*\)\('"'"'[0-9]*\)\{0,1\} \[.*\/quillbay\]$/\1/p'
-done | grep -v '^0x' | sort -u > "$tmp/names"  # not the unnamed stubs callgrind shows by address
+done | grep -v '^0x' > "$tmp/ran"  # not the unnamed stubs callgrind shows by address
+if [[ -n ${MERGE:-} && -f $out ]]; then
+    comm -12 <(grep -v '^#' "$out" | sort -u) <(nm "$game" | awk '{print $NF}' | sort -u) >> "$tmp/ran"
+fi
+sort -u "$tmp/ran" > "$tmp/names"
 # The tap's functions come first in the link already.
 grep -v '^#' "$tap" | sort -u > "$tmp/tap"
 comm -23 "$tmp/names" "$tmp/tap" > "$tmp/run"

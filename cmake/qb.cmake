@@ -27,6 +27,16 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QB_LLD)
   file(COPY_FILE ${CMAKE_BINARY_DIR}/code_order.txt.new ${CMAKE_BINARY_DIR}/code_order.txt ONLY_IF_DIFFERENT)
   add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${CMAKE_BINARY_DIR}/code_order.txt
     LINKER:--no-warn-symbol-ordering)
+  # The build tool does not know the link reads the list: a new one relinks the game and the
+  # benchmark that reports the tap's span.
+  function(qb_relink_on_code_order)
+    foreach(target quillbay core_game_bench)
+      if(TARGET ${target})
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/code_order.txt)
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qb_relink_on_code_order)
 
   # Relative relocations packed (DT_RELR): unpacked, 1.3 MB of them were read at every start and
   # stayed resident. glibc loads such a program only if it needs the GLIBC_ABI_DT_RELR version,
@@ -45,6 +55,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QB_LLD)
   if(QB_LLD_PACKS_RELR)
     add_link_options(LINKER:--pack-dyn-relocs=relr LINKER:-u,qb_relr_abi ${qb_relr_abi})
   endif()
+  # GCC refers to __cxa_pure_virtual weakly, so a static C++ runtime never brings it and each
+  # abstract class's vtable slot stayed a symbol relocation resolved at start (3300 of them).
+  add_link_options(LINKER:-u,__cxa_pure_virtual)
 endif()
 
 # Warnings on our own code.
