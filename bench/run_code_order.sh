@@ -14,6 +14,7 @@
 #   KEEP=1    keeps the profiles, the traces and the game's logs
 #   MERGE=1   adds to the list there (the names the binary still holds): the clicks are random,
 #             so each run reaches a few popups the last one missed
+#   FROM=DIR  makes the list from the profiles and traces a KEEP=1 run kept in DIR
 #
 # Two passes, each with its runs at once: callgrind sees every function a run executes but runs
 # the game some fifty times slower; bench/code_trace.c, preloaded, catches at full speed where
@@ -46,6 +47,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cc -O2 -shared -fPIC -pthread "$src/bench/code_trace.c" -o "$tmp/code_trace.so"
+cp "$game" "$tmp/quillbay"  # the traces' addresses are read against the binary that ran
 
 grind() {  # grind NAME ARGS...: the game under callgrind, its profile in $tmp/NAME.cg
     local name=$1
@@ -123,7 +125,25 @@ pass() {
 
 # The functions the traces entered, by name (the symbol at or before each address).
 traced_names() {
-    cat "$tmp"/*.trace 2>/dev/null | sort -u | addr2line -f -e "$game" | awk 'NR % 2 == 1 && $0 != "??"'
+    cat "$@" 2>/dev/null | sort -u | addr2line -f -e "$tmp/quillbay" | awk 'NR % 2 == 1 && $0 != "??"'
+}
+
+# The functions of the game's binary callgrind saw run, but the unnamed stubs it shows by address.
+profiled_names() {
+    local cg
+    for cg in "$@"; do
+        callgrind_annotate --inclusive=no --threshold=100 "$cg" |
+            sed -n 's/^ *[0-9][0-9,]* .*:\([_A-Za-z0-9.$]*\)\('"'"'[0-9]*\)\{0,1\} \[.*\/quillbay\]$/\1/p'
+    done | grep -v '^0x' || true
+}
+
+# ran SCENARIO...: the functions the runs of those scenarios executed, by both passes.
+ran() {
+    local s
+    for s in "$@"; do
+        profiled_names "$tmp"/grind-$s.cg*
+        traced_names "$tmp"/trace-$s.trace
+    done | sort -u
 }
 
 listed() { grep -hv '^#' "$@" | sort -u; }
@@ -144,19 +164,28 @@ if [[ $check == yes ]]; then
     exit 0
 fi
 
-pass grind "$play_seconds"
-for round in $(seq 1 "$native_rounds"); do pass trace "$native_seconds"; done
-for cg in "$tmp"/*.cg*; do
-    callgrind_annotate --inclusive=no --threshold=100 "$cg" |
-        sed -n 's/^ *[0-9][0-9,]* .*:\([_A-Za-z0-9.$]*\)\('"'"'[0-9]*\)\{0,1\} \[.*\/quillbay\]$/\1/p'
-done | grep -v '^0x' > "$tmp/ran"  # not the unnamed stubs callgrind shows by address
-traced_names >> "$tmp/ran"
-if [[ -n ${MERGE:-} && -f $out ]]; then
-    comm -12 <(listed "$out") <(nm "$game" | awk '{print $NF}' | sort -u) >> "$tmp/ran"
+if [[ -n ${FROM:-} ]]; then
+    cp "$FROM"/*.cg* "$FROM"/*.trace "$FROM"/quillbay "$tmp"/  # what a KEEP=1 run kept
+else
+    pass grind "$play_seconds"
+    for round in $(seq 1 "$native_rounds"); do pass trace "$native_seconds"; done
 fi
-sort -u "$tmp/ran" > "$tmp/names"
+ran first idle map level big headless-level > "$tmp/names"
+if [[ -n ${MERGE:-} && -f $out ]]; then
+    comm -12 <(listed "$out") <(nm "$game" | awk '{print $NF}' | sort -u) | sort -u - "$tmp/names" -o "$tmp/names"
+fi
+# In the order of what a run needs: what both the map and a level run, then what only the map
+# runs, then what only a level does, then the rest (a first start, the popups clicks reach).
+# Each screen then reads its own stretch of code, not pages strewn over all of it.
+ran idle > "$tmp/map"
+ran level big headless-level > "$tmp/level"
+comm -12 "$tmp/map" "$tmp/level" > "$tmp/group.0"
+comm -23 "$tmp/map" "$tmp/level" > "$tmp/group.1"
+comm -13 "$tmp/map" "$tmp/level" > "$tmp/group.2"
+sort -u "$tmp/map" "$tmp/level" | comm -23 "$tmp/names" - > "$tmp/group.3"
 # The tap's functions come first in the link already.
-comm -23 "$tmp/names" <(listed "$tap") > "$tmp/run"
+listed "$tap" > "$tmp/tap"
+for g in 0 1 2 3; do comm -12 "$tmp/group.$g" "$tmp/names" | comm -23 - "$tmp/tap"; done > "$tmp/run"
 {
     echo "# The functions a run of the game executes beyond a tap frame's, placed after them by the"
     echo "# release link. Made by bench/run_code_order.sh; one mangled name a line."
