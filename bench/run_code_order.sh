@@ -157,7 +157,7 @@ if [[ $check == yes ]]; then
     # By address: a constructor's C1 and C2 names share a body, and either name orders it.
     nm "$game" | awk 'NF == 3 {print $3, $1}' | sort > "$tmp/address-of"
     addresses() { join - "$tmp/address-of" | awk '{print $2}' | sort -u; }
-    traced_names | sort -u | addresses > "$tmp/entered"
+    traced_names "$tmp"/*.trace | sort -u | addresses > "$tmp/entered"
     listed "$out" "$tap" | addresses > "$tmp/listed"
     echo "runs at full speed entered $(wc -l < "$tmp/entered") functions," \
         "$(comm -23 "$tmp/entered" "$tmp/listed" | wc -l) of them in neither list"
