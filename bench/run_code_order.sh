@@ -18,8 +18,8 @@
 #
 # Two passes, each with its runs at once: callgrind sees every function a run executes but runs
 # the game some fifty times slower; bench/code_trace.c, preloaded, catches at full speed where
-# code pages are entered (the popups a slow game never reaches, the cold parts callgrind puts
-# under their hot function). About ten minutes. Run it again when much code has moved; a name
+# code pages are entered (the popups a slow game never reaches, and the cold parts GCC splits
+# off functions, which callgrind's lists lacked). About ten minutes. Run it again when much code has moved; a name
 # that no longer exists is skipped by the linker, so a stale list only costs the gain.
 set -euo pipefail
 export LC_ALL=C  # one collation for sort, comm and join
