@@ -12,10 +12,53 @@ set(QB_O3_LIBRARIES qb_graph qb_levels qb_board qb_core_game qb_engine qb_tween)
 
 # Release: the functions a tap frame runs sit side by side (tap_code_order.txt, made by
 # bench/core_game/tap_code_order.sh), so a cold tap reads a few pages of code, not the binary.
+# After them every other function a run executes (run_code_order.txt, made by
+# bench/run_code_order.sh): the code a run touches is dense, and the rest is never read in.
+# lld takes one ordering file, so the two lists are joined in the build folder.
 find_program(QB_LLD ld.lld)
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QB_LLD)
-  add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${CMAKE_CURRENT_LIST_DIR}/tap_code_order.txt
+  set(qb_order_lists ${CMAKE_CURRENT_LIST_DIR}/tap_code_order.txt ${CMAKE_CURRENT_LIST_DIR}/run_code_order.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qb_order_lists})
+  set(qb_order "")
+  foreach(list IN LISTS qb_order_lists)
+    file(READ ${list} part)
+    string(APPEND qb_order "${part}")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/code_order.txt.new "${qb_order}")
+  file(COPY_FILE ${CMAKE_BINARY_DIR}/code_order.txt.new ${CMAKE_BINARY_DIR}/code_order.txt ONLY_IF_DIFFERENT)
+  add_link_options(-fuse-ld=lld LINKER:--symbol-ordering-file=${CMAKE_BINARY_DIR}/code_order.txt
     LINKER:--no-warn-symbol-ordering)
+  # The build tool does not know the link reads the list: a new one relinks the game and the
+  # benchmark that reports the tap's span.
+  function(qb_relink_on_code_order)
+    foreach(target quillbay core_game_bench)
+      if(TARGET ${target})
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/code_order.txt)
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qb_relink_on_code_order)
+
+  # Relative relocations packed (DT_RELR): unpacked, 1.3 MB of them were read at every start and
+  # stayed resident. glibc loads such a program only if it needs the GLIBC_ABI_DT_RELR version,
+  # which lld 14 does not add by itself: one pointer to that version's symbol asks for it.
+  set(qb_relr_abi ${CMAKE_BINARY_DIR}/relr_abi.o)
+  file(WRITE ${CMAKE_BINARY_DIR}/relr_abi.s
+    "\t.section .note.GNU-stack,\"\",@progbits\n"
+    "\t.section .data.rel.ro.qb_relr_abi,\"aw\"\n\t.p2align 3\n"
+    "\t.globl qb_relr_abi\n\t.hidden qb_relr_abi\nqb_relr_abi:\n\t.quad GLIBC_ABI_DT_RELR\n")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -c -x assembler ${CMAKE_BINARY_DIR}/relr_abi.s -o ${qb_relr_abi}
+    RESULT_VARIABLE relr_abi_failed OUTPUT_QUIET ERROR_QUIET)
+  if(NOT relr_abi_failed)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=lld;LINKER:--pack-dyn-relocs=relr;${qb_relr_abi}" QB_LLD_PACKS_RELR)
+  endif()
+  if(QB_LLD_PACKS_RELR)
+    add_link_options(LINKER:--pack-dyn-relocs=relr LINKER:-u,qb_relr_abi ${qb_relr_abi})
+  endif()
+  # GCC refers to __cxa_pure_virtual weakly, so a static C++ runtime never brings it and each
+  # abstract class's vtable slot stayed a symbol relocation resolved at start (3300 of them).
+  add_link_options(LINKER:-u,__cxa_pure_virtual)
 endif()
 
 # Warnings on our own code.
