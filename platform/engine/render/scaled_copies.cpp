@@ -167,7 +167,7 @@ SDL_Texture* ScaledCopies::Scratch(SDL_Renderer* renderer, std::uint32_t format,
 
 SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, std::uint32_t format, Texture& texture, const SDL_Rect& src,
                                int width, int height, const SDL_Rect& part, std::uint32_t tint, bool& opaque,
-                               SDL_Rect& from) {
+                               SDL_Rect& from, bool always) {
     const Key key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, width, height, tint, part.x, part.y};
     const bool changing = Changing({key.id, key.version, src.x, src.y, src.w, src.h}, {width, height, tint});
     from = {0, 0, part.w, part.h};
@@ -200,8 +200,9 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, std::uint32_t format, Tex
     // Copies at rest drawn in this frame or the one before stay: a frame drawing more than the
     // budget would otherwise let go, one after the other, the copies it draws next (the same
     // pictures come in the same order every frame), and make every one of them again.
-    const bool keep = changing ? MakeRoom(bytes, frame_, false)
-                               : MakeRoom(bytes, frame_ > 0 ? frame_ - 1 : 0, true) || (often && MakeRoomForOften(bytes));
+    const bool keep = (changing ? MakeRoom(bytes, frame_, false)
+                                : MakeRoom(bytes, frame_ > 0 ? frame_ - 1 : 0, true) || (often && MakeRoomForOften(bytes))) ||
+                      always;
     // The copy is scaled straight into its texture's pixels and its layout put right there: a
     // screen-sized copy cost three screens of memory while it was made.
     SDL_Texture* t = keep ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h)

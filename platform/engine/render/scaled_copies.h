@@ -1,8 +1,9 @@
 #pragma once
 // Pictures kept scaled to the sizes they are drawn at, for the software renderers: a copy of a
 // picture's scaled pixels (or of one tile of them) is blitted where SDL would stretch it again
-// at every draw. The copies kept never pass their byte budget; a copy that does not fit is made
-// in a scratch texture and drawn from there without being kept. The looks a picture passes
+// at every draw. The copies kept never pass their byte budget (but for a page's small parts kept
+// in place of its whole upload); a copy that does not fit is made in a scratch texture and drawn
+// from there without being kept. The looks a picture passes
 // through while its size or tint changes from frame to frame are kept only in room the copies
 // at rest leave, and go first.
 #include <SDL2/SDL_rect.h>
@@ -33,8 +34,11 @@ public:
     /// texture of `format` (a byte order of RGBA). `from` is where the copy lies in the texture
     /// returned; opaque tells whether every pixel of it is. A scratch copy stays good until the
     /// next copy is asked for (locking the scratch again draws what is queued from it first).
+    /// `always` keeps the copy even past the budget: a small part of a page kept in place of
+    /// the page's whole upload.
     SDL_Texture* Get(SDL_Renderer* renderer, std::uint32_t format, Texture& texture, const SDL_Rect& src, int width,
-                     int height, const SDL_Rect& part, std::uint32_t tint, bool& opaque, SDL_Rect& from);
+                     int height, const SDL_Rect& part, std::uint32_t tint, bool& opaque, SDL_Rect& from,
+                     bool always = false);
     /// A drawn frame ended: copies not drawn for a while go.
     void EndFrame();
     /// Lets every copy of a texture go.

@@ -65,10 +65,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindowSurface(SDL_Surface* wi
     out->windowSurface_ = true;
     out->outputFormat_ = windowSurface->format->format;
     out->outputW_ = windowSurface->w, out->outputH_ = windowSurface->h;
-    // Two screens: what a frame redraws while the map's or a level's first animations play
-    // (about one screen of the sky's and the board's tiles and the pictures over them) fits,
-    // so those frames make only what changed.
-    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(2) * 4 * std::size_t(windowSurface->w) *
+    // One screen: the window's memory matters more than the map's first seconds, whose frames
+    // redraw more than that and stretch what does not fit again (at two screens they fit, for
+    // about 8 MiB more at 1080 x 1920). A frame at rest or with one tile moving makes little.
+    out->scaledBudget(std::max(std::size_t(8) << 20, std::size_t(4) * std::size_t(windowSurface->w) *
                                                          std::size_t(windowSurface->h)));
     return out;
 }
@@ -390,12 +390,49 @@ bool SdlRenderer::DrawQuadsAsCopies(Texture& texture, const RenderVertex* v, int
         if (!uploaded) uploaded = UploadToDraw(texture, blend);
         return uploaded;
     };
-    auto flush = [&] {
-        if (pending.empty() || !upload()) {
-            pending.clear();
-            return;
+    // Turned quads from a small part of a large picture (an emoji turning on its page) are drawn
+    // from a kept copy of that part, its texture coordinates moved onto it: an upload would hold
+    // the whole page (4 MB). SDL truncates each corner's texel position, so the part's sides are
+    // powers of two, with a texel to spare around the corners: every position then moves by a
+    // whole number exactly and the same texels are sampled.
+    auto fromPart = [&]() -> SDL_Texture* {
+        if (uploaded || std::size_t(texW) * std::size_t(texH) * 4 <= kKeptScratchBytes) return nullptr;
+        float x0 = float(texW), y0 = float(texH), x1 = 0.f, y1 = 0.f;
+        for (int i : pending) {
+            const float x = out[i].tex_coord.x * float(texW), y = out[i].tex_coord.y * float(texH);
+            if (!(x >= 0.f && y >= 0.f && x <= float(texW) && y <= float(texH))) return nullptr;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
-        if (SDL_RenderGeometry(renderer_, uploaded, out, n, pending.data(), int(pending.size())) != 0)
+        auto side = [](int need) {
+            int p = 1;
+            while (p < need) p *= 2;
+            return p;
+        };
+        const int w = side(int(x1) - int(x0) + 3), h = side(int(y1) - int(y0) + 3);
+        if (w > texW || h > texH || std::int64_t(w) * h * 4 > std::int64_t(texW) * texH) return nullptr;
+        const SDL_Rect part{std::clamp(int(x0) - 1, 0, texW - w), std::clamp(int(y0) - 1, 0, texH - h), w, h};
+        bool opaque = false;
+        SDL_Rect from{};
+        // Kept whatever the budget: a scratch copy may lie in a larger texture, whose sides would
+        // not be the part's, and the upload it spares is larger.
+        SDL_Texture* t = scaled_.Get(renderer_, SoftwareTextureFormat(), texture, part, w, h, SDL_Rect{0, 0, w, h},
+                                     0xffffffu, opaque, from, true);
+        if (!t || from.x != 0 || from.y != 0) return nullptr;
+        for (int q = 0; q < int(pending.size()); q += 6)
+            for (int c = 0; c < 4; ++c) {
+                SDL_FPoint& uv = out[pending[std::size_t(q)] + c].tex_coord;
+                uv = {(uv.x * float(texW) - float(part.x)) / float(w), (uv.y * float(texH) - float(part.y)) / float(h)};
+            }
+        SDL_SetTextureBlendMode(t, ToSdl(blend));
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        return t;
+    };
+    auto flush = [&] {
+        if (pending.empty()) return;
+        SDL_Texture* t = fromPart();
+        if (!t) t = upload();
+        if (t && SDL_RenderGeometry(renderer_, t, out, n, pending.data(), int(pending.size())) != 0)
             Log::Error("Renderer", std::string("drawing failed: ") + SDL_GetError());
         pending.clear();
     };

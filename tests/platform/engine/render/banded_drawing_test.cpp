@@ -271,5 +271,65 @@ TEST(BandedDrawingTest, AnEmojiAloneHasItsPixelsInATextureOfItsOwnAndTurnsAsOnIt
     }
 }
 
+TEST(BandedDrawingTest, ATurnedPartOfALargePictureIsDrawnFromACopyOfThatPartWithThePagesPixels) {
+    // A page past 1 MB, as the emoji pages are; the reference draws it as SDL does, uploaded whole.
+    TexturePtr page = Texture::Create(1024, 1024, "page");
+    Fill(page->surface(), 11, true);
+    page->MarkDirty();
+    struct Case {
+        SDL_Rect sprite;  // the turned part, in the page's pixels
+        float degrees;
+        Color tint;
+    };
+    const Case cases[] = {
+        {{276, 130, 150, 140}, 8.f, Color::white()},
+        {{276, 130, 150, 140}, -31.f, Color(1.f, 0.8f, 0.6f, 0.7f)},
+        {{0, 0, 64, 64}, 45.f, Color::white()},          // at the page's corner
+        {{960, 990, 64, 34}, 90.5f, Color::white()},     // at its far edges
+        {{513, 257, 37, 51}, 170.f, Color::white()},     // odd sides between powers of two
+    };
+    for (const Case& k : cases) {
+        QuadsDrawn ours;
+        SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 120, 80, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_FillRect(expected, nullptr, 0x203040);
+        SDL_Renderer* plain = SDL_CreateSoftwareRenderer(expected);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(page->surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Texture* whole = SDL_CreateTexture(plain, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 1024);
+        ASSERT_TRUE(plain && argb && whole);
+        ASSERT_EQ(SDL_UpdateTexture(whole, nullptr, argb->pixels, argb->pitch), 0);
+        SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+
+        const float a = k.degrees * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
+        const float hw = 26.f, hh = 22.f, cx = 60.f, cy = 40.f;
+        const float px[4] = {-hw, hw, hw, -hw}, py[4] = {-hh, -hh, hh, hh};
+        const float u0 = float(k.sprite.x) / 1024.f, v0 = float(k.sprite.y) / 1024.f;
+        const float u1 = float(k.sprite.x + k.sprite.w) / 1024.f, v1 = float(k.sprite.y + k.sprite.h) / 1024.f;
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        RenderVertex v[4];
+        SDL_Vertex sv[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = Corner(cx + px[i] * c - py[i] * s, cy + px[i] * s + py[i] * c, us[i], vs[i]);
+            v[i].color = k.tint;
+            sv[i].position = SDL_FPoint{std::round(v[i].x), std::round(v[i].y)};
+            sv[i].color = {k.tint.r8(), k.tint.g8(), k.tint.b8(), k.tint.a8()};
+            sv[i].tex_coord = SDL_FPoint{us[i], vs[i]};
+        }
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        ours.renderer->DrawTriangles(page.get(), v, 4, idx, 6, BlendMode::Alpha);
+        ours.renderer->Flush();
+        ASSERT_EQ(SDL_RenderGeometry(plain, whole, sv, 4, idx, 6), 0);
+        SDL_RenderFlush(plain);
+
+        EXPECT_TRUE(SameBytes(ours.surface, expected)) << k.degrees << " degrees at " << k.sprite.x << "," << k.sprite.y;
+        EXPECT_EQ(ours.renderer->cachedTextures(), 0u) << "the page is not uploaded";
+        EXPECT_GT(ours.renderer->scaledCopies(), 0u);
+        EXPECT_LT(ours.renderer->scaledBytes(), std::size_t(1024) * 1024) << "only the part is kept";
+        SDL_DestroyTexture(whole);
+        SDL_FreeSurface(argb);
+        SDL_DestroyRenderer(plain);
+        SDL_FreeSurface(expected);
+    }
+}
+
 }  // namespace
 }  // namespace qb::engine
