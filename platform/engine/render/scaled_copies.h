@@ -3,9 +3,8 @@
 // picture's scaled pixels (or of one tile of them) is blitted where SDL would stretch it again
 // at every draw. The copies kept never pass their byte budget (but for a page's small parts kept
 // in place of its whole upload); a copy that does not fit is made in a scratch texture and drawn
-// from there without being kept. The looks a picture passes
-// through while its size or tint changes from frame to frame are kept only in room the copies
-// at rest leave, and go first.
+// from there without being kept. The looks a picture passes through while its size or tint
+// changes from frame to frame are kept only in room the copies at rest leave, and go first.
 #include <SDL2/SDL_rect.h>
 
 #include <cstddef>

@@ -445,11 +445,7 @@ TEST_F(WindowSurfaceDamageTest, AFrameDrawingPastTheBudgetKeepsWithinItAndDrawsT
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         const std::uint64_t before = kept->scaled().scratchCopies();
-        fx.Step(1);
-        scene.Build(fx.world(), {float(kW), float(kH)});
-        shown.Take(scene);
-        scene.Submit(*kept);
-        kept->Flush();
+        First();  // a whole frame again
         EXPECT_EQ(kept->scaled().scratchCopies() - before, overflow) << "only what did not fit is made again";
         EXPECT_EQ(kept->scaledCopies(), kept0);
         EXPECT_LE(kept->scaledBytes(), budget);
@@ -515,11 +511,7 @@ TEST_F(WindowSurfaceDamageTest, APictureChangingFromFrameToFrameLetsNoCopyAtRest
         EXPECT_GT(kept->scaled().passingCopies(), 0u) << "kept while there was room";
         // At rest: a whole frame finds every copy it draws, the look the picture ended in among them.
         const std::uint64_t made = kept->scaled().made();
-        fx.Step(1);
-        scene.Build(fx.world(), {float(kW), float(kH)});
-        shown.Take(scene);
-        scene.Submit(*kept);
-        kept->Flush();
+        First();  // a whole frame again
         EXPECT_EQ(kept->scaled().made(), made) << "no copy at rest was let go for the animation";
         EXPECT_LE(kept->scaledCopies(), atRest + 3);
         // Moved by whole pixels at rest: found again, nothing made.
