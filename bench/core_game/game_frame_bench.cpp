@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -245,6 +246,7 @@ void BM_GameFirstTapFrame(benchmark::State& state) {
     std::unique_ptr<CoreGame> g;
     double allocs = 0;
     int n = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         g.reset();
         g = std::make_unique<CoreGame>(tiles);
@@ -266,7 +268,8 @@ void BM_GameFirstTapFrame(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         allocs += double(bench::Allocations() - allocsBefore);
         ++n;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        times.push_back(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(times.back());
         if (g->field().GetTile(tile)->IsAvailable()) {
             state.SkipWithError("a tap did not take its tile");
             break;
@@ -274,6 +277,13 @@ void BM_GameFirstTapFrame(benchmark::State& state) {
     }
     state.counters["tiles"] = tiles;
     state.counters["allocs"] = n ? allocs / n : 0;
+    // The mean is the figure; the middle and the slowest tenth tell a slow machine from a few
+    // taps that another process interrupted.
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_us"] = times[times.size() / 2] * 1e6;
+        state.counters["p90_us"] = times[times.size() * 9 / 10] * 1e6;
+    }
     // The tap's code laid out side by side by the link: a few bytes when it was not (a stale
     // cmake/tap_code_order.txt shows here as a shrunken figure).
     state.counters["tap_code_kib"] = double(TapCodeBytes()) / 1024.0;

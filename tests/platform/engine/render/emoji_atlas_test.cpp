@@ -39,6 +39,9 @@ std::size_t ResidentPages(const void* begin, const void* end) {
 
 TEST(EmojiAtlasPagesTest, EachEmojiIsTheFontsPictureAndRowsNotReachedTakeNoMemory) {
     ASSERT_NE(Fonts::Instance().Emoji(), nullptr) << "the emoji font is missing";
+    // The rows this test's emoji do not reach are free only on a page no other test drew on
+    // (ctest runs each test in a process of its own; a whole binary run shares the atlas).
+    if (EmojiAtlas::Instance().count() > 0) GTEST_SKIP() << "the atlas already holds other tests' emoji";
     // Apple, lemon, thumbs up with a skin tone, a flag, the apple again (drawn once only).
     const std::string emoji[] = {"\xF0\x9F\x8D\x8E", "\xF0\x9F\x8D\x8B", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
                                  "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", "\xF0\x9F\x8D\x8E"};
