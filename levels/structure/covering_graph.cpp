@@ -57,7 +57,7 @@ struct BuildScratch {
     std::vector<unsigned char> kind;
     std::vector<int> wide, start, fill, out, entryTile, cellX, cellY;
     std::vector<float> sizes;
-    std::vector<int> mark, head;
+    std::vector<int> mark, head, height;
     std::vector<ReachEdge> inEdges;
     std::vector<ReachFrame> stack;
     std::vector<graph::Edge> edges;
@@ -285,12 +285,16 @@ private:
 // from s to i runs through tiles between the two: the search goes up from i over in-edges,
 // never above s, and remembers for this s which tiles it found reaching or not. The edges
 // made so far are kept here as lists of in-edges, cheaper to walk than the graph's bit rows.
+// Each finished tile keeps its height, the longest path down from it: a tile reached from s
+// lies below one of the tiles s links, so one higher than all of them is not reached, and the
+// search neither looks at its coverers nor goes on above it.
 class BuildReach {
 public:
     BuildReach(int n, BuildScratch& scratch)
-        : mark_(scratch.mark), head_(scratch.head), edges_(scratch.inEdges), stack_(scratch.stack) {
+        : mark_(scratch.mark), head_(scratch.head), height_(scratch.height), edges_(scratch.inEdges), stack_(scratch.stack) {
         mark_.assign(static_cast<std::size_t>(n), -1);
         head_.assign(static_cast<std::size_t>(n), -1);
+        height_.assign(static_cast<std::size_t>(n), 0);
         edges_.clear();
     }
 
@@ -298,11 +302,15 @@ public:
     void Begin(int s) {
         s_ = s;
         reached_ = 2 * s + 1;
+        limit_ = -1;
         mark_[static_cast<std::size_t>(s)] = reached_;
     }
+    // s has all its edges.
+    void End() { height_[static_cast<std::size_t>(s_)] = limit_ + 1; }
     // s -> i is an edge.
     void Linked(int i) {
         mark_[static_cast<std::size_t>(i)] = reached_;
+        limit_ = std::max(limit_, height_[static_cast<std::size_t>(i)]);
         edges_.push_back(InEdge{s_, head_[static_cast<std::size_t>(i)]});
         head_[static_cast<std::size_t>(i)] = static_cast<int>(edges_.size()) - 1;
     }
@@ -332,8 +340,13 @@ private:
     using Frame = ReachFrame;
     using InEdge = ReachEdge;
     bool Known(int v) const { return (mark_[static_cast<std::size_t>(v)] | 1) == reached_; }
-    // Stacks v; true when one of its coverers is s or known to be reached from s.
+    // Stacks v; true when one of its coverers is s or known to be reached from s. A tile too
+    // high to be reached is marked so and not stacked.
     bool Push(int v) {
+        if (height_[static_cast<std::size_t>(v)] > limit_) {
+            mark_[static_cast<std::size_t>(v)] = reached_ - 1;
+            return false;
+        }
         const int first = head_[static_cast<std::size_t>(v)];
         for (int e = first; e >= 0;) {
             const InEdge& in = edges_[static_cast<std::size_t>(e)];
@@ -354,8 +367,10 @@ private:
 
     int s_ = -1;
     int reached_ = -1;
+    int limit_ = -1;  // the greatest height among the tiles s links so far
     std::vector<int>& mark_;
     std::vector<int>& head_;  // each tile's latest in-edge, or -1
+    std::vector<int>& height_;
     std::vector<InEdge>& edges_;
     std::vector<Frame>& stack_;
 };
@@ -389,6 +404,7 @@ StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& t
             reach.Linked(i);
         }
         std::reverse(edges.begin() + static_cast<std::ptrdiff_t>(first), edges.end());  // by ascending target
+        reach.End();
         grid.Add(s);
     }
     // The root over every tile nothing covers, as CreateRoot gives it.
