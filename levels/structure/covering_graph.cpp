@@ -286,8 +286,8 @@ private:
 // never above s, and remembers for this s which tiles it found reaching or not. The edges
 // made so far are kept here as lists of in-edges, cheaper to walk than the graph's bit rows.
 // Each finished tile keeps its height, the longest path down from it: a tile reached from s
-// lies below one of the tiles s links, so one higher than all of them is not reached, and the
-// search neither looks at its coverers nor goes on above it.
+// is one s links or lies below one, so a tile not linked and no lower than all of them is not
+// reached, and the search neither looks at its coverers nor goes on above it.
 class BuildReach {
 public:
     BuildReach(int n, BuildScratch& scratch)
@@ -341,9 +341,9 @@ private:
     using InEdge = ReachEdge;
     bool Known(int v) const { return (mark_[static_cast<std::size_t>(v)] | 1) == reached_; }
     // Stacks v; true when one of its coverers is s or known to be reached from s. A tile too
-    // high to be reached is marked so and not stacked.
+    // high to be reached (v is not linked) is marked so and not stacked.
     bool Push(int v) {
-        if (height_[static_cast<std::size_t>(v)] > limit_) {
+        if (height_[static_cast<std::size_t>(v)] >= limit_) {
             mark_[static_cast<std::size_t>(v)] = reached_ - 1;
             return false;
         }
