@@ -192,9 +192,10 @@ public:
                 const std::size_t first = DenseCell(cx0, y);
                 const int* begin = start_.data() + first;
                 const int* end = fill_.data() + first;
-                // Each box is written and kept or not, which spares a hard-to-guess branch per box.
+                // Each box is written and kept or not, which spares a hard-to-guess branch per box;
+                // each cell is read from its top, so its own tiles come out in the order wanted.
                 for (long long x = cx0; x <= cx1; ++x, ++begin, ++end)
-                    for (int k = *begin; k < *end; ++k) {
+                    for (int k = *end - 1; k >= *begin; --k) {
                         *put = tileOf[k];
                         put += q.Meets(boxes[k]);
                     }
@@ -204,9 +205,9 @@ public:
                 for (long long y = cy0; y <= cy1; ++y) {
                     auto it = cells_.find(Key(x, y));
                     if (it == cells_.end()) continue;
-                    for (int i : it->second) {
-                        *put = i;
-                        put += q.Meets(boxes_[static_cast<std::size_t>(i)]);
+                    for (auto at = it->second.rbegin(); at != it->second.rend(); ++at) {
+                        *put = *at;
+                        put += q.Meets(boxes_[static_cast<std::size_t>(*at)]);
                     }
                 }
         }
@@ -214,7 +215,7 @@ public:
             if (i >= s) break;
             *put++ = i;
         }
-        std::sort(out, put, std::greater<int>());
+        SortDescending(out, put);
         return {out, put};
     }
 
@@ -225,6 +226,7 @@ private:
     static constexpr double kMaxCell = 1e9;
     static constexpr double kMaxSpan = 16;
     static constexpr std::size_t kSizeSample = 64;
+    static constexpr std::ptrdiff_t kInsertionSort = 64;
 
     // The box of s as the four bounds another box's must not exceed.
     struct Query {
@@ -239,6 +241,19 @@ private:
 #endif
     };
 
+    // A few runs that each descend, merged by insertion; a long list (wide tiles) by a full sort.
+    static void SortDescending(int* first, int* last) {
+        if (last - first > kInsertionSort) {
+            std::sort(first, last, std::greater<int>());
+            return;
+        }
+        for (int* p = first + 1; p < last; ++p) {
+            const int v = *p;
+            int* q = p;
+            for (; q > first && q[-1] < v; --q) *q = q[-1];
+            *q = v;
+        }
+    }
     static double HalfExtent(float scale) {
         return std::fabs(static_cast<double>(scale)) * coverage::kCoverageTolerance * (1.0 + 1e-5) + 1e-30;
     }
