@@ -430,9 +430,18 @@ StructureGraph CreateBaseGraph(const std::vector<std::optional<TileGeometry>>& t
 
 StructureGraph CreateBaseGraph(const std::vector<ITileBase*>& bases, std::vector<ITileBase::Coverity>& coverity) {
     std::vector<std::optional<TileGeometry>>& tiles = Scratch().tiles;
-    tiles.assign(bases.size(), std::nullopt);
-    for (std::size_t i = 0; i < bases.size(); ++i)
-        if (bases[i]) tiles[i] = GeometryOf(*bases[i]);
+    tiles.resize(bases.size());
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        if (!bases[i]) {
+            tiles[i].reset();
+            continue;
+        }
+        // Stored field by field: a whole geometry put together first and then copied waited
+        // on its own parts' stores.
+        TileGeometry& g = tiles[i].emplace();
+        g.position = bases[i]->fieldPosition();
+        g.scale = bases[i]->fieldScale();
+    }
     return CreateBaseGraph(tiles, coverity);
 }
 
