@@ -68,6 +68,8 @@ BidirectionalMatrixGraph::BidirectionalMatrixGraph(int vertexCount) {
 
 BidirectionalMatrixGraph BidirectionalMatrixGraph::FromSortedEdges(int vertexCount, const std::vector<Edge>& edges) {
     BidirectionalMatrixGraph g(vertexCount);
+    // Each row's span of words, as the edges are checked: out-rows from their first and last
+    // target, in-rows from their first and last source (sources come in ascending order).
     for (std::size_t k = 0; k < edges.size(); ++k) {
         const Edge& e = edges[k];
         g.CheckVertex(e.Source);
@@ -75,10 +77,6 @@ BidirectionalMatrixGraph BidirectionalMatrixGraph::FromSortedEdges(int vertexCou
         if (k > 0 && !(edges[k - 1].Source < e.Source || (edges[k - 1].Source == e.Source && edges[k - 1].Target < e.Target)))
             throw GraphException("edge " + std::to_string(e.Source) + "->" + std::to_string(e.Target) +
                                  " is repeated or out of order");
-    }
-    // Each row's span of words: out-rows from their first and last target, in-rows from their
-    // first and last source (sources come in ascending order).
-    for (const Edge& e : edges) {
         Row& o = g.out_.rows[static_cast<std::size_t>(e.Source)];
         const int tw = e.Target / kBitsPerWord;
         if (o.count == 0) o.first = tw;
