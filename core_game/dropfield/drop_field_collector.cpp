@@ -20,12 +20,16 @@ const FeatureTag kShelfBoxTag("IShelfBoxFeature");
 const FeatureTag kRockTag("IRockFeature");
 
 constexpr float kShelfPosTolerance = 0.001f;
+constexpr std::size_t kViewRoom = 16;
 
 }  // namespace
 
 DropFieldCollector::DropFieldCollector(Field* field, ICoreGameHooks* hooks, Rand* rnd)
     : ShelfCollector<std::string>(7), _field(field), hooks_(hooks), rnd_(rnd) {
     _history = std::make_unique<HistoryShelf<Tile*, std::string>>(_shelf, [](Tile* const& t) { return t->Color(); });
+    // Room for a full tray and the views leaving it, made with the level: a take grows nothing.
+    _droptiles.reserve(kViewRoom);
+    views_.reserve(kViewRoom);
 }
 
 DropFieldCollector::~DropFieldCollector() = default;

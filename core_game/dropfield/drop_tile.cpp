@@ -38,15 +38,20 @@ DropTile::DropTile(DropFieldCollector* tray, Field* field, ICoreGameHooks* hooks
 DropTile::~DropTile() { RealTile(nullptr); }
 
 void DropTile::RealTile(Tile* tile) {
-    if (_realTile && styleToken_) _realTile->StyleApplied.Unsubscribe(styleToken_);
-    styleToken_ = 0;
     _realTile = tile;
     if (!tile) return;
-    styleToken_ = tile->StyleApplied.Subscribe([this](const TileStyle& style) { FollowLook(style); });
+    lookVersion_ = tile->StyleVersion();
     if (std::shared_ptr<TileStyle> style = tile->Style()) FollowLook(*style);
 }
 
-void DropTile::FollowLook(const TileStyle& merged) {
+void DropTile::FollowLatestLook() const {
+    // Every style change re-applies the merged style and moves the version on: the latest
+    // merged style is the look the view would have followed through them all.
+    lookVersion_ = _realTile->StyleVersion();
+    if (std::shared_ptr<TileStyle> style = _realTile->Style()) FollowLook(*style);
+}
+
+void DropTile::FollowLook(const TileStyle& merged) const {
     // The tile's look as it shows it: a plate or picture no layer gives is shown as none.
     // (What SetStyle makes of a look holding just those two, without building one.)
     back_ = merged.BackSprite();
@@ -54,6 +59,7 @@ void DropTile::FollowLook(const TileStyle& merged) {
 }
 
 void DropTile::SetStyle(StyleInstance& style) {
+    CatchUpLook();  // a style the tile applied before this one is followed first
     AbstractStyle_Ext::ConformsPrototype<DropTileStyle>(style, [this](const std::shared_ptr<DropTileStyle>& s) {
         s->IfBackSprite([this](const SpritePtr& v) { back_ = v; });
         s->IfPictureSprite([this](const SpritePtr& v) { picture_ = v; });
@@ -130,6 +136,7 @@ void DropTile::StartDestroying(float delay, int indexFromMatchCenter) {
     // A feature that plays its own removal on the tray tile (a stone) holds the shrink until
     // its animation is over.
     if (!_realTile) return;
+    if (!alive_) alive_ = std::make_shared<bool>(true);
     auto finished = std::make_shared<bool>(false);
     const bool held = StartDropTileDestroyAnimation(*_realTile, delay, [this, alive = std::weak_ptr<bool>(alive_), finished] {
         *finished = true;

@@ -57,8 +57,14 @@ public:
     /// Takes the back and the picture of a style shaped like a tray tile's; others change nothing.
     void SetStyle(StyleInstance& style);
     /// The look taken from the real tile (null: none given).
-    const SpritePtr& backSprite() const { return back_; }
-    const SpritePtr& pictureSprite() const { return picture_; }
+    const SpritePtr& backSprite() const {
+        CatchUpLook();
+        return back_;
+    }
+    const SpritePtr& pictureSprite() const {
+        CatchUpLook();
+        return picture_;
+    }
     std::string Color() const { return _realTile ? _realTile->Color() : std::string(); }
 
     ActionState State() const { return _actionState; }
@@ -101,7 +107,13 @@ public:
     Event<> OnUndoMoveFinished;
 
 private:
-    void FollowLook(const TileStyle& merged);
+    void FollowLook(const TileStyle& merged) const;
+    /// The real tile's look as of its latest style change. The view reads the tile's style
+    /// version instead of listening to its changes: a take subscribes nothing.
+    void CatchUpLook() const {
+        if (_realTile && _realTile->StyleVersion() != lookVersion_) FollowLatestLook();
+    }
+    void FollowLatestLook() const;
     void OrdinaryMotion(float t);
     void LastTileMotion(float t);
     void EndOfRemoval();
@@ -112,8 +124,8 @@ private:
     ICoreGameHooks* hooks_;
     Rand* rnd_;
     Tile* _realTile = nullptr;
-    Event<const TileStyle&>::Token styleToken_ = 0;
-    SpritePtr back_, picture_;
+    mutable unsigned lookVersion_ = 0;  ///< the real tile's style version the look follows
+    mutable SpritePtr back_, picture_;
     PhysicData _from, _to;
     float _timer = 0.f;
     float _slideAlongShelfTimer = 1.f;
@@ -128,8 +140,9 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool trayHearsLanding_ = false;
-    // A removal a feature plays on this tile may end after it: the handler checks this.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // A removal a feature plays on this tile may end after it: the handler checks this (made
+    // with the first removal, not with every take).
+    std::shared_ptr<bool> alive_;
     int sortingOrderRaise_ = 0;
     Vec3 pos_;
     float size_ = 0.f;

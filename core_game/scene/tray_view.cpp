@@ -128,9 +128,10 @@ void TrayView::Sync(std::int64_t frame, const FieldTileViews& board) {
         trayObject_->transform()->position({anchor.X, anchor.Y, 10.f});
         trayObject_->transform()->localScale({body, body, 1.f});
     }
-    std::vector<DropTile*> shown = tray.AllViews();
+    const auto& shown = tray.OwnedViews();
     for (auto it = views_.begin(); it != views_.end();) {
-        if (std::find(shown.begin(), shown.end(), it->first) == shown.end()) {
+        if (std::find_if(shown.begin(), shown.end(), [d = it->first](const auto& v) { return v.get() == d; }) ==
+            shown.end()) {
             const auto next = std::next(it);
             Park(views_.extract(it));
             it = next;
@@ -138,7 +139,8 @@ void TrayView::Sync(std::int64_t frame, const FieldTileViews& board) {
             ++it;
         }
     }
-    for (DropTile* d : shown) {
+    for (const auto& owned : shown) {
+        DropTile* d = owned.get();
         auto it = views_.find(d);
         if (it == views_.end()) {
             it = views_.insert(Take(d, frame)).position;
