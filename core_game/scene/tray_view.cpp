@@ -73,12 +73,9 @@ TrayView::Views::node_type TrayView::Take(DropTile* d, std::int64_t frame) {
     SceneTileView& v = entry.mapped();
     // Its starting face waits for the sync: most tray tiles show their own at once.
     v.facePending = true;
-    // The shadow as a new view's: it follows its tile from the next frame, when a new one's
-    // shadow starts (one that has not started yet starts then).
+    // The shadow, put back as a new view's when the view was parked: it follows its tile from
+    // the next frame, when a new one's shadow starts (one that has not started yet starts then).
     if (v.trayShadow) {
-        GameObject* shadow = v.trayShadow->gameObject();
-        shadow->transform()->localPosition(kTrayShadowPlace);
-        if (auto* sr = shadow->GetComponent<SpriteRenderer>()) sr->color(Color(0.f, 0.f, 0.f, kTrayShadowAlpha));
         if (v.trayShadow->started()) v.shadowFromFrame = frame + 1;
         else v.trayShadow->_item = d;
     }
@@ -102,6 +99,13 @@ void TrayView::Park(Views::node_type entry) {
     SceneTileView& v = entry.mapped();
     if (v.trayShadow) v.trayShadow->_item = nullptr;
     v.root->SetActive(false);
+    // Hidden, nothing moves the shadow until the view is taken again: it is put back as a new
+    // view's now, so a tap that takes the view does not touch it.
+    if (v.trayShadow) {
+        GameObject* shadow = v.trayShadow->gameObject();
+        shadow->transform()->localPosition(kTrayShadowPlace);
+        if (auto* sr = shadow->GetComponent<SpriteRenderer>()) sr->color(Color(0.f, 0.f, 0.f, kTrayShadowAlpha));
+    }
     v.faceKnown = false;
     v.faceTile = nullptr;
     v.colorTile = nullptr;

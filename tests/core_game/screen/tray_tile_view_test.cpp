@@ -38,15 +38,15 @@ protected:
     void StepUntil(const std::function<bool()>& done, int limit = 60 * 60) {
         for (int i = 0; i < limit && !done(); ++i) fx.Step();
     }
-    /// Clicks a free tile at its place on screen; the tile.
-    Tile* ClickAFreeTile() {
+    /// Clicks a free tile at its place on screen and steps `frames`; the tile.
+    Tile* ClickAFreeTile(int frames = 2) {
         Field& f = *d->field();
         for (int i = 0; i < f.TileCount(); ++i) {
             Tile& t = *f.GetTile(i);
             if (!t.activeSelf() || !t.IsAvailable() || !IsColored(t)) continue;
             const engine::Vector2 at = d->TileScreenPoint(i);
             fx.Click(at.x, at.y);
-            fx.Step(2);
+            fx.Step(frames);
             return &t;
         }
         return nullptr;
@@ -80,6 +80,34 @@ TEST_F(TrayTileViewTest, TheShadowDropsAndFadesInFlightAndHidesUnderTheTileAtRes
     fx.Step();
     EXPECT_FLOAT_EQ(shadow->transform()->localPosition().y, 0.f);
     EXPECT_FLOAT_EQ(shadow->GetComponent<engine::SpriteRenderer>()->color().a, 0.3f);
+}
+
+TEST_F(TrayTileViewTest, AViewPutAwayInFlightShowsItsShadowAsANewOnesWhenItIsTakenAgain) {
+    Tile* tile = ClickAFreeTile();
+    ASSERT_NE(tile, nullptr);
+    DropTile* view = d->field()->Tray().GetDropTile(tile);
+    ASSERT_NE(view, nullptr);
+    StepUntil([&] { return view->GetFlyRatio() < 0.6f; });
+    fx.Step();
+    engine::GameObject* shadow = ShadowOf(view);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_LT(shadow->transform()->localPosition().y, -1.f) << "the shadow has dropped in flight";
+
+    // A restart puts the flying tile's view away; the first take of the new try reuses it.
+    d->Manage("RestartLevel");
+    StepUntil([&] { return d->field() && d->field()->IsActive() && d->field()->Tray().IsStaticAll(); });
+    Tile* again = ClickAFreeTile(1);
+    ASSERT_NE(again, nullptr);
+    DropTile* taken = d->field()->Tray().GetDropTile(again);
+    ASSERT_NE(taken, nullptr);
+    engine::GameObject* shown = d->TrayTileView(taken);
+    ASSERT_NE(shown, nullptr);
+    engine::Transform* reused = shown->transform()->Find("Shadow");
+    ASSERT_EQ(reused, shadow->transform()) << "the new take reuses the view put away";
+    EXPECT_TRUE(shown->activeInHierarchy());
+    EXPECT_FLOAT_EQ(reused->localPosition().y, 0.f);
+    EXPECT_FLOAT_EQ(reused->localPosition().z, 0.001f);
+    EXPECT_FLOAT_EQ(reused->gameObject()->GetComponent<engine::SpriteRenderer>()->color().a, 0.3f);
 }
 
 TEST_F(TrayTileViewTest, AFlightFollowsTheTrayTilesPoseAndAFieldTileHasNone) {
