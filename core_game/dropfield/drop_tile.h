@@ -33,18 +33,19 @@ public:
         }
     };
 
-    // Tuning (template values).
-    float _deflectionForceInFlight = 0.7f;
-    float _rotationProbability = 0.f;
-    float _flightSpeedToDrop = 2.5f;
-    float _flightSpeedUndo = 1.5f;
-    float _speedAfterMatch = 4.f;
-    float _flightZoom = 0.5f;
-    float _upForce = 0.f;
-    float _lastFlightSpeed = 5.f;
-    float _lastFlightZoom = 1.f;
+    // Tuning (template values), the same for every tray tile: kept out of the object a take
+    // makes and writes.
+    static constexpr float _deflectionForceInFlight = 0.7f;
+    static constexpr float _rotationProbability = 0.f;
+    static constexpr float _flightSpeedToDrop = 2.5f;
+    static constexpr float _flightSpeedUndo = 1.5f;
+    static constexpr float _speedAfterMatch = 4.f;
+    static constexpr float _flightZoom = 0.5f;
+    static constexpr float _upForce = 0.f;
+    static constexpr float _lastFlightSpeed = 5.f;
+    static constexpr float _lastFlightZoom = 1.f;
     /// The effect that bursts where a tile sets off back to the field (empty: none).
-    std::string _undoParticle = "✨";
+    static inline const std::string _undoParticle = "✨";
 
     DropTile(DropFieldCollector* tray, Field* field, ICoreGameHooks* hooks, Rand* rnd);
     ~DropTile() override;
