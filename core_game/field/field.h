@@ -415,9 +415,10 @@ private:
     }
     // The boxes of kBoxGroup tiles of consecutive index at a time: where they lie and the largest
     // scales. A touch passes over a group it is surely far from without reading its boxes. The
-    // bounds only grow as tiles move; a pass that finds a group looser than its boxes tightens it.
+    // bounds only grow as tiles move; a tile that comes to rest tightens its group again.
     struct BoxGroup {
         float x0, x1, y0, y1, sx, sy;
+        bool loose = false;  // grew since it was last worked out from its boxes
     };
     static constexpr std::size_t kBoxGroup = 8;
     std::vector<BoxGroup> boxGroups_;
@@ -425,6 +426,9 @@ private:
     static void GrowBoxGroup(BoxGroup& g, const PlaneBox& b);
     void GrowBoxGroup(std::size_t group, const PlaneBox& b) { GrowBoxGroup(boxGroups_[group], b); }
     void TightenBoxGroup(std::size_t group);
+    void TightenBoxGroupOf(std::size_t index) {
+        if (index / kBoxGroup < boxGroups_.size() && boxGroups_[index / kBoxGroup].loose) TightenBoxGroup(index / kBoxGroup);
+    }
     bool keepIdleClocks_ = true;
     void Wake(std::size_t index);
     std::vector<std::uint8_t> viewChangedMark_;

@@ -64,9 +64,11 @@ void Field::Step(float dt) {
             MarkViewChanged(static_cast<int>(i));
         } else if (t.CanSleep()) {
             rest = kAsleep;
+            TightenBoxGroupOf(i);
         } else if (keepIdleClocks_ && t.WaitsOnIdleClockOnly()) {
             rest = kIdleClock;
             idleClock_[i] = t.idleClock();
+            TightenBoxGroupOf(i);
         }
     }
     if (collector_) collector_->Update(dt);
@@ -144,9 +146,10 @@ void Field::GrowBoxGroup(BoxGroup& g, const PlaneBox& b) {
     if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.sx) || std::isnan(b.sy)) {
         // A NaN never sets a tile aside, so its group is never passed over.
         constexpr float inf = std::numeric_limits<float>::infinity();
-        g = {-inf, inf, -inf, inf, inf, inf};
+        g = {-inf, inf, -inf, inf, inf, inf, true};
         return;
     }
+    if (b.x < g.x0 || b.x > g.x1 || b.y < g.y0 || b.y > g.y1 || b.sx > g.sx || b.sy > g.sy) g.loose = true;
     g.x0 = std::min(g.x0, b.x);
     g.x1 = std::max(g.x1, b.x);
     g.y0 = std::min(g.y0, b.y);
@@ -158,9 +161,14 @@ void Field::GrowBoxGroup(BoxGroup& g, const PlaneBox& b) {
 void Field::TightenBoxGroup(std::size_t group) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     BoxGroup& g = boxGroups_[group];
-    g = {inf, -inf, inf, -inf, -inf, -inf};
+    g = {inf, -inf, inf, -inf, -inf, -inf, false};
     const std::size_t end = std::min(planeBoxes_.size(), (group + 1) * kBoxGroup);
-    for (std::size_t i = group * kBoxGroup; i < end; ++i) GrowBoxGroup(g, planeBoxes_[i]);
+    bool poisoned = false;
+    for (std::size_t i = group * kBoxGroup; i < end; ++i) {
+        GrowBoxGroup(g, planeBoxes_[i]);
+        poisoned = poisoned || g.x0 == -inf;
+    }
+    g.loose = poisoned;  // a NaN box keeps it open; the next rest looks again
 }
 
 void Field::MarkViewChanged(int index) {

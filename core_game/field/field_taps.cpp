@@ -83,7 +83,7 @@ void Field::CheckTap(const TapMove& move) {
                     const PlaneBox& b = boxes[k];
                     if (!hit.SurelyMisses(b.x, b.y, b.sx, b.sy)) return k;
                 }
-                if (whole) TightenBoxGroup(group);  // every box missed: the bounds were loose
+                if (whole && g.loose) TightenBoxGroup(group);  // every box missed: the bounds were loose
             }
             return k;
         }
