@@ -85,9 +85,10 @@ void TileFeatureListeners::CountRestructureListener(bool hears, int delta) {
 
 void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
-    if (features_.Contains({listener})) return;
+    if (features_.Contains(listener)) return;
     const ListenerSnapshot before(features_, false);
-    const TileListenerMember member{listener, listener->HasTurnActions(), listener->HearsRestructure()};
+    const TileListenerMember member{listener, listener->AsListener(), listener->HasTurnActions(),
+                                    listener->HearsRestructure()};
     features_.Add(member);
     CountTurnListener(member.hasTurnActions, 1);
     CountRestructureListener(member.hearsRestructure, 1);
@@ -96,10 +97,10 @@ void TileFeatureListeners::AddFeatureListener(ITileFeatureListener* listener) {
 
 void TileFeatureListeners::RemoveFeatureListener(ITileFeatureListener* listener) {
     if (!listener) return;
-    const TileListenerMember* found = features_.Find({listener});
+    const TileListenerMember* found = features_.Find(listener);
     if (!found) return;
     const TileListenerMember member = *found;
-    features_.Remove(member);
+    features_.Remove(found);
     CountTurnListener(member.hasTurnActions, -1);
     CountRestructureListener(member.hearsRestructure, -1);
     const ListenerSnapshot rest(features_, false);

@@ -1,6 +1,7 @@
 #pragma once
 // A tile's listener set and its event entry points, and the field's queue of deferred feature
 // actions. Every broadcast works on a snapshot, latest-added listener first.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <deque>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "board/framework/tile_feature_listener.h"
-#include "core/collections/ordered_set.h"
 
 namespace qb {
 
@@ -67,21 +67,67 @@ private:
 };
 
 /// One listener of a tile's set with what it answered when it joined. Two members are equal
-/// when their listeners stand for the same object (`AsListener`).
+/// when their listeners stand for the same object (`AsListener`, asked once when it joins).
 struct TileListenerMember {
     ITileFeatureListener* listener = nullptr;
+    ITileFeatureListener* self = nullptr;  // listener->AsListener()
     bool hasTurnActions = false;
     bool hearsRestructure = false;
 };
-struct TFEqualityComparer {
-    bool operator()(const TileListenerMember& a, const TileListenerMember& b) const {
-        return a.listener->AsListener() == b.listener->AsListener();
+
+/// A tile's listeners in the order they joined, each object once. A tile has one to three, so
+/// they sit inside the set itself and a search is a short scan of one or two cache lines.
+class TileListenerSet {
+public:
+    static constexpr int kInline = 4;
+    TileListenerSet() = default;
+    TileListenerSet(const TileListenerSet& other) { *this = other; }
+    TileListenerSet& operator=(const TileListenerSet& other) {
+        if (this == &other) return *this;
+        count_ = 0;
+        spilled_.clear();
+        for (const TileListenerMember& m : other) Add(m);
+        return *this;
     }
-    std::size_t operator()(const TileListenerMember& m) const {
-        return std::hash<ITileFeatureListener*>()(m.listener->AsListener());
+
+    int Count() const { return count_; }
+    const TileListenerMember* begin() const { return data(); }
+    const TileListenerMember* end() const { return data() + count_; }
+    /// The member standing for the same object as listener, or null.
+    const TileListenerMember* Find(ITileFeatureListener* listener) const {
+        ITileFeatureListener* self = listener->AsListener();
+        for (const TileListenerMember& m : *this)
+            if (m.self == self) return &m;
+        return nullptr;
     }
+    bool Contains(ITileFeatureListener* listener) const { return Find(listener) != nullptr; }
+    /// Appends a member whose object is not present yet.
+    void Add(const TileListenerMember& member) {
+        if (count_ < kInline && spilled_.empty()) {
+            inline_[count_++] = member;
+            return;
+        }
+        if (spilled_.empty()) spilled_.assign(inline_, inline_ + count_);
+        spilled_.push_back(member);
+        ++count_;
+    }
+    /// Removes a member found in this set, keeping the others' order.
+    void Remove(const TileListenerMember* member) {
+        TileListenerMember* first = data();
+        const auto at = member - first;
+        std::copy(first + at + 1, first + count_, first + at);
+        --count_;
+        if (!spilled_.empty()) spilled_.pop_back();
+    }
+
+private:
+    const TileListenerMember* data() const { return spilled_.empty() ? inline_ : spilled_.data(); }
+    TileListenerMember* data() { return spilled_.empty() ? inline_ : spilled_.data(); }
+
+    TileListenerMember inline_[kInline];
+    std::vector<TileListenerMember> spilled_;  // every member once more than kInline joined
+    int count_ = 0;
 };
-using TileListenerSet = OrderedSet<TileListenerMember, TFEqualityComparer, TFEqualityComparer>;
 
 /// A copy of a listener list, forward or reversed, kept on the stack for the usual handful of
 /// listeners (a tile has one to three) so that a broadcast to every tile of the field costs no
@@ -118,7 +164,7 @@ public:
     void AddFeatureListener(ITileFeatureListener* listener) override;
     /// Removes a listener; the remaining ones are told ListenersModified(listener, false).
     void RemoveFeatureListener(ITileFeatureListener* listener) override;
-    bool Contains(ITileFeatureListener* listener) const { return listener && features_.Contains({listener}); }
+    bool Contains(ITileFeatureListener* listener) const { return listener && features_.Contains(listener); }
     int Count() const { return features_.Count(); }
     /// Some listener here has an end of turn or a softlock check (HasTurnActions).
     bool HasTurnActions() const { return turnListeners_ > 0; }

@@ -108,6 +108,9 @@ public:
     virtual std::vector<ITileModel*> Parents() = 0;
     virtual std::vector<ITileModel*> Childs() = 0;
     virtual IFeatureTags& Tags() = 0;
+    /// The index the tile's owner gave it when it took the tile, -1 when none; only a hint, to
+    /// be checked against the owner's list.
+    virtual int OwnerIndexHint() const { return -1; }
 };
 
 /// What the features may ask of a tile's view. Style members live with TileModel, which keeps the

@@ -58,6 +58,7 @@ public:
         ownerIndex_ = indexHint;
     }
     ITileOwner* owner() const { return owner_; }
+    int OwnerIndexHint() const override { return ownerIndex_; }
 
     // ITileBase
     ITileModel* StaticModel() override { return this; }

@@ -255,6 +255,7 @@ void Field::GenerateLevel(int repetitionCount) {
     turnTilesKnown_ = false;
     restructureKnown_ = false;
     activeKnown_ = false;
+    orderIsIndex_ = true;
     for (int i = 0; i < TileCount(); ++i) {
         tileList_.push_back(_tiles[i].get());
         indexOf_[_tiles[i].get()] = i;

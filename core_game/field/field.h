@@ -110,6 +110,13 @@ public:
         return std::fabs(local_.X - x) > sx * own_ + sy * crossX_ + slackX_ ||
                std::fabs(local_.Y - y) > sy * own_ + sx * crossY_ + slackY_;
     }
+    /// True only where SurelyMisses is true for every tile whose centre lies in [x0, x1] x
+    /// [y0, y1] and whose scales are at most sx and sy (the reach grows with the scale).
+    bool SurelyMissesAll(float x0, float x1, float y0, float y1, float sx, float sy) const {
+        const float reachX = sx * own_ + sy * crossX_ + slackX_;
+        const float reachY = sy * own_ + sx * crossY_ + slackY_;
+        return x0 - local_.X > reachX || local_.X - x1 > reachX || y0 - local_.Y > reachY || local_.Y - y1 > reachY;
+    }
 
 private:
     Vec2 touch_;
@@ -404,6 +411,23 @@ private:
     void CopyPlaneBox(std::size_t index) {
         const TilePose& p = _tiles[index]->pose();
         planeBoxes_[index] = {p.position.X, p.position.Y, p.scale.X, p.scale.Y};
+        if (index / kBoxGroup < boxGroups_.size()) GrowBoxGroup(index / kBoxGroup, planeBoxes_[index]);
+    }
+    // The boxes of kBoxGroup tiles of consecutive index at a time: where they lie and the largest
+    // scales. A touch passes over a group it is surely far from without reading its boxes. The
+    // bounds only grow as tiles move; a tile that comes to rest tightens its group again.
+    struct BoxGroup {
+        float x0, x1, y0, y1, sx, sy;
+        bool loose = false;  // grew since it was last worked out from its boxes
+    };
+    static constexpr std::size_t kBoxGroup = 8;
+    std::vector<BoxGroup> boxGroups_;
+    bool orderIsIndex_ = false;  // siblingOrder_[k] == k: the groups follow the touch's order
+    static void GrowBoxGroup(BoxGroup& g, const PlaneBox& b);
+    void GrowBoxGroup(std::size_t group, const PlaneBox& b) { GrowBoxGroup(boxGroups_[group], b); }
+    void TightenBoxGroup(std::size_t group);
+    void TightenBoxGroupOf(std::size_t index) {
+        if (index / kBoxGroup < boxGroups_.size() && boxGroups_[index / kBoxGroup].loose) TightenBoxGroup(index / kBoxGroup);
     }
     bool keepIdleClocks_ = true;
     void Wake(std::size_t index);
@@ -442,9 +466,29 @@ private:
     // Per tile index, the collect observer the tile's last take attached: it hears the tile
     // come back from the tray. One that left its tile waits for the next frame (it may be
     // mid-call); one on a matched tile stays with the tile.
-    std::vector<std::unique_ptr<TileEventObserver>> collectObservers_;
-    std::vector<std::unique_ptr<TileEventObserver>> retiredObservers_;
+    // It hears only the way back, so it is a bare listener: no events to subscribe to, no
+    // turn actions, no restructures, one small object per take.
+    class CollectWatch final : public ITileFeatureListener {
+    public:
+        CollectWatch(Field* field, Tile* tile, int index) : field_(field), tile_(tile), index_(index) {}
+        void ListenersModified(ITileFeatureListener*, bool) override {}
+        void ResolveSoftlock() override {}
+        bool HasTurnActions() const override { return false; }
+        void ActivateAction(const ActivateReason*) override {}
+        void DroppedFromCollector(ITileCollector*) override { field_->CollectedTileBack(this); }
+        void OnAvailability(bool) override {}
+        Tile* tile() const { return tile_; }
+        int index() const { return index_; }
+
+    private:
+        Field* field_;
+        Tile* tile_;
+        int index_;
+    };
+    std::vector<std::unique_ptr<CollectWatch>> collectObservers_;
+    std::vector<std::unique_ptr<CollectWatch>> retiredObservers_;
     void AttachCollectObserver(int index, Tile* tile);
+    void CollectedTileBack(CollectWatch* watch);
 
     FieldState _state = FieldState::Initialize;
     FieldState _unlockedState = FieldState::Initialize;

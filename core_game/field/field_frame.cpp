@@ -64,9 +64,11 @@ void Field::Step(float dt) {
             MarkViewChanged(static_cast<int>(i));
         } else if (t.CanSleep()) {
             rest = kAsleep;
+            TightenBoxGroupOf(i);
         } else if (keepIdleClocks_ && t.WaitsOnIdleClockOnly()) {
             rest = kIdleClock;
             idleClock_[i] = t.idleClock();
+            TightenBoxGroupOf(i);
         }
     }
     if (collector_) collector_->Update(dt);
@@ -140,6 +142,35 @@ void Field::TileChanged(const ITileModel* tile, int indexHint) {
     MarkViewChanged(i);
 }
 
+void Field::GrowBoxGroup(BoxGroup& g, const PlaneBox& b) {
+    if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.sx) || std::isnan(b.sy)) {
+        // A NaN never sets a tile aside, so its group is never passed over.
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        g = {-inf, inf, -inf, inf, inf, inf, true};
+        return;
+    }
+    if (b.x < g.x0 || b.x > g.x1 || b.y < g.y0 || b.y > g.y1 || b.sx > g.sx || b.sy > g.sy) g.loose = true;
+    g.x0 = std::min(g.x0, b.x);
+    g.x1 = std::max(g.x1, b.x);
+    g.y0 = std::min(g.y0, b.y);
+    g.y1 = std::max(g.y1, b.y);
+    g.sx = std::max(g.sx, b.sx);
+    g.sy = std::max(g.sy, b.sy);
+}
+
+void Field::TightenBoxGroup(std::size_t group) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    BoxGroup& g = boxGroups_[group];
+    g = {inf, -inf, inf, -inf, -inf, -inf, false};
+    const std::size_t end = std::min(planeBoxes_.size(), (group + 1) * kBoxGroup);
+    bool poisoned = false;
+    for (std::size_t i = group * kBoxGroup; i < end; ++i) {
+        GrowBoxGroup(g, planeBoxes_[i]);
+        poisoned = poisoned || g.x0 == -inf;
+    }
+    g.loose = poisoned;  // a NaN box keeps it open; the next rest looks again
+}
+
 void Field::MarkViewChanged(int index) {
     if (index < 0 || index >= static_cast<int>(viewChangedMark_.size())) return;
     auto& mark = viewChangedMark_[static_cast<std::size_t>(index)];
@@ -166,7 +197,10 @@ void Field::WakeAll() {
     tileAsleep_.assign(_tiles.size(), kAwake);
     idleClock_.assign(_tiles.size(), 0.f);
     planeBoxes_.resize(_tiles.size());
+    boxGroups_.clear();
     for (std::size_t i = 0; i < _tiles.size(); ++i) CopyPlaneBox(i);
+    boxGroups_.resize((_tiles.size() + kBoxGroup - 1) / kBoxGroup);
+    for (std::size_t g = 0; g < boxGroups_.size(); ++g) TightenBoxGroup(g);
     viewChangedMark_.assign(_tiles.size(), 0);
     viewChanged_.clear();
     for (int i = 0; i < TileCount(); ++i) MarkViewChanged(i);

@@ -34,27 +34,26 @@ void Field::Collect(ITileModel* model) {
 
 void Field::AttachCollectObserver(int index, Tile* tile) {
     if (collectObservers_.size() < _tiles.size()) collectObservers_.resize(_tiles.size());
-    std::unique_ptr<TileEventObserver>& slot = collectObservers_[static_cast<std::size_t>(index)];
-    auto observer = std::make_unique<TileEventObserver>();
-    // It hears only the way back: the field need not ask this tile at each move or restructure.
-    observer->hearsTurns = false;
-    observer->hearsRestructure = false;
-    TileEventObserver* raw = observer.get();
-    observer->OnDroppedFromCollector.Subscribe([this, raw, tile, index](ITileCollector*) {
-        tile->Listeners().RemoveFeatureListener(raw);
-        std::unique_ptr<TileEventObserver>& own = collectObservers_[static_cast<std::size_t>(index)];
-        if (own.get() == raw) retiredObservers_.push_back(std::move(own));
-        MoveInStructure(index, false);
-        CheckTilesIntersectNow();
-    });
-    tile->Listeners().AddFeatureListener(raw);
+    std::unique_ptr<CollectWatch>& slot = collectObservers_[static_cast<std::size_t>(index)];
+    auto watch = std::make_unique<CollectWatch>(this, tile, index);
+    tile->Listeners().AddFeatureListener(watch.get());
     // One still waiting for an earlier return would put the tile back twice: the new one joins
     // before the old one leaves, as the tile's other listeners expect.
     if (slot) {
         tile->Listeners().RemoveFeatureListener(slot.get());
         retiredObservers_.push_back(std::move(slot));
     }
-    slot = std::move(observer);
+    slot = std::move(watch);
+}
+
+void Field::CollectedTileBack(CollectWatch* watch) {
+    const int index = watch->index();
+    watch->tile()->Listeners().RemoveFeatureListener(watch);
+    // It is mid-call: it leaves with the next frame.
+    std::unique_ptr<CollectWatch>& own = collectObservers_[static_cast<std::size_t>(index)];
+    if (own.get() == watch) retiredObservers_.push_back(std::move(own));
+    MoveInStructure(index, false);
+    CheckTilesIntersectNow();
 }
 
 void Field::DestroyTile(ITileModel* tile) {
@@ -134,6 +133,7 @@ void Field::BringTileToTop(ITile* tile) {
         throw Exception(std::string("Плитка типа `") + (tile ? typeid(*tile).name() : "null") + "` не поддерживает перемещение");
     siblingOrder_.erase(std::find(siblingOrder_.begin(), siblingOrder_.end(), index));
     siblingOrder_.push_back(index);
+    orderIsIndex_ = false;
     _tilesListModified = true;
 }
 
@@ -151,6 +151,12 @@ std::vector<ITile*> Field::GetNeighbours(ITile* tile) {
 }
 
 int Field::IndexOf(const ITileModel* tile) const {
+    // The index the field gave the tile spares the hash look-up while it is still right.
+    if (tile) {
+        const int hint = tile->OwnerIndexHint();
+        if (hint >= 0 && hint < TileCount() && static_cast<const ITileModel*>(_tiles[static_cast<std::size_t>(hint)].get()) == tile)
+            return hint;
+    }
     auto it = indexOf_.find(tile);
     return it == indexOf_.end() ? -1 : it->second;
 }

@@ -67,6 +67,26 @@ void Field::CheckTap(const TapMove& move) {
             return k;
         }
         const PlaneBox* boxes = planeBoxes_.data();
+        const std::size_t count = planeBoxes_.size();
+        if (orderIsIndex_ && siblingOrder_.size() == count && boxGroups_.size() == (count + kBoxGroup - 1) / kBoxGroup) {
+            // In index order a group at a time: one far from the touch is passed over whole.
+            while (k >= 0) {
+                const std::size_t group = static_cast<std::size_t>(k) / kBoxGroup;
+                const int first = static_cast<int>(group * kBoxGroup);
+                const BoxGroup& g = boxGroups_[group];
+                if (hit.SurelyMissesAll(g.x0, g.x1, g.y0, g.y1, g.sx, g.sy)) {
+                    k = first - 1;
+                    continue;
+                }
+                const bool whole = k == static_cast<int>(std::min(count, (group + 1) * kBoxGroup)) - 1;
+                for (; k >= first; --k) {
+                    const PlaneBox& b = boxes[k];
+                    if (!hit.SurelyMisses(b.x, b.y, b.sx, b.sy)) return k;
+                }
+                if (whole && g.loose) TightenBoxGroup(group);  // every box missed: the bounds were loose
+            }
+            return k;
+        }
         while (k >= 0) {
             const PlaneBox& b = boxes[order[k]];
             if (!hit.SurelyMisses(b.x, b.y, b.sx, b.sy)) break;
@@ -142,7 +162,8 @@ bool Field::TapToTile(Tile& tile) {
 }
 
 void Field::UpdateCombo(Tile& tile) {
-    _curTileType = tile.Color();
+    std::string scratch;
+    _curTileType = SafeColorRef(tile, scratch);  // the colour's own name where the feature keeps one
     _afterMatchCount += 1;
     if (_afterMatchCount == 1) _firstTileAfterMatchType = _curTileType;
     if (_afterMatchCount >= 2 && _curTileType != _firstTileAfterMatchType) {

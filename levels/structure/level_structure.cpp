@@ -467,8 +467,15 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& t
     // Layers sound from the root with only removals since bound the search (see ReachableAbove);
     // a return puts a tile above others before its layer is known, so it walks the whole graph.
     const bool banded = !layersNeedFullPass_;
+    // From the root on such layers a tile is reached exactly when something still covers it:
+    // every tile on the field is reached, and the targets come up in layer order, so one left
+    // bare has its root edge before the tiles below it are asked. (A tap removes a free tile,
+    // whose only source is the root.)
+    const bool fromRoot = banded && s == n;
     for (int t : connect) {
-        if (banded ? ReachableAbove(s, t) : GraphExtensions::IsReachable(graph_, s, t)) continue;
+        if (fromRoot ? !graph_.IsInEdgesEmpty(t)
+                     : banded ? ReachableAbove(s, t) : GraphExtensions::IsReachable(graph_, s, t))
+            continue;
         bool onlyRoot = true;
         for (int src : graph_.InBits(t))
             if (src != n) {

@@ -241,6 +241,37 @@ TEST_P(BroadcastSizes, PreparedEndOfTurnKeepsItsAudienceAndStopsAtACancel) {
     EXPECT_EQ(log, (Log{Heard("end")[0], Heard("end")[1]}));
 }
 
+TEST_P(BroadcastSizes, LeavingFromTheMiddleKeepsTheOthersInJoiningOrder) {
+    // Every other one leaves, then two join and one of the first comes back: the order is the
+    // joining order throughout, whether the set has grown past its own room or not.
+    std::vector<ITileFeatureListener*> expected;
+    for (int i = 0; i < GetParam(); ++i) {
+        if (i % 2) set.RemoveFeatureListener(spies[i].get());
+        else expected.push_back(spies[i].get());
+    }
+    EXPECT_EQ(set.AsEnumerable(), expected);
+    Spy x{"X", log}, y{"Y", log};
+    set.AddFeatureListener(&x);
+    set.AddFeatureListener(&y);
+    set.AddFeatureListener(&x);  // present: stays where it joined
+    expected.push_back(&x);
+    expected.push_back(&y);
+    if (GetParam() > 1) {
+        set.AddFeatureListener(spies[1].get());
+        expected.push_back(spies[1].get());
+    }
+    EXPECT_EQ(set.AsEnumerable(), expected);
+    EXPECT_EQ(set.Count(), static_cast<int>(expected.size()));
+    for (ITileFeatureListener* l : expected) EXPECT_TRUE(set.Contains(l));
+    for (int i = 3; i < GetParam(); i += 2) EXPECT_FALSE(set.Contains(spies[i].get()));
+    log.clear();
+    set.CallOnAvailability(true);
+    Log served;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+        served.push_back(static_cast<Spy*>(*it)->name_ + ":avail");
+    EXPECT_EQ(log, served);
+}
+
 INSTANTIATE_TEST_SUITE_P(ListenerCounts, BroadcastSizes, ::testing::Values(0, 1, 2, 3, 8, 9, 20));
 
 TEST(TileFeatureActions, NestedEnqueueRunsAfterTheCurrentAction) {

@@ -3,6 +3,7 @@
 // hidden while pressed is let up by the first touch after it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -183,6 +184,101 @@ TEST(TapPressTest, TheHitTestsQuickLookNeverSetsAsideATileTheTouchHits) {
             EXPECT_GT(clear, 250);
         }
     }
+}
+
+// The look over a group of tiles at once sets the group aside only when the quick look would set
+// aside each of its tiles: groups near and far, of tiles scaled evenly, unevenly, flipped or
+// not shown yet, on fields turned and scaled unevenly.
+TEST(TapPressTest, AGroupIsSetAsideOnlyWhenEachOfItsTilesIs) {
+    unsigned seed = 23;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() % 100001) / 100000.f; };
+    int setAside = 0, kept = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const Vec3 at{uniform(-3.f, 3.f), uniform(-3.f, 3.f), 0.f};
+        const Vec3 scale = trial % 3 ? Vec3(0.2f, 0.2f, 1.f) : Vec3(uniform(0.05f, 0.5f), uniform(0.05f, 0.5f), 1.f);
+        const TouchHitTest test({uniform(-4.f, 4.f), uniform(-4.f, 4.f)}, at, scale, trial % 4 ? 0.f : uniform(-180.f, 180.f));
+        const Vec3 centre{uniform(-20.f, 20.f), uniform(-20.f, 20.f), 0.f};
+        const float spread = trial % 2 ? 1.f : 8.f;
+        std::vector<TilePose> poses(1 + next() % 8);
+        float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f, sx = -1e30f, sy = -1e30f;
+        for (TilePose& pose : poses) {
+            pose.position = centre + Vec3(uniform(-spread, spread), uniform(-spread, spread), 0.f);
+            const unsigned kind = next() % 4;
+            pose.scale = kind == 0   ? Vec3(0.f, 0.f, 1.f)
+                         : kind == 1 ? Vec3(-uniform(0.5f, 1.5f), uniform(0.5f, 1.5f), 1.f)
+                                     : Vec3(uniform(0.3f, 1.6f), uniform(0.3f, 1.6f), 1.f);
+            x0 = std::min(x0, pose.position.X);
+            x1 = std::max(x1, pose.position.X);
+            y0 = std::min(y0, pose.position.Y);
+            y1 = std::max(y1, pose.position.Y);
+            sx = std::max(sx, pose.scale.X);
+            sy = std::max(sy, pose.scale.Y);
+        }
+        if (!test.SurelyMissesAll(x0, x1, y0, y1, sx, sy)) {
+            ++kept;
+            continue;
+        }
+        ++setAside;
+        for (const TilePose& pose : poses) {
+            EXPECT_TRUE(test.SurelyMisses(pose)) << "trial " << trial;
+            EXPECT_FALSE(test.HitsExactly(pose)) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(setAside, 1000);
+    EXPECT_GT(kept, 100);
+}
+
+// Tiles moved across the field, away and back, are still found where they are and no longer
+// where they were: a touch presses the topmost shown tile whose rectangle holds it.
+TEST(TapPressTest, ATouchFindsTilesWhereverTheyMoved) {
+    CodePack pack;
+    pack.levels.push_back(GridLevel(6, 6, 3, 6));
+    PlayedField p(pack, 0, 3);
+    ASSERT_TRUE(p.StepUntilActive());
+    ASSERT_TRUE(p.StepUntilReady());
+    Field& f = *p.field;
+    unsigned seed = 5;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto topmostAt = [&](Vec2 w) {
+        const std::vector<int>& order = f.SiblingOrder();
+        for (auto k = order.rbegin(); k != order.rend(); ++k) {
+            const Tile& t = *f.GetTile(*k);
+            const Vec3 c = f.TileWorldPosition(t);
+            const Vec2 h = f.TileWorldHalfSize(t);
+            if (t.activeSelf() && std::fabs(w.X - c.X) <= h.X && std::fabs(w.Y - c.Y) <= h.Y) return *k;
+        }
+        return -1;
+    };
+    const int n = f.TileCount();
+    int pressed = 0, moved = 0;
+    for (int trial = 0; trial < 80; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        // A tile goes onto another one's place, or far off, or back home.
+        Tile& mover = *f.GetTile(static_cast<int>(next() % static_cast<unsigned>(n)));
+        const Vec3 there = trial % 3 == 2 ? Vec3(40.f, -40.f, 0.f)
+                                          : f.GetTile(static_cast<int>(next() % static_cast<unsigned>(n)))->fieldPosition() +
+                                                Vec3(0.3f, -0.2f, 0.f);
+        mover.fieldPosition(there);
+        ++moved;
+        p.Step(30);
+        const Tile& aim = *f.GetTile(static_cast<int>(next() % static_cast<unsigned>(n)));
+        const Vec3 c = f.TileWorldPosition(aim);
+        const Vec2 h = f.TileWorldHalfSize(aim);
+        const float dx = (static_cast<float>(next() % 21) / 10.f - 1.f) * 1.02f;
+        const float dy = (static_cast<float>(next() % 21) / 10.f - 1.f) * 1.02f;
+        const Vec2 w{c.X + h.X * dx, c.Y + h.Y * dy};
+        const int want = topmostAt(w);
+        if (want < 0 || f.GetTile(want)->IsAvailable()) continue;  // covered tiles only: each stays put
+        f.Tap(TapMove::At({10.f, 10.f}, w, TapMove::Phase::Down));
+        p.Step(1);
+        for (int i = 0; i < f.TileCount(); ++i)
+            EXPECT_EQ(f.GetTile(i)->IsWrongTapRunning(), i == want) << "tile " << i;
+        ++pressed;
+        p.Step(30);
+    }
+    EXPECT_GT(moved, 50);
+    EXPECT_GT(pressed, 10);
 }
 
 // A field with no usable scale (collapsed, mirrored, or not a number) gives every tile the
