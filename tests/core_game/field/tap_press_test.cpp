@@ -14,6 +14,18 @@
 namespace qb::testing {
 namespace {
 
+// The rectangles as the field gives them: the topmost shown tile that holds the point, or -1.
+int TopmostShownTileAt(Field& f, Vec2 w) {
+    const std::vector<int>& order = f.SiblingOrder();
+    for (auto k = order.rbegin(); k != order.rend(); ++k) {
+        const Tile& t = *f.GetTile(*k);
+        const Vec3 c = f.TileWorldPosition(t);
+        const Vec2 h = f.TileWorldHalfSize(t);
+        if (t.activeSelf() && std::fabs(w.X - c.X) <= h.X && std::fabs(w.Y - c.Y) <= h.Y) return *k;
+    }
+    return -1;
+}
+
 TEST(TapPressTest, TheNextTouchLetsEveryPressedTileUpAndAHiddenOneOnceItShows) {
     using Phase = TapMove::Phase;
     struct Case {
@@ -76,17 +88,7 @@ TEST(TapPressTest, ATouchPressesTheTopmostTileWhoseRectangleHoldsItWhileTheField
     Field& f = *p.field;
     unsigned seed = 7;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    // The rectangles as the field gives them: the topmost shown tile that holds the point.
-    auto topmostAt = [&](Vec2 w) {
-        const std::vector<int>& order = f.SiblingOrder();
-        for (auto k = order.rbegin(); k != order.rend(); ++k) {
-            const Tile& t = *f.GetTile(*k);
-            const Vec3 c = f.TileWorldPosition(t);
-            const Vec2 h = f.TileWorldHalfSize(t);
-            if (t.activeSelf() && std::fabs(w.X - c.X) <= h.X && std::fabs(w.Y - c.Y) <= h.Y) return *k;
-        }
-        return -1;
-    };
+    auto topmostAt = [&](Vec2 w) { return TopmostShownTileAt(f, w); };
     int turnedTrials = 0, pressed = 0;
     for (int trial = 0; trial < 60; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -240,16 +242,7 @@ TEST(TapPressTest, ATouchFindsTilesWhereverTheyMoved) {
     Field& f = *p.field;
     unsigned seed = 5;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    auto topmostAt = [&](Vec2 w) {
-        const std::vector<int>& order = f.SiblingOrder();
-        for (auto k = order.rbegin(); k != order.rend(); ++k) {
-            const Tile& t = *f.GetTile(*k);
-            const Vec3 c = f.TileWorldPosition(t);
-            const Vec2 h = f.TileWorldHalfSize(t);
-            if (t.activeSelf() && std::fabs(w.X - c.X) <= h.X && std::fabs(w.Y - c.Y) <= h.Y) return *k;
-        }
-        return -1;
-    };
+    auto topmostAt = [&](Vec2 w) { return TopmostShownTileAt(f, w); };
     const int n = f.TileCount();
     int pressed = 0, moved = 0;
     for (int trial = 0; trial < 80; ++trial) {
