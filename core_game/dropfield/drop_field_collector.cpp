@@ -127,13 +127,6 @@ void DropFieldCollector::Update(float dt) {
                  views_.end());
 }
 
-std::vector<qb::DropTile*> DropFieldCollector::AllViews() const {
-    std::vector<qb::DropTile*> all;
-    all.reserve(views_.size());
-    for (const auto& v : views_) all.push_back(v.get());
-    return all;
-}
-
 void DropFieldCollector::AddDropTile(Tile* tile) {
     if (!tile) {
         Log::Error("DropFieldCollector", "AddDropTile without a tile");

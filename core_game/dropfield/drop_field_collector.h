@@ -96,8 +96,6 @@ public:
     /// The views in tray order.
     const std::vector<qb::DropTile*>& DropTiles() const { return _droptiles; }
     /// Every live view, those leaving the tray included (the scene draws them all).
-    std::vector<qb::DropTile*> AllViews() const;
-    /// The same views, as the tray holds them (nothing copied).
     const std::vector<std::unique_ptr<qb::DropTile>>& OwnedViews() const { return views_; }
     HistoryShelf<Tile*, std::string>& History() { return *_history; }
 

@@ -546,7 +546,7 @@ TEST_F(BackKeyTest, NoPausePopupUnderALockingWindowNorDuringTheWinSequence) {
     Field& f = *d->field();
     f.Tap(TapMove::OnTile(Free(f).front()));
     ASSERT_TRUE(StepUntil([&] { return f.Tray().DropTilesCount() == 1 && f.Tray().IsStaticAll(); }));
-    ASSERT_TRUE(d->OfferUndo(f.Tray().AllViews().front()));
+    ASSERT_TRUE(d->OfferUndo(f.Tray().OwnedViews().front().get()));
     bed.Run(0.6f);
     ASSERT_EQ(Window(), "LevelUndoPopup");
     ASSERT_TRUE(f.IsActive()) << "the level is in play under the offer";

@@ -242,10 +242,10 @@ TEST_F(SpecialTilesInTheScene, AFlyingStoneWaitsInTheTrayUntilThePickaxeBreaksIt
     const engine::Handle<RockBehaviour> leaving = trayStone;
     StepUntil([&] { return !leaving.get() || leaving->_animator.Fired("disappear") > 0; }, 600);
     ASSERT_NE(leaving.get(), nullptr);
-    EXPECT_EQ(f.Tray().AllViews().size(), 1u) << "the tray tile waits for its stone";
-    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().AllViews().empty(); }, 600);
+    EXPECT_EQ(f.Tray().OwnedViews().size(), 1u) << "the tray tile waits for its stone";
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().OwnedViews().empty(); }, 600);
     EXPECT_EQ(f.Tray().DropTilesCount(), 0) << "the stone is broken in the tray";
-    EXPECT_TRUE(f.Tray().AllViews().empty());
+    EXPECT_TRUE(f.Tray().OwnedViews().empty());
     EXPECT_EQ(leaving.get(), nullptr);
     EXPECT_EQ(view->dropTileBehaviour(), nullptr);
     PlayToTheEnd(f);
@@ -387,9 +387,9 @@ TEST_F(SpecialTilesInTheScene, AShelfBoxInFlightSurvivesAMatchBesideItAndGoesWit
     for (int i : b) ClickTile(d, i);
     StepUntil([&] { return !trayBox.get() || trayBox->_animator.Fired("disappear") > 0; }, 600);
     EXPECT_TRUE(trayBox.get() == nullptr || trayBox->_animator.Fired("disappear") == 1);
-    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().AllViews().empty(); }, 600);
+    StepUntil([&] { return f.IsActive() && f.Tray().IsStaticAll() && f.Tray().OwnedViews().empty(); }, 600);
     EXPECT_EQ(f.Tray().DropTilesCount(), 0);
-    EXPECT_TRUE(f.Tray().AllViews().empty());
+    EXPECT_TRUE(f.Tray().OwnedViews().empty());
     EXPECT_FALSE(view->listening());
     EXPECT_EQ(trayBox.get(), nullptr);
 }
@@ -423,9 +423,9 @@ TEST_F(SpecialTilesInTheScene, AStoneOrABoxInTheTrayGoesWhenTheLevelContinues) {
         ASSERT_NE(trayStone.get(), nullptr);
         EXPECT_TRUE(trayStone->disappearing());
         EXPECT_EQ(f.Tray().DropTilesCount(), 0);
-        StepUntil([&] { return !trayStone.get() && f.Tray().AllViews().empty(); }, 600);
+        StepUntil([&] { return !trayStone.get() && f.Tray().OwnedViews().empty(); }, 600);
         EXPECT_EQ(trayStone.get(), nullptr);
-        EXPECT_TRUE(f.Tray().AllViews().empty());
+        EXPECT_TRUE(f.Tray().OwnedViews().empty());
     }
 }
 

@@ -54,7 +54,8 @@ std::string ViewState(engine::Transform* board, int i) {
 /// out: its turn steps after the views in the frame, so a sync now would see the next frame's.
 std::vector<std::string> TrayViewStates(DevoVarizBehaviour& d) {
     std::vector<std::string> out;
-    for (DropTile* tile : d.field()->Tray().AllViews()) {
+    for (const auto& owned : d.field()->Tray().OwnedViews()) {
+        DropTile* tile = owned.get();
         engine::GameObject* go = d.TrayTileView(tile);
         if (!go) {
             out.push_back("missing");
@@ -169,7 +170,7 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
         std::vector<std::string> synced;
         for (int i = 0; i < f.TileCount(); ++i) synced.push_back(ViewState(board, i));
         // The tray shows one view per tray tile; views of tiles that left are put away hidden.
-        ASSERT_EQ(ShownTrayViews(), static_cast<int>(f.Tray().AllViews().size())) << "tray views after " << after;
+        ASSERT_EQ(ShownTrayViews(), static_cast<int>(f.Tray().OwnedViews().size())) << "tray views after " << after;
         const std::vector<std::string> tray = TrayViewStates(*d);
         d->ResyncAllTiles();
         for (int i = 0; i < f.TileCount(); ++i) ASSERT_EQ(synced[i], ViewState(board, i)) << "tile " << i << " after " << after;
@@ -186,7 +187,7 @@ TEST_P(TileViewSyncTest, ViewsEqualAFullSyncAfterRandomRoundsOfPlay) {
     // one (a wrong tap).
     auto pick = [&](bool available) {
         std::map<std::string, int> inTray;
-        for (DropTile* d : f.Tray().AllViews()) ++inTray[d->Color()];
+        for (const auto& d : f.Tray().OwnedViews()) ++inTray[d->Color()];
         std::vector<int> found;
         int best = -1;
         for (int i = 0; i < f.TileCount(); ++i) {
