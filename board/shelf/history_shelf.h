@@ -2,6 +2,7 @@
 // The stack of moves into a tray over a shared count shelf: each move is Added, Matched or
 // NotAdded; undo is strictly last-in-first-out; a single move can be struck out anywhere.
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -24,6 +25,9 @@ public:
     HistoryShelf(Shelf<TColor>& shelf, MapIndexToType mapIndexToType)
         : mapIndexToType_(std::move(mapIndexToType)), shelf_(&shelf) {}
     virtual ~HistoryShelf() = default;
+
+    /// Room for that many moves, made now rather than with the first ones.
+    void Reserve(std::size_t moves) { moves_.reserve(moves); }
 
     /// The recorded moves, latest first.
     std::vector<TIndex> Steps() const { return std::vector<TIndex>(moves_.rbegin(), moves_.rend()); }

@@ -3,9 +3,9 @@
 // completes a triple and the three leave at once, so a kind's count is 0, 1 or 2. A tile that
 // completes no triple may not take the last free slot: the shelf never rests full.
 #include <algorithm>
+#include <cstddef>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,7 +28,8 @@ class Shelf {
 public:
     static constexpr int TilesInMatch = 3;
 
-    explicit Shelf(int limit) : limit_(limit) {}
+    /// Room for the kinds of a level is made here: a tile of a new kind allocates nothing.
+    explicit Shelf(int limit) : limit_(limit) { kinds_.reserve(kReservedKinds); }
     virtual ~Shelf() = default;
 
     /// +1 when the tile was placed, -3 when it completed a triple. No free slot, or a tile that
@@ -37,18 +38,18 @@ public:
         if (tiles_ + 1 > limit_)
             throw IndexOutOfRangeException("На полке нет места для " + shelf_detail::KindText(tileKind));
         // One look-up for the count and the slot (a kind seen before keeps its slot).
-        auto it = index_.find(tileKind);
-        const int a = it == index_.end() ? 0 : kinds_[it->second].second;
+        const std::size_t at = Find(tileKind);
+        const int a = at == kNone ? 0 : kinds_[at].second;
         const int b = (a + 1) % TilesInMatch;
         const int diff = b - a;
         if (diff == -2) {
             tiles_ -= 2;
-            SlotAt(it, tileKind) = 0;
+            SlotAt(at, tileKind) = 0;
             return -3;
         }
         if (tiles_ + 1 < limit_) {
             tiles_ += 1;
-            SlotAt(it, tileKind) = b;
+            SlotAt(at, tileKind) = b;
             return +1;
         }
         throw IndexOutOfRangeException("Полка полностью заполнена");
@@ -56,17 +57,17 @@ public:
 
     /// Takes one tile of the kind off; none there throws ArgumentOutOfRangeException.
     void DropTile(const T& tileKind) {
-        auto it = index_.find(tileKind);
-        if (it == index_.end() || kinds_[it->second].second <= 0)
+        const std::size_t at = Find(tileKind);
+        if (at == kNone || kinds_[at].second <= 0)
             throw ArgumentOutOfRangeException("На полке нет плиток вида " + shelf_detail::KindText(tileKind));
-        --kinds_[it->second].second;
+        --kinds_[at].second;
         --tiles_;
     }
 
     bool Contain(const T& tileKind) const { return CountOf(tileKind) > 0; }
     int CountOf(const T& tileKind) const {
-        auto it = index_.find(tileKind);
-        return it == index_.end() ? 0 : kinds_[it->second].second;
+        const std::size_t at = Find(tileKind);
+        return at == kNone ? 0 : kinds_[at].second;
     }
 
     int Limit() const { return limit_; }
@@ -102,7 +103,6 @@ public:
 
     virtual void Clear() {
         kinds_.clear();
-        index_.clear();
         tiles_ = 0;
     }
 
@@ -118,17 +118,24 @@ public:
     }
 
 private:
-    using Index = std::unordered_map<T, std::size_t>;
-    /// The kind's count, made (at 0) when `found` is the end.
-    int& SlotAt(typename Index::iterator found, const T& kind) {
-        if (found != index_.end()) return kinds_[found->second].second;
-        index_.emplace(kind, kinds_.size());
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kReservedKinds = 16;
+
+    /// The kind's place in kinds_, or kNone. A level has a handful of kinds: a walk over them,
+    /// side by side in one block, reads less than a hash and a node, and allocates nothing.
+    std::size_t Find(const T& kind) const {
+        for (std::size_t i = 0; i < kinds_.size(); ++i)
+            if (kinds_[i].first == kind) return i;
+        return kNone;
+    }
+    /// The kind's count, made (at 0) when `at` is kNone.
+    int& SlotAt(std::size_t at, const T& kind) {
+        if (at != kNone) return kinds_[at].second;
         kinds_.emplace_back(kind, 0);
         return kinds_.back().second;
     }
 
     std::vector<std::pair<T, int>> kinds_;  // first-arrival order, zero counts kept until Clear
-    Index index_;
     int tiles_ = 0;
     int limit_;
 };

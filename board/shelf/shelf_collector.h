@@ -3,6 +3,7 @@
 // the search for three alike neighbours and the match. Every change and every notice goes
 // through one actions queue, so what a listener asks from inside a notice is applied after it.
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace qb {
 template <typename TColor>
 class ShelfCollector : public ITileCollector {
 public:
-    explicit ShelfCollector(int shelfLimit) : _shelf(shelfLimit) {}
+    /// The tray's list gets room for a full tray here: a take grows nothing.
+    explicit ShelfCollector(int shelfLimit) : _shelf(shelfLimit) { _orderedTiles.reserve(kReservedTiles); }
 
     int Limit() const { return _shelf.Limit(); }
     /// Goes through the shelf's check.
@@ -42,7 +44,8 @@ public:
         if (!tile || !IsShelfable(*tile)) return;
         _actionQueue.AddAction([this, tile] {
             int position = Count();
-            if (IsGroupable(*tile)) {
+            // An empty tray has no colour to stand next to: the tile is not asked for its own.
+            if (position > 0 && IsGroupable(*tile)) {
                 std::string own, other;
                 const std::string& c = SafeColorRef(*tile, own);
                 for (int i = Count() - 1; i >= 0; --i) {
@@ -135,6 +138,8 @@ public:
     Shelf<TColor> _shelf;
 
 protected:
+    static constexpr std::size_t kReservedTiles = 16;
+
     std::vector<ITileModel*> _orderedTiles;
     ActionsQueue _actionQueue;
 

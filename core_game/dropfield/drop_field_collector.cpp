@@ -21,6 +21,7 @@ const FeatureTag kRockTag("IRockFeature");
 
 constexpr float kShelfPosTolerance = 0.001f;
 constexpr std::size_t kViewRoom = 16;
+constexpr std::size_t kMovesRoom = 64;
 
 }  // namespace
 
@@ -30,6 +31,8 @@ DropFieldCollector::DropFieldCollector(Field* field, ICoreGameHooks* hooks, Rand
     // Room for a full tray and the views leaving it, made with the level: a take grows nothing.
     _droptiles.reserve(kViewRoom);
     views_.reserve(kViewRoom);
+    _history->Reserve(kMovesRoom);
+    spare_ = std::make_unique<qb::DropTile>(this, _field, hooks_, rnd_);
 }
 
 DropFieldCollector::~DropFieldCollector() = default;
@@ -109,6 +112,9 @@ void DropFieldCollector::Update(float dt) {
         }
         for (ITileModel* t : due) DestroyTile(t);
     }
+    // The next take's view is made in a frame without a take (a take's frame is busy enough).
+    if (!spare_ && !tookThisFrame_) spare_ = std::make_unique<qb::DropTile>(this, _field, hooks_, rnd_);
+    tookThisFrame_ = false;
     // The views run after the tray; views made this frame start first. Views made while they
     // run wait for the next frame; none leaves the list before the end of the frame.
     const std::size_t running = views_.size();
@@ -137,7 +143,10 @@ void DropFieldCollector::AddDropTile(Tile* tile) {
     if (_field)
         for (ITile* t : _field->Tiles())
             if (t->activeSelf() && IsColored(*t->Model()) && ++c > 1) break;
-    auto owned = std::make_unique<qb::DropTile>(this, _field, hooks_, rnd_);
+    // A view made ahead for it, never used before, else a new one.
+    std::unique_ptr<qb::DropTile> owned =
+        spare_ ? std::move(spare_) : std::make_unique<qb::DropTile>(this, _field, hooks_, rnd_);
+    tookThisFrame_ = true;
     qb::DropTile* view = owned.get();
     view->RealTile(tile);
     SendSetToDropTile(*tile, *view);

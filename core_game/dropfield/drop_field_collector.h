@@ -122,6 +122,8 @@ private:
     int _numTiles = 8;
     std::vector<qb::DropTile*> _droptiles;
     std::vector<std::unique_ptr<qb::DropTile>> views_;  // owned, including views leaving the tray
+    std::unique_ptr<qb::DropTile> spare_;  ///< the next take's view, made ahead (never shown yet)
+    bool tookThisFrame_ = false;
     float _dropTileWidth = 0.72f;
     float _dropTileFrom = -2.f;
     float _t_gurgle1 = 1.f, _t_gurgle2 = 1.f;

@@ -100,7 +100,11 @@ void DropTile::StartCollectMove(Vec3 from, float fromRot, float fromSize, Vec3 t
     d = len <= 0.00001f ? Vec3::Zero : d / len;
     const Vec3 turned = dx >= 0.f ? Vec3(-d.Y, d.X, 0.f) : Vec3(d.Y, -d.X, 0.f);
     _curveForce = turned * std::fabs(dx / (fromSize == 0.f ? 1.f : fromSize) / 7.f);
-    OrdinaryMotion(0.f);
+    // The flight's first pose is where it sets off from (every curve of the motion is 0 at its
+    // start): the tap frame does not run the motion's code for it.
+    pos_ = _from.Pos;
+    size_ = _from.Size;
+    rot_ = _from.Rotation;
     static const std::string kDropStart = "drop_start";  // every take: the name is made once
     if (hooks_) hooks_->PlaySound(kDropStart);
 }

@@ -116,6 +116,8 @@ void TrayView::Park(Views::node_type entry) {
 void TrayView::FillPool() {
     // A full tray with its extra slot: the first taps of a level build nothing.
     constexpr std::size_t kPooled = 8;
+    // The map's buckets too: the first take inserts without a rehash.
+    views_.reserve(2 * kPooled);
     while (pool_.size() + views_.size() < kPooled) {
         Views made;
         Park(made.extract(made.emplace(nullptr, MakeView("")).first));
