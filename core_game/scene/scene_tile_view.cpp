@@ -30,6 +30,16 @@ void SceneTileView::ShowPicture(const std::string& shown) {
     if (!shown.empty()) pic->sprite(engine::EmojiAtlas::Instance().Get(shown));
 }
 
+void SceneTileView::ShowPictureOf(const SceneTileView& other) {
+    // The atlas keeps one sprite a picture: the one `other` shows is what a look-up would give.
+    if (!other.pic || other.picture.empty()) return ShowPicture(other.picture);
+    const engine::SpritePtr& sprite = other.pic->sprite();
+    if (!sprite || sprite->name() != other.picture) return ShowPicture(other.picture);
+    if (other.picture == picture && pic->sprite()) return;
+    picture = other.picture;
+    pic->sprite(sprite);
+}
+
 const std::string& SceneTileView::FaceColor(TileModel& t, std::string& copied) {
     // The colour as SafeGetColor gives it; the feature is looked up again only when the tile's
     // features changed.

@@ -53,6 +53,8 @@ struct SceneTileView {
     static SceneTileView Make(engine::Transform* parent, const std::string& color, const std::string& name);
     /// Shows a face picture (kept when it is the one shown).
     void ShowPicture(const std::string& picture);
+    /// Shows the face `other` shows, taking its picture's sprite rather than looking it up again.
+    void ShowPictureOf(const SceneTileView& other);
     /// The colour the tile's face shows, read in place where its colour feature allows.
     const std::string& FaceColor(TileModel& t, std::string& copied);
 };

@@ -185,7 +185,8 @@ void TrayView::Sync(std::int64_t frame, const FieldTileViews& board) {
                 const std::string& picture = sameFace ? onBoard->picture : (worked = TilePicture(*real));
                 if (v.facePending && picture.empty()) StartFace(v, d);
                 v.facePending = false;
-                v.ShowPicture(picture);
+                if (sameFace) v.ShowPictureOf(*onBoard);
+                else v.ShowPicture(picture);
                 v.faceKnown = true;
                 v.faceTile = real;
                 v.faceStyle = real->StyleVersion();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "board/shelf/history_shelf.h"
 
 namespace qb {
@@ -94,6 +97,34 @@ TEST(Shelf, KindsKeepFirstArrivalOrderAndCountsSortByCount) {
     EXPECT_EQ(s.Count(), 0);
     EXPECT_EQ(s.Limit(), 9);
     EXPECT_TRUE(s.TileKinds().empty());
+}
+
+// More kinds than a level usually has, names that share their start, and a clear between
+// two rounds: each kind keeps its own count and place.
+TEST(Shelf, ManyKindsEachKeepTheirCountAndPlaceAcrossAClear) {
+    Shelf<std::string> s(1000);
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back(std::string(static_cast<std::size_t>(i % 7 + 1), 'k') + std::to_string(i / 7));
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& n : names) EXPECT_EQ(s.AddTile(n), 1) << n;
+        for (std::size_t i = 0; i < names.size(); i += 2) EXPECT_EQ(s.AddTile(names[i]), 1) << names[i];
+        EXPECT_EQ(s.AddTile(names[38]), -3);
+        s.DropTile(names[39]);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const int want = i == 38 || i == 39 ? 0 : (i % 2 == 0 ? 2 : 1);
+            EXPECT_EQ(s.CountOf(names[i]), want) << names[i];
+        }
+        EXPECT_FALSE(s.Contain("k"));
+        EXPECT_EQ(s.Count(), 19 * 2 + 19 * 1);
+        const auto kinds = s.TileKinds();
+        ASSERT_EQ(kinds.size(), 57u);
+        EXPECT_EQ(kinds.front(), names[0]);
+        EXPECT_EQ(kinds.back(), names[37]);
+        EXPECT_THROW(s.DropTile(names[39]), ArgumentOutOfRangeException);
+        s.Clear();
+        EXPECT_EQ(s.CountOf(names[0]), 0);
+        EXPECT_TRUE(s.TileKinds().empty());
+    }
 }
 
 struct History : ::testing::Test {
