@@ -130,6 +130,9 @@ void Neighbours::RefreshAll() {
 
 namespace {
 
+// Up to this many, an edit's list is sorted by insertion (no heap, little code).
+constexpr std::size_t kInsertionSortMax = 32;
+
 // Where BFS_Visit starts: the single vertex with no in-edge and some out-edge; -1 when none.
 int WalkStart(const StructureGraph& graph) {
     int start = -1;
@@ -463,7 +466,19 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& t
         else
             connect.push_back(t);
     }
-    std::stable_sort(connect.begin(), connect.end(), [&](int a, int b) { return layers_[a] < layers_[b]; });
+    // By layer, ties in their order. The few tiles under one tile are sorted in place: a merge
+    // sort would take a buffer from the heap on every tap.
+    auto byLayer = [&](int a, int b) { return layers_[a] < layers_[b]; };
+    if (connect.size() <= kInsertionSortMax) {
+        for (std::size_t i = 1; i < connect.size(); ++i) {
+            const int v = connect[i];
+            std::size_t j = i;
+            for (; j > 0 && byLayer(v, connect[j - 1]); --j) connect[j] = connect[j - 1];
+            connect[j] = v;
+        }
+    } else {
+        std::stable_sort(connect.begin(), connect.end(), byLayer);
+    }
     // Layers sound from the root with only removals since bound the search (see ReachableAbove);
     // a return puts a tile above others before its layer is known, so it walks the whole graph.
     const bool banded = !layersNeedFullPass_;
