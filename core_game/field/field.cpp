@@ -48,7 +48,6 @@ Field::~Field() {
     // The collect observers belong to tiles that die with the field; detach nothing, drop everything.
     collectObservers_.clear();
     retiredObservers_.clear();
-    spareObservers_.clear();
 }
 
 TileFeatureActions* Field::EventQueue() {
@@ -284,9 +283,6 @@ void Field::GenerateLevel(int repetitionCount) {
     tapZone_.Reserve(4);  // the first tap locks the field, which saves its tap rectangle
     pendingTaps_.reserve(4);
     retiredObservers_.reserve(8);
-    // One watch for every tile the level may take, made now; the spares are laid side by side.
-    spareObservers_.reserve(_tiles.size() + retiredObservers_.capacity());
-    while (spareObservers_.size() < _tiles.size()) spareObservers_.push_back(std::make_unique<CollectWatch>(this, nullptr, -1));
     turnActions_.reserve(8);
 }
 
@@ -442,8 +438,6 @@ void Field::Update(float dt) {
         pendingTaps_.clear();
         return;
     }
-    // Their frame is over: nothing is mid-call on them any more, they can watch again.
-    for (auto& w : retiredObservers_) spareObservers_.push_back(std::move(w));
     retiredObservers_.clear();
     ++frame_;
     if (_state == FieldState::Initialize) {

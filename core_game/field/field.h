@@ -471,11 +471,6 @@ private:
     class CollectWatch final : public ITileFeatureListener {
     public:
         CollectWatch(Field* field, Tile* tile, int index) : field_(field), tile_(tile), index_(index) {}
-        /// A spare one taken again for another take.
-        void Watch(Tile* tile, int index) {
-            tile_ = tile;
-            index_ = index;
-        }
         void ListenersModified(ITileFeatureListener*, bool) override {}
         void ResolveSoftlock() override {}
         bool HasTurnActions() const override { return false; }
@@ -492,9 +487,6 @@ private:
     };
     std::vector<std::unique_ptr<CollectWatch>> collectObservers_;
     std::vector<std::unique_ptr<CollectWatch>> retiredObservers_;
-    // Watches made with the level, and retired ones once their frame is over: a take finds
-    // its watch here instead of allocating one.
-    std::vector<std::unique_ptr<CollectWatch>> spareObservers_;
     void AttachCollectObserver(int index, Tile* tile);
     void CollectedTileBack(CollectWatch* watch);
 

@@ -35,14 +35,7 @@ void Field::Collect(ITileModel* model) {
 void Field::AttachCollectObserver(int index, Tile* tile) {
     if (collectObservers_.size() < _tiles.size()) collectObservers_.resize(_tiles.size());
     std::unique_ptr<CollectWatch>& slot = collectObservers_[static_cast<std::size_t>(index)];
-    std::unique_ptr<CollectWatch> watch;
-    if (!spareObservers_.empty()) {
-        watch = std::move(spareObservers_.back());
-        spareObservers_.pop_back();
-        watch->Watch(tile, index);
-    } else {
-        watch = std::make_unique<CollectWatch>(this, tile, index);
-    }
+    auto watch = std::make_unique<CollectWatch>(this, tile, index);
     tile->Listeners().AddFeatureListener(watch.get());
     // One still waiting for an earlier return would put the tile back twice: the new one joins
     // before the old one leaves, as the tile's other listeners expect.
