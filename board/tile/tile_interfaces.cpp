@@ -1,5 +1,7 @@
 #include "board/tile/tile_interfaces.h"
 
+#include <algorithm>
+
 #include "core/base/errors.h"
 
 namespace qb {
@@ -12,6 +14,12 @@ const char* CoverityName(ITileBase::Coverity c) {
         case ITileBase::Coverity::Full: return "Full";
     }
     return "None";
+}
+
+std::size_t ITileFeatures::CopyFeatures(std::span<ITileFeature*> out) {
+    const std::vector<ITileFeature*> all = AsEnumerable();
+    if (all.size() <= out.size()) std::copy(all.begin(), all.end(), out.begin());
+    return all.size();
 }
 
 ITileFeature* ITileFeatures::FindFeature(std::type_index, KindTest test, bool required) {

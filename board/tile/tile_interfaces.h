@@ -2,7 +2,9 @@
 // The interfaces through which special-tile algorithms (and the solver's light tiles) reach a
 // tile: its static base, its model (features, tags, listeners, structure links), its view and
 // its events.
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -49,6 +51,10 @@ public:
 
     virtual ~ITileFeatures() = default;
     virtual std::vector<ITileFeature*> AsEnumerable() = 0;
+    /// The features copied into out, in AsEnumerable's order, when they fit; the count either
+    /// way (more than out.size() when they did not fit and nothing was copied). A snapshot
+    /// without a vector made for it.
+    virtual std::size_t CopyFeatures(std::span<ITileFeature*> out);
 
     /// Exactly one feature of kind T; none or several throw InvalidOperationException.
     template <typename T>

@@ -2,6 +2,7 @@
 // The model side of a field tile: its features (owned), the per-kind feature cache (negative
 // answers included), its tags, its listener set, availability and shade, the colour it is to
 // show and the move to a new place. The engine's tile view wraps one of these.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -101,6 +102,10 @@ public:
 
     // ITileFeatures
     std::vector<ITileFeature*> AsEnumerable() override { return list_; }
+    std::size_t CopyFeatures(std::span<ITileFeature*> out) override {
+        if (list_.size() <= out.size()) std::copy(list_.begin(), list_.end(), out.begin());
+        return list_.size();
+    }
     /// Counts the changes of the feature list: a feature found for this count stays the answer.
     unsigned FeaturesVersion() const { return featuresVersion_; }
     ITileFeature* FindFeature(std::type_index kind, KindTest test, bool required) override;

@@ -43,8 +43,16 @@ void RegularTileBehaviour::Play() {
     if (sceneField_ && sceneTile_) sceneField_->tapBehaviour().OnTap(*sceneTile_);
 }
 
+void RegularFeature::Bind(IField* field, ITile* tile) {
+    field_ = field;
+    tile_ = tile;
+    sceneField_ = dynamic_cast<Field*>(field);
+    sceneTile_ = dynamic_cast<Tile*>(tile);
+    ApplyStyle();
+}
+
 void RegularFeature::ActivateAction(const ActivateReason* reason) {
-    if (!_behaviour) _behaviour = std::make_unique<RegularTileBehaviour>(field_, tile_);
+    if (!_behaviour) _behaviour.emplace(field_, tile_, sceneField_, sceneTile_);
     _behaviour->Play();
     Algorithm()->ActivateAction(this, field_, tile_, reason);
 }

@@ -3,6 +3,7 @@
 // sends the tile to the tray (through the shared RegularAlgorithm), and the view's reactions to
 // the tray's notices (hide on collection, show again and re-check the field on a give-back).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "board/field/field_interfaces.h"
@@ -26,6 +27,9 @@ public:
 class RegularTileBehaviour {
 public:
     RegularTileBehaviour(IField* field, ITile* tile);
+    /// With the scene's field and tile already found behind the interfaces (null when not scene ones).
+    RegularTileBehaviour(IField* field, ITile* tile, Field* sceneField, Tile* sceneTile)
+        : _field(field), _tile(tile), sceneField_(sceneField), sceneTile_(sceneTile) {}
     void Play();
     /// Back on the field after an undo.
     void AttachTo(ITile* tile);
@@ -54,11 +58,7 @@ public:
     IFeatureMemento* Data() override { return &memento_; }
     IFeatureAlgorithm* Algorithm() override;
     const FeatureKind& Kind() const override;
-    void Bind(IField* field, ITile* tile) override {
-        field_ = field;
-        tile_ = tile;
-        ApplyStyle();
-    }
+    void Bind(IField* field, ITile* tile) override;
     /// The colour's picture from the installed tiles definition as this feature's style layer.
     void ApplyStyle();
     IField* field() const { return field_; }
@@ -75,7 +75,7 @@ public:
     void DroppedFromCollector(ITileCollector* collector) override;
     /// Matched: the tap effect goes.
     void MatchedInCollector(ITileCollector*, const std::vector<ITile*>&) override { _behaviour.reset(); }
-    RegularTileBehaviour* tapEffect() const { return _behaviour.get(); }
+    const RegularTileBehaviour* tapEffect() const { return _behaviour ? &*_behaviour : nullptr; }
 
 private:
     /// The tile as a tile model (null when it is not one), found once per tile.
@@ -86,7 +86,12 @@ private:
     ITile* tile_ = nullptr;
     ITile* modelOf_ = nullptr;  // the tile model_ was found for
     TileModel* model_ = nullptr;
-    std::unique_ptr<RegularTileBehaviour> _behaviour;
+    // The scene's field and tile behind field_ and tile_, found when bound: every tap's first
+    // activation of its tile would otherwise cast both on cold type data.
+    Field* sceneField_ = nullptr;
+    Tile* sceneTile_ = nullptr;
+    // In place: the tap that makes it allocates nothing.
+    std::optional<RegularTileBehaviour> _behaviour;
 };
 
 /// A feature view from a level asset's stored feature: its type name and its data (JSON

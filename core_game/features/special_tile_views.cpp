@@ -1,8 +1,10 @@
 #include "core_game/features/special_tile_views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -668,7 +670,18 @@ void SendToDressers(ITileModel& tile, Fn&& send) {
     // Whether a feature dresses tray tiles is a matter of its class: the classes found not to
     // (the plain colour, on every take) are kept, which spares the failing cross-cast.
     thread_local std::vector<const std::type_info*> plain;
-    for (ITileFeature* f : tile.Features().AsEnumerable()) {
+    // A snapshot, as a dresser may change the list; a tile's few features fit on the stack.
+    std::array<ITileFeature*, 8> few{};
+    std::vector<ITileFeature*> many;
+    std::span<ITileFeature* const> features;
+    const std::size_t count = tile.Features().CopyFeatures(few);
+    if (count <= few.size()) {
+        features = std::span<ITileFeature* const>(few.data(), count);
+    } else {
+        many = tile.Features().AsEnumerable();
+        features = many;
+    }
+    for (ITileFeature* f : features) {
         if (!f) continue;
         const std::type_info* kind = &typeid(*f);
         if (std::find(plain.begin(), plain.end(), kind) != plain.end()) continue;

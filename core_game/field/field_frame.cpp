@@ -113,7 +113,17 @@ void Field::CheckTilesIntersectNow() {
                 for (int covered : g.OutBits(i)) dirty.push_back(covered);
             }
         }
-        std::sort(dirty.begin(), dirty.end(), std::greater<int>());
+        // Topmost first. A tap lists a handful: sorted in place, without the general sort's code.
+        if (dirty.size() <= 32) {
+            for (std::size_t k = 1; k < dirty.size(); ++k) {
+                const int v = dirty[k];
+                std::size_t j = k;
+                for (; j > 0 && dirty[j - 1] < v; --j) dirty[j] = dirty[j - 1];
+                dirty[j] = v;
+            }
+        } else {
+            std::sort(dirty.begin(), dirty.end(), std::greater<int>());
+        }
         dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
         for (int i : dirty)
             if (i >= 0 && i < n) check(i);

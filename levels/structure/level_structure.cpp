@@ -130,6 +130,9 @@ void Neighbours::RefreshAll() {
 
 namespace {
 
+// Up to this many, an edit's list is sorted by insertion (no heap, little code).
+constexpr std::size_t kInsertionSortMax = 32;
+
 // Where BFS_Visit starts: the single vertex with no in-edge and some out-edge; -1 when none.
 int WalkStart(const StructureGraph& graph) {
     int start = -1;
@@ -421,9 +424,10 @@ ITileBase::Coverity LevelStructureMutable::CoverityBetween(int a, int b) const {
 
 void LevelStructureMutable::ReserveScratch() {
     const std::size_t n = removed_.size() + 1;
-    for (std::vector<int>* v : {&removeSources_, &removeTargets_, &connectScratch_, &restScratch_, &bandStack_,
-                                &layerTouched_, &uncoveredSinceFinalize_, &changed_})
-        v->reserve(n);
+    for (std::vector<int>* v : {&bandStack_, &layerTouched_, &uncoveredSinceFinalize_, &changed_}) v->reserve(n);
+    // A node's sources and targets, the root and the spare node among them, are at most n + 1 each.
+    editScratch_.reserve(2 * (n + 1));
+    if (linkScratch_.size() < n + 1) linkScratch_.resize(n + 1);
     bandSeen_.reserve(static_cast<std::size_t>(std::max(1, graph_.WordsPerRow())));
     layerHeap_.reserve(n);
     layerQueued_.resize(n - 1, 0);
@@ -435,12 +439,13 @@ void LevelStructureMutable::RemoveFromGraph(int index) {
     if (index >= n) throw Exception("Нельзя убрать из графа служебный узел");
     if (index < 0) throw ArgumentOutOfRangeException("index");
     // Member scratch: a tap removes one tile, and fresh vectors cost more than the edit.
-    std::vector<int>& sources = removeSources_;
-    std::vector<int>& targets = removeTargets_;
-    const auto inBits = graph_.InBits(index);
-    const auto outBits = graph_.OutBits(index);
-    sources.assign(inBits.begin(), inBits.end());
-    targets.assign(outBits.begin(), outBits.end());
+    std::vector<int>& edit = editScratch_;
+    edit.clear();
+    for (int v : graph_.InBits(index)) edit.push_back(v);
+    const std::size_t sourceCount = edit.size();
+    for (int v : graph_.OutBits(index)) edit.push_back(v);
+    const std::span<const int> sources(edit.data(), sourceCount);
+    const std::span<const int> targets(edit.data() + sourceCount, edit.size() - sourceCount);
     graph_.ClearEdges(index);
     MarkChanged(index);
     for (int t : targets) MarkChanged(t);
@@ -451,19 +456,34 @@ void LevelStructureMutable::RemoveFromGraph(int index) {
     if (neighbours_) neighbours_->Discard(index);
 }
 
-void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& targets) {
+void LevelStructureMutable::ConnectNodesOnGraph(int s, std::span<const int> targets) {
     const int n = RootIdx();
-    std::vector<int>& connect = connectScratch_;
-    std::vector<int>& rest = restScratch_;
-    connect.clear();
-    rest.clear();
+    // The tiles to link from the front, the rest from the back (so read backwards).
+    if (linkScratch_.size() < targets.size()) linkScratch_.resize(targets.size());
+    int* const first = linkScratch_.data();
+    int* const last = first + targets.size();
+    int* connectEnd = first;
+    int* restBegin = last;
     for (int t : targets) {
         if (removed_[t] || (s < n && CoverityBetween(s, t) == ITileBase::Coverity::None))
-            rest.push_back(t);
+            *--restBegin = t;
         else
-            connect.push_back(t);
+            *connectEnd++ = t;
     }
-    std::stable_sort(connect.begin(), connect.end(), [&](int a, int b) { return layers_[a] < layers_[b]; });
+    const std::span<int> connect(first, connectEnd);
+    // By layer, ties in their order. The few tiles under one tile are sorted in place: a merge
+    // sort would take a buffer from the heap on every tap.
+    auto byLayer = [&](int a, int b) { return layers_[a] < layers_[b]; };
+    if (connect.size() <= kInsertionSortMax) {
+        for (std::size_t i = 1; i < connect.size(); ++i) {
+            const int v = connect[i];
+            std::size_t j = i;
+            for (; j > 0 && byLayer(v, connect[j - 1]); --j) connect[j] = connect[j - 1];
+            connect[j] = v;
+        }
+    } else {
+        std::stable_sort(connect.begin(), connect.end(), byLayer);
+    }
     // Layers sound from the root with only removals since bound the search (see ReachableAbove);
     // a return puts a tile above others before its layer is known, so it walks the whole graph.
     const bool banded = !layersNeedFullPass_;
@@ -486,11 +506,13 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, const std::vector<int>& t
         graph_.AddEdge(s, t);
         MarkChanged(t);
     }
-    for (int t : rest)
+    for (int* r = last; r != restBegin;) {
+        const int t = *--r;
         if (graph_.IsInEdgesEmpty(t)) {
             graph_.AddEdge(n, t);
             MarkChanged(t);
         }
+    }
 }
 
 // While the layers are those of the last pass from the root and only removals came since, every

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,7 @@ public:
 
 private:
     void RequireLocked() const;
-    void ConnectNodesOnGraph(int source, const std::vector<int>& targets);
+    void ConnectNodesOnGraph(int source, std::span<const int> targets);
     /// Whether s reaches t, searched upwards from t within the layers below s; valid only while
     /// the layers are sound and the hold only removed tiles.
     bool ReachableAbove(int s, int t);
@@ -200,8 +201,9 @@ private:
     }
     std::vector<int> changed_;
     bool changedAll_ = true;
-    // Scratch of the edits, kept for their capacity.
-    std::vector<int> removeSources_, removeTargets_, connectScratch_, restScratch_, bandStack_;
+    // Scratch of the edits, kept for their capacity. A removal's sources and targets share one
+    // block, and a link's two lists another (one from each end): a tap writes two lines, not four.
+    std::vector<int> editScratch_, linkScratch_, bandStack_;
     std::vector<graph::BitWord> bandSeen_;
     std::vector<std::pair<int, int>> layerHeap_;
     std::vector<unsigned char> layerQueued_;

@@ -50,6 +50,14 @@ TEST(BaseTileModelFlyweight, AsksTheBaseOnEveryCallSoItFollowsTheBasesFeatures) 
     EXPECT_FALSE(model.Tags().Has(FeatureTag(feature_kinds::Ice().interfaceName)));
 }
 
+TEST(BaseTileModelFlyweight, CopiesTheBasesFeaturesWhenTheyFit) {
+    EditableBase base;
+    base.features.push_back(std::make_unique<IceFeature>());
+    base.features.push_back(std::make_unique<HintFeature>());
+    base.features.push_back(std::make_unique<RockFeature>());
+    testing::ExpectCopiesLikeAsEnumerable(base.model);
+}
+
 TEST(BaseTileModelFlyweight, AStaticModelRefusesWhatOnlyALiveTileDoes) {
     EditableBase base;
     base.features.push_back(std::make_unique<RockFeature>());

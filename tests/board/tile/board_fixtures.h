@@ -1,5 +1,8 @@
 #pragma once
 // Small tiles and features for the board tests.
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,5 +77,24 @@ struct TileSet : ITileOwner {
     std::vector<ITileModel*> GetParents(ITileModel*) override { return {}; }
     std::vector<ITileModel*> GetChilds(ITileModel*) override { return {}; }
 };
+
+// CopyFeatures against AsEnumerable for rooms too small, exact and large: the count always,
+// the list only when it fits, and a room it does not fit left as it was.
+inline void ExpectCopiesLikeAsEnumerable(ITileFeatures& features) {
+    const std::vector<ITileFeature*> all = features.AsEnumerable();
+    ASSERT_FALSE(all.empty());
+    for (const std::size_t room : {std::size_t{0}, all.size() - 1, all.size(), all.size() + 2}) {
+        std::vector<ITileFeature*> out(room, nullptr);
+        EXPECT_EQ(features.CopyFeatures(out), all.size()) << "room " << room;
+        if (room < all.size()) {
+            EXPECT_EQ(out, std::vector<ITileFeature*>(room, nullptr)) << "room " << room;
+        } else {
+            EXPECT_EQ(std::vector<ITileFeature*>(out.begin(), out.begin() + all.size()), all) << "room " << room;
+            EXPECT_EQ(std::vector<ITileFeature*>(out.begin() + all.size(), out.end()),
+                      std::vector<ITileFeature*>(room - all.size(), nullptr))
+                << "room " << room;
+        }
+    }
+}
 
 }  // namespace qb::testing

@@ -58,6 +58,15 @@ TEST(TileModel, FeatureQueriesHandOutTheFeaturesAsView) {
     }
 }
 
+TEST(TileModel, CopiesItsFeaturesInOrderWhenTheyFit) {
+    TileSet set;
+    TileModel* t = set.Plain();
+    t->AddFeature<testing::RockFeature>();
+    t->AddFeature<testing::IceFeature>();
+    t->AddFeature<Facade>();
+    testing::ExpectCopiesLikeAsEnumerable(*t);
+}
+
 TEST(TileModel, ShadeMovesTowardsItsTarget) {
     TileSet set;
     TileModel* t = set.Plain();

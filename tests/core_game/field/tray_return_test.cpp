@@ -3,6 +3,9 @@
 // tile is in the tray.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "board/framework/feature_queries.h"
 #include "tests/core_game/play_support.h"
 
@@ -35,6 +38,58 @@ TEST(TrayReturnTest, ATileTakenAndGivenBackAgainAndAgainReturnsToTheStructureEac
         EXPECT_EQ(f.Tray().DropTilesCount(), 0);
         EXPECT_EQ(tile.Listeners().AsEnumerable(), listenersBefore);
     }
+}
+
+// The field's watch on a given-back tile serves a later take of another tile: each return
+// puts back the tile given back, and only it, however the takes and returns alternate.
+TEST(TrayReturnTest, TilesTakenInTurnBetweenGiveBacksEachReturnThemselves) {
+    CodePack pack;
+    pack.levels.push_back(GridLevel(5, 5, 3, 6));
+    PlayedField p(pack, 0, 3);
+    ASSERT_TRUE(p.StepUntilActive());
+    ASSERT_TRUE(p.StepUntilReady());
+    Field& f = *p.field;
+    std::vector<int> free;
+    for (int i = 0; i < f.TileCount(); ++i)
+        if (f.GetTile(i)->activeSelf() && f.GetTile(i)->IsAvailable()) free.push_back(i);
+    ASSERT_GE(free.size(), 3u);
+    auto take = [&](int index) {
+        f.Tap(TapMove::OnTile(index));
+        p.Step();
+        ASSERT_TRUE(p.StepUntilReady());
+        ASSERT_TRUE(f.IsRemoved(f.GetTile(index)));
+    };
+    auto giveBack = [&](int index, const std::vector<int>& stillTaken) {
+        ASSERT_TRUE(f.PowerUpGo(0));
+        ASSERT_TRUE(p.StepUntilReady());
+        EXPECT_FALSE(f.IsRemoved(f.GetTile(index)));
+        EXPECT_TRUE(f.GetTile(index)->IsAvailable());
+        for (int other : stillTaken) EXPECT_TRUE(f.IsRemoved(f.GetTile(other))) << "tile " << other;
+        EXPECT_EQ(f.Tray().DropTilesCount(), static_cast<int>(stillTaken.size()));
+    };
+    const int a = free[0], b = free[1], c = free[2];
+    std::map<int, std::vector<ITileFeatureListener*>> before;
+    for (int i : {a, b, c}) before[i] = f.GetTile(i)->Listeners().AsEnumerable();
+    {
+        SCOPED_TRACE("a alone");
+        take(a);
+        giveBack(a, {});
+    }
+    {
+        SCOPED_TRACE("b, then c over it");
+        take(b);
+        take(c);
+        giveBack(c, {b});
+        giveBack(b, {});
+    }
+    {
+        SCOPED_TRACE("a again, then c");
+        take(a);
+        take(c);
+        giveBack(c, {a});
+        giveBack(a, {});
+    }
+    for (int i : {a, b, c}) EXPECT_EQ(f.GetTile(i)->Listeners().AsEnumerable(), before[i]) << "tile " << i;
 }
 
 TEST(TrayReturnTest, AGivenBackTileSetsOffWithABurstWhereItLeavesTheTray) {

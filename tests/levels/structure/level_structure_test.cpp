@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/base/errors.h"
 #include "tests/levels/structure/fake_base.h"
@@ -535,6 +536,58 @@ TEST(LevelStructure, RemovalsLeaveTheGraphOfFullReachabilityWalks) {
             }
         }
         EXPECT_GT(removals, 150);
+    }
+}
+
+// A wide tile over many small ones hands its removal and its return long lists of tiles to
+// link, of several layers with many of each: the links come out as the full walks' and the
+// return restores what was built, in both the short and the long form of the edits' sort (a
+// return that links a deeper tile before the one over it keeps a link too many).
+TEST(LevelStructure, AWideTileTakenAndReturnedLinksItsManyTilesAsFullWalksDo) {
+    struct Case {
+        const char* name;
+        float wideScale;  // how far the wide tile reaches: the tiles under it
+        bool coveredToo;  // another tile lies over it: the source is a tile, not the root
+        float wideX;      // its middle, in the grid's columns
+        int under;        // how many tiles it covers at least
+    };
+    for (const Case& c : {Case{"few under it, free", 1.5f, false, 6.5f, 4}, Case{"many under it, free", 7.6f, false, 3.5f, 36},
+                          Case{"many under it, covered", 7.6f, true, 3.5f, 36}}) {
+        std::vector<std::unique_ptr<FakeBase>> owned;
+        std::vector<ITileBase*> bases;
+        // Places in widths of the small tiles (2.2 field units at scale 1) and a little gap,
+        // sizes in theirs: side by side the grid's tiles do not overlap.
+        constexpr float small = 0.4f;
+        auto add = [&](float x, float y, float scale) {
+            owned.push_back(std::make_unique<FakeBase>(x * 2.3f * small, y * 2.3f * small, scale * small));
+            bases.push_back(owned.back().get());
+            return static_cast<int>(bases.size()) - 1;
+        };
+        for (int row = 0; row < 6; ++row)
+            for (int col = 0; col < 8; ++col) add(float(col), float(row), 1.f);
+        // The last column lies deeper: each of its tiles is under a short chain of
+        // two beside the wide tile.
+        for (int row = 0; row < 6; ++row) add(8.f, float(row), 1.2f);
+        for (int row = 0; row < 6; ++row) add(8.6f, float(row), 1.f);
+        for (int col = 0; col < 6; col += 2) add(col + 0.5f, 0.5f, 1.f);  // each over four of the grid
+        const int wide = add(c.wideX, 2.5f, c.wideScale);
+        if (c.coveredToo) add(c.wideX, 2.5f, c.wideScale - 1.f);
+        LevelStructureMutable s(bases);
+        const auto out = s.graph().OutBits(wide);
+        const std::vector<int> targets(out.begin(), out.end());
+        ASSERT_GE(static_cast<int>(targets.size()), c.under) << c.name;
+        std::set<int> layers;
+        for (int t : targets) layers.insert(s.layers()[t]);
+        ASSERT_GT(layers.size(), 1u) << c.name;
+        int locker = 0;
+        ScopedStructureUpdate update(s, &locker);
+        const std::vector<graph::Edge> built = s.graph().Edges();
+        const StructureGraph expected = RemovalByFullWalks(s, wide);
+        s.RemoveFromGraph(wide);
+        EXPECT_EQ(s.graph().Edges(), expected.Edges()) << c.name;
+        if (c.coveredToo) continue;  // a return goes on top of all it overlaps, its cover too
+        s.AddToGraph(wide);
+        EXPECT_EQ(s.graph().Edges(), built) << c.name;
     }
 }
 
