@@ -26,6 +26,7 @@
 #include "core_game/flow/before_level_feature.h"
 #include "core_game/flow/level_flow_systems.h"
 #include "core_game/popups/daily_bonus_popup.h"
+#include "core_game/popups/level_win_minigame.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
@@ -214,6 +215,7 @@ void Game::Reset() {
     AnalyticsHelpers::SetBuildingFinder({});
     ResourcesSlot().reset();
     ResetCompetitions();
+    ForgetLevelWinDeal();
 }
 
 void Game::InstallEconomySettings(const std::string& assetRoot) {
