@@ -53,6 +53,7 @@
 #include "monetization/piggy/piggy_wiring.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
+#include "meta/scene/map_view.h"
 #include "game/wheel_after_building.h"
 #include "meta/systems/map_systems.h"
 #include "model/liveops/LiveopsEntity.h"
@@ -216,6 +217,7 @@ void Game::Reset() {
     ResourcesSlot().reset();
     ResetCompetitions();
     ForgetLevelWinDeal();
+    ForgetBuildingClickWait();
 }
 
 void Game::InstallEconomySettings(const std::string& assetRoot) {

@@ -1,4 +1,4 @@
-// Two games one after the other in one process (the bot and the benchmarks run them so): begun
+// Two games one after the other in one process (the start-up benchmark runs them so): begun
 // from the same seeds on fresh folders, the second plays out as the first did, whatever the
 // first left behind when it went.
 #include <gtest/gtest.h>
@@ -12,7 +12,10 @@
 #include "core_game/settings/devovariz_settings.h"
 #include "economy/goods/with_goods_item.h"
 #include "model/profile/ProfileEntity.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/text.h"
 #include "tests/game/game_run.h"
 
 namespace qb::testing {
@@ -53,6 +56,26 @@ protected:
         }
         // The game ends with its mini game still on the panel, as a player may quit.
     }
+
+    /// A new player's game on its own folder under dataDir, up to the first map; answers what a
+    /// tap on the bakery brings: its flag's chime and the title of the skins it opens.
+    void FirstBakeryTap(const std::string& folder, bool& chimed, std::string& title) {
+        const std::string dir = dataDir + "/" + folder;
+        std::filesystem::create_directories(dir);
+        Rand::FixSeeds(kSeed);
+        GameRun run(dir);
+        ASSERT_TRUE(run.ReachMap("Builder-Map_01"));
+        engine::Transform* bakery = engine::GameObject::Find("MapWorld")->transform()->Find("Buildings/Bakery");
+        ASSERT_NE(bakery, nullptr);
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(bakery->position());
+        run.engine.Click(at.x, at.y);
+        run.engine.Step(2);
+        chimed = false;
+        for (const auto& voice : engine::AudioSystem::Current().ActiveVoices()) chimed = chimed || voice.clip == "flag_tap";
+        engine::Transform* t = engine::GameObject::Find("Canvas")->transform()->Find("SkinPanel/Title");
+        auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+        title = text ? text->text() : std::string();
+    }
 };
 
 TEST_F(TwoGamesTest, TheSecondGameIsDealtTheFirstGamesMiniGameAfterItsFirstPaidWin) {
@@ -62,6 +85,18 @@ TEST_F(TwoGamesTest, TheSecondGameIsDealtTheFirstGamesMiniGameAfterItsFirstPaidW
     ASSERT_NO_FATAL_FAILURE(FirstMiniGame("second", second));
     EXPECT_EQ(second.layout, first.layout) << "the layouts the first game dealt are dealt again";
     EXPECT_EQ(second.tiles, first.tiles);
+}
+
+TEST_F(TwoGamesTest, TheSecondGamesFirstTapOnABuildingIsTakenAsTheFirstGamesWas) {
+    bool chimed = false;
+    std::string title;
+    ASSERT_NO_FATAL_FAILURE(FirstBakeryTap("first", chimed, title));
+    ASSERT_TRUE(chimed);
+    ASSERT_EQ(title, "Bakery");
+    // The same tap at the same moment of its own game: no wait is left over from the first.
+    ASSERT_NO_FATAL_FAILURE(FirstBakeryTap("second", chimed, title));
+    EXPECT_TRUE(chimed) << "the flag answers the tap";
+    EXPECT_EQ(title, "Bakery");
 }
 
 }  // namespace
