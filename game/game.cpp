@@ -26,6 +26,7 @@
 #include "core_game/flow/before_level_feature.h"
 #include "core_game/flow/level_flow_systems.h"
 #include "core_game/popups/daily_bonus_popup.h"
+#include "core_game/popups/level_win_minigame.h"
 #include "core_game/popups/wheel_of_fortune_popup.h"
 #include "economy/goods/goods_settings.h"
 #include "economy/goods/profile_context_extension.h"
@@ -52,6 +53,7 @@
 #include "monetization/piggy/piggy_wiring.h"
 #include "meta/data/builder_data.h"
 #include "meta/scene/map_scene.h"
+#include "meta/scene/map_view.h"
 #include "game/wheel_after_building.h"
 #include "meta/systems/map_systems.h"
 #include "model/liveops/LiveopsEntity.h"
@@ -214,6 +216,8 @@ void Game::Reset() {
     AnalyticsHelpers::SetBuildingFinder({});
     ResourcesSlot().reset();
     ResetCompetitions();
+    ForgetLevelWinDeal();
+    ForgetBuildingClickWait();
 }
 
 void Game::InstallEconomySettings(const std::string& assetRoot) {

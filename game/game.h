@@ -70,8 +70,9 @@ public:
     /// The run's resources; InvalidOperationException before MakeResources.
     static GameResources& Resources();
     static bool HasResources();
-    /// Drops the resources, the economy settings and the tuning environment (after the root
-    /// controller has gone; tests).
+    /// Drops the resources, the economy settings, the tuning environment and what the run kept
+    /// for the whole process (the contests, the mini game's deal, the map's click wait), after
+    /// the root controller has gone, so that a next game in the process starts afresh.
     static void Reset();
 };
 

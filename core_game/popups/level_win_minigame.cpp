@@ -225,13 +225,32 @@ UILevelWinTile* UILevelWinField::tile(int i) const {
     return t ? t->gameObject()->GetComponent<UILevelWinTile>() : nullptr;
 }
 
+namespace {
+
+/// The settings once read; none until something first asks for them.
+LevelWinUISettingsSO*& ReadSettings() {
+    static LevelWinUISettingsSO* read = nullptr;
+    return read;
+}
+
+}  // namespace
+
 LevelWinUISettingsSO& LevelWinSettings() {
     static LevelWinUISettingsSO settings = [] {
         std::optional<nlohmann::json> json = AssetStore::Current().LoadJson(LevelWinUISettingsSO::kAsset);
         if (!json) Log::Error(kTag, std::string(LevelWinUISettingsSO::kAsset) + " cannot be read; the built-in settings are used");
         return LevelWinUISettingsSO::FromJson(json ? *json : nlohmann::json(), LevelWinUISettingsSO::kAsset);
     }();
+    ReadSettings() = &settings;
     return settings;
+}
+
+void ForgetLevelWinDeal() {
+    // Never reads the asset: a run torn down may have no asset store left.
+    LevelWinUISettingsSO* settings = ReadSettings();
+    if (!settings) return;
+    settings->_possibleLevels.reset();
+    settings->lastLevel.clear();
 }
 
 UILevelWinField* UILevelWinField::CreateField(RectTransform* holder, int permLevel) {

@@ -26,6 +26,9 @@ namespace qb {
 
 /// The settings asset as read once; it also keeps this run's pool of layouts.
 LevelWinUISettingsSO& LevelWinSettings();
+/// Drops the run's pool and its last layout, so that the next run in the process deals as a
+/// fresh start does.
+void ForgetLevelWinDeal();
 
 class ProfileEntity;
 class RewardPlate;

@@ -397,24 +397,22 @@ namespace {
 
 /// Seconds after a building's click in which clicks on every building are ignored.
 constexpr float kTapCooldown = 0.5f;
-/// The game time until which building clicks are ignored, shared by every map scene of a run;
-/// a run's own time service keeps it (a new one starts a new run's clock).
-float& TapCooldownUntil(const ITimeService* time) {
-    static const ITimeService* owner = nullptr;
+/// The game time until which building clicks are ignored, shared by every map scene of a run
+/// and ended with the run (ForgetBuildingClickWait): a new run's time service may well sit where
+/// the last one did, so it cannot tell the runs apart.
+float& TapCooldownUntil() {
     static float until = 0.f;
-    if (owner != time) {
-        owner = time;
-        until = 0.f;
-    }
     return until;
 }
 
 }  // namespace
 
+void ForgetBuildingClickWait() { TapCooldownUntil() = 0.f; }
+
 void MapView::Clicked(std::size_t index) {
     ITimeService* time = ServicesInstance::Time();
     const float now = time ? time->GetTime() : 0.f;
-    float& until = TapCooldownUntil(time);
+    float& until = TapCooldownUntil();
     // A game time far behind the cooldown is a new run's clock.
     if (until - now > kTapCooldown) until = 0.f;
     if (now <= until) return;

@@ -46,6 +46,10 @@ class ProfileEntity;
 inline constexpr float kMapWorldScale = 1.f / 320.f;
 inline constexpr float kMapFullZoom = 3.f;
 
+/// Ends the wait after a building's click, which every map scene of a run shares: the next run
+/// in the process takes its first click at once.
+void ForgetBuildingClickWait();
+
 class MapView final : public engine::Behaviour,
                       public IAnyTaskListener,
                       public IAnyTaskRemovedListener,

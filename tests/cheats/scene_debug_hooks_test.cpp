@@ -30,7 +30,9 @@
 #include "tests/app/app_fixture.h"
 #include "tests/ui/ui_test_bed.h"
 #include "ui/triggers/ui_systems.h"
+#include "ui/framework/screen_ids.h"
 #include "ui/framework/ui_builders.h"
+#include "ui/framework/ui_settings.h"
 #include "ui/widgets/control_widgets.h"
 
 namespace qb::testing {
@@ -378,7 +380,37 @@ TEST_F(DebugHooksTest, ManageNextFrameRunsTheCommandTwoUnpausedFramesOn) {
 
 class LevelDesignTest : public DebugHooksTest {
 protected:
+    // A game run earlier in the process has put the cheats' own panel in the default registry
+    // under the panel's id, where it wins over the factory the settings name: for the test,
+    // the settings' factory stands there instead, and the earlier one comes back after it
+    // (without one, the settings' factory stays: it builds what they name anyway).
+    void SetUp() override {
+        DebugHooksTest::SetUp();
+        ScreenFactoryRegistry& registry = ScreenFactoryRegistry::Default();
+        ScreenSpec byId;
+        byId.id = ScreenIds::CheatCorePanel;
+        if (registry.Has(byId.id)) earlier_ = *registry.Find(byId);
+        for (const ScreenSpec& s : bed.settings.screensToRegister)
+            if (s.id == ScreenIds::CheatCorePanel) UseForCheatPanel(s.factory);
+    }
+    void TearDown() override {
+        if (earlier_) ScreenFactoryRegistry::Default().Register(ScreenIds::CheatCorePanel, earlier_);
+        DebugHooksTest::TearDown();
+    }
+    /// The panel's id built by the registry's factory `name`.
+    static void UseForCheatPanel(const std::string& name) {
+        ScreenFactoryRegistry& registry = ScreenFactoryRegistry::Default();
+        ScreenSpec byName;
+        byName.factory = name;
+        const ScreenFactory* named = registry.Find(byName);
+        ASSERT_NE(named, nullptr) << name;
+        registry.Register(ScreenIds::CheatCorePanel, *named);
+    }
+
     ScopedLevelDesignMode design_{true};
+
+private:
+    ScreenFactory earlier_;
 };
 
 class LevelDesignFallbackTest : public LevelDesignTest, public ::testing::WithParamInterface<bool> {};
@@ -408,8 +440,7 @@ TEST_F(LevelDesignTest, TheCheatPanelTakesThePlaceOfTheMenusAtTheEndOfALevel) {
     ScreenFactoryRegistry::Default().Register("FakeCheatCorePanel", [](const ScreenSpec& s, engine::Transform* p) -> IUIScreenController* {
         return popup_kit::Finish<FakeCheatCorePanel>(ui::StretchRect(s.id + "(Clone)", p), s);
     });
-    for (ScreenSpec& s : bed.settings.screensToRegister)
-        if (s.id == "CheatCorePanel") s.factory = "FakeCheatCorePanel";
+    UseForCheatPanel("FakeCheatCorePanel");
     DevoVarizBehaviour* d = Build();
     ASSERT_TRUE(StepUntilReady(d));
     d->Cheat_Win(3);

@@ -5,11 +5,13 @@
 // Nothing opens over the bonus, its ad or its chests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/values/date_time.h"
 #include "core_game/popups/core_popups.h"
 #include "core_game/popups/daily_bonus_popup.h"
 #include "core_game/popups/level_popups.h"
@@ -60,9 +62,14 @@ protected:
         return run.StepUntil([&] { return (c = Up<C>()) != nullptr; }, 900) && run.ClickUI(c, path) &&
                run.StepUntil([&] { return !c->IsVisible(); }, 600);
     }
+    /// Every amount the player holds, with the minutes of endless lives still to come: a chest
+    /// of those is paid as the time they end, not as an amount.
     static int Goods(ProfileEntity& player) {
         int sum = 0;
         for (int i = 0; i < ProfileComponentsLookup::TotalComponents; ++i) sum += GoodsAmountAt(player, i);
+        // The run's wall clock stands still: the minutes left are the minutes paid.
+        if (player.hasImmortalityUntil())
+            sum += static_cast<int>(std::lround((player.immortalityUntil().value - DateTime::Now()).TotalMinutes()));
         return sum;
     }
     std::string Shot(GameRun& run, const std::string& name) {
