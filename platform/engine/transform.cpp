@@ -25,10 +25,15 @@ void Transform::CopyStateFrom(const Transform& other) {
     Invalidate();
 }
 
+std::uint64_t Transform::NextVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::Invalidate() {
     FrameChanges::Mark();
     worldDirty_ = inverseDirty_ = rotationDirty_ = true;
-    ++version_;
+    version_ = NextVersion();
     hasChanged_ = true;
     OnTransformChanged();
     for (Transform* c : children_) c->Invalidate();

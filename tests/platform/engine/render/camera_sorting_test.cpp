@@ -115,8 +115,8 @@ TEST_F(CameraTest, RotationAndViewportRectAreHonoured) {
     EXPECT_NEAR(camera->aspect(), 270.f / 960.f, 1e-5f);
 }
 
-// A screen point's world point is the viewport's, worked out from the screen's viewport point:
-// the same floats, for every pose, rectangle and target, the buttons' presses compare them.
+// A screen point's world point is the world point of its viewport point, to the last bit, for
+// every pose, rectangle and target: a press at a button's edge lands on the same side either way.
 TEST_F(CameraTest, ScreenToWorldIsTheViewportPathBitForBit) {
     auto* rig = GameObject::Create("Rig");
     rig->transform()->position({-1.5f, 0.75f, 0.f});
