@@ -42,17 +42,6 @@ std::vector<Collider2D*> Sorted(std::vector<Collider2D*> v) {
 }  // namespace
 
 void Collider2D::Awake() { gameObject()->world().AddCollider(this); }
-
-Rect Collider2D::bounds() const {
-    const Transform* t = transform();
-    const std::uint64_t version = t->version();
-    if (t != boundsOf_ || version != boundsVersion_) {
-        bounds_ = ComputeBounds();
-        boundsOf_ = t;
-        boundsVersion_ = version;
-    }
-    return bounds_;
-}
 void Collider2D::OnDestroy() { gameObject()->world().RemoveCollider(this); }
 
 // ---- box ----
@@ -106,7 +95,7 @@ bool BoxCollider2D::OverlapCircle(Vector2 center, float radius) const {
     return (center - closest).sqrMagnitude() <= radius * radius;
 }
 
-Rect BoxCollider2D::ComputeBounds() const {
+Rect BoxCollider2D::bounds() const {
     Obb b = WorldBox(transform(), offset_, size_);
     float ex = std::fabs(b.ax.x) * b.hx + std::fabs(b.ay.x) * b.hy;
     float ey = std::fabs(b.ax.y) * b.hx + std::fabs(b.ay.y) * b.hy;
@@ -153,7 +142,7 @@ bool CircleCollider2D::OverlapCircle(Vector2 center, float radius) const {
     return (center - worldCenter()).sqrMagnitude() <= r * r;
 }
 
-Rect CircleCollider2D::ComputeBounds() const {
+Rect CircleCollider2D::bounds() const {
     Vector2 c = worldCenter();
     float r = worldRadius();
     return {c.x - r, c.y - r, r * 2.f, r * 2.f};

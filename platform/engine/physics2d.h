@@ -1,7 +1,6 @@
 #pragma once
 // 2D colliders (box, circle) on scene objects, with point, circle and ray queries in world
 // space. Colliders follow their transform's world position, z rotation and scale.
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,10 +12,7 @@ namespace qb::engine {
 class Collider2D : public Behaviour {
 public:
     Vector2 offset() const { return offset_; }
-    void offset(Vector2 value) {
-        offset_ = value;
-        ShapeChanged();
-    }
+    void offset(Vector2 value) { offset_ = value; }
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value) { isTrigger_ = value; }
     /// True when the world point lies inside (edges included).
@@ -27,42 +23,26 @@ public:
                                                  Vector2* normal) const = 0;
     /// True when the circle overlaps the collider.
     virtual bool OverlapCircle(Vector2 center, float radius) const = 0;
-    /// World-space bounds. Kept until the shape or the transform (or an ancestor) changes: the
-    /// sprite buttons test every press against them, a press after a drawn frame with the
-    /// transforms' matrices out of the cache.
-    Rect bounds() const;
+    /// World-space bounds.
+    virtual Rect bounds() const = 0;
 
     void Awake() override;
     void OnDestroy() override;
 
 protected:
-    virtual Rect ComputeBounds() const = 0;
-    /// A setter of the shape calls it: the kept bounds are worked out again.
-    void ShapeChanged() { boundsOf_ = nullptr; }
     Vector2 offset_{};
     bool isTrigger_ = false;
-
-private:
-    // Versions are never reused (see Transform::version), so the pair names one pose.
-    mutable const Transform* boundsOf_ = nullptr;
-    mutable std::uint64_t boundsVersion_ = 0;
-    mutable Rect bounds_{};
 };
 
 class BoxCollider2D : public Collider2D {
 public:
     Vector2 size() const { return size_; }
-    void size(Vector2 value) {
-        size_ = value;
-        ShapeChanged();
-    }
+    void size(Vector2 value) { size_ = value; }
     bool OverlapPoint(Vector2 worldPoint) const override;
     std::optional<float> RaycastDistance(Vector2 origin, Vector2 direction, float maxDistance, Vector2* normal) const override;
     bool OverlapCircle(Vector2 center, float radius) const override;
+    Rect bounds() const override;
     std::string TypeName() const override { return "BoxCollider2D"; }
-
-protected:
-    Rect ComputeBounds() const override;
 
 private:
     Vector2 size_{1.f, 1.f};
@@ -71,20 +51,15 @@ private:
 class CircleCollider2D : public Collider2D {
 public:
     float radius() const { return radius_; }
-    void radius(float value) {
-        radius_ = value;
-        ShapeChanged();
-    }
+    void radius(float value) { radius_ = value; }
     /// World centre and radius (the larger of the x and y scale).
     Vector2 worldCenter() const;
     float worldRadius() const;
     bool OverlapPoint(Vector2 worldPoint) const override;
     std::optional<float> RaycastDistance(Vector2 origin, Vector2 direction, float maxDistance, Vector2* normal) const override;
     bool OverlapCircle(Vector2 center, float radius) const override;
+    Rect bounds() const override;
     std::string TypeName() const override { return "CircleCollider2D"; }
-
-protected:
-    Rect ComputeBounds() const override;
 
 private:
     float radius_ = 0.5f;

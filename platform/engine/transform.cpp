@@ -25,15 +25,10 @@ void Transform::CopyStateFrom(const Transform& other) {
     Invalidate();
 }
 
-std::uint64_t Transform::NextVersion() {
-    static std::uint64_t last = 0;
-    return ++last;
-}
-
 void Transform::Invalidate() {
     FrameChanges::Mark();
     worldDirty_ = inverseDirty_ = rotationDirty_ = true;
-    version_ = NextVersion();
+    ++version_;
     hasChanged_ = true;
     OnTransformChanged();
     for (Transform* c : children_) c->Invalidate();

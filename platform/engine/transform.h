@@ -60,9 +60,7 @@ public:
     void Translate(Vector3 delta) { position(position() + delta); }
     void Rotate(Vector3 eulerDegrees) { localRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
-    /// Moves on with every change of this transform or an ancestor (for caches in drawing code
-    /// and the colliders' bounds). Never the same for two poses of any two transforms, so a
-    /// cache keyed on it cannot take a new transform for an old one.
+    /// Bumped on every change of this transform or an ancestor (for caches in drawing code).
     std::uint64_t version() const;
     bool hasChanged() const { return hasChanged_; }
     void hasChanged(bool value) { hasChanged_ = value; }
@@ -122,9 +120,8 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;
-    std::uint64_t version_ = NextVersion();
+    std::uint64_t version_ = 1;
     bool hasChanged_ = true;
-    static std::uint64_t NextVersion();
 };
 
 }  // namespace qb::engine

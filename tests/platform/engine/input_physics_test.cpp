@@ -1,15 +1,8 @@
 // Input fed by events (mouse as touch, fingers, keys, scroll) and 2D collider queries.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
-#include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/physics2d.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/testing/headless_fixture.h"
 
 namespace qb::engine {
@@ -158,79 +151,6 @@ TEST_F(Physics, RaysHitTheNearestColliderWithDistanceAndNormal) {
     EXPECT_FALSE(Physics2D::Raycast({0.f, 0.f}, {1.f, 0.f}, 1.5f));
     EXPECT_FALSE(Physics2D::Raycast({0.f, 0.f}, {0.f, 1.f}));
     EXPECT_NEAR(Physics2D::Raycast({3.f, 0.f}, {0.f, 1.f}).distance, 0.f, 1e-6f) << "starting inside";
-}
-
-void ExpectRect(Rect r, float x, float y, float w, float h) {
-    EXPECT_NEAR(r.x, x, 1e-5f);
-    EXPECT_NEAR(r.y, y, 1e-5f);
-    EXPECT_NEAR(r.width, w, 1e-5f);
-    EXPECT_NEAR(r.height, h, 1e-5f);
-}
-
-// The bounds are kept between changes: every change of the shape, of the transform or of an
-// ancestor must show in the next ones, and so must a transform that replaced the old one.
-TEST_F(Physics, BoundsFollowEveryChangeOfTheShapeTheTransformAndItsAncestors) {
-    GameObject* parent = GameObject::Create("parent");
-    parent->transform()->position({10.f, 0.f, 0.f});
-    parent->transform()->localScale({2.f, 2.f, 1.f});
-    GameObject* cgo = GameObject::Create("circle", parent->transform());
-    cgo->transform()->localPosition({1.f, 2.f, 0.f});
-    auto* circle = cgo->AddComponent<CircleCollider2D>();
-    circle->radius(0.5f);
-    ExpectRect(circle->bounds(), 11.f, 3.f, 2.f, 2.f);
-    ExpectRect(circle->bounds(), 11.f, 3.f, 2.f, 2.f);
-    parent->transform()->position({0.f, 0.f, 0.f});
-    ExpectRect(circle->bounds(), 1.f, 3.f, 2.f, 2.f);
-    cgo->transform()->localScale({1.5f, 1.f, 1.f});
-    ExpectRect(circle->bounds(), 0.5f, 2.5f, 3.f, 3.f);
-    circle->radius(1.f);
-    ExpectRect(circle->bounds(), -1.f, 1.f, 6.f, 6.f);
-    circle->offset({0.5f, 0.f});
-    ExpectRect(circle->bounds(), 0.5f, 1.f, 6.f, 6.f);
-    cgo->transform()->SetParent(nullptr, false);  // the local pose stays: (1, 2), scale 1.5 x 1
-    ExpectRect(circle->bounds(), 0.25f, 0.5f, 3.f, 3.f);
-    cgo->transform()->SetParent(parent->transform(), false);
-    GameObject* grand = GameObject::Create("grand");
-    parent->transform()->SetParent(grand->transform(), false);
-    grand->transform()->position({0.f, -10.f, 0.f});
-    ExpectRect(circle->bounds(), 0.5f, -9.f, 6.f, 6.f);
-    // A new transform in place of the old one: the bounds are those a collider new on it finds.
-    auto* rect = cgo->AddComponent<RectTransform>();
-    ASSERT_EQ(cgo->transform(), rect);
-    rect->localPosition({0.f, 2.f, 0.f});
-    auto* fresh = cgo->AddComponent<CircleCollider2D>();
-    fresh->radius(1.f);
-    fresh->offset({0.5f, 0.f});
-    const Rect want = fresh->bounds();
-    ExpectRect(circle->bounds(), want.x, want.y, want.width, want.height);
-    ExpectRect(want, -1.5f, -9.f, 6.f, 6.f);
-
-    auto* box = Box("box", {0.f, 0.f, 0.f}, {2.f, 1.f});
-    ExpectRect(box->bounds(), -1.f, -0.5f, 2.f, 1.f);
-    box->size({4.f, 1.f});
-    ExpectRect(box->bounds(), -2.f, -0.5f, 4.f, 1.f);
-    box->transform()->localEulerAngles({0.f, 0.f, 90.f});
-    ExpectRect(box->bounds(), -0.5f, -2.f, 1.f, 4.f);
-    box->offset({1.f, 0.f});  // along the box's own x, which now points up
-    ExpectRect(box->bounds(), -0.5f, -1.f, 1.f, 4.f);
-}
-
-TEST(TransformVersion, NoTwoPosesOfAnyTwoTransformsShareAVersion) {
-    HeadlessFixture fx;
-    Transform* a = GameObject::Create("a")->transform();
-    Transform* b = GameObject::Create("b", a)->transform();
-    std::vector<std::uint64_t> seen{a->version(), b->version()};
-    a->localPosition({1.f, 0.f, 0.f});  // b follows its parent
-    seen.push_back(a->version());
-    seen.push_back(b->version());
-    b->localScale({2.f, 2.f, 1.f});
-    seen.push_back(b->version());
-    a->localPosition({1.f, 0.f, 0.f});  // no change, no new version
-    seen.push_back(GameObject::Create("c")->transform()->version());
-    std::vector<std::uint64_t> unique = seen;
-    std::sort(unique.begin(), unique.end());
-    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << "a version was used twice";
-    EXPECT_EQ(a->version(), seen[2]);
 }
 
 }  // namespace
