@@ -191,6 +191,10 @@ void DevoVarizBehaviour::Start() {
                                       SpecialTileEffect::Spawn(tapEffect, {}, 1.f, parent, tapEffects_)};
         for (SpecialTileEffect* e : ready) e->End();
     }
+    // And its sounds are found ahead.
+    std::vector<std::string> tapSounds{field_->tapBehaviour()._tileTapSound};
+    for (const std::string& whoosh : field_->tapBehaviour()._whooshSounds) tapSounds.push_back(whoosh);
+    sounds_.KeepAtHand(tapSounds);
     tileViews_.Sync();
 }
 

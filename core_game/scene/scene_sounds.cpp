@@ -149,10 +149,25 @@ void SceneSounds::Play(const std::string& name) {
         ++clips_[name].played;
         return;
     }
-    auto* found = FindClip(clips_, name);
+    Sound* found = Find(name);
     if (!found || !audio_) return;
     audio_->PlayOneShot(found->clip);
     ++found->played;
+}
+
+SceneSounds::Sound* SceneSounds::Find(const std::string& name) {
+    for (const AtHand& h : atHand_.items)
+        if (h.sound && h.name == name) return h.sound;
+    return FindClip(clips_, name);
+}
+
+void SceneSounds::KeepAtHand(const std::vector<std::string>& names) {
+    atHand_ = {};
+    std::size_t next = 0;
+    for (const std::string& name : names) {
+        if (next == atHand_.items.size()) break;
+        if (Sound* sound = FindClip(clips_, name)) atHand_.items[next++] = {name, sound};
+    }
 }
 
 int SceneSounds::Played(const std::string& name) const {

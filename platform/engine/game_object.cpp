@@ -70,6 +70,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool isTrans
         return c;
     }
     components_.push_back(std::move(component));
+    if (c->isBehaviour_) ++behaviourCount_;
     FrameChanges::Mark();
     if (auto* b = c->AsBehaviour()) world_->RegisterBehaviour(b);
     return c;
@@ -93,6 +94,7 @@ void GameObject::DetachComponent(Component* component) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == component; });
     if (it == components_.end()) return;
     World::NoteFreed();
+    if ((*it)->isBehaviour_) --behaviourCount_;
     components_.erase(it);
 }
 

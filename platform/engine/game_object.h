@@ -7,6 +7,7 @@
 // Instantiate. An object created inside a scene factory goes into that scene; any other new
 // object goes into the active scene.
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -160,6 +161,9 @@ private:
     Scene* scene_;  // the root's scene, shared by the subtree; null for templates
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    /// How many of the components are behaviours: waking or putting to sleep an object without
+    /// any (a sprite and its transform) does not read its components.
+    std::uint32_t behaviourCount_ = 0;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -10,6 +10,12 @@
 
 namespace qb::engine {
 
+// Room for a hand's touches, so the first touch of a run allocates nothing.
+Input::Input() {
+    fingers_.reserve(10);
+    touches_.reserve(10);
+}
+
 Input& Input::Current() {
     if (Engine* e = Engine::Current()) return e->input();
     static Input fallback;
@@ -210,35 +216,28 @@ void Input::ReleaseAll() {
         if (f.down) FeedTouchUp(f.touch.fingerId, f.touch.position, true);
 }
 
-void Input::QueueMouseMove(Vector2 p) {
-    queue_.push_back([p](Input& in) { in.FeedMouseMove(p); });
-}
-void Input::QueueMouseDown(Vector2 p, int b) {
-    queue_.push_back([p, b](Input& in) { in.FeedMouseButton(b, true, p); });
-}
-void Input::QueueMouseUp(Vector2 p, int b) {
-    queue_.push_back([p, b](Input& in) { in.FeedMouseButton(b, false, p); });
-}
-void Input::QueueScroll(Vector2 delta) {
-    queue_.push_back([delta](Input& in) { in.FeedScroll(delta); });
-}
-void Input::QueueTouchDown(int id, Vector2 p) {
-    queue_.push_back([id, p](Input& in) { in.FeedTouchDown(id, p); });
-}
-void Input::QueueTouchMove(int id, Vector2 p) {
-    queue_.push_back([id, p](Input& in) { in.FeedTouchMove(id, p); });
-}
-void Input::QueueTouchUp(int id, Vector2 p, bool canceled) {
-    queue_.push_back([id, p, canceled](Input& in) { in.FeedTouchUp(id, p, canceled); });
-}
-void Input::QueueKeyDown(KeyCode k) {
-    queue_.push_back([k](Input& in) { in.FeedKey(k, true); });
-}
-void Input::QueueKeyUp(KeyCode k) {
-    queue_.push_back([k](Input& in) { in.FeedKey(k, false); });
-}
-void Input::QueueText(std::string utf8) {
-    queue_.push_back([text = std::move(utf8)](Input& in) { in.FeedText(text); });
+void Input::QueueMouseMove(Vector2 p) { queue_.emplace_back(Queued::Kind::MouseMove, p); }
+void Input::QueueMouseDown(Vector2 p, int b) { queue_.emplace_back(Queued::Kind::MouseButton, p, b, true); }
+void Input::QueueMouseUp(Vector2 p, int b) { queue_.emplace_back(Queued::Kind::MouseButton, p, b, false); }
+void Input::QueueScroll(Vector2 delta) { queue_.emplace_back(Queued::Kind::Scroll, delta); }
+void Input::QueueTouchDown(int id, Vector2 p) { queue_.emplace_back(Queued::Kind::TouchDown, p, id); }
+void Input::QueueTouchMove(int id, Vector2 p) { queue_.emplace_back(Queued::Kind::TouchMove, p, id); }
+void Input::QueueTouchUp(int id, Vector2 p, bool canceled) { queue_.emplace_back(Queued::Kind::TouchUp, p, id, canceled); }
+void Input::QueueKeyDown(KeyCode k) { queue_.emplace_back(k, true); }
+void Input::QueueKeyUp(KeyCode k) { queue_.emplace_back(k, false); }
+void Input::QueueText(std::string utf8) { queue_.emplace_back(std::move(utf8)); }
+
+void Input::Feed(const Queued& e) {
+    switch (e.kind) {
+        case Queued::Kind::MouseMove: FeedMouseMove(e.position); break;
+        case Queued::Kind::MouseButton: FeedMouseButton(e.id, e.down, e.position); break;
+        case Queued::Kind::Scroll: FeedScroll(e.position); break;
+        case Queued::Kind::TouchDown: FeedTouchDown(e.id, e.position); break;
+        case Queued::Kind::TouchMove: FeedTouchMove(e.id, e.position); break;
+        case Queued::Kind::TouchUp: FeedTouchUp(e.id, e.position, e.down); break;
+        case Queued::Kind::Key: FeedKey(e.key, e.down); break;
+        case Queued::Kind::Text: FeedText(e.text); break;
+    }
 }
 
 void Input::BeginFrame() {
@@ -271,10 +270,13 @@ void Input::BeginFrame() {
         }
     }
     RebuildTouches();
-    // Events queued between frames arrive now, as if the back end had polled them.
-    std::vector<std::function<void(Input&)>> queued;
-    queued.swap(queue_);
-    for (auto& feed : queued) feed(*this);
+    // Events queued between frames arrive now, as if the back end had polled them. Fed from a
+    // list of their own, so what a feed queues waits for the next frame; both lists keep their
+    // room, so a frame with input allocates nothing.
+    feeding_.clear();
+    feeding_.swap(queue_);
+    for (const Queued& e : feeding_) Feed(e);
+    feeding_.clear();
 }
 
 void Input::RebuildTouches() {

@@ -51,6 +51,7 @@ struct Touch {
 
 class Input {
 public:
+    Input();
     /// The running engine's input (a default instance without an engine).
     static Input& Current();
 
@@ -157,6 +158,20 @@ private:
     };
     void RebuildTouches();
     Finger* FindFinger(int id);
+    /// An event queued for the next frame, fed as the matching Feed... call.
+    struct Queued {
+        enum class Kind : std::uint8_t { MouseMove, MouseButton, Scroll, TouchDown, TouchMove, TouchUp, Key, Text };
+        Queued(Kind k, Vector2 p, int i = 0, bool d = false) : kind(k), down(d), id(i), position(p) {}
+        Queued(KeyCode k, bool d) : kind(Kind::Key), down(d), key(k) {}
+        explicit Queued(std::string utf8) : kind(Kind::Text), text(std::move(utf8)) {}
+        Kind kind;
+        bool down = false;  ///< a button or key press; for a finger's end, canceled
+        int id = 0;         ///< the mouse button or the finger
+        KeyCode key = KeyCode::None;
+        Vector2 position;
+        std::string text;
+    };
+    void Feed(const Queued& event);
 
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);
     bool held_[kMouseButtons] = {};
@@ -173,7 +188,8 @@ private:
     Vector2 scroll_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
-    std::vector<std::function<void(Input&)>> queue_;
+    std::vector<Queued> queue_;
+    std::vector<Queued> feeding_;  ///< the frame's queued events while they are fed (kept for its room)
     std::vector<TextInputEvent> textEvents_;
     bool textInputWanted_ = false;
     bool touchSupported_ = true;

@@ -244,9 +244,10 @@ void World::ActivateTree(GameObject* go, bool parentActive) {
     // Callbacks may destroy, flip or add things mid-walk. The walk keeps raw pointers (it runs
     // on every SetActive) and checks them again only once something was freed since it took
     // them: still alive, and still this object's behaviour or child.
+    // Only the components up to the last behaviour are read (none at all without one).
     WalkList<Behaviour> behaviours;
-    for (const auto& c : go->components_)
-        if (auto* b = c->AsBehaviour()) behaviours.push(b);
+    for (std::size_t i = 0; behaviours.size() < go->behaviourCount_ && i < go->components_.size(); ++i)
+        if (auto* b = go->components_[i]->AsBehaviour()) behaviours.push(b);
     if (behaviours.size() == 0 && go->transform_->children_.empty()) return;
     Handle<GameObject> alive(go);
     std::uint64_t taken = freed_;

@@ -177,7 +177,9 @@ std::unique_ptr<IAudioDevice> MakeSdlAudioDevice() {
 
 // ---- mixer ----
 
-AudioSystem::AudioSystem() = default;
+// Room for the voices of a busy moment: a sound started in play takes a voice without
+// allocating, the first one of a run too.
+AudioSystem::AudioSystem() { voices_.reserve(16); }
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::Current() {

@@ -164,7 +164,15 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 sp) const {
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+// ViewportToWorldPoint(ScreenToViewportPoint(screen)), step for step, with the pixel rectangle
+// and the camera's pose read once: every sprite button converts the same touch on a press.
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    const Rect r = pixelRect();
+    const Vector3 vp{r.width > 0 ? (screen.x - r.x) / r.width : 0.f, r.height > 0 ? (screen.y - r.y) / r.height : 0.f, screen.z};
+    const float a = r.height > 0.f ? r.width / r.height : 1.f, s = orthographicSize_;
+    const Vector3 v{(vp.x - 0.5f) * 2.f * s * a, (vp.y - 0.5f) * 2.f * s, vp.z};
+    return FromView(*this, v);
+}
 
 void Camera::ScreenPointToRay(Vector2 screen, Vector3& origin, Vector3& direction) const {
     origin = ScreenToWorldPoint(Vector3(screen.x, screen.y, 0.f));

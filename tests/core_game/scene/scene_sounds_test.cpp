@@ -34,5 +34,44 @@ TEST(SceneSoundsTest, EachNamePlaysAndCountsItsOwnClipAndAnUnknownNameStaysQuiet
     EXPECT_EQ(audio.voiceCount(), voices) << "an unknown name plays nothing";
 }
 
+// The clip each voice plays, in the order the voices were started.
+std::vector<std::string> VoiceClips() {
+    std::vector<std::string> clips;
+    for (const auto& v : engine::AudioSystem::Current().ActiveVoices()) clips.push_back(v.clip);
+    return clips;
+}
+
+TEST(SceneSoundsTest, NamesKeptAtHandPlayTheirOwnClipsAndCountOnTheirOwnEntries) {
+    engine::HeadlessFixture fx;
+    SceneSounds sounds;
+    sounds.Build(engine::GameObject::Create("Sounds"));
+    // Unknown names are left out; they do not take the place of the known ones after them.
+    sounds.KeepAtHand({"whoosh", "no_such_sound", "tile_tap", "match_3"});
+    for (const char* name : {"tile_tap", "whoosh", "tile_tap", "star_2", "match_3", "no_such_sound", "whoosh", "tile_tap"})
+        sounds.Play(name);
+    EXPECT_EQ(VoiceClips(), (std::vector<std::string>{"tile_tap", "whoosh", "tile_tap", "star_2", "match_3", "whoosh", "tile_tap"}));
+    EXPECT_EQ(sounds.Played("tile_tap"), 3);
+    EXPECT_EQ(sounds.Played("whoosh"), 2);
+    EXPECT_EQ(sounds.Played("match_3"), 1);
+    EXPECT_EQ(sounds.Played("star_2"), 1);
+    EXPECT_EQ(sounds.Played("no_such_sound"), 0);
+    // A name is matched whole, at hand as in the map.
+    sounds.Play("tile_ta");
+    sounds.Play("whoosh2");
+    EXPECT_EQ(sounds.Played("tile_tap"), 3);
+    EXPECT_EQ(sounds.Played("whoosh"), 2);
+
+    // A copy counts on its own entries, not on those of the sounds it was copied from.
+    SceneSounds copy = sounds;
+    copy.Play("tile_tap");
+    EXPECT_EQ(copy.Played("tile_tap"), 4);
+    EXPECT_EQ(sounds.Played("tile_tap"), 3);
+    sounds.Play("whoosh");
+    copy = sounds;
+    copy.Play("whoosh");
+    EXPECT_EQ(copy.Played("whoosh"), 4);
+    EXPECT_EQ(sounds.Played("whoosh"), 3);
+}
+
 }  // namespace
 }  // namespace qb::testing

@@ -71,6 +71,76 @@ TEST(InputQueueTest, HelpersQueueAClickAndAKeyPressAcrossTwoFrames) {
     EXPECT_EQ(fx.input().mousePosition(), (Vector2{100.f, 200.f}));
 }
 
+// What a frame's Update read of the fingers, the wheel, the typing and the right button.
+struct FrameRead {
+    std::vector<Touch> touches;
+    Vector2 scroll, mouse;
+    std::vector<TextInputEvent> typed;
+    bool rightDown = false, rightUp = false, backspaceUp = false;
+};
+struct ReadSpy : Behaviour {
+    std::vector<FrameRead> frames;
+    void Update() override {
+        const Input& in = Input::Current();
+        frames.push_back({in.touches(), in.mouseScrollDelta(), in.mousePosition(), in.textEvents(), in.GetMouseButtonDown(1),
+                          in.GetMouseButtonUp(1), in.GetKeyUp(KeyCode::Backspace)});
+    }
+};
+
+TEST(InputQueueTest, EveryKindQueuedArrivesInItsOrderWithItsValues) {
+    HeadlessFixture fx;
+    auto* spy = GameObject::Create("spy")->AddComponent<ReadSpy>();
+    Input& in = fx.input();
+    in.QueueTouchDown(3, {10.f, 20.f});
+    in.QueueTouchMove(3, {15.f, 25.f});
+    in.QueueScroll({0.f, 2.f});
+    in.QueueScroll({0.5f, 1.f});
+    in.QueueText("h\xC3\xA9");
+    in.QueueKeyDown(KeyCode::Backspace);
+    in.QueueText("!");
+    in.QueueMouseMove({7.f, 8.f});
+    in.QueueMouseDown({7.f, 9.f}, 1);
+    fx.Step();
+    in.QueueTouchUp(3, {16.f, 26.f}, true);
+    in.QueueMouseUp({7.f, 9.f}, 1);
+    in.QueueKeyUp(KeyCode::Backspace);
+    fx.Step();
+    // A finger lifted without a cancel ends; one pressed and lifted in a frame ends the next.
+    in.QueueTouchDown(4, {30.f, 40.f});
+    in.QueueTouchUp(4, {31.f, 41.f});
+    fx.Step(2);
+    ASSERT_EQ(spy->frames.size(), 4u);
+
+    const FrameRead& pressed = spy->frames[0];
+    ASSERT_EQ(pressed.touches.size(), 1u);
+    EXPECT_EQ(pressed.touches[0].fingerId, 3);
+    EXPECT_EQ(pressed.touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(pressed.touches[0].position, (Vector2{15.f, 25.f}));
+    EXPECT_EQ(pressed.touches[0].rawPosition, (Vector2{10.f, 20.f}));
+    EXPECT_EQ(pressed.scroll, (Vector2{0.5f, 3.f}));
+    EXPECT_EQ(pressed.typed, (std::vector<TextInputEvent>{{KeyCode::None, "h\xC3\xA9"}, {KeyCode::Backspace, ""}, {KeyCode::None, "!"}}));
+    EXPECT_EQ(pressed.mouse, (Vector2{7.f, 9.f}));
+    EXPECT_TRUE(pressed.rightDown);
+    EXPECT_FALSE(pressed.rightUp);
+
+    const FrameRead& lifted = spy->frames[1];
+    ASSERT_EQ(lifted.touches.size(), 1u);
+    EXPECT_EQ(lifted.touches[0].phase, TouchPhase::Canceled);
+    EXPECT_EQ(lifted.touches[0].position, (Vector2{16.f, 26.f}));
+    EXPECT_EQ(lifted.scroll, (Vector2{0.f, 0.f}));
+    EXPECT_TRUE(lifted.typed.empty());
+    EXPECT_TRUE(lifted.rightUp);
+    EXPECT_TRUE(lifted.backspaceUp);
+
+    ASSERT_EQ(spy->frames[2].touches.size(), 1u);
+    EXPECT_EQ(spy->frames[2].touches[0].fingerId, 4);
+    EXPECT_EQ(spy->frames[2].touches[0].phase, TouchPhase::Began);
+    ASSERT_EQ(spy->frames[3].touches.size(), 1u);
+    EXPECT_EQ(spy->frames[3].touches[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(spy->frames[3].touches[0].position, (Vector2{31.f, 41.f}));
+    EXPECT_EQ(in.queuedCount(), 0);
+}
+
 TEST(InputQueueTest, ClearQueueDropsWaitingEvents) {
     HeadlessFixture fx;
     auto* spy = GameObject::Create("spy")->AddComponent<InputSpy>();

@@ -12,6 +12,7 @@
 
 #include "core/base/log.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/testing/headless_fixture.h"
 #include "platform/engine/world.h"
 
@@ -148,6 +149,46 @@ TEST_F(LifeCycle, InactiveObjectsWakeWhenActivatedAndDisabledBehavioursDoNotStar
     EXPECT_EQ(Count(log, "r.Start"), 0) << "Start runs once";
     EXPECT_EQ(Count(log, "off.Start"), 1);
     (void)r;
+}
+
+// Waking and putting to sleep reads an object's components only as far as its last behaviour:
+// the behaviours among and after other components, and those that came or went since, are all
+// reached, and so are the children below an object that has none.
+TEST_F(LifeCycle, ActivationReachesEveryBehaviourAmongOtherComponentsAsTheyComeAndGo) {
+    GameObject* go = GameObject::Create("mixed");
+    go->AddComponent<SpriteRenderer>();
+    auto* a = go->AddComponent<Recorder>();
+    a->tag = "a";
+    go->AddComponent<SpriteRenderer>();
+    go->AddComponent<Recorder>()->tag = "b";
+    GameObject* plain = GameObject::Create("plain", go->transform());
+    plain->AddComponent<SpriteRenderer>();
+    GameObject::Create("leaf", plain->transform())->AddComponent<Recorder>()->tag = "c";
+    fx.Step();
+    Take();
+    go->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "c.OnDisable"}));
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnEnable", "b.OnEnable", "c.OnEnable"}));
+
+    Object::Destroy(a);
+    fx.Step();
+    go->AddComponent<SpriteRenderer>();
+    go->AddComponent<Recorder>()->tag = "d";
+    Take();
+    go->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnDisable", "d.OnDisable", "c.OnDisable"}));
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnEnable", "d.OnEnable", "c.OnEnable"}));
+
+    GameObject* copy = GameObject::Instantiate(go);
+    Take();
+    copy->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnDisable", "d.OnDisable", "c.OnDisable"}));
+    plain->AddComponent<Recorder>()->tag = "p";
+    Take();
+    go->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnDisable", "d.OnDisable", "p.OnDisable", "c.OnDisable"}));
 }
 
 // A recorder whose OnEnable or OnDisable runs a given step once.

@@ -115,6 +115,44 @@ TEST_F(CameraTest, RotationAndViewportRectAreHonoured) {
     EXPECT_NEAR(camera->aspect(), 270.f / 960.f, 1e-5f);
 }
 
+// A screen point's world point is the world point of its viewport point, to the last bit, for
+// every pose, rectangle and target: a press at a button's edge lands on the same side either way.
+TEST_F(CameraTest, ScreenToWorldIsTheViewportPathBitForBit) {
+    auto* rig = GameObject::Create("Rig");
+    rig->transform()->position({-1.5f, 0.75f, 0.f});
+    rig->transform()->rotation(Quaternion::Euler(0.f, 0.f, 30.f));
+    struct Case {
+        const char* what;
+        Quaternion turn;
+        Rect rect;
+        bool parented, target;
+        float size;
+    } cases[] = {
+        {"plain", Quaternion::identity(), Rect(0.f, 0.f, 1.f, 1.f), false, false, 5.f},
+        {"turned", Quaternion::Euler(10.f, 20.f, 37.f), Rect(0.f, 0.f, 1.f, 1.f), false, false, 6.4f},
+        {"in a turned parent", Quaternion::Euler(0.f, 0.f, -12.f), Rect(0.1f, 0.2f, 0.7f, 0.5f), true, false, 3.3f},
+        {"into a texture", Quaternion::Euler(0.f, 0.f, 5.f), Rect(0.25f, 0.f, 0.5f, 1.f), false, true, 7.f},
+        {"no width", Quaternion::identity(), Rect(0.3f, 0.f, 0.f, 1.f), false, false, 5.f},
+        {"no height", Quaternion::identity(), Rect(0.f, 0.4f, 1.f, 0.f), true, false, 5.f},
+    };
+    const Vector3 points[] = {{0.f, 0.f, 0.f}, {270.f, 480.f, 10.f}, {13.3f, 917.1f, -2.5f}, {539.9f, 0.7f, 100.f}, {-40.f, 1200.f, 1.f}};
+    for (const Case& c : cases) {
+        camera->transform()->SetParent(c.parented ? rig->transform() : nullptr, true);
+        camera->transform()->localPosition({2.f, 1.f, -10.f});
+        camera->transform()->localRotation(c.turn);
+        camera->rect(c.rect);
+        camera->orthographicSize(c.size);
+        camera->targetTexture(c.target ? Texture::CreateRenderTarget(300, 200) : nullptr);
+        for (const Vector3 p : points) {
+            const Vector3 path = camera->ViewportToWorldPoint(camera->ScreenToViewportPoint(p));
+            const Vector3 direct = camera->ScreenToWorldPoint(p);
+            EXPECT_EQ(direct.x, path.x) << c.what;
+            EXPECT_EQ(direct.y, path.y) << c.what;
+            EXPECT_EQ(direct.z, path.z) << c.what;
+        }
+    }
+}
+
 class SortingTest : public ::testing::Test {
 protected:
     void SetUp() override {
