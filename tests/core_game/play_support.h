@@ -81,6 +81,18 @@ struct PlayedField {
     int FirstAvailable() const;
 };
 
+/// A 5×5 grid of three layers and six colours, laid out and at rest for a tap: where the
+/// field's tap and tray tests start.
+struct ReadyGrid {
+    static CodePack& WithGrid(CodePack& pack) {
+        pack.levels.push_back(GridLevel(5, 5, 3, 6));
+        return pack;
+    }
+    CodePack pack;
+    PlayedField p{WithGrid(pack), 0, 3};
+    bool ready = p.StepUntilActive() && p.StepUntilReady();
+};
+
 struct PlayResult {
     Field::FieldState state;
     int moves = 0;

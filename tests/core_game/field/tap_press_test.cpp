@@ -80,11 +80,9 @@ TEST(TapPressTest, TheNextTouchLetsEveryPressedTileUpAndAHiddenOneOnceItShows) {
 }
 
 TEST(TapPressTest, ATouchPressesTheTopmostTileWhoseRectangleHoldsItWhileTheFieldTurns) {
-    CodePack pack;
-    pack.levels.push_back(GridLevel(5, 5, 3, 6));
-    PlayedField p(pack, 0, 3);
-    ASSERT_TRUE(p.StepUntilActive());
-    ASSERT_TRUE(p.StepUntilReady());
+    ReadyGrid grid;
+    ASSERT_TRUE(grid.ready);
+    PlayedField& p = grid.p;
     Field& f = *p.field;
     unsigned seed = 7;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };

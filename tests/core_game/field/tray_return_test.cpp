@@ -13,11 +13,9 @@ namespace qb::testing {
 namespace {
 
 TEST(TrayReturnTest, ATileTakenAndGivenBackAgainAndAgainReturnsToTheStructureEachTime) {
-    CodePack pack;
-    pack.levels.push_back(GridLevel(5, 5, 3, 6));
-    PlayedField p(pack, 0, 3);
-    ASSERT_TRUE(p.StepUntilActive());
-    ASSERT_TRUE(p.StepUntilReady());
+    ReadyGrid grid;
+    ASSERT_TRUE(grid.ready);
+    PlayedField& p = grid.p;
     Field& f = *p.field;
     const int index = p.FirstAvailable();
     ASSERT_GE(index, 0);
@@ -43,11 +41,9 @@ TEST(TrayReturnTest, ATileTakenAndGivenBackAgainAndAgainReturnsToTheStructureEac
 // The field's watch on a given-back tile serves a later take of another tile: each return
 // puts back the tile given back, and only it, however the takes and returns alternate.
 TEST(TrayReturnTest, TilesTakenInTurnBetweenGiveBacksEachReturnThemselves) {
-    CodePack pack;
-    pack.levels.push_back(GridLevel(5, 5, 3, 6));
-    PlayedField p(pack, 0, 3);
-    ASSERT_TRUE(p.StepUntilActive());
-    ASSERT_TRUE(p.StepUntilReady());
+    ReadyGrid grid;
+    ASSERT_TRUE(grid.ready);
+    PlayedField& p = grid.p;
     Field& f = *p.field;
     std::vector<int> free;
     for (int i = 0; i < f.TileCount(); ++i)
@@ -93,11 +89,9 @@ TEST(TrayReturnTest, TilesTakenInTurnBetweenGiveBacksEachReturnThemselves) {
 }
 
 TEST(TrayReturnTest, AGivenBackTileSetsOffWithABurstWhereItLeavesTheTray) {
-    CodePack pack;
-    pack.levels.push_back(GridLevel(5, 5, 3, 6));
-    PlayedField p(pack, 0, 3);
-    ASSERT_TRUE(p.StepUntilActive());
-    ASSERT_TRUE(p.StepUntilReady());
+    ReadyGrid grid;
+    ASSERT_TRUE(grid.ready);
+    PlayedField& p = grid.p;
     Field& f = *p.field;
     const int index = p.FirstAvailable();
     ASSERT_GE(index, 0);
