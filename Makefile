@@ -65,10 +65,12 @@ check-arm64: arm64-runner build-arm64 build-dev
 	bash scripts/same-pictures build/dev build/arm64 $(ARM64_EMULATOR)
 	bash scripts/compare-screens build/dev build/arm64 $(ARM64_EMULATOR)
 
-# Remakes docs/screens/: the screenshots the tests draw, and the game's own of level 1 (tiles
-# flying in at frame 45, the first lesson at frame 400).
+# Remakes docs/screens/: the screenshots the tests draw (each test in its own process, as CI
+# runs them), and the game's own of level 1 (tiles flying in at frame 45, the first lesson at
+# frame 400).
 screens: build-dev
-	JOBS=$(JOBS) bash scripts/run-tests build/dev
+	rm -rf build/dev/test-output/screens
+	ctest --preset dev -j $(JOBS)
 	cp build/dev/test-output/screens/*.png docs/screens/
 	@rm -rf build/dev/test-output/screens-game
 	./build/dev/main/quillbay --levelindex 1 --levelseed 1 --autosave_disable 1 --data-dir build/dev/test-output/screens-game \

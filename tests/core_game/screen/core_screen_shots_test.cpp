@@ -30,7 +30,7 @@ const char* kTexts = R"({"core": {
   "core.exitHeart.text": "Leaving now costs a heart.", "core.exitHeart.exit": "Leave", "core.pause.title": "Pause",
   "core.pause.continue": "Continue", "core.pause.restart": "Restart", "core.pause.home": "Home",
   "core.settings.sound": "Sound", "core.settings.music": "Music", "core.settings.vibration": "Vibration",
-  "core.settings.feedback": "Feedback"}})";
+  "core.settings.feedback": "Feedback", "core.hud.level": "Level {level}"}})";
 
 class CoreScreenShotTest : public ::testing::Test {
 protected:
