@@ -81,16 +81,17 @@ struct PlayedField {
     int FirstAvailable() const;
 };
 
-/// A 5×5 grid of three layers and six colours, laid out and at rest for a tap: where the
-/// field's tap and tray tests start.
+/// A square grid (5×5 unless told) of three layers and six colours, laid out and at rest for a
+/// tap: where the field's tap and tray tests start.
 struct ReadyGrid {
-    static CodePack& WithGrid(CodePack& pack) {
-        pack.levels.push_back(GridLevel(5, 5, 3, 6));
+    explicit ReadyGrid(int side = 5) : p(WithGrid(pack, side), 0, 3), ready(p.StepUntilActive() && p.StepUntilReady()) {}
+    static CodePack& WithGrid(CodePack& pack, int side) {
+        pack.levels.push_back(GridLevel(side, side, 3, 6));
         return pack;
     }
     CodePack pack;
-    PlayedField p{WithGrid(pack), 0, 3};
-    bool ready = p.StepUntilActive() && p.StepUntilReady();
+    PlayedField p;
+    bool ready;
 };
 
 struct PlayResult {

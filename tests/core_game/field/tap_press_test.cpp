@@ -26,6 +26,26 @@ int TopmostShownTileAt(Field& f, Vec2 w) {
     return -1;
 }
 
+// A half-size offset from a tile's middle in [-1.02, 1.02]: the ends fall just outside it.
+float NearEdge(unsigned r) { return (static_cast<float>(r % 21) / 10.f - 1.f) * 1.02f; }
+
+// Presses the point (dx, dy) half sizes from `aim`'s middle when the topmost shown tile there is
+// covered, and checks that it, and only it, shakes. False when the point holds no tile or a
+// free one (a press would take it).
+bool PressCoveredNear(PlayedField& p, const Tile& aim, float dx, float dy) {
+    Field& f = *p.field;
+    const Vec3 c = f.TileWorldPosition(aim);
+    const Vec2 h = f.TileWorldHalfSize(aim);
+    const Vec2 w{c.X + h.X * dx, c.Y + h.Y * dy};
+    const int want = TopmostShownTileAt(f, w);
+    if (want < 0 || f.GetTile(want)->IsAvailable()) return false;
+    f.Tap(TapMove::At({10.f, 10.f}, w, TapMove::Phase::Down));
+    p.Step(1);
+    for (int i = 0; i < f.TileCount(); ++i)
+        EXPECT_EQ(f.GetTile(i)->IsWrongTapRunning(), i == want) << "tile " << i;
+    return true;
+}
+
 TEST(TapPressTest, TheNextTouchLetsEveryPressedTileUpAndAHiddenOneOnceItShows) {
     using Phase = TapMove::Phase;
     struct Case {
@@ -86,7 +106,6 @@ TEST(TapPressTest, ATouchPressesTheTopmostTileWhoseRectangleHoldsItWhileTheField
     Field& f = *p.field;
     unsigned seed = 7;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    auto topmostAt = [&](Vec2 w) { return TopmostShownTileAt(f, w); };
     int turnedTrials = 0, pressed = 0;
     for (int trial = 0; trial < 60; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -95,22 +114,10 @@ TEST(TapPressTest, ATouchPressesTheTopmostTileWhoseRectangleHoldsItWhileTheField
         if (f.rotation() != 0.f) ++turnedTrials;
         // Near a random tile's corner, where a wrong turn or scale would miss or hit another.
         const Tile& aim = *f.GetTile(static_cast<int>(next() % static_cast<unsigned>(f.TileCount())));
-        const Vec3 c = f.TileWorldPosition(aim);
-        const Vec2 h = f.TileWorldHalfSize(aim);
-        const float dx = (static_cast<float>(next() % 21) / 10.f - 1.f) * 1.02f;
-        const float dy = (static_cast<float>(next() % 21) / 10.f - 1.f) * 1.02f;
-        const Vec2 w{c.X + h.X * dx, c.Y + h.Y * dy};
-        const int want = topmostAt(w);
+        const float dx = NearEdge(next());
+        const float dy = NearEdge(next());
         // Only covered tiles: each stays on the board, pressed, and shakes.
-        if (want < 0 || f.GetTile(want)->IsAvailable()) {
-            p.Step(30);
-            continue;
-        }
-        f.Tap(TapMove::At({10.f, 10.f}, w, TapMove::Phase::Down));
-        p.Step(1);
-        for (int i = 0; i < f.TileCount(); ++i)
-            EXPECT_EQ(f.GetTile(i)->IsWrongTapRunning(), i == want) << "tile " << i;
-        ++pressed;
+        if (PressCoveredNear(p, aim, dx, dy)) ++pressed;
         p.Step(30);
     }
     EXPECT_GT(turnedTrials, 20);
@@ -232,15 +239,12 @@ TEST(TapPressTest, AGroupIsSetAsideOnlyWhenEachOfItsTilesIs) {
 // Tiles moved across the field, away and back, are still found where they are and no longer
 // where they were: a touch presses the topmost shown tile whose rectangle holds it.
 TEST(TapPressTest, ATouchFindsTilesWhereverTheyMoved) {
-    CodePack pack;
-    pack.levels.push_back(GridLevel(6, 6, 3, 6));
-    PlayedField p(pack, 0, 3);
-    ASSERT_TRUE(p.StepUntilActive());
-    ASSERT_TRUE(p.StepUntilReady());
+    ReadyGrid grid(6);
+    ASSERT_TRUE(grid.ready);
+    PlayedField& p = grid.p;
     Field& f = *p.field;
     unsigned seed = 5;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    auto topmostAt = [&](Vec2 w) { return TopmostShownTileAt(f, w); };
     const int n = f.TileCount();
     int pressed = 0, moved = 0;
     for (int trial = 0; trial < 80; ++trial) {
@@ -254,17 +258,9 @@ TEST(TapPressTest, ATouchFindsTilesWhereverTheyMoved) {
         ++moved;
         p.Step(30);
         const Tile& aim = *f.GetTile(static_cast<int>(next() % static_cast<unsigned>(n)));
-        const Vec3 c = f.TileWorldPosition(aim);
-        const Vec2 h = f.TileWorldHalfSize(aim);
-        const float dx = (static_cast<float>(next() % 21) / 10.f - 1.f) * 1.02f;
-        const float dy = (static_cast<float>(next() % 21) / 10.f - 1.f) * 1.02f;
-        const Vec2 w{c.X + h.X * dx, c.Y + h.Y * dy};
-        const int want = topmostAt(w);
-        if (want < 0 || f.GetTile(want)->IsAvailable()) continue;  // covered tiles only: each stays put
-        f.Tap(TapMove::At({10.f, 10.f}, w, TapMove::Phase::Down));
-        p.Step(1);
-        for (int i = 0; i < f.TileCount(); ++i)
-            EXPECT_EQ(f.GetTile(i)->IsWrongTapRunning(), i == want) << "tile " << i;
+        const float dx = NearEdge(next());
+        const float dy = NearEdge(next());
+        if (!PressCoveredNear(p, aim, dx, dy)) continue;  // covered tiles only: each stays put
         ++pressed;
         p.Step(30);
     }
