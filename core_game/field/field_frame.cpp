@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/collections/small_sort.h"
 #include "core_game/field/field.h"
 #include "platform/tween/tween.h"
 
@@ -114,16 +115,7 @@ void Field::CheckTilesIntersectNow() {
             }
         }
         // Topmost first. A tap lists a handful: sorted in place, without the general sort's code.
-        if (dirty.size() <= 32) {
-            for (std::size_t k = 1; k < dirty.size(); ++k) {
-                const int v = dirty[k];
-                std::size_t j = k;
-                for (; j > 0 && dirty[j - 1] < v; --j) dirty[j] = dirty[j - 1];
-                dirty[j] = v;
-            }
-        } else {
-            std::sort(dirty.begin(), dirty.end(), std::greater<int>());
-        }
+        StableSortSmall(std::span<int>(dirty), std::greater<int>());
         dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
         for (int i : dirty)
             if (i >= 0 && i < n) check(i);

@@ -8,6 +8,7 @@
 
 #include "board/tile/tile_model.h"
 #include "core/base/errors.h"
+#include "core/collections/small_sort.h"
 
 namespace qb {
 
@@ -129,9 +130,6 @@ void Neighbours::RefreshAll() {
 // ---- Layers --------------------------------------------------------------------------------
 
 namespace {
-
-// Up to this many, an edit's list is sorted by insertion (no heap, little code).
-constexpr std::size_t kInsertionSortMax = 32;
 
 // Where BFS_Visit starts: the single vertex with no in-edge and some out-edge; -1 when none.
 int WalkStart(const StructureGraph& graph) {
@@ -474,16 +472,7 @@ void LevelStructureMutable::ConnectNodesOnGraph(int s, std::span<const int> targ
     // By layer, ties in their order. The few tiles under one tile are sorted in place: a merge
     // sort would take a buffer from the heap on every tap.
     auto byLayer = [&](int a, int b) { return layers_[a] < layers_[b]; };
-    if (connect.size() <= kInsertionSortMax) {
-        for (std::size_t i = 1; i < connect.size(); ++i) {
-            const int v = connect[i];
-            std::size_t j = i;
-            for (; j > 0 && byLayer(v, connect[j - 1]); --j) connect[j] = connect[j - 1];
-            connect[j] = v;
-        }
-    } else {
-        std::stable_sort(connect.begin(), connect.end(), byLayer);
-    }
+    StableSortSmall(connect, byLayer);
     // Layers sound from the root with only removals since bound the search (see ReachableAbove);
     // a return puts a tile above others before its layer is known, so it walks the whole graph.
     const bool banded = !layersNeedFullPass_;
